@@ -1,0 +1,62 @@
+// Speed of the book on a realistic size: bulk insert and the view totals.
+#include "core/schema.h"
+#include "platform/db/database.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace gavelry;
+
+namespace {
+
+void fill(db::Database& db, int rows, int accounts)
+{
+    db::Transaction tx(db);
+    auto st = db.prepare("INSERT INTO seller (item, username, site, Completed, Trans_comp, pending, template, Price, \"End\", transactionid)"
+                         " VALUES (?, ?, 'eBay', ?, ?, 0, 0, ?, ?, 0)");
+    for (int i = 0; i < rows; ++i)
+        st.execute({QString::number(100000000000LL + i), QStringLiteral("user%1").arg(i % accounts), i % 3 == 0 ? 1 : 0,
+                    i % 5 == 0 ? 1 : 0, qint64(i % 1000) * 10000 + 9900,
+                    QStringLiteral("2026-%1-%2 12:00:00").arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 28, 2, 10, QChar('0'))});
+    tx.commit();
+}
+
+void BM_Insert100kSellerRowsInOneTransaction(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto db = db::Database::create(dir.path() + "/lv.mdb", QString::fromUtf8(core::schema_sql()), core::schema_version);
+        state.ResumeTiming();
+        fill(db, 100000, 5);
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_Insert100kSellerRowsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CountAndSumOver200kRows(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    auto db = db::Database::create(dir.path() + "/lv.mdb", QString::fromUtf8(core::schema_sql()), core::schema_version);
+    fill(db, 200000, 5);
+    db.execute("ANALYZE");
+    auto st = db.prepare("SELECT count(*), sum(Price) FROM seller WHERE username = ? AND site = ? AND Completed = ?");
+    for (auto _ : state) {
+        st.query({"user3", "eBay", 1});
+        st.next();
+        benchmark::DoNotOptimize(st.value(1));
+    }
+}
+BENCHMARK(BM_CountAndSumOver200kRows)->Unit(benchmark::kMicrosecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

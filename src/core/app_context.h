@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/clock.h"
+#include "core/prompter.h"
+#include "core/settings_store.h"
+#include "core/status_bar.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+
+#include <QLocale>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace gavelry::core {
+
+// The program-wide values and shared flags that several subsystems read.
+// Built once at start and passed by reference; there are no globals.
+class AppContext {
+public:
+    AppContext(SettingsStore& settings, Prompter& prompter, Clock& clock, StatusBar& status_bar,
+               QString database_folder, QString database_file_name, db::Database database);
+
+    SettingsStore& settings;
+    Prompter& prompter;
+    Clock& clock;
+    StatusBar& status_bar;
+    QLocale locale;
+
+    // Folder of the book and of every file kept beside it (no trailing separator).
+    QString database_folder;
+    // File name with its leading separator ("/lv.mdb").
+    QString database_file_name;
+    QString database_path() const { return database_folder + database_file_name; }
+    // A file kept beside the book; name starts with "/".
+    QString folder_file(const QString& name) const { return database_folder + name; }
+
+    db::Database db_main;
+    // The single Misc row and every setup row, open for the whole run.
+    db::Recordset rs_misc;
+    db::Recordset rs_setup;
+
+    // Shared flags of the main window.
+    bool ebay_error_flag = false;
+    bool signin_page_request = false;
+    bool import_writing_flag = false;
+    bool import_writing_rows = false;
+};
+
+}

@@ -1,0 +1,140 @@
+#include "core/money.h"
+
+#include <cmath>
+
+namespace gavelry::core {
+
+namespace {
+
+// Digits after the point beyond the fourth are rounded half to even.
+std::optional<Money> parse_digits(QStringView text, QChar point, QStringView group)
+{
+    QString t = text.trimmed().toString();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    if (t.startsWith(QLatin1Char('-'))) {
+        negative = !negative;
+        t = t.mid(1).trimmed();
+    } else if (t.startsWith(QLatin1Char('+'))) {
+        t = t.mid(1).trimmed();
+    } else if (t.endsWith(QLatin1Char('-'))) {
+        negative = !negative;
+        t.chop(1);
+    }
+    if (t.isEmpty())
+        return std::nullopt;
+    qint64 whole = 0;
+    qint64 frac = 0;
+    int frac_digits = 0;
+    bool any_digit = false;
+    bool after_point = false;
+    int round_digit = -1;
+    bool sticky = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isDigit()) {
+            any_digit = true;
+            const int d = c.digitValue();
+            if (!after_point) {
+                if (whole > (std::numeric_limits<qint64>::max() / Money::scale - 9) / 10)
+                    return std::nullopt;
+                whole = whole * 10 + d;
+            } else if (frac_digits < 4) {
+                frac = frac * 10 + d;
+                ++frac_digits;
+            } else if (round_digit < 0) {
+                round_digit = d;
+            } else if (d != 0) {
+                sticky = true;
+            }
+        } else if (c == point && !after_point) {
+            after_point = true;
+        } else if (!after_point && !group.isEmpty() && t.mid(i).startsWith(group)) {
+            i += group.size() - 1;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!any_digit)
+        return std::nullopt;
+    while (frac_digits < 4) {
+        frac *= 10;
+        ++frac_digits;
+    }
+    qint64 units = whole * Money::scale + frac;
+    if (round_digit > 5 || (round_digit == 5 && (sticky || (units % 2) != 0)))
+        ++units;
+    return Money::from_units(negative ? -units : units);
+}
+
+}
+
+Money Money::from_double(double value)
+{
+    return from_units(qint64(std::nearbyint(value * scale)));
+}
+
+Money Money::from_db(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    bool ok = false;
+    const qint64 units = value.toLongLong(&ok);
+    if (ok && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::QString)
+        return from_units(units);
+    if (value.typeId() == QMetaType::Double)
+        return from_double(value.toDouble() / scale);
+    // Text in a currency column means a foreign hand wrote units as text.
+    return from_units(units);
+}
+
+std::optional<Money> Money::parse_plain(QStringView text)
+{
+    return parse_digits(text, QLatin1Char('.'), {});
+}
+
+std::optional<Money> Money::parse(QStringView text, const QLocale& locale)
+{
+    QString t = text.toString();
+    const QString symbol = locale.currencySymbol();
+    if (!symbol.isEmpty())
+        t.remove(symbol);
+    t.remove(QChar(0x00A0));
+    t = t.trimmed();
+    const QString group = locale.groupSeparator();
+    return parse_digits(t, locale.decimalPoint().at(0), group.trimmed().isEmpty() ? QStringView() : QStringView(group));
+}
+
+qint64 Money::cents_rounded() const
+{
+    // Half away from zero at the cent, as currency display does.
+    const qint64 q = units_ / 100;
+    const qint64 r = units_ % 100;
+    if (r >= 50)
+        return q + 1;
+    if (r <= -50)
+        return q - 1;
+    return q;
+}
+
+QString Money::to_plain() const
+{
+    const qint64 cents = cents_rounded();
+    const qint64 a = cents < 0 ? -cents : cents;
+    return QStringLiteral("%1%2.%3").arg(cents < 0 ? QStringLiteral("-") : QString()).arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString Money::to_currency_string(const QLocale& locale) const
+{
+    return locale.toCurrencyString(double(cents_rounded()) / 100.0, locale.currencySymbol(), 2);
+}
+
+QString Money::to_number_string(const QLocale& locale) const
+{
+    return locale.toString(double(cents_rounded()) / 100.0, 'f', 2);
+}
+
+}

@@ -1,0 +1,64 @@
+#include "core/program_start.h"
+
+#include "core/schema.h"
+#include "platform/db/db_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace gavelry::core {
+
+QString default_database_folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/gavelry");
+}
+
+namespace {
+
+bool is_default(const QString& folder, const QString& default_folder)
+{
+    return QDir::cleanPath(folder) == QDir::cleanPath(default_folder);
+}
+
+// The default folder gets a new book on the first run (the installer's job elsewhere).
+db::Database open_in_default(const QString& file_name, const QString& default_folder)
+{
+    const QString path = default_folder + file_name;
+    if (!QFileInfo::exists(path))
+        return db::Database::create(path, QString::fromUtf8(schema_sql()), schema_version);
+    return db::Database::open_existing(path);
+}
+
+db::Database open_or_fall_back(QString& folder, const QString& file_name, const QString& default_folder)
+{
+    if (is_default(folder, default_folder))
+        return open_in_default(file_name, default_folder);
+    try {
+        return db::Database::open_existing(folder + file_name);
+    } catch (const db::DbError& e) {
+        if (e.code() != db::DbErrorCode::FileNotFound)
+            throw;
+    }
+    // One retry from the default folder, never more.
+    folder = default_folder;
+    return open_in_default(file_name, default_folder);
+}
+
+}
+
+std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& prompter, Clock& clock,
+                                          StatusBar& status_bar, const QString& default_folder)
+{
+    try {
+        QString folder = settings.get(QStringLiteral("Database"), QStringLiteral("Path"), default_folder);
+        const QString file_name = settings.get(QStringLiteral("Database"), QStringLiteral("Dbname"), default_database_file_name());
+        db::Database database = open_or_fall_back(folder, file_name, default_folder);
+        return std::make_unique<AppContext>(settings, prompter, clock, status_bar, folder, file_name, std::move(database));
+    } catch (const std::exception& e) {
+        prompter.critical(QStringLiteral("Error message is: ") + QString::fromUtf8(e.what()), QStringLiteral("Startup Error"));
+        return nullptr;
+    }
+}
+
+}

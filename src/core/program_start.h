@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/app_context.h"
+
+#include <memory>
+
+namespace gavelry::core {
+
+// Where the book lives when the settings say nothing: the per-user data folder.
+QString default_database_folder();
+inline QString default_database_file_name() { return QStringLiteral("/lv.mdb"); }
+
+// Finds and opens the book, and the Misc and setup record sets.
+// A file missing from the configured folder is looked for once in the default
+// folder; the default folder gets a new book on the very first run. Any other
+// failure shows "Error message is: ..." titled "Startup Error" and gives nullptr.
+std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& prompter, Clock& clock,
+                                          StatusBar& status_bar, const QString& default_folder);
+
+}

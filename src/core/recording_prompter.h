@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/prompter.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace gavelry::core {
+
+// Wraps the real prompter for unattended runs: every box is appended to a log
+// file as "icon|title|text", and answers are taken from a file, one a line,
+// until they run out; then the real box is shown.
+class RecordingPrompter final : public Prompter {
+public:
+    RecordingPrompter(Prompter& inner, QString log_path, QString answers_path);
+
+    // From GAVELRY_PROMPT_LOG and GAVELRY_PROMPT_ANSWERS; nullptr when neither is set.
+    static std::unique_ptr<RecordingPrompter> from_environment(Prompter& inner);
+
+    PromptAnswer message(PromptIcon icon, const QString& title, const QString& text, PromptButtons buttons) override;
+    std::optional<QString> input(const QString& title, const QString& prompt, const QString& default_text) override;
+
+private:
+    void log(const QString& icon, const QString& title, const QString& text);
+    std::optional<QString> next_answer();
+
+    Prompter& inner_;
+    QString log_path_;
+    QStringList answers_;
+};
+
+}

@@ -1,0 +1,203 @@
+#include "platform/db/data_control.h"
+
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace gavelry::db {
+
+namespace {
+constexpr qint64 page_size = 128;
+constexpr size_t max_pages = 32;
+}
+
+DataControl::DataControl(Database& db) : db_(db), fields_(std::make_shared<const FieldList>(QStringList{}))
+{
+}
+
+void DataControl::set_record_source(const QString& table, const SqlCondition& where, const QString& order_sql)
+{
+    table_ = table;
+    where_ = where;
+    order_sql_ = order_sql;
+}
+
+QString DataControl::select_sql() const
+{
+    QString sql = QStringLiteral(" FROM \"") + table_ + QLatin1Char('"');
+    if (!where_.empty())
+        sql += QStringLiteral(" WHERE ") + where_.sql;
+    return sql;
+}
+
+void DataControl::refresh()
+{
+    pages_.clear();
+    pending_.clear();
+    const QString sql = QStringLiteral("SELECT count(*)") + select_sql();
+    count_ = db_.scalar(sql, where_.values).toLongLong();
+    // The field names come from the table itself, so an empty view still has them.
+    QStringList names;
+    for (const Record& r : db_.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table_}))
+        names.append(r.value_at(0).toString());
+    fields_ = std::make_shared<const FieldList>(names);
+    current_ = count_ > 0 ? 0 : -1;
+}
+
+void DataControl::load_page(qint64 page)
+{
+    // rowid breaks ties so that pages never overlap or skip a row.
+    QString order = order_sql_.trimmed();
+    order = order.isEmpty() ? QStringLiteral("ORDER BY rowid") : order + QStringLiteral(", rowid");
+    const QString sql = QStringLiteral("SELECT rowid AS rowid_, *") + select_sql() + QLatin1Char(' ') + order
+                        + QStringLiteral(" LIMIT ? OFFSET ?");
+    QSqlQuery q(db_.connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError::from_sql(q.lastError(), sql);
+    QVariantList values = where_.values;
+    values << page_size << page * page_size;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec())
+        throw DbError::from_sql(q.lastError(), sql);
+    const QSqlRecord rec = q.record();
+    Page p;
+    while (q.next()) {
+        std::vector<QVariant> vals;
+        vals.reserve(size_t(fields_->size()));
+        for (int i = 0; i < fields_->size(); ++i)
+            vals.push_back(q.value(i + 1));
+        p.rows.emplace_back(fields_, std::move(vals));
+        p.rowids.push_back(q.value(0).toLongLong());
+    }
+    if (pages_.size() >= max_pages) {
+        auto oldest = pages_.begin();
+        for (auto it = pages_.begin(); it != pages_.end(); ++it)
+            if (it->second.used < oldest->second.used)
+                oldest = it;
+        pages_.erase(oldest);
+    }
+    pages_[page] = std::move(p);
+}
+
+const Record& DataControl::row(qint64 index)
+{
+    if (index < 0 || index >= count_)
+        throw DbError(DbErrorCode::NoCurrentRow, QStringLiteral("No current record."));
+    const qint64 page = index / page_size;
+    auto it = pages_.find(page);
+    if (it == pages_.end()) {
+        load_page(page);
+        it = pages_.find(page);
+    }
+    it->second.used = ++use_clock_;
+    const qint64 offset = index % page_size;
+    if (offset >= qint64(it->second.rows.size()))
+        throw DbError(DbErrorCode::NoCurrentRow, QStringLiteral("No current record."));
+    return it->second.rows[size_t(offset)];
+}
+
+qint64 DataControl::rowid_at(qint64 index)
+{
+    row(index);
+    return pages_[index / page_size].rowids[size_t(index % page_size)];
+}
+
+void DataControl::set_current_index(qint64 index)
+{
+    if (index != current_)
+        pending_.clear();
+    current_ = (index >= 0 && index < count_) ? index : -1;
+}
+
+Record DataControl::current()
+{
+    if (!has_current())
+        throw DbError(DbErrorCode::NoCurrentRow, QStringLiteral("No current record."));
+    Record r = row(current_);
+    for (const auto& [i, v] : pending_)
+        r.set_value(fields_->name(i), v);
+    return r;
+}
+
+QVariant DataControl::value(const QString& name)
+{
+    return current().value(name);
+}
+
+bool DataControl::move_to_rowid(qint64 rowid)
+{
+    // Position of the row in view order: count the rows that sort before it.
+    // Cheap enough for the single lookups the program makes after an edit.
+    for (qint64 i = 0; i < count_; ++i) {
+        if (rowid_at(i) == rowid) {
+            set_current_index(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DataControl::set_value(const QString& name, const QVariant& value)
+{
+    if (!has_current())
+        throw DbError(DbErrorCode::NoCurrentRow, QStringLiteral("No current record."));
+    const int i = fields_->index_of(name);
+    if (i < 0)
+        throw DbError(DbErrorCode::NoSuchColumn, QStringLiteral("Item not found in this collection: ") + name);
+    pending_[i] = value;
+}
+
+void DataControl::save()
+{
+    if (pending_.empty() || !has_current())
+        return;
+    QStringList sets;
+    QVariantList values;
+    for (const auto& [i, v] : pending_) {
+        sets.append(QLatin1Char('"') + fields_->name(i) + QStringLiteral("\" = ?"));
+        values.append(v);
+    }
+    const qint64 id = rowid_at(current_);
+    values.append(id);
+    db_.execute(QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid = ?").arg(table_, sets.join(QLatin1Char(','))), values);
+    // Keep the cached row in step without re-reading the page.
+    auto& page = pages_[current_ / page_size];
+    Record& cached = page.rows[size_t(current_ % page_size)];
+    for (const auto& [i, v] : pending_)
+        cached.set_value(fields_->name(i), v);
+    pending_.clear();
+}
+
+qint64 DataControl::insert(const std::vector<std::pair<QString, QVariant>>& values)
+{
+    QStringList cols, marks;
+    QVariantList vals;
+    for (const auto& [name, v] : values) {
+        cols.append(QLatin1Char('"') + name + QLatin1Char('"'));
+        marks.append(QStringLiteral("?"));
+        vals.append(v);
+    }
+    const QString sql = cols.isEmpty()
+        ? QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(table_)
+        : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table_, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    Statement st = db_.prepare(sql);
+    st.execute(vals);
+    return st.last_insert_id().toLongLong();
+}
+
+void DataControl::delete_current()
+{
+    if (!has_current())
+        throw DbError(DbErrorCode::NoCurrentRow, QStringLiteral("No current record."));
+    db_.execute(QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(table_), {rowid_at(current_)});
+    const qint64 keep = current_;
+    refresh();
+    set_current_index(std::min(keep, count_ - 1));
+}
+
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/db/record.h"
+#include "platform/db/sql_condition.h"
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace gavelry::db {
+
+class Database;
+
+// A record source over one table (condition and order), with a current row,
+// read page by page so a grid over a million rows opens at once.
+// Edits to the current row are held until save(), as a bound form did.
+class DataControl {
+public:
+    explicit DataControl(Database& db);
+
+    void set_record_source(const QString& table, const SqlCondition& where = {}, const QString& order_sql = {});
+    const QString& table() const { return table_; }
+    const SqlCondition& where() const { return where_; }
+    const QString& order_sql() const { return order_sql_; }
+
+    // Re-reads the count and forgets cached rows; the current row becomes the
+    // first (or none on an empty result). Pending edits are dropped.
+    void refresh();
+
+    qint64 record_count() const { return count_; }
+    // Rows in view order, fetched on demand.
+    const Record& row(qint64 index);
+    qint64 rowid_at(qint64 index);
+    // Field names of the table, known after refresh().
+    const FieldList& fields() const { return *fields_; }
+
+    bool has_current() const { return current_ >= 0 && current_ < count_; }
+    qint64 current_index() const { return current_; }
+    void set_current_index(qint64 index);
+    // The current row with pending edits applied. Throws NoCurrentRow.
+    Record current();
+    QVariant value(const QString& name);
+    // Makes the row with this rowid current; false when it is not in the view.
+    bool move_to_rowid(qint64 rowid);
+
+    void set_value(const QString& name, const QVariant& value);
+    bool dirty() const { return !pending_.empty(); }
+    // Writes the pending edits of the current row (only the changed fields).
+    void save();
+    void cancel_edits() { pending_.clear(); }
+
+    // Inserts a row with these fields and returns its rowid; does not refresh.
+    qint64 insert(const std::vector<std::pair<QString, QVariant>>& values);
+    void delete_current();
+
+private:
+    void load_page(qint64 page);
+    QString select_sql() const;
+
+    Database& db_;
+    QString table_;
+    SqlCondition where_;
+    QString order_sql_;
+    qint64 count_ = 0;
+    qint64 current_ = -1;
+    std::shared_ptr<const FieldList> fields_;
+    // page number -> rows and their rowids
+    struct Page {
+        std::vector<Record> rows;
+        std::vector<qint64> rowids;
+        quint64 used = 0;
+    };
+    std::map<qint64, Page> pages_;
+    quint64 use_clock_ = 0;
+    std::map<int, QVariant> pending_;
+};
+
+}

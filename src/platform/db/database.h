@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/db/record.h"
+#include "platform/db/sql_condition.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+namespace gavelry::db {
+
+class Recordset;
+
+// A prepared statement for loops that run one statement many times.
+class Statement {
+public:
+    Statement(QSqlDatabase db, const QString& sql);
+
+    // Binds the values in placeholder order and runs it. Returns rows affected.
+    qint64 execute(const QVariantList& values = {});
+    // Runs it as a query; then next()/value() read the rows.
+    void query(const QVariantList& values = {});
+    bool next() { return query_.next(); }
+    QVariant value(int i) const { return query_.value(i); }
+    QVariant last_insert_id() const { return query_.lastInsertId(); }
+
+private:
+    void bind_and_exec(const QVariantList& values);
+
+    QString sql_;
+    QSqlQuery query_;
+};
+
+// The one open connection to a book file.
+class Database {
+public:
+    // Opens an existing file; never creates one. Throws DbError:
+    // PathNotFound, FileNotFound, NotADatabase.
+    static Database open_existing(const QString& path);
+    // Creates a new file with the given script run inside one transaction.
+    // Refuses to touch a file that exists.
+    static Database create(const QString& path, const QString& script, int user_version);
+
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    const QString& path() const { return path_; }
+
+    // Runs one statement with bound values; returns the affected-row count.
+    qint64 execute(const QString& sql, const QVariantList& values = {});
+    // Runs a script of statements separated by ';' at line ends.
+    void execute_script(const QString& script);
+    // First column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // Every row of a query, read at once (for small results).
+    std::vector<Record> rows(const QString& sql, const QVariantList& values = {});
+    Statement prepare(const QString& sql);
+
+    // A read-only record set over any query.
+    Recordset open_recordset(const QString& sql, const QVariantList& values = {});
+    // An editable record set over one table.
+    Recordset open_table(const QString& table, const SqlCondition& where = {}, const QString& order_sql = {});
+
+    bool has_table(const QString& table);
+    bool has_column(const QString& table, const QString& column);
+    int user_version();
+
+    // Copies the whole book to another file through SQLite's backup, so an
+    // open database is copied consistently.
+    void backup_to(const QString& target_path);
+
+    QSqlDatabase& connection() { return db_; }
+
+private:
+    Database(QSqlDatabase db, QString path);
+    static QSqlDatabase connect(const QString& path, bool create);
+    void close();
+
+    QSqlDatabase db_;
+    QString path_;
+    QString connection_name_;
+};
+
+// RAII transaction; savepoints make it nest. Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Database& db_;
+    QString name_;
+    bool done_ = false;
+};
+
+}

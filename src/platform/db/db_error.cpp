@@ -1,0 +1,34 @@
+#include "platform/db/db_error.h"
+
+#include <QSqlError>
+
+namespace gavelry::db {
+
+DbError::DbError(DbErrorCode code, const QString& message)
+    : std::runtime_error(message.toStdString()), code_(code), message_(message)
+{
+}
+
+DbError DbError::from_sql(const QSqlError& error, const QString& context)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const int native = error.nativeErrorCode().toInt();
+    DbErrorCode code = DbErrorCode::Other;
+    // SQLite reports these through generic result codes; the text tells them apart.
+    if (native == 26 || text.contains(QLatin1String("not a database")))
+        code = DbErrorCode::NotADatabase;
+    else if ((native & 0xff) == 19 || text.contains(QLatin1String("constraint failed")))
+        code = DbErrorCode::Constraint;
+    else if (text.contains(QLatin1String("no such table")))
+        code = DbErrorCode::NoSuchTable;
+    else if (text.contains(QLatin1String("no such column")) || text.contains(QLatin1String("has no column named")))
+        code = DbErrorCode::NoSuchColumn;
+    else if (text.contains(QLatin1String("syntax error")) || text.contains(QLatin1String("unrecognized token")))
+        code = DbErrorCode::Syntax;
+    QString message = text;
+    if (!context.isEmpty())
+        message += QLatin1String(" (") + context + QLatin1Char(')');
+    return DbError(code, message);
+}
+
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/prompter.h"
+
+class QWidget;
+
+namespace gavelry::ui {
+
+// Shows the program's boxes with QMessageBox and QInputDialog.
+// Text from outside is always shown as plain text.
+class MessageBoxPrompter final : public core::Prompter {
+public:
+    explicit MessageBoxPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    void set_parent(QWidget* parent) { parent_ = parent; }
+
+    core::PromptAnswer message(core::PromptIcon icon, const QString& title, const QString& text, core::PromptButtons buttons) override;
+    std::optional<QString> input(const QString& title, const QString& prompt, const QString& default_text) override;
+
+private:
+    QWidget* parent_;
+};
+
+}

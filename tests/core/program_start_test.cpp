@@ -1,0 +1,180 @@
+#include "core/database_conversion.h"
+#include "core/program_start.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_book.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+
+namespace {
+
+QByteArray file_hash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+struct StartCase {
+    const char* name;
+    // Prepares the folders; returns the "Path" setting ("" = none).
+    std::function<QString(const QString& other, const QString& default_folder)> arrange;
+    bool opens;
+    bool opened_from_default;
+};
+
+class ProgramStart : public ::testing::TestWithParam<StartCase> {};
+
+}
+
+TEST_P(ProgramStart, OpensOrShowsOneStartupError)
+{
+    const StartCase& c = GetParam();
+    QTemporaryDir root;
+    const QString other = root.path() + "/other";
+    const QString default_folder = root.path() + "/default";
+    QDir().mkpath(other);
+    core::SettingsStore settings(root.path() + "/settings.ini");
+    const QString path_setting = c.arrange(other, default_folder);
+    if (!path_setting.isEmpty())
+        settings.set("Database", "Path", path_setting);
+    test::ScriptedPrompter prompter;
+    core::FixedClock clock(QDateTime::currentDateTime());
+    core::MemoryStatusBar status;
+
+    const auto ctx = core::program_start(settings, prompter, clock, status, default_folder);
+
+    if (c.opens) {
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_TRUE(prompter.shown.empty());
+        if (c.opened_from_default) {
+            EXPECT_EQ(ctx->database_folder, default_folder);
+        }
+        EXPECT_EQ(ctx->rs_misc.record_count(), 1);
+        EXPECT_GE(ctx->rs_setup.record_count(), 1);
+    } else {
+        EXPECT_EQ(ctx, nullptr);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].title, "Startup Error");
+        EXPECT_EQ(prompter.shown[0].icon, core::PromptIcon::Critical);
+        EXPECT_TRUE(prompter.shown[0].text.startsWith("Error message is: ")) << prompter.shown[0].text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramStart,
+    ::testing::Values(
+        StartCase{"EmptySettingsCreatesTheDefaultBook", [](const QString&, const QString&) { return QString(); }, true, true},
+        StartCase{"MissingFileFallsBackToTheDefault",
+                  [](const QString& other, const QString& def) {
+                      QDir().mkpath(def);
+                      test::create_book(def + "/lv.mdb");
+                      return other;
+                  },
+                  true, true},
+        StartCase{"ConfiguredFolderWithTheBook",
+                  [](const QString& other, const QString&) {
+                      test::create_book(other + "/lv.mdb");
+                      return other;
+                  },
+                  true, false},
+        StartCase{"FolderThatDoesNotExist", [](const QString& other, const QString&) { return other + "/gone"; }, false, false},
+        StartCase{"FileThatIsNoDatabase",
+                  [](const QString& other, const QString&) {
+                      QFile f(other + "/lv.mdb");
+                      f.open(QIODevice::WriteOnly);
+                      f.write("this is not a database at all, just some text that is long enough to matter");
+                      return other;
+                  },
+                  false, false},
+        StartCase{"BookWithoutMisc",
+                  [](const QString& other, const QString&) {
+                      db::Database::create(other + "/lv.mdb", "CREATE TABLE setup (Userid TEXT);", 1);
+                      return other;
+                  },
+                  false, false},
+        StartCase{"BookWithoutSetup",
+                  [](const QString& other, const QString&) {
+                      db::Database::create(other + "/lv.mdb", "CREATE TABLE Misc (refurl TEXT);", 1);
+                      return other;
+                  },
+                  false, false}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+TEST(ProgramStartBook, FirstRunBookHasItsStartingRows)
+{
+    QTemporaryDir root;
+    core::SettingsStore settings(root.path() + "/settings.ini");
+    test::ScriptedPrompter prompter;
+    core::FixedClock clock(QDateTime::currentDateTime());
+    core::MemoryStatusBar status;
+    const auto ctx = core::program_start(settings, prompter, clock, status, root.path() + "/data");
+    ASSERT_NE(ctx, nullptr);
+    auto& db = ctx->db_main;
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Misc").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT Userid FROM setup").toString(), "No Userid Set");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM seller WHERE username = 'No Userid Set'").toInt(), 1);
+    EXPECT_GE(db.scalar("SELECT count(*) FROM CategoryUpdate").toInt(), 1);
+    EXPECT_TRUE(db.has_column("seller", "transactionid"));
+}
+
+TEST(ProgramStartBook, AnExistingBookIsNeverOverwritten)
+{
+    QTemporaryDir root;
+    const QString def = root.path() + "/data";
+    QDir().mkpath(def);
+    test::create_book(def + "/lv.mdb");
+    {
+        auto db = db::Database::open_existing(def + "/lv.mdb");
+        db.execute("INSERT INTO seller (item, username) VALUES ('42', 'x')");
+    }
+    const QByteArray before = file_hash(def + "/lv.mdb");
+    core::SettingsStore settings(root.path() + "/settings.ini");
+    test::ScriptedPrompter prompter;
+    core::FixedClock clock(QDateTime::currentDateTime());
+    core::MemoryStatusBar status;
+    {
+        const auto ctx = core::program_start(settings, prompter, clock, status, def);
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(ctx->db_main.scalar("SELECT count(*) FROM seller WHERE item = '42'").toInt(), 1);
+    }
+    EXPECT_EQ(file_hash(def + "/lv.mdb"), before);
+}
+
+TEST(DatabaseConversion, OldLayoutShowsTheFourLinesAndEnds)
+{
+    QTemporaryDir root;
+    auto db = db::Database::create(root.path() + "/old.mdb", "CREATE TABLE seller (item TEXT);", 1);
+    test::ScriptedPrompter prompter;
+    QStringList launched;
+    const bool end = core::check_database_conversion(db, prompter, db.path(), [&](const QString& p, const QStringList&) {
+        launched << p;
+        return true;
+    });
+    EXPECT_TRUE(end);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "Database Needs Conversion");
+    EXPECT_EQ(prompter.shown[0].icon, core::PromptIcon::Critical);
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(
+        "You must convert the database to the latest version before continuing.\n"
+        "Gavelry will end and the database conversion program will now be started.\n"
+        "Choose Update V5 Database, then press the Start button to complete the conversion\n"
+        "If the database converter doesn't start you can run it from the Gavelry start menu."));
+}
+
+TEST(DatabaseConversion, CurrentLayoutPasses)
+{
+    test::TempBook book;
+    bool launched = false;
+    EXPECT_FALSE(core::check_database_conversion(book.db(), book.prompter, book.path(), [&](const QString&, const QStringList&) {
+        launched = true;
+        return true;
+    }));
+    EXPECT_FALSE(launched);
+    EXPECT_TRUE(book.prompter.shown.empty());
+}

@@ -1,0 +1,229 @@
+#include "platform/db/data_control.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace gavelry::db;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.path() + QStringLiteral("/book.db");
+        db = std::make_unique<Database>(Database::create(path,
+            QStringLiteral("CREATE TABLE seller (item TEXT COLLATE NOCASE, username TEXT COLLATE NOCASE, Title TEXT COLLATE NOCASE,\n"
+                           " Price INTEGER, Completed INTEGER NOT NULL DEFAULT 0, \"End\" TEXT);\n"
+                           "CREATE TABLE Misc (refurl TEXT);\n"), 1));
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<Database> db;
+};
+
+QByteArray table_dump(Database& db)
+{
+    QByteArray all;
+    for (const Record& r : db.rows(QStringLiteral("SELECT * FROM seller ORDER BY rowid")))
+        for (int i = 0; i < r.field_count(); ++i)
+            all += r.value_at(i).toString().toUtf8() + '|';
+    return all;
+}
+
+}
+
+TEST(DatabaseOpen, TellsMissingFileMissingFolderAndForeignFileApart)
+{
+    QTemporaryDir dir;
+    auto code_of = [](const QString& p) {
+        try {
+            Database::open_existing(p);
+        } catch (const DbError& e) {
+            return e.code();
+        }
+        return DbErrorCode::Other;
+    };
+    EXPECT_EQ(code_of(dir.path() + "/absent.db"), DbErrorCode::FileNotFound);
+    EXPECT_EQ(code_of(dir.path() + "/no/such/folder/x.db"), DbErrorCode::PathNotFound);
+    QFile junk(dir.path() + "/junk.db");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_EQ(code_of(junk.fileName()), DbErrorCode::NotADatabase);
+    // Opening never creates the file.
+    EXPECT_FALSE(QFile::exists(dir.path() + "/absent.db"));
+}
+
+TEST(DatabaseOpen, CreateRefusesAnExistingFile)
+{
+    QTemporaryDir dir;
+    const QString p = dir.path() + "/a.db";
+    Database::create(p, QStringLiteral("CREATE TABLE t (x TEXT);"), 1);
+    EXPECT_THROW(Database::create(p, QStringLiteral("CREATE TABLE u (x TEXT);"), 1), DbError);
+    EXPECT_TRUE(Database::open_existing(p).has_table("T"));
+}
+
+TEST_F(DatabaseTest, ValuesWithQuotesAndWildcardsAreStoredAndFoundExactly)
+{
+    const QStringList awkward = {"O'Brien", "50% off", "say \"hi\"", "a_b", "x'; DROP TABLE seller; --"};
+    for (const QString& v : awkward)
+        EXPECT_EQ(db->execute("INSERT INTO seller (item, Title) VALUES (?, ?)", {v, v}), 1);
+    for (const QString& v : awkward) {
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM seller WHERE item = ?", {v}).toInt(), 1) << v.toStdString();
+        EXPECT_EQ(db->scalar("SELECT Title FROM seller WHERE item = ?", {v}).toString(), v);
+    }
+}
+
+TEST_F(DatabaseTest, TextComparesWithoutRegardToCaseAndFieldNamesInAnyCase)
+{
+    db->execute("INSERT INTO seller (item, username) VALUES ('1', 'Alice')");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM SELLER WHERE USERNAME = ?", {"alice"}).toInt(), 1);
+    Recordset rs = db->open_table("Seller");
+    EXPECT_EQ(rs.field("USERNAME").toString(), "Alice");
+    EXPECT_EQ(rs["username"].toString(), "Alice");
+    EXPECT_THROW(rs.field("nosuchfield"), DbError);
+}
+
+TEST_F(DatabaseTest, RecordsetAddEditDeleteWithNullRoundTrip)
+{
+    Recordset rs = db->open_table("seller", {"username = ?", {"bob"}}, "ORDER BY item");
+    EXPECT_EQ(rs.record_count(), 0);
+    EXPECT_TRUE(rs.eof());
+    rs.add_new();
+    rs.set("item", "10");
+    rs.set("username", "bob");
+    rs.set("Price", QVariant());
+    rs.update();
+    rs.add_new();
+    rs.set("item", "20");
+    rs.set("username", "bob");
+    rs.set("Price", 12500);
+    rs.update();
+
+    rs.requery();
+    ASSERT_EQ(rs.record_count(), 2);
+    EXPECT_TRUE(rs.field("price").isNull());
+    EXPECT_EQ(rs.field("Completed").toInt(), 0);  // the yes/no default
+
+    ASSERT_TRUE(rs.find_first([](const Record& r) { return r["item"].toString() == "20"; }));
+    rs.edit();
+    rs.set("Price", QVariant());
+    rs.update();
+    EXPECT_TRUE(db->scalar("SELECT Price FROM seller WHERE item = '20'").isNull());
+    EXPECT_TRUE(db->scalar("SELECT count(*) FROM seller WHERE Price IS NULL").toInt() == 2);
+
+    rs.delete_row();
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM seller").toInt(), 1);
+    EXPECT_FALSE(rs.find_first([](const Record& r) { return r["item"].toString() == "20"; }));
+    EXPECT_EQ(db->execute("UPDATE seller SET Title = 'x' WHERE username = 'bob'"), 1);
+}
+
+TEST_F(DatabaseTest, ReadOnlyRecordsetRefusesEdits)
+{
+    Recordset rs = db->open_recordset("SELECT count(*) AS n FROM seller");
+    EXPECT_EQ(rs.field("N").toInt(), 0);
+    EXPECT_THROW(rs.edit(), DbError);
+}
+
+TEST_F(DatabaseTest, TransactionThatThrowsHalfWayLeavesTheBookAsItWas)
+{
+    db->execute("INSERT INTO seller (item, Title) VALUES ('1', 'kept')");
+    const QByteArray before = table_dump(*db);
+    try {
+        Transaction tx(*db);
+        db->execute("UPDATE seller SET Title = 'changed'");
+        db->execute("INSERT INTO seller (item) VALUES ('2')");
+        db->execute("INSERT INTO nosuchtable VALUES (1)");
+        tx.commit();
+        FAIL() << "expected the insert to fail";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), DbErrorCode::NoSuchTable);
+    }
+    EXPECT_EQ(table_dump(*db), before);
+}
+
+TEST_F(DatabaseTest, NestedTransactionsCommitTogether)
+{
+    {
+        Transaction outer(*db);
+        {
+            Transaction inner(*db);
+            db->execute("INSERT INTO seller (item) VALUES ('1')");
+            inner.commit();
+        }
+        // The outer one is dropped: the inner write goes with it.
+    }
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM seller").toInt(), 0);
+}
+
+TEST_F(DatabaseTest, ErrorsCarryTheirKind)
+{
+    auto code_of = [&](const QString& sql) {
+        try {
+            db->execute(sql);
+        } catch (const DbError& e) {
+            return e.code();
+        }
+        return DbErrorCode::Other;
+    };
+    EXPECT_EQ(code_of("SELECT * FROM nosuch"), DbErrorCode::NoSuchTable);
+    EXPECT_EQ(code_of("SELECT nosuch FROM seller"), DbErrorCode::NoSuchColumn);
+    EXPECT_EQ(code_of("SELEC * FROM seller"), DbErrorCode::Syntax);
+    EXPECT_EQ(code_of("INSERT INTO seller (Completed) VALUES (NULL)"), DbErrorCode::Constraint);
+}
+
+TEST_F(DatabaseTest, DataControlPagesInOrderAndSavesPendingEdits)
+{
+    {
+        Transaction tx(*db);
+        Statement st = db->prepare("INSERT INTO seller (item, username, \"End\") VALUES (?, ?, ?)");
+        for (int i = 0; i < 1000; ++i)
+            st.execute({QString::number(i), i % 2 ? "a" : "b", QStringLiteral("2026-01-01 00:%1:00").arg(i % 60, 2, 10, QChar('0'))});
+        tx.commit();
+    }
+    DataControl dc(*db);
+    dc.set_record_source("seller", {"username = ?", {"a"}}, "order by end desc");
+    dc.refresh();
+    ASSERT_EQ(dc.record_count(), 500);
+    // Every row exactly once across pages, in order.
+    QSet<QString> seen;
+    QString previous_end = "9999";
+    for (qint64 i = 0; i < dc.record_count(); ++i) {
+        const Record& r = dc.row(i);
+        EXPECT_LE(r["End"].toString(), previous_end);
+        previous_end = r["End"].toString();
+        seen.insert(r["item"].toString());
+    }
+    EXPECT_EQ(seen.size(), 500);
+
+    dc.set_current_index(300);
+    const QString item = dc.value("item").toString();
+    dc.set_value("Title", "edited");
+    EXPECT_EQ(dc.value("title").toString(), "edited");
+    EXPECT_TRUE(db->scalar("SELECT Title FROM seller WHERE item = ?", {item}).isNull());
+    dc.save();
+    EXPECT_EQ(db->scalar("SELECT Title FROM seller WHERE item = ?", {item}).toString(), "edited");
+
+    dc.set_record_source("seller", {"username = ?", {"nobody"}});
+    dc.refresh();
+    EXPECT_FALSE(dc.has_current());
+    EXPECT_THROW(dc.current(), DbError);
+    EXPECT_GT(dc.fields().size(), 0);
+}
+
+TEST_F(DatabaseTest, BackupCopiesTheOpenBook)
+{
+    db->execute("INSERT INTO seller (item) VALUES ('7')");
+    const QString copy = dir.path() + "/copy.db";
+    db->backup_to(copy);
+    Database other = Database::open_existing(copy);
+    EXPECT_EQ(other.scalar("SELECT item FROM seller").toString(), "7");
+    EXPECT_THROW(db->backup_to(copy), DbError);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/prompter.h"
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+namespace gavelry::test {
+
+// Records every box and answers from a queue; with the queue empty it
+// answers OK / Yes and an input box with its default text.
+class ScriptedPrompter final : public core::Prompter {
+public:
+    struct Shown {
+        core::PromptIcon icon;
+        QString title;
+        QString text;
+        core::PromptButtons buttons;
+    };
+
+    core::PromptAnswer message(core::PromptIcon icon, const QString& title, const QString& text, core::PromptButtons buttons) override
+    {
+        shown.push_back({icon, title, text, buttons});
+        if (!answers.empty()) {
+            const auto a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return buttons == core::PromptButtons::YesNo || buttons == core::PromptButtons::YesNoCancel ? core::PromptAnswer::Yes
+                                                                                                     : core::PromptAnswer::Ok;
+    }
+
+    std::optional<QString> input(const QString& title, const QString& prompt, const QString& default_text) override
+    {
+        shown.push_back({core::PromptIcon::None, title, prompt, core::PromptButtons::OkCancel});
+        if (!inputs.empty()) {
+            const QString a = inputs.front();
+            inputs.pop_front();
+            if (a.isNull())
+                return std::nullopt;
+            return a;
+        }
+        return default_text;
+    }
+
+    std::vector<Shown> shown;
+    std::deque<core::PromptAnswer> answers;
+    // A null QString answers Cancel.
+    std::deque<QString> inputs;
+};
+
+}
