@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/settings_store.h"
 #include "core/status_bar.h"
+#include "core/view_services.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 
@@ -39,6 +40,11 @@ public:
     // The single Misc row and every setup row, open for the whole run.
     db::Recordset rs_misc;
     db::Recordset rs_setup;
+
+    // The current layout, account, status view and site.
+    ViewSelection selection;
+    // The auction views' refresh family; set once the views exist.
+    ViewServices* views = nullptr;
 
     // Shared flags of the main window.
     bool ebay_error_flag = false;
