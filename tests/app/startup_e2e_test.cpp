@@ -33,7 +33,7 @@ TEST(ProgramEndToEnd, StartupErrorIsLoggedAndTheProgramEndsWithoutAWindow)
     env.insert("GAVELRY_PROMPT_LOG", log);
     env.insert("GAVELRY_PROMPT_ANSWERS", answers);
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(GAVELRY_BUILD_DIR "/src/app/gavelry"), {});
+    program.start(QStringLiteral(GAVELRY_BUILD_DIR "/bin/gavelry"), {});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_NE(program.exitCode(), 0);
 

@@ -1,0 +1,47 @@
+// gavelry-convert: keeps a book usable across layouts.
+//   gavelry-convert upgrade BOOK   add what an older layout lacks (one transaction)
+//   gavelry-convert backup BOOK    copy the book to backup/ beside it, named by date and time
+#include "core/schema_upgrade.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+using namespace gavelry;
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() != 2 || (args[0] != QLatin1String("upgrade") && args[0] != QLatin1String("backup"))) {
+        err << "usage: gavelry-convert upgrade|backup BOOK\n";
+        return 2;
+    }
+    try {
+        db::Database book = db::Database::open_existing(args[1]);
+        if (args[0] == QLatin1String("upgrade")) {
+            const QStringList added = core::upgrade_book(book);
+            for (const QString& a : added)
+                out << "added " << a << '\n';
+            out << "Conversion complete: " << added.size() << " additions.\n";
+        } else {
+            const QFileInfo info(args[1]);
+            const QString folder = info.absolutePath() + QStringLiteral("/backup");
+            QDir().mkpath(folder);
+            const QString target = folder + QLatin1Char('/') + info.completeBaseName()
+                                   + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-HHmmss.")) + info.suffix();
+            book.backup_to(target);
+            out << "Backup written: " << target << '\n';
+        }
+    } catch (const db::DbError& e) {
+        err << "gavelry-convert: " << e.message() << '\n';
+        return 1;
+    }
+    return 0;
+}
