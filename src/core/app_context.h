@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/letter_services.h"
 #include "core/prompter.h"
 #include "core/settings_store.h"
 #include "core/status_bar.h"
@@ -45,12 +46,16 @@ public:
     ViewSelection selection;
     // The auction views' refresh family; set once the views exist.
     ViewServices* views = nullptr;
+    // The letters' side of the record panel; set once the letters exist.
+    LetterServices* letters = nullptr;
 
     // Shared flags of the main window.
     bool ebay_error_flag = false;
     bool signin_page_request = false;
     bool import_writing_flag = false;
     bool import_writing_rows = false;
+    // True while the Response box asks about the buyer's other auctions.
+    bool response_update_mode = false;
 };
 
 }

@@ -156,9 +156,33 @@ void DataControl::save()
 {
     if (pending_.empty() || !has_current())
         return;
+    write_columns(pending_);
+    pending_.clear();
+}
+
+void DataControl::update_current(const std::vector<std::pair<QString, QVariant>>& values)
+{
+    if (!has_current())
+        throw DbError(DbErrorCode::NoCurrentRow, QStringLiteral("No current record."));
+    std::map<int, QVariant> columns;
+    for (const auto& [name, v] : values) {
+        const int i = fields_->index_of(name);
+        if (i < 0)
+            throw DbError(DbErrorCode::NoSuchColumn, QStringLiteral("Item not found in this collection: ") + name);
+        columns[i] = v;
+    }
+    if (columns.empty())
+        return;
+    write_columns(columns);
+    for (const auto& [i, v] : columns)
+        pending_.erase(i);
+}
+
+void DataControl::write_columns(const std::map<int, QVariant>& columns)
+{
     QStringList sets;
     QVariantList values;
-    for (const auto& [i, v] : pending_) {
+    for (const auto& [i, v] : columns) {
         sets.append(QLatin1Char('"') + fields_->name(i) + QStringLiteral("\" = ?"));
         values.append(v);
     }
@@ -168,9 +192,8 @@ void DataControl::save()
     // Keep the cached row in step without re-reading the page.
     auto& page = pages_[current_ / page_size];
     Record& cached = page.rows[size_t(current_ % page_size)];
-    for (const auto& [i, v] : pending_)
+    for (const auto& [i, v] : columns)
         cached.set_value(fields_->name(i), v);
-    pending_.clear();
 }
 
 qint64 DataControl::insert(const std::vector<std::pair<QString, QVariant>>& values)

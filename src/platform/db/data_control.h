@@ -48,6 +48,9 @@ public:
     bool dirty() const { return !pending_.empty(); }
     // Writes the pending edits of the current row (only the changed fields).
     void save();
+    // Writes these fields of the current row at once in one UPDATE, as an edit
+    // and update through the recordset did; other pending edits stay pending.
+    void update_current(const std::vector<std::pair<QString, QVariant>>& values);
     void cancel_edits() { pending_.clear(); }
 
     // Inserts a row with these fields and returns its rowid; does not refresh.
@@ -56,6 +59,8 @@ public:
 
 private:
     void load_page(qint64 page);
+    // One UPDATE of these columns of the current row, cache kept in step.
+    void write_columns(const std::map<int, QVariant>& columns);
     QString select_sql() const;
 
     Database& db_;

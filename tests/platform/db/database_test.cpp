@@ -218,6 +218,27 @@ TEST_F(DatabaseTest, DataControlPagesInOrderAndSavesPendingEdits)
     EXPECT_GT(dc.fields().size(), 0);
 }
 
+TEST_F(DatabaseTest, DataControlWritesSomeFieldsNowAndKeepsOtherEditsPending)
+{
+    db->execute("INSERT INTO seller (item, username, Title, Price) VALUES ('1', 'a', 'old', 5)");
+    DataControl dc(*db);
+    dc.set_record_source("seller", {"username = ?", {"a"}});
+    dc.refresh();
+    dc.set_value("Title", "typed");
+    dc.set_value("Completed", 0);
+    dc.update_current({{"completed", 1}, {"Price", 7}});
+    // Written fields are in the book and no longer pending; the rest waits for save().
+    EXPECT_EQ(db->scalar("SELECT Completed || '/' || Price || '/' || Title FROM seller").toString(), "1/7/old");
+    EXPECT_EQ(dc.value("Completed").toInt(), 1);
+    EXPECT_EQ(dc.value("Title").toString(), "typed");
+    dc.save();
+    EXPECT_EQ(db->scalar("SELECT Completed || '/' || Price || '/' || Title FROM seller").toString(), "1/7/typed");
+    EXPECT_THROW(dc.update_current({{"no_such_field", 1}}), DbError);
+    dc.set_record_source("seller", {"username = ?", {"nobody"}});
+    dc.refresh();
+    EXPECT_THROW(dc.update_current({{"Price", 1}}), DbError);
+}
+
 TEST_F(DatabaseTest, BackupCopiesTheOpenBook)
 {
     db->execute("INSERT INTO seller (item) VALUES ('7')");

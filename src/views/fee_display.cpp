@@ -1,0 +1,62 @@
+#include "views/fee_display.h"
+
+#include "platform/db/record.h"
+
+namespace gavelry::views {
+
+namespace {
+
+constexpr FeeField fields[] = {
+    {"fee_insertion", FeeGroup::Insertion},
+    {"fee_credit_insertion", FeeGroup::Credits},
+    {"fee_final_value", FeeGroup::FinalValue},
+    {"fee_final_value_fixed", FeeGroup::FinalValue},
+    {"fee_gallery", FeeGroup::Other},
+    {"fee_featured_plus", FeeGroup::Other},
+    {"fee_10day", FeeGroup::Other},
+    {"fee_picture", FeeGroup::Other},
+    {"fee_nosale_credit", FeeGroup::Credits},
+    {"fee_picturepack", FeeGroup::Other},
+    {"fee_reserve", FeeGroup::Other},
+    {"fee_reserve_credit", FeeGroup::Credits},
+    {"fee_bold", FeeGroup::Other},
+    {"fee_highlight", FeeGroup::Other},
+    {"fee_home", FeeGroup::Other},
+    {"fee_bin", FeeGroup::Other},
+    {"fee_scheduled", FeeGroup::Other},
+    {"fee_Gift_Services", FeeGroup::Other},
+    {"fee_Listing_Designer", FeeGroup::Other},
+};
+
+}
+
+std::span<const FeeField> fee_fields()
+{
+    return fields;
+}
+
+FeeTotals calculate_fee_totals(const db::Record& seller_row)
+{
+    FeeTotals t;
+    for (const FeeField& f : fields) {
+        const core::Money amount = core::Money::from_db(seller_row.value(QLatin1String(f.name)));
+        switch (f.group) {
+        case FeeGroup::Insertion:
+            t.insertion += amount;
+            break;
+        case FeeGroup::Other:
+            t.other += amount;
+            break;
+        case FeeGroup::FinalValue:
+            t.final_value += amount;
+            break;
+        case FeeGroup::Credits:
+            t.credits += amount;
+            break;
+        }
+    }
+    t.total = t.insertion + t.other + t.final_value + t.credits;
+    return t;
+}
+
+}

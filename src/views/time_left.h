@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "views/record_dates.h"
+
+namespace gavelry::db {
+class Recordset;
+}
+
+namespace gavelry::views {
+
+// How far eBay's clock runs ahead of the local one (the Misc row's offsets).
+struct EbayOffset {
+    qint64 hours = 0;
+    qint64 minutes = 0;
+};
+
+// The offsets of the Misc row; an empty field or a book without the row counts as 0.
+EbayOffset read_ebay_offset(const db::Recordset& rs_misc);
+
+// Minutes left until the end on eBay's clock: minute boundaries from now to
+// the end, less the offsets. Positive while the auction runs.
+qint64 minutes_left(const QDateTime& now, const QDateTime& end, EbayOffset offset);
+
+// The four bands of the time left, tested in this order.
+enum class TimeBand {
+    MoreThan12Hours, // green
+    From2To12Hours,  // blue, 2 and 12 included
+    Under2Hours,     // red, still running (0 included)
+    Ended,           // red
+};
+
+TimeBand time_band(qint64 minutes_left);
+QColor band_colour(TimeBand band);
+// The caption above the time left: "Ends in H:M" or "Ended".
+QString band_caption(TimeBand band);
+
+// "5:7", "170:30", "0:45": whole hours and the minutes after them, no leading zeros.
+QString hours_minutes_text(qint64 minutes_left);
+// "1 days": hours ago over 24, halves to even, without sign.
+QString days_ago_text(qint64 minutes_left);
+// The text the timer keeps writing: days ago once ended, else hours and minutes.
+QString time_left_text(qint64 minutes_left);
+
+// What the timer shows for the view's current row: no current row gives
+// "0:0", a row without an end ":0" (nothing before the colon).
+QString timer_text(bool has_current_row, const QVariant& end, const QDateTime& now, EbayOffset offset);
+
+// What the panel shows when a row becomes current: the date editors, and,
+// when the row has an end, its band (colour and caption) and time left.
+struct PanelTime {
+    DateEditorValues editors;
+    std::optional<TimeBand> band; // nullopt: colours, caption and text stay
+    QString text;
+};
+PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDateTime& now, EbayOffset offset);
+
+}

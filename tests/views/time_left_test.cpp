@@ -1,0 +1,118 @@
+#include "views/time_left.h"
+
+#include "support/temp_book.h"
+
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+using namespace gavelry::views;
+
+namespace {
+
+const QDateTime now(QDate(2007, 5, 24), QTime(10, 0, 30));
+
+QString stored(qint64 minutes_from_now)
+{
+    return stored_text(now.addSecs(minutes_from_now * 60));
+}
+
+struct TimeLeftCase {
+    const char* name;
+    qint64 end_minutes; // end relative to the local clock
+    EbayOffset offset;
+    const char* text;
+    QColor colour;
+    const char* caption;
+};
+
+const QColor green(0, 128, 0), blue(0, 0, 255), red(255, 0, 0);
+
+void PrintTo(const TimeLeftCase& c, std::ostream* os) { *os << c.name; }
+
+class TimeLeftTable : public ::testing::TestWithParam<TimeLeftCase> {};
+
+}
+
+TEST_P(TimeLeftTable, BandColourCaptionAndText)
+{
+    const TimeLeftCase& c = GetParam();
+    const PanelTime p = auction_end_time(QVariant(), stored(c.end_minutes), now, c.offset);
+    ASSERT_TRUE(p.band.has_value());
+    EXPECT_EQ(p.text, QString::fromLatin1(c.text));
+    EXPECT_EQ(band_colour(*p.band), c.colour);
+    EXPECT_EQ(band_caption(*p.band), QString::fromLatin1(c.caption));
+    // The timer writes the same text while the row stays current.
+    EXPECT_EQ(timer_text(true, stored(c.end_minutes), now, c.offset), QString::fromLatin1(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimeLeft, TimeLeftTable,
+    ::testing::Values(
+        TimeLeftCase{"thirteen_hours_five", 13 * 60 + 5, {}, "13:5", green, "Ends in H:M"},
+        TimeLeftCase{"twelve_hours_is_blue", 12 * 60, {}, "12:0", blue, "Ends in H:M"},
+        TimeLeftCase{"twelve_hours_one_is_green", 12 * 60 + 1, {}, "12:1", green, "Ends in H:M"},
+        TimeLeftCase{"two_hours_is_blue", 120, {}, "2:0", blue, "Ends in H:M"},
+        TimeLeftCase{"one_fifty_nine_is_red", 119, {}, "1:59", red, "Ends in H:M"},
+        TimeLeftCase{"no_whole_minute_left", 0, {}, "0:0", red, "Ends in H:M"},
+        TimeLeftCase{"seventy_hours", 170 * 60 + 30, {}, "170:30", green, "Ends in H:M"},
+        TimeLeftCase{"ended_30_hours_ago", -30 * 60, {}, "1 days", red, "Ended"},
+        TimeLeftCase{"ended_36_hours_ago_half_to_even", -36 * 60, {}, "2 days", red, "Ended"},
+        TimeLeftCase{"ended_12_hours_ago", -12 * 60, {}, "0 days", red, "Ended"},
+        TimeLeftCase{"ended_60_hours_ago_half_to_even", -60 * 60, {}, "2 days", red, "Ended"},
+        TimeLeftCase{"ended_one_minute_ago", -1, {}, "0 days", red, "Ended"},
+        TimeLeftCase{"hour_offset_8", 9 * 60, {8, 0}, "1:0", red, "Ends in H:M"},
+        TimeLeftCase{"minute_offset", 60, {0, 15}, "0:45", red, "Ends in H:M"},
+        TimeLeftCase{"offset_makes_it_ended", 60, {2, 0}, "0 days", red, "Ended"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TimeLeft, CountsMinuteBoundariesNotSeconds)
+{
+    // 10:00:30 to 10:01:00 crosses one minute boundary; 10:00:30 to 10:00:59 none.
+    EXPECT_EQ(minutes_left(now, QDateTime(now.date(), QTime(10, 1, 0)), {}), 1);
+    EXPECT_EQ(minutes_left(now, QDateTime(now.date(), QTime(10, 0, 59)), {}), 0);
+    EXPECT_EQ(minutes_left(now, QDateTime(now.date(), QTime(9, 59, 59)), {}), -1);
+}
+
+TEST(TimeLeft, TimerOnEmptyViewAndRowWithoutEnd)
+{
+    EXPECT_EQ(timer_text(false, QVariant(), now, {}), QStringLiteral("0:0"));
+    EXPECT_EQ(timer_text(true, QVariant(), now, {}), QStringLiteral(":0"));
+    EXPECT_EQ(timer_text(true, QStringLiteral(""), now, {}), QStringLiteral(":0"));
+}
+
+TEST(TimeLeft, RowWithoutEndLeavesBandAndBlanksEditors)
+{
+    const PanelTime p = auction_end_time(QVariant(), QVariant(), now, {});
+    EXPECT_FALSE(p.band.has_value());
+    EXPECT_FALSE(p.editors.end_date.has_value());
+    EXPECT_FALSE(p.editors.start_date.has_value());
+}
+
+TEST(TimeLeft, EditorsGetTheRowsDates)
+{
+    const PanelTime p = auction_end_time(QStringLiteral("2007-05-17 08:15:00"), QStringLiteral("2007-05-24 21:07:09"), now, {});
+    EXPECT_EQ(p.editors.end_time, QTime(21, 7, 9));
+    EXPECT_EQ(p.editors.end_date, QDate(2007, 5, 24));
+    EXPECT_EQ(p.editors.start_date, QDate(2007, 5, 17));
+    // An end but no start: the start editor is blank, the time left still shows.
+    const PanelTime q = auction_end_time(QVariant(), QStringLiteral("2007-05-24 21:07:09"), now, {});
+    EXPECT_FALSE(q.editors.start_date.has_value());
+    EXPECT_EQ(q.text, QStringLiteral("11:7"));
+}
+
+TEST(TimeLeft, OffsetsComeFromTheMiscRowAndEmptyCountsAsZero)
+{
+    test::TempBook book;
+    auto& db = book.db();
+    db.execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = 8, Ebay_minute_difference = -30"));
+    EbayOffset o = read_ebay_offset(db.open_table(QStringLiteral("Misc")));
+    EXPECT_EQ(o.hours, 8);
+    EXPECT_EQ(o.minutes, -30);
+    db.execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = NULL, Ebay_minute_difference = NULL"));
+    o = read_ebay_offset(db.open_table(QStringLiteral("Misc")));
+    EXPECT_EQ(o.hours, 0);
+    EXPECT_EQ(o.minutes, 0);
+    db.execute(QStringLiteral("DELETE FROM Misc"));
+    o = read_ebay_offset(db.open_table(QStringLiteral("Misc")));
+    EXPECT_EQ(o.hours, 0);
+}
