@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/letter_services.h"
+#include "core/locale_helpers.h"
 #include "core/prompter.h"
 #include "core/settings_store.h"
 #include "core/status_bar.h"
@@ -28,6 +29,10 @@ public:
     Clock& clock;
     StatusBar& status_bar;
     QLocale locale;
+    // Read from `locale` at construction; read again if `locale` changes.
+    LocaleStrings locale_strings;
+    // eBay's clock as calculate_time last set it; it does not run on by itself.
+    QDateTime ebay_time;
 
     // Folder of the book and of every file kept beside it (no trailing separator).
     QString database_folder;

@@ -1,0 +1,50 @@
+#include "core/ebay_time.h"
+
+#include "core/app_context.h"
+#include "core/legacy_numbers.h"
+
+#include <optional>
+
+namespace gavelry::core {
+
+namespace {
+
+std::optional<qint64> offset(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    // Whole hours and minutes, rounded as the old date arithmetic did.
+    return round_half_even(number);
+}
+
+}
+
+QDateTime calculate_time(const QDateTime& now, const QVariant& hour_difference, const QVariant& minute_difference,
+                         const QDateTime& previous)
+{
+    const auto hours = offset(hour_difference);
+    if (!hours)
+        return previous;
+    const QDateTime with_hours = now.addSecs(*hours * 3600);
+    const auto minutes = offset(minute_difference);
+    if (!minutes)
+        return with_hours;
+    return with_hours.addSecs(*minutes * 60);
+}
+
+void calculate_time(AppContext& ctx)
+{
+    db::Recordset& misc = ctx.rs_misc;
+    if (misc.record_count() == 0)
+        return;
+    if (misc.bof() || misc.eof())
+        misc.move_first();
+    ctx.ebay_time = calculate_time(ctx.clock.now(), misc.field(QStringLiteral("Ebay_hour_difference")),
+                                   misc.field(QStringLiteral("Ebay_minute_difference")), ctx.ebay_time);
+}
+
+}
