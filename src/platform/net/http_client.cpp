@@ -1,0 +1,210 @@
+#include "platform/net/http_client.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace gavelry::net {
+
+TransportError::TransportError(TransportFailure kind, const QString& detail, long http_status)
+    : std::runtime_error(detail.toStdString()), kind_(kind), http_status_(http_status)
+{
+}
+
+void pump_window_events()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* h) const { curl_multi_cleanup(h); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// Detaches the easy handle from the multi handle before either is freed.
+class MultiAttachment {
+public:
+    MultiAttachment(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) { curl_multi_add_handle(multi_, easy_); }
+    ~MultiAttachment() { curl_multi_remove_handle(multi_, easy_); }
+    MultiAttachment(const MultiAttachment&) = delete;
+    MultiAttachment& operator=(const MultiAttachment&) = delete;
+
+private:
+    CURLM* multi_;
+    CURL* easy_;
+};
+
+// Larger than any reply eBay sends (the category tree is the biggest).
+constexpr qsizetype max_reply_bytes = qsizetype(512) * 1024 * 1024;
+
+size_t collect(char* data, size_t size, size_t count, void* target)
+{
+    auto* body = static_cast<QByteArray*>(target);
+    const size_t n = size * count;
+    if (body->size() + qsizetype(n) > max_reply_bytes)
+        return 0;  // makes libcurl stop with a write error
+    body->append(data, qsizetype(n));
+    return n;
+}
+
+void append_header(HeaderList& list, const QByteArray& line)
+{
+    curl_slist* grown = curl_slist_append(list.get(), line.constData());
+    if (!grown)
+        throw TransportError(TransportFailure::Other, QStringLiteral("Out of memory while building the request."));
+    list.release();
+    list.reset(grown);
+}
+
+TransportFailure failure_of(CURLcode code)
+{
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return TransportFailure::NotAllowed;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return TransportFailure::Unreachable;
+    case CURLE_OPERATION_TIMEDOUT:
+        return TransportFailure::TimedOut;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+        return TransportFailure::Truncated;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return TransportFailure::Tls;
+    default:
+        return TransportFailure::Other;
+    }
+}
+
+void check(CURLcode code)
+{
+    if (code != CURLE_OK)
+        throw TransportError(TransportFailure::Other, QString::fromUtf8(curl_easy_strerror(code)));
+}
+
+}
+
+bool HttpClient::is_loopback_host(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1"))
+        return true;
+    const QStringList parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4 || parts[0] != QLatin1String("127"))
+        return false;
+    for (const QString& p : parts) {
+        bool ok = false;
+        const int v = p.toInt(&ok);
+        if (!ok || v < 0 || v > 255)
+            return false;
+    }
+    return true;
+}
+
+bool HttpClient::url_allowed(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && is_loopback_host(url.host());
+}
+
+HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& headers, const QByteArray& body,
+                           const QByteArray& content_type)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!url_allowed(parsed))
+        throw TransportError(TransportFailure::NotAllowed,
+                             QStringLiteral("Refused to send to %1: only https, or http to this computer, is allowed.")
+                                 .arg(parsed.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+
+    EasyHandle easy(curl_easy_init());
+    MultiHandle multi(curl_multi_init());
+    if (!easy || !multi)
+        throw TransportError(TransportFailure::Other, QStringLiteral("The network library could not start."));
+
+    HeaderList header_list;
+    append_header(header_list, "Content-Type: " + content_type);
+    // libcurl would otherwise wait for "100 Continue" on larger bodies.
+    append_header(header_list, "Expect:");
+    for (const HttpHeader& h : headers)
+        append_header(header_list, h.name + ": " + h.value);
+
+    const QByteArray url_bytes = parsed.toEncoded();
+    HttpReply reply;
+    char error_text[CURL_ERROR_SIZE] = {};
+    CURL* e = easy.get();
+    check(curl_easy_setopt(e, CURLOPT_URL, url_bytes.constData()));
+    check(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
+    check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
+    check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
+    check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+    check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+    check(curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1"));
+    check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(options_.timeout.count())));
+    check(curl_easy_setopt(e, CURLOPT_POST, 1L));
+    check(curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.constData()));
+    check(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size())));
+    check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, header_list.get()));
+    check(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""));
+    check(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &collect));
+    check(curl_easy_setopt(e, CURLOPT_WRITEDATA, &reply.body));
+    check(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error_text));
+
+    CURLcode result = CURLE_OK;
+    {
+        MultiAttachment attached(multi.get(), e);
+        int running = 1;
+        while (running > 0) {
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+                throw TransportError(TransportFailure::Other, QStringLiteral("The network library failed."));
+            if (running == 0)
+                break;
+            curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+            if (options_.pump)
+                options_.pump();
+        }
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == e)
+                result = msg->data.result;
+        }
+    }
+
+    if (result != CURLE_OK) {
+        QString detail = QString::fromUtf8(error_text[0] ? error_text : curl_easy_strerror(result));
+        if (result == CURLE_WRITE_ERROR)
+            detail = QStringLiteral("The answer was larger than the program accepts.");
+        throw TransportError(failure_of(result), detail);
+    }
+
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &reply.status);
+    if (reply.status < 200 || reply.status > 299)
+        throw TransportError(TransportFailure::HttpStatus, QStringLiteral("The server answered with HTTP status %1.").arg(reply.status),
+                             reply.status);
+    return reply;
+}
+
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace gavelry::net {
+
+struct HttpHeader {
+    QByteArray name;
+    QByteArray value;
+};
+
+struct HttpReply {
+    long status = 0;
+    QByteArray body;
+};
+
+enum class TransportFailure {
+    NotAllowed,   // scheme or host the client refuses (plain HTTP off loopback)
+    Unreachable,  // no name resolution or no connection
+    TimedOut,
+    Truncated,    // the connection closed before the announced body arrived
+    HttpStatus,   // an answer outside 2xx
+    NotXml,       // an answer that is not a well-formed XML document
+    Tls,          // certificate or handshake failure
+    Other,
+};
+
+// A request that produced no usable answer. The text never carries request
+// headers or body, so it is safe to show.
+class TransportError : public std::runtime_error {
+public:
+    TransportError(TransportFailure kind, const QString& detail, long http_status = 0);
+
+    TransportFailure kind() const { return kind_; }
+    long http_status() const { return http_status_; }
+    QString detail() const { return QString::fromUtf8(what()); }
+
+private:
+    TransportFailure kind_;
+    long http_status_;
+};
+
+// Lets the window repaint while a request waits; user input stays queued.
+void pump_window_events();
+
+// Blocking HTTP POST. HTTPS with certificate and host verification always;
+// plain HTTP only to a loopback address (tests and the fake server). No
+// redirects are followed. The wait runs the pump every few milliseconds.
+class HttpClient {
+public:
+    struct Options {
+        std::chrono::milliseconds timeout{90000};
+        std::function<void()> pump = pump_window_events;
+    };
+
+    HttpClient() = default;
+    explicit HttpClient(Options options) : options_(std::move(options)) {}
+
+    // The headers go out in the given order after the transport's own
+    // (Host, Accept, Content-Type, Content-Length). A 2xx answer is returned;
+    // anything else throws TransportError.
+    HttpReply post(const QString& url, const std::vector<HttpHeader>& headers, const QByteArray& body,
+                   const QByteArray& content_type = "text/xml; charset=utf-8");
+
+    static bool url_allowed(const QUrl& url);
+    static bool is_loopback_host(const QString& host);
+
+    const Options& options() const { return options_; }
+
+private:
+    Options options_;
+};
+
+}

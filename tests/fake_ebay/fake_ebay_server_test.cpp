@@ -1,0 +1,281 @@
+#include "support/fake_ebay/fake_ebay_server.h"
+
+#include "platform/net/http_client.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <fstream>
+
+using namespace gavelry::fake_ebay;
+using gavelry::net::HttpClient;
+using gavelry::net::HttpHeader;
+using gavelry::net::TransportError;
+
+namespace {
+
+constexpr const char* token = "tok-alice";
+
+class FakeEbayTest : public ::testing::Test {
+protected:
+    FakeEbayTest() { server.add_token(token); }
+
+    std::vector<HttpHeader> headers(const std::string& call, const char* level = "1131") const
+    {
+        return {{"X-EBAY-API-COMPATIBILITY-LEVEL", level},
+                {"X-EBAY-API-SESSION-CERTIFICATE", "dev;app;cert"},
+                {"X-EBAY-API-DEV-NAME", "dev"},
+                {"X-EBAY-API-APP-NAME", "app"},
+                {"X-EBAY-API-CERT-NAME", "cert"},
+                {"X-EBAY-API-CALL-NAME", QByteArray::fromStdString(call)},
+                {"X-EBAY-API-SITEID", "0"}};
+    }
+
+    // Posts a Trading API call and returns the reply's root element.
+    pugi::xml_node trading(const std::string& call, const std::string& inner, const std::string& with_token = token)
+    {
+        const std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><" + call +
+                                 "Request xmlns=\"urn:ebay:apis:eBLBaseComponents\"><RequesterCredentials><eBayAuthToken>" +
+                                 xml_escape(with_token) + "</eBayAuthToken></RequesterCredentials>" + inner + "</" + call +
+                                 "Request>";
+        return parse(client.post(QString::fromStdString(server.endpoint()), headers(call), QByteArray::fromStdString(body)).body);
+    }
+
+    pugi::xml_node legacy(const std::string& verb, const std::string& credentials, const char* level = "343")
+    {
+        const std::string body = "<?xml version='1.0' encoding='utf-8'?><request>" + credentials +
+                                 "<ErrorLevel>1</ErrorLevel><DetailLevel>0</DetailLevel><Verb>" + verb +
+                                 "</Verb><SiteId>0</SiteId></request>";
+        return parse(client.post(QString::fromStdString(server.endpoint()), headers(verb, level), QByteArray::fromStdString(body)).body);
+    }
+
+    pugi::xml_node parse(const QByteArray& text)
+    {
+        reply.load_buffer(text.constData(), size_t(text.size()));
+        return reply.document_element();
+    }
+
+    std::vector<std::string> item_ids(pugi::xml_node root)
+    {
+        std::vector<std::string> ids;
+        for (pugi::xml_node item : root.child("ItemArray").children("Item"))
+            ids.push_back(item.child_value("ItemID"));
+        return ids;
+    }
+
+    FakeEbayServer server;
+    HttpClient client;
+    pugi::xml_document reply;
+};
+
+std::vector<ItemSpec> numbered_items(int count)
+{
+    std::vector<ItemSpec> items;
+    for (int i = 1; i <= count; ++i)
+        items.push_back({.item_id = std::to_string(110000000000 + i)});
+    return items;
+}
+
+const std::string december_window =
+    "<StartTimeFrom>2026-11-20T00:00:00.000Z</StartTimeFrom><StartTimeTo>2026-12-20T00:00:00.000Z</StartTimeTo>";
+
+TEST_F(FakeEbayTest, SellerListPagesThroughEveryItemOnce)
+{
+    server.add_items(numbered_items(250));
+    std::vector<std::string> seen;
+    for (int page = 1; page <= 2; ++page) {
+        const pugi::xml_node root = trading("GetSellerList", december_window + "<Pagination><EntriesPerPage>200</EntriesPerPage><PageNumber>" +
+                                                                 std::to_string(page) + "</PageNumber></Pagination>");
+        ASSERT_STREQ(root.child_value("Ack"), "Success");
+        EXPECT_STREQ(root.child("PaginationResult").child_value("TotalNumberOfPages"), "2");
+        EXPECT_STREQ(root.child("PaginationResult").child_value("TotalNumberOfEntries"), "250");
+        EXPECT_STREQ(root.child_value("HasMoreItems"), page == 1 ? "true" : "false");
+        EXPECT_STREQ(root.child_value("PageNumber"), std::to_string(page).c_str());
+        const auto ids = item_ids(root);
+        EXPECT_EQ(ids.size(), page == 1 ? 200u : 50u);
+        seen.insert(seen.end(), ids.begin(), ids.end());
+    }
+    std::vector<std::string> expected;
+    for (const ItemSpec& s : numbered_items(250))
+        expected.push_back(s.item_id);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(FakeEbayTest, SellerListSelectsByTheWindowAndRefusesWhatEbayRefuses)
+{
+    server.add_items({{.item_id = "1", .start_time = "2026-12-01T10:00:00.000Z", .end_time = "2026-12-08T10:00:00.000Z"},
+                      {.item_id = "2", .start_time = "2026-10-01T10:00:00.000Z", .end_time = "2026-12-09T10:00:00.000Z"}});
+    const std::string paging = "<Pagination><EntriesPerPage>200</EntriesPerPage><PageNumber>1</PageNumber></Pagination>";
+
+    EXPECT_EQ(item_ids(trading("GetSellerList", december_window + paging)), std::vector<std::string>{"1"});
+    EXPECT_EQ(item_ids(trading("GetSellerList",
+                               "<EndTimeFrom>2026-12-08T12:00:00.000Z</EndTimeFrom><EndTimeTo>2026-12-10T00:00:00.000Z</EndTimeTo>" +
+                                   paging)),
+              std::vector<std::string>{"2"});
+
+    struct Refused {
+        const char* name;
+        std::string inner;
+    };
+    for (const Refused& r : {Refused{"no window", paging},
+                             Refused{"zero date", "<StartTimeFrom>1899-12-30T00:00:00.000Z</StartTimeFrom><StartTimeTo>2026-12-13T00:00:00.000Z</StartTimeTo>" + paging},
+                             Refused{"page too large", december_window + "<Pagination><EntriesPerPage>500</EntriesPerPage></Pagination>"}}) {
+        const pugi::xml_node root = trading("GetSellerList", r.inner);
+        EXPECT_STREQ(root.child_value("Ack"), "Failure") << r.name;
+        EXPECT_STREQ(root.child("Errors").child_value("ErrorCode"), "37") << r.name;
+    }
+}
+
+TEST_F(FakeEbayTest, CredentialsAreCheckedAsEbayDoes)
+{
+    pugi::xml_node root = trading("GeteBayOfficialTime", "", "someone-else");
+    EXPECT_STREQ(root.child_value("Ack"), "Failure");
+    EXPECT_STREQ(root.child("Errors").child_value("ErrorCode"), "931");
+    EXPECT_STREQ(root.child("Errors").child_value("ShortMessage"), "Auth token is invalid.");
+
+    root = legacy("GetAPIAccessRules", "<RequestToken>someone-else</RequestToken>");
+    EXPECT_STREQ(root.child("Errors").child("Error").child_value("Code"), "931");
+
+    root = legacy("GetAPIAccessRules", "<RequestToken></RequestToken>");
+    EXPECT_STREQ(root.child("Errors").child("Error").child_value("ShortMessage"), "No Password and no token.");
+
+    server.edit([](State& s) { s.passwords["alice"] = "p<w"; });
+    root = legacy("GetAPIAccessRules", "<RequestUserId>alice</RequestUserId><RequestPassword>p&lt;w</RequestPassword>");
+    EXPECT_TRUE(root.child("Errors").empty());
+    EXPECT_FALSE(root.child("ApiAccessRules").empty());
+
+    root = legacy("GetAPIAccessRules", std::string("<RequestToken>") + token + "</RequestToken>", "1131");
+    EXPECT_STREQ(root.child("Errors").child("Error").child_value("Code"), "37") << "legacy calls carry level 343";
+}
+
+TEST_F(FakeEbayTest, HeadersMustNameTheCallAndCarryTheKeys)
+{
+    server.edit([](State& s) { s.app_id = "production-app"; });
+    pugi::xml_node root = trading("GeteBayOfficialTime", "");
+    EXPECT_STREQ(root.child("Errors").child_value("ErrorCode"), "10002");
+
+    server.edit([](State& s) { s.app_id.clear(); });
+    const std::string body = "<GeteBayOfficialTimeRequest xmlns=\"urn:ebay:apis:eBLBaseComponents\"><RequesterCredentials>"
+                             "<eBayAuthToken>tok-alice</eBayAuthToken></RequesterCredentials></GeteBayOfficialTimeRequest>";
+    root = parse(client.post(QString::fromStdString(server.endpoint()), headers("GetItem"), QByteArray::fromStdString(body)).body);
+    EXPECT_STREQ(root.child("Errors").child_value("ErrorCode"), "2");
+}
+
+TEST_F(FakeEbayTest, FailuresHitTheChosenCallAfterTheGivenNumberOfRequests)
+{
+    server.add_items(numbered_items(3));
+    server.fail({.mode = FailureMode::Http500, .call = "GetSellerList", .after = 1});
+    const std::string paging = "<Pagination><EntriesPerPage>2</EntriesPerPage><PageNumber>1</PageNumber></Pagination>";
+
+    EXPECT_STREQ(trading("GeteBayOfficialTime", "").child_value("Ack"), "Success");
+    EXPECT_STREQ(trading("GetSellerList", december_window + paging).child_value("Ack"), "Success");
+    EXPECT_THROW(trading("GetSellerList", december_window + paging), TransportError);
+    EXPECT_STREQ(trading("GetSellerList", december_window + paging).child_value("Ack"), "Success");
+
+    server.fail({.mode = FailureMode::EbayError, .error_code = "931", .short_message = "Auth token is invalid."});
+    const pugi::xml_node root = trading("GetItem", "<ItemID>110000000001</ItemID>");
+    EXPECT_STREQ(root.child_value("Ack"), "Failure");
+    EXPECT_STREQ(root.child("Errors").child_value("ErrorCode"), "931");
+    EXPECT_STREQ(trading("GetItem", "<ItemID>110000000001</ItemID>").child("Item").child_value("ItemID"), "110000000001");
+
+    server.fail({.mode = FailureMode::CutXml});
+    const QByteArray cut = client.post(QString::fromStdString(server.endpoint()), headers("GeteBayOfficialTime"),
+                                       "<GeteBayOfficialTimeRequest><RequesterCredentials><eBayAuthToken>tok-alice</eBayAuthToken>"
+                                       "</RequesterCredentials></GeteBayOfficialTimeRequest>")
+                               .body;
+    pugi::xml_document doc;
+    EXPECT_FALSE(doc.load_buffer(cut.constData(), size_t(cut.size())));
+}
+
+TEST_F(FakeEbayTest, RecordsEveryRequestWithItsHeadersInOrder)
+{
+    trading("GetItem", "<ItemID>42</ItemID>");
+    trading("GeteBayOfficialTime", "");
+    ASSERT_EQ(server.requests().size(), 2u);
+    const auto items = server.requests_for("GetItem");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].body_value("//ItemID"), "42");
+    EXPECT_EQ(items[0].path, "/ws/api.dll");
+    std::vector<std::string> names;
+    for (const auto& [name, value] : items[0].ebay_headers())
+        names.push_back(name);
+    const std::vector<std::string> expected = {"X-EBAY-API-COMPATIBILITY-LEVEL", "X-EBAY-API-SESSION-CERTIFICATE",
+                                               "X-EBAY-API-DEV-NAME", "X-EBAY-API-APP-NAME", "X-EBAY-API-CERT-NAME",
+                                               "X-EBAY-API-CALL-NAME", "X-EBAY-API-SITEID"};
+    EXPECT_EQ(names, expected);
+    server.clear_requests();
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(FakeEbayTest, NewCallsCanBeAdded)
+{
+    server.set_responder("GetAccount", [](const Call& call, State& state) {
+        std::string entries;
+        for (const std::string& e : state.account_entries)
+            entries += e;
+        return Reply{200, success_reply(call, "<AccountEntries>" + entries + "</AccountEntries>")};
+    });
+    server.edit([](State& s) { s.account_entries = {"<AccountEntry><ItemID>7</ItemID></AccountEntry>"}; });
+    const pugi::xml_node root = trading("GetAccount", "");
+    EXPECT_STREQ(root.name(), "GetAccountResponse");
+    EXPECT_STREQ(root.child("AccountEntries").child("AccountEntry").child_value("ItemID"), "7");
+}
+
+void write(const QString& path, const std::string& text)
+{
+    std::ofstream(path.toStdString(), std::ios::binary) << text;
+}
+
+TEST(FakeEbayScenario, StandaloneProgramServesAScenarioFolder)
+{
+    QTemporaryDir dir;
+    write(dir.filePath("credentials.txt"), "# a comment\ntoken tok-bob\nkeys dev app cert\n");
+    write(dir.filePath("items.xml"), "<Items>" + item_xml({.item_id = "220000000001"}) + item_xml({.item_id = "220000000002"}) + "</Items>");
+    write(dir.filePath("time.txt"), "2026-12-12T12:00:00.000Z\n");
+
+    const State state = load_scenario(dir.path().toStdString());
+    EXPECT_EQ(state.items.size(), 2u);
+    EXPECT_EQ(state.items[1].item_id, "220000000002");
+    EXPECT_EQ(state.cert_id, "cert");
+
+    QProcess program;
+    program.start(QStringLiteral(FAKE_EBAY_SERVER_PROGRAM), {QStringLiteral("0"), dir.path()});
+    ASSERT_TRUE(program.waitForReadyRead(10000)) << program.readAllStandardError().toStdString();
+    const QString line = QString::fromUtf8(program.readLine()).trimmed();
+    const QString endpoint = line.section(QLatin1Char(' '), -1);
+    ASSERT_TRUE(endpoint.startsWith(QLatin1String("http://127.0.0.1:"))) << line.toStdString();
+
+    HttpClient client;
+    const QByteArray body = client.post(endpoint,
+                                        {{"X-EBAY-API-COMPATIBILITY-LEVEL", "1131"},
+                                         {"X-EBAY-API-DEV-NAME", "dev"},
+                                         {"X-EBAY-API-APP-NAME", "app"},
+                                         {"X-EBAY-API-CERT-NAME", "cert"},
+                                         {"X-EBAY-API-CALL-NAME", "GetItem"},
+                                         {"X-EBAY-API-SITEID", "0"}},
+                                        "<GetItemRequest><RequesterCredentials><eBayAuthToken>tok-bob</eBayAuthToken>"
+                                        "</RequesterCredentials><ItemID>220000000002</ItemID></GetItemRequest>")
+                                .body;
+    program.kill();
+    program.waitForFinished();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(body.constData(), size_t(body.size())));
+    EXPECT_STREQ(doc.document_element().child_value("Timestamp"), "2026-12-12T12:00:00.000Z");
+    EXPECT_STREQ(doc.document_element().child("Item").child_value("ItemID"), "220000000002");
+}
+
+TEST(FakeEbayScenario, ABrokenFileIsNamed)
+{
+    QTemporaryDir dir;
+    write(dir.filePath("items.xml"), "<Items><Item><ItemID>1</Item></Items>");
+    try {
+        load_scenario(dir.path().toStdString());
+        FAIL() << "loaded a broken file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("items.xml"), std::string::npos) << e.what();
+    }
+}
+
+}

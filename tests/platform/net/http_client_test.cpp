@@ -1,0 +1,147 @@
+#include "platform/net/http_client.h"
+
+#include "support/fake_ebay/fake_ebay_server.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using gavelry::fake_ebay::FailureMode;
+using gavelry::fake_ebay::FakeEbayServer;
+using namespace gavelry::net;
+
+namespace {
+
+struct UrlCase {
+    const char* name;
+    const char* url;
+    bool allowed;
+};
+
+class HttpClientUrl : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(HttpClientUrl, OnlyHttpsOrLoopbackHttp)
+{
+    EXPECT_EQ(HttpClient::url_allowed(QUrl(QString::fromUtf8(GetParam().url))), GetParam().allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HttpClientUrl,
+    ::testing::Values(UrlCase{"https_ebay", "https://api.ebay.com/ws/api.dll", true},
+                      UrlCase{"https_loopback", "https://127.0.0.1:8443/ws/api.dll", true},
+                      UrlCase{"http_loopback_v4", "http://127.0.0.1:8080/ws/api.dll", true},
+                      UrlCase{"http_loopback_other_127", "http://127.1.2.3/x", true},
+                      UrlCase{"http_localhost", "http://localhost:9/x", true},
+                      UrlCase{"http_loopback_v6", "http://[::1]:8080/x", true},
+                      UrlCase{"http_remote", "http://api.ebay.com/ws/api.dll", false},
+                      UrlCase{"http_lookalike_host", "http://127.0.0.1.example.com/x", false},
+                      UrlCase{"http_private_lan", "http://192.168.1.10/x", false},
+                      UrlCase{"ftp", "ftp://127.0.0.1/x", false},
+                      UrlCase{"file", "file:///etc/passwd", false},
+                      UrlCase{"no_host", "https:///ws/api.dll", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    QString url() const { return QString::fromStdString(server.endpoint()); }
+
+    TransportFailure failure_of(HttpClient& client)
+    {
+        try {
+            client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest/>");
+        } catch (const TransportError& e) {
+            return e.kind();
+        }
+        ADD_FAILURE() << "the post did not fail";
+        return TransportFailure::Other;
+    }
+
+    FakeEbayServer server;
+};
+
+TEST_F(HttpClientTest, SendsHeadersInOrderAndTheBodyUnchanged)
+{
+    HttpClient client;
+    const QByteArray body = QByteArray("<EchoRequest>caf\xc3\xa9 &amp; \x01 tea</EchoRequest>");
+    const HttpReply reply = client.post(url(), {{"X-EBAY-API-B", "2"}, {"X-EBAY-API-A", "1"}, {"X-EBAY-API-CALL-NAME", "Echo"}}, body);
+
+    EXPECT_EQ(reply.status, 200);
+    ASSERT_EQ(server.requests().size(), 1u);
+    const auto sent = server.requests().front();
+    EXPECT_EQ(sent.body, body.toStdString());
+    EXPECT_EQ(sent.header("Content-Type"), "text/xml; charset=utf-8");
+    EXPECT_EQ(sent.header("Expect"), "");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"X-EBAY-API-B", "2"}, {"X-EBAY-API-A", "1"}, {"X-EBAY-API-CALL-NAME", "Echo"}};
+    EXPECT_EQ(sent.ebay_headers(), expected);
+}
+
+TEST_F(HttpClientTest, RefusesPlainHttpOffLoopbackBeforeSending)
+{
+    HttpClient client;
+    try {
+        client.post(QStringLiteral("http://api.ebay.com/ws/api.dll"), {}, "<x/>");
+        FAIL() << "sent over plain HTTP";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.kind(), TransportFailure::NotAllowed);
+    }
+}
+
+TEST_F(HttpClientTest, AnswersThatAreNotUsableAreFailures)
+{
+    HttpClient client;
+    server.fail({.mode = FailureMode::Http500});
+    try {
+        client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest/>");
+        FAIL() << "HTTP 500 taken as an answer";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.kind(), TransportFailure::HttpStatus);
+        EXPECT_EQ(e.http_status(), 500);
+    }
+
+    server.fail({.mode = FailureMode::TruncatedBody});
+    EXPECT_EQ(failure_of(client), TransportFailure::Truncated);
+
+    // The failures were used up: the next request is answered.
+    EXPECT_EQ(client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest/>").status, 200);
+}
+
+TEST(HttpClientUnreachable, ClosedPortIsUnreachable)
+{
+    std::string endpoint;
+    {
+        FakeEbayServer gone;
+        endpoint = gone.endpoint();
+    }
+    HttpClient client;
+    try {
+        client.post(QString::fromStdString(endpoint), {}, "<x/>");
+        FAIL() << "a closed port answered";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.kind(), TransportFailure::Unreachable);
+    }
+}
+
+TEST_F(HttpClientTest, GivesUpAfterItsTimeOut)
+{
+    HttpClient client(HttpClient::Options{.timeout = std::chrono::milliseconds(200)});
+    server.fail({.mode = FailureMode::Delay, .delay = std::chrono::seconds(30)});
+    EXPECT_EQ(failure_of(client), TransportFailure::TimedOut);
+}
+
+TEST_F(HttpClientTest, WindowEventsRunWhileWaiting)
+{
+    server.fail({.mode = FailureMode::Delay, .delay = std::chrono::milliseconds(300)});
+    bool posting = false;
+    bool timer_ran_while_posting = false;
+    QTimer::singleShot(0, [&] { timer_ran_while_posting = posting; });
+
+    HttpClient client;
+    posting = true;
+    client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest/>");
+    posting = false;
+    EXPECT_TRUE(timer_ran_while_posting);
+}
+
+}

@@ -1,0 +1,313 @@
+#include "support/fake_ebay/fake_ebay_responders.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace gavelry::fake_ebay {
+
+namespace {
+
+constexpr std::string_view trading_version = "1131";
+
+bool all_digits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The legacy API wrote its clock as "YYYY-MM-DD HH:MM:SS".
+std::string legacy_time(const std::string& iso)
+{
+    std::string t = iso.substr(0, 19);
+    std::replace(t.begin(), t.end(), 'T', ' ');
+    return t;
+}
+
+Reply ok(const Call& call, std::string_view inner)
+{
+    return {200, success_reply(call, inner)};
+}
+
+Reply refuse(const Call& call, std::string_view code, std::string_view short_message, std::string_view long_message)
+{
+    return {200, error_reply(call, code, short_message, long_message)};
+}
+
+Reply invalid_input(const Call& call, const std::string& what)
+{
+    return refuse(call, "37", "Input data is invalid.", what);
+}
+
+std::optional<Reply> check_credentials(const Call& call, const State& state)
+{
+    std::string token;
+    std::string user;
+    std::string password;
+    if (call.legacy) {
+        token = call.value("RequestToken");
+        user = call.value("RequestUserId");
+        password = call.value("RequestPassword");
+    } else {
+        token = call.value("RequesterCredentials/eBayAuthToken");
+    }
+    if (!token.empty()) {
+        if (state.tokens.count(token))
+            return std::nullopt;
+        return refuse(call, errors::invalid_token_code, errors::invalid_token_short, errors::invalid_token_long);
+    }
+    if (!user.empty() && !password.empty()) {
+        const auto known = state.passwords.find(user);
+        if (known != state.passwords.end() && known->second == password)
+            return std::nullopt;
+        return refuse(call, "32", "Invalid user id or password.", "The user id or the password in the request is not valid.");
+    }
+    return refuse(call, errors::no_login_code, errors::no_login_short, errors::no_login_long);
+}
+
+std::optional<Reply> check_key(const Call& call, const char* header, const std::string& expected)
+{
+    const std::string sent = call.request.header(header);
+    if (sent.empty() || (!expected.empty() && sent != expected))
+        return refuse(call, "10002", "Invalid application keys.",
+                      std::string("The value of ") + header + " is missing or does not belong to a registered application.");
+    return std::nullopt;
+}
+
+Reply access_rules(const Call& call, State&)
+{
+    return ok(call, "<ApiAccessRules><Rule>" + element("CallName", "ApplicationAggregate") +
+                        element("CountsTowardAggregate", "true") + element("DailyHardLimit", "5000") +
+                        element("DailySoftLimit", "5000") + element("DailyUsage", "1") +
+                        element("HourlyHardLimit", "6000") + element("HourlySoftLimit", "6000") +
+                        element("HourlyUsage", "1") + element("RuleStatus", "RuleOn") + "</Rule></ApiAccessRules>");
+}
+
+Reply official_time(const Call& call, State&)
+{
+    return ok(call, "");
+}
+
+Reply get_return_url(const Call& call, State& state)
+{
+    return ok(call, "<ReturnURL>" + element("ApplicationDisplayName", "Gavelry") + "<AuthenticationEntry>" +
+                        element("RuName", state.runame) + element("AcceptURL", state.accept_url) +
+                        element("RejectURL", state.reject_url) + "</AuthenticationEntry></ReturnURL>");
+}
+
+std::string trimmed(std::string text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+Reply set_return_url(const Call& call, State& state)
+{
+    const std::string action = call.value("Action");
+    if (action != "update" && action != "Add")
+        return invalid_input(call, "Input data for tag <Action> is invalid or missing.");
+    state.accept_url = trimmed(call.value("AcceptURL"));
+    state.reject_url = trimmed(call.value("RejectURL"));
+    state.runame = call.value("RuName");
+    return ok(call, "");
+}
+
+Reply logo_url(const Call& call, State& state)
+{
+    const std::string size = call.value("Size");
+    if (size != "Small" && size != "Medium" && size != "Large")
+        return invalid_input(call, "Input data for tag <Size> is invalid or missing.");
+    std::string inner;
+    for (const std::string& url : state.logo_urls)
+        inner += "<Logo>" + element("Width", "110") + element("URL", url) + element("Height", "45") + "</Logo>";
+    return ok(call, inner);
+}
+
+// The start or end window of GetSellerList: both ends given, at most 120 days.
+std::optional<Reply> window_of(const Call& call, const char* from_tag, const char* to_tag, std::time_t& from, std::time_t& to)
+{
+    const auto f = parse_ebay_time(call.value(from_tag));
+    const auto t = parse_ebay_time(call.value(to_tag));
+    if (!f || !t)
+        return invalid_input(call, std::string("Input data for tag <") + (f ? to_tag : from_tag) + "> is invalid or missing.");
+    if (*t - *f > std::time_t(120) * 24 * 3600)
+        return invalid_input(call, "The time range of a GetSellerList request may not exceed 120 days.");
+    from = *f;
+    to = *t;
+    return std::nullopt;
+}
+
+Reply seller_list(const Call& call, State& state)
+{
+    const bool by_start = !call.value("StartTimeFrom").empty() || !call.value("StartTimeTo").empty();
+    const bool by_end = !call.value("EndTimeFrom").empty() || !call.value("EndTimeTo").empty();
+    if (!by_start && !by_end)
+        return invalid_input(call, "Either a start time or an end time range must be given.");
+    std::time_t from = 0;
+    std::time_t to = 0;
+    if (auto refused = by_start ? window_of(call, "StartTimeFrom", "StartTimeTo", from, to)
+                                : window_of(call, "EndTimeFrom", "EndTimeTo", from, to))
+        return *refused;
+
+    std::vector<const StoredItem*> matching;
+    for (const StoredItem& item : state.items) {
+        const auto when = parse_ebay_time(by_start ? item.start_time : item.end_time);
+        if (when && *when >= from && *when <= to)
+            matching.push_back(&item);
+    }
+    Page page;
+    if (auto refused = page_of(call, matching.size(), page))
+        return *refused;
+    std::string items;
+    for (size_t i = page.first; i < page.first + page.count; ++i)
+        items += matching[i]->xml;
+    return ok(call, pagination_result(page, matching.size()) + element("HasMoreItems", page.has_more ? "true" : "false") +
+                        "<ItemArray>" + items + "</ItemArray>" +
+                        element("ItemsPerPage", std::to_string(page.entries_per_page)) +
+                        element("PageNumber", std::to_string(page.page_number)) +
+                        element("ReturnedItemCountActual", std::to_string(page.count)));
+}
+
+Reply get_item(const Call& call, State& state)
+{
+    const std::string id = call.value("ItemID");
+    for (const StoredItem& item : state.items)
+        if (item.item_id == id)
+            return ok(call, item.xml);
+    return refuse(call, "17",
+                  "This item cannot be accessed because the listing has been deleted or you are not the seller.",
+                  "This item cannot be accessed because the listing has been deleted, is a Half.com listing, or you are "
+                  "not the seller.");
+}
+
+}
+
+std::string xml_escape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string element(std::string_view name, std::string_view value)
+{
+    return "<" + std::string(name) + ">" + xml_escape(value) + "</" + std::string(name) + ">";
+}
+
+std::string success_reply(const Call& call, std::string_view inner)
+{
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    if (call.legacy)
+        return declaration + "<eBay>" + element("EBayTime", legacy_time(call.timestamp)) + std::string(inner) + "</eBay>";
+    const std::string root = call.name + "Response";
+    return declaration + "<" + root + " xmlns=\"urn:ebay:apis:eBLBaseComponents\">" + element("Timestamp", call.timestamp) +
+           element("Ack", "Success") + element("Version", trading_version) + element("Build", "fake_ebay") +
+           std::string(inner) + "</" + root + ">";
+}
+
+std::string error_reply(const Call& call, std::string_view code, std::string_view short_message, std::string_view long_message)
+{
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    if (call.legacy || call.name.empty())
+        return declaration + "<eBay>" + element("EBayTime", legacy_time(call.timestamp)) + "<Errors><Error>" +
+               element("Code", code) + element("ShortMessage", short_message) + element("LongMessage", long_message) +
+               "</Error></Errors></eBay>";
+    const std::string root = call.name + "Response";
+    return declaration + "<" + root + " xmlns=\"urn:ebay:apis:eBLBaseComponents\">" + element("Timestamp", call.timestamp) +
+           element("Ack", "Failure") + "<Errors>" + element("ShortMessage", short_message) +
+           element("LongMessage", long_message) + element("ErrorCode", code) + element("SeverityCode", "Error") +
+           element("ErrorClassification", "RequestError") + "</Errors>" + element("Version", trading_version) +
+           element("Build", "fake_ebay") + "</" + root + ">";
+}
+
+std::optional<std::time_t> parse_ebay_time(const std::string& text)
+{
+    std::tm t{};
+    char sep = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &t.tm_year, &t.tm_mon, &t.tm_mday, &sep, &t.tm_hour,
+                    &t.tm_min, &t.tm_sec) != 7 ||
+        (sep != 'T' && sep != ' '))
+        return std::nullopt;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    return timegm(&t);
+}
+
+std::optional<Reply> page_of(const Call& call, size_t total, Page& page)
+{
+    const std::string per = call.value("Pagination/EntriesPerPage");
+    const std::string number = call.value("Pagination/PageNumber");
+    page.entries_per_page = per.empty() ? 25 : (all_digits(per) ? std::stoi(per) : 0);
+    page.page_number = number.empty() ? 1 : (all_digits(number) ? std::stoi(number) : 0);
+    if (page.entries_per_page < 1 || page.entries_per_page > 200)
+        return invalid_input(call, "Pagination.EntriesPerPage must be between 1 and 200.");
+    if (page.page_number < 1)
+        return invalid_input(call, "Pagination.PageNumber must be 1 or more.");
+    page.total_pages = int((total + size_t(page.entries_per_page) - 1) / size_t(page.entries_per_page));
+    page.first = std::min(total, size_t(page.page_number - 1) * size_t(page.entries_per_page));
+    page.count = std::min(total - page.first, size_t(page.entries_per_page));
+    page.has_more = page.page_number < page.total_pages;
+    return std::nullopt;
+}
+
+std::string pagination_result(const Page& page, size_t total)
+{
+    return "<PaginationResult>" + element("TotalNumberOfPages", std::to_string(page.total_pages)) +
+           element("TotalNumberOfEntries", std::to_string(total)) + "</PaginationResult>";
+}
+
+std::optional<Reply> check_request(const Call& call, const State& state)
+{
+    if (call.request.call_name != call.name)
+        return refuse(call, "2", "Unsupported API call.",
+                      "The header X-EBAY-API-CALL-NAME (\"" + call.request.call_name + "\") does not name the call \"" +
+                          call.name + "\".");
+    if (auto refused = check_key(call, "X-EBAY-API-DEV-NAME", state.dev_id))
+        return refused;
+    if (auto refused = check_key(call, "X-EBAY-API-APP-NAME", state.app_id))
+        return refused;
+    if (auto refused = check_key(call, "X-EBAY-API-CERT-NAME", state.cert_id))
+        return refused;
+    if (call.legacy) {
+        const std::string triple = call.request.header("X-EBAY-API-DEV-NAME") + ";" + call.request.header("X-EBAY-API-APP-NAME") +
+                                   ";" + call.request.header("X-EBAY-API-CERT-NAME");
+        if (call.request.header("X-EBAY-API-SESSION-CERTIFICATE") != triple)
+            return refuse(call, "10002", "Invalid application keys.",
+                          "X-EBAY-API-SESSION-CERTIFICATE must be the developer, application and certificate ids joined by \";\".");
+    }
+    const std::string level = call.request.header("X-EBAY-API-COMPATIBILITY-LEVEL");
+    if (!all_digits(level) || (call.legacy && !state.legacy_compat_level.empty() && level != state.legacy_compat_level))
+        return invalid_input(call, "The header X-EBAY-API-COMPATIBILITY-LEVEL is missing or not a supported level.");
+    const std::string site = call.request.header("X-EBAY-API-SITEID");
+    if (!all_digits(site))
+        return invalid_input(call, "The header X-EBAY-API-SITEID is missing or not a site id.");
+    if (call.legacy && !call.root.child("SiteId").empty() && call.value("SiteId") != site)
+        return invalid_input(call, "The SiteId of the request differs from the header X-EBAY-API-SITEID.");
+    return check_credentials(call, state);
+}
+
+std::map<std::string, Responder> built_in_responders()
+{
+    return {
+        {"GetAPIAccessRules", access_rules},
+        {"GeteBayOfficialTime", official_time},
+        {"GetReturnURL", get_return_url},
+        {"SetReturnURL", set_return_url},
+        {"GetLogoURL", logo_url},
+        {"GetSellerList", seller_list},
+        {"GetItem", get_item},
+    };
+}
+
+}

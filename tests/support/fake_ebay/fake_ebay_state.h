@@ -1,0 +1,110 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gavelry::fake_ebay {
+
+// One listing as eBay returns it: the whole <Item> element, with the fields
+// the server selects on read out of it.
+struct StoredItem {
+    std::string item_id{};
+    std::string start_time{};  // "2026-12-01T10:00:00.000Z"
+    std::string end_time{};
+    std::string mod_time{};    // <ModTime> is not part of an Item reply; defaults to start_time
+    std::string xml{};
+};
+
+// Reads ItemID, ListingDetails/StartTime and ListingDetails/EndTime out of
+// an <Item> element. Throws std::invalid_argument when it is not one.
+StoredItem stored_item(const std::string& item_xml, const std::string& mod_time = {});
+
+// One sale: the whole <Transaction> element; its Item/ItemID names the listing.
+struct StoredTransaction {
+    std::string item_id{};
+    std::string transaction_id{};
+    std::string mod_time{};  // Status/LastTimeModified, else CreatedDate
+    std::string xml{};
+};
+
+StoredTransaction stored_transaction(const std::string& transaction_xml);
+
+// The common fields of a listing, for tests that do not need more.
+struct ItemSpec {
+    std::string item_id{};
+    std::string title = "Brass lamp";
+    std::string listing_type = "Chinese";
+    std::string start_time = "2026-12-01T10:00:00.000Z";
+    std::string end_time = "2026-12-08T10:00:00.000Z";
+    std::string currency = "USD";
+    std::string start_price = "9.99";
+    std::string current_price = "9.99";
+    std::string buy_it_now_price{};  // empty: element left out
+    std::string reserve_price{};
+    int quantity = 1;
+    int quantity_sold = 0;
+    int bid_count = 0;
+    std::string high_bidder{};  // empty: no HighBidder element
+    std::string high_bidder_email{};
+    int high_bidder_feedback = 0;
+    std::string site = "US";
+    std::string category_id = "1234";
+    std::string category_name = "Lamps";
+    std::string second_category_id{};  // empty: no SecondaryCategory
+    std::string second_category_name{};
+    std::string shipping_cost{};  // empty: no ShippingServiceOptions
+    std::string shipping_additional_cost{};
+    std::string insurance_fee{};
+    std::string description{};
+    std::string subtitle{};
+};
+
+std::string item_xml(const ItemSpec& spec);
+
+// Everything the fake eBay knows: the keys and logins it accepts and the
+// account's data it answers from.
+struct State {
+    // Developer keys expected in the headers; an empty value accepts any
+    // value that is not empty.
+    std::string dev_id{};
+    std::string app_id{};
+    std::string cert_id{};
+    // Compatibility level a legacy <request> must carry; empty: any number.
+    std::string legacy_compat_level = "343";
+
+    std::set<std::string> tokens;
+    std::map<std::string, std::string> passwords;  // user id -> password
+
+    // eBay's clock as "YYYY-MM-DDTHH:MM:SS.000Z"; empty: the present time.
+    std::string official_time{};
+
+    std::vector<StoredItem> items;
+    std::vector<StoredTransaction> transactions;
+    std::vector<std::string> account_entries;                  // <AccountEntry> elements
+    std::map<std::string, std::vector<std::string>> buyer_lists;  // "WatchList", "BidList", "WonList", "LostList"
+    std::vector<std::string> logo_urls = {"https://pics.example.invalid/logo-small.gif"};
+
+    // What SetReturnURL stored, GetReturnURL shows.
+    std::string accept_url{};
+    std::string reject_url{};
+    std::string runame{};
+
+    // A fixed whole reply per call name, used in place of the built-in answer.
+    std::map<std::string, std::string> canned_replies;
+};
+
+// Loads a scenario folder (see the README's developer section):
+//   credentials.txt   lines "token TOKEN", "user USERID PASSWORD", "keys DEVID APPID CERTID"
+//   items.xml         a root element holding <Item> elements
+//   transactions.xml  a root element holding <Transaction> elements
+//   account.xml       a root element holding <AccountEntry> elements
+//   buyer/NAME.xml    a root element holding the <Item> elements of list NAME
+//   time.txt          eBay's official time
+//   replies/CALL.xml  a fixed reply for CALL
+// Throws std::runtime_error naming the file that could not be read.
+State load_scenario(const std::filesystem::path& folder);
+
+}
