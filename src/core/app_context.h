@@ -61,6 +61,8 @@ public:
     bool import_writing_rows = false;
     // True while the Response box asks about the buyer's other auctions.
     bool response_update_mode = false;
+    // The last listing check found a missing field (a bulk-list tick is then taken back).
+    bool listing_check_failed = false;
 };
 
 }

@@ -1,8 +1,22 @@
 #pragma once
 
+#include "platform/db/sql_condition.h"
+
 #include <QString>
 
+namespace gavelry::db {
+class DataControl;
+}
+
 namespace gavelry::core {
+
+// The two books a view can show: the seller's own listings or the buyer's items.
+enum class ViewTable { seller, Bidder };
+
+inline QString table_name(ViewTable t)
+{
+    return t == ViewTable::seller ? QStringLiteral("seller") : QStringLiteral("Bidder");
+}
 
 // What the view lists show: the layout ("Seller" or anything else for the
 // buyer book), the account, the status view and the site. The lists on the
@@ -14,10 +28,12 @@ struct ViewSelection {
     QString site = QStringLiteral("eBay");
 
     bool seller_layout() const { return auction_type == QLatin1String("Seller"); }
+    ViewTable layout() const { return seller_layout() ? ViewTable::seller : ViewTable::Bidder; }
 };
 
 // The refresh family of the auction views, called by every subsystem that
-// changes rows. Implemented by the views; reached through AppContext.
+// changes rows, and the view query's parts. Implemented by the views;
+// reached through AppContext.
 class ViewServices {
 public:
     virtual ~ViewServices() = default;
@@ -26,6 +42,22 @@ public:
     virtual void save_data_changed() = 0;
     virtual void records_returned() = 0;
     virtual void sum_grid() = 0;
+
+    // The data controls behind seller_grid and buyer_grid.
+    virtual db::DataControl& seller() = 0;
+    virtual db::DataControl& Bidder() = 0;
+    // The WHERE part of the view query (without "where"): SQL with ? and its
+    // values. A writer then calls do_query; auction_filter rebuilds it.
+    virtual const db::SqlCondition& where_clause() const = 0;
+    virtual void set_where_clause(db::SqlCondition where) = 0;
+    // select_clause: the table the view query reads.
+    virtual ViewTable select_clause() const = 0;
+    virtual void set_select_clause(ViewTable table) = 0;
+    // order_clause back to newest end first.
+    virtual void reset_order_clause() = 0;
+    // The grids redraw from their data controls (after a data control was
+    // pointed elsewhere or its rows changed behind the view's back).
+    virtual void refresh_grids() = 0;
 };
 
 }
