@@ -1,0 +1,445 @@
+#include "views/auction_views.h"
+
+#include "core/money.h"
+#include "platform/db/db_error.h"
+#include "views/grid_columns.h"
+#include "views/status_filter.h"
+#include "views/views_window.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace gavelry::views {
+
+namespace {
+
+constexpr int enter_key = 13;
+
+// Never true: the view of a filter that could not be built.
+db::SqlCondition no_rows()
+{
+    return {QStringLiteral("0 = 1"), {}};
+}
+
+QString literal(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("Null");
+    if (v.typeId() == QMetaType::QString)
+        return QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    return v.toString();
+}
+
+// The condition with its values written in, for a line a person reads.
+QString condition_text(const db::SqlCondition& c)
+{
+    QString out;
+    qsizetype next = 0;
+    bool quoted = false;
+    for (const QChar ch : c.sql) {
+        if (ch == QLatin1Char('\''))
+            quoted = !quoted;
+        if (ch == QLatin1Char('?') && !quoted && next < c.values.size())
+            out += literal(c.values[next++]);
+        else
+            out += ch;
+    }
+    return out;
+}
+
+std::optional<QVariant> typed_cell_value(ColumnFormat format, const QVariant& value, const QLocale& locale)
+{
+    const QString text = value.toString().trimmed();
+    switch (format) {
+    case ColumnFormat::yes_no:
+        if (value.typeId() == QMetaType::Bool)
+            return QVariant(value.toBool() ? 1 : 0);
+        if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+            return QVariant(value.toLongLong() != 0 ? 1 : 0);
+        return std::nullopt;
+    case ColumnFormat::currency: {
+        if (text.isEmpty())
+            return QVariant();
+        auto m = core::Money::parse(text, locale);
+        if (!m)
+            m = core::Money::parse_plain(text);
+        if (!m)
+            return std::nullopt;
+        return m->to_db();
+    }
+    case ColumnFormat::number: {
+        if (text.isEmpty())
+            return QVariant();
+        bool ok = false;
+        double d = locale.toDouble(text, &ok);
+        if (!ok)
+            d = text.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return d;
+    }
+    case ColumnFormat::date: {
+        if (text.isEmpty())
+            return QVariant();
+        for (const QString& f : {locale.dateTimeFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd HH:mm:ss")}) {
+            const QDateTime dt = locale.toDateTime(text, f);
+            if (dt.isValid())
+                return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+        for (const QString& f : {locale.dateFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd")}) {
+            const QDate d = locale.toDate(text, f);
+            if (d.isValid())
+                return d.toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        return std::nullopt;
+    }
+    case ColumnFormat::text:
+        break;
+    }
+    return value.toString();
+}
+
+}
+
+AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
+    : QObject(parent), ctx_(ctx), seller_(ctx.db_main), bidder_(ctx.db_main)
+{
+    ctx_.views = this;
+}
+
+AuctionViews::~AuctionViews()
+{
+    if (ctx_.views == this)
+        ctx_.views = nullptr;
+}
+
+QString AuctionViews::select_clause_text() const
+{
+    return select_ == ViewTable::seller ? QStringLiteral("Select * From seller ") : QStringLiteral("Select * From bidder ");
+}
+
+QString AuctionViews::saved_query_text() const
+{
+    QString where = condition_text(where_clause_);
+    if (!where.isEmpty())
+        where = QStringLiteral("where ") + where;
+    return select_clause_text() + where + QStringLiteral(" order by end desc");
+}
+
+void AuctionViews::load_default_view()
+{
+    select_ = ViewTable::seller;
+    order_ = SortOrder::by_end_desc();
+    where_clause_ = {QStringLiteral("Completed = 0 AND username = ? AND site = ?"),
+                     {ctx_.selection.userid, ctx_.selection.site}};
+    do_query();
+}
+
+void AuctionViews::auction_filter()
+{
+    const auto& s = ctx_.selection;
+    if (auto where = status_condition(s.layout(), s.status, s.userid, s.site))
+        where_clause_ = std::move(*where);
+    do_query();
+}
+
+void AuctionViews::do_query()
+{
+    const ViewTable shown = ctx_.selection.layout();
+    db::DataControl& dc = data_control(shown);
+    const QString table = table_name(select_);
+    dc.set_record_source(table, where_clause_, order_.sql());
+    last_query_failed_ = false;
+    try {
+        dc.refresh();
+        // The first screen, so an order the table cannot give fails here too.
+        if (dc.record_count() > 0)
+            dc.row(0);
+    } catch (const db::DbError& e) {
+        // A condition the database cannot read shows the box; one naming a
+        // field this table lacks fails quietly, as the old view did. Either
+        // way the view is left empty rather than half-read.
+        last_query_failed_ = true;
+        dc.set_record_source(table, no_rows());
+        dc.refresh();
+        if (e.code() == db::DbErrorCode::Syntax)
+            show_syntax_error();
+    }
+    emit view_refreshed(shown);
+}
+
+void AuctionViews::show_syntax_error()
+{
+    ctx_.prompter.critical(QStringLiteral("Syntax Error in Query Expression. \n"
+                                          "Make sure you do not use apostrophies or quotation marks within the query.\n"
+                                          "Or you use the words YES or NO when evaluating a Boolean expression."),
+                           QStringLiteral("Syntax Error"));
+    query_syntax_error_ = true;
+}
+
+bool AuctionViews::report_save_failure(const db::DbError& e)
+{
+    // The old view dropped such edits without a word; say so instead.
+    ctx_.prompter.critical(QStringLiteral("The changes to this auction could not be saved.\n") + e.message(),
+                           QStringLiteral("Unable to Save"));
+    return false;
+}
+
+bool AuctionViews::save_pending(ViewTable table)
+{
+    db::DataControl& dc = data_control(table);
+    if (!dc.dirty())
+        return true;
+    try {
+        dc.save();
+    } catch (const db::DbError& e) {
+        dc.cancel_edits();
+        return report_save_failure(e);
+    }
+    emit row_saved(table, dc.current_index());
+    return true;
+}
+
+void AuctionViews::save_data_changed()
+{
+    const ViewTable shown = ctx_.selection.layout();
+    if (shown == ViewTable::seller && (ctx_.import_writing_rows || ctx_.import_writing_flag))
+        return;
+    save_pending(shown);
+}
+
+void AuctionViews::records_returned()
+{
+    const ViewTable shown = ctx_.selection.layout();
+    db::DataControl& dc = data_control(shown);
+    record_count_ = dc.record_count();
+    ctx_.status_bar.show_status(QStringLiteral("Records Returned: ") + QString::number(record_count_));
+    dc.set_current_index(0);
+    emit current_row_changed(shown);
+}
+
+void AuctionViews::sum_grid()
+{
+    total_ = core::Money();
+    // A view whose query failed shows no rows, so no total either.
+    if (!last_query_failed_) {
+        QString sql = QStringLiteral("SELECT SUM(Price) FROM \"%1\"").arg(table_name(ctx_.selection.layout()));
+        if (!where_clause_.empty())
+            sql += QStringLiteral(" WHERE ") + where_clause_.sql;
+        try {
+            total_ = core::Money::from_db(ctx_.db_main.scalar(sql, where_clause_.values));
+        } catch (const db::DbError&) {
+            // A condition this table cannot answer: the total stays zero.
+        }
+    }
+    ctx_.status_bar.show_total(QStringLiteral("Total: ") + total_.to_currency_string(ctx_.locale));
+}
+
+void AuctionViews::refresh_grids()
+{
+    emit view_refreshed(ViewTable::seller);
+    emit view_refreshed(ViewTable::Bidder);
+}
+
+QStringList AuctionViews::status_entries() const
+{
+    return views::status_entries(ctx_.selection.layout());
+}
+
+QString AuctionViews::window_caption() const
+{
+    const QString start = ctx_.selection.seller_layout() ? QStringLiteral("SELLER AUCTIONS current Database Name - ")
+                                                         : QStringLiteral("BIDDER AUCTIONS current Database Name - ");
+    return start + ctx_.database_folder + ctx_.database_file_name;
+}
+
+void AuctionViews::show_status_list()
+{
+    emit status_list_changed(status_entries(), ctx_.selection.status);
+}
+
+void AuctionViews::untick_free_filter()
+{
+    apply_flt_guard_ = true;
+    apply_flt_chk_ = false;
+    emit apply_filter_shown(false);
+    apply_flt_guard_ = false;
+}
+
+void AuctionViews::Auction_type_lst_Click(const QString& layout)
+{
+    save_data_changed();
+    ctx_.selection.auction_type = layout;
+    if (window_)
+        window_->change_active_buttons();
+    // Only a layout text of exactly "Bidder" is the buyer view here; any other
+    // is the seller view (the rules elsewhere test for "Seller").
+    switch_layout(layout == QLatin1String("Bidder") ? ViewTable::Bidder : ViewTable::seller);
+}
+
+void AuctionViews::switch_layout(ViewTable layout)
+{
+    // The status list always ends with the entries of the layout picked, also
+    // when that layout was already shown; a status the layout lacks becomes "All Auctions".
+    const QStringList entries = views::status_entries(layout);
+    if (!entries.contains(ctx_.selection.status))
+        ctx_.selection.status = all_auctions;
+    emit status_list_changed(entries, ctx_.selection.status);
+    // The status view replaces any free filter.
+    untick_free_filter();
+    if (window_)
+        window_->add_remove_listbar_icons();
+    select_ = layout;
+    // A sort on a field the other table lacks would leave the view empty.
+    for (const SortKey& k : order_.keys())
+        if (!ctx_.db_main.has_column(table_name(layout), k.field)) {
+            order_ = SortOrder::by_end_desc();
+            break;
+        }
+    emit layout_shown(layout);
+    if (window_) {
+        window_->set_current_page(list_page);
+        window_->set_page_enabled(listing_page, layout == ViewTable::seller);
+        window_->set_window_caption(window_caption());
+    }
+    auction_filter();
+    if (window_)
+        window_->tab_refresh();
+    records_returned();
+    sum_grid();
+}
+
+void AuctionViews::Auction_status_lst_Click(const QString& status)
+{
+    ctx_.selection.status = status;
+    const ViewTable shown = ctx_.selection.layout();
+    emit grid_busy(shown, true);
+    // The bulk listing view of the buyer layout keeps its rows unsaved.
+    if (shown == ViewTable::seller || !where_clause_.sql.contains(QLatin1String("bulk_list")))
+        save_data_changed();
+    auction_filter();
+    if (window_) {
+        if (window_->current_page() == browser_page)
+            window_->set_current_page(list_page);
+        else
+            window_->tab_refresh();
+    }
+    records_returned();
+    sum_grid();
+    emit grid_busy(shown, false);
+    if (shown == ViewTable::Bidder && window_)
+        window_->format_amount_panels();
+    untick_free_filter();
+    show_status_list();
+}
+
+void AuctionViews::site_lst_Click(const QString& site)
+{
+    ctx_.selection.site = site;
+    untick_free_filter();
+    Auction_status_lst_Click(ctx_.selection.status);
+}
+
+void AuctionViews::field_lst_select(const QString& text)
+{
+    free_filter_.field_lst_select(text);
+}
+
+void AuctionViews::Apply_flt_chk_Click(bool ticked)
+{
+    if (apply_flt_guard_)
+        return;
+    apply_flt_chk_ = ticked;
+    const ViewTable shown = ctx_.selection.layout();
+    emit grid_busy(shown, true);
+    if (!query_syntax_error_)
+        save_data_changed();
+    if (ticked) {
+        if (auto c = free_filter_.condition(compare_text_, filter_value_, ctx_.locale)) {
+            where_clause_ = *c && db::SqlCondition{QStringLiteral("username = ? AND site = ?"),
+                                                   {ctx_.selection.userid, ctx_.selection.site}};
+        } else {
+            show_syntax_error();
+            where_clause_ = no_rows();
+        }
+        do_query();
+    } else {
+        ctx_.selection.status = all_auctions;
+        show_status_list();
+        auction_filter();
+    }
+    records_returned();
+    sum_grid();
+    if (window_) {
+        window_->calculate_fee_display();
+        window_->set_current_page(list_page);
+    }
+    emit grid_busy(shown, false);
+    emit filter_value_focus_requested();
+}
+
+void AuctionViews::Filter_value_txt_KeyPress(int character_code)
+{
+    const bool tick = character_code == enter_key;
+    if (tick == apply_flt_chk_)
+        return;
+    emit apply_filter_shown(tick);
+    Apply_flt_chk_Click(tick);
+}
+
+void AuctionViews::header_click(ViewTable grid, int column)
+{
+    sort_direction_ = sort_direction_ == QLatin1String("desc") ? QStringLiteral("asc") : QStringLiteral("desc");
+    const bool descending = sort_direction_ == QLatin1String("desc");
+    save_data_changed();
+    if (auto order = column_sort(grid, column, descending))
+        order_ = std::move(*order);
+    do_query();
+    emit sorted(grid, column, descending);
+    records_returned();
+    sum_grid();
+}
+
+void AuctionViews::move_to_row(ViewTable grid, qint64 row)
+{
+    db::DataControl& dc = data_control(grid);
+    if (row == dc.current_index())
+        return;
+    save_pending(grid);
+    dc.set_current_index(row);
+    emit current_row_changed(grid);
+}
+
+bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVariant& value)
+{
+    const auto columns = grid_columns(grid);
+    if (column < 0 || column >= int(columns.size()))
+        return false;
+    const GridColumn& c = columns[size_t(column)];
+    const auto typed = typed_cell_value(c.format, value, ctx_.locale);
+    if (!typed)
+        return false;
+    move_to_row(grid, row);
+    try {
+        data_control(grid).set_value(QString::fromLatin1(c.field), *typed);
+    } catch (const db::DbError& e) {
+        return report_save_failure(e);
+    }
+    if (!save_pending(grid))
+        return false;
+    if (grid == ViewTable::seller && column == 0) {
+        emit bulk_list_cell_changed(row);
+        seller_grid_bulk_edit_end(column);
+    }
+    return true;
+}
+
+void AuctionViews::seller_grid_bulk_edit_end(int column)
+{
+    if (column != 0 || !ctx_.listing_check_failed || !seller_.has_current())
+        return;
+    seller_.set_value(QStringLiteral("Bulk_list"), 0);
+    save_pending(ViewTable::seller);
+}
+
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "core/app_context.h"
+#include "core/money.h"
+#include "platform/db/db_error.h"
+#include "platform/db/data_control.h"
+#include "views/free_filter.h"
+#include "views/sort_order.h"
+#include "views/view_table.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace gavelry::views {
+
+class ViewsWindow;
+
+// The auction views: the view query (select_clause, where_clause,
+// order_clause) over the data controls seller and Bidder, the status and
+// free filters, header sorting, the record count and the price total.
+// The window's lists forward their picks to the handlers here; what the
+// handlers show goes out through the signals and the ViewsWindow hooks.
+class AuctionViews : public QObject, public core::ViewServices {
+    Q_OBJECT
+public:
+    // Registers itself as ctx.views for as long as it lives.
+    explicit AuctionViews(core::AppContext& ctx, QObject* parent = nullptr);
+    ~AuctionViews() override;
+
+    void set_window(ViewsWindow* window) { window_ = window; }
+    core::AppContext& context() { return ctx_; }
+
+    // The refresh family.
+    void auction_filter() override;
+    void do_query() override;
+    void save_data_changed() override;
+    void records_returned() override;
+    void sum_grid() override;
+
+    db::DataControl& seller() override { return seller_; }
+    db::DataControl& Bidder() override { return bidder_; }
+    db::DataControl& data_control(ViewTable t) { return t == ViewTable::seller ? seller_ : bidder_; }
+    // The data control of the layout shown.
+    db::DataControl& current_data_control() { return data_control(ctx_.selection.layout()); }
+
+    const db::SqlCondition& where_clause() const override { return where_clause_; }
+    void set_where_clause(db::SqlCondition where) override { where_clause_ = std::move(where); }
+    ViewTable select_clause() const override { return select_; }
+    void set_select_clause(ViewTable table) override { select_ = table; }
+    const SortOrder& order_clause() const { return order_; }
+    void set_order_clause(SortOrder order) { order_ = std::move(order); }
+    void reset_order_clause() override { order_ = SortOrder::by_end_desc(); }
+    void refresh_grids() override;
+
+    // "Select * From seller " or "Select * From bidder ".
+    QString select_clause_text() const;
+    // The query as a line of text for the saved-view file; values written as
+    // quoted literals. Never run.
+    QString saved_query_text() const;
+    // The first view of a run without a saved view: the account's auctions
+    // not yet ended on the site, in the seller layout.
+    void load_default_view();
+
+    bool query_syntax_error() const { return query_syntax_error_; }
+    qint64 record_count() const { return record_count_; }
+    const QString& sort_direction() const { return sort_direction_; }
+    // "Total: " and the sum of the view's prices, exact.
+    core::Money view_total() const { return total_; }
+
+    // The list handlers: each takes the text just picked.
+    void Auction_type_lst_Click(const QString& layout);
+    void Auction_status_lst_Click(const QString& status);
+    void site_lst_Click(const QString& site);
+    QStringList status_entries() const;
+    QString window_caption() const;
+
+    // The free filter.
+    void field_lst_select(const QString& text);
+    void compare_lst_changed(const QString& text) { compare_text_ = text; }
+    void Filter_value_txt_changed(const QString& text) { filter_value_ = text; }
+    // The user ticked or unticked Apply_flt_chk.
+    void Apply_flt_chk_Click(bool ticked);
+    // A character typed into Filter_value_txt: Enter applies, anything else removes.
+    void Filter_value_txt_KeyPress(int character_code);
+    bool apply_flt_chk() const { return apply_flt_chk_; }
+    // Unticks the filter box without running its handling, because a status,
+    // site or account view is about to replace the free filter.
+    void untick_free_filter();
+    const FreeFilter& free_filter() const { return free_filter_; }
+
+    // Header click of either grid.
+    void header_click(ViewTable grid, int column);
+    // The grid moved to another row: pending edits are saved first.
+    void move_to_row(ViewTable grid, qint64 row);
+    // A grid cell was edited: the value is checked against the column's
+    // format and the row saved. False when the value does not fit.
+    bool edit_cell(ViewTable grid, qint64 row, int column, const QVariant& value);
+    // After a Bulk List cell edit: a failed listing check takes the tick back.
+    void seller_grid_bulk_edit_end(int column);
+
+signals:
+    // The data control was queried again; its grid reads it afresh.
+    void view_refreshed(gavelry::core::ViewTable table);
+    // Another row of the data control became current.
+    void current_row_changed(gavelry::core::ViewTable table);
+    // A row's stored values changed through the grid.
+    void row_saved(gavelry::core::ViewTable table, qint64 row);
+    // The Bulk List cell of a seller row was stored (the bulk listing reacts).
+    void bulk_list_cell_changed(qint64 row);
+    // The layout shown; the other grid is hidden.
+    void layout_shown(gavelry::core::ViewTable table);
+    // The grid of the view is being rebuilt (true) or ready again (false).
+    void grid_busy(gavelry::core::ViewTable table, bool busy);
+    // The status list holds these entries and shows this text.
+    void status_list_changed(const QStringList& entries, const QString& current);
+    // Apply_flt_chk shows this state (set by code, no click handling).
+    void apply_filter_shown(bool ticked);
+    void filter_value_focus_requested();
+    // A header click re-sorted the grid by this column.
+    void sorted(gavelry::core::ViewTable table, int column, bool descending);
+
+private:
+    void show_syntax_error();
+    bool report_save_failure(const db::DbError& e);
+    // Writes the data control's pending edits; a refusal is reported and the edits dropped.
+    bool save_pending(ViewTable table);
+    void show_status_list();
+    void switch_layout(ViewTable layout);
+
+    core::AppContext& ctx_;
+    ViewsWindow* window_ = nullptr;
+    db::DataControl seller_;
+    db::DataControl bidder_;
+
+    ViewTable select_ = ViewTable::seller;
+    db::SqlCondition where_clause_;
+    SortOrder order_ = SortOrder::by_end_desc();
+    QString sort_direction_;
+    bool query_syntax_error_ = false;
+    bool last_query_failed_ = false;
+    qint64 record_count_ = 0;
+    core::Money total_;
+
+    FreeFilter free_filter_;
+    QString compare_text_;
+    QString filter_value_;
+    bool apply_flt_chk_ = false;
+    bool apply_flt_guard_ = false;
+};
+
+}

@@ -1,0 +1,111 @@
+#include "views/free_filter.h"
+
+#include "core/money.h"
+
+namespace gavelry::views {
+
+namespace {
+
+using K = FilterKind;
+
+constexpr FilterField fields[] = {
+    {"Title", "Title", K::text},
+    {"Item", "Item", K::text},
+    {"High Bidder ID", "id", K::text},
+    {"High Bidder Email", "email", K::text},
+    {"High Bidder Name", "Name", K::text},
+    {"Full Description", "Description1", K::text},
+    {"Seller Id (Bidder Auction)", "Seller_id", K::text},
+    {"Seller Email (Bidder Auction)", "Seller_email", K::text},
+    {"Auction Comments", "Comments", K::text},
+    {"Status Log", "status_log", K::text},
+    {"Shipping Tracking Number", "tracking_no", K::text},
+    {"Payment Method", "Pay_method", K::text},
+    {"Feedback Sent", "Feedback", K::yes_no},
+    {"Item Taxable", "Taxable", K::yes_no},
+    {"Reserve Met", "Reserve_met", K::yes_no},
+    {"Auction End Contact Made", "Contact", K::yes_no},
+    {"Response Received", "Response", K::yes_no},
+    {"Payment Received/Sent", "Payment", K::yes_no},
+    {"Item Shipped/Received", "Trans_comp", K::yes_no},
+    {"High Bidder Address", "Address", K::text},
+    {"Cost Price", "Cost", K::money},
+    {"Sale Price", "Price", K::money},
+    {"Picture Name", "pic_name", K::text},
+};
+
+std::optional<int> yes_no_value(const QString& value)
+{
+    const QString v = value.trimmed().toLower();
+    if (v == QLatin1String("yes") || v == QLatin1String("true"))
+        return 1;
+    if (v == QLatin1String("no") || v == QLatin1String("false"))
+        return 0;
+    return std::nullopt;
+}
+
+// "like" matches the value anywhere; the value's own % and _ are plain characters.
+QString like_pattern(const QString& value)
+{
+    QString escaped;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+}
+
+std::span<const FilterField> filter_fields()
+{
+    return fields;
+}
+
+FreeFilter::FreeFilter() : field_(&fields[0]) {}
+
+void FreeFilter::field_lst_select(const QString& display_name)
+{
+    for (const FilterField& f : fields)
+        if (display_name == QLatin1String(f.display_name))
+            field_ = &f;
+}
+
+std::optional<db::SqlCondition> FreeFilter::condition(const QString& compare, const QString& value,
+                                                      const QLocale& locale) const
+{
+    const bool like = compare == QLatin1String("like");
+    if (!like && compare != QLatin1String("=") && compare != QLatin1String(">") && compare != QLatin1String("<"))
+        return std::nullopt;
+    const QString field = QLatin1Char('"') + QLatin1String(field_->field) + QLatin1Char('"');
+    switch (field_->kind) {
+    case FilterKind::text:
+        if (like)
+            return db::SqlCondition{field + QStringLiteral(" LIKE ? ESCAPE '\\'"), {like_pattern(value)}};
+        return db::SqlCondition{field + QLatin1Char(' ') + compare + QStringLiteral(" ?"), {value}};
+    case FilterKind::yes_no: {
+        const auto v = yes_no_value(value);
+        if (like || !v)
+            return std::nullopt;
+        // The old book stored True as -1, below False: keep the order its users compared by.
+        QString op = compare;
+        if (op == QLatin1String(">"))
+            op = QStringLiteral("<");
+        else if (op == QLatin1String("<"))
+            op = QStringLiteral(">");
+        return db::SqlCondition{field + QLatin1Char(' ') + op + QStringLiteral(" ?"), {*v}};
+    }
+    case FilterKind::money: {
+        auto amount = core::Money::parse(value, locale);
+        if (!amount)
+            amount = core::Money::parse_plain(value);
+        if (like || !amount)
+            return std::nullopt;
+        return db::SqlCondition{field + QLatin1Char(' ') + compare + QStringLiteral(" ?"), {amount->to_db()}};
+    }
+    }
+    return std::nullopt;
+}
+
+}

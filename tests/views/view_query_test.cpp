@@ -1,0 +1,216 @@
+#include "views_fixture.h"
+
+#include "core/money.h"
+#include "views/status_filter.h"
+
+using namespace gavelry;
+using gavelry::test::ViewsTest;
+
+namespace {
+
+struct StatusCase {
+    const char* name;
+    const char* layout;
+    const char* status;
+    const char* account;
+    const char* site;
+    std::vector<const char*> kinds; // newest end first
+};
+
+class StatusViews : public ViewsTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(StatusViews, ShowExactlyTheRowsOfTheStatusForTheAccountAndSite)
+{
+    const StatusCase& c = GetParam();
+    show(c.layout, c.account, c.site, c.status);
+
+    QStringList expected;
+    qint64 total = 0;
+    const QString table = QLatin1String(c.layout) == QLatin1String("Seller") ? "seller" : "Bidder";
+    for (const char* kind : c.kinds) {
+        expected << item_of(c.account, c.site, kind);
+        total += prices.at(table + expected.back());
+    }
+    EXPECT_EQ(items_shown(), expected);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Records Returned: %1").arg(expected.size()));
+    EXPECT_EQ(book.status_bar.total(),
+              "Total: " + core::Money::from_units(total).to_currency_string(book.context().locale));
+    EXPECT_TRUE(book.prompter.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothLayouts, StatusViews,
+    ::testing::Values(
+        StatusCase{"SellerInProgress", "Seller", "Auctions in Progress", "bob99", "eBay", {"prog"}},
+        StatusCase{"SellerEndedInProgress", "Seller", "Auctions Ended - Transaction in Progress", "o'neil", "eBay", {"endprog"}},
+        StatusCase{"SellerEndedCompleted", "Seller", "Auctions Ended - Transaction Completed", "bob99", "eBayUK",
+                   {"endcomp1", "endcomp2"}},
+        StatusCase{"SellerUnsubmitted", "Seller", "Unsubmitted Auctions", "o'neil", "eBayUK", {"unsub", "tmpl"}},
+        StatusCase{"SellerTemplates", "Seller", "Template Auctions", "bob99", "eBay", {"tmpl"}},
+        StatusCase{"SellerAll", "Seller", "All Auctions", "o'neil", "eBay",
+                   {"prog", "endprog", "endcomp1", "endcomp2", "unsub", "tmpl"}},
+        StatusCase{"BuyerInProgress", "Bidder", "Auctions in Progress", "o'neil", "eBayUK", {"prog"}},
+        StatusCase{"BuyerEndedInProgress", "Bidder", "Auctions Ended - Transaction in Progress", "bob99", "eBay", {"endprog"}},
+        StatusCase{"BuyerEndedCompleted", "Bidder", "Auctions Ended - Transaction Completed", "o'neil", "eBay", {"endcomp"}},
+        StatusCase{"BuyerWatching", "Bidder", "Watching", "bob99", "eBayUK", {"watch", "watchended"}},
+        StatusCase{"BuyerAllLeavesOutWatched", "Bidder", "All Auctions", "o'neil", "eBayUK", {"prog", "endprog", "endcomp"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewsTest, TotalIsTheExactSumInTheRegionalCurrency)
+{
+    show("Seller", "o'neil", "eBay", "Auctions Ended - Transaction Completed");
+    EXPECT_EQ(book.status_bar.total(), "Total: $262,143.99");
+    EXPECT_EQ(views->view_total(), core::Money::from_cents(26214399));
+
+    book.context().locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    views->sum_grid();
+    EXPECT_EQ(book.status_bar.total(), "Total: £262,143.99");
+}
+
+TEST_F(ViewsTest, AnEmptyViewCountsZeroAndTotalsZero)
+{
+    show("Seller", "nobody", "eBay", "All Auctions");
+    EXPECT_EQ(book.status_bar.status(), "Records Returned: 0");
+    EXPECT_EQ(book.status_bar.total(), "Total: $0.00");
+    EXPECT_FALSE(views->seller().has_current());
+}
+
+TEST_F(ViewsTest, AStatusTheLayoutLacksKeepsTheConditionAndQueriesAgain)
+{
+    show("Seller", "bob99", "eBay", "Template Auctions");
+    const db::SqlCondition before = views->where_clause();
+    book.db().execute("UPDATE seller SET template = 1 WHERE item = ?", {item_of("bob99", "eBay", "prog")});
+    views->Auction_status_lst_Click("Watching");
+    EXPECT_EQ(views->where_clause().sql, before.sql);
+    EXPECT_EQ(views->where_clause().values, before.values);
+    EXPECT_EQ(items_shown(), QStringList({item_of("bob99", "eBay", "prog"), item_of("bob99", "eBay", "tmpl")}));
+}
+
+TEST_F(ViewsTest, ALayoutTextOtherThanSellerIsTheBuyerView)
+{
+    auto& s = book.context().selection;
+    s.auction_type = "seller";
+    s.site = "eBay";
+    s.status = "All Auctions";
+    views->set_select_clause(core::ViewTable::Bidder);
+    views->auction_filter();
+    views->records_returned();
+    views->sum_grid();
+    EXPECT_EQ(views->Bidder().record_count(), 3);
+    EXPECT_EQ(views->seller().record_count(), 0);
+    EXPECT_EQ(book.status_bar.total(), "Total: $18.00");
+}
+
+TEST_F(ViewsTest, AQueryTheDatabaseCannotReadShowsTheSyntaxBoxAndStaysFlagged)
+{
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views->set_where_clause({"username = ? AND AND", {"bob99"}});
+    views->do_query();
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    const auto& box = book.prompter.shown[0];
+    EXPECT_EQ(box.icon, core::PromptIcon::Critical);
+    EXPECT_EQ(box.title, "Syntax Error");
+    EXPECT_EQ(box.text, "Syntax Error in Query Expression. \n"
+                        "Make sure you do not use apostrophies or quotation marks within the query.\n"
+                        "Or you use the words YES or NO when evaluating a Boolean expression.");
+    EXPECT_TRUE(views->query_syntax_error());
+    views->records_returned();
+    views->sum_grid();
+    EXPECT_EQ(book.status_bar.status(), "Records Returned: 0");
+    EXPECT_EQ(book.status_bar.total(), "Total: $0.00");
+
+    // The flag stays for the run, also once a good view is back.
+    views->auction_filter();
+    EXPECT_EQ(views->seller().record_count(), 6);
+    EXPECT_TRUE(views->query_syntax_error());
+}
+
+TEST_F(ViewsTest, AFieldTheTableLacksEmptiesTheViewWithoutABox)
+{
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views->set_where_clause({"Seller_id = ?", {"x"}});
+    views->do_query();
+    views->records_returned();
+    views->sum_grid();
+    EXPECT_TRUE(book.prompter.shown.empty());
+    EXPECT_FALSE(views->query_syntax_error());
+    EXPECT_EQ(book.status_bar.status(), "Records Returned: 0");
+    EXPECT_EQ(book.status_bar.total(), "Total: $0.00");
+}
+
+TEST_F(ViewsTest, SavingPendingEditsWaitsWhileAnImportWritesSellerRows)
+{
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views->seller().set_value("Comments", "typed");
+    book.context().import_writing_rows = true;
+    views->save_data_changed();
+    const QString item = views->seller().value("item").toString();
+    EXPECT_TRUE(book.db().scalar("SELECT Comments FROM seller WHERE item = ?", {item}).isNull());
+
+    book.context().import_writing_rows = false;
+    views->save_data_changed();
+    EXPECT_EQ(book.db().scalar("SELECT Comments FROM seller WHERE item = ?", {item}).toString(), "typed");
+}
+
+TEST_F(ViewsTest, TheBuyerViewSavesEvenWhileAnImportWrites)
+{
+    show("Bidder", "bob99", "eBay", "All Auctions");
+    views->Bidder().set_value("Comments", "typed");
+    book.context().import_writing_rows = true;
+    views->save_data_changed();
+    EXPECT_EQ(book.db().scalar("SELECT Comments FROM Bidder WHERE item = ?", {item_of("bob99", "eBay", "prog")}).toString(),
+              "typed");
+}
+
+TEST_F(ViewsTest, ASaveTheDatabaseRefusesIsReportedNotLost)
+{
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views->seller().set_value("Completed", QVariant());  // NOT NULL
+    views->save_data_changed();
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, "Unable to Save");
+    EXPECT_TRUE(book.prompter.shown[0].text.startsWith("The changes to this auction could not be saved.\n"));
+    EXPECT_FALSE(views->seller().dirty());
+}
+
+TEST_F(ViewsTest, RecordsReturnedMakesTheFirstRowCurrent)
+{
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views->seller().set_current_index(3);
+    views->records_returned();
+    EXPECT_EQ(views->seller().current_index(), 0);
+    EXPECT_EQ(views->record_count(), 6);
+}
+
+TEST_F(ViewsTest, TheSavedQueryLineReadsAsTheViewWithItsValuesWrittenIn)
+{
+    show("Seller", "o'neil", "eBay", "Auctions in Progress");
+    EXPECT_EQ(views->saved_query_text(),
+              "Select * From seller where Completed = 0 AND pending = 0 AND username = 'o''neil' AND site = 'eBay'"
+              " order by end desc");
+}
+
+TEST_F(ViewsTest, TheDefaultFirstViewIsTheAccountsUnendedAuctions)
+{
+    auto& s = book.context().selection;
+    s.userid = "o'neil";
+    s.site = "eBay";
+    views->load_default_view();
+    EXPECT_EQ(items_shown(), QStringList({item_of("o'neil", "eBay", "prog"), item_of("o'neil", "eBay", "unsub"),
+                                          item_of("o'neil", "eBay", "tmpl")}));
+}
+
+TEST(StatusFilter, EachLayoutListsItsOwnEntries)
+{
+    EXPECT_EQ(views::status_entries(core::ViewTable::seller),
+              QStringList({"Auctions in Progress", "Auctions Ended - Transaction in Progress",
+                           "Auctions Ended - Transaction Completed", "Unsubmitted Auctions", "Template Auctions",
+                           "All Auctions"}));
+    EXPECT_EQ(views::status_entries(core::ViewTable::Bidder),
+              QStringList({"Auctions in Progress", "Auctions Ended - Transaction in Progress",
+                           "Auctions Ended - Transaction Completed", "Watching", "All Auctions"}));
+    // Exact texts only.
+    EXPECT_FALSE(views::status_condition(core::ViewTable::seller, "all auctions", "a", "eBay"));
+}
+
+}
