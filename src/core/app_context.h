@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/letter_services.h"
 #include "core/locale_helpers.h"
+#include "core/page_request_flags.h"
 #include "core/prompter.h"
 #include "core/settings_store.h"
 #include "core/status_bar.h"
@@ -57,6 +58,7 @@ public:
     // Shared flags of the main window.
     bool ebay_error_flag = false;
     bool signin_page_request = false;
+    PageRequestFlags page_request_flags;
     bool import_writing_flag = false;
     bool import_writing_rows = false;
     // True while the Response box asks about the buyer's other auctions.

@@ -19,6 +19,10 @@ int main(int argc, char** argv)
     setenv("XDG_RUNTIME_DIR", (root + "/.runtime").constData(), 1);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The web engine refuses to start its sandbox as root (CI runs as root).
+    // CTest's list of variables does not survive test discovery, so set it here.
+    if (!getenv("QTWEBENGINE_DISABLE_SANDBOX"))
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     if (!getenv("TZ"))
         setenv("TZ", "UTC", 1);
     unsetenv("GAVELRY_PROMPT_LOG");
