@@ -52,8 +52,10 @@ struct BrowserLinks {
     std::function<void()> focus_setup_tabs;
     // The active key set, read at the moment a page needs it.
     std::function<ApiKeyChoice()> api_keys;
-    // Keeps an account's eBay token in the secret store; false when it could not.
-    std::function<bool(const QString& userid, const QString& token)> store_token;
+    // Keeps an account's eBay token in the secret store; throws a
+    // std::runtime_error whose message names the store (never the value)
+    // when it cannot.
+    std::function<void(const QString& userid, const QString& token)> store_token;
 };
 
 }

@@ -6,6 +6,8 @@
 #include "core/app_context.h"
 #include "platform/db/db_error.h"
 
+#include <stdexcept>
+
 namespace gavelry::browser {
 
 namespace {
@@ -92,9 +94,10 @@ void BrowserPageRules::refresh_for_requests()
     } else if (ctx_.signin_page_request) {
         const ApiKeyChoice keys = api_keys();
         if (keys.app_id.trimmed().isEmpty()) {
-            ctx_.prompter.info(QStringLiteral("Signing in to eBay needs the AppID of the %1 key set. Fill the setting %2 first.")
-                                   .arg(keys.production ? QStringLiteral("production") : QStringLiteral("sandbox"),
-                                        keys.app_id_setting.isEmpty() ? QStringLiteral("for it") : keys.app_id_setting));
+            const QString where = keys.app_id_setting.isEmpty() ? QStringLiteral("it in the settings")
+                                                                : QStringLiteral("the setting ") + keys.app_id_setting;
+            ctx_.prompter.info(QStringLiteral("Signing in to eBay needs the AppID of the %1 key set. Fill %2 first.")
+                                   .arg(keys.production ? QStringLiteral("production") : QStringLiteral("sandbox"), where));
             return;
         }
         open(signin_page_address(hosts, keys.production, keys.app_id.trimmed()));
@@ -107,7 +110,7 @@ void BrowserPageRules::open_maker_page(const std::optional<QString>& address, co
 {
     if (!address) {
         ctx_.prompter.info(QStringLiteral("This page is on the program maker's web site, whose address is not set. Fill the setting \"%1\" in section [%2] of the settings first.")
-                               .arg(QLatin1String(maker_site_key), QLatin1String(hosts_section)));
+                               .arg(QLatin1String(setting::maker_site.key), QLatin1String(setting::maker_site.section)));
         return;
     }
     open(*address);
@@ -247,10 +250,20 @@ void BrowserPageRules::extract_token(const QString& address, const QString& titl
         return;
 
     status(QStringLiteral("Please Wait ....."));
-    if (!links_.store_token || !links_.store_token(userid, captured->token)) {
+    QString failure;
+    if (!links_.store_token) {
+        failure = QStringLiteral("No secret store is set up.");
+    } else {
+        try {
+            links_.store_token(userid, captured->token);
+        } catch (const std::runtime_error& e) {
+            // The store's messages name the store, never the value.
+            failure = QString::fromStdString(e.what());
+        }
+    }
+    if (!failure.isNull()) {
         status(QString());
-        ctx_.prompter.critical(QStringLiteral("The eBay token could not be kept in the secret store. Sign in again later."),
-                               QStringLiteral("Token Not Stored"));
+        ctx_.prompter.critical(QStringLiteral("The eBay token could not be stored.\n") + failure, QStringLiteral("Token Not Stored"));
         return;
     }
     // The token itself lives in the secret store; the row keeps only the expiry.

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "core/settings_store.h"
 
-namespace gavelry::core {
-class SettingsStore;
-}
+#include <QString>
 
 namespace gavelry::browser {
 
@@ -25,16 +23,34 @@ struct PageHosts {
     QString paypal;
     // The program maker's web site; ours to choose, so empty until set.
     QString maker_site;
-    // The whole address of the accept page eBay returns to after sign-in
-    // (scheme, host and path); empty until set.
+    // The accept page eBay returns to after sign-in, on the maker's server
+    // that SetReturnURL registers; empty while that host is not set.
     QString accept_page;
 
     static PageHosts from_settings(const core::SettingsStore& settings);
 };
 
-// Settings section of the hosts, and the keys the user fills for ours.
-inline constexpr char hosts_section[] = "Browser";
-inline constexpr char maker_site_key[] = "maker_site";
-inline constexpr char accept_page_key[] = "accept_page";
+// The settings of the pages' hosts. eBay's own default to eBay's hosts, all
+// https (D2.2); ours (the maker's site, the accept page) are empty until set.
+namespace setting {
+inline constexpr core::SettingKey search_host{"Browser", "search_host", core::SettingDefault::Text, "https://www.ebay.com"};
+inline constexpr core::SettingKey myebay_host{"Browser", "myebay_host", core::SettingDefault::Text, "https://my.ebay.com"};
+inline constexpr core::SettingKey announcements_host{"Browser", "announcements_host", core::SettingDefault::Text, "https://www2.ebay.com"};
+inline constexpr core::SettingKey signin_host{"Browser", "signin_host", core::SettingDefault::Text, "https://signin.ebay.com"};
+inline constexpr core::SettingKey sandbox_signin_host{"Browser", "sandbox_signin_host", core::SettingDefault::Text,
+                                                      "https://signin.sandbox.ebay.com"};
+inline constexpr core::SettingKey item_host{"Browser", "item_host", core::SettingDefault::Text, "https://cgi.ebay.com"};
+inline constexpr core::SettingKey sandbox_item_host{"Browser", "sandbox_item_host", core::SettingDefault::Text,
+                                                    "https://cgi.sandbox.ebay.com"};
+inline constexpr core::SettingKey yahoo_item_host{"Browser", "yahoo_item_host", core::SettingDefault::Text,
+                                                  "https://page.auctions.yahoo.com"};
+inline constexpr core::SettingKey sold_item_host{"Browser", "sold_item_host", core::SettingDefault::Text, "https://au.auctions.yahoo.com"};
+inline constexpr core::SettingKey paypal_host{"Browser", "paypal_host", core::SettingDefault::Text, "https://www.paypal.com"};
+inline constexpr core::SettingKey maker_site{"Browser", "maker_site"};
+// The host of the sign-in accept page: the eBay API's own setting, so the
+// page the program registers with eBay and the page it takes tokens from
+// cannot differ.
+inline constexpr core::SettingKey return_page_host{"eBayAPI", "ReturnPageHost"};
+}
 
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <map>
+#include <stdexcept>
 
 namespace gavelry::test {
 
@@ -46,7 +47,7 @@ protected:
         ctx().selection.userid = "alice";
         ctx().selection.site = "eBay";
         ctx().selection.auction_type = "Seller";
-        book.settings.set("Browser", "accept_page", accept_page);
+        book.settings.set("eBayAPI", "ReturnPageHost", "www.example.net");
     }
 
     core::AppContext& ctx() { return book.context(); }
@@ -67,9 +68,8 @@ protected:
         };
         l.store_token = [this](const QString& userid, const QString& token) {
             if (!secret_store_works)
-                return false;
+                throw std::runtime_error("the desktop keyring did not answer");
             secrets[userid] = token;
-            return true;
         };
         return l;
     }

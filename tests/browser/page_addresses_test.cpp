@@ -94,14 +94,14 @@ TEST(PageHosts, ComeFromTheSettingsWithHttpsForAHostGivenBare)
     settings.set("Browser", "item_host", "http://127.0.0.1:4321/");
     settings.set("Browser", "search_host", " search.example.com ");
     settings.set("Browser", "maker_site", "maker.example.org");
-    settings.set("Browser", "accept_page", "https://maker.example.org/~gavelry/ebay/accept.htm");
+    settings.set("eBayAPI", "ReturnPageHost", "secure.maker.example.org");
 
     const PageHosts hosts = PageHosts::from_settings(settings);
 
     EXPECT_EQ(hosts.item, "http://127.0.0.1:4321");
     EXPECT_EQ(hosts.search, "https://search.example.com");
     EXPECT_EQ(hosts.maker_site, "https://maker.example.org");
-    EXPECT_EQ(hosts.accept_page, "https://maker.example.org/~gavelry/ebay/accept.htm");
+    EXPECT_EQ(hosts.accept_page, "https://secure.maker.example.org/~gavelry/ebay/accept.htm");
     EXPECT_EQ(hosts.myebay, "https://my.ebay.com");
 }
 

@@ -151,7 +151,8 @@ TEST_F(TokenCapture, AFailingSecretStoreIsReportedAndChangesNothing)
     EXPECT_NE(book.status_bar.status(), "Please Wait ..... completed");
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
-    EXPECT_FALSE(book.prompter.shown[0].text.contains("AgAAAA"));
+    EXPECT_EQ(book.prompter.shown[0].title, "Token Not Stored");
+    EXPECT_EQ(book.prompter.shown[0].text, "The eBay token could not be stored.\nthe desktop keyring did not answer");
     // The sign-in page is still wanted.
     EXPECT_TRUE(ctx().signin_page_request);
 }
