@@ -59,4 +59,12 @@ FeeTotals calculate_fee_totals(const db::Record& seller_row)
     return t;
 }
 
+QString price_popup_caption(PricePopup popup, const QString& price_text, const QString& charges_text, const QLocale& locale)
+{
+    auto amount = [&](const QString& text) { return core::Money::parse(text, locale).value_or(core::Money()); };
+    const QString label = popup == PricePopup::PricePlusShipping ? QStringLiteral("Sale Price + Shipping = ")
+                                                                 : QStringLiteral("Sale Price + Total Charges inc. Tax = ");
+    return label + (amount(price_text) + amount(charges_text)).to_currency_string(locale);
+}
+
 }

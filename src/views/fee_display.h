@@ -36,4 +36,10 @@ std::span<const FeeField> fee_fields();
 // Empty fields count as 0; sums are exact.
 FeeTotals calculate_fee_totals(const db::Record& seller_row);
 
+// The right-click popups of the price box and the charges box: the label,
+// then the two boxes' amounts added, in the regional currency form. A box
+// whose text is no amount (empty) counts as 0.
+enum class PricePopup { PricePlusShipping, PricePlusCharges };
+QString price_popup_caption(PricePopup popup, const QString& price_text, const QString& charges_text, const QLocale& locale);
+
 }

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "views/status_boxes.h"
+#include "views/time_left.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QWidget;
+
+namespace gavelry::core {
+class AppContext;
+}
+namespace gavelry::db {
+class DataControl;
+}
+
+namespace gavelry::views {
+
+class AuctionDetailsPage;
+class ContactDetailsPage;
+class TimeLeftBox;
+
+// The current-record panel: binds the controls of the auction details and
+// contact details pages to the current rows of the seller and Bidder data
+// controls, and runs their handlers (time left, fee totals, listing type,
+// status boxes, panel edits, popups, advanced edit).
+class RecordPanel : public QObject {
+    Q_OBJECT
+public:
+    RecordPanel(core::AppContext& ctx, db::DataControl& seller, db::DataControl& Bidder, AuctionDetailsPage& details,
+                ContactDetailsPage& contact, TimeLeftBox& time_left, QObject* parent = nullptr);
+    ~RecordPanel() override;
+
+    // Where the controls of other pages live (the main window), so that the
+    // band colour and the navigators reach them by name.
+    void set_window(QWidget* window) { window_ = window; }
+    // The image page's picture refresh, run by the seller navigator there.
+    void set_refresh_picture(std::function<void()> refresh) { refresh_picture_ = std::move(refresh); }
+    // The grid over the seller rows follows after they were read again.
+    void set_refresh_seller_grid(std::function<void()> refresh);
+
+    // What the panel asks of the window's tab control (pages of SSTab1).
+    struct WindowHooks {
+        std::function<int()> current_page;
+        std::function<void(int)> select_page;
+        std::function<void()> tab_refresh;
+    };
+    void set_window_hooks(WindowHooks hooks) { hooks_ = std::move(hooks); }
+
+    // Reposition of a data control (element 0: seller, 1: Bidder): its
+    // controls show the new current row, then auction_end_time; on the
+    // browser page the page is refreshed.
+    void reposition(int element);
+    // Shows the current rows of both data controls (after a view change).
+    void load_rows();
+
+    void auction_end_time();
+    void auction_end_time_2();
+    void calculate_fee_display();
+    void show_auction_type();
+
+    // The record navigators' action notifications.
+    void seller_navigator_action();
+    void bidder_navigator_action();
+
+    void edit_advanced();
+    void edit_finished();
+
+    // A release over any check1 box (the mail page's too) writes taxable.
+    void check1_released();
+    // A click on a status date box (elements 0 to 5).
+    void status_date_clicked(int index);
+
+    QTimer& timer() { return Timer1_; }
+    // The popup of the last right click, for the window to show.
+    QMenu* rightmouse_menu() const { return rightmouse_menu_2_.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Bound;
+    enum class Kind;
+
+    void build_bindings();
+    void bind(const QString& control, int element, const char* field, Kind kind);
+    void show_row(int element);
+    void show_value(const Bound& b, const QVariant& value);
+    // The user changed a bound control: its value waits in the row. False
+    // when nothing was taken (no row, or text that is no amount or date).
+    bool user_edited(const Bound& b);
+    // The same, then the control's own handling (price, name, address).
+    void edited(const Bound& b);
+    void connect_handlers();
+
+    db::DataControl& control(int element) const;
+    int view_element() const;
+    int current_page() const;
+    template <class W = QWidget>
+    W* find(const QString& name) const;
+    void colour(const QColor& colour);
+    void enable_navigators();
+    void save_data_changed();
+    void status_box_released(StatusBox box, int element);
+    void date_edited();
+    void set_edit_mode(bool advanced);
+    void price_popup(int element, bool from_price);
+    void stamp_status_date(int index);
+
+    core::AppContext& ctx_;
+    db::DataControl& seller_;
+    db::DataControl& Bidder_;
+    AuctionDetailsPage& details_;
+    ContactDetailsPage& contact_;
+    TimeLeftBox& time_left_;
+    QPointer<QWidget> window_;
+    StatusBoxWriter writer_;
+    std::vector<Bound> bound_;
+    bool loading_ = false;
+    QTimer Timer1_;
+    std::unique_ptr<QMenu> rightmouse_menu_2_;
+    QAction* calculate_costandshipping_mnu_ = nullptr;
+    std::function<void()> refresh_picture_;
+    WindowHooks hooks_;
+    // What the date editors were given, to tell a user's change from none.
+    DateEditorValues shown_dates_;
+};
+
+}

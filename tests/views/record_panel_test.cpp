@@ -1,0 +1,353 @@
+#include "views/record_panel.h"
+
+#include "platform/db/data_control.h"
+#include "support/temp_book.h"
+#include "views/record_dates.h"
+#include "views/record_pages.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+using namespace gavelry::views;
+
+namespace {
+
+const QDateTime now(QDate(2007, 5, 24), QTime(10, 0));
+
+class RecordPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& ctx = book.context();
+        ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        book.clock.set(now);
+        auto& db = book.db();
+        db.execute(QStringLiteral(
+                       "INSERT INTO seller (item, username, Title, start, \"End\", Price, total_charges, Completed, Status_date, siteid, "
+                       "auction_type, email, name, fee_insertion, fee_gallery, fee_bold, fee_final_value, fee_credit_insertion) "
+                       "VALUES ('110', 'alice', 'Lamp', '2007-05-17 08:15:42', ?, 12345000, 50000, 1, '2007-01-02', 3, '9', "
+                       "'b@x.org', 'Bob', 3500, 3500, 10000, 21000, -3500)"),
+                   {stored_text(now.addSecs((13 * 60 + 5) * 60))});
+        db.execute(QStringLiteral("INSERT INTO Bidder (item, username, Title, start, \"End\", Price, ship_cost, maxbid, siteid, auction_type) "
+                                  "VALUES ('990', 'alice', 'Clock', '2007-05-20 07:00:00', '2007-05-23 04:00:00', 20000, 1500, 30000, 0, '7')"));
+        for (auto* dc : {&seller, &Bidder}) {
+            dc->set_record_source(dc == &seller ? QStringLiteral("seller") : QStringLiteral("Bidder"),
+                                  {QStringLiteral("username = ?"), {QStringLiteral("alice")}});
+            dc->refresh();
+        }
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(time_left);
+        layout->addWidget(details);
+        layout->addWidget(contact);
+        window.resize(1200, 1600);
+        window.show();
+        panel = std::make_unique<RecordPanel>(ctx, seller, Bidder, *details, *contact, *time_left);
+        panel->set_window(&window);
+        panel->load_rows();
+    }
+
+    void view(const char* layout)
+    {
+        book.context().selection.auction_type = QString::fromLatin1(layout);
+        panel->load_rows();
+    }
+    template <class W = QWidget>
+    W* w(const char* name)
+    {
+        W* found = window.findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString text(const char* name)
+    {
+        if (auto* l = window.findChild<QLabel*>(QString::fromLatin1(name)))
+            return l->text();
+        return w<QLineEdit>(name)->text();
+    }
+    // A click on a check box's indicator, where the user clicks.
+    void click(const char* name, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QWidget* box = w(name);
+        QTest::mouseClick(box, button, {}, QPoint(6, box->height() / 2));
+    }
+    QVariant stored(const char* table, const char* field)
+    {
+        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM %2 WHERE username = 'alice'").arg(QLatin1String(field), QLatin1String(table)));
+    }
+
+    test::TempBook book;
+    db::DataControl seller{book.db()};
+    db::DataControl Bidder{book.db()};
+    QWidget window;
+    TimeLeftBox* time_left = new TimeLeftBox(&window);
+    AuctionDetailsPage* details = new AuctionDetailsPage(&window);
+    ContactDetailsPage* contact = new ContactDetailsPage(&window);
+    std::unique_ptr<RecordPanel> panel;
+};
+
+}
+
+TEST_F(RecordPanelTest, ControlsShowTheCurrentRowsOfBothBooks)
+{
+    EXPECT_EQ(text("itemno_txt_0"), QStringLiteral("110"));
+    EXPECT_EQ(text("title_txt_0"), QStringLiteral("Lamp"));
+    EXPECT_EQ(text("ctRealInput1_0"), QStringLiteral("1,234.50"));
+    EXPECT_EQ(text("MhRealInput3_0"), QStringLiteral("$1,234.50"));
+    EXPECT_EQ(text("start_pnl_0"), QStringLiteral("5/17/07 08:15:42"));
+    EXPECT_EQ(text("status_date_txt_0"), QStringLiteral("1/2/07"));
+    EXPECT_EQ(text("status_date_txt_4"), QStringLiteral("1/2/07"));
+    EXPECT_TRUE(w<QCheckBox>("auction_ended_chk_0")->isChecked());
+    EXPECT_FALSE(w<QCheckBox>("contact_chk_0")->isChecked());
+    EXPECT_EQ(text("itemno_txt_1"), QStringLiteral("990"));
+    EXPECT_EQ(text("shipping_price_txt_1"), QStringLiteral("0.15"));
+    EXPECT_EQ(text("MhRealInput3_2"), QStringLiteral("$3.00"));
+    // Locked outside the advanced edit mode.
+    EXPECT_TRUE(w<QLineEdit>("itemno_txt_0")->isReadOnly());
+    EXPECT_FALSE(w("ctRealInput1_0")->isEnabled());
+    // An empty view shows empty controls.
+    seller.set_record_source(QStringLiteral("seller"), {QStringLiteral("username = ?"), {QStringLiteral("nobody")}});
+    seller.refresh();
+    panel->reposition(0);
+    EXPECT_EQ(text("itemno_txt_0"), QString());
+    EXPECT_FALSE(w<QCheckBox>("auction_ended_chk_0")->isChecked());
+}
+
+TEST_F(RecordPanelTest, TimeLeftBandsAndTimer)
+{
+    EXPECT_EQ(text("calculate_time_left_lbl"), QStringLiteral("13:5"));
+    EXPECT_EQ(text("Label1_33"), QStringLiteral("Ends in H:M"));
+    EXPECT_EQ(w("calculate_time_left_lbl")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(w("end_pnl_1")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    // The editors show the seller row: end time, end date, start date.
+    EXPECT_EQ(w<QTimeEdit>("ctDEdit1_0")->time(), now.addSecs((13 * 60 + 5) * 60).time());
+    EXPECT_EQ(w<QDateEdit>("ctDEdit1_2")->date(), QDate(2007, 5, 17));
+
+    // The buyer row ended 30 hours ago: red, "Ended", "1 days"; the editors show its dates.
+    view("Bidder");
+    EXPECT_EQ(text("calculate_time_left_lbl"), QStringLiteral("1 days"));
+    EXPECT_EQ(text("Label1_33"), QStringLiteral("Ended"));
+    EXPECT_EQ(w("ctDEdit1_1")->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(w<QDateEdit>("ctDEdit1_1")->date(), QDate(2007, 5, 23));
+    EXPECT_EQ(w<QDateEdit>("ctDEdit1_2")->date(), QDate(2007, 5, 20));
+
+    // The timer only rewrites the text: the clock moves, colour and caption stay.
+    view("Seller");
+    book.clock.set(now.addSecs(14 * 3600));
+    panel->auction_end_time_2();
+    EXPECT_EQ(text("calculate_time_left_lbl"), QStringLiteral("0 days"));
+    EXPECT_EQ(text("Label1_33"), QStringLiteral("Ends in H:M"));
+    EXPECT_EQ(w("calculate_time_left_lbl")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+
+    // An empty view: the timer shows 0:0.
+    seller.set_record_source(QStringLiteral("seller"), {QStringLiteral("username = ?"), {QStringLiteral("nobody")}});
+    seller.refresh();
+    panel->reposition(0);
+    panel->auction_end_time_2();
+    EXPECT_EQ(text("calculate_time_left_lbl"), QStringLiteral("0:0"));
+    EXPECT_EQ(panel->timer().interval(), 10000);
+    EXPECT_TRUE(panel->timer().isActive());
+}
+
+TEST_F(RecordPanelTest, FeeTotalsAndCaption)
+{
+    panel->calculate_fee_display();
+    QStringList fees;
+    for (int i = 0; i < 5; ++i)
+        fees << window.findChild<QLineEdit*>(QStringLiteral("fee_txt_%1").arg(i))->text();
+    EXPECT_EQ(fees, (QStringList{"$0.35", "$1.35", "$2.10", "($0.35)", "$3.45"}));
+    panel->show_auction_type();
+    EXPECT_EQ(text("Label1_94"), QStringLiteral("United Kindom - Fixed Price (BIN)"));
+    view("Bidder");
+    panel->show_auction_type();
+    EXPECT_EQ(text("Label1_94"), QStringLiteral("USA - Stores Fixed Price Auction"));
+
+    // An empty seller view leaves the fee boxes as they were.
+    seller.set_record_source(QStringLiteral("seller"), {QStringLiteral("username = ?"), {QStringLiteral("nobody")}});
+    seller.refresh();
+    panel->calculate_fee_display();
+    EXPECT_EQ(text("fee_txt_4"), QStringLiteral("$3.45"));
+}
+
+TEST_F(RecordPanelTest, GoodsBoxClickInBuyerViewWritesTickAndToday)
+{
+    view("Bidder");
+    click("trans_comp_chk_1");
+    EXPECT_EQ(stored("Bidder", "Trans_comp").toInt(), 1);
+    EXPECT_EQ(stored("Bidder", "Status_date").toString(), QStringLiteral("2007-05-24"));
+    EXPECT_EQ(text("status_date_txt_1"), QStringLiteral("5/24/07"));
+
+    // A right-button release writes the box's state again, unchanged.
+    book.db().execute(QStringLiteral("UPDATE Bidder SET Trans_comp = 0"));
+    click("trans_comp_chk_1", Qt::RightButton);
+    EXPECT_TRUE(w<QCheckBox>("trans_comp_chk_1")->isChecked());
+    EXPECT_EQ(stored("Bidder", "Trans_comp").toInt(), 1);
+}
+
+TEST_F(RecordPanelTest, GoodsBoxClickInSellerViewWritesTheTickAndTheDateWaits)
+{
+    click("trans_comp_chk_0");
+    EXPECT_EQ(stored("seller", "Trans_comp").toInt(), 1);
+    EXPECT_EQ(stored("seller", "Status_date").toString(), QStringLiteral("2007-01-02"));
+    EXPECT_EQ(text("status_date_txt_0"), QStringLiteral("5/24/07"));
+    seller.save();
+    EXPECT_EQ(stored("seller", "Status_date").toString(), QStringLiteral("2007-05-24"));
+}
+
+TEST_F(RecordPanelTest, KeyboardToggleWaitsForTheViewsSave)
+{
+    QTest::keyClick(w("payment_chk_0"), Qt::Key_Space);
+    EXPECT_TRUE(w<QCheckBox>("payment_chk_0")->isChecked());
+    EXPECT_EQ(stored("seller", "Payment").toInt(), 0);
+    seller.save();
+    EXPECT_EQ(stored("seller", "Payment").toInt(), 1);
+}
+
+TEST_F(RecordPanelTest, StatusDateClickStampsAndSavesReserveMetOnlyStamps)
+{
+    click("reserve_met_chk_0");
+    EXPECT_EQ(text("status_date_txt_0"), QStringLiteral("5/24/07"));
+    EXPECT_EQ(stored("seller", "Status_date").toString(), QStringLiteral("2007-01-02"));
+    QTest::mouseClick(w("status_date_txt_4"), Qt::LeftButton);
+    EXPECT_EQ(text("status_date_txt_4"), QStringLiteral("5/24/07"));
+    EXPECT_EQ(stored("seller", "Status_date").toString(), QStringLiteral("2007-05-24"));
+    EXPECT_EQ(stored("seller", "Reserve_met").toInt(), 1);
+}
+
+TEST_F(RecordPanelTest, TypedDateIsStoredAndUnreadableTextIsTakenBack)
+{
+    auto* box = w<QLineEdit>("status_date_txt_0");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("6/30/07"));
+    QTest::keyClick(box, Qt::Key_Return);
+    seller.save();
+    EXPECT_EQ(stored("seller", "Status_date").toString(), QStringLiteral("2007-06-30"));
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("soon"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->text(), QStringLiteral("6/30/07"));
+}
+
+TEST_F(RecordPanelTest, NameKeystrokesSaveTheRow)
+{
+    auto* name = w<QLineEdit>("hi_bidder_name_txt_0");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Al"));
+    EXPECT_EQ(stored("seller", "name").toString(), QStringLiteral("Al"));
+}
+
+TEST_F(RecordPanelTest, TaxableReleaseWritesTheSellerRow)
+{
+    click("check1_3");
+    EXPECT_EQ(stored("seller", "taxable").toInt(), 1);
+}
+
+TEST_F(RecordPanelTest, AdvancedEditChangesDatesAndKeepsTheirTimesOfDay)
+{
+    auto* status = &book.status_bar;
+    panel->edit_advanced();
+    EXPECT_EQ(status->status(), QStringLiteral("Allow editing of Aution Number, Price, Start and End Dates"));
+    EXPECT_TRUE(w("ctDEdit1_1")->isVisibleTo(&window));
+    EXPECT_FALSE(w("end_pnl_0")->isVisibleTo(&window));
+    EXPECT_TRUE(w("ctRealInput1_0")->isEnabled());
+    EXPECT_FALSE(w<QLineEdit>("itemno_txt_0")->isReadOnly());
+
+    const QTime end_time = now.addSecs((13 * 60 + 5) * 60).time();
+    w<QDateEdit>("ctDEdit1_2")->setDate(QDate(2007, 5, 20));
+    auto* end_date = w<QDateEdit>("ctDEdit1_1");
+    end_date->setDate(QDate(2007, 6, 2));
+    end_date->setFocus();
+    QTest::keyClick(end_date, Qt::Key_Return);
+
+    EXPECT_EQ(stored("seller", "End").toString(), stored_text(QDateTime(QDate(2007, 6, 2), end_time)));
+    EXPECT_EQ(stored("seller", "start").toString(), QStringLiteral("2007-05-20 08:15:42"));
+    EXPECT_EQ(text("end_pnl_0"), QStringLiteral("6/2/07 ") + end_time.toString(QStringLiteral("HH:mm:ss")));
+    // The mode ends at the first date change.
+    EXPECT_FALSE(w("ctDEdit1_1")->isVisibleTo(&window));
+    EXPECT_TRUE(w("end_pnl_0")->isVisibleTo(&window));
+    EXPECT_FALSE(w("ctRealInput1_0")->isEnabled());
+    EXPECT_TRUE(w<QLineEdit>("itemno_txt_0")->isReadOnly());
+    EXPECT_EQ(status->status(), QStringLiteral("To Allow editing press Advanced Edit Button Again"));
+}
+
+TEST_F(RecordPanelTest, AdvancedEditInBuyerViewWritesTheBuyerRow)
+{
+    view("Bidder");
+    panel->edit_advanced();
+    EXPECT_TRUE(w("ctRealInput1_1")->isEnabled());
+    EXPECT_FALSE(w("ctRealInput1_0")->isEnabled());
+    auto* start_date = w<QDateEdit>("ctDEdit1_2");
+    start_date->setDate(QDate(2007, 5, 19));
+    start_date->setFocus();
+    QTest::keyClick(start_date, Qt::Key_Return);
+    EXPECT_EQ(stored("Bidder", "start").toString(), QStringLiteral("2007-05-19 07:00:00"));
+    EXPECT_EQ(stored("Bidder", "End").toString(), QStringLiteral("2007-05-23 04:00:00"));
+    EXPECT_EQ(stored("seller", "start").toString(), QStringLiteral("2007-05-17 08:15:42"));
+}
+
+TEST_F(RecordPanelTest, EditFinishedWithoutAdvancedLeavesTheNormalState)
+{
+    panel->edit_finished();
+    EXPECT_FALSE(w("ctDEdit1_0")->isVisibleTo(&window));
+    EXPECT_TRUE(w("start_pnl_0")->isVisibleTo(&window));
+    EXPECT_FALSE(w("ctRealInput1_0")->isEnabled());
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("To Allow editing press Advanced Edit Button Again"));
+}
+
+TEST_F(RecordPanelTest, RightClickPopupsShowPricePlusCharges)
+{
+    auto* item = panel->rightmouse_menu()->actions().value(0);
+    QTest::mouseClick(w("shipping_price_txt_0"), Qt::LeftButton);
+    EXPECT_EQ(item->text(), QString());
+    QTest::mouseClick(w("shipping_price_txt_0"), Qt::RightButton);
+    EXPECT_EQ(item->text(), QStringLiteral("Sale Price + Total Charges inc. Tax = $1,239.50"));
+    panel->rightmouse_menu()->hide();
+    panel->edit_advanced();
+    QTest::mouseClick(w("ctRealInput1_0"), Qt::RightButton);
+    EXPECT_EQ(item->text(), QStringLiteral("Sale Price + Shipping = $1,239.50"));
+    panel->rightmouse_menu()->hide();
+    // An empty charges box counts as nothing.
+    w<QLineEdit>("shipping_price_txt_0")->clear();
+    QTest::mouseClick(w("shipping_price_txt_0"), Qt::RightButton);
+    EXPECT_EQ(item->text(), QStringLiteral("Sale Price + Total Charges inc. Tax = $1,234.50"));
+    panel->rightmouse_menu()->hide();
+}
+
+TEST_F(RecordPanelTest, PriceEditInAdvancedModeSavesTheAmount)
+{
+    panel->edit_advanced();
+    auto* price = w<QLineEdit>("ctRealInput1_0");
+    price->setFocus();
+    price->selectAll();
+    QTest::keyClicks(price, QStringLiteral("99.95"));
+    QTest::keyClick(price, Qt::Key_Return);
+    EXPECT_EQ(stored("seller", "Price").toLongLong(), 999500);
+    price->selectAll();
+    QTest::keyClicks(price, QStringLiteral("abc"));
+    QTest::keyClick(price, Qt::Key_Return);
+    EXPECT_EQ(price->text(), QStringLiteral("99.95"));
+    EXPECT_EQ(stored("seller", "Price").toLongLong(), 999500);
+}
+
+TEST_F(RecordPanelTest, PagesCarryTheirNamedControls)
+{
+    for (const char* name : {"Label1_12", "Label1_19", "Label1_26", "Label1_27", "Label1_95", "SSFrame1_6", "duration_lst_0",
+                             "location_txt_0", "seller_id_txt", "seller_email_txt", "SSPanel5_0", "SSPanel8_1", "comments_txt_1",
+                             "status_log_txt_0", "ship_track_txt_1", "payment_method_txt_0", "feedback_chk_1", "status_date_txt_5"})
+        EXPECT_NE(window.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(w<QWidget>("ctRealInput1_0")->toolTip(), QStringLiteral("Right Mouse to Show Price + Shipping"));
+    EXPECT_EQ(w<QWidget>("SSFrame1_6")->toolTip(), QStringLiteral("Use Import Fees Button to update"));
+    auto* toolbar = w<QToolBar>("ctToolBar2");
+    ASSERT_EQ(toolbar->actions().size(), 6);
+    EXPECT_EQ(toolbar->actions()[3]->text(), QStringLiteral("Print Envelope"));
+}
