@@ -68,7 +68,8 @@ std::optional<QDate> read_short_date(const QString& text, const QLocale& locale)
 
 bool day_first(const QLocale& locale)
 {
-    return locale.dateFormat(QLocale::ShortFormat).startsWith(QLatin1Char('d'));
+    const QString pattern = locale.dateFormat(QLocale::ShortFormat);
+    return pattern.startsWith(QLatin1Char('d')) || pattern.startsWith(QLatin1Char('D'));
 }
 
 QString date_editor_format(const QLocale& locale)

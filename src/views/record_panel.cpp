@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "platform/db/data_control.h"
 #include "views/auction_type_caption.h"
+#include "views/auction_views.h"
 #include "views/fee_display.h"
 #include "views/record_dates.h"
 #include "views/record_pages.h"
@@ -206,20 +207,30 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
     if (!w)
         return;
     const bool null = v.isNull() || !v.isValid();
+    // Text that is already shown is not set again, so the cursor stays where the user is typing.
+    auto set_line = [](QWidget* box, const QString& text) {
+        auto* line = static_cast<QLineEdit*>(box);
+        if (line->text() != text)
+            line->setText(text);
+    };
     switch (b.kind) {
     case Kind::Text:
     case Kind::Integer:
-        static_cast<QLineEdit*>(w)->setText(null ? QString() : v.toString());
+        set_line(w, null ? QString() : v.toString());
         break;
-    case Kind::Memo:
-        static_cast<QPlainTextEdit*>(w)->setPlainText(null ? QString() : v.toString());
+    case Kind::Memo: {
+        auto* memo = static_cast<QPlainTextEdit*>(w);
+        const QString text = null ? QString() : v.toString();
+        if (memo->toPlainText() != text)
+            memo->setPlainText(text);
         break;
+    }
     case Kind::Money:
-        static_cast<QLineEdit*>(w)->setText(null ? QString() : core::Money::from_db(v).to_number_string(ctx_.locale));
+        set_line(w, null ? QString() : core::Money::from_db(v).to_number_string(ctx_.locale));
         break;
     case Kind::ShortDate: {
         const auto d = stored_datetime(v);
-        static_cast<QLineEdit*>(w)->setText(d ? short_date_text(d->date(), ctx_.locale) : (null ? QString() : v.toString()));
+        set_line(w, d ? short_date_text(d->date(), ctx_.locale) : (null ? QString() : v.toString()));
         break;
     }
     case Kind::Check:
@@ -419,6 +430,18 @@ void RecordPanel::load_rows()
     auction_end_time();
 }
 
+void RecordPanel::follow(AuctionViews& views)
+{
+    auto element_of = [](ViewTable t) { return t == ViewTable::seller ? 0 : 1; };
+    connect(&views, &AuctionViews::view_refreshed, this, [this, element_of](ViewTable t) { reposition(element_of(t)); });
+    connect(&views, &AuctionViews::current_row_changed, this, [this, element_of](ViewTable t) { reposition(element_of(t)); });
+    connect(&views, &AuctionViews::row_saved, this, [this, element_of](ViewTable t, qint64 row) {
+        if (row == control(element_of(t)).current_index())
+            show_row(element_of(t));
+    });
+    connect(&views, &AuctionViews::layout_shown, this, &RecordPanel::load_rows);
+}
+
 void RecordPanel::auction_end_time()
 {
     db::DataControl& dc = control(view_element());
@@ -426,7 +449,7 @@ void RecordPanel::auction_end_time()
         return;
     const db::Record row = dc.current();
     const PanelTime p = views::auction_end_time(row.value(QStringLiteral("start")), row.value(QStringLiteral("End")),
-                                                ctx_.clock.now(), read_ebay_offset(ctx_.rs_misc));
+                                                ebay_clock(ctx_.clock.now(), ctx_.rs_misc));
 
     // The editors show the view's row in both views, so that a date edit
     // never writes another row's dates into this one.
@@ -457,7 +480,7 @@ void RecordPanel::auction_end_time_2()
     db::DataControl& dc = control(view_element());
     const QVariant end = dc.has_current() ? dc.value(QStringLiteral("End")) : QVariant();
     if (auto* left = find<QLabel>(QStringLiteral("calculate_time_left_lbl")))
-        left->setText(timer_text(dc.has_current(), end, ctx_.clock.now(), read_ebay_offset(ctx_.rs_misc)));
+        left->setText(timer_text(dc.has_current(), end, ebay_clock(ctx_.clock.now(), ctx_.rs_misc)));
 }
 
 void RecordPanel::calculate_fee_display()

@@ -25,6 +25,7 @@ class DataControl;
 
 namespace gavelry::views {
 
+class AuctionViews;
 class AuctionDetailsPage;
 class ContactDetailsPage;
 class TimeLeftBox;
@@ -62,6 +63,9 @@ public:
     void reposition(int element);
     // Shows the current rows of both data controls (after a view change).
     void load_rows();
+    // Follows the views: a refreshed data control or another current row
+    // repositions the panel; a row saved through the grid is shown again.
+    void follow(AuctionViews& views);
 
     void auction_end_time();
     void auction_end_time_2();

@@ -101,6 +101,8 @@ void StatusBoxWriter::other_auctions_step()
     seller_.move_to_rowid(rowid);
     if (refresh_seller_grid_)
         refresh_seller_grid_();
+    else if (ctx_.views)
+        ctx_.views->refresh_grids();
 }
 
 }

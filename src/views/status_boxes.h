@@ -36,7 +36,8 @@ class StatusBoxWriter {
 public:
     StatusBoxWriter(core::AppContext& ctx, db::DataControl& seller, db::DataControl& Bidder);
 
-    // Called after the seller rows were re-read, so the grid follows.
+    // Called after the seller rows were re-read, so the grid follows
+    // (without one, the views' refresh_grids).
     void set_refresh_seller_grid(std::function<void()> refresh) { refresh_seller_grid_ = std::move(refresh); }
 
     // A mouse button (any) released over a status box of the view shown:

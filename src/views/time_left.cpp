@@ -1,5 +1,6 @@
 #include "views/time_left.h"
 
+#include "core/ebay_time.h"
 #include "core/legacy_numbers.h"
 #include "platform/db/recordset.h"
 #include "views/record_dates.h"
@@ -10,13 +11,6 @@ namespace gavelry::views {
 
 namespace {
 
-qint64 whole(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return 0;
-    return core::round_half_even(v.toDouble());
-}
-
 // Stored times carry no zone: compare them as they read, so a change of
 // daylight saving between now and the end moves nothing.
 QDateTime as_read(const QDateTime& t)
@@ -26,19 +20,24 @@ QDateTime as_read(const QDateTime& t)
 
 }
 
-EbayOffset read_ebay_offset(const db::Recordset& rs_misc)
+QDateTime ebay_clock(const QDateTime& now, const QVariant& hour_difference, const QVariant& minute_difference)
 {
-    EbayOffset offset;
-    if (rs_misc.bof() || rs_misc.eof())
-        return offset;
-    offset.hours = whole(rs_misc.field(QStringLiteral("Ebay_hour_difference")));
-    offset.minutes = whole(rs_misc.field(QStringLiteral("Ebay_minute_difference")));
-    return offset;
+    const QDateTime local = as_read(now);
+    return core::calculate_time(local, hour_difference, minute_difference, local);
 }
 
-qint64 minutes_left(const QDateTime& now, const QDateTime& end, EbayOffset offset)
+QDateTime ebay_clock(const QDateTime& now, db::Recordset& rs_misc)
 {
-    return core::minutes_between(as_read(now), as_read(end)) - 60 * offset.hours - offset.minutes;
+    if (rs_misc.record_count() == 0)
+        return as_read(now);
+    if (rs_misc.bof() || rs_misc.eof())
+        rs_misc.move_first();
+    return ebay_clock(now, rs_misc.field(QStringLiteral("Ebay_hour_difference")), rs_misc.field(QStringLiteral("Ebay_minute_difference")));
+}
+
+qint64 minutes_left(const QDateTime& ebay_now, const QDateTime& end)
+{
+    return core::minutes_between(as_read(ebay_now), as_read(end));
 }
 
 TimeBand time_band(qint64 m)
@@ -91,22 +90,22 @@ QString time_left_text(qint64 m)
     return m < 0 ? days_ago_text(m) : hours_minutes_text(m);
 }
 
-QString timer_text(bool has_current_row, const QVariant& end, const QDateTime& now, EbayOffset offset)
+QString timer_text(bool has_current_row, const QVariant& end, const QDateTime& ebay_now)
 {
     if (!has_current_row)
         return QStringLiteral("0:0");
     const auto e = stored_datetime(end);
     if (!e)
         return QStringLiteral(":0");
-    return time_left_text(minutes_left(now, *e, offset));
+    return time_left_text(minutes_left(ebay_now, *e));
 }
 
-PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDateTime& now, EbayOffset offset)
+PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDateTime& ebay_now)
 {
     PanelTime p;
     p.editors = date_editor_values(start, end);
     if (const auto e = stored_datetime(end)) {
-        const qint64 m = minutes_left(now, *e, offset);
+        const qint64 m = minutes_left(ebay_now, *e);
         p.band = time_band(m);
         p.text = time_left_text(m);
     }

@@ -14,18 +14,15 @@ class Recordset;
 
 namespace gavelry::views {
 
-// How far eBay's clock runs ahead of the local one (the Misc row's offsets).
-struct EbayOffset {
-    qint64 hours = 0;
-    qint64 minutes = 0;
-};
+// eBay's clock at this local time: the Misc row's hour and minute offsets
+// added (an empty offset, or a book without the row, counts as 0). Stored
+// times carry no zone, so the result is a plain reading to compare with them.
+QDateTime ebay_clock(const QDateTime& now, db::Recordset& rs_misc);
+QDateTime ebay_clock(const QDateTime& now, const QVariant& hour_difference, const QVariant& minute_difference);
 
-// The offsets of the Misc row; an empty field or a book without the row counts as 0.
-EbayOffset read_ebay_offset(const db::Recordset& rs_misc);
-
-// Minutes left until the end on eBay's clock: minute boundaries from now to
-// the end, less the offsets. Positive while the auction runs.
-qint64 minutes_left(const QDateTime& now, const QDateTime& end, EbayOffset offset);
+// Minutes left until the end on eBay's clock: the minute boundaries between
+// the two. Positive while the auction runs.
+qint64 minutes_left(const QDateTime& ebay_now, const QDateTime& end);
 
 // The four bands of the time left, tested in this order.
 enum class TimeBand {
@@ -49,7 +46,7 @@ QString time_left_text(qint64 minutes_left);
 
 // What the timer shows for the view's current row: no current row gives
 // "0:0", a row without an end ":0" (nothing before the colon).
-QString timer_text(bool has_current_row, const QVariant& end, const QDateTime& now, EbayOffset offset);
+QString timer_text(bool has_current_row, const QVariant& end, const QDateTime& ebay_now);
 
 // What the panel shows when a row becomes current: the date editors, and,
 // when the row has an end, its band (colour and caption) and time left.
@@ -58,6 +55,6 @@ struct PanelTime {
     std::optional<TimeBand> band; // nullopt: colours, caption and text stay
     QString text;
 };
-PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDateTime& now, EbayOffset offset);
+PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDateTime& ebay_now);
 
 }

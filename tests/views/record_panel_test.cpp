@@ -3,6 +3,8 @@
 #include "platform/db/data_control.h"
 #include "support/temp_book.h"
 #include "views/record_dates.h"
+#include "views/auction_views.h"
+#include "views/grid_columns.h"
 #include "views/record_pages.h"
 
 #include <QCheckBox>
@@ -350,4 +352,60 @@ TEST_F(RecordPanelTest, PagesCarryTheirNamedControls)
     auto* toolbar = w<QToolBar>("ctToolBar2");
     ASSERT_EQ(toolbar->actions().size(), 6);
     EXPECT_EQ(toolbar->actions()[3]->text(), QStringLiteral("Print Envelope"));
+}
+
+namespace {
+
+int column_of(ViewTable grid, const char* field)
+{
+    const auto columns = grid_columns(grid);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (QLatin1String(columns[i].field) == QLatin1String(field))
+            return int(i);
+    return -1;
+}
+
+}
+
+TEST(RecordPanelWithViews, FollowsTheViewsCurrentRowAndSavesThroughThem)
+{
+    test::TempBook book;
+    auto& ctx = book.context();
+    ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    book.clock.set(now);
+    book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, Title, \"End\") VALUES "
+                                     "('1', 'alice', 'eBay', 'Newest', '2007-06-02 10:00:00'), "
+                                     "('2', 'alice', 'eBay', 'Older', '2007-05-24 11:30:00')"));
+    ctx.selection.userid = QStringLiteral("alice");
+    AuctionViews views(ctx);
+    QWidget window;
+    auto* time_left = new TimeLeftBox(&window);
+    auto* details = new AuctionDetailsPage(&window);
+    auto* contact = new ContactDetailsPage(&window);
+    RecordPanel panel(ctx, views.seller(), views.Bidder(), *details, *contact, *time_left);
+    panel.follow(views);
+    auto line = [&](const char* name) { return window.findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    auto label = [&](const char* name) { return window.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+
+    views.load_default_view();
+    EXPECT_EQ(line("itemno_txt_0")->text(), QStringLiteral("1"));
+    EXPECT_EQ(label("calculate_time_left_lbl"), QStringLiteral("216:0"));
+
+    views.move_to_row(ViewTable::seller, 1);
+    EXPECT_EQ(line("title_txt_0")->text(), QStringLiteral("Older"));
+    EXPECT_EQ(label("calculate_time_left_lbl"), QStringLiteral("1:30"));
+
+    // A grid edit of the current row shows in the panel.
+    ASSERT_TRUE(views.edit_cell(ViewTable::seller, 1, column_of(ViewTable::seller, "Title"), QStringLiteral("Renamed")));
+    EXPECT_EQ(line("title_txt_0")->text(), QStringLiteral("Renamed"));
+
+    // Typing in the middle of the name saves at every key, and the cursor stays put.
+    window.show();
+    auto* name = line("hi_bidder_name_txt_0");
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Bb"));
+    name->setCursorPosition(1);
+    QTest::keyClicks(name, QStringLiteral("o"));
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT name FROM seller WHERE item = '2'")).toString(), QStringLiteral("Bob"));
+    EXPECT_EQ(name->cursorPosition(), 2);
 }

@@ -16,10 +16,15 @@ QString stored(qint64 minutes_from_now)
     return stored_text(now.addSecs(minutes_from_now * 60));
 }
 
+struct Offset {
+    QVariant hours = 0;
+    QVariant minutes = 0;
+};
+
 struct TimeLeftCase {
     const char* name;
     qint64 end_minutes; // end relative to the local clock
-    EbayOffset offset;
+    Offset offset;
     const char* text;
     QColor colour;
     const char* caption;
@@ -36,13 +41,14 @@ class TimeLeftTable : public ::testing::TestWithParam<TimeLeftCase> {};
 TEST_P(TimeLeftTable, BandColourCaptionAndText)
 {
     const TimeLeftCase& c = GetParam();
-    const PanelTime p = auction_end_time(QVariant(), stored(c.end_minutes), now, c.offset);
+    const QDateTime ebay_now = ebay_clock(now, c.offset.hours, c.offset.minutes);
+    const PanelTime p = auction_end_time(QVariant(), stored(c.end_minutes), ebay_now);
     ASSERT_TRUE(p.band.has_value());
     EXPECT_EQ(p.text, QString::fromLatin1(c.text));
     EXPECT_EQ(band_colour(*p.band), c.colour);
     EXPECT_EQ(band_caption(*p.band), QString::fromLatin1(c.caption));
     // The timer writes the same text while the row stays current.
-    EXPECT_EQ(timer_text(true, stored(c.end_minutes), now, c.offset), QString::fromLatin1(c.text));
+    EXPECT_EQ(timer_text(true, stored(c.end_minutes), ebay_now), QString::fromLatin1(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,27 +68,29 @@ INSTANTIATE_TEST_SUITE_P(
         TimeLeftCase{"ended_one_minute_ago", -1, {}, "0 days", red, "Ended"},
         TimeLeftCase{"hour_offset_8", 9 * 60, {8, 0}, "1:0", red, "Ends in H:M"},
         TimeLeftCase{"minute_offset", 60, {0, 15}, "0:45", red, "Ends in H:M"},
-        TimeLeftCase{"offset_makes_it_ended", 60, {2, 0}, "0 days", red, "Ended"}),
+        TimeLeftCase{"offset_makes_it_ended", 60, {2, 0}, "0 days", red, "Ended"},
+        TimeLeftCase{"empty_offsets_count_as_none", 60, {QVariant(), QVariant()}, "1:0", red, "Ends in H:M"},
+        TimeLeftCase{"empty_minute_offset_keeps_the_hours", 9 * 60, {8, QVariant()}, "1:0", red, "Ends in H:M"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeLeft, CountsMinuteBoundariesNotSeconds)
 {
     // 10:00:30 to 10:01:00 crosses one minute boundary; 10:00:30 to 10:00:59 none.
-    EXPECT_EQ(minutes_left(now, QDateTime(now.date(), QTime(10, 1, 0)), {}), 1);
-    EXPECT_EQ(minutes_left(now, QDateTime(now.date(), QTime(10, 0, 59)), {}), 0);
-    EXPECT_EQ(minutes_left(now, QDateTime(now.date(), QTime(9, 59, 59)), {}), -1);
+    EXPECT_EQ(minutes_left(now, QDateTime(now.date(), QTime(10, 1, 0))), 1);
+    EXPECT_EQ(minutes_left(now, QDateTime(now.date(), QTime(10, 0, 59))), 0);
+    EXPECT_EQ(minutes_left(now, QDateTime(now.date(), QTime(9, 59, 59))), -1);
 }
 
 TEST(TimeLeft, TimerOnEmptyViewAndRowWithoutEnd)
 {
-    EXPECT_EQ(timer_text(false, QVariant(), now, {}), QStringLiteral("0:0"));
-    EXPECT_EQ(timer_text(true, QVariant(), now, {}), QStringLiteral(":0"));
-    EXPECT_EQ(timer_text(true, QStringLiteral(""), now, {}), QStringLiteral(":0"));
+    EXPECT_EQ(timer_text(false, QVariant(), now), QStringLiteral("0:0"));
+    EXPECT_EQ(timer_text(true, QVariant(), now), QStringLiteral(":0"));
+    EXPECT_EQ(timer_text(true, QStringLiteral(""), now), QStringLiteral(":0"));
 }
 
 TEST(TimeLeft, RowWithoutEndLeavesBandAndBlanksEditors)
 {
-    const PanelTime p = auction_end_time(QVariant(), QVariant(), now, {});
+    const PanelTime p = auction_end_time(QVariant(), QVariant(), now);
     EXPECT_FALSE(p.band.has_value());
     EXPECT_FALSE(p.editors.end_date.has_value());
     EXPECT_FALSE(p.editors.start_date.has_value());
@@ -90,29 +98,29 @@ TEST(TimeLeft, RowWithoutEndLeavesBandAndBlanksEditors)
 
 TEST(TimeLeft, EditorsGetTheRowsDates)
 {
-    const PanelTime p = auction_end_time(QStringLiteral("2007-05-17 08:15:00"), QStringLiteral("2007-05-24 21:07:09"), now, {});
+    const PanelTime p = auction_end_time(QStringLiteral("2007-05-17 08:15:00"), QStringLiteral("2007-05-24 21:07:09"), now);
     EXPECT_EQ(p.editors.end_time, QTime(21, 7, 9));
     EXPECT_EQ(p.editors.end_date, QDate(2007, 5, 24));
     EXPECT_EQ(p.editors.start_date, QDate(2007, 5, 17));
     // An end but no start: the start editor is blank, the time left still shows.
-    const PanelTime q = auction_end_time(QVariant(), QStringLiteral("2007-05-24 21:07:09"), now, {});
+    const PanelTime q = auction_end_time(QVariant(), QStringLiteral("2007-05-24 21:07:09"), now);
     EXPECT_FALSE(q.editors.start_date.has_value());
     EXPECT_EQ(q.text, QStringLiteral("11:7"));
 }
 
-TEST(TimeLeft, OffsetsComeFromTheMiscRowAndEmptyCountsAsZero)
+TEST(TimeLeft, EbayClockComesFromTheMiscRow)
 {
     test::TempBook book;
     auto& db = book.db();
+    const QDateTime local(QDate(2007, 5, 24), QTime(10, 0));
+    auto clock = [&] {
+        db::Recordset misc = db.open_table(QStringLiteral("Misc"));
+        return ebay_clock(local, misc);
+    };
     db.execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = 8, Ebay_minute_difference = -30"));
-    EbayOffset o = read_ebay_offset(db.open_table(QStringLiteral("Misc")));
-    EXPECT_EQ(o.hours, 8);
-    EXPECT_EQ(o.minutes, -30);
+    EXPECT_EQ(clock().time(), QTime(17, 30));
     db.execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = NULL, Ebay_minute_difference = NULL"));
-    o = read_ebay_offset(db.open_table(QStringLiteral("Misc")));
-    EXPECT_EQ(o.hours, 0);
-    EXPECT_EQ(o.minutes, 0);
+    EXPECT_EQ(clock().time(), QTime(10, 0));
     db.execute(QStringLiteral("DELETE FROM Misc"));
-    o = read_ebay_offset(db.open_table(QStringLiteral("Misc")));
-    EXPECT_EQ(o.hours, 0);
+    EXPECT_EQ(clock().time(), QTime(10, 0));
 }
