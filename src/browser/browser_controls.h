@@ -46,7 +46,8 @@ struct BrowserLinks {
     // The record navigators and the "Apply Filter" box, on or off together.
     std::function<void(bool enabled)> set_navigators_and_filter;
     // The item number of the current row of the seller view (false) or the
-    // buyer view (true); nothing when the view has no current row.
+    // buyer view (true); nothing when the view has no current row. Unset:
+    // read from the data controls of ctx.views.
     std::function<std::optional<QString>(bool bidder_layout)> current_item;
     // Gives the focus to the Setup page's sub-pages (SSTab4).
     std::function<void()> focus_setup_tabs;

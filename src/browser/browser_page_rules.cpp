@@ -4,6 +4,7 @@
 #include "browser/page_addresses.h"
 #include "browser/token_capture.h"
 #include "core/app_context.h"
+#include "platform/db/data_control.h"
 #include "platform/db/db_error.h"
 
 #include <stdexcept>
@@ -286,9 +287,14 @@ bool BrowserPageRules::bidder_layout() const
 
 std::optional<QString> BrowserPageRules::current_item() const
 {
-    if (!links_.current_item)
+    if (links_.current_item)
+        return links_.current_item(bidder_layout());
+    if (!ctx_.views)
         return std::nullopt;
-    return links_.current_item(bidder_layout());
+    db::DataControl& view = bidder_layout() ? ctx_.views->Bidder() : ctx_.views->seller();
+    if (!view.has_current())
+        return std::nullopt;
+    return view.value(QStringLiteral("item")).toString();
 }
 
 void BrowserPageRules::status(const QString& text)

@@ -8,6 +8,9 @@
 #include <map>
 #include <stdexcept>
 
+// Failures show texts, not bytes.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace gavelry::test {
 
 // Keeps what the rules did to the browser page's controls.
