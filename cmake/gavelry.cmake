@@ -17,6 +17,8 @@ function(gavelry_test name)
   target_link_libraries(${name} PRIVATE gavelry_test_support ${ARG_DEPS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TZ=UTC;LANG=C.UTF-8"
+    # The shared test main sets the rest of the environment (one list item
+    # only: gtest_discover_tests splits the value at semicolons).
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 300)
 endfunction()
