@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api_menu_checks.h"
 #include "core/clock.h"
 #include "core/letter_services.h"
 #include "core/locale_helpers.h"
@@ -13,6 +14,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,6 +56,12 @@ public:
     ViewServices* views = nullptr;
     // The letters' side of the record panel; set once the letters exist.
     LetterServices* letters = nullptr;
+
+    // The eBay items of the Help menu; the window's menu toggles them.
+    ApiMenuChecks api_menu;
+    // Brings the browser page forward (its refresh opens eBay's sign-in page
+    // while signin_page_request is set); empty until the window exists.
+    std::function<void()> show_browser_page;
 
     // Shared flags of the main window.
     bool ebay_error_flag = false;

@@ -1,0 +1,45 @@
+#include "ebayapi/diagnostics.h"
+
+#include "ebayapi/xml_text.h"
+
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace gavelry::ebayapi {
+
+void SecretMask::add(const QString& secret)
+{
+    if (secret.isEmpty())
+        return;
+    for (const QString& form : {secret, xml_escape(secret), QString::fromLatin1(QUrl::toPercentEncoding(secret))})
+        if (!forms_.contains(form))
+            forms_ << form;
+    // Longer forms first, so a secret inside another is not left half masked.
+    std::sort(forms_.begin(), forms_.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+}
+
+QString SecretMask::apply(QString text) const
+{
+    static const QRegularExpression credentials(
+        QStringLiteral("(<(RequestToken|RequestPassword|eBayAuthToken|Password)\\b[^>]*>)[^<]+(</\\2\\s*>)"));
+    text.replace(credentials, QStringLiteral("\\1****\\3"));
+    for (const QString& form : forms_)
+        text.replace(form, QStringLiteral("****"));
+    return text;
+}
+
+void write_diagnostic_file(const QString& path, const QString& text, const SecretMask& mask)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DiagnosticFileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = mask.apply(text).toUtf8() + "\r\n";
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw DiagnosticFileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+}
+
+}

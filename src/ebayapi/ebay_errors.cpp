@@ -1,0 +1,110 @@
+#include "ebayapi/ebay_errors.h"
+
+#include "core/app_context.h"
+
+namespace gavelry::ebayapi {
+
+namespace {
+
+// The text of a node and everything below it, as a DOM's "text" gives it.
+QString all_text(pugi::xml_node node)
+{
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+        return QString::fromUtf8(node.value());
+    QString text;
+    for (pugi::xml_node child : node.children())
+        text += all_text(child);
+    return text;
+}
+
+QString name_of(pugi::xml_node node)
+{
+    switch (node.type()) {
+    case pugi::node_element: return QString::fromUtf8(node.name());
+    case pugi::node_pcdata: return QStringLiteral("#text");
+    case pugi::node_cdata: return QStringLiteral("#cdata-section");
+    case pugi::node_comment: return QStringLiteral("#comment");
+    default: return QStringLiteral("#other");
+    }
+}
+
+}
+
+std::optional<ErrorElement> first_error_element(const pugi::xml_document& reply)
+{
+    const pugi::xml_node error = reply.find_node([](pugi::xml_node n) {
+        return n.type() == pugi::node_element && std::string_view(n.name()) == "Error";
+    });
+    if (!error)
+        return std::nullopt;
+    ErrorElement parts;
+    for (pugi::xml_node child : error.children())
+        parts.push_back({name_of(child), all_text(child)});
+    return parts;
+}
+
+std::optional<ErrorElement> first_trading_error(const pugi::xml_document& reply)
+{
+    for (pugi::xml_node errors : reply.document_element().children("Errors")) {
+        if (std::string_view(errors.child_value("SeverityCode")) == "Warning")
+            continue;
+        return ErrorElement{{QStringLiteral("Code"), all_text(errors.child("ErrorCode"))},
+                            {QStringLiteral("ShortMessage"), all_text(errors.child("ShortMessage"))},
+                            {QStringLiteral("LongMessage"), all_text(errors.child("LongMessage"))}};
+    }
+    return std::nullopt;
+}
+
+void ebay_error_msgbox(core::AppContext& ctx, const ErrorElement& error, ErrorBoxForm form)
+{
+    if (form == ErrorBoxForm::Import)
+        ctx.ebay_error_flag = true;
+    ctx.status_bar.show_status({});
+
+    QString title;
+    QString message;
+    for (const ErrorPart& part : error) {
+        if (part.name == QLatin1String("Code")) {
+            if (part.text == QLatin1String("930") || part.text == QLatin1String("35") || part.text == QLatin1String("931"))
+                ctx.signin_page_request = true;
+        } else if (part.name == QLatin1String("ShortMessage")) {
+            title = part.text;
+        } else if (part.name == QLatin1String("LongMessage")) {
+            message = part.text;
+        } else {
+            title = QStringLiteral("Import Error");
+            message = QStringLiteral("There was an unrecognised import error");
+            ctx.signin_page_request = true;
+        }
+    }
+
+    if (form == ErrorBoxForm::Import && title == QLatin1String("No Password and no token."))
+        login_msgbox(ctx.prompter);
+    else
+        ctx.prompter.critical(message, title);
+
+    if (ctx.signin_page_request && ctx.show_browser_page)
+        ctx.show_browser_page();
+}
+
+void resource_error(core::Prompter& prompter)
+{
+    prompter.info(QStringLiteral("You may not be connected to the Internet."),
+                  QStringLiteral("The system cannot locate the resource specified."));
+}
+
+void login_msgbox(core::Prompter& prompter)
+{
+    prompter.info(QStringLiteral("You need to login when using Gavelry for the first time\n"
+                                 "or when you've changed your eBay userid/password"),
+                  QStringLiteral("Login Required"));
+}
+
+void report_transport_failure(core::AppContext& ctx, const QString& call_name, const net::TransportError& failure)
+{
+    resource_error(ctx.prompter);
+    ctx.prompter.critical(QStringLiteral("eBay's %1 call got no usable answer.\n%2").arg(call_name, failure.detail()),
+                          QStringLiteral("eBay Call Failed"));
+}
+
+}

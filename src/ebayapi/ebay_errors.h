@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/net/http_client.h"
+
+#include <QString>
+#include <optional>
+#include <pugixml.hpp>
+#include <vector>
+
+namespace gavelry::core {
+class AppContext;
+class Prompter;
+}
+
+namespace gavelry::ebayapi {
+
+// One child node of eBay's Error element, by node name ("#text" for loose
+// text) and its whole text.
+struct ErrorPart {
+    QString name;
+    QString text;
+};
+using ErrorElement = std::vector<ErrorPart>;
+
+// The first "Error" element anywhere in the reply, its children in order;
+// nullopt when the reply holds none.
+std::optional<ErrorElement> first_error_element(const pugi::xml_document& reply);
+// A Trading API reply's first error (an "Errors" element that is not a
+// warning) in the same shape: ErrorCode as "Code", ShortMessage, LongMessage.
+std::optional<ErrorElement> first_trading_error(const pugi::xml_document& reply);
+
+enum class ErrorBoxForm {
+    Utility,  // SetReturnURL and the other utility calls
+    Import,   // the imports: sets ebay_error_flag, a missing login gets "Login Required"
+};
+
+// Shows eBay's error: LongMessage titled ShortMessage. Codes 930, 35 and 931
+// (and any part it does not know) request the sign-in page; then the
+// browser page is brought forward.
+void ebay_error_msgbox(core::AppContext& ctx, const ErrorElement& error, ErrorBoxForm form);
+
+// The connection message.
+void resource_error(core::Prompter& prompter);
+// The missing-login message.
+void login_msgbox(core::Prompter& prompter);
+
+// A call that got no usable answer (G8): the connection message, then what
+// went wrong, naming the call.
+void report_transport_failure(core::AppContext& ctx, const QString& call_name, const net::TransportError& failure);
+
+}

@@ -1,0 +1,45 @@
+#include "ebayapi/legacy_xml_api.h"
+
+#include "core/app_context.h"
+#include "ebayapi/diagnostics.h"
+#include "ebayapi/legacy_request.h"
+
+namespace gavelry::ebayapi {
+
+LegacyXmlApi::LegacyXmlApi(core::AppContext& ctx, const CredentialSource& secrets, net::HttpClient::Options http)
+    : ctx_(ctx), secrets_(secrets), http_(std::move(http))
+{
+}
+
+AccountLogin LegacyXmlApi::login() const
+{
+    return current_login(ctx_, secrets_);
+}
+
+LegacyReply LegacyXmlApi::send(const ApiKeys& keys, const AccountLogin& login, const Post& post)
+{
+    SecretMask mask;
+    mask.add(login.token);
+    mask.add(login.password);
+    mask.add(keys.cert_id);
+
+    if (post.write_lastrequest)
+        write_diagnostic_file(ctx_.folder_file(QStringLiteral("/lastrequest.xml")), request_string, mask);
+
+    net::HttpReply answer = http_.post(keys.server_url, legacy_headers(keys, post.call_name, post.site), request_string.toUtf8());
+
+    LegacyReply reply;
+    reply.text = std::move(answer.body);
+    reply.document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result parsed = reply.document->load_buffer(reply.text.constData(), size_t(reply.text.size()));
+    if (!parsed || !reply.document->document_element())
+        throw net::TransportError(net::TransportFailure::NotXml,
+                                  QStringLiteral("The answer is not an XML document (%1 at byte %2).")
+                                      .arg(QString::fromUtf8(parsed.description()))
+                                      .arg(parsed.offset));
+
+    write_diagnostic_file(ctx_.folder_file(post.reply_file), QString::fromUtf8(reply.text), mask);
+    return reply;
+}
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ebayapi/account_login.h"
+#include "ebayapi/api_keys.h"
+#include "platform/net/http_client.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <pugixml.hpp>
+
+namespace gavelry::core {
+class AppContext;
+}
+
+namespace gavelry::ebayapi {
+
+// A reply that arrived whole and is well-formed XML (an eBay error reply
+// included).
+struct LegacyReply {
+    QByteArray text;
+    std::unique_ptr<pugi::xml_document> document;
+};
+
+// Sends a legacy XML request to the chosen endpoint and keeps the two
+// diagnostic files beside the book. Callers build request_string with the
+// pieces of legacy_request.h; GetAccount and the bulk listing build their own
+// bodies the same way and send them here.
+class LegacyXmlApi {
+public:
+    LegacyXmlApi(core::AppContext& ctx, const CredentialSource& secrets, net::HttpClient::Options http = {});
+
+    struct Post {
+        QString call_name;          // the verb; also X-EBAY-API-CALL-NAME
+        QString site;               // X-EBAY-API-SITEID, the same site as the body
+        QString reply_file;         // "/access_rules.xml": beside the book
+        bool write_lastrequest = true;
+    };
+
+    AccountLogin login() const;
+
+    // Writes lastrequest.xml, posts request_string with the eight headers and
+    // writes the reply file; both files masked (G5). Throws
+    // net::TransportError (no answer, HTTP status, cut or not XML) and
+    // DiagnosticFileError.
+    LegacyReply send(const ApiKeys& keys, const AccountLogin& login, const Post& post);
+
+    // The request being built and, after a call, the last one sent. It holds
+    // the credentials: it never goes to a log or a message.
+    QString request_string;
+
+    core::AppContext& context() { return ctx_; }
+
+private:
+    core::AppContext& ctx_;
+    const CredentialSource& secrets_;
+    net::HttpClient http_;
+};
+
+}

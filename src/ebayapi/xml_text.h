@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace gavelry::ebayapi {
+
+// Every value that goes into a request is escaped: & < > " '.
+QString xml_escape(QStringView value);
+// "<name>" + escaped value + "</name>"
+QString xml_element(QStringView name, QStringView value);
+
+}
