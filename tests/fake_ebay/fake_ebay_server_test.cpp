@@ -223,6 +223,101 @@ TEST_F(FakeEbayTest, NewCallsCanBeAdded)
     EXPECT_STREQ(root.child("AccountEntries").child("AccountEntry").child_value("ItemID"), "7");
 }
 
+std::string transaction_xml(const std::string& item_id, const std::string& transaction_id, const std::string& modified)
+{
+    return "<Transaction><Item><ItemID>" + item_id + "</ItemID></Item><Status><LastTimeModified>" + modified +
+           "</LastTimeModified></Status><TransactionID>" + transaction_id + "</TransactionID></Transaction>";
+}
+
+TEST_F(FakeEbayTest, TransactionsPageByModificationTimeAndByItem)
+{
+    server.add_items({{.item_id = "1"}, {.item_id = "2"}});
+    server.edit([](State& s) {
+        for (int i = 1; i <= 5; ++i)
+            s.transactions.push_back(stored_transaction(transaction_xml(i <= 3 ? "1" : "2", std::to_string(900 + i),
+                                                                        "2026-12-0" + std::to_string(i) + "T00:00:00.000Z")));
+    });
+    const std::string window = "<ModTimeFrom>2026-12-02T00:00:00.000Z</ModTimeFrom><ModTimeTo>2026-12-05T00:00:00.000Z</ModTimeTo>";
+
+    pugi::xml_node root = trading("GetSellerTransactions", window + "<Pagination><EntriesPerPage>3</EntriesPerPage><PageNumber>1</PageNumber></Pagination>");
+    EXPECT_STREQ(root.child_value("HasMoreTransactions"), "true");
+    EXPECT_STREQ(root.child("PaginationResult").child_value("TotalNumberOfEntries"), "4");
+    std::vector<std::string> ids;
+    for (pugi::xml_node t : root.child("TransactionArray").children("Transaction"))
+        ids.push_back(t.child_value("TransactionID"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"902", "903", "904"}));
+
+    root = trading("GetItemTransactions", "<ItemID>2</ItemID><Pagination><EntriesPerPage>200</EntriesPerPage></Pagination>");
+    EXPECT_STREQ(root.child("Item").child_value("ItemID"), "2");
+    EXPECT_STREQ(root.child_value("HasMoreTransactions"), "false");
+    EXPECT_EQ(std::distance(root.child("TransactionArray").children().begin(), root.child("TransactionArray").children().end()), 2);
+
+    EXPECT_STREQ(trading("GetItemTransactions", "<ItemID>404</ItemID>").child("Errors").child_value("ErrorCode"), "17");
+}
+
+TEST_F(FakeEbayTest, SellerEventsAreTheItemsChangedInTheWindow)
+{
+    server.edit([](State& s) {
+        s.items.push_back(stored_item(item_xml({.item_id = "1"}), "2026-12-10T09:00:00.000Z"));
+        s.items.push_back(stored_item(item_xml({.item_id = "2"}), "2026-12-11T09:00:00.000Z"));
+    });
+    const pugi::xml_node root = trading("GetSellerEvents", "<ModTimeFrom>2026-12-11T00:00:00.000Z</ModTimeFrom>"
+                                                           "<ModTimeTo>2026-12-12T00:00:00.000Z</ModTimeTo>");
+    EXPECT_EQ(item_ids(root), std::vector<std::string>{"2"});
+    EXPECT_STREQ(root.child_value("TimeTo"), "2026-12-12T00:00:00.000Z");
+    EXPECT_STREQ(trading("GetSellerEvents", "").child_value("Ack"), "Failure");
+}
+
+TEST_F(FakeEbayTest, BuyerListsAndTheAccountStatement)
+{
+    server.edit([](State& s) {
+        s.buyer_lists["WatchList"] = {item_xml({.item_id = "7"})};
+        s.buyer_lists["WonList"] = {"<OrderTransaction><Transaction><Item><ItemID>8</ItemID></Item></Transaction></OrderTransaction>"};
+        s.legacy_account_page_size = 2;
+        for (int i = 1; i <= 3; ++i)
+            s.account_entries.push_back("<Entry><Number>" + std::to_string(i) + "</Number><Date>2026-12-0" + std::to_string(i) +
+                                        " 10:00:00</Date><Type>1</Type><Debit>0.30</Debit></Entry>");
+    });
+    pugi::xml_node root = trading("GetMyeBayBuying", "");
+    EXPECT_STREQ(root.child("WatchList").child("ItemArray").child("Item").child_value("ItemID"), "7");
+    EXPECT_STREQ(root.child("WonList").child("OrderTransactionArray").child("OrderTransaction").child("Transaction").child("Item").child_value("ItemID"), "8");
+    EXPECT_TRUE(root.child("BidList").empty());
+
+    const std::string body = "<?xml version='1.0' encoding='utf-8'?>\r\n<request>\r\n<RequestToken>tok-alice</RequestToken>\r\n"
+                             "<DetailLevel>0</DetailLevel>\r\n<ErrorLevel>1</ErrorLevel>\r\n<SiteId>0</SiteId>\r\n"
+                             "<Verb>GetAccount</Verb>\r\n<PageNumber>2</PageNumber>\r\n<AccountPageType>0</AccountPageType>\r\n"
+                             "<Period>2</Period>\r\n<BeginDate >2026-11-01 00:00:00</BeginDate >\r\n"
+                             "<EndDate>2026-12-12 00:00:00</EndDate>\r\n</request>";
+    root = parse(client.post(QString::fromStdString(server.endpoint()), headers("GetAccount", "343"), QByteArray::fromStdString(body)).body);
+    EXPECT_STREQ(root.child("Account").child_value("PageNumber"), "2");
+    EXPECT_STREQ(root.child("Account").child_value("TotalPages"), "2");
+    EXPECT_STREQ(root.child("Account").child("Entries").child("Entry").child_value("Number"), "3");
+}
+
+TEST_F(FakeEbayTest, ListingCallsAddToTheSellersItems)
+{
+    const std::string item = "<Item><Title>Brass lamp</Title><Currency>USD</Currency><ListingDuration>Days_7</ListingDuration>"
+                             "<StartPrice>9.99</StartPrice></Item>";
+    pugi::xml_node root = trading("VerifyAddItem", item);
+    EXPECT_STREQ(root.child_value("ItemID"), "0");
+    EXPECT_FALSE(root.child("Fees").child("Fee").empty());
+    EXPECT_TRUE(server.state().items.empty());
+
+    root = trading("AddItem", item);
+    const std::string id = root.child_value("ItemID");
+    EXPECT_EQ(id, "300000000001");
+    EXPECT_STREQ(trading("GetItem", "<ItemID>" + id + "</ItemID>").child("Item").child_value("Title"), "Brass lamp");
+
+    root = trading("RelistItem", "<Item><ItemID>" + id + "</ItemID></Item>");
+    EXPECT_STREQ(root.child_value("ItemID"), "300000000002");
+    EXPECT_EQ(server.state().items.size(), 2u);
+
+    root = trading("LeaveFeedback", "<ItemID>" + id + "</ItemID><TargetUser>buyer_one</TargetUser>"
+                                    "<CommentType>Positive</CommentType><CommentText>Fast payment</CommentText>");
+    EXPECT_STREQ(root.child_value("Ack"), "Success");
+    EXPECT_STRNE(root.child_value("FeedbackID"), "");
+}
+
 void write(const QString& path, const std::string& text)
 {
     std::ofstream(path.toStdString(), std::ios::binary) << text;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 namespace gavelry::fake_ebay {
 
@@ -169,18 +170,257 @@ Reply seller_list(const Call& call, State& state)
                         element("ReturnedItemCountActual", std::to_string(page.count)));
 }
 
-Reply get_item(const Call& call, State& state)
+
+
+// A time filter where the "To" end may be left out (eBay then uses the
+// present time). nullopt from: the filter was not given.
+struct Window {
+    std::time_t from = 0;
+    std::time_t to = 0;
+};
+
+std::optional<Reply> window_to_now(const Call& call, const std::string& from_tag, const std::string& to_tag,
+                                   std::optional<Window>& window)
 {
-    const std::string id = call.value("ItemID");
-    for (const StoredItem& item : state.items)
-        if (item.item_id == id)
-            return ok(call, item.xml);
+    const std::string from_text = call.value(from_tag.c_str());
+    const std::string to_text = call.value(to_tag.c_str());
+    if (from_text.empty() && to_text.empty())
+        return std::nullopt;
+    const auto from = parse_ebay_time(from_text);
+    const auto to = to_text.empty() ? parse_ebay_time(call.timestamp) : parse_ebay_time(to_text);
+    if (!from || !to)
+        return invalid_input(call, "Input data for tag <" + (from ? to_tag : from_tag) + "> is invalid or missing.");
+    window = Window{*from, *to};
+    return std::nullopt;
+}
+
+bool inside(const std::optional<Window>& window, const std::string& when)
+{
+    if (!window)
+        return true;
+    const auto t = parse_ebay_time(when);
+    return t && *t >= window->from && *t <= window->to;
+}
+
+Reply seller_events(const Call& call, State& state)
+{
+    std::optional<Window> window;
+    const char* field = "Mod";
+    for (const char* f : {"Mod", "Start", "End"}) {
+        if (auto refused = window_to_now(call, std::string(f) + "TimeFrom", std::string(f) + "TimeTo", window))
+            return *refused;
+        if (window) {
+            field = f;
+            break;
+        }
+    }
+    if (!window)
+        return invalid_input(call, "Either ModTimeFrom, StartTimeFrom or EndTimeFrom must be given.");
+    std::string items;
+    for (const StoredItem& item : state.items) {
+        const std::string& when = field[0] == 'M' ? item.mod_time : field[0] == 'S' ? item.start_time : item.end_time;
+        if (inside(window, when))
+            items += item.xml;
+    }
+    const std::string to = call.value((std::string(field) + "TimeTo").c_str());
+    return ok(call, element("TimeTo", to.empty() ? call.timestamp : to) + "<ItemArray>" + items + "</ItemArray>");
+}
+
+std::string transaction_page(const Page& page, const std::vector<const StoredTransaction*>& matching,
+                             const std::string& item_xml)
+{
+    std::string transactions;
+    for (size_t i = page.first; i < page.first + page.count; ++i)
+        transactions += matching[i]->xml;
+    return pagination_result(page, matching.size()) + element("HasMoreTransactions", page.has_more ? "true" : "false") +
+           element("TransactionsPerPage", std::to_string(page.entries_per_page)) +
+           element("PageNumber", std::to_string(page.page_number)) +
+           element("ReturnedTransactionCountActual", std::to_string(page.count)) + item_xml + "<TransactionArray>" +
+           transactions + "</TransactionArray>";
+}
+
+Reply seller_transactions(const Call& call, State& state)
+{
+    std::optional<Window> window;
+    if (auto refused = window_to_now(call, "ModTimeFrom", "ModTimeTo", window))
+        return *refused;
+    std::vector<const StoredTransaction*> matching;
+    for (const StoredTransaction& t : state.transactions)
+        if (inside(window, t.mod_time))
+            matching.push_back(&t);
+    Page page;
+    if (auto refused = page_of(call, matching.size(), page))
+        return *refused;
+    return ok(call, transaction_page(page, matching, ""));
+}
+
+Reply item_not_found(const Call& call)
+{
     return refuse(call, "17",
                   "This item cannot be accessed because the listing has been deleted or you are not the seller.",
                   "This item cannot be accessed because the listing has been deleted, is a Half.com listing, or you are "
                   "not the seller.");
 }
 
+const StoredItem* find_item(const State& state, const std::string& id)
+{
+    for (const StoredItem& item : state.items)
+        if (item.item_id == id)
+            return &item;
+    return nullptr;
+}
+
+Reply get_item(const Call& call, State& state)
+{
+    const StoredItem* item = find_item(state, call.value("ItemID"));
+    return item ? ok(call, item->xml) : item_not_found(call);
+}
+
+Reply item_transactions(const Call& call, State& state)
+{
+    const StoredItem* item = find_item(state, call.value("ItemID"));
+    if (!item)
+        return item_not_found(call);
+    std::optional<Window> window;
+    if (auto refused = window_to_now(call, "ModTimeFrom", "ModTimeTo", window))
+        return *refused;
+    std::vector<const StoredTransaction*> matching;
+    for (const StoredTransaction& t : state.transactions)
+        if (t.item_id == item->item_id && inside(window, t.mod_time))
+            matching.push_back(&t);
+    Page page;
+    if (auto refused = page_of(call, matching.size(), page))
+        return *refused;
+    return ok(call, transaction_page(page, matching, item->xml));
+}
+
+Reply myebay_buying(const Call& call, State& state)
+{
+    std::string inner;
+    for (const char* list : {"WatchList", "BidList", "WonList", "LostList"}) {
+        const auto found = state.buyer_lists.find(list);
+        if (found == state.buyer_lists.end())
+            continue;
+        const char* array = std::string_view(list) == "WonList" ? "OrderTransactionArray" : "ItemArray";
+        std::string entries;
+        for (const std::string& e : found->second)
+            entries += e;
+        const std::string count = std::to_string(found->second.size());
+        inner += std::string("<") + list + "><" + array + ">" + entries + "</" + array + "><PaginationResult>" +
+                 element("TotalNumberOfPages", found->second.empty() ? "0" : "1") +
+                 element("TotalNumberOfEntries", count) + "</PaginationResult></" + list + ">";
+    }
+    return ok(call, inner);
+}
+
+Reply account(const Call& call, State& state)
+{
+    if (call.legacy) {
+        std::optional<Window> window;
+        if (auto refused = window_to_now(call, "BeginDate", "EndDate", window))
+            return *refused;
+        std::vector<const std::string*> matching;
+        for (const std::string& entry : state.account_entries) {
+            pugi::xml_document doc;
+            doc.load_buffer(entry.data(), entry.size());
+            const std::string date = doc.document_element().child_value("Date");
+            if (date.empty() || inside(window, date))
+                matching.push_back(&entry);
+        }
+        const std::string number = call.value("PageNumber");
+        const size_t per = size_t(std::max(1, state.legacy_account_page_size));
+        const size_t page = all_digits(number) ? std::max<size_t>(1, std::stoul(number)) : 1;
+        const size_t total_pages = std::max<size_t>(1, (matching.size() + per - 1) / per);
+        std::string entries;
+        for (size_t i = (page - 1) * per; i < std::min(matching.size(), page * per); ++i)
+            entries += *matching[i];
+        return ok(call, "<Account>" + element("PageNumber", std::to_string(page)) +
+                            element("TotalPages", std::to_string(total_pages)) + "<Entries>" + entries +
+                            "</Entries></Account>");
+    }
+    Page page;
+    if (auto refused = page_of(call, state.account_entries.size(), page))
+        return *refused;
+    std::string entries;
+    for (size_t i = page.first; i < page.first + page.count; ++i)
+        entries += state.account_entries[i];
+    return ok(call, "<AccountEntries>" + entries + "</AccountEntries>" + pagination_result(page, state.account_entries.size()) +
+                        element("HasMoreEntries", page.has_more ? "true" : "false") +
+                        element("EntriesPerPage", std::to_string(page.entries_per_page)) +
+                        element("PageNumber", std::to_string(page.page_number)));
+}
+
+std::string fees(const std::string& currency)
+{
+    std::string out = "<Fees>";
+    for (const auto& [name, amount] : {std::pair{"InsertionFee", "0.30"}, std::pair{"ListingFee", "0.30"}})
+        out += "<Fee>" + element("Name", name) + "<Fee currencyID=\"" + xml_escape(currency) + "\">" + amount + "</Fee></Fee>";
+    return out + "</Fees>";
+}
+
+std::string set_child(pugi::xml_node parent, const char* name, const std::string& value)
+{
+    pugi::xml_node child = parent.child(name);
+    if (!child)
+        child = parent.append_child(name);
+    child.text().set(value.c_str());
+    return value;
+}
+
+// Lists a copy of the request's Item (AddItem) or of a stored one (RelistItem)
+// under a new ItemID, starting now for its ListingDuration.
+Reply list_item(const Call& call, State& state, pugi::xml_node source)
+{
+    pugi::xml_document doc;
+    pugi::xml_node item = doc.append_copy(source);
+    const std::string id = set_child(item, "ItemID", std::to_string(state.next_item_id++));
+    const std::string duration = item.child_value("ListingDuration");
+    const int days = duration.size() > 5 && duration.rfind("Days_", 0) == 0 ? std::stoi(duration.substr(5)) : 7;
+    const std::time_t start = parse_ebay_time(call.timestamp).value_or(0);
+    const std::time_t end = start + std::time_t(days) * 24 * 3600;
+    char end_text[32];
+    std::tm utc{};
+    gmtime_r(&end, &utc);
+    std::strftime(end_text, sizeof end_text, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
+    pugi::xml_node details = item.child("ListingDetails") ? item.child("ListingDetails") : item.append_child("ListingDetails");
+    set_child(details, "StartTime", call.timestamp);
+    set_child(details, "EndTime", end_text);
+    std::ostringstream text;
+    item.print(text, "", pugi::format_raw);
+    state.items.push_back(stored_item(text.str()));
+    return ok(call, element("ItemID", id) + element("StartTime", call.timestamp) + element("EndTime", end_text) +
+                        fees(item.child_value("Currency")));
+}
+
+Reply add_item(const Call& call, State& state)
+{
+    const pugi::xml_node item = call.root.child("Item");
+    if (!item || item.child_value("Title")[0] == '\0')
+        return invalid_input(call, "Input data for tag <Item.Title> is invalid or missing.");
+    if (call.name == "VerifyAddItem")
+        return ok(call, element("ItemID", "0") + fees(item.child_value("Currency")));
+    return list_item(call, state, item);
+}
+
+Reply relist_item(const Call& call, State& state)
+{
+    const StoredItem* stored = find_item(state, call.value("Item/ItemID"));
+    if (!stored)
+        return item_not_found(call);
+    pugi::xml_document doc;
+    doc.load_buffer(stored->xml.data(), stored->xml.size());
+    return list_item(call, state, doc.document_element());
+}
+
+Reply leave_feedback(const Call& call, State& state)
+{
+    for (const char* tag : {"ItemID", "TargetUser", "CommentType", "CommentText"})
+        if (call.value(tag).empty())
+            return invalid_input(call, std::string("Input data for tag <") + tag + "> is invalid or missing.");
+    if (!find_item(state, call.value("ItemID")))
+        return item_not_found(call);
+    return ok(call, element("FeedbackID", std::to_string(1000 + call.request.body.size())));
+}
 }
 
 std::string xml_escape(std::string_view text)
@@ -307,6 +547,15 @@ std::map<std::string, Responder> built_in_responders()
         {"GetLogoURL", logo_url},
         {"GetSellerList", seller_list},
         {"GetItem", get_item},
+        {"GetSellerEvents", seller_events},
+        {"GetSellerTransactions", seller_transactions},
+        {"GetItemTransactions", item_transactions},
+        {"GetMyeBayBuying", myebay_buying},
+        {"GetAccount", account},
+        {"VerifyAddItem", add_item},
+        {"AddItem", add_item},
+        {"RelistItem", relist_item},
+        {"LeaveFeedback", leave_feedback},
     };
 }
 

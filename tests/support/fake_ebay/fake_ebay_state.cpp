@@ -38,7 +38,8 @@ std::string read_file(const std::filesystem::path& path)
     return all.str();
 }
 
-// The children of a file's root element, each as its own XML text.
+// The children of a file's root element (those named `name`, or all when it
+// is null), each as its own XML text.
 std::vector<std::string> child_elements(const std::filesystem::path& path, const char* name)
 {
     const std::string xml = read_file(path);
@@ -47,7 +48,9 @@ std::vector<std::string> child_elements(const std::filesystem::path& path, const
     if (!parsed)
         throw std::runtime_error(path.string() + ": " + parsed.description());
     std::vector<std::string> out;
-    for (pugi::xml_node child : doc.document_element().children(name)) {
+    for (pugi::xml_node child : doc.document_element().children()) {
+        if (child.type() != pugi::node_element || (name && std::string_view(child.name()) != name))
+            continue;
         std::ostringstream text;
         child.print(text, "", pugi::format_raw);
         out.push_back(text.str());
@@ -182,11 +185,11 @@ State load_scenario(const std::filesystem::path& folder)
         throw std::runtime_error(folder.string() + ": " + e.what());
     }
     if (const fs::path p = folder / "account.xml"; fs::exists(p))
-        state.account_entries = child_elements(p, "AccountEntry");
+        state.account_entries = child_elements(p, nullptr);
     if (const fs::path buyer = folder / "buyer"; fs::is_directory(buyer))
         for (const fs::directory_entry& f : fs::directory_iterator(buyer))
             if (f.path().extension() == ".xml")
-                state.buyer_lists[f.path().stem().string()] = child_elements(f.path(), "Item");
+                state.buyer_lists[f.path().stem().string()] = child_elements(f.path(), nullptr);
     if (const fs::path p = folder / "time.txt"; fs::exists(p)) {
         std::istringstream in(read_file(p));
         in >> state.official_time;

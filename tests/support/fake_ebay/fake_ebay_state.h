@@ -83,8 +83,15 @@ struct State {
 
     std::vector<StoredItem> items;
     std::vector<StoredTransaction> transactions;
-    std::vector<std::string> account_entries;                  // <AccountEntry> elements
-    std::map<std::string, std::vector<std::string>> buyer_lists;  // "WatchList", "BidList", "WonList", "LostList"
+    // The account statement's entries as GetAccount sends them: <Entry>
+    // elements for the legacy call, <AccountEntry> for the Trading one.
+    std::vector<std::string> account_entries;
+    int legacy_account_page_size = 100;
+    // GetMyeBayBuying's lists by name: "WatchList", "BidList" and "LostList"
+    // hold <Item> elements, "WonList" <OrderTransaction> elements.
+    std::map<std::string, std::vector<std::string>> buyer_lists;
+    // The ItemID that the next AddItem or RelistItem gets.
+    long long next_item_id = 300000000001;
     std::vector<std::string> logo_urls = {"https://pics.example.invalid/logo-small.gif"};
 
     // What SetReturnURL stored, GetReturnURL shows.
@@ -100,8 +107,8 @@ struct State {
 //   credentials.txt   lines "token TOKEN", "user USERID PASSWORD", "keys DEVID APPID CERTID"
 //   items.xml         a root element holding <Item> elements
 //   transactions.xml  a root element holding <Transaction> elements
-//   account.xml       a root element holding <AccountEntry> elements
-//   buyer/NAME.xml    a root element holding the <Item> elements of list NAME
+//   account.xml       a root element holding the statement's entries
+//   buyer/NAME.xml    a root element holding the entries of list NAME
 //   time.txt          eBay's official time
 //   replies/CALL.xml  a fixed reply for CALL
 // Throws std::runtime_error naming the file that could not be read.
