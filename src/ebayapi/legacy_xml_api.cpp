@@ -6,6 +6,18 @@
 
 namespace gavelry::ebayapi {
 
+std::unique_ptr<pugi::xml_document> parse_xml_reply(const QByteArray& body)
+{
+    auto document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result parsed = document->load_buffer(body.constData(), size_t(body.size()));
+    if (!parsed || !document->document_element())
+        throw net::TransportError(net::TransportFailure::NotXml,
+                                  QStringLiteral("The answer is not an XML document (%1 at byte %2).")
+                                      .arg(QString::fromUtf8(parsed.description()))
+                                      .arg(parsed.offset));
+    return document;
+}
+
 LegacyXmlApi::LegacyXmlApi(core::AppContext& ctx, const CredentialSource& secrets, net::HttpClient::Options http)
     : ctx_(ctx), secrets_(secrets), http_(std::move(http))
 {
@@ -30,13 +42,7 @@ LegacyReply LegacyXmlApi::send(const ApiKeys& keys, const AccountLogin& login, c
 
     LegacyReply reply;
     reply.text = std::move(answer.body);
-    reply.document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result parsed = reply.document->load_buffer(reply.text.constData(), size_t(reply.text.size()));
-    if (!parsed || !reply.document->document_element())
-        throw net::TransportError(net::TransportFailure::NotXml,
-                                  QStringLiteral("The answer is not an XML document (%1 at byte %2).")
-                                      .arg(QString::fromUtf8(parsed.description()))
-                                      .arg(parsed.offset));
+    reply.document = parse_xml_reply(reply.text);
 
     write_diagnostic_file(ctx_.folder_file(post.reply_file), QString::fromUtf8(reply.text), mask);
     return reply;

@@ -22,6 +22,10 @@ struct LegacyReply {
     std::unique_ptr<pugi::xml_document> document;
 };
 
+// Reads a reply body as an XML document. A body that is not one is a
+// transport failure (G8): throws net::TransportError (NotXml).
+std::unique_ptr<pugi::xml_document> parse_xml_reply(const QByteArray& body);
+
 // Sends a legacy XML request to the chosen endpoint and keeps the two
 // diagnostic files beside the book. Callers build request_string with the
 // pieces of legacy_request.h; GetAccount and the bulk listing build their own
