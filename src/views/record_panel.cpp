@@ -419,6 +419,11 @@ void RecordPanel::reposition(int element)
 {
     show_row(element);
     auction_end_time();
+    // The caption and the fee boxes follow the row at once, so they never
+    // show an earlier row's values until the next page refresh.
+    show_auction_type();
+    if (element == 0)
+        calculate_fee_display();
     if (current_page() == browser_page && hooks_.tab_refresh)
         hooks_.tab_refresh();
 }
@@ -428,6 +433,8 @@ void RecordPanel::load_rows()
     show_row(0);
     show_row(1);
     auction_end_time();
+    show_auction_type();
+    calculate_fee_display();
 }
 
 void RecordPanel::follow(AuctionViews& views)

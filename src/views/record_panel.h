@@ -58,8 +58,8 @@ public:
     void set_window_hooks(WindowHooks hooks) { hooks_ = std::move(hooks); }
 
     // Reposition of a data control (element 0: seller, 1: Bidder): its
-    // controls show the new current row, then auction_end_time; on the
-    // browser page the page is refreshed.
+    // controls show the new current row, then auction_end_time, the listing
+    // type and the fee totals; on the browser page the page is refreshed.
     void reposition(int element);
     // Shows the current rows of both data controls (after a view change).
     void load_rows();

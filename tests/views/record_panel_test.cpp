@@ -172,11 +172,19 @@ TEST_F(RecordPanelTest, FeeTotalsAndCaption)
     panel->show_auction_type();
     EXPECT_EQ(text("Label1_94"), QStringLiteral("USA - Stores Fixed Price Auction"));
 
+    // Another seller row shows its own fees at once.
+    view("Seller");
+    book.db().execute(QStringLiteral("UPDATE seller SET fee_bold = NULL, siteid = 999"));
+    seller.refresh();
+    panel->reposition(0);
+    EXPECT_EQ(text("fee_txt_4"), QStringLiteral("$2.45"));
+    EXPECT_EQ(text("Label1_94"), QStringLiteral("Fixed Price (BIN)"));
+
     // An empty seller view leaves the fee boxes as they were.
     seller.set_record_source(QStringLiteral("seller"), {QStringLiteral("username = ?"), {QStringLiteral("nobody")}});
     seller.refresh();
-    panel->calculate_fee_display();
-    EXPECT_EQ(text("fee_txt_4"), QStringLiteral("$3.45"));
+    panel->reposition(0);
+    EXPECT_EQ(text("fee_txt_4"), QStringLiteral("$2.45"));
 }
 
 TEST_F(RecordPanelTest, GoodsBoxClickInBuyerViewWritesTickAndToday)
