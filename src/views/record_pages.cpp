@@ -71,10 +71,11 @@ public:
     }
     void add(const QString& text, std::initializer_list<QWidget*> widgets, const QString& caption_name = {})
     {
+        // Without a caption the controls take the caption's column too.
         if (!text.isEmpty())
             grid_->addWidget(caption(text, box_, caption_name), row_, 0);
         for (QWidget* w : widgets)
-            grid_->addWidget(w, row_, 1);
+            grid_->addWidget(w, row_, text.isEmpty() ? 0 : 1, 1, text.isEmpty() ? 2 : 1);
         grid_->setColumnStretch(1, 1);
         ++row_;
     }
