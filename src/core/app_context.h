@@ -63,6 +63,13 @@ public:
     // while signin_page_request is set); empty until the window exists.
     std::function<void()> show_browser_page;
 
+    // The seller imports' window: the start of the next import window as
+    // "YYYY-MM-DD HH:MM:SS", whether the listing import selects by end time,
+    // and whether the import period dialog was cancelled.
+    QString from_date_string;
+    bool import_by_end_date = false;
+    bool import_cancelled = false;
+
     // Shared flags of the main window.
     bool ebay_error_flag = false;
     bool signin_page_request = false;
