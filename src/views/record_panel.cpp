@@ -10,6 +10,7 @@
 #include "views/record_dates.h"
 #include "views/record_pages.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -95,12 +96,33 @@ void RecordPanel::set_refresh_seller_grid(std::function<void()> refresh)
 
 // ---- binding -------------------------------------------------------------
 
+void RecordPanel::set_window(QWidget* window)
+{
+    window_ = window;
+    if (!window_)
+        return;
+    for (int i = 0; i < 3; ++i)
+        if (QWidget* box = find(element("check1", i)))
+            box->installEventFilter(this);
+    for (int i : {2, 3}) {
+        if (QWidget* date = find(element("status_date_txt", i)); date && qobject_cast<QLineEdit*>(date)) {
+            bind(date->objectName(), i % 2, "Status_date", Kind::ShortDate);
+            date->installEventFilter(this);
+            show_row(i % 2);
+        }
+    }
+}
+
 void RecordPanel::bind(const QString& control, int element, const char* field, Kind kind)
 {
     QWidget* w = find(control);
     if (!w)
         return;
+    for (const Bound& b : bound_)
+        if (b.widget == w)
+            return;
     bound_.push_back({w, element, QLatin1String(field), kind});
+    connect_binding(bound_.back());
 }
 
 void RecordPanel::build_bindings()
@@ -162,42 +184,43 @@ void RecordPanel::build_bindings()
     bind(QStringLiteral("MhRealInput3_2"), 1, "maxbid", Kind::MoneyLabel);
     bind(QStringLiteral("status_date_txt_4"), 0, "Status_date", Kind::ShortDate);
     bind(QStringLiteral("status_date_txt_5"), 1, "Status_date", Kind::ShortDate);
+}
 
-    for (const Bound& b : bound_) {
-        QWidget* w = b.widget;
-        switch (b.kind) {
-        case Kind::Text:
-        case Kind::Integer:
-            connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this, [this, &b] { edited(b); });
-            break;
-        case Kind::Memo:
-            connect(static_cast<QPlainTextEdit*>(w), &QPlainTextEdit::textChanged, this, [this, &b] {
-                if (!loading_)
-                    edited(b);
-            });
-            break;
-        case Kind::Money:
-        case Kind::ShortDate:
-            // Amounts and dates are read when the user is done with the box.
-            connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
-                if (static_cast<QLineEdit*>(b.widget.data())->isModified())
-                    edited(b);
-            });
-            break;
-        case Kind::Check:
-            connect(static_cast<QCheckBox*>(w), &QCheckBox::toggled, this, [this, &b] {
-                if (!loading_)
-                    edited(b);
-            });
-            break;
-        case Kind::Combo:
-            connect(static_cast<QComboBox*>(w), &QComboBox::activated, this, [this, &b] { edited(b); });
-            break;
-        case Kind::Label:
-        case Kind::MoneyLabel:
-        case Kind::DateLabel:
-            break;
-        }
+void RecordPanel::connect_binding(const Bound& b)
+{
+    QWidget* w = b.widget;
+    switch (b.kind) {
+    case Kind::Text:
+    case Kind::Integer:
+        connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this, [this, &b] { edited(b); });
+        break;
+    case Kind::Memo:
+        connect(static_cast<QPlainTextEdit*>(w), &QPlainTextEdit::textChanged, this, [this, &b] {
+            if (!loading_)
+                edited(b);
+        });
+        break;
+    case Kind::Money:
+    case Kind::ShortDate:
+        // Amounts and dates are read when the user is done with the box.
+        connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
+            if (static_cast<QLineEdit*>(b.widget.data())->isModified())
+                edited(b);
+        });
+        break;
+    case Kind::Check:
+        connect(static_cast<QCheckBox*>(w), &QCheckBox::toggled, this, [this, &b] {
+            if (!loading_)
+                edited(b);
+        });
+        break;
+    case Kind::Combo:
+        connect(static_cast<QComboBox*>(w), &QComboBox::activated, this, [this, &b] { edited(b); });
+        break;
+    case Kind::Label:
+    case Kind::MoneyLabel:
+    case Kind::DateLabel:
+        break;
     }
 }
 
@@ -391,8 +414,17 @@ void RecordPanel::connect_handlers()
             });
     }
     for (int i = 0; i < 3; ++i) {
-        if (auto* editor = find<QDateTimeEdit>(element("ctDEdit1", i)))
-            connect(editor, &QDateTimeEdit::editingFinished, this, &RecordPanel::date_edited);
+        auto* editor = find<QDateTimeEdit>(element("ctDEdit1", i));
+        if (!editor)
+            continue;
+        // A typed date counts once the user is done with the editor; a date
+        // picked from the calendar is done at once.
+        connect(editor, &QDateTimeEdit::editingFinished, this, &RecordPanel::date_edited);
+        if (editor->calendarPopup()) {
+            QCalendarWidget* calendar = editor->calendarWidget();
+            connect(calendar, &QCalendarWidget::clicked, this, &RecordPanel::date_edited);
+            connect(calendar, &QCalendarWidget::activated, this, &RecordPanel::date_edited);
+        }
     }
 }
 
@@ -406,10 +438,12 @@ bool RecordPanel::eventFilter(QObject* watched, QEvent* event)
     if (name.startsWith(QLatin1String("status_date_txt_"))) {
         if (mouse->button() == Qt::LeftButton)
             status_date_clicked(i);
+    } else if (name.startsWith(QLatin1String("check1_"))) {
+        check1_released();
     } else if (mouse->button() == Qt::RightButton) {
         const bool from_price = name.startsWith(QLatin1String("ctRealInput1_"));
-        price_popup(i, from_price);
-        rightmouse_menu_2_->popup(mouse->globalPosition().toPoint());
+        if (price_popup(i, from_price))
+            rightmouse_menu_2_->popup(mouse->globalPosition().toPoint());
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -456,7 +490,7 @@ void RecordPanel::auction_end_time()
         return;
     const db::Record row = dc.current();
     const PanelTime p = views::auction_end_time(row.value(QStringLiteral("start")), row.value(QStringLiteral("End")),
-                                                ebay_clock(ctx_.clock.now(), ctx_.rs_misc));
+                                                ebay_clock(ctx_.clock.now(), ctx_.rs_misc), ctx_.selection.seller_layout());
 
     // The editors show the view's row in both views, so that a date edit
     // never writes another row's dates into this one.
@@ -473,13 +507,13 @@ void RecordPanel::auction_end_time()
         end_date->setDate(p.editors.end_date.value_or(no_date(*end_date)));
         start_date->setDate(p.editors.start_date.value_or(no_date(*start_date)));
     }
-    if (!p.band)
-        return;
-    colour(band_colour(*p.band));
-    if (auto* caption = find<QLabel>(QStringLiteral("Label1_33")))
-        caption->setText(band_caption(*p.band));
-    if (auto* left = find<QLabel>(QStringLiteral("calculate_time_left_lbl")))
-        left->setText(p.text);
+    if (p.band) {
+        colour(band_colour(*p.band));
+        if (auto* caption = find<QLabel>(QStringLiteral("Label1_33")))
+            caption->setText(band_caption(*p.band));
+    }
+    if (auto* left = find<QLabel>(QStringLiteral("calculate_time_left_lbl")); left && p.text)
+        left->setText(*p.text);
 }
 
 void RecordPanel::auction_end_time_2()
@@ -536,6 +570,9 @@ void RecordPanel::bidder_navigator_action()
 
 void RecordPanel::edit_advanced()
 {
+    // Nothing to edit in an empty view.
+    if (!has_row())
+        return;
     if (hooks_.select_page && current_page() != details_page)
         hooks_.select_page(details_page);
     set_edit_mode(true);
@@ -593,13 +630,12 @@ void RecordPanel::status_box_released(StatusBox box, int released)
 void RecordPanel::stamp_status_date(int index)
 {
     auto* box = find<QLineEdit>(element("status_date_txt", index));
-    if (!box)
+    db::DataControl& dc = control(index % 2);
+    if (!box || !dc.has_current())
         return;
     box->setText(todays_short_date(ctx_));
     // As a typed date would, the stamp waits in the row for the view's save.
-    db::DataControl& dc = control(index % 2);
-    if (dc.has_current())
-        dc.set_value(QStringLiteral("Status_date"), stored_text(ctx_.clock.now().date()));
+    dc.set_value(QStringLiteral("Status_date"), stored_text(ctx_.clock.now().date()));
 }
 
 void RecordPanel::date_edited()
@@ -640,13 +676,16 @@ void RecordPanel::date_edited()
     edit_finished();
 }
 
-void RecordPanel::price_popup(int i, bool from_price)
+bool RecordPanel::price_popup(int i, bool from_price)
 {
+    if (!control(i).has_current())
+        return false;
     const auto* price = find<QLineEdit>(element("ctRealInput1", i));
     const auto* charges = find<QLineEdit>(element("shipping_price_txt", i));
     calculate_costandshipping_mnu_->setText(price_popup_caption(from_price ? PricePopup::PricePlusShipping : PricePopup::PricePlusCharges,
                                                                 price ? price->text() : QString(),
                                                                 charges ? charges->text() : QString(), ctx_.locale));
+    return true;
 }
 
 // ---- helpers -------------------------------------------------------------
@@ -654,6 +693,11 @@ void RecordPanel::price_popup(int i, bool from_price)
 db::DataControl& RecordPanel::control(int element) const
 {
     return element == 0 ? seller_ : Bidder_;
+}
+
+bool RecordPanel::has_row() const
+{
+    return control(view_element()).has_current();
 }
 
 int RecordPanel::view_element() const

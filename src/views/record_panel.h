@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <deque>
 
 class QLabel;
 class QLineEdit;
@@ -42,8 +42,10 @@ public:
     ~RecordPanel() override;
 
     // Where the controls of other pages live (the main window), so that the
-    // band colour and the navigators reach them by name.
-    void set_window(QWidget* window) { window_ = window; }
+    // band colour and the navigators reach them by name. Call it once the
+    // window's pages exist: it also hooks the mail page's check1 boxes 0 to 2
+    // (a release writes taxable) and binds and hooks its status date boxes 2 and 3.
+    void set_window(QWidget* window);
     // The image page's picture refresh, run by the seller navigator there.
     void set_refresh_picture(std::function<void()> refresh) { refresh_picture_ = std::move(refresh); }
     // The grid over the seller rows follows after they were read again.
@@ -97,6 +99,8 @@ private:
 
     void build_bindings();
     void bind(const QString& control, int element, const char* field, Kind kind);
+    void connect_binding(const Bound& b);
+    bool has_row() const;
     void show_row(int element);
     void show_value(const Bound& b, const QVariant& value);
     // The user changed a bound control: its value waits in the row. False
@@ -117,7 +121,8 @@ private:
     void status_box_released(StatusBox box, int element);
     void date_edited();
     void set_edit_mode(bool advanced);
-    void price_popup(int element, bool from_price);
+    // Sets the popup's caption; false (no popup) when that view has no current row.
+    bool price_popup(int element, bool from_price);
     void stamp_status_date(int index);
 
     core::AppContext& ctx_;
@@ -128,7 +133,8 @@ private:
     TimeLeftBox& time_left_;
     QPointer<QWidget> window_;
     StatusBoxWriter writer_;
-    std::vector<Bound> bound_;
+    // A deque, so the handlers' references to their binding stay valid as bindings are added.
+    std::deque<Bound> bound_;
     bool loading_ = false;
     QTimer Timer1_;
     std::unique_ptr<QMenu> rightmouse_menu_2_;

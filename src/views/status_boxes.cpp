@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "platform/db/data_control.h"
+#include "platform/db/db_error.h"
 #include "views/record_dates.h"
 
 namespace gavelry::views {
@@ -62,7 +63,12 @@ bool StatusBoxWriter::status_box_released(StatusBox box, bool ticked)
     // page box shows the date and its binding saves it with the other edits.
     if (box == StatusBox::trans_comp_chk && !seller_view && ticked)
         values.emplace_back(QStringLiteral("Status_date"), stored_text(ctx_.clock.now().date()));
-    control.update_current(values);
+    try {
+        control.update_current(values);
+    } catch (const db::DbError& e) {
+        report_failure(e);
+        return false;
+    }
 
     if (box == StatusBox::response_chk && seller_view && ticked)
         other_auctions_step();
@@ -76,29 +82,54 @@ void StatusBoxWriter::taxable_released(bool taxable_ticked)
 {
     if (!seller_.has_current())
         return;
-    seller_.update_current({{QStringLiteral("taxable"), taxable_ticked}});
+    try {
+        seller_.update_current({{QStringLiteral("taxable"), taxable_ticked}});
+    } catch (const db::DbError& e) {
+        // The old box skipped a failed write without a word; a lost tick is said.
+        report_failure(e);
+    }
+}
+
+void StatusBoxWriter::report_failure(const db::DbError& e)
+{
+    ctx_.prompter.critical(QStringLiteral("The changes to this auction could not be saved.\n") + e.message(),
+                           QStringLiteral("Unable to Save"));
 }
 
 void StatusBoxWriter::other_auctions_step()
 {
     if (!ctx_.letters)
         return;
-    // The seller rows are read again below: what the user typed into this row goes in first.
-    seller_.save();
-    const qint64 rowid = seller_.rowid_at(seller_.current_index());
-    const QString email = seller_.value(QStringLiteral("email")).toString();
     const QString table = seller_.table();
     const db::SqlCondition where = seller_.where();
     const QString order = seller_.order_sql();
-    {
+    qint64 rowid = 0;
+    QString email;
+    try {
+        // The seller rows are read again below: what the user typed into this row goes in first.
+        seller_.save();
+        rowid = seller_.rowid_at(seller_.current_index());
+        email = seller_.value(QStringLiteral("email")).toString();
+    } catch (const db::DbError& e) {
+        report_failure(e);
+        return;
+    }
+    try {
         FlagGuard mode(ctx_.response_update_mode);
         ctx_.letters->how_many_auctions_response(email);
+    } catch (const db::DbError& e) {
+        report_failure(e);
     }
     // The letters may have pointed the seller rows elsewhere and changed other
-    // rows of this buyer: read the view again and come back to the same row.
-    seller_.set_record_source(table, where, order);
-    seller_.refresh();
-    seller_.move_to_rowid(rowid);
+    // rows of this buyer: read the view again and come back to the same row,
+    // also after a failure, so the view never stays on the letters' query.
+    try {
+        seller_.set_record_source(table, where, order);
+        seller_.refresh();
+        seller_.move_to_rowid(rowid);
+    } catch (const db::DbError& e) {
+        report_failure(e);
+    }
     if (refresh_seller_grid_)
         refresh_seller_grid_();
     else if (ctx_.views)

@@ -9,6 +9,7 @@ class AppContext;
 }
 namespace gavelry::db {
 class DataControl;
+class DbError;
 }
 
 namespace gavelry::views {
@@ -43,15 +44,18 @@ public:
     // A mouse button (any) released over a status box of the view shown:
     // writes the box's state into the current row at once, leaving the row's
     // other pending edits pending, then refreshes the letter buttons.
-    // Returns false, having done nothing, when the view has no current row.
+    // Returns false, having done nothing, when the view has no current row,
+    // and after a failed write, which is reported ("Unable to Save").
     bool status_box_released(StatusBox box, bool ticked);
 
     // A mouse button released over any check1 box: taxable of the seller
-    // row takes the state of "Item is Taxable". No seller row: nothing.
+    // row takes the state of "Item is Taxable". No seller row: nothing;
+    // a failed write is reported.
     void taxable_released(bool taxable_ticked);
 
 private:
     void other_auctions_step();
+    void report_failure(const db::DbError& e);
 
     core::AppContext& ctx_;
     db::DataControl& seller_;

@@ -100,15 +100,20 @@ QString timer_text(bool has_current_row, const QVariant& end, const QDateTime& e
     return time_left_text(minutes_left(ebay_now, *e));
 }
 
-PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDateTime& ebay_now)
+PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDateTime& ebay_now, bool seller_view)
 {
     PanelTime p;
     p.editors = date_editor_values(start, end);
-    if (const auto e = stored_datetime(end)) {
-        const qint64 m = minutes_left(ebay_now, *e);
-        p.band = time_band(m);
-        p.text = time_left_text(m);
+    const auto e = stored_datetime(end);
+    if (!e)
+        return p;
+    if (seller_view && !p.editors.start_date) {
+        p.text = QString();
+        return p;
     }
+    const qint64 m = minutes_left(ebay_now, *e);
+    p.band = time_band(m);
+    p.text = time_left_text(m);
     return p;
 }
 

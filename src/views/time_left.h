@@ -50,11 +50,14 @@ QString timer_text(bool has_current_row, const QVariant& end, const QDateTime& e
 
 // What the panel shows when a row becomes current: the date editors, and,
 // when the row has an end, its band (colour and caption) and time left.
+// A seller row with an end but no start empties the time left and keeps
+// the colours and caption, as the seller's start editor has no date to
+// take; the timer writes the time left again at its next tick.
 struct PanelTime {
     DateEditorValues editors;
-    std::optional<TimeBand> band; // nullopt: colours, caption and text stay
-    QString text;
+    std::optional<TimeBand> band; // nullopt: colours and caption stay
+    std::optional<QString> text;  // nullopt: the time left stays
 };
-PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDateTime& ebay_now);
+PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDateTime& ebay_now, bool seller_view);
 
 }

@@ -7,6 +7,7 @@
 #include "views/grid_columns.h"
 #include "views/record_pages.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -81,6 +82,12 @@ protected:
         QWidget* box = w(name);
         QTest::mouseClick(box, button, {}, QPoint(6, box->height() / 2));
     }
+    // The data control shows no row.
+    void empty(db::DataControl& dc)
+    {
+        dc.set_record_source(dc.table(), {QStringLiteral("username = ?"), {QStringLiteral("nobody")}});
+        dc.refresh();
+    }
     QVariant stored(const char* table, const char* field)
     {
         return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM %2 WHERE username = 'alice'").arg(QLatin1String(field), QLatin1String(table)));
@@ -116,8 +123,7 @@ TEST_F(RecordPanelTest, ControlsShowTheCurrentRowsOfBothBooks)
     EXPECT_TRUE(w<QLineEdit>("itemno_txt_0")->isReadOnly());
     EXPECT_FALSE(w("ctRealInput1_0")->isEnabled());
     // An empty view shows empty controls.
-    seller.set_record_source(QStringLiteral("seller"), {QStringLiteral("username = ?"), {QStringLiteral("nobody")}});
-    seller.refresh();
+    empty(seller);
     panel->reposition(0);
     EXPECT_EQ(text("itemno_txt_0"), QString());
     EXPECT_FALSE(w<QCheckBox>("auction_ended_chk_0")->isChecked());
@@ -150,8 +156,7 @@ TEST_F(RecordPanelTest, TimeLeftBandsAndTimer)
     EXPECT_EQ(w("calculate_time_left_lbl")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 
     // An empty view: the timer shows 0:0.
-    seller.set_record_source(QStringLiteral("seller"), {QStringLiteral("username = ?"), {QStringLiteral("nobody")}});
-    seller.refresh();
+    empty(seller);
     panel->reposition(0);
     panel->auction_end_time_2();
     EXPECT_EQ(text("calculate_time_left_lbl"), QStringLiteral("0:0"));
@@ -180,9 +185,20 @@ TEST_F(RecordPanelTest, FeeTotalsAndCaption)
     EXPECT_EQ(text("fee_txt_4"), QStringLiteral("$2.45"));
     EXPECT_EQ(text("Label1_94"), QStringLiteral("Fixed Price (BIN)"));
 
-    // An empty seller view leaves the fee boxes as they were.
-    seller.set_record_source(QStringLiteral("seller"), {QStringLiteral("username = ?"), {QStringLiteral("nobody")}});
+    // A row without fees shows zeros.
+    book.db().execute(QStringLiteral("UPDATE seller SET fee_insertion = NULL, fee_gallery = NULL, fee_final_value = NULL, "
+                                     "fee_credit_insertion = NULL"));
     seller.refresh();
+    panel->reposition(0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("fee_txt_%1").arg(i))->text(), QStringLiteral("$0.00")) << i;
+    book.db().execute(QStringLiteral("UPDATE seller SET fee_insertion = 24500"));
+    seller.refresh();
+    panel->reposition(0);
+    EXPECT_EQ(text("fee_txt_4"), QStringLiteral("$2.45"));
+
+    // An empty seller view leaves the fee boxes as they were.
+    empty(seller);
     panel->reposition(0);
     EXPECT_EQ(text("fee_txt_4"), QStringLiteral("$2.45"));
 }
@@ -314,6 +330,67 @@ TEST_F(RecordPanelTest, EditFinishedWithoutAdvancedLeavesTheNormalState)
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("To Allow editing press Advanced Edit Button Again"));
 }
 
+TEST_F(RecordPanelTest, SellerRowWithoutStartEmptiesTheTimeLeftUntilTheTimer)
+{
+    book.db().execute(QStringLiteral("UPDATE seller SET start = NULL, \"End\" = ?"), {stored_text(now.addSecs(119 * 60))});
+    seller.refresh();
+    panel->reposition(0);
+    EXPECT_EQ(text("calculate_time_left_lbl"), QString());
+    // The colours and caption of the row before stay; the end editors show this row.
+    EXPECT_EQ(w("calculate_time_left_lbl")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(w<QTimeEdit>("ctDEdit1_0")->time(), now.addSecs(119 * 60).time());
+    panel->auction_end_time_2();
+    EXPECT_EQ(text("calculate_time_left_lbl"), QStringLiteral("1:59"));
+}
+
+TEST_F(RecordPanelTest, DatePickedFromTheCalendarIsSavedAtOnce)
+{
+    panel->edit_advanced();
+    auto* end_date = w<QDateEdit>("ctDEdit1_1");
+    emit end_date->calendarWidget()->clicked(QDate(2007, 6, 3));
+    EXPECT_EQ(stored("seller", "End").toString(), stored_text(QDateTime(QDate(2007, 6, 3), now.addSecs((13 * 60 + 5) * 60).time())));
+    EXPECT_FALSE(end_date->isVisibleTo(&window));
+}
+
+TEST_F(RecordPanelTest, EmptyViewCommandsDoNothing)
+{
+    empty(seller);
+    panel->reposition(0);
+    const QString status = book.status_bar.status();
+    panel->edit_advanced();
+    EXPECT_FALSE(w("ctDEdit1_1")->isVisibleTo(&window));
+    EXPECT_FALSE(w("ctRealInput1_0")->isEnabled());
+    EXPECT_EQ(book.status_bar.status(), status);
+    QTest::mouseClick(w("status_date_txt_0"), Qt::LeftButton);
+    EXPECT_EQ(text("status_date_txt_0"), QString());
+    QTest::mouseClick(w("shipping_price_txt_0"), Qt::RightButton);
+    EXPECT_FALSE(panel->rightmouse_menu()->isVisible());
+    click("trans_comp_chk_0");
+    EXPECT_EQ(stored("seller", "Trans_comp").toInt(), 0);
+    EXPECT_TRUE(book.prompter.shown.empty());
+}
+
+TEST_F(RecordPanelTest, MailPageDateBoxesAndCheckBoxesAreHookedThroughTheWindow)
+{
+    auto* mail = new QWidget(&window);
+    auto* date2 = new QLineEdit(mail);
+    date2->setObjectName(QStringLiteral("status_date_txt_2"));
+    auto* cc = new QCheckBox(QStringLiteral("Send CC to myself"), mail);
+    cc->setObjectName(QStringLiteral("check1_0"));
+    window.layout()->addWidget(mail);
+    panel->set_window(&window);
+    EXPECT_EQ(date2->text(), QStringLiteral("1/2/07"));
+
+    QTest::mouseClick(date2, Qt::LeftButton);
+    EXPECT_EQ(date2->text(), QStringLiteral("5/24/07"));
+    EXPECT_EQ(stored("seller", "Status_date").toString(), QStringLiteral("2007-05-24"));
+
+    // A release over "Send CC to myself" writes the taxable box's state.
+    w<QCheckBox>("check1_3")->setChecked(true);
+    QTest::mouseClick(cc, Qt::RightButton);
+    EXPECT_EQ(stored("seller", "taxable").toInt(), 1);
+}
+
 TEST_F(RecordPanelTest, RightClickPopupsShowPricePlusCharges)
 {
     auto* item = panel->rightmouse_menu()->actions().value(0);
@@ -381,9 +458,9 @@ TEST(RecordPanelWithViews, FollowsTheViewsCurrentRowAndSavesThroughThem)
     auto& ctx = book.context();
     ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     book.clock.set(now);
-    book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, Title, \"End\") VALUES "
-                                     "('1', 'alice', 'eBay', 'Newest', '2007-06-02 10:00:00'), "
-                                     "('2', 'alice', 'eBay', 'Older', '2007-05-24 11:30:00')"));
+    book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, Title, start, \"End\") VALUES "
+                                     "('1', 'alice', 'eBay', 'Newest', '2007-05-26 10:00:00', '2007-06-02 10:00:00'), "
+                                     "('2', 'alice', 'eBay', 'Older', '2007-05-17 11:30:00', '2007-05-24 11:30:00')"));
     ctx.selection.userid = QStringLiteral("alice");
     AuctionViews views(ctx);
     QWidget window;

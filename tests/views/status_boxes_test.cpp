@@ -1,6 +1,7 @@
 #include "views/status_boxes.h"
 
 #include "platform/db/data_control.h"
+#include "platform/db/db_error.h"
 #include "support/temp_book.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,15 @@ public:
         mode_during_call = ctx_.response_update_mode;
         seller_.set_record_source(QStringLiteral("seller"), {QStringLiteral("email = ? AND Response = 1"), {buyer_email}});
         seller_.refresh();
+        if (fail)
+            throw db::DbError(db::DbErrorCode::Other, QStringLiteral("disk I/O error"));
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET Response = 1 WHERE email = ? AND item = 'other'"), {buyer_email});
     }
 
     int icon_refreshes = 0;
     QStringList emails;
     bool mode_during_call = false;
+    bool fail = false;
 
 private:
     core::AppContext& ctx_;
@@ -168,6 +172,38 @@ TEST_F(StatusBoxesTest, ResponseInSellerViewAsksAboutTheBuyersOtherAuctionsAndCo
     EXPECT_EQ(stored("seller", "200", "Comments").toString(), QStringLiteral("typed before"));
     EXPECT_EQ(grid_refreshes, 1);
     EXPECT_EQ(letters.icon_refreshes, 1);
+}
+
+TEST_F(StatusBoxesTest, FailedWritesAreReportedAndChangeNothing)
+{
+    book.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Bidder BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    view("Bidder");
+    EXPECT_FALSE(writer.status_box_released(StatusBox::trans_comp_chk, true));
+    EXPECT_EQ(stored("Bidder", "900", "Trans_comp").toInt(), 0);
+    EXPECT_EQ(stored("Bidder", "900", "Status_date").toString(), QStringLiteral("2007-01-02"));
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Unable to Save"));
+    EXPECT_TRUE(book.prompter.shown[0].text.startsWith(QStringLiteral("The changes to this auction could not be saved.\n")));
+    EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("disk full")));
+
+    book.db().execute(QStringLiteral("CREATE TRIGGER refuse_seller BEFORE UPDATE ON seller BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    writer.taxable_released(true);
+    EXPECT_EQ(stored("seller", "100", "taxable").toInt(), 0);
+    EXPECT_EQ(book.prompter.shown.size(), 2u);
+}
+
+TEST_F(StatusBoxesTest, FailedOtherAuctionsStepStillRestoresTheView)
+{
+    view("Seller");
+    seller.set_current_index(1);
+    letters.fail = true;
+    writer.status_box_released(StatusBox::response_chk, true);
+    EXPECT_FALSE(book.context().response_update_mode);
+    EXPECT_EQ(seller.where().sql, QStringLiteral("username = ? AND item <> 'other'"));
+    EXPECT_EQ(seller.value(QStringLiteral("item")).toString(), QStringLiteral("200"));
+    EXPECT_EQ(stored("seller", "200", "Response").toInt(), 1);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Unable to Save"));
 }
 
 TEST_F(StatusBoxesTest, ResponseUntickedOrInBuyerViewRunsNoOtherAuctionsStep)

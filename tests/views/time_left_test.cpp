@@ -42,7 +42,7 @@ TEST_P(TimeLeftTable, BandColourCaptionAndText)
 {
     const TimeLeftCase& c = GetParam();
     const QDateTime ebay_now = ebay_clock(now, c.offset.hours, c.offset.minutes);
-    const PanelTime p = auction_end_time(QVariant(), stored(c.end_minutes), ebay_now);
+    const PanelTime p = auction_end_time(stored(-7 * 24 * 60), stored(c.end_minutes), ebay_now, true);
     ASSERT_TRUE(p.band.has_value());
     EXPECT_EQ(p.text, QString::fromLatin1(c.text));
     EXPECT_EQ(band_colour(*p.band), c.colour);
@@ -88,24 +88,39 @@ TEST(TimeLeft, TimerOnEmptyViewAndRowWithoutEnd)
     EXPECT_EQ(timer_text(true, QStringLiteral(""), now), QStringLiteral(":0"));
 }
 
-TEST(TimeLeft, RowWithoutEndLeavesBandAndBlanksEditors)
+TEST(TimeLeft, RowWithoutEndLeavesBandAndTextAndBlanksEditors)
 {
-    const PanelTime p = auction_end_time(QVariant(), QVariant(), now);
-    EXPECT_FALSE(p.band.has_value());
-    EXPECT_FALSE(p.editors.end_date.has_value());
-    EXPECT_FALSE(p.editors.start_date.has_value());
+    for (bool seller_view : {true, false}) {
+        const PanelTime p = auction_end_time(QVariant(), QVariant(), now, seller_view);
+        EXPECT_FALSE(p.band.has_value());
+        EXPECT_FALSE(p.text.has_value());
+        EXPECT_FALSE(p.editors.end_date.has_value());
+        EXPECT_FALSE(p.editors.start_date.has_value());
+    }
 }
 
 TEST(TimeLeft, EditorsGetTheRowsDates)
 {
-    const PanelTime p = auction_end_time(QStringLiteral("2007-05-17 08:15:00"), QStringLiteral("2007-05-24 21:07:09"), now);
+    const PanelTime p = auction_end_time(QStringLiteral("2007-05-17 08:15:00"), QStringLiteral("2007-05-24 21:07:09"), now, true);
     EXPECT_EQ(p.editors.end_time, QTime(21, 7, 9));
     EXPECT_EQ(p.editors.end_date, QDate(2007, 5, 24));
     EXPECT_EQ(p.editors.start_date, QDate(2007, 5, 17));
-    // An end but no start: the start editor is blank, the time left still shows.
-    const PanelTime q = auction_end_time(QVariant(), QStringLiteral("2007-05-24 21:07:09"), now);
-    EXPECT_FALSE(q.editors.start_date.has_value());
-    EXPECT_EQ(q.text, QStringLiteral("11:7"));
+    EXPECT_EQ(p.text, QStringLiteral("11:7"));
+}
+
+TEST(TimeLeft, SellerRowWithEndButNoStartEmptiesTheTextAndKeepsTheBand)
+{
+    const QString end = QStringLiteral("2007-05-24 21:07:09");
+    const PanelTime seller = auction_end_time(QVariant(), end, now, true);
+    EXPECT_EQ(seller.editors.end_date, QDate(2007, 5, 24));
+    EXPECT_EQ(seller.editors.end_time, QTime(21, 7, 9));
+    EXPECT_FALSE(seller.editors.start_date.has_value());
+    EXPECT_FALSE(seller.band.has_value());
+    EXPECT_EQ(seller.text, QString());
+    // The buyer row shows its time left as usual.
+    const PanelTime buyer = auction_end_time(QVariant(), end, now, false);
+    EXPECT_EQ(buyer.band, TimeBand::From2To12Hours);
+    EXPECT_EQ(buyer.text, QStringLiteral("11:7"));
 }
 
 TEST(TimeLeft, EbayClockComesFromTheMiscRow)
