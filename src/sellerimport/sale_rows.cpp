@@ -1,0 +1,105 @@
+#include "sellerimport/sale_rows.h"
+
+#include "core/legacy_numbers.h"
+#include "core/setting_values.h"
+#include "platform/db/database.h"
+
+namespace gavelry::sellerimport {
+
+namespace {
+
+constexpr int name_width = 50;
+const QString crlf = QStringLiteral("\r\n");
+
+QVariant date_value(const QDateTime& t)
+{
+    return t.isValid() ? QVariant(core::setting_date_time_text(t)) : QVariant();
+}
+
+bool blank(const QVariant& v)
+{
+    return v.isNull() || v.toString().isEmpty();
+}
+
+}
+
+QString sale_row_name(const QString& name)
+{
+    return name.left(name_width).leftJustified(name_width, QLatin1Char(' '));
+}
+
+QString sale_row_address(const SaleTransaction& t)
+{
+    return t.street1 + t.street2 + crlf + t.city + crlf + t.state + crlf + t.postal_code + crlf + t.country;
+}
+
+SaleRowWriter::SaleRowWriter(db::Database& db, QString userid, QString site, QDateTime now)
+    : db_(db), userid_(std::move(userid)), site_(std::move(site)), now_text_(core::setting_date_time_text(now))
+{
+}
+
+SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
+{
+    const QString note = status_log_note(t.checkout, t.last_modified);
+    const auto found = db_.rows(QStringLiteral("SELECT rowid, name, address, email, ship_cost, insure_cost, "
+                                               "total_charges, status_log FROM seller "
+                                               "WHERE item = ? AND username = ? AND transactionid = ? "
+                                               "ORDER BY rowid LIMIT 1"),
+                                {t.item, userid_, t.transaction_id});
+
+    if (!found.empty()) {
+        const db::Record& row = found.front();
+        QStringList sets = {QStringLiteral("lastupdated = ?"), QStringLiteral("transactionid = ?")};
+        QVariantList values = {now_text_, t.transaction_id};
+        auto set = [&](const char* field, const QVariant& value) {
+            sets << QLatin1String(field) + QStringLiteral(" = ?");
+            values << value;
+        };
+        if (blank(row[QStringLiteral("name")]))
+            set("name", sale_row_name(t.buyer_name));
+        if (blank(row[QStringLiteral("address")]))
+            set("address", sale_row_address(t));
+        // A row with an e-mail address keeps its buyer; a no-sale text gives way.
+        if (!row[QStringLiteral("email")].toString().contains(QLatin1Char('@'))) {
+            set("email", t.buyer_email);
+            set("Id", t.buyer_id);
+            set("rating", t.feedback_score);
+        }
+        core::Money ship = core::Money::from_db(row[QStringLiteral("ship_cost")]);
+        core::Money insure = core::Money::from_db(row[QStringLiteral("insure_cost")]);
+        if (!t.shipping.is_zero()) {
+            ship = t.shipping;
+            set("ship_cost", ship.to_db());
+        }
+        if (!t.insurance.is_zero()) {
+            insure = t.insurance;
+            set("insure_cost", insure.to_db());
+        }
+        // The charges are the shipping and insurance, unless the user has
+        // entered charges of their own.
+        if (core::Money::from_db(row[QStringLiteral("total_charges")]).is_zero())
+            set("total_charges", (ship + insure).to_db());
+        set("status_log", prepend_status_log(note, row[QStringLiteral("status_log")].toString()));
+        values << row[QStringLiteral("rowid")];
+        db_.execute(QStringLiteral("UPDATE seller SET ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE rowid = ?"),
+                    values);
+        return Outcome::Updated;
+    }
+
+    const QVariant ship = t.shipping.is_zero() ? QVariant() : t.shipping.to_db();
+    const QVariant insure = t.insurance.is_zero() ? QVariant() : t.insurance.to_db();
+    db_.execute(QStringLiteral("INSERT INTO seller (item, Title, \"End\", start, Completed, Length, Price, siteid, "
+                               "Reserve_met, auction_type, email, Id, rating, quantity_sold, ship_cost, insure_cost, "
+                               "total_tax, total_charges, total_purchase, pending, username, site, lastupdated, "
+                               "transactionid, name, address, status_log) "
+                               "VALUES (?, ?, ?, ?, 1, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?)"),
+                {t.item, t.title, date_value(t.end), date_value(t.start),
+                 t.start.isValid() && t.end.isValid() ? QVariant(core::days_between(t.start, t.end)) : QVariant(),
+                 (t.price * t.quantity).to_db(), t.siteid, t.listing_type, t.buyer_email, t.buyer_id,
+                 t.feedback_score, t.quantity, ship, insure, (t.shipping + t.insurance).to_db(), userid_, site_,
+                 now_text_, t.transaction_id, sale_row_name(t.buyer_name), sale_row_address(t), note + crlf});
+    return Outcome::Added;
+}
+
+}

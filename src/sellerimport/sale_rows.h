@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/money.h"
+#include "sellerimport/checkout_note.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace gavelry::db {
+class Database;
+}
+
+namespace gavelry::sellerimport {
+
+// One sale as the transactions imports read it, in the book's forms.
+struct SaleTransaction {
+    QString item;
+    QString title;
+    QDateTime start;  // eBay's times as eBay gives them (GMT, no zone)
+    QDateTime end;
+    QString listing_type;  // the book's code: "1", "2", "7", ...
+    QVariant siteid;       // the site number, or Null when not known
+    core::Money price;     // per unit
+    qint64 transaction_id = 0;
+    qint64 quantity = 0;
+    QString buyer_email;
+    QString buyer_id;
+    double feedback_score = 0;
+    QString buyer_name;
+    QString street1;
+    QString street2;
+    QString city;
+    QString state;
+    QString postal_code;
+    QString country;
+    core::Money shipping;   // first shipping option's cost plus additional cost
+    core::Money insurance;
+    QString last_modified;  // as shown in the checkout lines
+    CheckoutCodes checkout;
+};
+
+// The buyer's name as the sale row keeps it: exactly 50 characters, cut or
+// padded with blanks.
+QString sale_row_name(const QString& name);
+// Street 1 and 2 run together, then city, state, postal code and country on
+// lines of their own (CR LF).
+QString sale_row_address(const SaleTransaction& t);
+
+// Writes sales into `seller`: one sale row per item, account and transaction
+// id. A new sale row is built whole from the transaction; an existing one
+// gets the buyer's details only where it has none, the shipping amounts eBay
+// gave, and the checkout lines in front of its log. Every value is bound.
+class SaleRowWriter {
+public:
+    SaleRowWriter(db::Database& db, QString userid, QString site, QDateTime now);
+
+    enum class Outcome { Added, Updated };
+    Outcome write(const SaleTransaction& t);
+
+private:
+    db::Database& db_;
+    QString userid_;
+    QString site_;
+    QString now_text_;
+};
+
+}

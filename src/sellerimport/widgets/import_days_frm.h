@@ -1,0 +1,36 @@
+#pragma once
+
+#include "sellerimport/import_period.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QRadioButton;
+
+namespace gavelry::core {
+class AppContext;
+}
+
+namespace gavelry::sellerimport {
+
+// The import period dialog: by starting or ending date, and how far back.
+// Closing it any way but "Import Auctions Now" is a Cancel.
+class ImportDaysForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit ImportDaysForm(core::AppContext& ctx, QWidget* parent = nullptr);
+
+    void accept() override;
+    void reject() override;
+
+private:
+    ImportPeriod rules_;
+    QRadioButton* import_from_opt_0_;
+    QRadioButton* import_from_opt_1_;
+    QComboBox* days_completed_lst_;
+};
+
+// Shows the dialog modally; true when the user chose to import.
+bool show_import_days_frm(core::AppContext& ctx, QWidget* parent);
+
+}
