@@ -1,0 +1,221 @@
+#include "navigation/list_bar.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace gavelry::navigation {
+
+namespace {
+
+// The bar's image set: a picture of the desktop's style for each number used.
+QStyle::StandardPixmap picture(int image)
+{
+    switch (image) {
+    case 1: return QStyle::SP_DialogCloseButton;
+    case 2: return QStyle::SP_BrowserReload;
+    case 3: return QStyle::SP_FileDialogDetailedView;
+    case 4: return QStyle::SP_FileIcon;
+    case 5: return QStyle::SP_FileDialogNewFolder;
+    case 6: return QStyle::SP_FileDialogContentsView;
+    case 7: return QStyle::SP_TrashIcon;
+    case 9: return QStyle::SP_MessageBoxInformation;
+    case 10: return QStyle::SP_MessageBoxQuestion;
+    case 13: return QStyle::SP_DirHomeIcon;
+    case 14: return QStyle::SP_ComputerIcon;
+    case 15: return QStyle::SP_ArrowUp;
+    case 16: return QStyle::SP_FileDialogInfoView;
+    case 17: return QStyle::SP_FileLinkIcon;
+    case 18: return QStyle::SP_FileDialogListView;
+    case 19: return QStyle::SP_DialogNoButton;
+    case 20: return QStyle::SP_DialogResetButton;
+    case 24: return QStyle::SP_MediaSeekForward;
+    case 25: return QStyle::SP_DirOpenIcon;
+    case 26: return QStyle::SP_DriveHDIcon;
+    case 27: return QStyle::SP_DialogApplyButton;
+    case 28: return QStyle::SP_ArrowDown;
+    case 29: return QStyle::SP_FileDialogEnd;
+    case 30: return QStyle::SP_VistaShield;
+    case 31: return QStyle::SP_MediaPlay;
+    default: return QStyle::SP_FileIcon;
+    }
+}
+
+constexpr int image_role = Qt::UserRole;
+
+}
+
+ListBar::ListBar(QWidget* parent) : QWidget(parent)
+{
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(1);
+    setAutoFillBackground(true);
+}
+
+void ListBar::add_group(const QString& caption)
+{
+    auto* header = new QToolButton(this);
+    header->setText(caption);
+    header->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* list = new QListWidget(this);
+    list->setViewMode(QListView::IconMode);
+    list->setFlow(QListView::TopToBottom);
+    list->setWrapping(false);
+    list->setMovement(QListView::Static);
+    list->setResizeMode(QListView::Adjust);
+    list->setIconSize(QSize(32, 32));
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFrameShape(QFrame::NoFrame);
+    list->viewport()->setAutoFillBackground(false);
+    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    list->viewport()->installEventFilter(this);
+    layout_->addWidget(header);
+    layout_->addWidget(list, 1);
+    const int number = group_count() + 1;
+    groups_.push_back({header, list});
+    connect(header, &QToolButton::clicked, this, [this, number] { open(number); });
+    if (open_ == 0)
+        open(number);
+    else
+        list->hide();
+}
+
+void ListBar::clear_to_first_group()
+{
+    while (groups_.size() > 1) {
+        // Deleted later: a click on one of these items may be what rebuilt the bar.
+        groups_.back().header->deleteLater();
+        groups_.back().list->deleteLater();
+        groups_.back().header->hide();
+        groups_.back().list->hide();
+        groups_.pop_back();
+    }
+    if (!groups_.empty()) {
+        groups_.front().list->clear();
+        open(1);
+    } else {
+        open_ = 0;
+    }
+}
+
+void ListBar::add_item(int group, const QString& caption, int image)
+{
+    if (group < 1 || group > group_count())
+        return;
+    auto* item = new QListWidgetItem(style()->standardIcon(picture(image)), caption, groups_[group - 1].list);
+    item->setData(image_role, image);
+    item->setTextAlignment(Qt::AlignHCenter);
+}
+
+QString ListBar::group_caption(int group) const
+{
+    if (group < 1 || group > group_count())
+        return {};
+    return groups_[group - 1].header->text();
+}
+
+int ListBar::item_count(int group) const
+{
+    if (group < 1 || group > group_count())
+        return 0;
+    return groups_[group - 1].list->count();
+}
+
+QString ListBar::item_caption(int group, int item) const
+{
+    if (item < 1 || item > item_count(group))
+        return {};
+    return groups_[group - 1].list->item(item - 1)->text();
+}
+
+int ListBar::item_image(int group, int item) const
+{
+    if (item < 1 || item > item_count(group))
+        return 0;
+    return groups_[group - 1].list->item(item - 1)->data(image_role).toInt();
+}
+
+void ListBar::open(int group)
+{
+    if (group < 1 || group > group_count())
+        return;
+    open_ = group;
+    for (int g = 1; g <= group_count(); ++g)
+        groups_[g - 1].list->setVisible(g == group);
+}
+
+QListWidget* ListBar::item_list(int group) const
+{
+    if (group < 1 || group > group_count())
+        return nullptr;
+    return groups_[group - 1].list;
+}
+
+QRect ListBar::item_rect(int group, int item) const
+{
+    if (item < 1 || item > item_count(group))
+        return {};
+    QListWidget* list = groups_[group - 1].list;
+    return list->visualItemRect(list->item(item - 1));
+}
+
+void ListBar::set_background(const QColor& colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+}
+
+QColor ListBar::background() const
+{
+    return palette().color(QPalette::Window);
+}
+
+std::pair<int, int> ListBar::locate(QObject* viewport, const QPoint& pos) const
+{
+    for (int g = 1; g <= group_count(); ++g) {
+        QListWidget* list = groups_[g - 1].list;
+        if (list->viewport() != viewport)
+            continue;
+        const QListWidgetItem* item = list->itemAt(pos);
+        return {g, item ? list->row(item) + 1 : 0};
+    }
+    return {0, 0};
+}
+
+bool ListBar::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto [group, item] = locate(watched, mouse->position().toPoint());
+        if (group == 0 || item == 0)
+            break;
+        if (mouse->button() == Qt::LeftButton)
+            emit item_clicked(group, item);
+        else if (mouse->button() == Qt::RightButton)
+            emit item_right_clicked(group, item);
+        return true;
+    }
+    case QEvent::ToolTip: {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const auto [group, item] = locate(watched, help->pos());
+        if (group == 0 || item == 0)
+            break;
+        emit tip_requested(group, item);
+        QToolTip::showText(help->globalPos(), toolTip(), this);
+        return true;
+    }
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}

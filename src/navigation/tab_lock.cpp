@@ -1,0 +1,58 @@
+#include "navigation/tab_lock.h"
+
+#include "navigation/navigation_window.h"
+
+namespace gavelry::navigation {
+
+namespace {
+
+constexpr const char* locked[] = {
+    "Auction_type_lst", "Userid_lst", "site_lst", "Auction_status_lst", "ctListBar1", "Apply_flt_chk",
+    "tab_views_mnu",    "File_menu",  "db_menu",  "help_menu",
+};
+
+}
+
+TabLock::TabLock(NavigationWindow& window, std::function<void()> fill_colour_swatches)
+    : window_(window), fill_colour_swatches_(std::move(fill_colour_swatches))
+{
+}
+
+std::span<const char* const> TabLock::locked_controls()
+{
+    return locked;
+}
+
+void TabLock::set_controls_enabled(bool enabled)
+{
+    for (const char* name : locked)
+        window_.set_enabled(QLatin1String(name), enabled);
+}
+
+void TabLock::disable_tabs()
+{
+    // The page shown stays selectable: the lock keeps the user on it, and a
+    // tab control moves the selection off a tab that is disabled.
+    const int shown = window_.current_page();
+    for (int page = 0; page < window_.page_count(); ++page) {
+        if (page != shown)
+            window_.set_page_enabled(page, false);
+    }
+    set_controls_enabled(false);
+    // Enabled again only by the account commands that need them (add, rename).
+    window_.set_enabled(QStringLiteral("setup_txt_0"), false);
+    window_.set_enabled(QStringLiteral("setup_txt_1"), false);
+    if (fill_colour_swatches_)
+        fill_colour_swatches_();
+    window_.set_checked(QStringLiteral("setup_chk_6"), false);
+}
+
+void TabLock::enable_tabs()
+{
+    for (int page = 0; page < window_.page_count(); ++page)
+        window_.set_page_enabled(page, true);
+    window_.set_current_page(list_page);
+    set_controls_enabled(true);
+}
+
+}

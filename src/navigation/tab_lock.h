@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <span>
+
+namespace gavelry::navigation {
+
+class NavigationWindow;
+
+// The lock that holds the user on the Setup page while it is edited, and
+// its release by the page's Save.
+class TabLock {
+public:
+    // fill_colour_swatches: the Setup page's boxes 28 to 30 take the colours
+    // of the grids' even and odd rows and of the list bar (the page's own job).
+    TabLock(NavigationWindow& window, std::function<void()> fill_colour_swatches = {});
+
+    void disable_tabs();
+    // Also returns to the list page, which refreshes it.
+    void enable_tabs();
+
+    // The lists, list bar, filter box and menus locked with the pages.
+    static std::span<const char* const> locked_controls();
+
+private:
+    void set_controls_enabled(bool enabled);
+
+    NavigationWindow& window_;
+    std::function<void()> fill_colour_swatches_;
+};
+
+}
