@@ -202,8 +202,7 @@ void ListBarRules::import_wizard()
     run(commands_.import_sellerevents_API);
     if (ctx_.ebay_error_flag)
         return;
-    if (commands_.set_import_by_end_date)
-        commands_.set_import_by_end_date(false);
+    ctx_.import_by_end_date = false;
     run(commands_.import_sellerlisting_API);
     if (ctx_.ebay_error_flag)
         return;

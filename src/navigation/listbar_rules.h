@@ -37,8 +37,6 @@ struct ListBarCommands {
     std::function<void()> import_seller_transactions_API;
     std::function<void()> import_sell_btn;
     std::function<void()> import_seller_getitem_API;
-    // import_by_end_date of the seller listing import.
-    std::function<void(bool by_end_date)> set_import_by_end_date;
     std::function<void()> import_biddingwatchinglist_API;
     std::function<void()> import_bidder_getitem_API;
 

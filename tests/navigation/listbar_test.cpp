@@ -55,7 +55,7 @@ protected:
             ctx().ebay_error_flag = raise_in == "events";
         };
         c.import_sellerlisting_API = [this] {
-            calls << "import_sellerlisting_API";
+            calls << QStringLiteral("import_sellerlisting_API by end date %1").arg(ctx().import_by_end_date);
             // The listing import adds a row; the view shows it once re-applied.
             add_auction(QStringLiteral("103"), 10000);
             ctx().ebay_error_flag = raise_in == "listing";
@@ -63,7 +63,6 @@ protected:
         c.import_seller_transactions_API = record("import_seller_transactions_API");
         c.import_sell_btn = record("import_sell_btn");
         c.import_seller_getitem_API = record("import_seller_getitem_API");
-        c.set_import_by_end_date = [this](bool by_end) { calls << QStringLiteral("import_by_end_date %1").arg(by_end); };
         c.import_biddingwatchinglist_API = record("import_biddingwatchinglist_API");
         c.import_bidder_getitem_API = record("import_bidder_getitem_API");
         c.add_new_auction = record("add_new_auction");
@@ -309,9 +308,10 @@ TEST_F(ListBarTest, BuyerClicksLeaveTheListingEditorAlone)
 TEST_F(ListBarTest, ImportWizardRunsTheThreeImportsAndShowsTheView)
 {
     window.page = 3;
+    ctx().import_by_end_date = true;
     rules.ctListBar1_ItemClick(1, 2);
 
-    EXPECT_EQ(calls, QStringList({"import_sellerevents_API", "import_by_end_date 0", "import_sellerlisting_API",
+    EXPECT_EQ(calls, QStringList({"import_sellerevents_API", "import_sellerlisting_API by end date 0",
                                   "import_seller_transactions_API"}));
     EXPECT_EQ(window.page, 0);
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Records Returned: 3"));
@@ -325,7 +325,7 @@ TEST_F(ListBarTest, ImportWizardStopsAtAnEbayErrorOfTheListingImport)
     book.status_bar.show_status(QStringLiteral("eBay error shown by the import"));
     rules.ctListBar1_ItemClick(1, 2);
 
-    EXPECT_EQ(calls, QStringList({"import_sellerevents_API", "import_by_end_date 0", "import_sellerlisting_API"}));
+    EXPECT_EQ(calls, QStringList({"import_sellerevents_API", "import_sellerlisting_API by end date 0"}));
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("eBay error shown by the import"));
     EXPECT_FALSE(window.busy);
     EXPECT_TRUE(ctx().ebay_error_flag);
@@ -334,7 +334,7 @@ TEST_F(ListBarTest, ImportWizardStopsAtAnEbayErrorOfTheListingImport)
     raise_in.clear();
     calls.clear();
     rules.ctListBar1_ItemClick(1, 2);
-    EXPECT_EQ(calls.size(), 4);
+    EXPECT_EQ(calls.size(), 3);
 }
 
 TEST_F(ListBarTest, ImportWizardGoesOnAfterAnImportThatFailsWithoutTheFlag)
