@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace gavelry::ebayapi {
+
+// eBay's code names as the book stores them: the listing type as the
+// program's code text, the site as its number.
+
+// "Chinese" -> "1", "Dutch" -> "2", "Live" -> "5", "AdType" -> "6",
+// "StoresFixedPrice" -> "7", "PersonalOffer" -> "8", "FixedPriceItem" -> "9".
+// A name outside the table is kept as eBay wrote it, so no listing rule
+// applies to it.
+QString listing_type_code(const QString& ebay_name);
+
+// eBay's site code ("US", "UK", "Germany", ...) to its site number; nullopt
+// for a name eBay does not use.
+std::optional<int> site_number(const QString& site_code);
+// The other way; empty for an unknown number.
+QString site_code(int site_number);
+
+}

@@ -1,0 +1,119 @@
+#include "ebayapi/trading_call.h"
+
+#include "ebayapi/legacy_xml_api.h"
+#include "ebayapi/xml_text.h"
+
+namespace gavelry::ebayapi {
+
+namespace {
+
+QString text_of(pugi::xml_node node)
+{
+    return QString::fromUtf8(node.text().get());
+}
+
+std::vector<net::HttpHeader> trading_headers(const ApiContext& api, const QString& call_name)
+{
+    return {
+        {"X-EBAY-API-COMPATIBILITY-LEVEL", trading_compat_level},
+        {"X-EBAY-API-DEV-NAME", api.keys.dev_id.toUtf8()},
+        {"X-EBAY-API-APP-NAME", api.keys.app_id.toUtf8()},
+        {"X-EBAY-API-CERT-NAME", api.keys.cert_id.toUtf8()},
+        {"X-EBAY-API-CALL-NAME", call_name.toUtf8()},
+        {"X-EBAY-API-SITEID", api.site.isEmpty() ? QByteArray("0") : api.site.toUtf8()},
+    };
+}
+
+}
+
+EbayErrorReply::EbayErrorReply(ErrorElement error, TradingReply reply)
+    : std::runtime_error("eBay refused the call"), error_(std::move(error)), reply_(std::move(reply))
+{
+}
+
+TradingCall::TradingCall(const ApiContext& api, QString call_name) : api_(api), call_name_(std::move(call_name)) {}
+
+QString TradingCall::request_document(const QString& elements) const
+{
+    const QString root = call_name_ + QStringLiteral("Request");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><") + root +
+           QStringLiteral(" xmlns=\"urn:ebay:apis:eBLBaseComponents\"><RequesterCredentials>") +
+           xml_element(u"eBayAuthToken", api_.token) + QStringLiteral("</RequesterCredentials>") + elements +
+           QStringLiteral("</") + root + QLatin1Char('>');
+}
+
+TradingReply TradingCall::execute(const QString& elements)
+{
+    request_ = request_document(elements);
+    net::HttpClient http(api_.http);
+    TradingReply reply;
+    try {
+        net::HttpReply answer = http.post(api_.keys.server_url, trading_headers(api_, call_name_), request_.toUtf8());
+        reply = read_trading_reply(std::move(answer.body));
+    } catch (const net::TransportError& failure) {
+        if (api_.log)
+            api_.log->log_call(call_name_, api_.keys.server_url, request_, QStringLiteral("(no answer) ") + failure.detail(),
+                               api_.mask());
+        throw;
+    }
+    if (api_.log)
+        api_.log->log_call(call_name_, api_.keys.server_url, request_, QString::fromUtf8(reply.text), api_.mask());
+
+    if (reply.ack == QLatin1String("Failure")) {
+        std::optional<ErrorElement> error = first_trading_error(*reply.document);
+        if (!error)
+            error = ErrorElement{{QStringLiteral("Code"), {}},
+                                 {QStringLiteral("ShortMessage"), QStringLiteral("eBay Error")},
+                                 {QStringLiteral("LongMessage"), QStringLiteral("eBay refused the call without saying why.")}};
+        throw EbayErrorReply(std::move(*error), std::move(reply));
+    }
+    return reply;
+}
+
+TradingReply read_trading_reply(QByteArray body)
+{
+    TradingReply reply;
+    reply.document = std::shared_ptr<pugi::xml_document>(parse_xml_reply(body).release());
+    reply.text = std::move(body);
+    const pugi::xml_node root = reply.root();
+    reply.ack = text_of(root.child("Ack"));
+    reply.timestamp = text_of(root.child("Timestamp"));
+    for (pugi::xml_node e : root.children("Errors"))
+        reply.errors.push_back({text_of(e.child("ErrorCode")), text_of(e.child("ShortMessage")),
+                                text_of(e.child("LongMessage")), text_of(e.child("SeverityCode"))});
+    if (const pugi::xml_node p = root.child("PaginationResult")) {
+        PaginationResult page;
+        page.total_pages = p.child("TotalNumberOfPages").text().as_llong();
+        page.total_entries = p.child("TotalNumberOfEntries").text().as_llong();
+        reply.pagination = page;
+    }
+    return reply;
+}
+
+QString ebay_request_time(const QDateTime& value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000Z"));
+}
+
+std::optional<QDateTime> parse_ebay_time(QStringView text)
+{
+    QString t = text.trimmed().toString();
+    if (t.endsWith(QLatin1Char('Z')))
+        t.chop(1);
+    if (const qsizetype dot = t.indexOf(QLatin1Char('.')); dot >= 0)
+        t.truncate(dot);
+    QDateTime value = QDateTime::fromString(t, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!value.isValid())
+        value = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!value.isValid())
+        return std::nullopt;
+    return value;
+}
+
+QString stored_ebay_time(QStringView text)
+{
+    const auto value = parse_ebay_time(text);
+    return value ? value->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+}

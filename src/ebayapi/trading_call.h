@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ebayapi/api_context.h"
+#include "ebayapi/ebay_errors.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <stdexcept>
+#include <vector>
+
+namespace gavelry::ebayapi {
+
+// One entry of a reply's Errors.
+struct TradingError {
+    QString code;
+    QString short_message;
+    QString long_message;
+    QString severity;  // "Error" or "Warning"
+};
+
+struct PaginationResult {
+    qint64 total_pages = 0;
+    qint64 total_entries = 0;
+};
+
+// What every Trading reply carries, read into plain values; the call classes
+// read their own data from `root`.
+struct TradingReply {
+    QByteArray text;
+    std::shared_ptr<pugi::xml_document> document;
+    QString ack;
+    QString timestamp;  // as eBay wrote it
+    std::vector<TradingError> errors;
+    std::optional<PaginationResult> pagination;
+
+    pugi::xml_node root() const { return document->document_element(); }
+};
+
+// eBay refused the call (Ack "Failure"): its first error in the shape the
+// error box reads, and the whole reply.
+class EbayErrorReply : public std::runtime_error {
+public:
+    EbayErrorReply(ErrorElement error, TradingReply reply);
+    const ErrorElement& error() const { return error_; }
+    const TradingReply& reply() const { return reply_; }
+
+private:
+    ErrorElement error_;
+    TradingReply reply_;
+};
+
+// The base of the Trading calls: posts <CallNameRequest> in eBay's namespace
+// with the token in RequesterCredentials and the X-EBAY-API-* headers, logs
+// it when the context has a log, and reads the common part of the reply.
+class TradingCall {
+public:
+    TradingCall(const ApiContext& api, QString call_name);
+    virtual ~TradingCall() = default;
+
+    const QString& call_name() const { return call_name_; }
+    // The last request sent; it holds the token, so never show or log it.
+    const QString& last_request() const { return request_; }
+
+    // The request document around the call's own elements (already XML,
+    // values escaped).
+    QString request_document(const QString& elements) const;
+
+protected:
+    // Throws net::TransportError (no answer, HTTP status, cut, not XML),
+    // EbayErrorReply and DiagnosticFileError (the log).
+    TradingReply execute(const QString& elements);
+
+private:
+    const ApiContext& api_;
+    QString call_name_;
+    QString request_;
+};
+
+// Reads Ack, Errors, Timestamp and PaginationResult; throws
+// net::TransportError (NotXml) when the body is no XML document.
+TradingReply read_trading_reply(QByteArray body);
+
+// eBay's times: "2026-12-01T10:00:00.000Z". A request carries the given
+// date-time's fields as they are; a stored time is "YYYY-MM-DD HH:MM:SS".
+QString ebay_request_time(const QDateTime& value);
+std::optional<QDateTime> parse_ebay_time(QStringView text);
+// "2026-12-01 10:00:00"; empty when the text is no eBay time.
+QString stored_ebay_time(QStringView text);
+
+}

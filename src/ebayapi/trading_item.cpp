@@ -1,0 +1,96 @@
+#include "ebayapi/trading_item.h"
+
+#include "ebayapi/trading_call.h"
+
+namespace gavelry::ebayapi {
+
+namespace {
+
+std::optional<QString> text_at(pugi::xml_node node, const char* path)
+{
+    const pugi::xml_node found = node.first_element_by_path(path);
+    if (!found)
+        return std::nullopt;
+    return QString::fromUtf8(found.text().get());
+}
+
+std::optional<qint64> integer_at(pugi::xml_node node, const char* path)
+{
+    const auto text = text_at(node, path);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text->trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<double> number_at(pugi::xml_node node, const char* path)
+{
+    const auto text = text_at(node, path);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const double value = text->trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<core::Money> money_at(pugi::xml_node node, const char* path)
+{
+    const auto text = text_at(node, path);
+    if (!text)
+        return std::nullopt;
+    return core::Money::parse_plain(text->trimmed());
+}
+
+std::optional<QString> time_at(pugi::xml_node node, const char* path)
+{
+    const auto text = text_at(node, path);
+    if (!text)
+        return std::nullopt;
+    const QString stored = stored_ebay_time(*text);
+    return stored.isEmpty() ? std::nullopt : std::optional<QString>(stored);
+}
+
+}
+
+TradingItem read_trading_item(pugi::xml_node item)
+{
+    TradingItem t;
+    t.item_id = text_at(item, "ItemID");
+    t.title = text_at(item, "Title");
+    t.subtitle = text_at(item, "SubTitle");
+    t.description = text_at(item, "Description");
+    t.listing_type = text_at(item, "ListingType");
+    t.site = text_at(item, "Site");
+    t.start_time = time_at(item, "ListingDetails/StartTime");
+    t.end_time = time_at(item, "ListingDetails/EndTime");
+    t.quantity = integer_at(item, "Quantity");
+    t.quantity_sold = integer_at(item, "SellingStatus/QuantitySold");
+    t.bid_count = integer_at(item, "SellingStatus/BidCount");
+    t.current_price = money_at(item, "SellingStatus/CurrentPrice");
+    t.start_price = money_at(item, "StartPrice");
+    t.buy_it_now_price = money_at(item, "BuyItNowPrice");
+    t.reserve_price = money_at(item, "ReservePrice");
+    if (const pugi::xml_node bidder = item.first_element_by_path("SellingStatus/HighBidder")) {
+        t.has_high_bidder = true;
+        t.high_bidder_id = text_at(bidder, "UserID");
+        t.high_bidder_email = text_at(bidder, "Email");
+        t.high_bidder_feedback = number_at(bidder, "FeedbackScore");
+    }
+    t.category_id = text_at(item, "PrimaryCategory/CategoryID");
+    t.category_name = text_at(item, "PrimaryCategory/CategoryName");
+    if (const pugi::xml_node second = item.child("SecondaryCategory")) {
+        t.has_second_category = true;
+        t.second_category_id = text_at(second, "CategoryID");
+        t.second_category_name = text_at(second, "CategoryName");
+    }
+    t.insurance_fee = money_at(item, "ShippingDetails/InsuranceFee");
+    if (const pugi::xml_node option = item.first_element_by_path("ShippingDetails/ShippingServiceOptions")) {
+        t.has_shipping_option = true;
+        t.shipping_cost = money_at(option, "ShippingServiceCost");
+        t.shipping_additional_cost = money_at(option, "ShippingServiceAdditionalCost");
+    }
+    return t;
+}
+
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ebayapi/ebay_errors.h"
+
+#include <QString>
+#include <optional>
+
+namespace gavelry::core {
+class AppContext;
+class Prompter;
+}
+
+namespace gavelry::sellerimport {
+
+// The failure numbers the import handlers tell apart, and the ones our own
+// failures are given so that the boxes read as they always did.
+namespace failure_number {
+inline constexpr qint32 type_mismatch = 13;
+inline constexpr qint32 path_file_access = 75;
+inline constexpr qint32 object_not_set = 91;
+inline constexpr qint32 no_interface = 430;
+inline constexpr qint32 no_such_member = 438;
+inline constexpr qint32 no_current_record = 3021;
+inline constexpr qint32 disk_or_network = 3043;
+inline constexpr qint32 data_type_conversion = 3421;
+inline constexpr qint32 resource_not_found = -2146697211;  // 0x800C0005: no connection
+inline constexpr qint32 sdk_exception = -2146232832;       // 0x80131600: the eBay call failed
+}
+
+// The run-time's own text for a failure number.
+QString standard_text(qint32 number);
+
+// What ended an import run.
+enum class FailureKind {
+    EbayError,       // eBay answered with an error reply
+    LostConnection,  // no usable answer: unreachable, time-out, HTTP status, cut or not XML
+    Database,        // the book refused a read or a write
+    File,            // a reply or log file could not be written
+    KeysMissing,     // the developer keys or the endpoint are not set
+};
+
+struct ImportFailure {
+    FailureKind kind = FailureKind::Database;
+    qint32 number = 0;
+    // Our own words on what happened (never holds a secret).
+    QString detail;
+    // eBay's first error, for EbayError.
+    std::optional<ebayapi::ErrorElement> ebay_error;
+};
+
+// The failure being handled; call inside a catch block. Anything that is not
+// one of the failures above is rethrown.
+ImportFailure current_failure();
+
+// "Error N" with the standard text.
+void general_failure_box(core::Prompter& prompter, qint32 number);
+// "Error occurred at auction " item " with message " LF standard text,
+// titled "Unable to complete Import".
+void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number);
+// The seller events import's box for 430.
+void token_box(core::Prompter& prompter);
+
+// The listing import's handling (and the shape the other imports follow): an
+// eBay error is eBay's box (sign-in requested where eBay says so, the import
+// chain stopped); a lost connection is the connection box and then the
+// import failure box; missing keys name the settings to fill; anything else
+// is the import failure box for the item in hand.
+void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& failure, const QString& item);
+
+// The handling of the seller events, transactions and single item imports:
+// the connection box first when the connection was lost, then "Error N".
+void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure);
+
+}
