@@ -2,12 +2,11 @@
 #include "core/program_start.h"
 #include "core/recording_prompter.h"
 #include "core/settings_store.h"
-#include "core/status_bar.h"
+#include "mainwindow/frmmainfrm.h"
+#include "mainwindow/status_panels.h"
 #include "platform/ui/message_box_prompter.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 using namespace gavelry;
 
@@ -23,16 +22,17 @@ int main(int argc, char* argv[])
 
     core::SettingsStore settings;
     core::SystemClock clock;
-    core::MemoryStatusBar status_bar;
+    mainwindow::StatusPanels status_bar;
 
     auto context = core::program_start(settings, prompter, clock, status_bar, core::default_database_folder());
     if (!context)
         return 1;
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("SELLER AUCTIONS current Database Name - ") + context->database_path());
-    window.setCentralWidget(new QLabel(QStringLiteral("Gavelry"), &window));
-    window.resize(1024, 700);
+    mainwindow::frmmainfrm window(*context);
+    boxes.set_parent(&window);
+    if (!window.Form_Load())
+        return 0;
     window.show();
+    window.Form_Activate();
     return app.exec();
 }

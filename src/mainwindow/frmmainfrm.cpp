@@ -1,0 +1,571 @@
+#include "mainwindow/frmmainfrm.h"
+
+#include "browser/browser_page.h"
+#include "core/app_context.h"
+#include "core/ebay_time.h"
+#include "core/saved_view_file.h"
+#include "core/setting_values.h"
+#include "ebayapi/api_menu.h"
+#include "mainwindow/fixed_lists.h"
+#include "mainwindow/layout_switch.h"
+#include "mainwindow/pages.h"
+#include "mainwindow/status_panels.h"
+#include "mainwindow/view_bar.h"
+#include "platform/ui/busy_cursor.h"
+#include "views/auction_views.h"
+#include "views/record_pages.h"
+#include "views/record_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+namespace gavelry::mainwindow {
+
+namespace {
+
+// The lists of the first filling (the view lists, the durations and the
+// backup interval); the listing editor's other lists come near the load's end.
+const std::set<QString>& first_filled()
+{
+    static const std::set<QString> names{QStringLiteral("field_lst"),        QStringLiteral("compare_lst"),
+                                         QStringLiteral("Auction_type_lst"), QStringLiteral("duration_lst_0"),
+                                         QStringLiteral("duration_lst_1"),   QStringLiteral("Auction_status_lst"),
+                                         QStringLiteral("site_lst"),         QStringLiteral("Combo1_1")};
+    return names;
+}
+
+QAction* add_item(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+QMenu* add_menu(QWidget* parent, QMenu* into, QMenuBar* bar, const char* name, const QString& caption)
+{
+    QMenu* menu = into ? into->addMenu(caption) : bar->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("_action"));
+    Q_UNUSED(parent);
+    return menu;
+}
+
+}
+
+frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), views_(std::make_unique<views::AuctionViews>(ctx))
+{
+    setObjectName(QStringLiteral("frmmainfrm"));
+    views_->set_window(this);
+    launch_ = [](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+
+    auto* central = new QWidget(this);
+    auto* columns = new QHBoxLayout(central);
+    columns->setContentsMargins(4, 4, 4, 0);
+
+    auto* list_bar_column = new QFrame(central);
+    list_bar_column->setObjectName(QStringLiteral("listbar_area"));
+    list_bar_column->setFixedWidth(150);
+    list_bar_area_ = new QVBoxLayout(list_bar_column);
+    list_bar_area_->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(list_bar_column);
+
+    auto* right = new QVBoxLayout;
+    view_bar_ = new ViewBar(central);
+    right->addWidget(view_bar_);
+    SSTab1_ = new QTabWidget(central);
+    SSTab1_->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1_->setUsesScrollButtons(true);
+    right->addWidget(SSTab1_, 1);
+    columns->addLayout(right, 1);
+    setCentralWidget(central);
+
+    auto* details = new views::AuctionDetailsPage;
+    auto* contact = new views::ContactDetailsPage;
+    auto* time_left = new views::TimeLeftBox(view_bar_);
+    view_bar_->extra().addStretch(1);
+    view_bar_->extra().addWidget(time_left);
+
+    browser::BrowserLinks links;
+    links.select_page = [this](int page) { set_current_page(page); };
+    links.set_navigators_and_filter = [this](bool enabled) {
+        for (const char* name : {"db_seller_action_control", "db_bidder_action_control", "Apply_flt_chk"})
+            if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
+                w->setEnabled(enabled);
+    };
+    browser_ = new browser::BrowserPage(ctx_, std::move(links));
+
+    {
+        const QSignalBlocker quiet(SSTab1_);
+        for (int page = 0; page < page_count; ++page) {
+            QWidget* widget = page == auction_details_page   ? details
+                              : page == contact_details_page ? contact
+                              : page == browser_page         ? browser_
+                                                             : make_stand_in_page(page);
+            SSTab1_->addTab(widget, page_caption(page));
+        }
+    }
+    connect(SSTab1_, &QTabWidget::currentChanged, this, [this] { tab_refresh(); });
+    ctx_.show_browser_page = [this] { set_current_page(browser_page); };
+
+    panel_ = std::make_unique<views::RecordPanel>(ctx_, views_->seller(), views_->Bidder(), *details, *contact, *time_left);
+    panel_->set_window(this);
+    panel_->set_window_hooks({[this] { return current_page(); }, [this](int page) { set_current_page(page); },
+                              [this] { tab_refresh(); }});
+    panel_->follow(*views_);
+
+    status_bar_ = new WindowStatusBar(this);
+    setStatusBar(status_bar_);
+    status_bar_->show_texts_of(ctx_.status_bar);
+
+    build_menus();
+    connect_view_bar();
+}
+
+frmmainfrm::~frmmainfrm()
+{
+    ctx_.show_browser_page = nullptr;
+    // The panel follows the views; it goes first.
+    panel_.reset();
+}
+
+void frmmainfrm::build_menus()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = add_menu(this, nullptr, bar, "File_menu", QStringLiteral("Fi&le"));
+    add_item(file, "locate_db_mnu", QStringLiteral("Locate Database"));
+    QMenu* catno = add_menu(this, file, bar, "update_catno_mnu", QStringLiteral("Update Category Numbers"));
+    add_item(catno, "update_USA_catno_mnu", QStringLiteral("USA"));
+    add_item(catno, "update_UK_catno_mnu", QStringLiteral("UK"));
+    add_item(catno, "update_CANADIAN_catno_mnu", QStringLiteral("Canada"));
+    add_item(catno, "update_AUD_catno_mnu", QStringLiteral("Australia"));
+    file->addSeparator();
+    add_item(file, "Exit_menu", QStringLiteral("Exit"));
+
+    QMenu* db = add_menu(this, nullptr, bar, "db_menu", QStringLiteral("&Database"));
+    add_item(db, "del_mnu", QStringLiteral("Delete Auction"));
+    add_item(db, "remove_fees_mnu", QStringLiteral("Remove All Fees (this auction only)"));
+    add_item(db, "remove_unsubmit_mnu", QStringLiteral("Remove Unsubmitted Auction Status (this auction only)"));
+    add_menu(this, db, bar, "adv_update_mnu", QStringLiteral("Advanced Update"));
+    QMenu* purge = add_menu(this, db, bar, "Purge_db_mnu", QStringLiteral("Purge Database"));
+    const std::pair<const char*, const char*> purges[] = {
+        {"purge_nobid_mnu", "Delete All Auctions with No Bids (This User Only)"},
+        {"purge_nobid_1_mnu", "Delete All Auctions with No Bids (Entire Database)"},
+        {"purge_complete_3_mnu", "Delete All Completed Auctions (This User Only)"},
+        {"purge_complete_1_mnu", "Delete All Completed Auctions (Entire Database)"},
+        {"purge_unsuccess_bid_mnu", "Delete All Unsuccessful Bidder Auctions (This User Only)"},
+        {"purge_unsuccess_bid_1_mnu", "Delete All Unsuccessful Bidder Auctions (Entire Database)"},
+        {"purge_complete_4_mnu", "Delete All Completed Auctions (This User Only)"},
+        {"purge_complete_2_mnu", "Delete All Completed Auctions (Entire Database)"},
+    };
+    for (const auto& [name, caption] : purges)
+        add_item(purge, name, QString::fromLatin1(caption));
+    add_item(db, "Advanced_import_edit_mnu", QStringLiteral("Advanced Import Edit"));
+
+    QMenu* tabs = add_menu(this, nullptr, bar, "tab_views_mnu", QStringLiteral("Tab Views"));
+    const std::pair<const char*, const char*> shortcuts[] = {
+        {"Mutiple List", "F2"}, {"Auction Details", "F3"}, {"Contact Details", "F4"}, {"Image", "F5"}, {"Browser", "F6"},
+        {"Lister", "F7"},       {"Email", "F8"},           {"Reports", "F9"},         {"Setup", "F11"}};
+    int page = 0;
+    for (const auto& [caption, key] : shortcuts) {
+        const QByteArray name = "tab_shortcuts_" + QByteArray::number(page + 1) + "_mnu";
+        QAction* item = add_item(tabs, name.constData(), QString::fromLatin1(caption), QKeySequence(QString::fromLatin1(key)));
+        connect(item, &QAction::triggered, this, [this, page] { set_current_page(page); });
+        ++page;
+    }
+
+    QMenu* help = add_menu(this, nullptr, bar, "help_menu", QStringLiteral("&Help"));
+    auto add_api_items = [&](ebayapi::ApiMenuItem::Place place) {
+        for (const ebayapi::ApiMenuItem& item : ebayapi::api_menu_items()) {
+            if (item.place != place)
+                continue;
+            QAction* action = add_item(help, item.name, QString::fromLatin1(item.caption));
+            action->setVisible(item.shown);
+            action->setCheckable(item.checkable);
+            const QString name = QString::fromLatin1(item.name);
+            if (item.checkable) {
+                action->setChecked(ebayapi::api_menu_checked(ctx_.api_menu, name));
+                connect(action, &QAction::triggered, this, [this, action, name] {
+                    ebayapi::api_menu_toggle(ctx_.api_menu, name);
+                    action->setChecked(ebayapi::api_menu_checked(ctx_.api_menu, name));
+                });
+            }
+        }
+    };
+    add_api_items(ebayapi::ApiMenuItem::Place::Top);
+    add_item(help, "getstart_menu", QStringLiteral("Contents"), QKeySequence(Qt::Key_F1));
+    add_item(help, "Servername_mnu", QStringLiteral("Check for Updates"));
+    add_item(help, "otwa_mnu", QStringLiteral("View Gavelry Forum"));
+    add_api_items(ebayapi::ApiMenuItem::Place::AfterForum);
+    help->addSeparator();
+    add_item(help, "about_menu", QStringLiteral("About"));
+    add_api_items(ebayapi::ApiMenuItem::Place::End);
+}
+
+void frmmainfrm::connect_view_bar()
+{
+    ViewBar& bar = *view_bar_;
+    views::AuctionViews& v = *views_;
+    connect(bar.Auction_type_lst, &QComboBox::activated, this,
+            [this, &bar] { views_->Auction_type_lst_Click(bar.Auction_type_lst->currentText()); });
+    connect(bar.Auction_status_lst, &QComboBox::activated, this,
+            [this, &bar] { views_->Auction_status_lst_Click(bar.Auction_status_lst->currentText()); });
+    connect(bar.site_lst, &QComboBox::activated, this, [this, &bar] { views_->site_lst_Click(bar.site_lst->currentText()); });
+    connect(bar.Userid_lst, &QComboBox::activated, this, [this, &bar] {
+        if (seams.Userid_lst_Click) {
+            seams.Userid_lst_Click();
+            return;
+        }
+        // Until the accounts plug in: the view follows the account picked.
+        views_->save_data_changed();
+        ctx_.selection.userid = bar.Userid_lst->currentText();
+        views_->auction_filter();
+        views_->records_returned();
+        views_->sum_grid();
+    });
+    connect(bar.field_lst, &QComboBox::activated, this, [this, &bar] { views_->field_lst_select(bar.field_lst->currentText()); });
+    connect(bar.compare_lst, &QComboBox::currentTextChanged, this, [this](const QString& t) { views_->compare_lst_changed(t); });
+    connect(bar.Filter_value_txt, &QLineEdit::textChanged, this, [this](const QString& t) { views_->Filter_value_txt_changed(t); });
+    connect(&bar, &ViewBar::filter_key_pressed, this, [this](int code) { views_->Filter_value_txt_KeyPress(code); });
+    connect(bar.Apply_flt_chk, &QCheckBox::clicked, this, [this](bool ticked) { views_->Apply_flt_chk_Click(ticked); });
+
+    connect(&v, &views::AuctionViews::status_list_changed, this, [&bar](const QStringList& entries, const QString& current) {
+        const QSignalBlocker quiet(bar.Auction_status_lst);
+        bar.Auction_status_lst->clear();
+        bar.Auction_status_lst->addItems(entries);
+        show_list_text(*bar.Auction_status_lst, current);
+    });
+    connect(&v, &views::AuctionViews::apply_filter_shown, this, [&bar](bool ticked) {
+        const QSignalBlocker quiet(bar.Apply_flt_chk);
+        bar.Apply_flt_chk->setChecked(ticked);
+    });
+    connect(&v, &views::AuctionViews::filter_value_focus_requested, this, [&bar] { bar.Filter_value_txt->setFocus(); });
+}
+
+void frmmainfrm::set_page(int page, QWidget* widget)
+{
+    if (page < 0 || page >= page_count || !widget)
+        return;
+    const QSignalBlocker quiet(SSTab1_);
+    const int shown = SSTab1_->currentIndex();
+    const bool adv_edit_shown = SSTab1_->isTabVisible(adv_edit_page);
+    QWidget* old = SSTab1_->widget(page);
+    SSTab1_->removeTab(page);
+    SSTab1_->insertTab(page, widget, page_caption(page));
+    SSTab1_->setTabVisible(adv_edit_page, adv_edit_shown);
+    SSTab1_->setCurrentIndex(shown);
+    if (old && old != widget)
+        old->deleteLater();
+    if (old == browser_)
+        browser_ = nullptr;
+}
+
+QWidget* frmmainfrm::page(int page) const
+{
+    return SSTab1_->widget(page);
+}
+
+QMenu* frmmainfrm::menu(const QString& name) const
+{
+    return findChild<QMenu*>(name);
+}
+
+std::vector<LoadStep> frmmainfrm::load_steps()
+{
+    auto seam = [](const std::function<void()>& f) { return [&f] { if (f) f(); }; };
+    return {
+        {"restore window geometry", [this] { restore_geometry(); }},
+        {"hide the Adv. Edit page", [this] { SSTab1_->setTabVisible(adv_edit_page, false); }},
+        {"fill the view lists", [this] { fill_fixed_lists(false); }},
+        {"restore grid widths and colours", seam(seams.restore_grid_settings)},
+        {"build the list bar", seam(seams.build_list_bar)},
+        {"load_report_list", seam(seams.load_report_list)},
+        {"load_userid_list", [this] { seams.load_userid_list ? seams.load_userid_list() : default_userid_list(); }},
+        {"locale_formatting", [this] { apply_locale_formatting(); }},
+        {"show the last account", [this] { show_last_account(); }},
+        {"import_ini_file and the first query", [this] { restore_view(); }},
+        {"sum_grid", [this] { views_->sum_grid(); }},
+        {"change_active_buttons", [this] { change_active_buttons(); }},
+        {"calculate_time", [this] { core::calculate_time(ctx_); }},
+        {"switch off the browser meter", [this] { if (browser_) browser_->meter().setVisible(false); }},
+        {"fill the listing lists", [this] { fill_fixed_lists(true); }},
+        {"check_database_conversion", [this] {
+             end_program_ = core::check_database_conversion(ctx_.db_main, ctx_.prompter, ctx_.database_path(), launch_);
+         }},
+        {"window caption", [this] { set_window_caption(views_->window_caption()); }},
+        {"schedule time presets", [this] { set_schedule_presets(); }},
+    };
+}
+
+bool frmmainfrm::Form_Load()
+{
+    const ui::BusyCursor busy;
+    help_file_ = ctx_.folder_file(QStringLiteral("/GAVELRY V3.chm"));
+    const std::vector<LoadStep> steps = load_steps();
+    // The converter takes over an older book: nothing after that step runs.
+    const auto conversion = std::find_if(steps.begin(), steps.end(), [](const LoadStep& s) {
+        return QLatin1String(s.name) == QLatin1String("check_database_conversion");
+    });
+    run_load_steps({steps.begin(), conversion + 1}, ctx_.prompter);
+    if (end_program_)
+        return false;
+    run_load_steps({conversion + 1, steps.end()}, ctx_.prompter);
+    design_size_ = size();
+    design_font_ = font();
+    return true;
+}
+
+void frmmainfrm::restore_geometry()
+{
+    const core::WindowGeometry g = core::read_window_geometry(ctx_.settings, ctx_.locale);
+    const double dpi = logicalDpiX();
+    QSize size = this->size();
+    QPoint at = pos();
+    if (g.width)
+        size.setWidth(core::twips_to_pixels(*g.width, dpi));
+    if (g.height)
+        size.setHeight(core::twips_to_pixels(*g.height, logicalDpiY()));
+    if (g.left)
+        at.setX(core::twips_to_pixels(*g.left, dpi));
+    if (g.top)
+        at.setY(core::twips_to_pixels(*g.top, logicalDpiY()));
+    resize(size);
+    move(at);
+}
+
+void frmmainfrm::fill_fixed_lists(bool listing_lists)
+{
+    for (const FixedList& list : fixed_lists()) {
+        const QString name = QString::fromLatin1(list.object_name);
+        if (first_filled().count(name) == (listing_lists ? 1u : 0u))
+            continue;
+        auto* box = findChild<QComboBox*>(name);
+        if (!box)
+            continue;
+        const QSignalBlocker quiet(box);
+        fill_fixed_list(*box, list.entries);
+        if (list.shown_text) {
+            show_list_text(*box, QString::fromUtf8(list.shown_text));
+            continue;
+        }
+        // The backup interval: the stored position, none when it is out of range.
+        bool ok = false;
+        const int index = ctx_.settings.get(core::setting::backupevery).trimmed().toInt(&ok);
+        box->setCurrentIndex(ok && index >= 0 && index < box->count() ? index : -1);
+    }
+}
+
+void frmmainfrm::default_userid_list()
+{
+    QComboBox& list = *view_bar_->Userid_lst;
+    const QSignalBlocker quiet(&list);
+    list.clear();
+    core::AppContext& c = ctx_;
+    for (c.rs_setup.move_first(); !c.rs_setup.eof(); c.rs_setup.move_next())
+        list.addItem(c.rs_setup.field(QStringLiteral("Userid")).toString());
+    c.rs_setup.move_last();
+}
+
+void frmmainfrm::apply_locale_formatting()
+{
+    const core::LocaleFormatting formatting = core::locale_formatting(ctx_.locale_strings);
+    for (const core::EditControlFormat& f : formatting.controls) {
+        QWidget* w = findChild<QWidget*>(f.name);
+        if (!w)
+            continue;
+        if (f.currency_sign)
+            w->setProperty("currency_sign", *f.currency_sign);
+        if (f.decimal_separator)
+            w->setProperty("decimal_separator", *f.decimal_separator);
+        if (f.text)
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->setText(*f.text);
+    }
+    for (const QString& name : formatting.date_controls)
+        if (auto* edit = findChild<QDateTimeEdit*>(name))
+            edit->setDisplayFormat(formatting.dates_day_first ? QStringLiteral("dd/MM/yyyy HH:mm")
+                                                              : QStringLiteral("MM/dd/yyyy HH:mm"));
+}
+
+void frmmainfrm::show_last_account()
+{
+    // The last setup row's account; with no rows the list keeps "Userid".
+    QString userid = QStringLiteral("Userid");
+    if (ctx_.rs_setup.record_count() > 0) {
+        ctx_.rs_setup.move_last();
+        userid = ctx_.rs_setup.field(QStringLiteral("Userid")).toString();
+    }
+    ctx_.selection.userid = userid;
+    show_list_text(*view_bar_->Userid_lst, userid);
+}
+
+void frmmainfrm::restore_view()
+{
+    core::ViewSelection& s = ctx_.selection;
+    const core::GyIniRead saved = core::read_gy_ini(ctx_.folder_file(core::gy_ini_name()));
+    if (saved.ini_read_failed) {
+        views_->load_default_view();
+        ctx_.status_bar.show_status(QStringLiteral("Couldn't import ini file. Default values loaded."));
+        s.status = QStringLiteral("All Auctions");
+    } else {
+        s.auction_type = saved.view.view_type;
+        // An account that has gone since keeps the last setup row's (the saved
+        // query itself is never run: the view is rebuilt from the lists).
+        if (view_bar_->Userid_lst->findText(saved.view.userid, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+            s.userid = saved.view.userid;
+        s.status = saved.view.status;
+        s.site = saved.view.site;
+        views_->set_select_clause(s.layout());
+        views_->reset_order_clause();
+        views_->auction_filter();
+        ctx_.status_bar.show_status(QStringLiteral("Values from last saved query loaded."));
+    }
+    ViewBar& bar = *view_bar_;
+    show_list_text(*bar.Auction_type_lst, s.auction_type);
+    show_list_text(*bar.Userid_lst, s.userid);
+    {
+        const QSignalBlocker quiet(bar.Auction_status_lst);
+        bar.Auction_status_lst->clear();
+        bar.Auction_status_lst->addItems(views_->status_entries());
+    }
+    show_list_text(*bar.Auction_status_lst, s.status);
+    show_list_text(*bar.site_lst, s.site);
+}
+
+void frmmainfrm::set_schedule_presets()
+{
+    const QDateTime& t = ctx_.ebay_time;
+    if (!t.isValid())
+        return;
+    if (auto* time = findChild<QTimeEdit*>(QStringLiteral("ctDEdit1_5")))
+        time->setTime(QTime(t.time().hour(), t.time().minute()));
+    if (auto* date = findChild<QDateEdit*>(QStringLiteral("ctDate1"))) {
+        // Day and month from eBay's clock; the year stays as the control has it.
+        const QDate preset(date->date().year(), t.date().month(), t.date().day());
+        if (preset.isValid())
+            date->setDate(preset);
+    }
+}
+
+void frmmainfrm::Form_Activate()
+{
+    if (activating_)
+        return;
+    activating_ = true;
+    const auto done = qScopeGuard([this] { activating_ = false; });
+    try {
+        if (ctx_.selection.userid == QLatin1String("No Userid Set") && seams.setupwizard)
+            seams.setupwizard();
+        // Listing preferences only when the account is new to this window, so an
+        // unsaved preference survives a trip to a dialog and back.
+        if (!lister_settings_loaded_ || activated_userid_ != ctx_.selection.userid) {
+            if (seams.change_user_id)
+                seams.change_user_id();
+            if (seams.load_lister_settings)
+                seams.load_lister_settings();
+            lister_settings_loaded_ = true;
+            activated_userid_ = ctx_.selection.userid;
+        }
+        apply_font_sizing();
+    } catch (const db::DbError&) {
+        // No setup or Misc row: the activation ends here, as the old window did.
+    }
+}
+
+void frmmainfrm::apply_font_sizing()
+{
+    if (ctx_.rs_misc.record_count() == 0)
+        return;
+    ctx_.rs_misc.move_first();
+    const QVariant value = ctx_.rs_misc.field(QStringLiteral("fontsizing"));
+    if (value.isNull())
+        return;
+    font_sizing_ = value.toLongLong() != 0;
+    if (!font_sizing_ && design_font_ != QFont())
+        setFont(design_font_);
+}
+
+void frmmainfrm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!font_sizing_ || design_size_.isEmpty() || design_font_.pointSizeF() <= 0)
+        return;
+    const double factor = std::clamp(std::min(double(width()) / design_size_.width(),
+                                              double(height()) / design_size_.height()), 0.75, 2.0);
+    QFont scaled = design_font_;
+    scaled.setPointSizeF(design_font_.pointSizeF() * factor);
+    setFont(scaled);
+}
+
+void frmmainfrm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void frmmainfrm::change_active_buttons()
+{
+    apply_layout(*this, ctx_.selection.auction_type);
+}
+
+void frmmainfrm::add_remove_listbar_icons()
+{
+    if (seams.add_remove_listbar_icons)
+        seams.add_remove_listbar_icons();
+}
+
+int frmmainfrm::current_page() const
+{
+    return SSTab1_->currentIndex();
+}
+
+void frmmainfrm::set_current_page(int page)
+{
+    // Setting the page already shown runs nothing; another page runs tab_refresh.
+    SSTab1_->setCurrentIndex(page);
+}
+
+void frmmainfrm::set_page_enabled(int page, bool enabled)
+{
+    SSTab1_->setTabEnabled(page, enabled);
+}
+
+void frmmainfrm::tab_refresh()
+{
+    if (seams.tab_refresh)
+        seams.tab_refresh();
+}
+
+void frmmainfrm::set_window_caption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void frmmainfrm::calculate_fee_display()
+{
+    panel_->calculate_fee_display();
+}
+
+}

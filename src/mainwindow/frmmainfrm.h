@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/database_conversion.h"
+#include "mainwindow/window_load.h"
+#include "views/views_window.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QTabWidget;
+class QVBoxLayout;
+
+namespace gavelry::core {
+class AppContext;
+}
+namespace gavelry::views {
+class AuctionViews;
+class RecordPanel;
+}
+namespace gavelry::browser {
+class BrowserPage;
+}
+
+namespace gavelry::mainwindow {
+
+class ViewBar;
+class WindowStatusBar;
+
+// The main window: menus, the view lists, the list bar area, SSTab1 with its
+// ten pages and the status bar. It is a composition: each page is its own
+// widget from its subsystem (set_page), and the steps of the load and the
+// activation that other subsystems own are seams they fill.
+class frmmainfrm : public QMainWindow, public views::ViewsWindow {
+    Q_OBJECT
+public:
+    explicit frmmainfrm(core::AppContext& ctx, QWidget* parent = nullptr);
+    ~frmmainfrm() override;
+
+    // What other subsystems plug in. An empty seam does nothing.
+    struct Seams {
+        // Load: the list bar's groups and items; the report tree; the grid
+        // column widths, row colours and list bar colour from the settings.
+        std::function<void()> build_list_bar;
+        std::function<void()> load_report_list;
+        std::function<void()> restore_grid_settings;
+        // Load: fills Userid_lst; unset, the window lists the setup rows' ids.
+        std::function<void()> load_userid_list;
+        // A pick in Userid_lst; unset, the view follows the account picked.
+        std::function<void()> Userid_lst_Click;
+        // Activation: the modal first-run wizard, the account change and the
+        // listing preferences.
+        std::function<void()> setupwizard;
+        std::function<void()> change_user_id;
+        std::function<void()> load_lister_settings;
+        // SSTab1 showed another page; the page refresh fills it.
+        std::function<void()> tab_refresh;
+        // The layout changed: the list bar shows that layout's items.
+        std::function<void()> add_remove_listbar_icons;
+    };
+    Seams seams;
+
+    // Puts a subsystem's widget on a page of SSTab1 in place of what is there
+    // (the window takes ownership). Give pages before Form_Load, which fills
+    // the lists they carry.
+    void set_page(int page, QWidget* widget);
+    QWidget* page(int page) const;
+    QTabWidget& SSTab1() const { return *SSTab1_; }
+    // Where ctListBar1 goes: an empty column at the window's left.
+    QVBoxLayout& list_bar_area() const { return *list_bar_area_; }
+    ViewBar& view_bar() const { return *view_bar_; }
+    WindowStatusBar& Status_bar() const { return *status_bar_; }
+    // A menu of the menu bar by object name (File_menu, db_menu, tab_views_mnu, help_menu).
+    QMenu* menu(const QString& name) const;
+
+    views::AuctionViews& auction_views() const { return *views_; }
+    views::RecordPanel& record_panel() const { return *panel_; }
+    browser::BrowserPage* browser() const { return browser_; }
+    core::AppContext& context() const { return ctx_; }
+    // The help file the help menu opens (set by the load).
+    const QString& help_file() const { return help_file_; }
+
+    // Starts the converter for an older book; tests give a recorder.
+    void set_launcher(core::ProgramLauncher launch) { launch_ = std::move(launch); }
+
+    // Form_Load: prepares the window before it is shown. False when the
+    // program must end at once (the book is of an older layout and the
+    // converter has taken over).
+    bool Form_Load();
+    // Form_Activate: run each time the window becomes the active window.
+    void Form_Activate();
+
+    // views::ViewsWindow
+    void change_active_buttons() override;
+    void add_remove_listbar_icons() override;
+    int current_page() const override;
+    void set_current_page(int page) override;
+    void set_page_enabled(int page, bool enabled) override;
+    void tab_refresh() override;
+    void set_window_caption(const QString& caption) override;
+    void calculate_fee_display() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build_menus();
+    void connect_view_bar();
+    std::vector<LoadStep> load_steps();
+
+    // Load steps of our own.
+    void restore_geometry();
+    void fill_fixed_lists(bool listing_lists);
+    void default_userid_list();
+    void apply_locale_formatting();
+    void show_last_account();
+    void restore_view();
+    void set_schedule_presets();
+    void apply_font_sizing();
+
+    core::AppContext& ctx_;
+    std::unique_ptr<views::AuctionViews> views_;
+    std::unique_ptr<views::RecordPanel> panel_;
+    ViewBar* view_bar_ = nullptr;
+    QTabWidget* SSTab1_ = nullptr;
+    QVBoxLayout* list_bar_area_ = nullptr;
+    WindowStatusBar* status_bar_ = nullptr;
+    browser::BrowserPage* browser_ = nullptr;
+    core::ProgramLauncher launch_;
+    QString help_file_;
+    bool end_program_ = false;
+    bool activating_ = false;
+    QString activated_userid_;
+    bool lister_settings_loaded_ = false;
+    bool font_sizing_ = false;
+    QSize design_size_;
+    QFont design_font_;
+};
+
+}

@@ -1,0 +1,109 @@
+#include "mainwindow/view_bar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace gavelry::mainwindow {
+
+namespace {
+
+QComboBox* list(QWidget* parent, const char* name, int min_width)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMinimumWidth(min_width);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return box;
+}
+
+}
+
+ViewBar::ViewBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("view_bar"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
+
+    Auction_type_lst = list(this, "Auction_type_lst", 90);
+    Userid_lst = list(this, "Userid_lst", 140);
+    Auction_status_lst = list(this, "Auction_status_lst", 250);
+    site_lst = list(this, "site_lst", 90);
+    const std::pair<const char*, QComboBox*> columns[] = {{"Auction Type", Auction_type_lst},
+                                                          {"User ID", Userid_lst},
+                                                          {"Auction Status", Auction_status_lst},
+                                                          {"Auction Site", site_lst}};
+    int column = 0;
+    for (const auto& [caption, box] : columns) {
+        auto* label = new QLabel(QString::fromLatin1(caption), this);
+        label->setBuddy(box);
+        grid->addWidget(label, 0, column);
+        grid->addWidget(box, 1, column);
+        ++column;
+    }
+
+    // The free-filter bar, left to right.
+    auto* filter = new QHBoxLayout;
+    field_lst = list(this, "field_lst", 170);
+    compare_lst = list(this, "compare_lst", 60);
+    Filter_value_txt = new QLineEdit(this);
+    Filter_value_txt->setObjectName(QStringLiteral("Filter_value_txt"));
+    Filter_value_txt->setMinimumWidth(140);
+    Filter_value_txt->installEventFilter(this);
+    Apply_flt_chk = new QCheckBox(QStringLiteral("Apply Filter"), this);
+    Apply_flt_chk->setObjectName(QStringLiteral("Apply_flt_chk"));
+    filter->addWidget(field_lst);
+    filter->addWidget(compare_lst);
+    filter->addWidget(Filter_value_txt, 1);
+    filter->addWidget(Apply_flt_chk);
+    grid->addLayout(filter, 2, 0, 1, column);
+
+    extra_ = new QHBoxLayout;
+    grid->addLayout(extra_, 0, column, 3, 1);
+    grid->setColumnStretch(column, 1);
+}
+
+bool ViewBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Filter_value_txt && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            emit filter_key_pressed(13);
+        else if (!key->text().isEmpty())
+            emit filter_key_pressed(key->text().at(0).unicode());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void show_list_text(QComboBox& box, const QString& text)
+{
+    const int index = box.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) {
+        box.setCurrentIndex(index);
+        if (box.isEditable())
+            box.setEditText(text);
+        return;
+    }
+    if (box.isEditable()) {
+        box.setCurrentIndex(-1);
+        box.setEditText(text);
+        return;
+    }
+    box.setCurrentIndex(-1);
+    box.setPlaceholderText(text);
+}
+
+QString shown_list_text(const QComboBox& box)
+{
+    if (box.isEditable() || box.currentIndex() >= 0)
+        return box.currentText();
+    return box.placeholderText();
+}
+
+}

@@ -1,0 +1,184 @@
+#include "main_window_fixture.h"
+
+#include "core/saved_view_file.h"
+#include "mainwindow/pages.h"
+#include "mainwindow/view_bar.h"
+#include "mainwindow/window_load.h"
+#include "views/auction_views.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+
+using namespace gavelry;
+using gavelry::test::MainWindowTest;
+
+namespace {
+
+QStringList entries(const QComboBox& box)
+{
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts << box.itemText(i);
+    return texts;
+}
+
+TEST_F(MainWindowTest, FreshBookOpensOnTheDefaultFirstQuery)
+{
+    auto& w = loaded();
+    EXPECT_EQ(w.windowTitle(), "SELLER AUCTIONS current Database Name - " + book.folder() + "/lv.mdb");
+    const QStringList captions{"Multi List View (F2)", "Auction Details (F3)", "Contact Details (F4)", "Image (F5)",
+                               "Browser (F6)",         "Lister (F7)",          "Email (F8)",           "Reports (F9)",
+                               "Setup (F11)",          "Adv. Edit"};
+    ASSERT_EQ(w.SSTab1().count(), 10);
+    for (int page = 0; page < 10; ++page) {
+        EXPECT_EQ(w.SSTab1().tabText(page), captions[page]);
+        EXPECT_EQ(w.SSTab1().isTabVisible(page), page != 9) << page;
+    }
+    EXPECT_EQ(book.status_bar.status(), "Couldn't import ini file. Default values loaded.");
+    EXPECT_EQ(mainwindow::shown_list_text(list("Auction_status_lst")), "All Auctions");
+    // The starting book's one account is the last setup row.
+    EXPECT_EQ(mainwindow::shown_list_text(list("Userid_lst")), "No Userid Set");
+    EXPECT_EQ(ctx().selection.userid, "No Userid Set");
+    EXPECT_EQ(mainwindow::shown_list_text(list("Auction_type_lst")), "Seller");
+    EXPECT_EQ(mainwindow::shown_list_text(list("site_lst")), "eBay");
+    EXPECT_TRUE(book.prompter.shown.empty());
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_EQ(w.help_file(), book.folder() + "/GAVELRY V3.chm");
+}
+
+struct ListCase {
+    const char* name;
+    int count;
+    const char* shown;
+    int position;
+    const char* text_there;
+    const char* item_data_there;
+};
+
+TEST_F(MainWindowTest, EveryFixedListIsFilledWithItsEntriesAndShownText)
+{
+    loaded();
+    const ListCase cases[] = {
+        {"Auction_status_lst", 6, "All Auctions", 3, "Unsubmitted Auctions", nullptr},
+        {"field_lst", 23, "Title", 22, "Picture Name", nullptr},
+        {"compare_lst", 4, "", 1, "like", nullptr},
+        {"Auction_type_lst", 2, "Seller", 1, "Bidder", nullptr},
+        {"site_lst", 1, "eBay", 0, "eBay", nullptr},
+        // Bound to the current row's Length: no row, no text.
+        {"duration_lst_0", 10, nullptr, 9, "GTC", nullptr},
+        {"duration_lst_1", 10, "7", 9, "GTC", nullptr},
+        {"Combo1_1", 5, "Always", 4, "7 days", nullptr},
+        {"list_region_combo", 61, "Do not list regionally", 60, "WI-Milwaukee", nullptr},
+        {"country_loc_combo", 13, "United States", 12, "Switzerland", nullptr},
+        {"gift_icon_combo", 2, "No gift icon", 1, "Gift Service", nullptr},
+        {"Ipurhase_Sale_tax_loc_combo", 53, "No Sales Tax", 9, "Dist Columbia", nullptr},
+        {"counter_combo", 5, "Counter Style", 0, "Counter Style", nullptr},
+        {"Shipping_service_combo", 336, "UPSGround", 335, "UK_SellersStandardRateShipping", "290"},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QComboBox& box = list(QString::fromLatin1(c.name));
+        EXPECT_EQ(box.count(), c.count);
+        if (c.shown) {
+            EXPECT_EQ(mainwindow::shown_list_text(box), QString::fromUtf8(c.shown));
+        }
+        EXPECT_EQ(box.itemText(c.position), QString::fromUtf8(c.text_there));
+        if (c.item_data_there) {
+            EXPECT_EQ(box.itemData(c.position).toString(), QString::fromLatin1(c.item_data_there));
+        }
+    }
+    EXPECT_EQ(list("Shipping_service_combo").itemData(10).toString(), "0");
+}
+
+TEST_F(MainWindowTest, StoredBackupIntervalIsSelectedAndABadOneSelectsNone)
+{
+    book.settings.set("Database", "Backupevery", "3");
+    loaded();
+    EXPECT_EQ(list("Combo1_1").currentText(), "5 days");
+
+    window_.reset();
+    book.settings.set("Database", "Backupevery", "9");
+    loaded();
+    EXPECT_EQ(list("Combo1_1").currentIndex(), -1);
+}
+
+TEST_F(MainWindowTest, SavedBuyerViewIsRebuiltFromItsLists)
+{
+    ctx().db_main.execute("UPDATE setup SET Userid = 'alice'");
+    ctx().rs_setup.requery();
+    ctx().db_main.execute("INSERT INTO Bidder (item, username, site, watching, Completed, \"End\") "
+                          "VALUES ('w1', 'alice', 'eBay', 1, 0, '2026-12-20 10:00:00')");
+    ASSERT_TRUE(core::write_gy_ini(ctx().folder_file(core::gy_ini_name()),
+                                   {"Bidder", "alice", "Watching", "Select * From bidder where x", "eBay"}));
+    auto& w = loaded();
+    EXPECT_EQ(book.status_bar.status(), "Values from last saved query loaded.");
+    EXPECT_EQ(ctx().selection.auction_type, "Bidder");
+    EXPECT_EQ(mainwindow::shown_list_text(list("Auction_type_lst")), "Bidder");
+    EXPECT_EQ(mainwindow::shown_list_text(list("Auction_status_lst")), "Watching");
+    EXPECT_TRUE(entries(list("Auction_status_lst")).contains("Watching"));
+    EXPECT_EQ(w.auction_views().Bidder().record_count(), 1);
+    EXPECT_EQ(w.windowTitle(), "BIDDER AUCTIONS current Database Name - " + book.folder() + "/lv.mdb");
+}
+
+TEST_F(MainWindowTest, SavedAccountThatIsGoneFallsBackToTheLastAccount)
+{
+    ASSERT_TRUE(core::write_gy_ini(ctx().folder_file(core::gy_ini_name()),
+                                   {"Seller", "gone", "All Auctions", "Select * From seller ", "eBay"}));
+    loaded();
+    EXPECT_EQ(ctx().selection.userid, "No Userid Set");
+    EXPECT_EQ(mainwindow::shown_list_text(list("Userid_lst")), "No Userid Set");
+}
+
+TEST_F(MainWindowTest, OlderBookHandsOverToTheConverterAndTheLoadStops)
+{
+    for (const auto& index : ctx().db_main.rows("SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%transactionid%'"))
+        ctx().db_main.execute("DROP INDEX \"" + index.value("name").toString() + "\"");
+    ctx().db_main.execute("ALTER TABLE seller DROP COLUMN transactionid");
+    EXPECT_FALSE(window().Form_Load());
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, "Database Needs Conversion");
+    // The caption step after the check never ran.
+    EXPECT_TRUE(window().windowTitle().isEmpty() || !window().windowTitle().startsWith("SELLER"));
+}
+
+TEST_F(MainWindowTest, PageWidgetsPlugInAndTheAdvEditTabStaysHidden)
+{
+    auto& w = loaded();
+    auto* frame = new QWidget;
+    frame->setObjectName("my_reports");
+    w.set_page(mainwindow::reports_page, frame);
+    EXPECT_EQ(w.page(mainwindow::reports_page), frame);
+    EXPECT_EQ(w.SSTab1().tabText(mainwindow::reports_page), "Reports (F9)");
+    EXPECT_FALSE(w.SSTab1().isTabVisible(mainwindow::adv_edit_page));
+    EXPECT_EQ(w.current_page(), 0);
+}
+
+TEST_F(MainWindowTest, PageChangeRunsTheRefreshOnlyForAnotherPage)
+{
+    auto& w = loaded();
+    int refreshes = 0;
+    w.seams.tab_refresh = [&] { ++refreshes; };
+    w.set_current_page(0);
+    EXPECT_EQ(refreshes, 0);
+    w.set_current_page(mainwindow::email_page);
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST(LoadSteps, AFailingStepIsReportedAndTheLoadGoesOn)
+{
+    test::ScriptedPrompter prompter;
+    QStringList ran;
+    const mainwindow::LoadStep steps[] = {
+        {"first", [&] { ran << "first"; }},
+        {"broken", [] { throw std::runtime_error("disk on fire"); }},
+        {"last", [&] { ran << "last"; }},
+    };
+    EXPECT_EQ(mainwindow::run_load_steps(steps, prompter), QStringList{"broken"});
+    EXPECT_EQ(ran, QStringList({"first", "last"}));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "Startup Error");
+    EXPECT_EQ(prompter.shown[0].text, "Error message is: disk on fire");
+    EXPECT_EQ(prompter.shown[0].icon, core::PromptIcon::Critical);
+}
+
+}
