@@ -1,0 +1,220 @@
+#include "views/duplicate_listing.h"
+
+#include "core/app_context.h"
+#include "core/legacy_numbers.h"
+#include "platform/db/data_control.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+
+#include <QStringList>
+#include <array>
+#include <cmath>
+
+namespace gavelry::views {
+
+namespace {
+
+using enum CopyValue;
+
+constexpr std::array<CopyField, 28> fields{{
+    {"Item", empty_text, copied},
+    {"Duplicated", not_written, yes},
+    {"Title", copied, copied},
+    {"subtitle", copied, copied},
+    {"Completed", no, yes},
+    {"Reserve_met", no, yes},
+    {"Description1", copied, copied},
+    {"Length", copied, copied},
+    {"Cost", copied, copied},
+    {"Minbid", copied, copied},
+    {"Ship_cost", copied, copied},
+    {"Pic_location", copied, copied},
+    {"Pic_name", copied, copied},
+    {"Reserve", copied, copied},
+    {"Start", not_written, copied},
+    {"End", not_written, copied},
+    {"Price", not_written, copied},
+    {"Quantity", copied, copied},
+    {"Email", empty_text, empty_text},
+    {"pending", yes, not_written},
+    {"username", target_userid, view_userid},
+    {"site", target_site, view_site},
+    {"category_no", copied, copied},
+    {"category_no2", whole_number, copied_or_blank},
+    {"buyitnow", copied_or_zero, copied_or_zero},
+    {"total_tax", zero, zero},
+    {"total_charges", zero, zero},
+    {"total_purchase", zero, zero},
+}};
+
+// The second category as a whole number. A blank (what a copy with item
+// number leaves for "none") or a text that is no number means no second
+// category, as Null does; numbers keep all their digits.
+QVariant whole_number_of(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    const QString text = v.toString().trimmed();
+    bool ok = false;
+    const qint64 whole = text.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double d = text.toDouble(&ok);
+    if (ok && std::isfinite(d) && std::fabs(d) < 9.0e18)
+        return core::round_half_even(d);
+    return 0;
+}
+
+// Copies without item number are filed only under a site the program knows;
+// the comparison is exact.
+bool known_site(const QString& site)
+{
+    return site == QLatin1String("eBay") || site == QLatin1String("Yahoo") || site == QLatin1String("Sold");
+}
+
+}
+
+std::span<const CopyField> copy_fields()
+{
+    return fields;
+}
+
+std::optional<qint64> DuplicateListing::insert_copy(Kind kind, const db::Record& source)
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (const CopyField& f : fields) {
+        const QString name = QLatin1String(f.field);
+        const CopyValue how = kind == Kind::without_id ? f.without_id : f.with_id;
+        QVariant v;
+        switch (how) {
+        case not_written:
+            continue;
+        case copied:
+            v = source.value(name);
+            break;
+        case empty_text:
+            v = QString(QLatin1String(""));
+            break;
+        case yes:
+            v = 1;
+            break;
+        case no:
+        case zero:
+            v = 0;
+            break;
+        case target_userid:
+            v = duplicate_target_userid;
+            break;
+        case target_site:
+            if (!known_site(duplicate_target_site))
+                continue;
+            v = duplicate_target_site;
+            break;
+        case view_userid:
+            v = ctx_.selection.userid;
+            break;
+        case view_site:
+            v = ctx_.selection.site;
+            break;
+        case whole_number:
+            v = whole_number_of(source.value(name));
+            break;
+        case copied_or_blank:
+            v = source.is_null(name) ? QVariant(QStringLiteral(" ")) : source.value(name);
+            break;
+        case copied_or_zero:
+            v = source.is_null(name) ? QVariant(0) : source.value(name);
+            break;
+        }
+        names << QLatin1Char('"') + name + QLatin1Char('"');
+        marks << QStringLiteral("?");
+        values << v;
+    }
+    try {
+        db::Transaction tx(ctx_.db_main);
+        db::Statement insert = ctx_.db_main.prepare(
+            QStringLiteral("INSERT INTO seller (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        insert.execute(values);
+        const qint64 rowid = insert.last_insert_id().toLongLong();
+        tx.commit();
+        return rowid;
+    } catch (const db::DbError& e) {
+        report_book_failure(ctx_, QStringLiteral("The auction could not be copied."), QStringLiteral("Duplicate Error"), e);
+        return std::nullopt;
+    }
+}
+
+std::optional<qint64> DuplicateListing::duplicate_auction_noid()
+{
+    core::ViewServices* views = ctx_.views;
+    if (!views)
+        return std::nullopt;
+    views->save_data_changed();
+    db::DataControl& dc = views->seller();
+    if (!dc.has_current())
+        return std::nullopt;
+    const auto rowid = insert_copy(Kind::without_id, dc.current());
+    if (!rowid)
+        return std::nullopt;
+    // The copy is unsubmitted, so it shows under "Unsubmitted Auctions", not here.
+    if (hooks_.site_lst_click) {
+        hooks_.site_lst_click();
+    } else {
+        views->auction_filter();
+        views->records_returned();
+        views->sum_grid();
+    }
+    ctx_.status_bar.show_status(QStringLiteral("Copying complete"));
+    return rowid;
+}
+
+std::optional<qint64> DuplicateListing::duplicate_auction_withid()
+{
+    core::ViewServices* views = ctx_.views;
+    if (!views)
+        return std::nullopt;
+    views->save_data_changed();
+    db::DataControl& dc = views->seller();
+    if (!dc.has_current())
+        return std::nullopt;
+    const db::Record source = dc.current();
+    const QVariant item = source.value(QStringLiteral("item"));
+    // A Null item is no item number either: such a copy would be a Duplicated
+    // row that nothing can ever match.
+    if (item.isNull() || item.toString().isEmpty()) {
+        ctx_.prompter.critical(QStringLiteral("You can only duplicate auctions where there is already an auction number. "
+                                              "Use Duplicate Without ID instead. "),
+                               QStringLiteral("Duplicate Error"));
+        return std::nullopt;
+    }
+    const auto rowid = insert_copy(Kind::with_id, source);
+    if (!rowid)
+        return std::nullopt;
+    // The view turns to the item's rows, with the copy current.
+    views->set_where_clause({QStringLiteral("item = ?"), {item}});
+    if (ctx_.selection.seller_layout()) {
+        views->do_query();
+        dc.move_to_rowid(*rowid);
+        views->refresh_grids();
+    }
+    ctx_.status_bar.show_status(QStringLiteral("Copying complete"));
+    return rowid;
+}
+
+std::optional<qint64> DuplicateListing::list_bar_duplicate_noid()
+{
+    duplicate_target_userid = ctx_.selection.userid;
+    duplicate_target_site = ctx_.selection.site;
+    return duplicate_auction_noid();
+}
+
+std::optional<qint64> DuplicateListing::duplicate_auction_over_menu_Click()
+{
+    duplicate_target_userid = ctx_.selection.userid;
+    duplicate_target_site = QStringLiteral("eBay");
+    return duplicate_auction_noid();
+}
+
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "views/housekeeping_hooks.h"
+
+#include <QString>
+#include <optional>
+#include <span>
+
+namespace gavelry::core {
+class AppContext;
+}
+namespace gavelry::db {
+class Record;
+}
+
+namespace gavelry::views {
+
+// What a copy writes into one field of its new row.
+enum class CopyValue {
+    not_written,
+    copied,            // the source value, Null included
+    empty_text,
+    yes,
+    no,
+    zero,
+    target_userid,     // duplicate_target_userid
+    target_site,       // duplicate_target_site, only when it names a known site
+    view_userid,       // the account shown (Userid_lst)
+    view_site,         // the site shown (site_lst)
+    whole_number,      // the source as a whole number; 0 when Null or no number
+    copied_or_blank,   // the source; a single blank when Null
+    copied_or_zero,    // the source; 0 when Null
+};
+
+struct CopyField {
+    const char* field;
+    CopyValue without_id;
+    CopyValue with_id;
+};
+
+// The fields of a copy, in the order they are written.
+std::span<const CopyField> copy_fields();
+
+// The two copies of the current seller row: without item number (a new,
+// unsubmitted listing under a target account and site) and with item number
+// (a second row of an item already on eBay, marked Duplicated so that no
+// import ever takes it for the listing).
+class DuplicateListing {
+public:
+    DuplicateListing(core::AppContext& ctx, const HousekeepingHooks& hooks) : ctx_(ctx), hooks_(hooks) {}
+
+    // Account and site of the next copy without item number; they keep their
+    // values until the next list bar or menu copy sets them.
+    QString duplicate_target_userid;
+    QString duplicate_target_site;
+
+    // Each returns the new row's rowid; nothing when no row was added.
+    std::optional<qint64> duplicate_auction_noid();
+    std::optional<qint64> duplicate_auction_withid();
+
+    // The list bar's "Duplicate Auction No ID": the account and site shown.
+    std::optional<qint64> list_bar_duplicate_noid();
+    // The menu's copy without item number: the account shown, on "eBay".
+    std::optional<qint64> duplicate_auction_over_menu_Click();
+
+private:
+    enum class Kind { without_id, with_id };
+    std::optional<qint64> insert_copy(Kind kind, const db::Record& source);
+
+    core::AppContext& ctx_;
+    const HousekeepingHooks& hooks_;
+};
+
+}

@@ -1,0 +1,91 @@
+#include "views/housekeeping_menus.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace gavelry::views {
+
+namespace {
+
+// Entries are looked up through the menus' own entries, whoever owns them.
+QMenu* find_menu(const QMenu& menu, const QString& name)
+{
+    for (QAction* a : menu.actions()) {
+        if (QMenu* sub = a->menu()) {
+            if (sub->objectName() == name)
+                return sub;
+            if (QMenu* found = find_menu(*sub, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+QAction* find_action(const QList<QAction*>& actions, const QString& name)
+{
+    for (QAction* a : actions) {
+        if (QMenu* sub = a->menu()) {
+            if (QAction* found = find_action(sub->actions(), name))
+                return found;
+        } else if (a->objectName() == name) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+QMenu* find_or_add_menu(QMenu& parent, const QString& name, const QString& title)
+{
+    if (QMenu* m = find_menu(parent, name))
+        return m;
+    QMenu* m = parent.addMenu(title);
+    m->setObjectName(name);
+    return m;
+}
+
+QAction* find_or_add_action(QMenu& menu, const QString& name, const QString& caption)
+{
+    if (QAction* a = find_action(menu.actions(), name))
+        return a;
+    QAction* a = menu.addAction(caption);
+    a->setObjectName(name);
+    return a;
+}
+
+}
+
+void install_housekeeping_menus(QMenuBar& bar, QMenu& db_menu, Housekeeping& h)
+{
+    QAction* del = find_or_add_action(db_menu, QStringLiteral("del_mnu"), QStringLiteral("Delete Auction"));
+    del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    QObject::connect(del, &QAction::triggered, &db_menu, [&h] { h.auction.del_mnu_Click(); });
+
+    QAction* unsubmit = find_or_add_action(db_menu, QStringLiteral("remove_unsubmit_mnu"),
+                                           QStringLiteral("Remove Unsubmitted Auction Status (this auction only)"));
+    QObject::connect(unsubmit, &QAction::triggered, &db_menu, [&h] { h.auction.remove_unsubmit_mnu_Click(); });
+
+    QMenu* advanced = find_or_add_menu(db_menu, QStringLiteral("adv_update_mnu"), QStringLiteral("Advanced Update"));
+    QAction* fees = find_or_add_action(*advanced, QStringLiteral("remove_fees_mnu"),
+                                       QStringLiteral("Remove All Fees (this auction only)"));
+    fees->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    QObject::connect(fees, &QAction::triggered, &db_menu, [&h] { h.auction.remove_fees_mnu_Click(); });
+
+    QMenu* purge = find_or_add_menu(db_menu, QStringLiteral("Purge_db_mnu"), QStringLiteral("Purge Database"));
+    for (const PurgeInfo& p : purge_table()) {
+        QAction* a = find_or_add_action(*purge, QLatin1String(p.menu), QLatin1String(p.caption));
+        QObject::connect(a, &QAction::triggered, &db_menu, [&h, which = p.purge] { h.purge.run(which); });
+    }
+
+    QAction* over = find_action(bar.actions(), QStringLiteral("duplicate_auction_over_menu"));
+    if (!over) {
+        over = bar.addAction(QString());
+        over->setObjectName(QStringLiteral("duplicate_auction_over_menu"));
+    }
+    if (over->text().isEmpty())
+        over->setText(QLatin1String(duplicate_auction_over_menu_caption));
+    QObject::connect(over, &QAction::triggered, &bar, [&h] { h.duplicate.duplicate_auction_over_menu_Click(); });
+}
+
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "views/auction_delete.h"
+#include "views/duplicate_listing.h"
+#include "views/housekeeping_hooks.h"
+#include "views/purge_commands.h"
+
+class QMenu;
+class QMenuBar;
+
+namespace gavelry::views {
+
+// The housekeeping commands the main window's menus and list bar reach,
+// sharing what they ask of the window. The window fills the hooks.
+class Housekeeping {
+public:
+    explicit Housekeeping(core::AppContext& ctx) : purge(ctx), auction(ctx, hooks), duplicate(ctx, hooks) {}
+    Housekeeping(const Housekeeping&) = delete;
+    Housekeeping& operator=(const Housekeeping&) = delete;
+
+    HousekeepingHooks hooks;
+    PurgeCommands purge;
+    AuctionDelete auction;
+    DuplicateListing duplicate;
+};
+
+// The menu bar's last entry, which the old window left without a caption.
+inline constexpr const char* duplicate_auction_over_menu_caption = "Duplicate Auction No ID";
+
+// Connects the housekeeping entries of the Database menu (db_menu) and the
+// menu bar to the commands, finding each by its object name and adding the
+// ones the window has not made: del_mnu (Ctrl+D), remove_unsubmit_mnu, the
+// submenu Purge_db_mnu with its eight purges, remove_fees_mnu (Ctrl+R) in the
+// submenu adv_update_mnu, and duplicate_auction_over_menu last on the bar.
+// Enabling them per layout stays with change_active_buttons.
+void install_housekeeping_menus(QMenuBar& bar, QMenu& db_menu, Housekeeping& housekeeping);
+
+}

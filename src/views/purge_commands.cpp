@@ -1,0 +1,134 @@
+#include "views/purge_commands.h"
+
+#include "core/app_context.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/data_control.h"
+#include "platform/ui/busy_cursor.h"
+#include "views/housekeeping_hooks.h"
+
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace gavelry::views {
+
+namespace {
+
+constexpr std::array<PurgeInfo, 8> purges{{
+    {Purge::purge_nobid_mnu, "purge_nobid_mnu", "Delete All Auctions with No Bids (This User Only)", ViewTable::seller, true,
+     PurgeRows::no_bids},
+    {Purge::purge_nobid_1_mnu, "purge_nobid_1_mnu", "Delete All Auctions with No Bids (Entire Database)", ViewTable::seller,
+     false, PurgeRows::no_bids},
+    {Purge::purge_complete_3_mnu, "purge_complete_3_mnu", "Delete All Completed Auctions (This User Only)", ViewTable::seller,
+     true, PurgeRows::all},
+    {Purge::purge_complete_1_mnu, "purge_complete_1_mnu", "Delete All Completed Auctions (Entire Database)",
+     ViewTable::seller, false, PurgeRows::all},
+    {Purge::purge_unsuccess_bid_mnu, "purge_unsuccess_bid_mnu", "Delete All Unsuccessful Bidder Auctions (This User Only)",
+     ViewTable::Bidder, true, PurgeRows::not_won},
+    {Purge::purge_unsuccess_bid_1_mnu, "purge_unsuccess_bid_1_mnu",
+     "Delete All Unsuccessful Bidder Auctions (Entire Database)", ViewTable::Bidder, false, PurgeRows::not_won},
+    {Purge::purge_complete_4_mnu, "purge_complete_4_mnu", "Delete All Completed Auctions (This User Only)", ViewTable::Bidder,
+     true, PurgeRows::all},
+    {Purge::purge_complete_2_mnu, "purge_complete_2_mnu", "Delete All Completed Auctions (Entire Database)",
+     ViewTable::Bidder, false, PurgeRows::all},
+}};
+
+// The rows of one purge. A Null Id is never "not won": the comparison with
+// Null is not true, so such a row stays.
+db::SqlCondition purge_condition(const PurgeInfo& p, const QString& userid)
+{
+    QStringList parts;
+    QVariantList values;
+    if (p.this_user_only) {
+        parts << QStringLiteral("username = ?");
+        values << userid;
+    }
+    switch (p.rows) {
+    case PurgeRows::all:
+        break;
+    case PurgeRows::no_bids:
+        parts << QStringLiteral("Id = ?");
+        values << QStringLiteral("No Bids");
+        break;
+    case PurgeRows::not_won:
+        if (p.this_user_only) {
+            parts << QStringLiteral("Id <> ?");
+            values << userid;
+        } else {
+            parts << QStringLiteral("Id <> username");
+        }
+        break;
+    }
+    parts << QStringLiteral("Trans_comp = ?");
+    values << 1;
+    return {parts.join(QStringLiteral(" AND ")), values};
+}
+
+}
+
+std::span<const PurgeInfo> purge_table()
+{
+    return purges;
+}
+
+const PurgeInfo& purge_info(Purge purge)
+{
+    return purges[size_t(purge)];
+}
+
+QString purge_confirmation(ViewTable table)
+{
+    QStringList lines{QStringLiteral("You are about to delete multiple auctions from the database.")};
+    if (table == ViewTable::seller)
+        lines << QStringLiteral("Doing so will also remove auction fees that will affect Profit/Tax reports. ");
+    lines << QStringLiteral("Once deleted the data is not recoverable.") << QStringLiteral("Do you want to continue?");
+    return lines.join(QLatin1Char('\n'));
+}
+
+qint64 PurgeCommands::run(Purge purge)
+{
+    const PurgeInfo& p = purge_info(purge);
+    if (!ctx_.prompter.ask_yes_no(purge_confirmation(p.table), QStringLiteral("Purging Database"))) {
+        ctx_.status_bar.show_status(QStringLiteral("Purging Cancelled"));
+        return -1;
+    }
+    const db::SqlCondition where = purge_condition(p, ctx_.selection.userid);
+    qint64 deleted = 0;
+    std::optional<ui::BusyCursor> busy(std::in_place);
+    try {
+        if (ctx_.views)
+            ctx_.views->save_data_changed();
+        db::Transaction tx(ctx_.db_main);
+        deleted = ctx_.db_main.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_name(p.table), where.sql),
+                                       where.values);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        busy.reset();
+        report_book_failure(ctx_, QStringLiteral("The auctions could not be deleted."), QStringLiteral("Purging Database"), e);
+        return -1;
+    }
+    if (ctx_.views) {
+        db::DataControl& dc = p.table == ViewTable::seller ? ctx_.views->seller() : ctx_.views->Bidder();
+        // A data control that no view has queried yet has nothing to show again.
+        if (!dc.table().isEmpty()) {
+            try {
+                dc.refresh();
+            } catch (const db::DbError& e) {
+                busy.reset();
+                ctx_.prompter.critical(QStringLiteral("The auctions were deleted, but the view could not be read again.\n")
+                                           + e.message(),
+                                       QStringLiteral("Purging Database"));
+            }
+        }
+        ctx_.views->refresh_grids();
+    }
+    ctx_.status_bar.show_status(QString::number(deleted) + QStringLiteral(" Records Deleted"));
+    busy.reset();
+    ctx_.prompter.info(QStringLiteral("To recover space in your database you can exit Gavelry\n"
+                                      "and user the Convert Utility to Compact the database."),
+                       QStringLiteral("Purging Complete"));
+    return deleted;
+}
+
+}
