@@ -134,10 +134,10 @@ std::optional<qint64> DuplicateListing::insert_copy(Kind kind, const db::Record&
     }
     try {
         db::Transaction tx(ctx_.db_main);
-        db::Statement insert = ctx_.db_main.prepare(
-            QStringLiteral("INSERT INTO seller (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-        insert.execute(values);
-        const qint64 rowid = insert.last_insert_id().toLongLong();
+        ctx_.db_main.execute(
+            QStringLiteral("INSERT INTO seller (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            values);
+        const qint64 rowid = ctx_.db_main.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
         tx.commit();
         return rowid;
     } catch (const db::DbError& e) {

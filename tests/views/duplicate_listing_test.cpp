@@ -1,0 +1,300 @@
+#include "views/duplicate_listing.h"
+
+#include "housekeeping_fixture.h"
+
+using namespace gavelry;
+using namespace gavelry::test;
+using namespace gavelry::views;
+
+namespace {
+
+const QString bob = QStringLiteral("bob99");
+const QString oneil = QStringLiteral("o'neil");
+
+class DuplicateTest : public HousekeepingTest {
+protected:
+    DuplicateTest()
+    {
+        // A listing on eBay with every copied field set, and fields no copy takes.
+        book.db().execute(
+            "INSERT INTO seller (item, username, site, Title, subtitle, Description1, Length, cost, Minbid, ship_cost, "
+            "pic_location, pic_name, Reserve, start, \"End\", Price, quantity, category_no, category_no2, buyitnow, "
+            "email, Id, Completed, Trans_comp, Reserve_met, fee_insertion, fee_ref_no, total_tax, total_charges, "
+            "total_purchase, picurl, auction_type, template, Bulk_list) "
+            "VALUES ('777', ?, 'eBay', 'Lamp', 'brass', 'A lamp.', '7', 12000, 50000, 45000, '/p/lamp.jpg', 'lamp.jpg', "
+            "90000, '2026-11-01 10:00:00', '2026-12-20 10:00:00', 99000, 2, '1234', '5678', 150000, 'buyer@x.org', "
+            "'buyer', 0, 0, 0, 3500, '11', 800, 900, 1000, 'http://pics/1', 'Chinese', 0, 1)",
+            {oneil});
+    }
+
+    qint64 source_rowid() { return book.db().scalar("SELECT rowid FROM seller WHERE item = '777'").toLongLong(); }
+
+    db::Record row(qint64 rowid)
+    {
+        return book.db().rows("SELECT * FROM seller WHERE rowid = ?", {rowid}).at(0);
+    }
+
+    void show_source()
+    {
+        show("Seller", oneil, "eBay", "All Auctions");
+        ASSERT_TRUE(select_item("777"));
+    }
+};
+
+struct Expected {
+    const char* field;
+    QVariant without_id;
+    QVariant with_id;
+};
+
+// What each field of the copies holds; Null where the copy writes nothing.
+const Expected expected_fields[] = {
+    {"item", QString(""), QString("777")},
+    {"Duplicated", 0, 1},
+    {"Title", QString("Lamp"), QString("Lamp")},
+    {"subtitle", QString("brass"), QString("brass")},
+    {"Completed", 0, 1},
+    {"Reserve_met", 0, 1},
+    {"Description1", QString("A lamp."), QString("A lamp.")},
+    {"Length", QString("7"), QString("7")},
+    {"cost", 12000, 12000},
+    {"Minbid", 50000, 50000},
+    {"ship_cost", 45000, 45000},
+    {"pic_location", QString("/p/lamp.jpg"), QString("/p/lamp.jpg")},
+    {"pic_name", QString("lamp.jpg"), QString("lamp.jpg")},
+    {"Reserve", 90000, 90000},
+    {"start", QVariant(), QString("2026-11-01 10:00:00")},
+    {"End", QVariant(), QString("2026-12-20 10:00:00")},
+    {"Price", QVariant(), 99000},
+    {"quantity", 2, 2},
+    {"email", QString(""), QString("")},
+    {"pending", 1, 0},
+    {"username", QString("o'neil"), QString("o'neil")},
+    {"site", QString("eBay"), QString("eBay")},
+    {"category_no", QString("1234"), QString("1234")},
+    {"category_no2", QString("5678"), QString("5678")},
+    {"buyitnow", 150000, 150000},
+    {"total_tax", 0, 0},
+    {"total_charges", 0, 0},
+    {"total_purchase", 0, 0},
+    // Not copied.
+    {"Id", QVariant(), QVariant()},
+    {"fee_insertion", QVariant(), QVariant()},
+    {"fee_ref_no", QVariant(), QVariant()},
+    {"picurl", QVariant(), QVariant()},
+    {"auction_type", QVariant(), QVariant()},
+    {"Bulk_list", 0, 0},
+    {"Trans_comp", 0, 0},
+};
+
+void expect_fields(const db::Record& r, bool with_id)
+{
+    for (const Expected& e : expected_fields) {
+        const QVariant want = with_id ? e.with_id : e.without_id;
+        const QVariant got = r.value(QLatin1String(e.field));
+        EXPECT_EQ(got.isNull(), want.isNull()) << e.field;
+        if (!want.isNull()) {
+            EXPECT_EQ(got.toString(), want.toString()) << e.field;
+        }
+    }
+}
+
+TEST_F(DuplicateTest, WithoutIdMakesAnUnsubmittedListing)
+{
+    show("Seller", oneil, "eBay", "Auctions in Progress");
+    ASSERT_TRUE(select_item("777"));
+    housekeeping.duplicate.duplicate_target_userid = oneil;
+    housekeeping.duplicate.duplicate_target_site = "eBay";
+
+    const auto rowid = housekeeping.duplicate.duplicate_auction_noid();
+
+    ASSERT_TRUE(rowid);
+    expect_fields(row(*rowid), false);
+    EXPECT_EQ(status(), "Copying complete");
+    // The view shown is applied again; the copy is not in it but under "Unsubmitted Auctions".
+    EXPECT_FALSE(items_shown().contains(""));
+    show("Seller", oneil, "eBay", "Unsubmitted Auctions");
+    EXPECT_TRUE(items_shown().contains(""));
+}
+
+TEST_F(DuplicateTest, WithIdMakesADuplicatedCopyThatBecomesCurrent)
+{
+    show_source();
+
+    const auto rowid = housekeeping.duplicate.duplicate_auction_withid();
+
+    ASSERT_TRUE(rowid);
+    expect_fields(row(*rowid), true);
+    EXPECT_EQ(status(), "Copying complete");
+    EXPECT_EQ(views->where_clause().sql, "item = ?");
+    EXPECT_EQ(views->where_clause().values, QVariantList{"777"});
+    EXPECT_EQ(views->seller().rowid_at(views->seller().current_index()), *rowid);
+}
+
+TEST_F(DuplicateTest, ALaterImportNeverMatchesTheCopy)
+{
+    show_source();
+    const auto copy = housekeeping.duplicate.duplicate_auction_withid();
+    ASSERT_TRUE(copy);
+    // The seller imports look a listing up by item, not Duplicated, and account.
+    const auto matches = book.db().rows("SELECT rowid FROM seller WHERE item = ? AND Duplicated = 0 AND username = ?",
+                                        {QString("777"), oneil});
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_EQ(matches[0].value_at(0).toLongLong(), source_rowid());
+}
+
+struct NoItemCase {
+    const char* name;
+    QVariant item;
+};
+
+std::ostream& operator<<(std::ostream& os, const NoItemCase& c) { return os << c.name; }
+
+class DuplicateNoItemTest : public DuplicateTest, public ::testing::WithParamInterface<NoItemCase> {};
+
+TEST_P(DuplicateNoItemTest, WithIdRefusesARowWithoutItemNumber)
+{
+    book.db().execute("UPDATE seller SET item = ?, Comments = 'src' WHERE item = '777'", {GetParam().item});
+    show("Seller", oneil, "eBay", "All Auctions");
+    db::DataControl& dc = views->seller();
+    qint64 i = 0;
+    while (dc.row(i).value("Comments").toString() != "src")
+        ++i;
+    views->move_to_row(ViewTable::seller, i);
+    const auto where = views->where_clause();
+    const Rows before = all_rows();
+    book.prompter.shown.clear();
+    book.status_bar.show_status("before");
+
+    EXPECT_FALSE(housekeeping.duplicate.duplicate_auction_withid());
+
+    EXPECT_EQ(all_rows(), before);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(shown()[0].buttons, core::PromptButtons::Ok);
+    EXPECT_EQ(shown()[0].title, "Duplicate Error");
+    EXPECT_EQ(shown()[0].text,
+              "You can only duplicate auctions where there is already an auction number. Use Duplicate Without ID instead. ");
+    EXPECT_EQ(views->where_clause().sql, where.sql);
+    EXPECT_EQ(status(), "before");
+}
+
+INSTANTIATE_TEST_SUITE_P(Item, DuplicateNoItemTest,
+                         ::testing::Values(NoItemCase{"empty", QString("")}, NoItemCase{"null", QVariant()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SecondCategoryCase {
+    const char* name;
+    QVariant source;
+    QString without_id;
+    QString with_id;
+};
+
+std::ostream& operator<<(std::ostream& os, const SecondCategoryCase& c) { return os << c.name; }
+
+class SecondCategoryTest : public DuplicateTest, public ::testing::WithParamInterface<SecondCategoryCase> {};
+
+TEST_P(SecondCategoryTest, CopiesTheSecondCategory)
+{
+    const SecondCategoryCase& c = GetParam();
+    book.db().execute("UPDATE seller SET category_no2 = ?, buyitnow = NULL WHERE item = '777'", {c.source});
+    show_source();
+    housekeeping.duplicate.duplicate_target_userid = oneil;
+
+    const auto without = housekeeping.duplicate.duplicate_auction_noid();
+    ASSERT_TRUE(without);
+    show_source();
+    const auto with = housekeeping.duplicate.duplicate_auction_withid();
+    ASSERT_TRUE(with);
+
+    EXPECT_EQ(row(*without).value("category_no2").toString(), c.without_id);
+    EXPECT_EQ(row(*with).value("category_no2").toString(), c.with_id);
+    EXPECT_EQ(row(*without).value("buyitnow").toLongLong(), 0);
+    EXPECT_EQ(row(*with).value("buyitnow").toLongLong(), 0);
+    EXPECT_FALSE(row(*with).value("buyitnow").isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Source, SecondCategoryTest,
+    ::testing::Values(SecondCategoryCase{"null", QVariant(), "0", " "},
+                      SecondCategoryCase{"number", QString("5678"), "5678", "5678"},
+                      // Category numbers are far beyond 16 bits.
+                      SecondCategoryCase{"large", QString("123456789"), "123456789", "123456789"},
+                      SecondCategoryCase{"half_to_even", QString("12.5"), "12", "12.5"},
+                      SecondCategoryCase{"blank_of_an_earlier_copy", QString(" "), "0", " "},
+                      SecondCategoryCase{"no_number", QString("none"), "0", "none"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TargetCase {
+    const char* name;
+    QString target_site;
+    QVariant site;
+};
+
+std::ostream& operator<<(std::ostream& os, const TargetCase& c) { return os << c.name; }
+
+class TargetSiteTest : public DuplicateTest, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(TargetSiteTest, WithoutIdFilesUnderAKnownSiteOnly)
+{
+    show_source();
+    housekeeping.duplicate.duplicate_target_userid = bob;
+    housekeeping.duplicate.duplicate_target_site = GetParam().target_site;
+
+    const auto rowid = housekeeping.duplicate.duplicate_auction_noid();
+
+    ASSERT_TRUE(rowid);
+    EXPECT_EQ(row(*rowid).value("username").toString(), bob);
+    EXPECT_EQ(row(*rowid).value("site").isNull(), GetParam().site.isNull());
+    EXPECT_EQ(row(*rowid).value("site").toString(), GetParam().site.toString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Site, TargetSiteTest,
+                         ::testing::Values(TargetCase{"ebay", "eBay", QString("eBay")}, TargetCase{"yahoo", "Yahoo", QString("Yahoo")},
+                                           TargetCase{"sold", "Sold", QString("Sold")},
+                                           TargetCase{"other_case", "yahoo", QVariant()},
+                                           TargetCase{"other_site", "eBayUK", QVariant()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DuplicateTest, MenuCopyFilesUnderTheAccountShownOnEbay)
+{
+    book.db().execute("UPDATE seller SET site = 'eBayUK' WHERE item = '777'");
+    show("Seller", oneil, "eBayUK", "All Auctions");
+    ASSERT_TRUE(select_item("777"));
+
+    const auto rowid = housekeeping.duplicate.duplicate_auction_over_menu_Click();
+
+    ASSERT_TRUE(rowid);
+    EXPECT_EQ(row(*rowid).value("username").toString(), oneil);
+    EXPECT_EQ(row(*rowid).value("site").toString(), "eBay");
+    EXPECT_EQ(housekeeping.duplicate.duplicate_target_site, "eBay");
+}
+
+TEST_F(DuplicateTest, ListBarCopyFilesUnderTheAccountAndSiteShown)
+{
+    show_source();
+    const auto rowid = housekeeping.duplicate.list_bar_duplicate_noid();
+    ASSERT_TRUE(rowid);
+    EXPECT_EQ(housekeeping.duplicate.duplicate_target_userid, oneil);
+    EXPECT_EQ(row(*rowid).value("site").toString(), "eBay");
+}
+
+TEST_F(DuplicateTest, CopyRefusedByTheBookAddsNothing)
+{
+    show_source();
+    const Rows before = all_rows();
+    book.db().execute("PRAGMA query_only = 1");
+    book.prompter.shown.clear();
+    book.status_bar.show_status("before");
+
+    EXPECT_FALSE(housekeeping.duplicate.duplicate_auction_withid());
+
+    book.db().execute("PRAGMA query_only = 0");
+    EXPECT_EQ(all_rows(), before);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, "Duplicate Error");
+    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(status(), "before");
+}
+
+}
