@@ -203,10 +203,10 @@ std::optional<qint64> DuplicateListing::duplicate_auction_withid()
     return rowid;
 }
 
-std::optional<qint64> DuplicateListing::list_bar_duplicate_noid()
+std::optional<qint64> DuplicateListing::duplicate_auction_noid(const QString& target_userid, const QString& target_site)
 {
-    duplicate_target_userid = ctx_.selection.userid;
-    duplicate_target_site = ctx_.selection.site;
+    duplicate_target_userid = target_userid;
+    duplicate_target_site = target_site;
     return duplicate_auction_noid();
 }
 

@@ -58,8 +58,9 @@ public:
     std::optional<qint64> duplicate_auction_noid();
     std::optional<qint64> duplicate_auction_withid();
 
-    // The list bar's "Duplicate Auction No ID": the account and site shown.
-    std::optional<qint64> list_bar_duplicate_noid();
+    // The list bar's "Duplicate Auction No ID": the targets become the
+    // account and site it passes (those shown), then the copy is made.
+    std::optional<qint64> duplicate_auction_noid(const QString& target_userid, const QString& target_site);
     // The menu's copy without item number: the account shown, on "eBay".
     std::optional<qint64> duplicate_auction_over_menu_Click();
 

@@ -270,13 +270,14 @@ TEST_F(DuplicateTest, MenuCopyFilesUnderTheAccountShownOnEbay)
     EXPECT_EQ(housekeeping.duplicate.duplicate_target_site, "eBay");
 }
 
-TEST_F(DuplicateTest, ListBarCopyFilesUnderTheAccountAndSiteShown)
+TEST_F(DuplicateTest, ListBarCopyKeepsItsTargetsForTheNextCopy)
 {
     show_source();
-    const auto rowid = housekeeping.duplicate.list_bar_duplicate_noid();
+    ASSERT_TRUE(housekeeping.duplicate.duplicate_auction_noid(bob, "Sold"));
+    const auto rowid = housekeeping.duplicate.duplicate_auction_noid();
     ASSERT_TRUE(rowid);
-    EXPECT_EQ(housekeeping.duplicate.duplicate_target_userid, oneil);
-    EXPECT_EQ(row(*rowid).value("site").toString(), "eBay");
+    EXPECT_EQ(row(*rowid).value("username").toString(), bob);
+    EXPECT_EQ(row(*rowid).value("site").toString(), "Sold");
 }
 
 TEST_F(DuplicateTest, CopyRefusedByTheBookAddsNothing)
