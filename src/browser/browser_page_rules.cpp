@@ -3,6 +3,7 @@
 #include "browser/browsed_item.h"
 #include "browser/page_addresses.h"
 #include "browser/token_capture.h"
+#include "core/account_secrets.h"
 #include "core/app_context.h"
 #include "platform/db/data_control.h"
 #include "platform/db/db_error.h"
@@ -252,15 +253,15 @@ void BrowserPageRules::extract_token(const QString& address, const QString& titl
 
     status(QStringLiteral("Please Wait ....."));
     QString failure;
-    if (!links_.store_token) {
-        failure = QStringLiteral("No secret store is set up.");
-    } else {
-        try {
+    try {
+        // Unless the window says otherwise, the account's secret store keeps it.
+        if (links_.store_token)
             links_.store_token(userid, captured->token);
-        } catch (const std::runtime_error& e) {
-            // The store's messages name the store, never the value.
-            failure = QString::fromStdString(e.what());
-        }
+        else
+            core::store_ebay_token(ctx_, userid, captured->token);
+    } catch (const std::runtime_error& e) {
+        // The store's messages name the store, never the value.
+        failure = QString::fromStdString(e.what());
     }
     if (!failure.isNull()) {
         status(QString());

@@ -11,6 +11,7 @@
 #include "core/view_services.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/secrets/secret_store.h"
 
 #include <QLocale>
 #include <QString>
@@ -49,6 +50,9 @@ public:
     // The single Misc row and every setup row, open for the whole run.
     db::Recordset rs_misc;
     db::Recordset rs_setup;
+    // The accounts' eBay token and passwords (core/account_secrets.h reads
+    // and writes them); the book keeps none. Opened by program_start.
+    std::unique_ptr<secrets::SecretStore> secret_store;
 
     // The current layout, account, status view and site.
     ViewSelection selection;

@@ -54,7 +54,10 @@ std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& pro
         QString folder = settings.get(QStringLiteral("Database"), QStringLiteral("Path"), default_folder);
         const QString file_name = settings.get(QStringLiteral("Database"), QStringLiteral("Dbname"), default_database_file_name());
         db::Database database = open_or_fall_back(folder, file_name, default_folder);
-        return std::make_unique<AppContext>(settings, prompter, clock, status_bar, folder, file_name, std::move(database));
+        auto context = std::make_unique<AppContext>(settings, prompter, clock, status_bar, folder, file_name, std::move(database));
+        // Opening asks nothing of the keyring yet; the first secret read does.
+        context->secret_store = secrets::open_secret_store(secrets::backend_from_environment());
+        return context;
     } catch (const std::exception& e) {
         prompter.critical(QStringLiteral("Error message is: ") + QString::fromUtf8(e.what()), QStringLiteral("Startup Error"));
         return nullptr;

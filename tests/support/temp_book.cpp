@@ -2,6 +2,7 @@
 
 #include "core/schema.h"
 #include "platform/db/database.h"
+#include "platform/secrets/file_secret_store.h"
 
 namespace gavelry::test {
 
@@ -17,6 +18,7 @@ TempBook::TempBook()
     create_book(path());
     context_ = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir_.path(), QStringLiteral("/lv.mdb"),
                                                   db::Database::open_existing(path()));
+    context_->secret_store = std::make_unique<secrets::FileSecretStore>(dir_.path() + QStringLiteral("/secrets"));
 }
 
 }

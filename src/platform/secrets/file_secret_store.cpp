@@ -1,0 +1,91 @@
+#include "platform/secrets/file_secret_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace gavelry::secrets {
+
+namespace {
+
+constexpr QFileDevice::Permissions owner_only = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions owner_folder = owner_only | QFileDevice::ExeOwner;
+
+}
+
+FileSecretStore::FileSecretStore(QString path)
+    : path_(std::move(path))
+{
+}
+
+QString FileSecretStore::description() const
+{
+    return QStringLiteral("the file ") + path_;
+}
+
+QJsonObject FileSecretStore::load() const
+{
+    QFile file(path_);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw SecretStoreError(QStringLiteral("The secret file %1 cannot be read: %2").arg(path_, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    // A damaged file is left alone rather than overwritten with one entry.
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw SecretStoreError(QStringLiteral("The secret file %1 is damaged; move it away to start afresh.").arg(path_));
+    return document.object();
+}
+
+void FileSecretStore::save(const QJsonObject& entries) const
+{
+    const QFileInfo info(path_);
+    QDir folder = info.dir();
+    if (!folder.exists()) {
+        if (!folder.mkpath(QStringLiteral(".")))
+            throw SecretStoreError(QStringLiteral("The folder %1 cannot be created.").arg(folder.path()));
+        QFile::setPermissions(folder.path(), owner_folder);
+    }
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly))
+        throw SecretStoreError(QStringLiteral("The secret file %1 cannot be written: %2").arg(path_, file.errorString()));
+    // The temporary file is private before a byte goes in.
+    if (!file.setPermissions(owner_only))
+        throw SecretStoreError(QStringLiteral("The secret file %1 cannot be made private.").arg(path_));
+    const QByteArray bytes = QJsonDocument(entries).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw SecretStoreError(QStringLiteral("The secret file %1 cannot be written: %2").arg(path_, file.errorString()));
+}
+
+std::optional<QString> FileSecretStore::read(const QString& key)
+{
+    const QJsonObject entries = load();
+    const auto found = entries.constFind(key);
+    if (found == entries.constEnd() || !found->isString())
+        return std::nullopt;
+    return found->toString();
+}
+
+void FileSecretStore::write(const QString& key, const QString& value)
+{
+    QJsonObject entries = load();
+    entries.insert(key, value);
+    save(entries);
+}
+
+void FileSecretStore::remove(const QString& key)
+{
+    QJsonObject entries = load();
+    if (!entries.contains(key))
+        return;
+    entries.remove(key);
+    save(entries);
+}
+
+}
