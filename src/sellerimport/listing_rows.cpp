@@ -1,0 +1,258 @@
+#include "sellerimport/listing_rows.h"
+
+#include "core/legacy_numbers.h"
+#include "ebayapi/code_tables.h"
+#include "ebayapi/trading_call.h"
+#include "ebayapi/trading_item.h"
+#include "platform/db/database.h"
+
+#include <QStringList>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace gavelry::sellerimport {
+
+namespace {
+
+std::optional<QDateTime> time_of(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    return ebayapi::parse_ebay_time(*text);
+}
+
+std::optional<QString> number_text(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = text->trimmed().toLongLong(&ok);
+    return ok ? std::optional<QString>(QString::number(n)) : std::nullopt;
+}
+
+QString stored_time(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+std::optional<QDateTime> stored_time_value(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const QDateTime t = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
+}
+
+core::Money money(const QVariant& v)
+{
+    return core::Money::from_db(v);
+}
+
+using Columns = std::vector<std::pair<const char*, QVariant>>;
+
+QVariant flag(bool b)
+{
+    return QVariant(b ? 1 : 0);
+}
+
+}
+
+ListedItem listed_item(const ebayapi::TradingItem& t)
+{
+    ListedItem l;
+    l.item = t.item_id.value_or(QString());
+    l.start = time_of(t.start_time);
+    l.end = time_of(t.end_time);
+    l.title = t.title;
+    l.description = t.description;
+    l.subtitle = t.subtitle.value_or(QString());
+    if (t.site)
+        if (const auto number = ebayapi::site_number(*t.site))
+            l.siteid = *number;
+    l.rating = t.has_high_bidder ? t.high_bidder_feedback : std::optional<double>(0.0);
+    if (t.category_name) {
+        const QString pair = *t.category_name + QLatin1Char('-') + t.second_category_name.value_or(QString());
+        l.category = pair.left(100);
+    }
+    l.category_no = number_text(t.category_id);
+    l.category_no2 = t.has_second_category ? number_text(t.second_category_id) : std::optional<QString>(QStringLiteral("0"));
+    l.minbid = t.start_price;
+    l.buyitnow = t.buy_it_now_price.value_or(core::Money());
+    l.reserve = t.reserve_price.value_or(core::Money());
+    l.insurance = t.insurance_fee.value_or(core::Money());
+    if (t.has_shipping_option)
+        l.shipping = t.shipping_cost.value_or(core::Money()) + t.shipping_additional_cost.value_or(core::Money());
+
+    ListingValues& v = l.values;
+    v.listing_type = ebayapi::listing_type_code(t.listing_type.value_or(QString()));
+    v.quantity_sold = t.quantity_sold.value_or(0);
+    v.bid_count = t.bid_count.value_or(0);
+    v.quantity = t.quantity.value_or(0);
+    v.price = t.current_price;
+    if (t.has_high_bidder) {
+        v.buyer_id = t.high_bidder_id.value_or(QString());
+        v.buyer_email = t.high_bidder_email.value_or(QString());
+    }
+    apply_listing_type_rules(v);
+    return l;
+}
+
+ListingRowWriter::ListingRowWriter(db::Database& db, QString userid, QString site, QDateTime now, qint64 offset_minutes)
+    : db_(db), userid_(std::move(userid)), site_(std::move(site)), now_(std::move(now)),
+      now_text_(stored_time(now_)), offset_minutes_(offset_minutes)
+{
+}
+
+ListingRowWriter::~ListingRowWriter() = default;
+
+db::Statement& ListingRowWriter::statement(const QString& sql)
+{
+    auto found = statements_.find(sql);
+    if (found == statements_.end())
+        found = statements_.emplace(sql, std::make_unique<db::Statement>(db_.prepare(sql))).first;
+    return *found->second;
+}
+
+ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
+{
+    db::Statement& lookup = statement(QStringLiteral(
+        "SELECT rowid, transactionid, Contact, Price, Reserve, Comments, \"End\", Trans_comp, ship_cost, insure_cost, "
+        "cost, actual_ship_cost, actual_insure_cost, actual_price_tax, actual_other_cost, actual_ship_tax, "
+        "actual_insure_tax, actual_other_tax, total_charges, total_purchase "
+        "FROM seller WHERE item = ? AND Duplicated = 0 AND username = ? ORDER BY rowid LIMIT 1"));
+    lookup.query({l.item, userid_});
+    const bool found = lookup.next();
+    std::array<QVariant, 20> row;
+    if (found)
+        for (int i = 0; i < int(row.size()); ++i)
+            row[size_t(i)] = lookup.value(i);
+    // A sale row or a row in contact with its buyer is the user's now.
+    if (found && !row[1].isNull() && row[1].toLongLong() != 0)
+        return Outcome::LeftAlone;
+    if (found && row[2].toLongLong() != 0)
+        return Outcome::LeftAlone;
+    const bool adding = !found;
+    auto stored = [&](int i) { return row[size_t(i)]; };
+
+    const ListingValues& v = l.values;
+    Columns c;
+    auto put = [&](const char* name, const QVariant& value) { c.emplace_back(name, value); };
+    auto put_text = [&](const char* name, const std::optional<QString>& value) {
+        if (value)
+            put(name, *value);
+        else if (adding)
+            put(name, QString());
+    };
+
+    put("item", l.item);
+    if (l.end)
+        put("\"End\"", stored_time(*l.end));
+    if (l.start)
+        put("start", stored_time(*l.start));
+    if (l.start && l.end)
+        put("Length", QString::number(listing_length(*l.start, *l.end)));
+    // An unread price: 0 on a new row, the stored one on an update.
+    const bool price_known = v.price.has_value() || adding;
+    core::Money row_price = v.price.has_value() ? *v.price : (adding ? core::Money() : money(row[3]));
+    if (price_known)
+        put("Price", row_price.to_db());
+    put_text("Title", l.title);
+    put("Id", v.buyer_id);
+    put("email", v.buyer_email);
+    put("quantity", v.quantity_sold);
+    if (adding) {
+        put("total_tax", 0);
+        put("transactionid", 0);
+    }
+    put("pending", 0);
+    put("username", userid_);
+    put("site", site_);
+    if (l.siteid)
+        put("siteid", *l.siteid);
+    put("auction_type", v.listing_type);
+    if (l.rating)
+        put("rating", *l.rating);
+    put("quantity_sold", v.quantity_sold);
+    put("No_bids", v.bid_count);
+    put("buyitnow", l.buyitnow.to_db());
+    put_text("Description1", l.description);
+    if (!l.subtitle.isEmpty())
+        put("subtitle", l.subtitle);
+    put_text("category", l.category);
+    if (l.category_no)
+        put("category_no", *l.category_no);
+    if (l.category_no2)
+        put("category_no2", *l.category_no2);
+    if (l.minbid)
+        put("Minbid", l.minbid->to_db());
+    put("Reserve", l.reserve.to_db());
+    static constexpr const char* actual_costs[] = {"actual_ship_cost", "actual_insure_cost", "actual_price_tax",
+                                                   "actual_other_cost", "actual_ship_tax", "actual_insure_tax",
+                                                   "actual_other_tax"};
+    if (adding)
+        for (const char* name : actual_costs)
+            put(name, 0);
+    if (!l.shipping.is_zero())
+        put("ship_cost", l.shipping.to_db());
+    if (!l.insurance.is_zero())
+        put("insure_cost", l.insurance.to_db());
+
+    // The record panel's two totals follow the row's amounts; an update keeps
+    // totals the user entered.
+    const core::Money ship = l.shipping.is_zero() ? money(stored(8)) : l.shipping;
+    const core::Money insure = l.insurance.is_zero() ? money(stored(9)) : l.insurance;
+    core::Money purchase = money(stored(10));
+    for (int i = 11; i <= 17; ++i)
+        purchase += money(stored(i));
+    if (adding || money(stored(18)).is_zero())
+        put("total_charges", (ship + insure).to_db());
+    if (adding || money(stored(19)).is_zero())
+        put("total_purchase", purchase.to_db());
+    put("lastupdated", now_text_);
+
+    const bool met = reserve_met(row_price, l.reserve);
+    put("Reserve_met", flag(met));
+
+    bool completed = v.completed;
+    if (!completed) {
+        const std::optional<QDateTime> end = l.end ? l.end : stored_time_value(stored(6));
+        if (end) {
+            const EndTest t = end_test(now_, *end, offset_minutes_, v.buyer_id, met, stored(5).toString());
+            completed = t.ended;
+            if (t.trans_comp)
+                put("Trans_comp", 1);
+            if (t.comments)
+                put("Comments", *t.comments);
+        }
+    }
+    put("Completed", flag(completed));
+
+    QStringList names;
+    QVariantList values;
+    for (auto& [name, value] : c) {
+        names << QLatin1String(name);
+        values << value;
+    }
+    if (adding) {
+        const QString marks = QStringLiteral("?, ").repeated(int(names.size())).chopped(2);
+        statement(QStringLiteral("INSERT INTO seller (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                  marks + QLatin1Char(')'))
+            .execute(values);
+        return Outcome::Added;
+    }
+    values << row[0];
+    statement(QStringLiteral("UPDATE seller SET ") + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE rowid = ?"))
+        .execute(values);
+    return Outcome::Updated;
+}
+
+qint64 ebay_offset_minutes(db::Database& db)
+{
+    const auto rows = db.rows(QStringLiteral("SELECT Ebay_hour_difference, Ebay_minute_difference FROM Misc LIMIT 1"));
+    if (rows.empty())
+        return 0;
+    return 60 * rows[0].value_at(0).toLongLong() + rows[0].value_at(1).toLongLong();
+}
+
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/money.h"
+#include "sellerimport/listing_rules.h"
+
+#include <QDateTime>
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace gavelry::db {
+class Database;
+class Statement;
+}
+
+namespace gavelry::ebayapi {
+struct TradingItem;
+}
+
+namespace gavelry::sellerimport {
+
+// One listing in the book's forms, the listing-type rules applied. A member
+// that is nullopt could not be read: a new row keeps its default there and an
+// updated row keeps what it holds.
+struct ListedItem {
+    QString item;
+    std::optional<QDateTime> start;  // eBay's times as eBay gives them (GMT, no zone)
+    std::optional<QDateTime> end;
+    std::optional<QString> title;
+    std::optional<QString> description;
+    QString subtitle;                // written only when not empty
+    std::optional<qint64> siteid;
+    std::optional<double> rating;    // the high bidder's feedback score; 0 without one
+    std::optional<QString> category;     // "name-second name", at most 100 characters
+    std::optional<QString> category_no;
+    std::optional<QString> category_no2; // "0" without a second category
+    std::optional<core::Money> minbid;
+    core::Money buyitnow;            // 0 without a buy-it-now price
+    core::Money reserve;
+    core::Money shipping;            // first option's cost plus additional cost; 0: not written
+    core::Money insurance;           // 0: not written
+    ListingValues values;            // type, quantities, price and buyer after the rules
+};
+
+// Reads a Trading item into the book's forms and applies the listing-type rules.
+ListedItem listed_item(const ebayapi::TradingItem& item);
+
+// Writes listings into `seller`: each item's listing row of the account (not
+// a sale row, not a duplicate) is added or brought up to date; a row in
+// contact with its buyer is left alone. One row is written once, every value
+// bound, with statements kept for the whole run.
+class ListingRowWriter {
+public:
+    // offset_minutes: eBay's clock minus the local one, for the end test.
+    ListingRowWriter(db::Database& db, QString userid, QString site, QDateTime now, qint64 offset_minutes);
+    ~ListingRowWriter();
+    ListingRowWriter(const ListingRowWriter&) = delete;
+    ListingRowWriter& operator=(const ListingRowWriter&) = delete;
+
+    enum class Outcome { Added, Updated, LeftAlone };
+    Outcome write(const ListedItem& item);
+
+private:
+    db::Statement& statement(const QString& sql);
+
+    db::Database& db_;
+    QString userid_;
+    QString site_;
+    QDateTime now_;
+    QString now_text_;
+    qint64 offset_minutes_;
+    std::map<QString, std::unique_ptr<db::Statement>> statements_;
+};
+
+// eBay's clock offset in minutes from the Misc row (hours × 60 + minutes).
+qint64 ebay_offset_minutes(db::Database& db);
+
+}

@@ -1,0 +1,113 @@
+#include "sellerimport/seller_listing_import.h"
+
+#include "core/app_context.h"
+#include "core/setting_values.h"
+#include "ebayapi/api_context.h"
+#include "ebayapi/diagnostics.h"
+#include "ebayapi/get_seller_list_call.h"
+#include "platform/db/database.h"
+#include "sellerimport/import_failure.h"
+#include "sellerimport/import_run.h"
+#include "sellerimport/listing_rows.h"
+
+namespace gavelry::sellerimport {
+
+namespace {
+
+const QString adding_text = QStringLiteral("Adding/Updating Item Number ");
+
+}
+
+SellerListingImport::SellerListingImport(core::AppContext& ctx, const ebayapi::CredentialSource& secrets,
+                                         net::HttpClient::Options http)
+    : ctx_(ctx), secrets_(secrets), http_(std::move(http))
+{
+}
+
+void SellerListingImport::import_sellerlisting_API()
+{
+    counts_ = {};
+    ImportRun run(ctx_);
+    QString item_in_hand;
+    try {
+        const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
+        const qint64 offset = ebay_offset_minutes(ctx_.db_main);
+        ctx_.status_bar.show_status(QStringLiteral("Updating Seller Auctions ....."));
+
+        const QDateTime now = ctx_.clock.now();
+        const bool by_end = ctx_.import_by_end_date;
+        const core::SettingKey& key = by_end ? core::setting::sellerlist_endtime : core::setting::sellerlist_starttime;
+        const QString& userid = ctx_.selection.userid;
+        // Without a start the account's stored window is used, else four
+        // weeks back: a zero date is never sent.
+        std::optional<QDateTime> from = core::parse_setting_date_time(ctx_.from_date_string, ctx_.locale);
+        if (!from)
+            from = ctx_.settings.get_date_time(key, now, ctx_.locale, userid);
+        if (!from)
+            from = now.addDays(-28);
+
+        ebayapi::GetSellerListCall call(api);
+        ebayapi::GetSellerListCall::Request request;
+        request.from = *from;
+        request.to = now.addDays(1);
+        request.by_end_time = by_end;
+        request.entries_per_page = entries_per_page;
+
+        ListingRowWriter writer(ctx_.db_main, userid, ctx_.selection.site, now, offset);
+        QString timestamp;
+        QString last_item;
+        for (;;) {
+            const auto page = call.Execute(request);
+            if (request.page_number == 1)
+                timestamp = page.reply.timestamp;
+            if (!page.items.empty())
+                ebayapi::write_diagnostic_file(ctx_.folder_file(QStringLiteral("/last_seller_import.xml")),
+                                               QString::fromUtf8(page.reply.text), api.mask());
+
+            Counts page_counts;
+            db::Transaction transaction(ctx_.db_main);
+            run.writing_rows();
+            for (const ebayapi::TradingItem& item : page.items) {
+                const ListedItem listed = listed_item(item);
+                item_in_hand = listed.item;
+                switch (writer.write(listed)) {
+                case ListingRowWriter::Outcome::Added: ++page_counts.added; break;
+                case ListingRowWriter::Outcome::Updated: ++page_counts.updated; break;
+                case ListingRowWriter::Outcome::LeftAlone: break;
+                }
+                ctx_.status_bar.show_status(adding_text + listed.item);
+                last_item = listed.item;
+            }
+            transaction.commit();
+            counts_.added += page_counts.added;
+            counts_.updated += page_counts.updated;
+            item_in_hand.clear();
+
+            const qint64 total_pages = page.reply.pagination ? page.reply.pagination->total_pages : 0;
+            if (!page.has_more_items || (total_pages > 0 && request.page_number >= total_pages))
+                break;
+            ++request.page_number;
+        }
+        ctx_.import_writing_rows = false;
+        ctx_.import_writing_flag = false;
+        ctx_.status_bar.show_status(adding_text + last_item + QStringLiteral(" wait ..... retrieving more data"));
+        counts_.completed = true;
+        ctx_.status_bar.show_status(import_end_text(true, counts_.added, counts_.updated));
+        run.normal_pointer();
+
+        // The window moves on only now that every page is in.
+        const auto stamp = ebayapi::parse_ebay_time(timestamp);
+        const QDateTime next_start = stamp ? *stamp : now;
+        ctx_.from_date_string = core::setting_date_time_text(next_start);
+        ctx_.settings.set_date_time(key, next_start, userid);
+        if (ctx_.views)
+            ctx_.views->auction_filter();
+    } catch (...) {
+        const ImportFailure failure = current_failure();
+        run.normal_pointer();
+        report_listing_import_failure(ctx_, failure, item_in_hand);
+        ctx_.status_bar.show_status(import_end_text(false, counts_.added, counts_.updated));
+    }
+}
+
+}

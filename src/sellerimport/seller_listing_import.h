@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ebayapi/account_login.h"
+#include "platform/net/http_client.h"
+
+#include <QString>
+
+namespace gavelry::core {
+class AppContext;
+}
+
+namespace gavelry::sellerimport {
+
+// The seller listing import: every page of the account's listings that
+// started (or, with import_by_end_date, ended) since from_date_string, each
+// added to the book or brought up to date, one transaction per page.
+class SellerListingImport {
+public:
+    SellerListingImport(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, net::HttpClient::Options http = {});
+
+    // Reports its own failures; ebay_error_flag is set when eBay refused the call.
+    void import_sellerlisting_API();
+
+    struct Counts {
+        qint64 added = 0;
+        qint64 updated = 0;
+        bool completed = false;
+    };
+    // What the last run stored (rows of pages rolled back are not counted).
+    const Counts& last_run() const { return counts_; }
+
+    static constexpr int entries_per_page = 200;
+
+private:
+    core::AppContext& ctx_;
+    const ebayapi::CredentialSource& secrets_;
+    net::HttpClient::Options http_;
+    Counts counts_;
+};
+
+}

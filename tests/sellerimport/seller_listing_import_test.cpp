@@ -1,0 +1,292 @@
+#include "sellerimport/seller_listing_import.h"
+
+#include "ebayapi/ebay_fixture.h"
+#include "core/money.h"
+#include "platform/db/database.h"
+
+#include <QApplication>
+#include <sys/stat.h>
+
+using namespace gavelry;
+using namespace gavelry::sellerimport;
+using core::PromptIcon;
+using fake_ebay::FailureMode;
+using fake_ebay::ItemSpec;
+
+namespace {
+
+class SellerListingImportTest : public test::EbayFixture {
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer is normal after every run";
+        EXPECT_FALSE(ctx().import_writing_flag);
+        EXPECT_FALSE(ctx().import_writing_rows);
+    }
+
+    static ItemSpec lamp(const std::string& id)
+    {
+        ItemSpec s;
+        s.item_id = id;
+        s.shipping_cost = "3.50";
+        s.shipping_additional_cost = "1.00";
+        return s;
+    }
+
+    void add_many(int n, std::string prefix = "2200")
+    {
+        std::vector<ItemSpec> items;
+        for (int i = 0; i < n; ++i)
+            items.push_back(lamp(prefix + std::to_string(10000000 + i)));
+        production.add_items(items);
+    }
+
+    void run() { importer.import_sellerlisting_API(); }
+
+    QString status() const { return book.status_bar.status(); }
+    qint64 count(const QString& where = QStringLiteral("username = 'alice'")) { return book.db().scalar(QStringLiteral("SELECT COUNT(*) FROM seller WHERE ") + where).toLongLong(); }
+    QVariant field(const QString& item, const char* name)
+    {
+        return book.db().scalar(QStringLiteral("SELECT %1 FROM seller WHERE item = ? AND Duplicated = 0").arg(QLatin1String(name)), {item});
+    }
+    QString stored_start() { return book.settings.get(QStringLiteral("aliceAPI_"), QStringLiteral("sellerlist_starttime")); }
+
+    SellerListingImport importer{ctx(), credentials};
+};
+
+TEST_F(SellerListingImportTest, AddsThreeAuctionsThenUpdatesThemKeepingTheUsersTax)
+{
+    production.add_items({lamp("110000000001"), lamp("110000000002"), lamp("110000000003")});
+    production.edit([](fake_ebay::State& s) { s.official_time = "2026-12-12T11:58:30.000Z"; });
+    run();
+
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  3 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(count(QStringLiteral("username = 'alice' AND site = 'eBay'")), 3);
+    const QString item = QStringLiteral("110000000002");
+    EXPECT_EQ(field(item, "ship_cost").toLongLong(), core::Money::from_cents(450).units());
+    EXPECT_EQ(field(item, "total_charges").toLongLong(), core::Money::from_cents(450).units());
+    EXPECT_EQ(field(item, "category").toString(), QStringLiteral("Lamps-"));
+    EXPECT_EQ(field(item, "category_no").toString(), QStringLiteral("1234"));
+    EXPECT_EQ(field(item, "category_no2").toString(), QStringLiteral("0"));
+    EXPECT_EQ(field(item, "Length").toString(), QStringLiteral("7"));
+    EXPECT_EQ(field(item, "transactionid").toLongLong(), 0);
+    EXPECT_EQ(field(item, "\"End\"").toString(), QStringLiteral("2026-12-08 10:00:00"));
+    EXPECT_EQ(field(item, "Id").toString(), QStringLiteral("No Bids"));
+    EXPECT_EQ(field(item, "siteid").toLongLong(), 0);
+    EXPECT_EQ(field(item, "auction_type").toString(), QStringLiteral("1"));
+    EXPECT_EQ(field(item, "Completed").toLongLong(), 1);
+    EXPECT_EQ(field(item, "Trans_comp").toLongLong(), 1);
+    EXPECT_EQ(field(item, "lastupdated").toString(), QStringLiteral("2026-12-12 12:00:00"));
+
+    // The window moves to eBay's time stamp, kept for the next run.
+    EXPECT_EQ(ctx().from_date_string, QStringLiteral("2026-12-12 11:58:30"));
+    EXPECT_EQ(stored_start(), QStringLiteral("2026-12-12 11:58:30"));
+    const QByteArray reply = file("last_seller_import.xml");
+    EXPECT_TRUE(reply.contains("<ItemID>110000000003</ItemID>"));
+    struct stat st {};
+    ::stat(QFile::encodeName(book.folder() + QStringLiteral("/last_seller_import.xml")).constData(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    book.db().execute(QStringLiteral("UPDATE seller SET total_tax = 12500 WHERE item = ?"), {item});
+    ctx().from_date_string = QStringLiteral("2026-11-20 00:00:00");
+    run();
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  3 Auctions Updated."));
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(field(item, "total_tax").toLongLong(), 12500);
+    EXPECT_EQ(production.requests_for("GetSellerList").back().body_value("//StartTimeFrom"), "2026-11-20T00:00:00.000Z");
+}
+
+TEST_F(SellerListingImportTest, SaleRowsContactedRowsAndCopiesAreLeftAlone)
+{
+    production.add_items({lamp("330000000001"), lamp("330000000002"), lamp("330000000003")});
+    auto& db = book.db();
+    db.execute(QStringLiteral("INSERT INTO seller (item, username, site, transactionid, Title) VALUES ('330000000001', 'alice', 'eBay', 987654321012, 'sale')"));
+    db.execute(QStringLiteral("INSERT INTO seller (item, username, site, transactionid, Contact, Title) VALUES ('330000000002', 'alice', 'eBay', 0, 1, 'contacted')"));
+    db.execute(QStringLiteral("INSERT INTO seller (item, username, site, Duplicated, Title) VALUES ('330000000003', 'alice', 'eBay', 1, 'copy')"));
+    run();
+
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(field(QStringLiteral("330000000001"), "Title").toString(), QStringLiteral("sale"));
+    EXPECT_EQ(count(QStringLiteral("item = '330000000001'")), 1) << "no listing row beside the sale row";
+    EXPECT_EQ(field(QStringLiteral("330000000002"), "Title").toString(), QStringLiteral("contacted"));
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE item = '330000000003' AND Duplicated = 1")).toString(),
+              QStringLiteral("copy"));
+    EXPECT_EQ(count(QStringLiteral("item = '330000000003'")), 2) << "the copy is never found: a listing row is added";
+}
+
+TEST_F(SellerListingImportTest, EveryPageIsImportedAndTheWindowMovesAfterTheLast)
+{
+    add_many(250);
+    run();
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  250 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(count(), 250);
+    const auto sent = production.requests_for("GetSellerList");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].body_value("//PageNumber"), "1");
+    EXPECT_EQ(sent[1].body_value("//PageNumber"), "2");
+    EXPECT_EQ(sent[1].body_value("//EntriesPerPage"), "200");
+    EXPECT_EQ(sent[1].body_value("//StartTimeFrom"), sent[0].body_value("//StartTimeFrom"));
+    EXPECT_FALSE(stored_start().isEmpty());
+}
+
+struct PageTwoFailure {
+    const char* name;
+    FailureMode mode;
+};
+
+class FailureOnPageTwo : public SellerListingImportTest, public ::testing::WithParamInterface<PageTwoFailure> {};
+
+TEST_P(FailureOnPageTwo, KeepsPageOneAndSaysTheImportStopped)
+{
+    add_many(250);
+    production.fail({GetParam().mode, "GetSellerList", 1});
+    ctx().from_date_string = QStringLiteral("2026-11-20 00:00:00");
+    run();
+
+    EXPECT_EQ(count(), 200) << "page one's rows stay";
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+    EXPECT_TRUE(stored_start().isEmpty()) << "the window does not move";
+    EXPECT_EQ(ctx().from_date_string, QStringLiteral("2026-11-20 00:00:00"));
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
+    EXPECT_EQ(shown()[0].icon, PromptIcon::Information);
+    EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred at auction  with message \nThe system cannot locate the resource specified."));
+    EXPECT_FALSE(ctx().ebay_error_flag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transport, FailureOnPageTwo,
+                         ::testing::Values(PageTwoFailure{"Http500", FailureMode::Http500},
+                                           PageTwoFailure{"TruncatedBody", FailureMode::TruncatedBody},
+                                           PageTwoFailure{"CutXml", FailureMode::CutXml}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SellerListingImportTest, AnEbayErrorShowsEbaysMessageAndRequestsTheSignInPage)
+{
+    add_many(250);
+    fake_ebay::Failure refusal{FailureMode::EbayError, "GetSellerList", 1};
+    refusal.error_code = "931";
+    refusal.short_message = "Auth token is invalid.";
+    refusal.long_message = "Validation of the authentication token in API request failed.";
+    production.fail(refusal);
+    bool browser_shown = false;
+    ctx().show_browser_page = [&] { browser_shown = true; };
+    run();
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].icon, PromptIcon::Critical);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Auth token is invalid."));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Validation of the authentication token in API request failed."));
+    EXPECT_TRUE(ctx().ebay_error_flag);
+    EXPECT_TRUE(ctx().signin_page_request);
+    EXPECT_TRUE(browser_shown);
+    EXPECT_TRUE(stored_start().isEmpty());
+    EXPECT_EQ(count(), 200);
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+}
+
+TEST_F(SellerListingImportTest, AMissingLoginShowsTheLoginBox)
+{
+    credentials.tokens.clear();
+    run();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Login Required"));
+    EXPECT_TRUE(ctx().ebay_error_flag);
+}
+
+TEST_F(SellerListingImportTest, AClosedPortShowsTheConnectionBoxes)
+{
+    book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
+    run();
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet."));
+    EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
+}
+
+TEST_F(SellerListingImportTest, MissingKeysNameTheSettingsToFill)
+{
+    book.settings.set(ebayapi::setting::production_cert_id, QString());
+    run();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Settings Missing"));
+    EXPECT_TRUE(shown()[0].text.contains(QLatin1String("ProductionCertID")));
+    EXPECT_TRUE(production.requests().empty());
+}
+
+TEST_F(SellerListingImportTest, TheRowFollowsTheListingOnUpdate)
+{
+    ItemSpec first = lamp("440000000001");
+    first.subtitle = "Green glass";
+    first.second_category_id = "5678";
+    first.second_category_name = std::string(120, 'x');
+    first.reserve_price = "50.00";
+    first.bid_count = 2;
+    first.current_price = "20.00";
+    first.high_bidder = "bob";
+    first.high_bidder_email = "bob@example.com";
+    first.high_bidder_feedback = 42;
+    first.site = "UK";
+    ItemSpec running = lamp("440000000002");
+    running.listing_type = "FixedPriceItem";
+    running.quantity = 5;
+    running.quantity_sold = 2;
+    running.end_time = "2026-12-20T10:00:00.000Z";
+    production.add_items({first, running});
+    run();
+
+    const QString a = QStringLiteral("440000000001");
+    EXPECT_EQ(field(a, "subtitle").toString(), QStringLiteral("Green glass"));
+    EXPECT_EQ(field(a, "category").toString(), (QStringLiteral("Lamps-") + QString(120, QLatin1Char('x'))).left(100));
+    EXPECT_EQ(field(a, "category_no2").toString(), QStringLiteral("5678"));
+    EXPECT_EQ(field(a, "Id").toString(), QStringLiteral("bob"));
+    EXPECT_EQ(field(a, "email").toString(), QStringLiteral("bob@example.com"));
+    EXPECT_EQ(field(a, "rating").toDouble(), 42.0);
+    EXPECT_EQ(field(a, "siteid").toLongLong(), 3);
+    EXPECT_EQ(field(a, "Reserve_met").toLongLong(), 0);
+    EXPECT_EQ(field(a, "Trans_comp").toLongLong(), 1);
+    EXPECT_EQ(field(a, "Comments").toString(), QStringLiteral("Reserve not met\r\n\r\n"));
+    const QString b = QStringLiteral("440000000002");
+    EXPECT_EQ(field(b, "Id").toString(), QStringLiteral("2 Fixed Price Sales"));
+    EXPECT_EQ(field(b, "Completed").toLongLong(), 0);
+    EXPECT_EQ(field(b, "auction_type").toString(), QStringLiteral("9"));
+
+    // The user's own work on the row stays through the next import.
+    book.db().execute(QStringLiteral("UPDATE seller SET actual_ship_cost = 30000, Comments = ? WHERE item = ?"),
+                      {QStringLiteral("Reserve not met\r\n\r\nCall back"), a});
+    production.edit([](fake_ebay::State& s) {
+        for (auto& item : s.items) {
+            if (item.item_id != "440000000001")
+                continue;
+            const auto at = item.xml.find("<SubTitle>");
+            item.xml.replace(at, std::string("<SubTitle>Green glass</SubTitle>").size(), "<SubTitle></SubTitle>");
+            const auto ship = item.xml.find("<ShippingDetails>");
+            const auto end = item.xml.find("</ShippingDetails>") + std::string("</ShippingDetails>").size();
+            item.xml.erase(ship, end - ship);
+        }
+    });
+    ctx().from_date_string = QStringLiteral("2026-11-20 00:00:00");
+    run();
+    EXPECT_EQ(status().toStdString(), "Importing Auctions Completed.  0 Auctions Added.  2 Auctions Updated.");
+    EXPECT_EQ(field(a, "subtitle").toString(), QStringLiteral("Green glass")) << "an empty subtitle keeps the old";
+    EXPECT_EQ(field(a, "ship_cost").toLongLong(), core::Money::from_cents(450).units()) << "no shipping keeps the old";
+    EXPECT_EQ(field(a, "actual_ship_cost").toLongLong(), 30000);
+    EXPECT_EQ(field(a, "Comments").toString(), QStringLiteral("Reserve not met\r\n\r\nCall back")) << "noted once";
+    EXPECT_EQ(field(a, "transactionid").toLongLong(), 0);
+}
+
+TEST_F(SellerListingImportTest, TheFirstRunStartsFromTheStoredWindowOrFourWeeksBack)
+{
+    run();
+    EXPECT_EQ(production.requests_for("GetSellerList")[0].body_value("//StartTimeFrom"), "2026-11-14T12:00:00.000Z");
+    EXPECT_EQ(production.requests_for("GetSellerList")[0].body_value("//StartTimeTo"), "2026-12-13T12:00:00.000Z");
+
+    ctx().from_date_string.clear();
+    ctx().import_by_end_date = true;
+    book.settings.set(QStringLiteral("aliceAPI_"), QStringLiteral("sellerlist_endtime"), QStringLiteral("2026-12-01 08:00:00"));
+    run();
+    EXPECT_EQ(production.requests_for("GetSellerList")[1].body_value("//EndTimeFrom"), "2026-12-01T08:00:00.000Z");
+}
+
+}
