@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace gavelry::navigation {
@@ -46,7 +47,8 @@ public:
     virtual void format_currency_panel(const QString& object_name) = 0;
     // The date format setting of ctDEdit1 element 3: 0 month first, else day first.
     virtual int report_date_format() const = 0;
-    virtual void set_report_date_text(int element, const QString& text) = 0;
+    // The date and its text in the editor's order ("05/24/07" or "24/05/07").
+    virtual void set_report_date(int element, const QDate& date, const QString& text) = 0;
 
     virtual void copy_to_clipboard(const QString& text) = 0;
     // Hands the help file to the desktop's handler.

@@ -153,8 +153,9 @@ void PageRefresh::reports()
     window_.set_navigators_and_filter(true);
     const QString pattern = window_.report_date_format() == 0 ? QStringLiteral("MM/dd/yy") : QStringLiteral("dd/MM/yy");
     const QDate today = ctx_.clock.now().date();
-    window_.set_report_date_text(4, today.toString(pattern));
-    window_.set_report_date_text(3, today.addDays(-30).toString(pattern));
+    const QDate from = today.addDays(-30);
+    window_.set_report_date(4, today, today.toString(pattern));
+    window_.set_report_date(3, from, from.toString(pattern));
 }
 
 void PageRefresh::setup()

@@ -56,7 +56,7 @@ public:
     void set_record_button_enabled(int button, bool enabled) override { record_buttons[button] = enabled; }
     void format_currency_panel(const QString& name) override { currency_panels << name; }
     int report_date_format() const override { return date_format; }
-    void set_report_date_text(int element, const QString& text) override { report_dates[element] = text; }
+    void set_report_date(int element, const QDate&, const QString& text) override { report_dates[element] = text; }
     void copy_to_clipboard(const QString& text) override { clipboard = text; }
     void open_help_file(const QString& path) override { help_files << path; }
 

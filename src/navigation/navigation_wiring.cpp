@@ -1,0 +1,285 @@
+#include "navigation/navigation_wiring.h"
+
+#include "core/app_context.h"
+#include "core/money.h"
+#include "navigation/list_bar.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QCursor>
+#include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QUrl>
+
+namespace gavelry::navigation {
+
+namespace {
+
+template <class T>
+T* named(QWidget* root, const QString& name)
+{
+    return root ? root->findChild<T*>(name) : nullptr;
+}
+
+}
+
+NavigationWiring::NavigationWiring(core::AppContext& ctx, Widgets widgets, PageRefreshLinks links,
+                                   ListBarCommands commands, std::function<void()> fill_colour_swatches)
+    : QObject(widgets.window),
+      ctx_(ctx),
+      w_(widgets),
+      lock_(*this, std::move(fill_colour_swatches)),
+      refresh_(ctx, *this, lock_, std::move(links)),
+      menus_(ctx, *this),
+      listbar_(ctx, *this, *widgets.ctListBar1, std::move(commands),
+               [this](PeriodMenu menu, std::span<const PeriodMenuItem> items) { popup(menu, items); })
+{
+    if (w_.SSTab1->objectName().isEmpty())
+        w_.SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    if (w_.ctListBar1->objectName().isEmpty())
+        w_.ctListBar1->setObjectName(QStringLiteral("ctListBar1"));
+
+    connect(w_.SSTab1, &QTabWidget::currentChanged, this, [this] { tab_refresh(); });
+    ListBar* bar = w_.ctListBar1;
+    connect(bar, &ListBar::item_clicked, this,
+            [this](int g, int i) { guarded([this, g, i] { listbar_.ctListBar1_ItemClick(g, i); }); });
+    connect(bar, &ListBar::item_right_clicked, this,
+            [this](int g, int i) { guarded([this, g, i] { listbar_.ctListBar1_RightClick(g, i); }); });
+    connect(bar, &ListBar::tip_requested, this, [this](int g, int i) { listbar_.ctListBar1_TipRequest(g, i); });
+    if (w_.Status_bar)
+        w_.Status_bar->installEventFilter(this);
+    build_menus();
+    build_period_menu(PeriodMenu::transactions);
+    build_period_menu(PeriodMenu::fees);
+}
+
+NavigationWiring::~NavigationWiring() = default;
+
+void NavigationWiring::guarded(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ctx_.prompter.critical(QString::fromUtf8(e.what()));
+    }
+}
+
+void NavigationWiring::build_menus()
+{
+    if (!w_.help_menu)
+        w_.help_menu = named<QMenu>(w_.window, QStringLiteral("help_menu"));
+    if (!w_.help_menu && w_.menu_bar) {
+        w_.help_menu = w_.menu_bar->addMenu(QStringLiteral("&Help"));
+        w_.help_menu->setObjectName(QStringLiteral("help_menu"));
+    }
+
+    tab_views_ = new QMenu(QStringLiteral("Tab Views"), w_.menu_bar ? static_cast<QWidget*>(w_.menu_bar) : w_.window);
+    tab_views_->setObjectName(QStringLiteral("tab_views_mnu"));
+    int n = 1;
+    for (const TabShortcut& item : WindowMenus::tab_shortcuts()) {
+        QAction* action = tab_views_->addAction(QString::fromUtf8(item.caption));
+        action->setObjectName(QLatin1String(item.object_name));
+        action->setShortcut(QKeySequence(Qt::Key_F1 + (item.function_key - 1)));
+        // A shortcut would still reach the action of a disabled menu.
+        connect(action, &QAction::triggered, this, [this, n] {
+            if (tab_views_->isEnabled())
+                guarded([this, n] { menus_.tab_shortcut_click(n); });
+        });
+        ++n;
+    }
+    if (w_.menu_bar)
+        w_.menu_bar->insertMenu(w_.help_menu ? w_.help_menu->menuAction() : nullptr, tab_views_);
+    if (w_.window)
+        w_.window->addActions(tab_views_->actions());
+
+    if (w_.help_menu) {
+        QAction* contents = new QAction(QStringLiteral("Contents"), w_.help_menu);
+        contents->setObjectName(QStringLiteral("getstart_menu"));
+        contents->setShortcut(QKeySequence(Qt::Key_F1));
+        const auto first = w_.help_menu->actions();
+        w_.help_menu->insertAction(first.isEmpty() ? nullptr : first.front(), contents);
+        if (w_.window)
+            w_.window->addAction(contents);
+        connect(contents, &QAction::triggered, this, [this] {
+            if (w_.help_menu->isEnabled())
+                menus_.getstart_menu_Click();
+        });
+    }
+}
+
+void NavigationWiring::build_period_menu(PeriodMenu which)
+{
+    // Top-level menus without a caption in the old window; here popups only.
+    auto* menu = new QMenu(w_.window);
+    menu->setObjectName(QLatin1String(period_menu_name(which)));
+    int index = 0;
+    for (const PeriodMenuItem& item : period_menu_items(which)) {
+        // Captionless until the first right click names them.
+        QAction* action = menu->addAction(QString());
+        action->setObjectName(QLatin1String(item.object_name));
+        connect(action, &QAction::triggered, this,
+                [this, which, index] { guarded([this, which, index] { listbar_.period_menu_chosen(which, index); }); });
+        ++index;
+    }
+    (which == PeriodMenu::transactions ? transactions_menu_ : fees_menu_) = menu;
+}
+
+QMenu* NavigationWiring::period_menu(PeriodMenu menu) const
+{
+    return menu == PeriodMenu::transactions ? transactions_menu_ : fees_menu_;
+}
+
+void NavigationWiring::popup(PeriodMenu which, std::span<const PeriodMenuItem> items)
+{
+    QMenu* menu = period_menu(which);
+    const auto actions = menu->actions();
+    for (qsizetype i = 0; i < actions.size() && i < static_cast<qsizetype>(items.size()); ++i)
+        actions[i]->setText(QString::fromUtf8(items[i].caption));
+    menu->popup(QCursor::pos());
+}
+
+bool NavigationWiring::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == w_.Status_bar && event->type() == QEvent::MouseButtonRelease)
+        menus_.Status_bar_PanelClick();
+    return QObject::eventFilter(watched, event);
+}
+
+int NavigationWiring::current_page() const
+{
+    return w_.SSTab1->currentIndex();
+}
+
+void NavigationWiring::set_current_page(int page)
+{
+    // The change itself runs tab_refresh; the page shown already changes nothing.
+    w_.SSTab1->setCurrentIndex(page);
+}
+
+int NavigationWiring::page_count() const
+{
+    return w_.SSTab1->count();
+}
+
+void NavigationWiring::set_page_enabled(int page, bool enabled)
+{
+    w_.SSTab1->setTabEnabled(page, enabled);
+}
+
+void NavigationWiring::set_tab_help_topic(int topic)
+{
+    w_.SSTab1->setProperty("help_topic", topic);
+}
+
+void NavigationWiring::set_enabled(const QString& object_name, bool enabled)
+{
+    if (auto* menu = named<QMenu>(w_.window, object_name)) {
+        menu->menuAction()->setEnabled(enabled);
+        menu->setEnabled(enabled);
+    } else if (auto* widget = named<QWidget>(w_.window, object_name)) {
+        widget->setEnabled(enabled);
+    } else if (auto* action = named<QAction>(w_.window, object_name)) {
+        action->setEnabled(enabled);
+    }
+}
+
+void NavigationWiring::set_checked(const QString& object_name, bool checked)
+{
+    if (auto* box = named<QAbstractButton>(w_.window, object_name))
+        box->setChecked(checked);
+}
+
+void NavigationWiring::set_navigators_and_filter(bool on)
+{
+    for (const char* name : {"db_seller_action_control", "db_bidder_action_control", "Apply_flt_chk"})
+        set_enabled(QLatin1String(name), on);
+}
+
+void NavigationWiring::set_meter_visible(bool visible)
+{
+    if (auto* meter = named<QWidget>(w_.window, QStringLiteral("ctMeter1")))
+        meter->setVisible(visible);
+}
+
+void NavigationWiring::set_busy(bool busy)
+{
+    if (busy)
+        busy_.emplace();
+    else
+        busy_.reset();
+}
+
+void NavigationWiring::set_record_button_enabled(int button, bool enabled)
+{
+    auto* toolbar = named<QToolBar>(w_.window, QStringLiteral("ctToolBar2"));
+    if (!toolbar)
+        return;
+    int n = 0;
+    for (QAction* action : toolbar->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (++n == button) {
+            action->setEnabled(enabled);
+            return;
+        }
+    }
+}
+
+void NavigationWiring::format_currency_panel(const QString& object_name)
+{
+    auto reformat = [this](const QString& text) -> std::optional<QString> {
+        if (const auto amount = core::Money::parse(text, ctx_.locale))
+            return amount->to_currency_string(ctx_.locale);
+        return std::nullopt;
+    };
+    if (auto* label = named<QLabel>(w_.window, object_name)) {
+        if (const auto text = reformat(label->text()))
+            label->setText(*text);
+    } else if (auto* box = named<QLineEdit>(w_.window, object_name)) {
+        if (const auto text = reformat(box->text()))
+            box->setText(*text);
+    }
+}
+
+int NavigationWiring::report_date_format() const
+{
+    const auto* editor = named<QDateTimeEdit>(w_.window, QStringLiteral("ctDEdit1_3"));
+    if (editor)
+        return editor->displayFormat().startsWith(QLatin1Char('d'), Qt::CaseInsensitive) ? 1 : 0;
+    return ctx_.locale_strings.locale_short_date_format.startsWith(QLatin1Char('d'), Qt::CaseInsensitive) ? 1 : 0;
+}
+
+void NavigationWiring::set_report_date(int element, const QDate& date, const QString& text)
+{
+    const QString name = QStringLiteral("ctDEdit1_%1").arg(element);
+    if (auto* editor = named<QDateTimeEdit>(w_.window, name))
+        editor->setDate(date);
+    else if (auto* box = named<QLineEdit>(w_.window, name))
+        box->setText(text);
+}
+
+void NavigationWiring::copy_to_clipboard(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+void NavigationWiring::open_help_file(const QString& path)
+{
+    // The help file is optional; without it the command does nothing.
+    if (QFileInfo::exists(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+}
