@@ -1,3 +1,4 @@
+#include "qstring_printer.h"
 #include "sellerimport/checkout_note.h"
 
 #include <gtest/gtest.h>

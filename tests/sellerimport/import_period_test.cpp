@@ -1,3 +1,4 @@
+#include "qstring_printer.h"
 #include "core/setting_values.h"
 #include "sellerimport/import_period.h"
 #include "sellerimport/widgets/import_days_frm.h"

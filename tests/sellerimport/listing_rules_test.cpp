@@ -1,3 +1,4 @@
+#include "qstring_printer.h"
 #include "sellerimport/listing_rules.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "qstring_printer.h"
 #include "sellerimport/sale_rows.h"
 #include "support/temp_book.h"
 

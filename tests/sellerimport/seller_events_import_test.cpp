@@ -1,0 +1,158 @@
+#include "qstring_printer.h"
+#include "core/setting_values.h"
+#include "import_fixture.h"
+#include "sellerimport/seller_events_import.h"
+
+#include <QApplication>
+
+using namespace gavelry;
+using fake_ebay::ItemSpec;
+
+namespace {
+
+class SellerEvents : public test::ImportTest {
+protected:
+    void run() { sellerimport::import_sellerevents_API(ctx(), credentials); }
+};
+
+TEST_F(SellerEvents, AFirstRunAsksForTheLast28DaysAndAddsTheChangedListings)
+{
+    production.add_items({{.item_id = "110000000001", .title = "Brass lamp", .current_price = "12.50", .bid_count = 2,
+                           .high_bidder = "dave", .high_bidder_email = "dave@example.com", .high_bidder_feedback = 7}});
+    run();
+
+    ASSERT_EQ(sent("GetSellerEvents").size(), 1u);
+    const auto request = sent("GetSellerEvents")[0];
+    EXPECT_EQ(request.body_value("//ModTimeFrom"), "2026-11-14T12:00:00.000Z");
+    EXPECT_EQ(request.body_value("//ModTimeTo"), "2026-12-13T12:00:00.000Z");
+    EXPECT_EQ(request.body_value("//IncludeNewItem"), "true");
+    EXPECT_EQ(file("sellereventsinput.log"), "fromDate 2026-11-14 12:00:00\r\ntoDate 2026-12-13 12:00:00\r\n");
+    EXPECT_TRUE(file("last_seller_import.xml").contains("<ItemID>110000000001</ItemID>"));
+    EXPECT_FALSE(file("last_seller_import.xml").contains("tok>"));
+
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0]["item"].toString(), QStringLiteral("110000000001"));
+    EXPECT_EQ(r[0]["transactionid"].toLongLong(), 0);
+    EXPECT_EQ(core::Money::from_db(r[0]["Price"]), core::Money::from_cents(1250));
+    EXPECT_EQ(r[0]["Id"].toString(), QStringLiteral("dave"));
+    EXPECT_EQ(r[0]["email"].toString(), QStringLiteral("dave@example.com"));
+    EXPECT_EQ(r[0]["rating"].toDouble(), 7);
+    EXPECT_EQ(r[0]["Length"].toString(), QStringLiteral("7"));
+    EXPECT_EQ(r[0]["auction_type"].toString(), QStringLiteral("1"));
+    EXPECT_EQ(r[0]["siteid"].toInt(), 0);
+    EXPECT_EQ(r[0]["actual_ship_cost"].toLongLong(), 0);
+    EXPECT_EQ(r[0]["pending"].toInt(), 0);
+    EXPECT_EQ(r[0]["Completed"].toInt(), 1);  // ended on the 8th
+    EXPECT_EQ(r[0]["site"].toString(), QStringLiteral("eBay"));
+
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(setting(core::setting::sellerevents_modtime), QStringLiteral("2026-12-12 11:00:00"));
+    EXPECT_FALSE(ctx().import_writing_flag);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The view was applied again and shows the new row.
+    EXPECT_EQ(views.seller().record_count(), 1);
+}
+
+TEST_F(SellerEvents, TheNextRunStartsAtTheStoredStampAndUpdates)
+{
+    production.add_items({{.item_id = "110000000001", .end_time = "2026-12-20T10:00:00.000Z", .bid_count = 0}});
+    run();
+    add_row(QStringLiteral("item, username"), {QStringLiteral("other"), QStringLiteral("alice")});
+    book.db().execute(QStringLiteral("UPDATE seller SET total_tax = 50000, actual_ship_cost = 30000 WHERE item = '110000000001'"));
+    production.clear_requests();
+    // Changed on eBay after the first run's stamp.
+    production.edit([](fake_ebay::State& s) { s.items[0].mod_time = "2026-12-12T11:30:00.000Z"; });
+    run();
+    EXPECT_EQ(sent("GetSellerEvents")[0].body_value("//ModTimeFrom"), "2026-12-12T11:00:00.000Z");
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  1 Auctions Updated."));
+    const auto r = rows(QStringLiteral("item = '110000000001'"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0]["Id"].toString(), QStringLiteral("No Bids"));
+    EXPECT_EQ(r[0]["Completed"].toInt(), 0);
+    EXPECT_EQ(r[0]["total_tax"].toLongLong(), 50000);
+    EXPECT_EQ(r[0]["actual_ship_cost"].toLongLong(), 30000);
+}
+
+TEST_F(SellerEvents, ListingTypeRulesDecidePriceBuyerAndEnd)
+{
+    production.add_items({
+        {.item_id = "1", .listing_type = "Chinese", .end_time = "2026-12-20T10:00:00.000Z", .current_price = "5.00"},
+        {.item_id = "7", .listing_type = "StoresFixedPrice", .end_time = "2026-12-20T10:00:00.000Z",
+         .current_price = "4.00", .quantity = 3, .quantity_sold = 3},
+        {.item_id = "9", .listing_type = "FixedPriceItem", .end_time = "2026-12-20T10:00:00.000Z",
+         .current_price = "4.00", .quantity = 5, .quantity_sold = 2, .high_bidder = "erin"},
+        {.item_id = "2", .listing_type = "Dutch", .end_time = "2026-12-20T10:00:00.000Z", .quantity = 10, .bid_count = 4},
+    });
+    run();
+    auto field = [&](const char* item, const char* name) { return rows(QStringLiteral("item = '%1'").arg(QLatin1String(item)))[0][QLatin1String(name)]; };
+    EXPECT_EQ(field("1", "Id").toString(), QStringLiteral("No Bids"));
+    EXPECT_EQ(field("1", "Price").toLongLong(), 0);
+    EXPECT_EQ(field("7", "Id").toString(), QStringLiteral("3 Store Sales"));
+    EXPECT_EQ(field("7", "Completed").toInt(), 1);
+    EXPECT_EQ(field("7", "Trans_comp").toInt(), 0);
+    EXPECT_EQ(field("9", "Id").toString(), QStringLiteral("erin"));
+    EXPECT_EQ(core::Money::from_db(field("9", "Price")), core::Money::from_cents(800));
+    EXPECT_EQ(field("9", "Completed").toInt(), 0);
+    EXPECT_EQ(field("2", "Id").toString(), QStringLiteral("4 Dutch Bids"));
+}
+
+TEST_F(SellerEvents, AnEndedAuctionBelowItsReserveIsNotedOnce)
+{
+    production.add_items({{.item_id = "110000000001", .current_price = "5.00", .bid_count = 1, .high_bidder = "dave"}});
+    add_row(QStringLiteral("item, username, Reserve, Comments, transactionid"),
+            {QStringLiteral("110000000001"), QStringLiteral("alice"), 100000, QStringLiteral("mine"), 0});
+    run();
+    run();
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0]["Reserve_met"].toInt(), 0);
+    EXPECT_EQ(r[0]["Completed"].toInt(), 1);
+    EXPECT_EQ(r[0]["Trans_comp"].toInt(), 1);
+    EXPECT_EQ(r[0]["Comments"].toString(), QStringLiteral("Reserve not met\r\n\r\nmine"));
+}
+
+TEST_F(SellerEvents, ContactedRowsSaleRowsAndCopiesAreLeftAlone)
+{
+    production.add_items({{.item_id = "110000000001"}, {.item_id = "110000000002"}});
+    const qint64 contacted = add_row(QStringLiteral("item, username, Contact, Title"),
+                                     {QStringLiteral("110000000001"), QStringLiteral("alice"), 1, QStringLiteral("kept")});
+    const qint64 sale = add_row(QStringLiteral("item, username, transactionid, Title"),
+                                {QStringLiteral("110000000002"), QStringLiteral("alice"), 7001, QStringLiteral("sale")});
+    const qint64 copy = add_row(QStringLiteral("item, username, Duplicated, Title"),
+                                {QStringLiteral("110000000002"), QStringLiteral("alice"), 1, QStringLiteral("copy")});
+    run();
+    EXPECT_EQ(row_of(contacted)["Title"].toString(), QStringLiteral("kept"));
+    EXPECT_EQ(row_of(sale)["Title"].toString(), QStringLiteral("sale"));
+    EXPECT_EQ(row_of(copy)["Title"].toString(), QStringLiteral("copy"));
+    // The item had no listing row of its own: it gets one.
+    EXPECT_EQ(rows(QStringLiteral("item = '110000000002' AND transactionid = 0")).size(), 1u);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated."));
+}
+
+TEST_F(SellerEvents, ARefusedTokenShowsTheTokenBoxAndKeepsTheWindow)
+{
+    credentials.tokens[QStringLiteral("alice")] = QStringLiteral("stale");
+    run();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Error 430"));
+    EXPECT_TRUE(shown()[0].text.endsWith(QStringLiteral(". You may not have a security token set. Use Secure Logon from the Help Menu.")));
+    EXPECT_EQ(setting(core::setting::sellerevents_modtime), QStringLiteral("<absent>"));
+    EXPECT_FALSE(has_file("last_seller_import.xml"));
+    EXPECT_FALSE(ctx().ebay_error_flag);
+    EXPECT_FALSE(ctx().signin_page_request);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
+}
+
+TEST_F(SellerEvents, ALostConnectionShowsTheConnectionBoxThenTheErrorBox)
+{
+    book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
+    run();
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
+    EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(setting(core::setting::sellerevents_modtime), QStringLiteral("<absent>"));
+}
+
+}

@@ -1,0 +1,163 @@
+#include "qstring_printer.h"
+#include "core/setting_values.h"
+#include "import_fixture.h"
+#include "sellerimport/transactions_import.h"
+
+#include <QApplication>
+
+using namespace gavelry;
+using fake_ebay::TransactionSpec;
+
+namespace {
+
+class Transactions : public test::ImportTest {
+protected:
+    void run() { sellerimport::import_seller_transactions_API(ctx(), credentials); }
+
+    static TransactionSpec sale(const std::string& id, const std::string& item = "110000000001")
+    {
+        return {.item_id = item, .transaction_id = id, .price = "10.00", .quantity = 3, .shipping_cost = "5.00",
+                .shipping_additional_cost = "1.50"};
+    }
+
+    const QString note = QStringLiteral("\r\nEbay Checkout Status: Checkout is Complete - 2026-12-10 09:15:00 GMT"
+                                        "\r\nEbay Checkout Status: Buyer to pay with PayPal - 2026-12-10 09:15:00 GMT");
+};
+
+TEST_F(Transactions, ThreeSalesOfOneItemAreThreeRowsAndASecondRunOnlyUpdatesThem)
+{
+    add_transactions({sale("7001"), sale("7002"), sale("7003")});
+    run();
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Transactions Completed.  3 Auctions Added.  0 Auctions Updated."));
+    auto r = rows();
+    ASSERT_EQ(r.size(), 3u);
+    for (const db::Record& row : r) {
+        EXPECT_EQ(row["item"].toString(), QStringLiteral("110000000001"));
+        EXPECT_EQ(core::Money::from_db(row["Price"]), core::Money::from_cents(3000));
+        EXPECT_EQ(core::Money::from_db(row["ship_cost"]), core::Money::from_cents(650));
+        EXPECT_EQ(row["status_log"].toString(), note + QStringLiteral("\r\n"));
+        EXPECT_EQ(row["auction_type"].toString(), QStringLiteral("9"));
+        EXPECT_EQ(row["Completed"].toInt(), 1);
+    }
+    EXPECT_EQ(r[1]["transactionid"].toLongLong(), 7002);
+    EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("2026-12-12 11:00:00"));
+
+    // The stored start is eBay's stamp; the sales changed before it, so ask
+    // for them again through a day-count start.
+    sellerimport::import_transactions_period(ctx(), credentials, int(sellerimport::TransactionPeriod::Last14Days));
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Transactions Completed.  0 Auctions Added.  3 Auctions Updated."));
+    r = rows();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0]["status_log"].toString(), note + QStringLiteral("\r\n") + note + QStringLiteral("\r\n"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(ctx().import_writing_flag);
+    EXPECT_FALSE(ctx().import_writing_rows);
+}
+
+TEST_F(Transactions, TheWindowStartsAtTheStoredStartUnlessItIsOver30DaysBeforeTomorrow)
+{
+    struct Case {
+        const char* stored;
+        const char* sent_from;
+    };
+    // 29 days back is kept; 30 days back is more than 30 days before tomorrow.
+    for (const Case& c : {Case{"2026-11-13 09:00:00", "2026-11-13T09:00:00.000Z"},
+                          Case{"2026-11-12 09:00:00", "2026-11-14T12:00:00.000Z"},
+                          Case{"no date", "2026-11-14T12:00:00.000Z"}}) {
+        book.settings.set(core::setting::sellertransaction_modtime, QString::fromLatin1(c.stored), QStringLiteral("alice"));
+        production.clear_requests();
+        run();
+        ASSERT_EQ(sent("GetSellerTransactions").size(), 1u) << c.stored;
+        const auto request = sent("GetSellerTransactions")[0];
+        EXPECT_EQ(request.body_value("//ModTimeFrom"), c.sent_from) << c.stored;
+        EXPECT_EQ(request.body_value("//ModTimeTo"), "2026-12-13T12:00:00.000Z");
+    }
+}
+
+TEST_F(Transactions, EveryPageIsAskedForAndTheStartMovesAfterTheLast)
+{
+    std::vector<TransactionSpec> many;
+    for (int i = 1; i <= 250; ++i)
+        many.push_back(sale(std::to_string(8000 + i), std::to_string(120000000000 + i)));
+    add_transactions(many);
+    run();
+    const auto requests = sent("GetSellerTransactions");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].body_value("//PageNumber"), "2");
+    EXPECT_EQ(rows().size(), 250u);
+    EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("2026-12-12 11:00:00"));
+}
+
+TEST_F(Transactions, AFailureOnTheSecondPageKeepsTheFirstPageAndTheStoredStart)
+{
+    std::vector<TransactionSpec> many;
+    for (int i = 1; i <= 201; ++i)
+        many.push_back(sale(std::to_string(8000 + i)));
+    add_transactions(many);
+    production.fail({.mode = fake_ebay::FailureMode::Http500, .call = "GetSellerTransactions", .after = 1});
+    run();
+    EXPECT_EQ(rows().size(), 200u);
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Transactions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(ctx().import_writing_flag);
+}
+
+TEST_F(Transactions, AnItemIdIsStoredAsTheTextItIs)
+{
+    const qint64 other = add_row(QStringLiteral("item, username, transactionid, Title"),
+                                 {QStringLiteral("1"), QStringLiteral("alice"), 7001, QStringLiteral("untouched")});
+    add_transactions({sale("7001", "1' OR '1'='1")});
+    run();
+    const auto written = rows(QStringLiteral("rowid <> %1 AND username = 'alice'").arg(other));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]["item"].toString(), QStringLiteral("1' OR '1'='1"));
+    const db::Record kept = row_of(other);
+    EXPECT_EQ(kept["Title"].toString(), QStringLiteral("untouched"));
+    EXPECT_TRUE(kept["status_log"].isNull());
+    EXPECT_TRUE(kept["lastupdated"].isNull());
+}
+
+TEST_F(Transactions, ThisAuctionOnlyTakesTheCurrentRowsItemTitleAndSiteAndStoresNothing)
+{
+    production.add_items({{.item_id = "110000000001", .listing_type = "FixedPriceItem",
+                           .start_time = "2026-12-02T10:00:00.000Z", .end_time = "2026-12-09T10:00:00.000Z"}});
+    add_transactions({sale("7001"), sale("7002"), sale("7003"), sale("9001", "110000000002")});
+    add_row(QStringLiteral("item, username, site, Title, siteid, transactionid"),
+            {QStringLiteral("110000000001"), QStringLiteral("alice"), QStringLiteral("eBay"), QStringLiteral("My lamp"), 3, 0});
+    views.auction_filter();
+    ASSERT_TRUE(views.seller().has_current());
+
+    sellerimport::import_transactions_period(ctx(), credentials, int(sellerimport::TransactionPeriod::ThisAuctionOnly));
+
+    const auto request = sent("GetItemTransactions").at(0);
+    EXPECT_EQ(request.body_value("//ItemID"), "110000000001");
+    EXPECT_EQ(request.body_value("//ModTimeFrom"), "2026-11-14T12:00:00.000Z");
+    EXPECT_EQ(ctx().from_date_string, QStringLiteral("2026-11-14 12:00:00"));
+    const auto sales = rows(QStringLiteral("transactionid > 0"));
+    ASSERT_EQ(sales.size(), 3u);
+    for (const db::Record& r : sales) {
+        EXPECT_EQ(r["Title"].toString(), QStringLiteral("My lamp"));
+        EXPECT_EQ(r["siteid"].toInt(), 3);
+        EXPECT_EQ(r["start"].toString(), QStringLiteral("2026-12-02 10:00:00"));
+    }
+    EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Transactions Completed.  3 Auctions Added.  0 Auctions Updated."));
+}
+
+TEST_F(Transactions, ADayCountItemStoresItsStartAndSendsIt)
+{
+    sellerimport::import_transactions_period(ctx(), credentials, int(sellerimport::TransactionPeriod::LastDay));
+    EXPECT_EQ(sent("GetSellerTransactions").at(0).body_value("//ModTimeFrom"), "2026-12-11T12:00:00.000Z");
+    // The run completed, so eBay's stamp replaced the day-count start.
+    EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("2026-12-12 11:00:00"));
+    EXPECT_EQ(ctx().from_date_string, QStringLiteral("2026-12-11 12:00:00"));
+}
+
+}
