@@ -1,4 +1,3 @@
-#include "qstring_printer.h"
 #include "sellerimport/listing_rules.h"
 
 #include <gtest/gtest.h>
