@@ -3,6 +3,7 @@
 #include "core/money.h"
 #include "platform/db/db_error.h"
 #include "views/grid_columns.h"
+#include "views/record_dates.h"
 #include "views/status_filter.h"
 #include "views/views_window.h"
 
@@ -81,15 +82,23 @@ std::optional<QVariant> typed_cell_value(ColumnFormat format, const QVariant& va
     case ColumnFormat::date: {
         if (text.isEmpty())
             return QVariant();
+        // The grid's own form: the regional short date, then a time of day.
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        const QString date_part = blank < 0 ? text : text.left(blank);
+        const QString time_part = blank < 0 ? QString() : text.mid(blank + 1).trimmed();
+        if (const auto d = read_short_date(date_part, locale)) {
+            if (time_part.isEmpty())
+                return stored_text(*d);
+            for (const char* f : {"H:mm:ss", "H:mm"}) {
+                const QTime t = QTime::fromString(time_part, QLatin1String(f));
+                if (t.isValid())
+                    return stored_text(QDateTime(*d, t));
+            }
+        }
         for (const QString& f : {locale.dateTimeFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd HH:mm:ss")}) {
             const QDateTime dt = locale.toDateTime(text, f);
             if (dt.isValid())
-                return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        }
-        for (const QString& f : {locale.dateFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd")}) {
-            const QDate d = locale.toDate(text, f);
-            if (d.isValid())
-                return d.toString(QStringLiteral("yyyy-MM-dd"));
+                return stored_text(dt);
         }
         return std::nullopt;
     }
@@ -417,8 +426,14 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
         return false;
     const GridColumn& c = columns[size_t(column)];
     const auto typed = typed_cell_value(c.format, value, ctx_.locale);
-    if (!typed)
+    if (!typed) {
+        // The old grid refused such a value with the engine's conversion
+        // error; say which column and leave the row as it was.
+        ctx_.prompter.critical(QStringLiteral("\"%1\" is not a valid value for the column \"%2\".")
+                                   .arg(value.toString(), QString::fromLatin1(c.caption)),
+                               QStringLiteral("Data Type Conversion Error"));
         return false;
+    }
     move_to_row(grid, row);
     try {
         data_control(grid).set_value(QString::fromLatin1(c.field), *typed);

@@ -1,5 +1,12 @@
 #include "views/grid_columns.h"
 
+#include "core/money.h"
+#include "core/setting_values.h"
+#include "core/settings_store.h"
+#include "views/record_dates.h"
+
+#include <cmath>
+
 namespace gavelry::views {
 
 namespace {
@@ -8,45 +15,79 @@ using F = ColumnFormat;
 using S = ColumnSort;
 
 constexpr GridColumn seller_columns[] = {
-    {"Bulk List", "Bulk_list", F::yes_no, nullptr, S::none},
-    {"Cat1#", "category_no", F::text, nullptr, S::none},
-    {"Cat2#", "category_no2", F::text, nullptr, S::none},
-    {"Item", "Item", F::text, "Auction ID", S::field},
-    {"Title", "Title", F::text, "Title", S::field},
-    {"AE", "Completed", F::yes_no, "Auction Ended", S::ae_compound},
-    {"BN", "Contact", F::yes_no, "Bidder Notified", S::field},
-    {"RR", "Response", F::yes_no, "Response Received", S::field},
-    {"PR", "Payment", F::yes_no, "Payment Received", S::field},
-    {"TC", "Trans_comp", F::yes_no, "Transaction Complete", S::field},
-    {"Start", "start", F::date, "Auction Start Date", S::field},
-    {"End", "End", F::date, "Auction End Date", S::field},
-    {"Price", "Price", F::currency, "Auction Price", S::field},
-    {"Id", "Id", F::text, "Bidder Id", S::field},
-    {"Email", "email", F::text, "Bidder Email Address", S::field},
-    {"rating", "rating", F::number, "Feedback Rating", S::field},
-    {"Status Date", "Status_date", F::date, "Status Date", S::field},
-    {"Last Updated", "lastupdated", F::date, "Last time data imported", S::field},
+    {"Bulk List", "Bulk_list", F::yes_no, nullptr, S::none, 55},
+    {"Cat1#", "category_no", F::text, nullptr, S::none, 60},
+    {"Cat2#", "category_no2", F::text, nullptr, S::none, 60},
+    {"Item", "Item", F::text, "Auction ID", S::field, 105},
+    {"Title", "Title", F::text, "Title", S::field, 260},
+    {"AE", "Completed", F::yes_no, "Auction Ended", S::ae_compound, 30},
+    {"BN", "Contact", F::yes_no, "Bidder Notified", S::field, 30},
+    {"RR", "Response", F::yes_no, "Response Received", S::field, 30},
+    {"PR", "Payment", F::yes_no, "Payment Received", S::field, 30},
+    {"TC", "Trans_comp", F::yes_no, "Transaction Complete", S::field, 30},
+    {"Start", "start", F::date, "Auction Start Date", S::field, 125},
+    {"End", "End", F::date, "Auction End Date", S::field, 125},
+    {"Price", "Price", F::currency, "Auction Price", S::field, 85},
+    {"Id", "Id", F::text, "Bidder Id", S::field, 105},
+    {"Email", "email", F::text, "Bidder Email Address", S::field, 165},
+    {"rating", "rating", F::number, "Feedback Rating", S::field, 50},
+    {"Status Date", "Status_date", F::date, "Status Date", S::field, 85},
+    {"Last Updated", "lastupdated", F::date, "Last time data imported", S::field, 125},
 };
 
 constexpr GridColumn buyer_columns[] = {
-    {"Bulk List", "Bulk_list", F::yes_no, nullptr, S::none},
-    {"Cat#", "category", F::text, nullptr, S::none},
-    {"Item", "Item", F::text, "Auction ID", S::field},
-    {"Title", "Title", F::text, "Title", S::field},
-    {"AE", "Completed", F::yes_no, "Auction Ended", S::field},
-    {"SC", "Contact", F::yes_no, "Seller Contacted", S::field},
-    {"RR", "Response", F::yes_no, "Response Received", S::field},
-    {"PS", "Payment", F::yes_no, "Payment Sent", S::field},
-    {"TC", "Trans_comp", F::yes_no, "Transaction Complete", S::field},
-    {"Start", "start", F::date, "Auction Start Date", S::field},
-    {"End", "End", F::date, "Auction End Date", S::field},
-    {"Price", "Price", F::currency, "Auction Price", S::field},
-    {"High Bidder ID", "Id", F::text, "High Bidder ID", S::field},
-    {"Seller ID", "Seller_id", F::text, "Seller ID", S::field},
-    {"Status Date", "Status_date", F::date, "Status Date", S::field},
-    {"Name", "name", F::text, "Seller Name", S::field},
-    {"Last Updated", "lastupdated", F::date, "Last time data imported", S::field},
+    {"Bulk List", "Bulk_list", F::yes_no, nullptr, S::none, 55},
+    {"Cat#", "category", F::text, nullptr, S::none, 60},
+    {"Item", "Item", F::text, "Auction ID", S::field, 105},
+    {"Title", "Title", F::text, "Title", S::field, 260},
+    {"AE", "Completed", F::yes_no, "Auction Ended", S::field, 30},
+    {"SC", "Contact", F::yes_no, "Seller Contacted", S::field, 30},
+    {"RR", "Response", F::yes_no, "Response Received", S::field, 30},
+    {"PS", "Payment", F::yes_no, "Payment Sent", S::field, 30},
+    {"TC", "Trans_comp", F::yes_no, "Transaction Complete", S::field, 30},
+    {"Start", "start", F::date, "Auction Start Date", S::field, 125},
+    {"End", "End", F::date, "Auction End Date", S::field, 125},
+    {"Price", "Price", F::currency, "Auction Price", S::field, 85},
+    {"High Bidder ID", "Id", F::text, "High Bidder ID", S::field, 105},
+    {"Seller ID", "Seller_id", F::text, "Seller ID", S::field, 105},
+    {"Status Date", "Status_date", F::date, "Status Date", S::field, 85},
+    {"Name", "name", F::text, "Seller Name", S::field, 130},
+    {"Last Updated", "lastupdated", F::date, "Last time data imported", S::field, 125},
 };
+
+// The stored forms "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS", read without the
+// general date parser: a screen of dates is read at every view switch.
+std::optional<QDateTime> stored_iso(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString s = value.toString();
+    if (s.size() != 10 && s.size() != 19)
+        return std::nullopt;
+    auto number = [&s](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const int d = s[i].digitValue();
+            if (d < 0)
+                return -1;
+            n = n * 10 + d;
+        }
+        return n;
+    };
+    if (s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-'))
+        return std::nullopt;
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    if (!date.isValid())
+        return std::nullopt;
+    if (s.size() == 10)
+        return QDateTime(date, QTime(0, 0));
+    if (s[10] != QLatin1Char(' ') || s[13] != QLatin1Char(':') || s[16] != QLatin1Char(':'))
+        return std::nullopt;
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
 
 SortKey key_of(const char* field, bool descending, bool yes_no)
 {
@@ -65,6 +106,60 @@ std::span<const GridColumn> grid_columns(ViewTable grid)
 QString column_width_section(ViewTable grid)
 {
     return grid == ViewTable::seller ? QStringLiteral("Sellergrid") : QStringLiteral("Buyergrid");
+}
+
+QString cell_text(ColumnFormat format, const QVariant& value, const QLocale& locale)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (format) {
+    case ColumnFormat::currency:
+        return core::Money::from_db(value).to_currency_string(locale);
+    case ColumnFormat::date: {
+        // As the record panel shows it: short date, and the time when there is one.
+        if (const auto dt = stored_iso(value)) {
+            QString text = locale.toString(dt->date(), QLocale::ShortFormat);
+            if (dt->time() != QTime(0, 0))
+                text += QLatin1Char(' ') + locale.toString(dt->time(), QStringLiteral("HH:mm:ss"));
+            return text;
+        }
+        const QString text = panel_text(value, locale);
+        // Text that is no date is shown as it is stored rather than hidden.
+        return text.isEmpty() ? value.toString() : text;
+    }
+    case ColumnFormat::number: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            return value.toString();
+        QLocale plain = locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        if (d == std::floor(d) && std::abs(d) < 1e15)
+            return plain.toString(qint64(d));
+        return plain.toString(d, 'g', 15);
+    }
+    case ColumnFormat::yes_no:
+        return {};
+    case ColumnFormat::text:
+        break;
+    }
+    return value.toString();
+}
+
+GridRowColours designed_row_colours()
+{
+    // The Setup page's default colours: pale green even rows, pale blue odd rows.
+    return {QColor(218, 254, 230), QColor(218, 245, 254)};
+}
+
+GridRowColours grid_row_colours(const core::SettingsStore& settings)
+{
+    GridRowColours colours = designed_row_colours();
+    if (const auto even = core::colour_from_setting(settings.get(core::setting::evengrid)))
+        colours.even = *even;
+    if (const auto odd = core::colour_from_setting(settings.get(core::setting::oddgrid)))
+        colours.odd = *odd;
+    return colours;
 }
 
 std::optional<SortOrder> column_sort(ViewTable grid, int column, bool descending)

@@ -3,7 +3,14 @@
 #include "views/sort_order.h"
 #include "views/view_table.h"
 
+namespace gavelry::core {
+class SettingsStore;
+}
+
+#include <QColor>
+#include <QLocale>
 #include <QString>
+#include <QVariant>
 #include <optional>
 #include <span>
 
@@ -23,6 +30,7 @@ struct GridColumn {
     ColumnFormat format;
     const char* tip; // nullptr: the header offers no tip
     ColumnSort sort;
+    int width; // designed width in pixels at 96 DPI
 };
 
 // The columns of seller_grid and buyer_grid, by index.
@@ -30,6 +38,19 @@ std::span<const GridColumn> grid_columns(ViewTable grid);
 
 // The settings section that keeps the grid's column widths.
 QString column_width_section(ViewTable grid);
+
+// A cell's text: currency in the regional form, dates as the record panel
+// shows them, numbers plainly; Null is blank. yes/no cells are check boxes.
+QString cell_text(ColumnFormat format, const QVariant& value, const QLocale& locale);
+
+// Background colours of the grids' even rows (0, 2, ...) and odd rows, from
+// "Screen" "Evengrid" and "Oddgrid"; a colour not stored keeps the designed one.
+struct GridRowColours {
+    QColor even;
+    QColor odd;
+};
+GridRowColours designed_row_colours();
+GridRowColours grid_row_colours(const core::SettingsStore& settings);
 
 // The order a header click asks for, or nullopt for a column that does not sort.
 std::optional<SortOrder> column_sort(ViewTable grid, int column, bool descending);

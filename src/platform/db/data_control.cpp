@@ -10,8 +10,9 @@
 namespace gavelry::db {
 
 namespace {
-constexpr qint64 page_size = 128;
-constexpr size_t max_pages = 32;
+// One page is about a screen of a grid, so a view switch reads one page.
+constexpr qint64 page_size = 64;
+constexpr size_t max_pages = 64;
 }
 
 DataControl::DataControl(Database& db) : db_(db), fields_(std::make_shared<const FieldList>(QStringList{}))

@@ -1,0 +1,190 @@
+// Switching the status view over a large seller book: the status filter, the
+// query, the count and the total, and the grid's model ready for its first screen.
+#include "core/app_context.h"
+#include "core/schema.h"
+#include "core/settings_store.h"
+#include "core/status_bar.h"
+#include "platform/db/database.h"
+#include "views/auction_grid.h"
+#include "views/auction_grid_model.h"
+#include "views/auction_views.h"
+#include "views/status_filter.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace gavelry;
+
+namespace {
+
+constexpr int book_rows = 200000;
+constexpr int accounts = 5;
+constexpr int first_screen_rows = 60;
+
+class SilentPrompter final : public core::Prompter {
+public:
+    core::PromptAnswer message(core::PromptIcon, const QString&, const QString&, core::PromptButtons) override
+    {
+        return core::PromptAnswer::Ok;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString& default_text) override { return default_text; }
+};
+
+// 200,000 seller rows over five accounts, in every status, ends spread over a year.
+void fill(db::Database& db)
+{
+    db::Transaction tx(db);
+    auto st = db.prepare("INSERT INTO seller (item, Title, username, site, Completed, Trans_comp, pending, template, Price,"
+                         " start, \"End\", transactionid) VALUES (?, ?, ?, 'eBay', ?, ?, ?, ?, ?, ?, ?, 0)");
+    for (int i = 0; i < book_rows; ++i) {
+        const int kind = (i / accounts) % 10; // 0-3 running, 4-6 ended, 7-8 complete, 9 unsubmitted
+        const QString end = QStringLiteral("2026-%1-%2 %3:00:00")
+                                .arg(1 + i % 12, 2, 10, QChar('0'))
+                                .arg(1 + (i / 12) % 28, 2, 10, QChar('0'))
+                                .arg(i % 24, 2, 10, QChar('0'));
+        st.execute({QString::number(100000000000LL + i), QStringLiteral("Lot %1 of assorted things").arg(i),
+                    QStringLiteral("user%1").arg(i % accounts), kind >= 4 && kind <= 8 ? 1 : 0, kind >= 7 && kind <= 8 ? 1 : 0,
+                    kind == 9 ? 1 : 0, kind == 9 && i % 2 == 0 ? 1 : 0, qint64(i % 1000) * 10000 + 9900, end, end});
+    }
+    tx.commit();
+}
+
+struct Book {
+    QTemporaryDir dir;
+    core::SettingsStore settings{dir.path() + QStringLiteral("/settings.ini")};
+    SilentPrompter prompter;
+    core::SystemClock clock;
+    core::MemoryStatusBar status_bar;
+    std::unique_ptr<core::AppContext> ctx;
+    std::unique_ptr<views::AuctionViews> views;
+
+    Book()
+    {
+        const QString path = dir.path() + QStringLiteral("/lv.mdb");
+        {
+            auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
+            fill(db);
+        }
+        ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
+                                                 db::Database::open_existing(path));
+        ctx->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx->selection.userid = QStringLiteral("user2");
+        views = std::make_unique<views::AuctionViews>(*ctx);
+    }
+};
+
+Book& book()
+{
+    static Book b;
+    return b;
+}
+
+// What the grid asks for to paint its first screen.
+void read_first_screen(QAbstractItemModel& model)
+{
+    const int rows = std::min(first_screen_rows, model.rowCount());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < model.columnCount(); ++c) {
+            benchmark::DoNotOptimize(model.data(model.index(r, c), Qt::DisplayRole));
+            benchmark::DoNotOptimize(model.data(model.index(r, c), Qt::CheckStateRole));
+        }
+}
+
+void switch_status(benchmark::State& state, QAbstractItemModel& model)
+{
+    Book& b = book();
+    const QStringList statuses = views::status_entries(core::ViewTable::seller);
+    qsizetype next = 0;
+    for (auto _ : state) {
+        b.views->Auction_status_lst_Click(statuses[next]);
+        read_first_screen(model);
+        next = (next + 1) % statuses.size();
+    }
+    state.counters["rows_in_view"] = double(b.views->record_count());
+}
+
+void BM_SwitchStatusView(benchmark::State& state)
+{
+    views::AuctionGridModel model(*book().views, core::ViewTable::seller);
+    switch_status(state, model);
+}
+BENCHMARK(BM_SwitchStatusView)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchStatusViewWithGrid(benchmark::State& state)
+{
+    views::AuctionGrid grid(*book().views, core::ViewTable::seller);
+    grid.resize(1000, 700);
+    grid.show();
+    switch_status(state, grid.grid_model());
+}
+BENCHMARK(BM_SwitchStatusViewWithGrid)->Unit(benchmark::kMillisecond);
+
+// The steps of one switch, to see where the time goes.
+void BM_StepQueryCountAndFirstPage(benchmark::State& state)
+{
+    Book& b = book();
+    b.ctx->selection.status = QStringLiteral("Auctions Ended - Transaction in Progress");
+    for (auto _ : state) {
+        b.views->auction_filter();
+        b.views->records_returned();
+    }
+}
+BENCHMARK(BM_StepQueryCountAndFirstPage)->Unit(benchmark::kMillisecond);
+
+void BM_StepSum(benchmark::State& state)
+{
+    Book& b = book();
+    b.ctx->selection.status = QStringLiteral("Auctions Ended - Transaction in Progress");
+    b.views->auction_filter();
+    for (auto _ : state)
+        b.views->sum_grid();
+}
+BENCHMARK(BM_StepSum)->Unit(benchmark::kMillisecond);
+
+void BM_StepFirstScreenFromCache(benchmark::State& state)
+{
+    Book& b = book();
+    views::AuctionGridModel model(*b.views, core::ViewTable::seller);
+    b.ctx->selection.status = QStringLiteral("Auctions Ended - Transaction in Progress");
+    b.views->auction_filter();
+    for (auto _ : state)
+        read_first_screen(model);
+}
+BENCHMARK(BM_StepFirstScreenFromCache)->Unit(benchmark::kMillisecond);
+
+// The same work in bare SQL, for comparison: count and sum, then the first
+// rows by end.
+void BM_BareSqlCountSumFirstScreen(benchmark::State& state)
+{
+    db::Database& db = book().ctx->db_main;
+    auto count = db.prepare("SELECT count(*), sum(Price) FROM seller WHERE Completed = 1 AND Trans_comp = 0 AND pending = 0"
+                            " AND username = ? AND site = ?");
+    auto first = db.prepare("SELECT rowid, * FROM seller WHERE Completed = 1 AND Trans_comp = 0 AND pending = 0"
+                            " AND username = ? AND site = ? ORDER BY \"End\" DESC LIMIT 60");
+    for (auto _ : state) {
+        count.query({"user2", "eBay"});
+        count.next();
+        benchmark::DoNotOptimize(count.value(1));
+        first.query({"user2", "eBay"});
+        while (first.next())
+            benchmark::DoNotOptimize(first.value(0));
+    }
+}
+BENCHMARK(BM_BareSqlCountSumFirstScreen)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

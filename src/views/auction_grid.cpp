@@ -1,0 +1,148 @@
+#include "views/auction_grid.h"
+
+#include "core/setting_values.h"
+#include "views/auction_grid_model.h"
+#include "views/auction_views.h"
+
+#include <QHeaderView>
+#include <QScopedValueRollback>
+
+namespace gavelry::views {
+
+namespace {
+
+core::GridSection section_of(ViewTable grid)
+{
+    return grid == ViewTable::seller ? core::GridSection::Seller : core::GridSection::Buyer;
+}
+
+int bulk_column_count(ViewTable grid)
+{
+    return grid == ViewTable::seller ? 3 : 2;
+}
+
+}
+
+AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
+    : QTableView(parent), views_(views), grid_(grid), model_(new AuctionGridModel(views, grid, this))
+{
+    setObjectName(grid == ViewTable::seller ? QStringLiteral("seller_grid") : QStringLiteral("buyer_grid"));
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setWordWrap(false);
+
+    // Rows of one height: the grid never measures rows it does not show.
+    QHeaderView* rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    rows->hide();
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    restore_column_widths();
+    set_bulk_columns_visible(false);
+    apply_row_colours(grid_row_colours(views_.context().settings));
+
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { views_.header_click(grid_, column); });
+    connect(header, &QHeaderView::sectionResized, this,
+            [this](int column, int, int new_width) { column_resize(column, new_width); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (!following_ && current.isValid())
+            views_.move_to_row(grid_, current.row());
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, &AuctionGrid::follow_current_row);
+    connect(&views_, &AuctionViews::current_row_changed, this, [this](ViewTable t) {
+        if (t == grid_)
+            follow_current_row();
+    });
+    connect(&views_, &AuctionViews::sorted, this, [this](ViewTable t, int column, bool descending) {
+        if (t == grid_)
+            sorted(column, descending);
+    });
+    connect(&views_, &AuctionViews::grid_busy, this, [this](ViewTable t, bool busy) {
+        if (t != grid_)
+            return;
+        // Not repainted half-way while the view is rebuilt.
+        setEnabled(!busy);
+        setUpdatesEnabled(!busy);
+    });
+    follow_current_row();
+}
+
+void AuctionGrid::restore_column_widths()
+{
+    QScopedValueRollback guard(sizing_columns_, true);
+    const auto columns = grid_columns(grid_);
+    const double dpi = logicalDpiX();
+    const core::SettingsStore& settings = views_.context().settings;
+    for (int i = 0; i < int(columns.size()); ++i) {
+        int width = int(columns[size_t(i)].width * dpi / 96.0);
+        if (const auto twips = core::grid_column_width(settings, section_of(grid_), i, views_.context().locale)) {
+            const int stored = core::twips_to_pixels(*twips, dpi);
+            // A width the grid cannot show keeps the designed one.
+            if (stored > 0)
+                width = stored;
+        }
+        horizontalHeader()->resizeSection(i, width);
+    }
+}
+
+void AuctionGrid::apply_row_colours(const GridRowColours& colours)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, colours.even);
+    p.setColor(QPalette::AlternateBase, colours.odd);
+    setPalette(p);
+    setAlternatingRowColors(true);
+}
+
+void AuctionGrid::set_bulk_columns_visible(bool visible)
+{
+    QScopedValueRollback guard(sizing_columns_, true);
+    for (int i = 0; i < bulk_column_count(grid_); ++i)
+        setColumnHidden(i, !visible);
+}
+
+void AuctionGrid::column_resize(int column, int new_width)
+{
+    if (sizing_columns_ || new_width <= 0)
+        return;
+    core::set_grid_column_width(views_.context().settings, section_of(grid_), column,
+                                core::pixels_to_twips(new_width, logicalDpiX()));
+}
+
+void AuctionGrid::follow_current_row()
+{
+    QScopedValueRollback guard(following_, true);
+    const qint64 row = views_.data_control(grid_).current_index();
+    if (row < 0 || row >= model_->rowCount()) {
+        selectionModel()->clearCurrentIndex();
+        return;
+    }
+    const int column = currentIndex().isValid() ? currentIndex().column() : bulk_column_count(grid_);
+    selectionModel()->setCurrentIndex(model_->index(int(row), column),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void AuctionGrid::sorted(int column, bool descending)
+{
+    QHeaderView* header = horizontalHeader();
+    if (column_sort(grid_, column, descending)) {
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    // The clicked column stays current and in view.
+    QScopedValueRollback guard(following_, true);
+    const qint64 row = views_.data_control(grid_).current_index();
+    if (row >= 0 && row < model_->rowCount()) {
+        const QModelIndex at = model_->index(int(row), column);
+        selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(at);
+    }
+}
+
+}

@@ -1,0 +1,139 @@
+#include "views/auction_grid_model.h"
+
+#include "platform/db/db_error.h"
+#include "views/auction_views.h"
+
+#include <limits>
+
+namespace gavelry::views {
+
+AuctionGridModel::AuctionGridModel(AuctionViews& views, ViewTable grid, QObject* parent)
+    : QAbstractTableModel(parent), views_(views), grid_(grid), columns_(grid_columns(grid))
+{
+    connect(&views_, &AuctionViews::view_refreshed, this, [this](ViewTable t) {
+        if (t == grid_)
+            reload();
+    });
+    connect(&views_, &AuctionViews::row_saved, this, [this](ViewTable t, qint64 row) {
+        if (t == grid_)
+            row_changed(row);
+    });
+    reload();
+}
+
+void AuctionGridModel::reload()
+{
+    beginResetModel();
+    const db::FieldList& fields = views_.data_control(grid_).fields();
+    field_at_.clear();
+    for (const GridColumn& c : columns_)
+        field_at_.push_back(fields.index_of(QString::fromLatin1(c.field)));
+    endResetModel();
+}
+
+void AuctionGridModel::row_changed(qint64 row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    emit dataChanged(index(int(row), 0), index(int(row), columnCount() - 1));
+}
+
+int AuctionGridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(std::min<qint64>(views_.data_control(grid_).record_count(), std::numeric_limits<int>::max()));
+}
+
+int AuctionGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant AuctionGridModel::stored(int row, int column) const
+{
+    const int field = field_at_[size_t(column)];
+    if (field < 0)
+        return {};
+    db::DataControl& dc = views_.data_control(grid_);
+    try {
+        if (row == dc.current_index() && dc.dirty())
+            return dc.current().value_at(field);
+        return dc.row(row).value_at(field);
+    } catch (const db::DbError&) {
+        // The rows changed under the grid (another subsystem re-read the
+        // data control); the grid is redrawn when it is told.
+        return {};
+    }
+}
+
+QVariant AuctionGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= int(columns_.size()))
+        return {};
+    const GridColumn& c = columns_[size_t(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        if (c.format == ColumnFormat::yes_no)
+            return {};
+        return cell_text(c.format, stored(index.row(), index.column()), views_.context().locale);
+    case Qt::EditRole:
+        if (c.format == ColumnFormat::yes_no)
+            return stored(index.row(), index.column()).toLongLong() != 0;
+        return cell_text(c.format, stored(index.row(), index.column()), views_.context().locale);
+    case Qt::CheckStateRole:
+        if (c.format != ColumnFormat::yes_no)
+            return {};
+        return stored(index.row(), index.column()).toLongLong() != 0 ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (c.format == ColumnFormat::currency || c.format == ColumnFormat::number)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (c.format == ColumnFormat::yes_no)
+            return QVariant::fromValue(Qt::AlignCenter);
+        return {};
+    default:
+        // Data rows show no tool tip; only the header does.
+        return {};
+    }
+}
+
+QVariant AuctionGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn& c = columns_[size_t(section)];
+    if (role == Qt::DisplayRole)
+        return QString::fromLatin1(c.caption);
+    if (role == Qt::ToolTipRole && c.tip)
+        return QString::fromLatin1(c.tip);
+    return {};
+}
+
+Qt::ItemFlags AuctionGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (field_at_[size_t(index.column())] < 0)
+        return f;
+    if (columns_[size_t(index.column())].format == ColumnFormat::yes_no)
+        return f | Qt::ItemIsUserCheckable;
+    return f | Qt::ItemIsEditable;
+}
+
+bool AuctionGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    QVariant typed = value;
+    if (role == Qt::CheckStateRole)
+        typed = value.toInt() == Qt::Checked;
+    else if (role != Qt::EditRole)
+        return false;
+    // An editor closed without a change writes nothing (a date keeps its seconds).
+    if (typed == data(index, Qt::EditRole))
+        return true;
+    return views_.edit_cell(grid_, index.row(), index.column(), typed);
+}
+
+}

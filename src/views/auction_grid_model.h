@@ -1,0 +1,43 @@
+#pragma once
+
+#include "views/grid_columns.h"
+#include "views/view_table.h"
+
+#include <QAbstractTableModel>
+#include <vector>
+
+namespace gavelry::views {
+
+class AuctionViews;
+
+// The rows of one data control as the grid shows them: read a page at a time
+// as the grid scrolls, so a view of any size opens in the time of one screen.
+// Edits go through AuctionViews, which saves the row.
+class AuctionGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    AuctionGridModel(AuctionViews& views, ViewTable grid, QObject* parent = nullptr);
+
+    ViewTable grid() const { return grid_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    void reload();
+    void row_changed(qint64 row);
+    // The stored value of a cell; the current row shows its pending edits.
+    QVariant stored(int row, int column) const;
+
+    AuctionViews& views_;
+    ViewTable grid_;
+    std::span<const GridColumn> columns_;
+    // Position of each column's field in the data control's rows; -1 when the table lacks it.
+    std::vector<int> field_at_;
+};
+
+}

@@ -1,0 +1,263 @@
+#include "views_fixture.h"
+
+#include "core/setting_values.h"
+#include "views/auction_grid.h"
+#include "views/auction_grid_model.h"
+#include "views/grid_columns.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+using namespace gavelry;
+using gavelry::test::ViewsTest;
+using core::ViewTable;
+
+namespace {
+
+constexpr int seller_item = 3;
+constexpr int seller_title = 4;
+constexpr int seller_ae = 5;
+constexpr int seller_bn = 6;
+constexpr int seller_end = 11;
+constexpr int seller_price = 12;
+
+struct HeaderCase {
+    const char* name;
+    ViewTable grid;
+    int column;
+    const char* caption;
+    const char* tip; // nullptr: no tip
+};
+
+class GridHeaders : public ViewsTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(GridHeaders, ShowTheCaptionAndTheTipOfTheColumn)
+{
+    const HeaderCase& c = GetParam();
+    views::AuctionGridModel model(*views, c.grid);
+    EXPECT_EQ(model.headerData(c.column, Qt::Horizontal, Qt::DisplayRole).toString(), c.caption);
+    const QVariant tip = model.headerData(c.column, Qt::Horizontal, Qt::ToolTipRole);
+    if (c.tip)
+        EXPECT_EQ(tip.toString(), c.tip);
+    else
+        EXPECT_FALSE(tip.isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothGrids, GridHeaders,
+    ::testing::Values(HeaderCase{"SellerBulkList", ViewTable::seller, 0, "Bulk List", nullptr},
+                      HeaderCase{"SellerAe", ViewTable::seller, 5, "AE", "Auction Ended"},
+                      HeaderCase{"SellerBn", ViewTable::seller, 6, "BN", "Bidder Notified"},
+                      HeaderCase{"SellerPrice", ViewTable::seller, 12, "Price", "Auction Price"},
+                      HeaderCase{"SellerRating", ViewTable::seller, 15, "rating", "Feedback Rating"},
+                      HeaderCase{"SellerLastUpdated", ViewTable::seller, 17, "Last Updated", "Last time data imported"},
+                      HeaderCase{"BuyerCategory", ViewTable::Bidder, 1, "Cat#", nullptr},
+                      HeaderCase{"BuyerSc", ViewTable::Bidder, 5, "SC", "Seller Contacted"},
+                      HeaderCase{"BuyerPs", ViewTable::Bidder, 7, "PS", "Payment Sent"},
+                      HeaderCase{"BuyerSellerId", ViewTable::Bidder, 13, "Seller ID", "Seller ID"},
+                      HeaderCase{"BuyerName", ViewTable::Bidder, 15, "Name", "Seller Name"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewsTest, TheGridShowsCurrencyCheckBoxesAndDatesAndNoTipsOnRows)
+{
+    book.db().execute("UPDATE seller SET start = '2026-11-20', rating = 12 WHERE item = ?", {item_of("bob99", "eBay", "prog")});
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views::AuctionGridModel model(*views, ViewTable::seller);
+    ASSERT_EQ(model.rowCount(), 6);
+    ASSERT_EQ(model.columnCount(), 18);
+    auto text = [&](int row, int column) { return model.data(model.index(row, column)).toString(); };
+    // Newest end first: prog, then endprog.
+    EXPECT_EQ(text(0, seller_item), item_of("bob99", "eBay", "prog"));
+    EXPECT_EQ(text(0, seller_price), "$15.00");
+    EXPECT_EQ(text(2, seller_price), "$200,000.00");
+    EXPECT_EQ(text(0, seller_end), "11/28/26 10:00:00");
+    EXPECT_EQ(text(0, 10), "11/20/26");
+    EXPECT_EQ(text(0, 15), "12");
+    EXPECT_EQ(text(1, 10), "");
+    EXPECT_EQ(model.data(model.index(0, seller_ae), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(model.data(model.index(1, seller_ae), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(model.flags(model.index(1, seller_ae)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model.data(model.index(0, seller_price), Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(model.data(model.index(0, seller_title), Qt::ToolTipRole).isValid());
+}
+
+TEST_F(ViewsTest, TheModelFollowsEveryRequeryOfItsDataControl)
+{
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views::AuctionGridModel model(*views, ViewTable::seller);
+    views::AuctionGridModel buyer(*views, ViewTable::Bidder);
+    views->Auction_status_lst_Click("Auctions in Progress");
+    EXPECT_EQ(model.rowCount(), 1);
+    views->Auction_type_lst_Click("Bidder");
+    EXPECT_EQ(buyer.rowCount(), 1);
+    EXPECT_EQ(buyer.data(buyer.index(0, 2)).toString(), item_of("bob99", "eBay", "prog"));
+}
+
+struct EditCase {
+    const char* name;
+    int column;
+    QVariant typed;
+    int role;
+    const char* field;
+    QVariant stored; // invalid: the value is refused and the row kept
+};
+
+class GridEdits : public ViewsTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(GridEdits, SaveTheRowOrRefuseTheValue)
+{
+    const EditCase& c = GetParam();
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views::AuctionGridModel model(*views, ViewTable::seller);
+    const QString item = item_of("bob99", "eBay", "endprog");
+    const QVariant before = book.db().scalar(QStringLiteral("SELECT %1 FROM seller WHERE item = ?").arg(c.field), {item});
+
+    const bool saved = model.setData(model.index(1, c.column), c.typed, c.role);
+
+    const QVariant after = book.db().scalar(QStringLiteral("SELECT %1 FROM seller WHERE item = ?").arg(c.field), {item});
+    if (c.stored.isValid()) {
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(after, c.stored);
+        EXPECT_TRUE(book.prompter.shown.empty());
+        EXPECT_EQ(views->seller().current_index(), 1);
+    } else {
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(after, before);
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(book.prompter.shown[0].title, "Data Type Conversion Error");
+        EXPECT_EQ(book.prompter.shown[0].text, "\"lots\" is not a valid value for the column \"Price\".");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SellerGrid, GridEdits,
+    ::testing::Values(
+        EditCase{"Title", seller_title, QString("Brass lamp, boxed"), Qt::EditRole, "Title", QString("Brass lamp, boxed")},
+        EditCase{"PriceInTheRegionalForm", seller_price, QString("$1,012.50"), Qt::EditRole, "Price", qint64(10125000)},
+        EditCase{"PricePlain", seller_price, QString("12.5"), Qt::EditRole, "Price", qint64(125000)},
+        EditCase{"PriceThatIsNoAmount", seller_price, QString("lots"), Qt::EditRole, "Price", QVariant()},
+        EditCase{"EndAsTheGridShowsIt", seller_end, QString("12/1/26 09:30:00"), Qt::EditRole, "\"End\"",
+                 QString("2026-12-01 09:30:00")},
+        EditCase{"EndDateOnly", seller_end, QString("12/1/2026"), Qt::EditRole, "\"End\"", QString("2026-12-01")},
+        EditCase{"TickBn", seller_bn, int(Qt::Checked), Qt::CheckStateRole, "Contact", qint64(1)},
+        EditCase{"UntickAe", seller_ae, int(Qt::Unchecked), Qt::CheckStateRole, "Completed", qint64(0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewsTest, AnEditorClosedWithoutAChangeWritesNothing)
+{
+    book.db().execute("UPDATE seller SET \"End\" = '2026-11-27 10:00:59' WHERE item = ?", {item_of("bob99", "eBay", "endprog")});
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views::AuctionGridModel model(*views, ViewTable::seller);
+    const QModelIndex end = model.index(1, seller_end);
+    ASSERT_TRUE(model.setData(end, model.data(end, Qt::EditRole)));
+    EXPECT_EQ(book.db().scalar("SELECT \"End\" FROM seller WHERE item = ?", {item_of("bob99", "eBay", "endprog")}).toString(),
+              "2026-11-27 10:00:59");
+}
+
+class GridWidget : public ViewsTest {
+protected:
+    GridWidget()
+    {
+        show("Seller", "bob99", "eBay", "All Auctions");
+        grid = std::make_unique<views::AuctionGrid>(*views, ViewTable::seller);
+        grid->resize(1200, 400);
+        grid->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    }
+
+    void click_header(int column)
+    {
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    QString cell(int row, int column)
+    {
+        auto& m = grid->grid_model();
+        return m.data(m.index(row, column)).toString();
+    }
+
+    std::unique_ptr<views::AuctionGrid> grid;
+};
+
+TEST_F(GridWidget, HeaderClicksSortDescendingFirstThenAscendingOnAnyColumn)
+{
+    click_header(seller_price);
+    EXPECT_EQ(views->sort_direction(), "desc");
+    EXPECT_EQ(cell(0, seller_price), "$200,000.00");
+    EXPECT_EQ(cell(5, seller_price), "$1.00");
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), seller_price);
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(grid->currentIndex().column(), seller_price);
+
+    click_header(seller_title);
+    EXPECT_EQ(views->sort_direction(), "asc");
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(book.status_bar.status(), "Records Returned: 6");
+    EXPECT_EQ(book.status_bar.total(), "Total: $262,171.98");
+}
+
+TEST_F(GridWidget, ClickingARowMakesItCurrentAfterSavingThePendingEdit)
+{
+    const QString first = views->seller().value("item").toString();
+    views->seller().set_value("Comments", "typed in the panel");
+    const QRect row2 = grid->visualRect(grid->grid_model().index(2, seller_title));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2.center());
+    EXPECT_EQ(views->seller().current_index(), 2);
+    EXPECT_EQ(book.db().scalar("SELECT Comments FROM seller WHERE item = ?", {first}).toString(), "typed in the panel");
+
+    // And the grid follows the data control when code moves it.
+    views->records_returned();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+TEST_F(GridWidget, ADraggedColumnWidthIsKeptAndRestoredAfterARestart)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    const int edge = header->sectionViewportPosition(seller_title) + header->sectionSize(seller_title) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+    const int dragged = header->sectionSize(seller_title);
+    ASSERT_NE(dragged, views::grid_columns(ViewTable::seller)[seller_title].width);
+    book.settings.sync();
+
+    // The next run: a fresh settings store over the same file, new views and grids.
+    core::SettingsStore again(book.settings.file_name());
+    EXPECT_TRUE(again.contains("Sellergrid", QString::number(seller_title)));
+    EXPECT_FALSE(again.contains("Buyergrid", QString::number(seller_title)));
+    grid.reset();
+    views.reset();
+    views = std::make_unique<views::AuctionViews>(book.context());
+    views::AuctionGrid restarted(*views, ViewTable::seller);
+    EXPECT_EQ(restarted.horizontalHeader()->sectionSize(seller_title), dragged);
+    EXPECT_EQ(restarted.horizontalHeader()->sectionSize(seller_item), views::grid_columns(ViewTable::seller)[seller_item].width);
+    views::AuctionGrid buyer(*views, ViewTable::Bidder);
+    EXPECT_EQ(buyer.horizontalHeader()->sectionSize(seller_title), views::grid_columns(ViewTable::Bidder)[seller_title].width);
+}
+
+TEST_F(GridWidget, ABulkColumnsShowAndHideIsNoWidthToKeep)
+{
+    EXPECT_TRUE(grid->isColumnHidden(0));
+    EXPECT_TRUE(grid->isColumnHidden(2));
+    EXPECT_FALSE(grid->isColumnHidden(seller_item));
+    grid->set_bulk_columns_visible(true);
+    EXPECT_FALSE(grid->isColumnHidden(0));
+    grid->set_bulk_columns_visible(false);
+    book.settings.sync();
+    EXPECT_FALSE(book.settings.contains("Sellergrid", "0"));
+}
+
+TEST_F(ViewsTest, RowColoursComeFromTheSettingsOrStayAsDesigned)
+{
+    book.settings.set(core::setting::evengrid, core::colour_setting_text(QColor(255, 0, 0)));
+    book.settings.set(core::setting::oddgrid, "not a colour");
+    views::AuctionGrid grid(*views, ViewTable::Bidder);
+    EXPECT_TRUE(grid.alternatingRowColors());
+    EXPECT_EQ(grid.palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_EQ(grid.palette().color(QPalette::AlternateBase), views::designed_row_colours().odd);
+}
+
+}
