@@ -11,6 +11,7 @@
 #include "mainwindow/pages.h"
 #include "mainwindow/status_panels.h"
 #include "mainwindow/view_bar.h"
+#include "navigation/navigation_wiring.h"
 #include "platform/ui/busy_cursor.h"
 #include "views/auction_views.h"
 #include "views/record_pages.h"
@@ -140,11 +141,13 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
 
     build_menus();
     connect_view_bar();
+    build_navigation();
 }
 
 frmmainfrm::~frmmainfrm()
 {
     ctx_.show_browser_page = nullptr;
+    navigation_.reset();
     // The panel follows the views; it goes first.
     panel_.reset();
 }
@@ -190,8 +193,8 @@ void frmmainfrm::build_menus()
     int page = 0;
     for (const auto& [caption, key] : shortcuts) {
         const QByteArray name = "tab_shortcuts_" + QByteArray::number(page + 1) + "_mnu";
-        QAction* item = add_item(tabs, name.constData(), QString::fromLatin1(caption), QKeySequence(QString::fromLatin1(key)));
-        connect(item, &QAction::triggered, this, [this, page] { set_current_page(page); });
+        // The navigation connects them, so that the Setup page's lock holds.
+        add_item(tabs, name.constData(), QString::fromLatin1(caption), QKeySequence(QString::fromLatin1(key)));
         ++page;
     }
 

@@ -23,6 +23,10 @@ class RecordPanel;
 namespace gavelry::browser {
 class BrowserPage;
 }
+namespace gavelry::navigation {
+class ListBar;
+class NavigationWiring;
+}
 
 namespace gavelry::mainwindow {
 
@@ -70,6 +74,10 @@ public:
     QTabWidget& SSTab1() const { return *SSTab1_; }
     // Where ctListBar1 goes: an empty column at the window's left.
     QVBoxLayout& list_bar_area() const { return *list_bar_area_; }
+    navigation::ListBar& ctListBar1() const { return *list_bar_; }
+    // Page refresh, the Setup page lock, the Tab Views and Help items and the
+    // list bar's commands (listbar().commands() holds the ones others fill).
+    navigation::NavigationWiring& navigation() const { return *navigation_; }
     ViewBar& view_bar() const { return *view_bar_; }
     WindowStatusBar& Status_bar() const { return *status_bar_; }
     // A menu of the menu bar by object name (File_menu, db_menu, tab_views_mnu, help_menu).
@@ -109,6 +117,7 @@ protected:
 private:
     void build_menus();
     void connect_view_bar();
+    void build_navigation();
     std::vector<LoadStep> load_steps();
 
     // Load steps of our own.
@@ -127,6 +136,8 @@ private:
     ViewBar* view_bar_ = nullptr;
     QTabWidget* SSTab1_ = nullptr;
     QVBoxLayout* list_bar_area_ = nullptr;
+    navigation::ListBar* list_bar_ = nullptr;
+    std::unique_ptr<navigation::NavigationWiring> navigation_;
     WindowStatusBar* status_bar_ = nullptr;
     browser::BrowserPage* browser_ = nullptr;
     core::ProgramLauncher launch_;

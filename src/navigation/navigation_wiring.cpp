@@ -34,8 +34,9 @@ T* named(QWidget* root, const QString& name)
 }
 
 NavigationWiring::NavigationWiring(core::AppContext& ctx, Widgets widgets, PageRefreshLinks links,
-                                   ListBarCommands commands, std::function<void()> fill_colour_swatches)
-    : QObject(widgets.window),
+                                   ListBarCommands commands, std::function<void()> fill_colour_swatches,
+                                   QObject* parent)
+    : QObject(parent),
       ctx_(ctx),
       w_(widgets),
       lock_(*this, std::move(fill_colour_swatches)),
@@ -49,7 +50,8 @@ NavigationWiring::NavigationWiring(core::AppContext& ctx, Widgets widgets, PageR
     if (w_.ctListBar1->objectName().isEmpty())
         w_.ctListBar1->setObjectName(QStringLiteral("ctListBar1"));
 
-    connect(w_.SSTab1, &QTabWidget::currentChanged, this, [this] { tab_refresh(); });
+    if (w_.refresh_on_tab_change)
+        connect(w_.SSTab1, &QTabWidget::currentChanged, this, [this] { tab_refresh(); });
     ListBar* bar = w_.ctListBar1;
     connect(bar, &ListBar::item_clicked, this,
             [this](int g, int i) { guarded([this, g, i] { listbar_.ctListBar1_ItemClick(g, i); }); });
@@ -83,13 +85,24 @@ void NavigationWiring::build_menus()
         w_.help_menu->setObjectName(QStringLiteral("help_menu"));
     }
 
-    tab_views_ = new QMenu(QStringLiteral("Tab Views"), w_.menu_bar ? static_cast<QWidget*>(w_.menu_bar) : w_.window);
-    tab_views_->setObjectName(QStringLiteral("tab_views_mnu"));
+    tab_views_ = named<QMenu>(w_.window, QStringLiteral("tab_views_mnu"));
+    if (!tab_views_) {
+        tab_views_ = new QMenu(QStringLiteral("Tab Views"), w_.menu_bar ? static_cast<QWidget*>(w_.menu_bar) : w_.window);
+        tab_views_->setObjectName(QStringLiteral("tab_views_mnu"));
+        if (w_.menu_bar)
+            w_.menu_bar->insertMenu(w_.help_menu ? w_.help_menu->menuAction() : nullptr, tab_views_);
+    }
     int n = 1;
     for (const TabShortcut& item : WindowMenus::tab_shortcuts()) {
-        QAction* action = tab_views_->addAction(QString::fromUtf8(item.caption));
-        action->setObjectName(QLatin1String(item.object_name));
-        action->setShortcut(QKeySequence(Qt::Key_F1 + (item.function_key - 1)));
+        const QString name = QLatin1String(item.object_name);
+        QAction* action = tab_views_->findChild<QAction*>(name);
+        if (!action) {
+            action = tab_views_->addAction(QString::fromUtf8(item.caption));
+            action->setObjectName(name);
+            action->setShortcut(QKeySequence(Qt::Key_F1 + (item.function_key - 1)));
+            if (w_.window)
+                w_.window->addAction(action);
+        }
         // A shortcut would still reach the action of a disabled menu.
         connect(action, &QAction::triggered, this, [this, n] {
             if (tab_views_->isEnabled())
@@ -97,24 +110,22 @@ void NavigationWiring::build_menus()
         });
         ++n;
     }
-    if (w_.menu_bar)
-        w_.menu_bar->insertMenu(w_.help_menu ? w_.help_menu->menuAction() : nullptr, tab_views_);
-    if (w_.window)
-        w_.window->addActions(tab_views_->actions());
 
-    if (w_.help_menu) {
-        QAction* contents = new QAction(QStringLiteral("Contents"), w_.help_menu);
+    QAction* contents = named<QAction>(w_.window, QStringLiteral("getstart_menu"));
+    if (!contents && w_.help_menu) {
+        contents = new QAction(QStringLiteral("Contents"), w_.help_menu);
         contents->setObjectName(QStringLiteral("getstart_menu"));
         contents->setShortcut(QKeySequence(Qt::Key_F1));
         const auto first = w_.help_menu->actions();
         w_.help_menu->insertAction(first.isEmpty() ? nullptr : first.front(), contents);
         if (w_.window)
             w_.window->addAction(contents);
+    }
+    if (contents)
         connect(contents, &QAction::triggered, this, [this] {
-            if (w_.help_menu->isEnabled())
+            if (!w_.help_menu || w_.help_menu->isEnabled())
                 menus_.getstart_menu_Click();
         });
-    }
 }
 
 void NavigationWiring::build_period_menu(PeriodMenu which)

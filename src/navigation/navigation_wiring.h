@@ -22,7 +22,9 @@ class ListBar;
 
 // Wires the main window's tab control SSTab1, the list bar ctListBar1, the
 // "Tab Views" and Help menus, the list bar's period menus and the status bar
-// to the navigation rules. Other named controls (lists, menus, navigators,
+// to the navigation rules. Menus and items the window has made already
+// (tab_views_mnu and its items, getstart_menu) are used as they are; missing
+// ones are made here. Other named controls (lists, menus, navigators,
 // Setup boxes, toolbars, the meter) are found below the window by their
 // object names when the rules touch them; one that does not exist yet is
 // passed over.
@@ -37,11 +39,14 @@ public:
         QMenuBar* menu_bar = nullptr;
         // Gets "Contents" (F1); found by name, or made, when not given.
         QMenu* help_menu = nullptr;
+        // Its clicks copy the first panel; none when the bar copies by itself.
         QStatusBar* Status_bar = nullptr;
+        // False when the window already runs tab_refresh on every change of SSTab1.
+        bool refresh_on_tab_change = true;
     };
 
     NavigationWiring(core::AppContext& ctx, Widgets widgets, PageRefreshLinks links, ListBarCommands commands,
-                     std::function<void()> fill_colour_swatches = {});
+                     std::function<void()> fill_colour_swatches = {}, QObject* parent = nullptr);
     ~NavigationWiring() override;
 
     void tab_refresh() { guarded([this] { refresh_.tab_refresh(); }); }

@@ -1,0 +1,60 @@
+#include "browser/browser_page.h"
+#include "core/app_context.h"
+#include "mainwindow/frmmainfrm.h"
+#include "navigation/list_bar.h"
+#include "navigation/navigation_wiring.h"
+#include "views/record_panel.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace gavelry::mainwindow {
+
+// The list bar, the page refresh and the Setup page lock, over this window's
+// widgets. Commands of subsystems not composed here stay empty until filled
+// through navigation().listbar().commands().
+void frmmainfrm::build_navigation()
+{
+    list_bar_ = new navigation::ListBar(list_bar_area_->parentWidget());
+    // The bar's designed group; the load adds the rest.
+    list_bar_->add_group(QStringLiteral("Tasks"));
+    list_bar_area_->addWidget(list_bar_);
+
+    navigation::PageRefreshLinks links;
+    links.calculate_fee_display = [this] { panel_->calculate_fee_display(); };
+    links.show_auction_type = [this] { panel_->show_auction_type(); };
+    links.browser_refresh_for_requests = [this] {
+        if (browser_)
+            browser_->refresh_for_requests();
+    };
+
+    navigation::ListBarCommands commands;
+    // Quit leaves as closing the window does.
+    commands.exit_program = [this] { close(); };
+    commands.edit_advanced = [this] { panel_->edit_advanced(); };
+    commands.show_seller_row = [this] { panel_->reposition(0); };
+    auto browser_command = [this](void (browser::BrowserPageRules::*command)()) {
+        return [this, command] {
+            if (browser_)
+                (browser_->rules().*command)();
+        };
+    };
+    using Rules = browser::BrowserPageRules;
+    commands.view_search_page = browser_command(&Rules::view_search_page);
+    commands.view_bulkmail = browser_command(&Rules::view_bulkmail);
+    commands.view_myebay_page = browser_command(&Rules::view_myebay_page);
+    commands.view_account_page = browser_command(&Rules::view_account_page);
+    commands.view_system_status_page = browser_command(&Rules::view_system_status_page);
+    commands.view_gavelry_support_page = browser_command(&Rules::view_gavelry_support_page);
+    commands.view_paypal_home_page = browser_command(&Rules::view_paypal_home_page);
+
+    // SSTab1's change already runs tab_refresh here; the status bar copies by itself.
+    navigation_ = std::make_unique<navigation::NavigationWiring>(
+        ctx_, navigation::NavigationWiring::Widgets{this, SSTab1_, list_bar_, menuBar(), menu(QStringLiteral("help_menu")), nullptr, false},
+        std::move(links), std::move(commands));
+    seams.tab_refresh = [this] { navigation_->tab_refresh(); };
+    seams.build_list_bar = [this] { navigation_->build_listbar_at_load(); };
+    seams.add_remove_listbar_icons = [this] { navigation_->add_remove_listbar_icons(); };
+}
+
+}
