@@ -391,6 +391,45 @@ TEST_F(RecordPanelTest, MailPageDateBoxesAndCheckBoxesAreHookedThroughTheWindow)
     EXPECT_EQ(stored("seller", "taxable").toInt(), 1);
 }
 
+TEST_F(RecordPanelTest, DateEditorsFollowTheRegionalDateOrder)
+{
+    book.context().locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    panel->load_rows();
+    // The seller row ends at 23:05 on 24 May 2007.
+    EXPECT_EQ(w<QDateEdit>("ctDEdit1_1")->text(), QStringLiteral("24/05/2007"));
+    EXPECT_EQ(w<QDateEdit>("ctDEdit1_2")->text(), QStringLiteral("17/05/2007"));
+    book.context().locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    panel->load_rows();
+    EXPECT_EQ(w<QDateEdit>("ctDEdit1_2")->text(), QStringLiteral("05/17/2007"));
+}
+
+TEST_F(RecordPanelTest, NavigatorsAndRepositionFollowThePageShown)
+{
+    int page = 3;
+    int pictures = 0, tab_refreshes = 0;
+    panel->set_refresh_picture([&] { ++pictures; });
+    panel->set_window_hooks({[&] { return page; }, [&](int p) { page = p; }, [&] { ++tab_refreshes; }});
+    panel->seller_navigator_action();
+    panel->bidder_navigator_action();
+    EXPECT_EQ(pictures, 1);
+
+    // On the details page the seller navigator shows the row's fees and listing type.
+    page = 1;
+    w<QLabel>("Label1_94")->clear();
+    w<QLineEdit>("fee_txt_4")->clear();
+    panel->seller_navigator_action();
+    EXPECT_EQ(text("Label1_94"), QStringLiteral("United Kindom - Fixed Price (BIN)"));
+    EXPECT_EQ(text("fee_txt_4"), QStringLiteral("$3.45"));
+    EXPECT_EQ(pictures, 1);
+
+    // A reposition on the browser page refreshes that page.
+    panel->reposition(0);
+    EXPECT_EQ(tab_refreshes, 0);
+    page = 4;
+    panel->reposition(0);
+    EXPECT_EQ(tab_refreshes, 1);
+}
+
 TEST_F(RecordPanelTest, RightClickPopupsShowPricePlusCharges)
 {
     auto* item = panel->rightmouse_menu()->actions().value(0);
