@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/accounts.h"
+
+#include <QString>
+
+namespace gavelry::db {
+class DataControl;
+}
+
+namespace gavelry::core {
+
+class AppContext;
+class Accounts;
+class SetupForm;
+
+// The Setup page's boxes and check boxes show the row of `setup_row`, the
+// Misc row and the account's secrets (eBay and mail password; an older
+// book's row values while the store has none).
+void show_setup_page_values(AppContext& ctx, SetupForm& form, db::DataControl& setup_row,
+                            std::map<int, Accounts::ShownSecret>& shown_secrets);
+
+// The maker's referral page, stored in Misc.refurl by every Save.
+inline QString referral_address() { return QStringLiteral("https://www.gavelry.com/"); }
+
+// The Setup page (SSTab1 page 8): Save, Set Mail Password and Cancel, the
+// check boxes, the colour swatches and the user id box of an add or rename.
+class SetupPage {
+public:
+    SetupPage(AppContext& ctx, Accounts& accounts);
+
+    // setup_btn: 0 Save, 1 Set Mail Password, 2 Cancel.
+    void setup_btn_Click(int element);
+    void save();
+    void set_mail_password();
+    void cancel();
+    void setup_chk_Click(int element);
+    void setup_txt_Click(int box);
+    void setup_txt_LostFocus(int box);
+
+    // The page refresh: setup_datacontrl on the current account, shown again.
+    void point_setup_datacontrl();
+    // The lock: boxes 28 to 30 take the colours the window shows.
+    void fill_colour_swatches();
+
+    // The status texts of the refused checks.
+    static QString userid_refusal() { return QStringLiteral("You must enter valid userid and password details before exiting"); }
+    static QString name_refusal() { return QStringLiteral("You must enter your name before exiting"); }
+
+private:
+    bool check_userid();
+    bool check_name();
+    void refuse(int box, const QString& status);
+    void refuse_duplicate_add();
+    void common_tail(bool finishing);
+    void apply_colours();
+    void end_command();
+
+    AppContext& ctx_;
+    Accounts& accounts_;
+    SetupForm& form_;
+};
+
+}
