@@ -76,7 +76,7 @@ public:
     QVBoxLayout& list_bar_area() const { return *list_bar_area_; }
     navigation::ListBar& ctListBar1() const { return *list_bar_; }
     // Page refresh, the Setup page lock, the Tab Views and Help items and the
-    // list bar's commands (listbar().commands() holds the ones others fill).
+    // list bar; other subsystems fill its page_links() and listbar().commands().
     navigation::NavigationWiring& navigation() const { return *navigation_; }
     ViewBar& view_bar() const { return *view_bar_; }
     WindowStatusBar& Status_bar() const { return *status_bar_; }

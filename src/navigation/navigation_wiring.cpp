@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/money.h"
+#include "core/setting_values.h"
 #include "navigation/list_bar.h"
 
 #include <QAbstractButton>
@@ -66,6 +67,14 @@ NavigationWiring::NavigationWiring(core::AppContext& ctx, Widgets widgets, PageR
 }
 
 NavigationWiring::~NavigationWiring() = default;
+
+void NavigationWiring::build_listbar_at_load()
+{
+    // An empty or unreadable colour leaves the bar its designed colour.
+    if (const auto colour = core::colour_from_setting(ctx_.settings.get(core::setting::listbar)))
+        w_.ctListBar1->set_background(*colour);
+    listbar_.build_at_load();
+}
 
 void NavigationWiring::guarded(const std::function<void()>& command)
 {

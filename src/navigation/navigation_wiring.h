@@ -52,10 +52,15 @@ public:
     void tab_refresh() { guarded([this] { refresh_.tab_refresh(); }); }
     void disable_tabs() { lock_.disable_tabs(); }
     void enable_tabs() { lock_.enable_tabs(); }
-    // The main window's load; then the layout switch.
-    void build_listbar_at_load() { listbar_.build_at_load(); }
+    // The main window's load: the bar's colour from the settings, then the
+    // seller layout. Afterwards the layout switch rebuilds it.
+    void build_listbar_at_load();
     void add_remove_listbar_icons() { listbar_.add_remove_listbar_icons(); }
 
+    // Where the other subsystems plug in: the page refresh's links, the
+    // Setup page's colour boxes and the list bar's commands.
+    PageRefreshLinks& page_links() { return refresh_.links(); }
+    std::function<void()>& fill_colour_swatches() { return lock_.fill_colour_swatches(); }
     ListBarRules& listbar() { return listbar_; }
     WindowMenus& menus() { return menus_; }
     QMenu* tab_views_mnu() const { return tab_views_; }

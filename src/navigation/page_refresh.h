@@ -48,6 +48,8 @@ public:
     PageRefresh(core::AppContext& ctx, NavigationWindow& window, TabLock& lock, PageRefreshLinks links);
 
     void tab_refresh();
+    // Filled by the subsystems as they are composed into the window.
+    PageRefreshLinks& links() { return links_; }
 
     // What each page puts in the first panel of the status bar.
     static const QString list_status;

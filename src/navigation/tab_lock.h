@@ -19,6 +19,8 @@ public:
     void disable_tabs();
     // Also returns to the list page, which refreshes it.
     void enable_tabs();
+    // The Setup page fills it when it is composed into the window.
+    std::function<void()>& fill_colour_swatches() { return fill_colour_swatches_; }
 
     // The lists, list bar, filter box and menus locked with the pages.
     static std::span<const char* const> locked_controls();

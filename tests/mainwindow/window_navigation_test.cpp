@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
 
 using namespace gavelry;
 using gavelry::test::MainWindowTest;
@@ -63,6 +64,17 @@ TEST_F(WindowNavigationTest, EachPageShowsItsStatusText)
         w.set_current_page(page);
         EXPECT_EQ(book.status_bar.status(), status) << page;
     }
+}
+
+TEST_F(WindowNavigationTest, ContactPageOffersTheSellersPrintsInTheSellerLayout)
+{
+    auto& w = loaded();
+    w.set_current_page(mainwindow::contact_details_page);
+    const auto buttons = w.findChild<QToolBar*>("ctToolBar2")->actions();
+    ASSERT_EQ(buttons.size(), 6);
+    EXPECT_TRUE(buttons[2]->isEnabled());  // Print Mailing Label
+    EXPECT_FALSE(buttons[3]->isEnabled()); // Print Envelope
+    EXPECT_TRUE(buttons[4]->isEnabled());  // Print Invoice
 }
 
 TEST_F(WindowNavigationTest, SetupKeyLocksTheWindowAndTheReleaseReturnsToTheList)

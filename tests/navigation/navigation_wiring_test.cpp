@@ -252,6 +252,22 @@ TEST_F(NavigationWiringTest, AFailingCommandIsShownNotThrown)
     EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("The book is read-only."));
 }
 
+TEST_F(NavigationWiringTest, LoadGivesTheListBarItsStoredColour)
+{
+    const QColor designed = bar->background();
+    book.settings.set(core::setting::listbar, QStringLiteral("not a colour"));
+    bar->clear_to_first_group();
+    wiring->build_listbar_at_load();
+    EXPECT_EQ(bar->background(), designed);
+    EXPECT_EQ(bar->group_count(), 4);
+
+    // Red in the low byte, as the old program kept colours.
+    book.settings.set(core::setting::listbar, QStringLiteral("255"));
+    bar->clear_to_first_group();
+    wiring->build_listbar_at_load();
+    EXPECT_EQ(bar->background(), QColor(255, 0, 0));
+}
+
 TEST_F(NavigationWiringTest, StatusBarClickCopiesTheFirstPanel)
 {
     book.status_bar.show_status(QStringLiteral("Records Returned: 12"));
