@@ -3,6 +3,7 @@
 #include "core/recording_prompter.h"
 #include "core/settings_store.h"
 #include "mainwindow/frmmainfrm.h"
+#include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
 #include "platform/ui/message_box_prompter.h"
 
@@ -30,9 +31,20 @@ int main(int argc, char* argv[])
 
     mainwindow::frmmainfrm window(*context);
     boxes.set_parent(&window);
-    if (!window.Form_Load())
+    // The splash shows the version while it opens the main window.
+    bool converter_took_over = false;
+    mainwindow::startup splash(context->locale);
+    splash.set_open_main([&] {
+        if (!window.Form_Load()) {
+            converter_took_over = true;
+            return;
+        }
+        window.show();
+        window.Form_Activate();
+    });
+    splash.show();
+    splash.Form_Activate();
+    if (converter_took_over)
         return 0;
-    window.show();
-    window.Form_Activate();
     return app.exec();
 }

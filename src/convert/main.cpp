@@ -1,14 +1,13 @@
 // gavelry-convert: keeps a book usable across layouts.
 //   gavelry-convert upgrade BOOK   add what an older layout lacks (one transaction)
 //   gavelry-convert backup BOOK    copy the book to backup/ beside it, named by date and time
+#include "core/database_backup.h"
 #include "core/schema_upgrade.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 using namespace gavelry;
@@ -31,12 +30,7 @@ int main(int argc, char* argv[])
                 out << "added " << a << '\n';
             out << "Conversion complete: " << added.size() << " additions.\n";
         } else {
-            const QFileInfo info(args[1]);
-            const QString folder = info.absolutePath() + QStringLiteral("/backup");
-            QDir().mkpath(folder);
-            const QString target = folder + QLatin1Char('/') + info.completeBaseName()
-                                   + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-HHmmss.")) + info.suffix();
-            book.backup_to(target);
+            const QString target = core::make_backup(book, QDateTime::currentDateTime());
             out << "Backup written: " << target << '\n';
         }
     } catch (const db::DbError& e) {

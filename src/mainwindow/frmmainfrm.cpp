@@ -9,6 +9,8 @@
 #include "mainwindow/fixed_lists.h"
 #include "mainwindow/layout_switch.h"
 #include "mainwindow/pages.h"
+#include "mainwindow/shutdown.h"
+#include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
 #include "mainwindow/view_bar.h"
 #include "navigation/navigation_wiring.h"
@@ -17,7 +19,9 @@
 #include "views/record_pages.h"
 #include "views/record_panel.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -28,6 +32,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -49,6 +54,18 @@ const std::set<QString>& first_filled()
                                          QStringLiteral("duration_lst_1"),   QStringLiteral("Auction_status_lst"),
                                          QStringLiteral("site_lst"),         QStringLiteral("Combo1_1")};
     return names;
+}
+
+// A page scrolls when the window is smaller than the page, so the window
+// keeps the size the user gave it.
+QScrollArea* scrolled(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setObjectName(page->objectName() + QStringLiteral("_area"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(page);
+    return area;
 }
 
 QAction* add_item(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})
@@ -79,6 +96,7 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
     launch_ = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };
+    program_end_ = [] { QCoreApplication::quit(); };
 
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout(central);
@@ -94,9 +112,8 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
     auto* right = new QVBoxLayout;
     view_bar_ = new ViewBar(central);
     right->addWidget(view_bar_);
-    SSTab1_ = new QTabWidget(central);
+    SSTab1_ = new PageTabs(central);
     SSTab1_->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1_->setUsesScrollButtons(true);
     right->addWidget(SSTab1_, 1);
     columns->addLayout(right, 1);
     setCentralWidget(central);
@@ -104,7 +121,6 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
     auto* details = new views::AuctionDetailsPage;
     auto* contact = new views::ContactDetailsPage;
     auto* time_left = new views::TimeLeftBox(view_bar_);
-    view_bar_->extra().addStretch(1);
     view_bar_->extra().addWidget(time_left);
 
     browser::BrowserLinks links;
@@ -123,7 +139,8 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
                               : page == contact_details_page ? contact
                               : page == browser_page         ? browser_
                                                              : make_stand_in_page(page);
-            SSTab1_->addTab(widget, page_caption(page));
+            SSTab1_->addTab(scrolled(widget), page_caption(page));
+            SSTab1_->setTabToolTip(page, page_caption(page));
         }
     }
     connect(SSTab1_, &QTabWidget::currentChanged, this, [this] { tab_refresh(); });
@@ -164,7 +181,7 @@ void frmmainfrm::build_menus()
     add_item(catno, "update_CANADIAN_catno_mnu", QStringLiteral("Canada"));
     add_item(catno, "update_AUD_catno_mnu", QStringLiteral("Australia"));
     file->addSeparator();
-    add_item(file, "Exit_menu", QStringLiteral("Exit"));
+    connect(add_item(file, "Exit_menu", QStringLiteral("Exit")), &QAction::triggered, this, [this] { exit_program(); });
 
     QMenu* db = add_menu(this, nullptr, bar, "db_menu", QStringLiteral("&Database"));
     add_item(db, "del_mnu", QStringLiteral("Delete Auction"));
@@ -222,7 +239,7 @@ void frmmainfrm::build_menus()
     add_item(help, "otwa_mnu", QStringLiteral("View Gavelry Forum"));
     add_api_items(ebayapi::ApiMenuItem::Place::AfterForum);
     help->addSeparator();
-    add_item(help, "about_menu", QStringLiteral("About"));
+    connect(add_item(help, "about_menu", QStringLiteral("About")), &QAction::triggered, this, [this] { about_menu_Click(); });
     add_api_items(ebayapi::ApiMenuItem::Place::End);
 }
 
@@ -275,18 +292,22 @@ void frmmainfrm::set_page(int page, QWidget* widget)
     const bool adv_edit_shown = SSTab1_->isTabVisible(adv_edit_page);
     QWidget* old = SSTab1_->widget(page);
     SSTab1_->removeTab(page);
-    SSTab1_->insertTab(page, widget, page_caption(page));
+    SSTab1_->insertTab(page, scrolled(widget), page_caption(page));
+    SSTab1_->setTabToolTip(page, page_caption(page));
     SSTab1_->setTabVisible(adv_edit_page, adv_edit_shown);
     SSTab1_->setCurrentIndex(shown);
-    if (old && old != widget)
-        old->deleteLater();
-    if (old == browser_)
-        browser_ = nullptr;
+    if (old) {
+        if (old->isAncestorOf(browser_))
+            browser_ = nullptr;
+        // Gone now, not at the next event loop turn: the load looks controls up by name.
+        delete old;
+    }
 }
 
 QWidget* frmmainfrm::page(int page) const
 {
-    return SSTab1_->widget(page);
+    auto* area = qobject_cast<QScrollArea*>(SSTab1_->widget(page));
+    return area ? area->widget() : nullptr;
 }
 
 QMenu* frmmainfrm::menu(const QString& name) const
@@ -463,12 +484,10 @@ void frmmainfrm::set_schedule_presets()
         return;
     if (auto* time = findChild<QTimeEdit*>(QStringLiteral("ctDEdit1_5")))
         time->setTime(QTime(t.time().hour(), t.time().minute()));
-    if (auto* date = findChild<QDateEdit*>(QStringLiteral("ctDate1"))) {
-        // Day and month from eBay's clock; the year stays as the control has it.
-        const QDate preset(date->date().year(), t.date().month(), t.date().day());
-        if (preset.isValid())
-            date->setDate(preset);
-    }
+    // The whole date: a control that kept its own year could propose a
+    // listing start years in the past.
+    if (auto* date = findChild<QDateEdit*>(QStringLiteral("ctDate1")))
+        date->setDate(t.date());
 }
 
 void frmmainfrm::Form_Activate()
@@ -505,7 +524,7 @@ void frmmainfrm::apply_font_sizing()
     if (value.isNull())
         return;
     font_sizing_ = value.toLongLong() != 0;
-    if (!font_sizing_ && design_font_ != QFont())
+    if (!font_sizing_)
         setFont(design_font_);
 }
 
@@ -569,6 +588,68 @@ void frmmainfrm::set_window_caption(const QString& caption)
 void frmmainfrm::calculate_fee_display()
 {
     panel_->calculate_fee_display();
+}
+
+}
+
+namespace gavelry::mainwindow {
+
+void frmmainfrm::exit_program()
+{
+    if (exiting_)
+        return;
+    exiting_ = true;
+    // A row edited and not yet saved is saved, as a page change would.
+    views_->save_data_changed();
+    save_user_settings();
+    const auto* interval = findChild<QComboBox*>(QStringLiteral("Combo1_1"));
+    offer_backup(ctx_, interval ? interval->currentIndex() : -1);
+    hide();
+    if (about_)
+        about_->close();
+    if (program_end_)
+        program_end_();
+}
+
+void frmmainfrm::save_user_settings()
+{
+    // A minimized window stores its normal size.
+    if (isMinimized())
+        showNormal();
+    const double dpi_x = logicalDpiX();
+    const double dpi_y = logicalDpiY();
+    const WindowPlacement placement{core::pixels_to_twips(width(), dpi_x), core::pixels_to_twips(height(), dpi_y),
+                                    core::pixels_to_twips(x(), dpi_x), core::pixels_to_twips(y(), dpi_y)};
+    const core::ViewSelection& s = ctx_.selection;
+    ShownView view;
+    view.seller_record_count = views_->seller().record_count();
+    view.free_filter_checked = views_->apply_flt_chk();
+    view.auction_type = s.auction_type;
+    view.userid = s.userid;
+    view.status = s.status;
+    view.site = s.site;
+    view.query = views_->saved_query_text();
+    mainwindow::save_user_settings(ctx_, placement, view);
+}
+
+void frmmainfrm::closeEvent(QCloseEvent* event)
+{
+    // Closing can never be refused: it is the way out.
+    exit_program();
+    event->accept();
+}
+
+void frmmainfrm::about_menu_Click()
+{
+    if (!about_) {
+        about_ = new startup(ctx_.locale, this);
+        about_->setAttribute(Qt::WA_DeleteOnClose);
+        about_->make_about_box();
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+    about_->Form_Activate();
 }
 
 }

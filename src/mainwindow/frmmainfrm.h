@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/database_conversion.h"
+#include "mainwindow/startup.h"
 #include "mainwindow/window_load.h"
 #include "views/views_window.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +34,7 @@ namespace gavelry::mainwindow {
 
 class ViewBar;
 class WindowStatusBar;
+
 
 // The main window: menus, the view lists, the list bar area, SSTab1 with its
 // ten pages and the status bar. It is a composition: each page is its own
@@ -100,6 +103,17 @@ public:
     // Form_Activate: run each time the window becomes the active window.
     void Form_Activate();
 
+    // The one way out (Exit menu, the window's close, the list bar's "Quit"):
+    // pending edits saved, save_user_settings, the backup question by the
+    // interval, then the end of the program.
+    void exit_program();
+    void save_user_settings();
+    // What ends the program; the application's quit unless a test records it.
+    void set_program_end(std::function<void()> end) { program_end_ = std::move(end); }
+    // Help, "About": the startup form in its About role.
+    void about_menu_Click();
+    startup* about_box() const { return about_; }
+
     // views::ViewsWindow
     void change_active_buttons() override;
     void add_remove_listbar_icons() override;
@@ -112,6 +126,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -143,6 +158,9 @@ private:
     core::ProgramLauncher launch_;
     QString help_file_;
     bool end_program_ = false;
+    bool exiting_ = false;
+    std::function<void()> program_end_;
+    QPointer<startup> about_;
     bool activating_ = false;
     QString activated_userid_;
     bool lister_settings_loaded_ = false;

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabBar>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <array>
@@ -59,6 +60,47 @@ void add_listing_lists(QFrame& page)
     page.layout()->addWidget(group);
 }
 
+class PageTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+    // Smallest: every caption down to three letters.
+    QSize minimumSizeHint() const override
+    {
+        int width = 0;
+        int height = 0;
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i)) {
+                const QSize tab = shortest(i);
+                width += tab.width();
+                height = std::max(height, tab.height());
+            }
+        return {width, height};
+    }
+
+protected:
+    // Qt shortens the short captions first, down to three letters; here the
+    // room is shared evenly, so every caption keeps about as many letters.
+    QSize minimumTabSizeHint(int index) const override
+    {
+        int shown = 0;
+        for (int i = 0; i < count(); ++i)
+            shown += isTabVisible(i) ? 1 : 0;
+        const QSize full = tabSizeHint(index);
+        const int share = shown > 0 ? width() / shown : full.width();
+        return {std::max(shortest(index).width(), std::min(full.width(), share)), full.height()};
+    }
+
+private:
+    QSize shortest(int index) const
+    {
+        const QSize full = tabSizeHint(index);
+        const QString text = tabText(index);
+        const int room = full.width() - fontMetrics().horizontalAdvance(text);
+        return {std::min(full.width(), room + fontMetrics().horizontalAdvance(text.left(3) + QChar(0x2026))), full.height()};
+    }
+};
+
 void add_backup_interval(QFrame& page)
 {
     auto* group = new QGroupBox(QStringLiteral("Database"), &page);
@@ -92,6 +134,17 @@ QWidget* make_stand_in_page(int page)
         add_backup_interval(*frame);
     layout->addStretch(1);
     return frame;
+}
+
+}
+
+namespace gavelry::mainwindow {
+
+PageTabs::PageTabs(QWidget* parent) : QTabWidget(parent)
+{
+    setTabBar(new PageTabBar(this));
+    setUsesScrollButtons(false);
+    setElideMode(Qt::ElideRight);
 }
 
 }

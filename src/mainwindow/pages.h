@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QString>
-
-class QWidget;
+#include <QTabWidget>
 
 namespace gavelry::mainwindow {
 
@@ -28,5 +27,13 @@ QString page_object_name(int page);
 // fills (the listing editor's lists; the backup interval Combo1_1), so the
 // load has them whichever page widget is in place.
 QWidget* make_stand_in_page(int page);
+
+// SSTab1: a tab widget whose captions shorten evenly when the window is too
+// narrow for all of them (each keeps its first letters; the tip shows it whole).
+class PageTabs : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit PageTabs(QWidget* parent = nullptr);
+};
 
 }

@@ -31,10 +31,10 @@ ViewBar::ViewBar(QWidget* parent) : QWidget(parent)
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(2);
 
-    Auction_type_lst = list(this, "Auction_type_lst", 90);
-    Userid_lst = list(this, "Userid_lst", 140);
-    Auction_status_lst = list(this, "Auction_status_lst", 250);
-    site_lst = list(this, "site_lst", 90);
+    Auction_type_lst = list(this, "Auction_type_lst", 80);
+    Userid_lst = list(this, "Userid_lst", 110);
+    Auction_status_lst = list(this, "Auction_status_lst", 170);
+    site_lst = list(this, "site_lst", 80);
     const std::pair<const char*, QComboBox*> columns[] = {{"Auction Type", Auction_type_lst},
                                                           {"User ID", Userid_lst},
                                                           {"Auction Status", Auction_status_lst},
@@ -50,11 +50,11 @@ ViewBar::ViewBar(QWidget* parent) : QWidget(parent)
 
     // The free-filter bar, left to right.
     auto* filter = new QHBoxLayout;
-    field_lst = list(this, "field_lst", 170);
+    field_lst = list(this, "field_lst", 150);
     compare_lst = list(this, "compare_lst", 60);
     Filter_value_txt = new QLineEdit(this);
     Filter_value_txt->setObjectName(QStringLiteral("Filter_value_txt"));
-    Filter_value_txt->setMinimumWidth(140);
+    Filter_value_txt->setMinimumWidth(80);
     Filter_value_txt->installEventFilter(this);
     Apply_flt_chk = new QCheckBox(QStringLiteral("Apply Filter"), this);
     Apply_flt_chk->setObjectName(QStringLiteral("Apply_flt_chk"));
@@ -62,10 +62,10 @@ ViewBar::ViewBar(QWidget* parent) : QWidget(parent)
     filter->addWidget(compare_lst);
     filter->addWidget(Filter_value_txt, 1);
     filter->addWidget(Apply_flt_chk);
-    grid->addLayout(filter, 2, 0, 1, column);
-
+    // The right end of the filter row stays free for the time left.
     extra_ = new QHBoxLayout;
-    grid->addLayout(extra_, 0, column, 3, 1);
+    filter->addLayout(extra_);
+    grid->addLayout(filter, 2, 0, 1, column + 1);
     grid->setColumnStretch(column, 1);
 }
 

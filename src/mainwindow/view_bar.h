@@ -27,7 +27,7 @@ public:
     QLineEdit* Filter_value_txt = nullptr;
     QCheckBox* Apply_flt_chk = nullptr;
 
-    // Room at the right of the lists (the time-left box goes there).
+    // Room at the right end of the filter row (the time-left box goes there).
     QHBoxLayout& extra() { return *extra_; }
 
 signals:

@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QTabWidget>
+#include <QDateEdit>
+#include <QTimeEdit>
 
 using namespace gavelry;
 using gavelry::test::MainWindowTest;
@@ -179,6 +181,20 @@ TEST(LoadSteps, AFailingStepIsReportedAndTheLoadGoesOn)
     EXPECT_EQ(prompter.shown[0].title, "Startup Error");
     EXPECT_EQ(prompter.shown[0].text, "Error message is: disk on fire");
     EXPECT_EQ(prompter.shown[0].icon, core::PromptIcon::Critical);
+}
+
+}
+
+namespace {
+
+TEST_F(MainWindowTest, ScheduleTimeStartsAtEbaysClock)
+{
+    ctx().db_main.execute("UPDATE Misc SET Ebay_hour_difference = 8, Ebay_minute_difference = 30");
+    ctx().rs_misc.requery();
+    loaded();
+    // The book's clock stands at 2026-12-12 12:00.
+    EXPECT_EQ(w<QTimeEdit>("ctDEdit1_5")->time(), QTime(20, 30));
+    EXPECT_EQ(w<QDateEdit>("ctDate1")->date(), QDate(2026, 12, 12));
 }
 
 }

@@ -1,0 +1,27 @@
+#include "core/database_backup.h"
+
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace gavelry::core {
+
+QString make_backup(db::Database& book, const QDateTime& at)
+{
+    const QFileInfo info(book.path());
+    const QString folder = info.absolutePath() + QStringLiteral("/backup");
+    if (!QDir().mkpath(folder))
+        throw db::DbError(db::DbErrorCode::PathNotFound, QStringLiteral("Cannot create the folder ") + folder);
+    const QString stem = folder + QLatin1Char('/') + info.completeBaseName() + at.toString(QStringLiteral("-yyyyMMdd-HHmmss"));
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    // Two backups in one second keep both.
+    QString target = stem + suffix;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = stem + QLatin1Char('-') + QString::number(n) + suffix;
+    book.backup_to(target);
+    return target;
+}
+
+}

@@ -1,0 +1,58 @@
+#include "mainwindow/shutdown.h"
+
+#include "core/app_context.h"
+#include "core/database_backup.h"
+#include "core/saved_view_file.h"
+#include "core/setting_values.h"
+#include "platform/db/db_error.h"
+
+namespace gavelry::mainwindow {
+
+int backup_interval_days(int position)
+{
+    constexpr int days[] = {0, 2, 3, 5, 7};
+    return position >= 0 && position < int(std::size(days)) ? days[position] : 0;
+}
+
+void save_user_settings(core::AppContext& ctx, const WindowPlacement& window, const ShownView& view)
+{
+    ctx.settings.set(core::setting::database_path, ctx.database_folder);
+    ctx.settings.set(core::setting::database_dbname, ctx.database_file_name);
+    core::save_window_geometry(ctx.settings, window.width, window.height, window.left, window.top);
+    if (!core::gy_ini_wanted(view.seller_record_count, view.free_filter_checked, view.auction_type))
+        return;
+    // A file that cannot be written keeps the earlier one; the next start
+    // then restores that view, which is all the file is for.
+    core::write_gy_ini(ctx.folder_file(core::gy_ini_name()),
+                       {view.auction_type, view.userid, view.status, view.query, view.site});
+}
+
+bool backup_due(core::AppContext& ctx, int interval_position)
+{
+    const QDate today = ctx.clock.now().date();
+    if (!ctx.settings.contains(core::setting::backupdate))
+        ctx.settings.set_date(core::setting::backupdate, today);
+    const std::optional<QDate> last = ctx.settings.get_date(core::setting::backupdate, today, ctx.locale);
+    if (!last)
+        return true;
+    return last->addDays(backup_interval_days(interval_position)) <= today;
+}
+
+QString offer_backup(core::AppContext& ctx, int interval_position)
+{
+    if (!backup_due(ctx, interval_position))
+        return {};
+    if (!ctx.prompter.ask_yes_no(QStringLiteral("Do you want to backup the database now?"), QStringLiteral("Backup Database")))
+        return {};
+    try {
+        const QString path = core::make_backup(ctx.db_main, ctx.clock.now());
+        ctx.settings.set_date(core::setting::backupdate, ctx.clock.now().date());
+        return path;
+    } catch (const db::DbError& e) {
+        ctx.prompter.critical(QStringLiteral("The database could not be backed up.\n") + e.message(),
+                              QStringLiteral("Backup Database"));
+        return {};
+    }
+}
+
+}
