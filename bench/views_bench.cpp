@@ -104,7 +104,6 @@ void switch_status(benchmark::State& state, QAbstractItemModel& model)
         read_first_screen(model);
         next = (next + 1) % statuses.size();
     }
-    state.counters["rows_in_view"] = double(b.views->record_count());
 }
 
 void BM_SwitchStatusView(benchmark::State& state)
@@ -122,6 +121,21 @@ void BM_SwitchStatusViewWithGrid(benchmark::State& state)
     switch_status(state, grid.grid_model());
 }
 BENCHMARK(BM_SwitchStatusViewWithGrid)->Unit(benchmark::kMillisecond);
+
+// A header click: the view sorted again by a column without an index of its own.
+void BM_HeaderClickOnPrice(benchmark::State& state)
+{
+    Book& b = book();
+    views::AuctionGridModel model(*b.views, core::ViewTable::seller);
+    b.views->Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    for (auto _ : state) {
+        b.views->header_click(core::ViewTable::seller, 12);
+        read_first_screen(model);
+    }
+    state.counters["rows_in_view"] = double(b.views->record_count());
+    b.views->reset_order_clause();
+}
+BENCHMARK(BM_HeaderClickOnPrice)->Unit(benchmark::kMillisecond);
 
 // The steps of one switch, to see where the time goes.
 void BM_StepQueryCountAndFirstPage(benchmark::State& state)

@@ -59,6 +59,11 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
         if (t == grid_)
             follow_current_row();
     });
+    connect(&views_, &AuctionViews::view_refreshed, this, [this](ViewTable t) {
+        // Back to newest end first (a layout switch undid a sort): no header is the sort any more.
+        if (t == grid_ && views_.order_clause() == SortOrder::by_end_desc())
+            horizontalHeader()->setSortIndicatorShown(false);
+    });
     connect(&views_, &AuctionViews::sorted, this, [this](ViewTable t, int column, bool descending) {
         if (t == grid_)
             sorted(column, descending);

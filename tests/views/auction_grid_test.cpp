@@ -198,6 +198,16 @@ TEST_F(GridWidget, HeaderClicksSortDescendingFirstThenAscendingOnAnyColumn)
     EXPECT_EQ(book.status_bar.total(), "Total: $262,171.98");
 }
 
+TEST_F(GridWidget, ASortTheBuyerTableLacksLeavesNoSortIndicatorBehind)
+{
+    click_header(15); // rating
+    ASSERT_TRUE(grid->horizontalHeader()->isSortIndicatorShown());
+    views->Auction_type_lst_Click("Bidder");
+    views->Auction_type_lst_Click("Seller");
+    EXPECT_FALSE(grid->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(cell(0, seller_item), item_of("bob99", "eBay", "prog"));
+}
+
 TEST_F(GridWidget, ClickingARowMakesItCurrentAfterSavingThePendingEdit)
 {
     const QString first = views->seller().value("item").toString();

@@ -51,10 +51,16 @@ void DataControl::refresh()
 void DataControl::load_page(qint64 page)
 {
     // rowid breaks ties so that pages never overlap or skip a row.
-    QString order = order_sql_.trimmed();
-    order = order.isEmpty() ? QStringLiteral("ORDER BY rowid") : order + QStringLiteral(", rowid");
-    const QString sql = QStringLiteral("SELECT rowid AS rowid_, *") + select_sql() + QLatin1Char(' ') + order
-                        + QStringLiteral(" LIMIT ? OFFSET ?");
+    const QString order = order_sql_.trimmed();
+    const QString inner_order = order.isEmpty() ? QStringLiteral("ORDER BY rowid") : order + QStringLiteral(", rowid");
+    const QString outer_order = order.isEmpty() ? QStringLiteral("ORDER BY s.rowid") : order + QStringLiteral(", s.rowid");
+    // The page's rowids first, then only those rows: sorting and skipping
+    // then handle rowids (often straight from an index), never whole rows,
+    // so a sort without an index of its own or a page far down stays quick.
+    const QString sql = QStringLiteral("SELECT s.rowid AS rowid_, s.* FROM (SELECT rowid AS page_rowid")
+                        + select_sql() + QLatin1Char(' ') + inner_order
+                        + QStringLiteral(" LIMIT ? OFFSET ?) AS p JOIN \"") + table_
+                        + QStringLiteral("\" AS s ON s.rowid = p.page_rowid ") + outer_order;
     QSqlQuery q(db_.connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
