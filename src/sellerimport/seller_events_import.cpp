@@ -71,7 +71,8 @@ public:
         w.add_if("start", item.start_time);
         if (start.isValid() && end.isValid())
             w.add("Length", listing_length(start, end));
-        w.add("Price", v.price ? v.price->to_db() : QVariant());
+        if (v.price)
+            w.add("Price", v.price->to_db());
         w.add_if("Title", item.title);
         w.add("Id", v.buyer_id);
         w.add("email", v.buyer_email);

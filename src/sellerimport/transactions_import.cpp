@@ -200,37 +200,4 @@ void import_seller_transactions_singleauctiononly_API(core::AppContext& ctx, con
     }
 }
 
-void apply_transaction_period(core::AppContext& ctx, TransactionPeriod period)
-{
-    const QDateTime now = ctx.clock.now();
-    int days = 0;
-    switch (period) {
-    case TransactionPeriod::SinceLastImport: return;
-    case TransactionPeriod::ThisAuctionOnly:
-        ctx.from_date_string = core::setting_date_time_text(now.addDays(-window_days));
-        return;
-    case TransactionPeriod::LastDay: days = 1; break;
-    case TransactionPeriod::Last2Days: days = 2; break;
-    case TransactionPeriod::Last7Days: days = 7; break;
-    case TransactionPeriod::Last14Days: days = 14; break;
-    case TransactionPeriod::Last21Days: days = 21; break;
-    case TransactionPeriod::LastMonth: days = window_days; break;
-    }
-    const QDateTime start = now.addDays(-days);
-    ctx.from_date_string = core::setting_date_time_text(start);
-    ctx.settings.set_date_time(core::setting::sellertransaction_modtime, start, ctx.selection.userid);
-}
-
-void import_transactions_period(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, int item)
-{
-    if (item < 0 || item > int(TransactionPeriod::LastMonth))
-        return;
-    const auto period = TransactionPeriod(item);
-    apply_transaction_period(ctx, period);
-    if (period == TransactionPeriod::ThisAuctionOnly)
-        import_seller_transactions_singleauctiononly_API(ctx, secrets);
-    else
-        import_seller_transactions_API(ctx, secrets);
-}
-
 }

@@ -26,24 +26,4 @@ void import_seller_transactions_singleauctiononly_API(core::AppContext& ctx, con
 // not reach its end.
 QString transactions_end_text(bool completed, qint64 added, qint64 updated);
 
-// The items of the "Get Current Transactions" menu, in menu order.
-enum class TransactionPeriod {
-    SinceLastImport,
-    ThisAuctionOnly,
-    LastDay,
-    Last2Days,
-    Last7Days,
-    Last14Days,
-    Last21Days,
-    LastMonth,  // 28 days
-};
-
-// What a menu item does before its import: a day count sets the start and
-// stores it for the account; "This Auction Only" sets the start alone.
-void apply_transaction_period(core::AppContext& ctx, TransactionPeriod period);
-
-// The menu item: its start, then the account or the single-item import.
-// `item` is the position in menu order; anything else does nothing.
-void import_transactions_period(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, int item);
-
 }

@@ -44,8 +44,9 @@ TEST_F(Transactions, ThreeSalesOfOneItemAreThreeRowsAndASecondRunOnlyUpdatesThem
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("2026-12-12 11:00:00"));
 
     // The stored start is eBay's stamp; the sales changed before it, so ask
-    // for them again through a day-count start.
-    sellerimport::import_transactions_period(ctx(), credentials, int(sellerimport::TransactionPeriod::Last14Days));
+    // for them again from further back.
+    book.settings.set(core::setting::sellertransaction_modtime, QStringLiteral("2026-11-28 12:00:00"), QStringLiteral("alice"));
+    run();
     EXPECT_EQ(book.status_bar.status(),
               QStringLiteral("Importing Transactions Completed.  0 Auctions Added.  3 Auctions Updated."));
     r = rows();
@@ -123,7 +124,7 @@ TEST_F(Transactions, AnItemIdIsStoredAsTheTextItIs)
     EXPECT_TRUE(kept["lastupdated"].isNull());
 }
 
-TEST_F(Transactions, ThisAuctionOnlyTakesTheCurrentRowsItemTitleAndSiteAndStoresNothing)
+TEST_F(Transactions, TheSingleItemImportTakesTheCurrentRowsItemTitleAndSiteAndStoresNothing)
 {
     production.add_items({{.item_id = "110000000001", .listing_type = "FixedPriceItem",
                            .start_time = "2026-12-02T10:00:00.000Z", .end_time = "2026-12-09T10:00:00.000Z"}});
@@ -133,12 +134,11 @@ TEST_F(Transactions, ThisAuctionOnlyTakesTheCurrentRowsItemTitleAndSiteAndStores
     views.auction_filter();
     ASSERT_TRUE(views.seller().has_current());
 
-    sellerimport::import_transactions_period(ctx(), credentials, int(sellerimport::TransactionPeriod::ThisAuctionOnly));
+    sellerimport::import_seller_transactions_singleauctiononly_API(ctx(), credentials);
 
     const auto request = sent("GetItemTransactions").at(0);
     EXPECT_EQ(request.body_value("//ItemID"), "110000000001");
     EXPECT_EQ(request.body_value("//ModTimeFrom"), "2026-11-14T12:00:00.000Z");
-    EXPECT_EQ(ctx().from_date_string, QStringLiteral("2026-11-14 12:00:00"));
     const auto sales = rows(QStringLiteral("transactionid > 0"));
     ASSERT_EQ(sales.size(), 3u);
     for (const db::Record& r : sales) {
@@ -149,15 +149,6 @@ TEST_F(Transactions, ThisAuctionOnlyTakesTheCurrentRowsItemTitleAndSiteAndStores
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
     EXPECT_EQ(book.status_bar.status(),
               QStringLiteral("Importing Transactions Completed.  3 Auctions Added.  0 Auctions Updated."));
-}
-
-TEST_F(Transactions, ADayCountItemStoresItsStartAndSendsIt)
-{
-    sellerimport::import_transactions_period(ctx(), credentials, int(sellerimport::TransactionPeriod::LastDay));
-    EXPECT_EQ(sent("GetSellerTransactions").at(0).body_value("//ModTimeFrom"), "2026-12-11T12:00:00.000Z");
-    // The run completed, so eBay's stamp replaced the day-count start.
-    EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("2026-12-12 11:00:00"));
-    EXPECT_EQ(ctx().from_date_string, QStringLiteral("2026-12-11 12:00:00"));
 }
 
 }
