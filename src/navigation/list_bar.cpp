@@ -40,7 +40,7 @@ QStyle::StandardPixmap picture(int image)
     case 27: return QStyle::SP_DialogApplyButton;
     case 28: return QStyle::SP_ArrowDown;
     case 29: return QStyle::SP_FileDialogEnd;
-    case 30: return QStyle::SP_VistaShield;
+    case 30: return QStyle::SP_DialogYesButton;
     case 31: return QStyle::SP_MediaPlay;
     default: return QStyle::SP_FileIcon;
     }
@@ -64,13 +64,14 @@ void ListBar::add_group(const QString& caption)
     header->setText(caption);
     header->setToolButtonStyle(Qt::ToolButtonTextOnly);
     header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    header->setCheckable(true);
     auto* list = new QListWidget(this);
-    list->setViewMode(QListView::IconMode);
-    list->setFlow(QListView::TopToBottom);
-    list->setWrapping(false);
-    list->setMovement(QListView::Static);
+    list->setViewMode(QListView::ListMode);
+    list->setWordWrap(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setResizeMode(QListView::Adjust);
-    list->setIconSize(QSize(32, 32));
+    list->setSpacing(2);
+    list->setIconSize(QSize(24, 24));
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFrameShape(QFrame::NoFrame);
     list->viewport()->setAutoFillBackground(false);
@@ -111,7 +112,6 @@ void ListBar::add_item(int group, const QString& caption, int image)
         return;
     auto* item = new QListWidgetItem(style()->standardIcon(picture(image)), caption, groups_[group - 1].list);
     item->setData(image_role, image);
-    item->setTextAlignment(Qt::AlignHCenter);
 }
 
 QString ListBar::group_caption(int group) const
@@ -147,8 +147,10 @@ void ListBar::open(int group)
     if (group < 1 || group > group_count())
         return;
     open_ = group;
-    for (int g = 1; g <= group_count(); ++g)
+    for (int g = 1; g <= group_count(); ++g) {
         groups_[g - 1].list->setVisible(g == group);
+        groups_[g - 1].header->setChecked(g == group);
+    }
 }
 
 QListWidget* ListBar::item_list(int group) const
