@@ -25,7 +25,11 @@ QString SecretMask::apply(QString text) const
 {
     static const QRegularExpression credentials(
         QStringLiteral("(<(RequestToken|RequestPassword|eBayAuthToken|Password)\\b[^>]*>)[^<]+(</\\2\\s*>)"));
-    text.replace(credentials, QStringLiteral("\\1****\\3"));
+    // The expression is slow on a large reply; most replies hold no credentials element.
+    static const QString names[] = {QStringLiteral("<RequestToken"), QStringLiteral("<RequestPassword"),
+                                    QStringLiteral("<eBayAuthToken"), QStringLiteral("<Password")};
+    if (std::any_of(std::begin(names), std::end(names), [&](const QString& n) { return text.contains(n); }))
+        text.replace(credentials, QStringLiteral("\\1****\\3"));
     for (const QString& form : forms_)
         text.replace(form, QStringLiteral("****"));
     return text;

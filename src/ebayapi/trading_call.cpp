@@ -97,17 +97,33 @@ QString ebay_request_time(const QDateTime& value)
 
 std::optional<QDateTime> parse_ebay_time(QStringView text)
 {
-    QString t = text.trimmed().toString();
-    if (t.endsWith(QLatin1Char('Z')))
-        t.chop(1);
-    if (const qsizetype dot = t.indexOf(QLatin1Char('.')); dot >= 0)
-        t.truncate(dot);
-    QDateTime value = QDateTime::fromString(t, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!value.isValid())
-        value = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!value.isValid())
+    // "YYYY-MM-DDTHH:MM:SS" (or a blank for the T), then an optional fraction and "Z".
+    const QStringView t = text.trimmed();
+    if (t.size() < 19)
         return std::nullopt;
-    return value;
+    auto number = [&](qsizetype from, qsizetype length) {
+        int n = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const QChar sep = t[10];
+    if (t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') || (sep != QLatin1Char('T') && sep != QLatin1Char(' ')) ||
+        t[13] != QLatin1Char(':') || t[16] != QLatin1Char(':'))
+        return std::nullopt;
+    const QStringView rest = t.mid(19);
+    if (!rest.isEmpty() && rest != u"Z" && !(rest.startsWith(QLatin1Char('.'))))
+        return std::nullopt;
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    // Kept as eBay wrote it, GMT without a zone: a wall time like the book's.
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QString stored_ebay_time(QStringView text)

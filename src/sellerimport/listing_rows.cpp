@@ -40,8 +40,7 @@ std::optional<QDateTime> stored_time_value(const QVariant& v)
 {
     if (v.isNull())
         return std::nullopt;
-    const QDateTime t = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
+    return ebayapi::parse_ebay_time(v.toString());
 }
 
 core::Money money(const QVariant& v)
@@ -99,8 +98,9 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
 }
 
 ListingRowWriter::ListingRowWriter(db::Database& db, QString userid, QString site, QDateTime now, qint64 offset_minutes)
-    : db_(db), userid_(std::move(userid)), site_(std::move(site)), now_(std::move(now)),
-      now_text_(stored_time(now_)), offset_minutes_(offset_minutes)
+    : db_(db), userid_(std::move(userid)), site_(std::move(site)),
+      // eBay's times are wall times without a zone; now is compared the same way.
+      now_(QDateTime(now.date(), now.time(), Qt::UTC)), now_text_(stored_time(now_)), offset_minutes_(offset_minutes)
 {
 }
 

@@ -157,6 +157,8 @@ private:
         const bool ok = process_request(stream, true, closed, [&](httplib::Request& req) {
             const auto end = record.find("\r\n\r\n");
             sink_(req.remote_port, end == std::string::npos ? record : record.substr(0, end + 4));
+            // Answers go out uncompressed: on loopback, brotli costs far more than it saves.
+            req.headers.erase("Accept-Encoding");
         });
         ::shutdown(sock, SHUT_RDWR);
         ::close(sock);
