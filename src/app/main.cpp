@@ -6,6 +6,7 @@
 #include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
 #include "platform/ui/message_box_prompter.h"
+#include "setup/accounts_wiring.h"
 
 #include <QApplication>
 
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
         return 1;
 
     mainwindow::frmmainfrm window(*context);
+    setup::install_accounts(window);
     boxes.set_parent(&window);
     // The splash shows the version while it opens the main window.
     bool converter_took_over = false;

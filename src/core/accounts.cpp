@@ -23,6 +23,18 @@ WindowColours default_window_colours()
     return {colour_of(15138522), colour_of(16709082), colour_of(8421504)};
 }
 
+WindowColours stored_window_colours(const SettingsStore& settings)
+{
+    WindowColours colours = default_window_colours();
+    if (auto c = colour_from_setting(settings.get(setting::evengrid)))
+        colours.even = *c;
+    if (auto c = colour_from_setting(settings.get(setting::oddgrid)))
+        colours.odd = *c;
+    if (auto c = colour_from_setting(settings.get(setting::listbar)))
+        colours.listbar = *c;
+    return colours;
+}
+
 Accounts::Accounts(AppContext& ctx, SetupForm& form, AccountLinks links)
     : setup_datacontrl(ctx.db_main), ctx_(ctx), form_(form), links_(std::move(links))
 {

@@ -12,6 +12,7 @@
 namespace gavelry::core {
 
 class AppContext;
+class SettingsStore;
 class SetupForm;
 
 // The starting account that sends the first run through the setup wizard.
@@ -26,6 +27,9 @@ struct WindowColours {
 
 // The default colours of "Set Default" (decimal BGR 15138522, 16709082, 8421504).
 WindowColours default_window_colours();
+// The colours the settings keep ("Screen" Evengrid, Oddgrid, Listbar); the
+// default where a key is empty or holds no colour.
+WindowColours stored_window_colours(const SettingsStore& settings);
 
 // What the account and Setup page rules need of the main window and the
 // other subsystems. An unset link does nothing.

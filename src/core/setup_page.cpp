@@ -484,22 +484,22 @@ void SetupPage::point_setup_datacontrl()
 
 void SetupPage::fill_colour_swatches()
 {
-    WindowColours shown = default_window_colours();
-    if (accounts_.links().shown_colours) {
-        shown = accounts_.links().shown_colours();
-    } else {
-        // Without a window: the colours the settings keep.
-        if (auto c = colour_from_setting(ctx_.settings.get(setting::evengrid)))
-            shown.even = *c;
-        if (auto c = colour_from_setting(ctx_.settings.get(setting::oddgrid)))
-            shown.odd = *c;
-        if (auto c = colour_from_setting(ctx_.settings.get(setting::listbar)))
-            shown.listbar = *c;
-    }
+    // Without a window: the colours the settings keep.
+    const WindowColours shown =
+        accounts_.links().shown_colours ? accounts_.links().shown_colours() : stored_window_colours(ctx_.settings);
     form_.set_colour(swatch_even, shown.even);
     form_.set_colour(swatch_odd, shown.odd);
     form_.set_colour(swatch_listbar, shown.listbar);
     form_.set_checked(set_default_check, false);
+}
+
+QStringList saved_feedback_comments(AppContext& ctx)
+{
+    QStringList comments;
+    for (const db::Record& r : ctx.db_main.rows(
+             QStringLiteral("SELECT feedback_comment FROM Bulk WHERE feedback_comment IS NOT NULL AND feedback_comment <> '' ORDER BY rowid")))
+        comments << r.value(QStringLiteral("feedback_comment")).toString();
+    return comments;
 }
 
 }

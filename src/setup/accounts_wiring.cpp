@@ -1,0 +1,87 @@
+#include "setup/accounts_wiring.h"
+
+#include "core/app_context.h"
+#include "mainwindow/frmmainfrm.h"
+#include "mainwindow/pages.h"
+#include "mainwindow/view_bar.h"
+#include "navigation/navigation_wiring.h"
+#include "setup/setup_page_widget.h"
+#include "setup/setup_wizard_dialog.h"
+#include "setup/window_colours.h"
+#include "views/auction_views.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace gavelry::setup {
+
+AccountsWiring::AccountsWiring(mainwindow::frmmainfrm& window)
+    : QObject(&window), window_(window), widget_(new SetupPageWidget)
+{
+    core::AppContext& ctx = window.context();
+    window.set_page(mainwindow::setup_page, widget_);
+    accounts_ = std::make_unique<core::Accounts>(ctx, *widget_, links());
+    page_ = std::make_unique<core::SetupPage>(ctx, *accounts_);
+    widget_->connect_rules(*accounts_, *page_);
+    apply_window_colours(*widget_, core::stored_window_colours(ctx.settings));
+
+    auto& seams = window.seams;
+    seams.load_userid_list = [this] { accounts_->load_userid_list(); };
+    seams.Userid_lst_Click = [this] { accounts_->Userid_lst_Click(window_.view_bar().Userid_lst->currentText()); };
+    seams.change_user_id = [this] { accounts_->change_user_id(); };
+    seams.setupwizard = [this] { show_setup_wizard(); };
+
+    navigation::NavigationWiring& nav = window.navigation();
+    nav.page_links().point_setup_datacontrl = [this] { page_->point_setup_datacontrl(); };
+    nav.page_links().userid_rename_pending = [this] { return accounts_->renaming_userid; };
+    nav.page_links().populate_feedback_grid = [this] {
+        widget_->show_feedback_comments(core::saved_feedback_comments(window_.context()));
+    };
+    nav.fill_colour_swatches() = [this] { page_->fill_colour_swatches(); };
+}
+
+// A child of the window: it goes with the window, whose seams and links go first.
+AccountsWiring::~AccountsWiring() = default;
+
+core::AccountLinks AccountsWiring::links()
+{
+    core::AccountLinks l;
+    l.userid_list_changed = [this] { show_userid_list(); };
+    l.load_lister_settings = [this] {
+        if (window_.seams.load_lister_settings)
+            window_.seams.load_lister_settings();
+    };
+    l.which_letter_icon_status_to_display = [this] {
+        if (window_.context().letters)
+            window_.context().letters->which_letter_icon_status_to_display();
+    };
+    l.select_page = [this](int page) { window_.set_current_page(page); };
+    l.tab_refresh = [this] { window_.tab_refresh(); };
+    l.untick_free_filter = [this] { window_.auction_views().untick_free_filter(); };
+    l.enable_tabs = [this] { window_.navigation().enable_tabs(); };
+    l.apply_colours = [this](const core::WindowColours& c) { apply_window_colours(window_, c); };
+    l.shown_colours = [this] { return shown_window_colours(window_, core::stored_window_colours(window_.context().settings)); };
+    return l;
+}
+
+void AccountsWiring::show_userid_list()
+{
+    QComboBox& list = *window_.view_bar().Userid_lst;
+    const QSignalBlocker quiet(&list);
+    list.clear();
+    list.addItems(accounts_->userid_entries());
+    mainwindow::show_list_text(list, window_.context().selection.userid);
+}
+
+void AccountsWiring::show_setup_wizard()
+{
+    SetupWizardDialog wizard(window_.context(), *accounts_, &window_);
+    wizard.exec();
+}
+
+AccountsWiring& install_accounts(mainwindow::frmmainfrm& window)
+{
+    return *new AccountsWiring(window);
+}
+
+}

@@ -1,0 +1,182 @@
+#include "setup/accounts_wiring.h"
+#include "setup/setup_page_widget.h"
+#include "setup/setup_wizard_dialog.h"
+
+#include "core/setting_values.h"
+#include "mainwindow/frmmainfrm.h"
+#include "mainwindow/view_bar.h"
+#include "navigation/page_refresh.h"
+#include "support/temp_book.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+using core::PromptAnswer;
+
+namespace {
+
+// The main window over a fresh book, with the Setup page and the accounts
+// wired in as the program does it.
+class SetupWindowTest : public ::testing::Test {
+protected:
+    SetupWindowTest()
+    {
+        ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx().locale_strings = core::read_locale_strings(ctx().locale);
+        window.set_launcher([](const QString&, const QStringList&) { return true; });
+    }
+
+    void with_accounts()
+    {
+        book.db().execute("UPDATE setup SET Userid = 'alice', name = 'Alice A'");
+        book.db().execute("UPDATE seller SET username = 'alice'");
+        book.db().execute("INSERT INTO setup (Userid, name) VALUES ('bob', 'Bob B')");
+        ctx().rs_setup.requery();
+    }
+    void load()
+    {
+        ASSERT_TRUE(window.Form_Load());
+    }
+
+    core::AppContext& ctx() { return book.context(); }
+    QComboBox& Userid_lst() { return *window.view_bar().Userid_lst; }
+    QStringList entries()
+    {
+        QStringList e;
+        for (int i = 0; i < Userid_lst().count(); ++i)
+            e << Userid_lst().itemText(i);
+        return e;
+    }
+    template <class W = QWidget>
+    W* w(const char* name)
+    {
+        W* found = window.findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    test::TempBook book;
+    mainwindow::frmmainfrm window{ctx()};
+    setup::AccountsWiring& wiring = setup::install_accounts(window);
+};
+
+TEST_F(SetupWindowTest, ThePageCarriesItsNamedControls)
+{
+    load();
+    EXPECT_EQ(window.page(8), &wiring.page_widget());
+    QTabWidget* tabs = w<QTabWidget>("SSTab4");
+    ASSERT_NE(tabs, nullptr);
+    const QStringList captions{"User Properties", "Auction End Properties (Seller)", "Auction End Properties (Buyer)",
+                               "General Properties"};
+    ASSERT_EQ(tabs->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tabs->tabText(i), captions[i]);
+    for (int box = 0; box <= 31; ++box)
+        EXPECT_EQ(wiring.page_widget().box(box) != nullptr, box != 22) << box;
+    EXPECT_TRUE(w<QLineEdit>("setup_txt_1")->isHidden());
+    EXPECT_EQ(w<QLineEdit>("setup_txt_9")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w<QLineEdit>("setup_txt_31")->maxLength(), 45);
+    EXPECT_EQ(w<QPushButton>("setup_btn_0")->text(), "Save Settings and Exit Setup");
+    EXPECT_EQ(w<QPushButton>("setup_btn_1")->text(), "Set Mail Password");
+    EXPECT_EQ(w<QPushButton>("setup_btn_2")->text(), "Cancel");
+    EXPECT_EQ(w<QComboBox>("Combo1_1")->count(), 5);
+    const QList<QAction*> tools = w<QToolBar>("ctToolBar5")->actions();
+    ASSERT_EQ(tools.size(), 3);
+    EXPECT_EQ(tools[0]->text(), "Add Userid");
+    EXPECT_EQ(tools[1]->toolTip(), "Renames current userid");
+    EXPECT_EQ(tools[2]->text(), "Delete Userid");
+}
+
+TEST_F(SetupWindowTest, ShowingThePageLocksTheWindowAndSaveReleasesIt)
+{
+    with_accounts();
+    load();
+    Userid_lst().setCurrentText("alice");
+    ctx().selection.userid = "alice";
+    window.set_current_page(8);
+    EXPECT_FALSE(Userid_lst().isEnabled());
+    EXPECT_EQ(book.status_bar.status(), navigation::PageRefresh::setup_status);
+    EXPECT_EQ(wiring.page_widget().text(3), "Alice A");
+    EXPECT_EQ(core::colour_setting_text(wiring.page_widget().colour(28)), "15138522");
+
+    wiring.page_widget().set_text(3, "Alice Anne");
+    QTest::mouseClick(w<QPushButton>("setup_btn_0"), Qt::LeftButton);
+    EXPECT_TRUE(Userid_lst().isEnabled());
+    EXPECT_EQ(window.current_page(), 0);
+    EXPECT_EQ(book.db().scalar("SELECT name FROM setup WHERE Userid = 'alice'").toString(), "Alice Anne");
+}
+
+TEST_F(SetupWindowTest, TheToolbarDeletesTheAccountShown)
+{
+    with_accounts();
+    load();
+    EXPECT_EQ(entries(), QStringList({"alice", "bob"}));
+    EXPECT_EQ(Userid_lst().currentText(), "bob");
+    window.Form_Activate();
+    window.set_current_page(8);
+    book.prompter.answers = {PromptAnswer::Yes};
+    w<QToolBar>("ctToolBar5")->actions()[2]->trigger();
+    EXPECT_EQ(entries(), QStringList({"alice"}));
+    EXPECT_EQ(Userid_lst().currentText(), "alice");
+    EXPECT_EQ(book.db().scalar("SELECT COUNT(*) FROM setup").toInt(), 1);
+}
+
+TEST_F(SetupWindowTest, ClickingEsmtpLogonUnlocksTheMailLogonBoxes)
+{
+    with_accounts();
+    load();
+    window.set_current_page(8);
+    QTest::mouseClick(w<QCheckBox>("setup_chk_1"), Qt::LeftButton);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, "Enter Userid and Password");
+    EXPECT_TRUE(w<QLineEdit>("setup_txt_8")->isEnabled());
+    EXPECT_TRUE(w<QLineEdit>("setup_txt_9")->isEnabled());
+}
+
+// The first activation on a fresh book shows the wizard; filled in and saved,
+// the window goes on with the new account.
+TEST_F(SetupWindowTest, TheFirstActivationRunsTheWizard)
+{
+    load();
+    EXPECT_EQ(ctx().selection.userid, "No Userid Set");
+    bool filled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* wizard = qobject_cast<setup::SetupWizardDialog*>(QApplication::activeModalWidget());
+        if (!wizard || filled)
+            return;
+        filled = true;
+        EXPECT_EQ(wizard->windowTitle(), "Simple Setup Wizard");
+        QTest::keyClicks(wizard->box(0), "  Alice_Seller ");
+        QTest::keyClicks(wizard->box(1), "alice@example.com");
+        QTest::keyClicks(wizard->box(2), "Alice");
+        QTest::keyClicks(wizard->box(3), "1 Road");
+        QTest::keyClicks(wizard->box(4), "Leeds");
+        QTest::keyClicks(wizard->box(5), "Al");
+        QTest::mouseClick(wizard->savebtn(), Qt::LeftButton);
+    });
+    poll.start(20);
+    window.Form_Activate();
+    poll.stop();
+
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(book.prompter.shown.back().title, "Simple Setup Wizard Complete");
+    EXPECT_EQ(entries(), QStringList({"alice_seller"}));
+    EXPECT_EQ(ctx().selection.userid, "alice_seller");
+    EXPECT_EQ(book.db().scalar("SELECT COUNT(*) FROM setup WHERE Userid = 'alice_seller'").toInt(), 1);
+    EXPECT_EQ(book.db().scalar("SELECT COUNT(*) FROM seller WHERE username = 'alice_seller'").toInt(), 1);
+    EXPECT_EQ(wiring.page_widget().text(0), "alice_seller");
+}
+
+}
