@@ -29,8 +29,7 @@ void frmmainfrm::build_navigation()
     };
 
     navigation::ListBarCommands commands;
-    // Quit leaves as closing the window does.
-    commands.exit_program = [this] { close(); };
+    commands.exit_program = [this] { exit_program(); };
     commands.edit_advanced = [this] { panel_->edit_advanced(); };
     commands.show_seller_row = [this] { panel_->reposition(0); };
     auto browser_command = [this](void (browser::BrowserPageRules::*command)()) {

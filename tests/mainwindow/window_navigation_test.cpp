@@ -103,10 +103,13 @@ TEST_F(WindowNavigationTest, TabViewsAndContentsAreTheWindowsOwnItems)
     EXPECT_EQ(w.findChildren<QAction*>("getstart_menu").size(), 1);
 }
 
-TEST_F(WindowNavigationTest, QuitClosesTheWindow)
+TEST_F(WindowNavigationTest, QuitRunsTheProgramsExit)
 {
     auto& w = shown();
+    int ended = 0;
+    w.set_program_end([&] { ++ended; });
     w.navigation().listbar().ctListBar1_ItemClick(2, 1);
+    EXPECT_EQ(ended, 1);
     EXPECT_FALSE(w.isVisible());
 }
 
