@@ -18,6 +18,7 @@
 #include "views/auction_views.h"
 #include "views/record_pages.h"
 #include "views/record_panel.h"
+#include "views/views_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -118,6 +119,8 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
     columns->addLayout(right, 1);
     setCentralWidget(central);
 
+    auto* list = new views::ViewsPage(*views_);
+    seams.restore_grid_settings = [list] { list->restore_grid_settings(); };
     auto* details = new views::AuctionDetailsPage;
     auto* contact = new views::ContactDetailsPage;
     auto* time_left = new views::TimeLeftBox(view_bar_);
@@ -135,7 +138,8 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
     {
         const QSignalBlocker quiet(SSTab1_);
         for (int page = 0; page < page_count; ++page) {
-            QWidget* widget = page == auction_details_page   ? details
+            QWidget* widget = page == list_page              ? list
+                              : page == auction_details_page ? details
                               : page == contact_details_page ? contact
                               : page == browser_page         ? browser_
                                                              : make_stand_in_page(page);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QDateEdit>
+#include <QTableView>
 #include <QTimeEdit>
 
 using namespace gavelry;
@@ -119,6 +120,8 @@ TEST_F(MainWindowTest, SavedBuyerViewIsRebuiltFromItsLists)
     EXPECT_EQ(mainwindow::shown_list_text(list("Auction_status_lst")), "Watching");
     EXPECT_TRUE(entries(list("Auction_status_lst")).contains("Watching"));
     EXPECT_EQ(w.auction_views().Bidder().record_count(), 1);
+    EXPECT_FALSE(w.findChild<QTableView*>("buyer_grid")->isHidden());
+    EXPECT_TRUE(w.findChild<QTableView*>("seller_grid")->isHidden());
     EXPECT_EQ(w.windowTitle(), "BIDDER AUCTIONS current Database Name - " + book.folder() + "/lv.mdb");
 }
 
@@ -195,6 +198,26 @@ TEST_F(MainWindowTest, ScheduleTimeStartsAtEbaysClock)
     // The book's clock stands at 2026-12-12 12:00.
     EXPECT_EQ(w<QTimeEdit>("ctDEdit1_5")->time(), QTime(20, 30));
     EXPECT_EQ(w<QDateEdit>("ctDate1")->date(), QDate(2026, 12, 12));
+}
+
+}
+
+namespace {
+
+TEST_F(MainWindowTest, TheListPageShowsTheFirstViewInTheSellerGrid)
+{
+    ctx().db_main.execute("UPDATE setup SET Userid = 'alice'");
+    ctx().rs_setup.requery();
+    for (const char* item : {"101", "102"})
+        ctx().db_main.execute("INSERT INTO seller (item, username, site, Completed, \"End\") VALUES (?, 'alice', 'eBay', 0, '2026-12-20')",
+                              {QString::fromLatin1(item)});
+    ctx().db_main.execute("INSERT INTO seller (item, username, site, Completed) VALUES ('103', 'alice', 'eBay', 1)");
+    loaded();
+    auto* grid = w<QTableView>("seller_grid");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_FALSE(grid->isHidden());
+    EXPECT_TRUE(w<QTableView>("buyer_grid")->isHidden());
 }
 
 }
