@@ -16,6 +16,7 @@
 #include "navigation/navigation_wiring.h"
 #include "platform/ui/busy_cursor.h"
 #include "views/auction_views.h"
+#include "views/housekeeping_menus.h"
 #include "views/record_pages.h"
 #include "views/record_panel.h"
 #include "views/views_page.h"
@@ -160,7 +161,12 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
     setStatusBar(status_bar_);
     status_bar_->show_texts_of(ctx_.status_bar);
 
+    housekeeping_ = std::make_unique<views::Housekeeping>(ctx_);
+    housekeeping_->hooks.select_page = [this](int page) { set_current_page(page); };
+    housekeeping_->hooks.site_lst_click = [this] { views_->site_lst_Click(ctx_.selection.site); };
+
     build_menus();
+    views::install_housekeeping_menus(*menuBar(), *menu(QStringLiteral("db_menu")), *housekeeping_);
     connect_view_bar();
     build_navigation();
 }
@@ -189,9 +195,9 @@ void frmmainfrm::build_menus()
 
     QMenu* db = add_menu(this, nullptr, bar, "db_menu", QStringLiteral("&Database"));
     add_item(db, "del_mnu", QStringLiteral("Delete Auction"));
-    add_item(db, "remove_fees_mnu", QStringLiteral("Remove All Fees (this auction only)"));
     add_item(db, "remove_unsubmit_mnu", QStringLiteral("Remove Unsubmitted Auction Status (this auction only)"));
-    add_menu(this, db, bar, "adv_update_mnu", QStringLiteral("Advanced Update"));
+    QMenu* advanced = add_menu(this, db, bar, "adv_update_mnu", QStringLiteral("Advanced Update"));
+    add_item(advanced, "remove_fees_mnu", QStringLiteral("Remove All Fees (this auction only)"));
     QMenu* purge = add_menu(this, db, bar, "Purge_db_mnu", QStringLiteral("Purge Database"));
     const std::pair<const char*, const char*> purges[] = {
         {"purge_nobid_mnu", "Delete All Auctions with No Bids (This User Only)"},

@@ -20,6 +20,7 @@ class AppContext;
 }
 namespace gavelry::views {
 class AuctionViews;
+class Housekeeping;
 class RecordPanel;
 }
 namespace gavelry::browser {
@@ -88,6 +89,8 @@ public:
 
     views::AuctionViews& auction_views() const { return *views_; }
     views::RecordPanel& record_panel() const { return *panel_; }
+    // Purge, delete, fee reset, unsubmit and the copies (the list bar's too).
+    views::Housekeeping& housekeeping() const { return *housekeeping_; }
     browser::BrowserPage* browser() const { return browser_; }
     core::AppContext& context() const { return ctx_; }
     // The help file the help menu opens (set by the load).
@@ -148,6 +151,7 @@ private:
     core::AppContext& ctx_;
     std::unique_ptr<views::AuctionViews> views_;
     std::unique_ptr<views::RecordPanel> panel_;
+    std::unique_ptr<views::Housekeeping> housekeeping_;
     ViewBar* view_bar_ = nullptr;
     QTabWidget* SSTab1_ = nullptr;
     QVBoxLayout* list_bar_area_ = nullptr;

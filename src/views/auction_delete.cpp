@@ -75,8 +75,9 @@ void AuctionDelete::del_mnu_Click()
 
 void AuctionDelete::remove_fees_mnu_Click()
 {
+    // The buyer view shows no seller row to reset, whatever its shortcut says.
     core::ViewServices* views = ctx_.views;
-    if (!views)
+    if (!views || !ctx_.selection.seller_layout())
         return;
     db::DataControl& dc = views->seller();
     if (!dc.has_current())

@@ -298,16 +298,19 @@ TEST_F(HousekeepingTest, UnsubmitTakesTheRowOutOfTheUnsubmittedView)
     EXPECT_EQ(book.status_bar.total(), "Total: $2.00");
 }
 
-TEST_F(HousekeepingTest, UnsubmitDoesNothingInTheBuyerView)
+TEST_F(HousekeepingTest, SellerRowCommandsDoNothingInTheBuyerView)
 {
+    book.db().execute("UPDATE seller SET fee_ref_no = '9', fee_bin = 500 WHERE item = 'bob99-eBay-unsub'");
     show("Seller", bob, "eBay", "Unsubmitted Auctions");
     ASSERT_TRUE(select_item("bob99-eBay-unsub"));
     show("Bidder", bob, "eBay", "All Auctions");
     book.status_bar.show_status("before");
 
     housekeeping.auction.remove_unsubmit_mnu_Click();
+    housekeeping.auction.remove_fees_mnu_Click();
 
     EXPECT_EQ(field("seller", "bob99-eBay-unsub", "pending").toInt(), 1);
+    EXPECT_EQ(field("seller", "bob99-eBay-unsub", "fee_bin").toInt(), 500);
     EXPECT_EQ(status(), "before");
 }
 
