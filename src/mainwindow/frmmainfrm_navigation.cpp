@@ -3,6 +3,7 @@
 #include "mainwindow/frmmainfrm.h"
 #include "navigation/list_bar.h"
 #include "navigation/navigation_wiring.h"
+#include "views/housekeeping_menus.h"
 #include "views/record_panel.h"
 
 #include <QTabWidget>
@@ -32,6 +33,11 @@ void frmmainfrm::build_navigation()
     commands.exit_program = [this] { exit_program(); };
     commands.edit_advanced = [this] { panel_->edit_advanced(); };
     commands.show_seller_row = [this] { panel_->reposition(0); };
+    commands.delete_auction = [this] { housekeeping_->auction.delete_auction(); };
+    commands.duplicate_auction_noid = [this](const QString& userid, const QString& site) {
+        housekeeping_->duplicate.duplicate_auction_noid(userid, site);
+    };
+    commands.duplicate_auction_withid = [this] { housekeeping_->duplicate.duplicate_auction_withid(); };
     auto browser_command = [this](void (browser::BrowserPageRules::*command)()) {
         return [this, command] {
             if (browser_)

@@ -1,4 +1,7 @@
 #include "main_window_fixture.h"
+#include "navigation/navigation_wiring.h"
+#include "platform/db/data_control.h"
+#include "views/auction_views.h"
 
 #include <QAction>
 #include <QMenu>
@@ -43,6 +46,42 @@ TEST_F(MainWindowTest, PurgeEntryAsksFirst)
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].title, "Purging Database");
     EXPECT_EQ(book.status_bar.status(), "Purging Cancelled");
+}
+
+}
+
+namespace {
+
+TEST_F(MainWindowTest, ListBarDatabaseItemsRunTheHousekeepingCommands)
+{
+    auto& win = loaded();
+    const QString account = ctx().selection.userid;
+    ctx().db_main.execute("INSERT INTO seller (item, username, site, Title) VALUES ('42', ?, ?, 'Vase')",
+                          {account, ctx().selection.site});
+    win.auction_views().Auction_status_lst_Click("All Auctions");
+    db::DataControl& seller = win.auction_views().seller();
+    qint64 row = 0;
+    while (row < seller.record_count() && seller.row(row).value("item").toString() != "42")
+        ++row;
+    ASSERT_LT(row, seller.record_count());
+    win.auction_views().move_to_row(core::ViewTable::seller, row);
+    auto count = [this](const char* where) {
+        return ctx().db_main.scalar(QStringLiteral("SELECT count(*) FROM seller WHERE %1").arg(QLatin1String(where))).toInt();
+    };
+
+    // Database group of the seller layout: 4 delete, 5 copy without ID, 6 copy with ID.
+    win.navigation().listbar().ctListBar1_ItemClick(2, 6);
+    EXPECT_EQ(count("item = '42' AND Duplicated = 1"), 1);
+    EXPECT_EQ(book.status_bar.status(), "Copying complete");
+
+    win.navigation().listbar().ctListBar1_ItemClick(2, 5);
+    EXPECT_EQ(count("item = '' AND pending = 1 AND Title = 'Vase'"), 1);
+
+    book.prompter.shown.clear();
+    book.prompter.answers.push_back(core::PromptAnswer::No);
+    win.navigation().listbar().ctListBar1_ItemClick(2, 4);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, "Delete Auction");
 }
 
 }
