@@ -48,7 +48,7 @@ void fill(db::Database& db)
                                 .arg(i % 24, 2, 10, QChar('0'));
         st.execute({QString::number(100000000000LL + i), QStringLiteral("Lot %1 of assorted things").arg(i),
                     QStringLiteral("user%1").arg(i % accounts), kind >= 4 && kind <= 8 ? 1 : 0, kind >= 7 && kind <= 8 ? 1 : 0,
-                    kind == 9 ? 1 : 0, kind == 9 && i % 2 == 0 ? 1 : 0, qint64(i % 1000) * 10000 + 9900, end, end});
+                    kind == 9 ? 1 : 0, kind == 9 && (i / accounts / 10) % 2 == 0 ? 1 : 0, qint64(i % 1000) * 10000 + 9900, end, end});
     }
     tx.commit();
 }
@@ -121,6 +121,21 @@ void BM_SwitchStatusViewWithGrid(benchmark::State& state)
     switch_status(state, grid.grid_model());
 }
 BENCHMARK(BM_SwitchStatusViewWithGrid)->Unit(benchmark::kMillisecond);
+
+// Each status view on its own, to show the spread (the view with every row is the largest).
+void BM_RequeryOneStatusView(benchmark::State& state)
+{
+    Book& b = book();
+    views::AuctionGridModel model(*b.views, core::ViewTable::seller);
+    const QString status = views::status_entries(core::ViewTable::seller)[state.range(0)];
+    for (auto _ : state) {
+        b.views->Auction_status_lst_Click(status);
+        read_first_screen(model);
+    }
+    state.SetLabel(status.toStdString());
+    state.counters["rows_in_view"] = double(b.views->record_count());
+}
+BENCHMARK(BM_RequeryOneStatusView)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 // A header click: the view sorted again by a column without an index of its own.
 void BM_HeaderClickOnPrice(benchmark::State& state)

@@ -446,6 +446,9 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
         emit bulk_list_cell_changed(row);
         seller_grid_bulk_edit_end(column);
     }
+    // The view total follows a price typed in the grid, as it follows the panel's price box.
+    if (c.format == ColumnFormat::currency && grid == ctx_.selection.layout())
+        sum_grid();
     return true;
 }
 

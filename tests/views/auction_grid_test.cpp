@@ -143,6 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"UntickAe", seller_ae, int(Qt::Unchecked), Qt::CheckStateRole, "Completed", qint64(0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ViewsTest, APriceTypedInTheGridUpdatesTheViewTotal)
+{
+    show("Seller", "bob99", "eBay", "Auctions Ended - Transaction Completed");
+    ASSERT_EQ(book.status_bar.total(), "Total: $262,143.99");
+    views::AuctionGridModel model(*views, ViewTable::seller);
+    ASSERT_TRUE(model.setData(model.index(1, seller_price), QString("62,144.00")));
+    EXPECT_EQ(book.status_bar.total(), "Total: $262,144.00");
+}
+
 TEST_F(ViewsTest, AnEditorClosedWithoutAChangeWritesNothing)
 {
     book.db().execute("UPDATE seller SET \"End\" = '2026-11-27 10:00:59' WHERE item = ?", {item_of("bob99", "eBay", "endprog")});
