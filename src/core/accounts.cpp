@@ -99,6 +99,11 @@ void Accounts::Userid_lst_Click(const QString& picked)
 
 void Accounts::change_user_id()
 {
+    // While an add or rename is under way the list shows the id being typed,
+    // which has no row yet; the data control stays on the command's row (the
+    // window's activation runs this after every box the page shows).
+    if (adding_userid || renaming_userid)
+        return;
     point_at_account(ctx_.selection.userid);
     show_setup_values();
     call(links_.load_lister_settings);

@@ -178,7 +178,10 @@ void SetupPageWidget::build_user_properties(QWidget* tab)
     set_password->setObjectName(name_of("setup_btn", 1));
     set_password->setToolTip(QStringLiteral("Enter mail server username and password"));
     buttons_[1] = set_password;
-    mail_form->addRow(set_password);
+    auto* set_password_row = new QHBoxLayout;
+    set_password_row->addWidget(set_password);
+    set_password_row->addStretch(1);
+    mail_form->addRow(set_password_row);
     layout->addWidget(mail);
 
     QGroupBox* pictures = group(tab, QStringLiteral("Location Properties"));

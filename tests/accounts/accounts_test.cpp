@@ -145,6 +145,19 @@ TEST_F(AccountsTest, AddLowersTheIdSavesARowAtOnceAndSaveCompletesIt)
     EXPECT_FALSE(accounts.adding_userid);
 }
 
+TEST_F(AccountsTest, AnActivationDuringAnAddKeepsTheNewRow)
+{
+    accounts.add_userid();
+    form.set_text(0, "carol");
+    page.setup_txt_LostFocus(0);
+    // A message box closes and the window is active again.
+    accounts.change_user_id();
+    form.set_text(3, "Carol");
+    page.save();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM setup WHERE Userid = 'carol' AND name = 'Carol'"), 1);
+    EXPECT_FALSE(accounts.adding_userid);
+}
+
 TEST_F(AccountsTest, CancelOfAnAddRemovesTheRowAndTheEntryWithoutAPasswordCheck)
 {
     accounts.add_userid();
