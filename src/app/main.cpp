@@ -1,3 +1,4 @@
+#include "app/seller_imports.h"
 #include "core/clock.h"
 #include "core/program_start.h"
 #include "core/recording_prompter.h"
@@ -5,6 +6,7 @@
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
+#include "navigation/navigation_wiring.h"
 #include "platform/ui/message_box_prompter.h"
 #include "setup/accounts_wiring.h"
 
@@ -32,6 +34,7 @@ int main(int argc, char* argv[])
 
     mainwindow::frmmainfrm window(*context);
     setup::install_accounts(window);
+    app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
     boxes.set_parent(&window);
     // The splash shows the version while it opens the main window.
     bool converter_took_over = false;

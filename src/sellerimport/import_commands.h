@@ -33,6 +33,9 @@ public:
     // Auction Only", then 1, 2, 7, 14, 21 and 28 days back ("Since Last Month").
     void import_transactions_period(int item);
 
+    // The imports of the other share plug in here once they exist.
+    ImportCommandHooks& hooks() { return hooks_; }
+
 private:
     // From now minus this many days, saved as the account's next start.
     void transactions_since_days(int days);

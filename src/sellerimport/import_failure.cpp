@@ -6,6 +6,7 @@
 #include "ebayapi/trading_call.h"
 #include "platform/db/db_error.h"
 #include "platform/net/http_client.h"
+#include "platform/secrets/secret_store.h"
 
 #include <array>
 #include <utility>
@@ -59,6 +60,10 @@ ImportFailure current_failure()
         f.kind = FailureKind::KeysMissing;
         f.number = 0;
         f.detail = e.message();
+    } catch (const secrets::SecretStoreError& e) {
+        f.kind = FailureKind::SecretStore;
+        f.number = 0;
+        f.detail = QString::fromUtf8(e.what());
     }
     return f;
 }
@@ -82,14 +87,34 @@ void token_box(core::Prompter& prompter)
                       QStringLiteral("Error ") + QString::number(failure_number::no_interface));
 }
 
+namespace {
+
+// Failures of our own set-up have no run-time number: they say what to fix.
+bool own_words_box(core::Prompter& prompter, const ImportFailure& failure)
+{
+    if (failure.kind == FailureKind::KeysMissing) {
+        prompter.critical(failure.detail, QStringLiteral("eBay Settings Missing"));
+        return true;
+    }
+    if (failure.kind == FailureKind::SecretStore) {
+        prompter.critical(failure.detail, QStringLiteral("Secret Store Error"));
+        return true;
+    }
+    return false;
+}
+
+}
+
 void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& failure, const QString& item)
 {
+    if (own_words_box(ctx.prompter, failure))
+        return;
     switch (failure.kind) {
     case FailureKind::EbayError:
         ebayapi::ebay_error_msgbox(ctx, *failure.ebay_error, ebayapi::ErrorBoxForm::Import);
         return;
     case FailureKind::KeysMissing:
-        ctx.prompter.critical(failure.detail, QStringLiteral("eBay Settings Missing"));
+    case FailureKind::SecretStore:
         return;
     case FailureKind::LostConnection:
         ebayapi::resource_error(ctx.prompter);
@@ -103,10 +128,8 @@ void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& f
 
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure)
 {
-    if (failure.kind == FailureKind::KeysMissing) {
-        ctx.prompter.critical(failure.detail, QStringLiteral("eBay Settings Missing"));
+    if (own_words_box(ctx.prompter, failure))
         return;
-    }
     if (failure.kind == FailureKind::LostConnection)
         ebayapi::resource_error(ctx.prompter);
     general_failure_box(ctx.prompter, failure.number);

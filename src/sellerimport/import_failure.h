@@ -37,6 +37,7 @@ enum class FailureKind {
     Database,        // the book refused a read or a write
     File,            // a reply or log file could not be written
     KeysMissing,     // the developer keys or the endpoint are not set
+    SecretStore,     // the token could not be read from the secret store
 };
 
 struct ImportFailure {

@@ -3,6 +3,7 @@
 #include "ebayapi/ebay_fixture.h"
 #include "core/money.h"
 #include "platform/db/database.h"
+#include "platform/secrets/secret_store.h"
 
 #include <QApplication>
 #include <sys/stat.h>
@@ -287,6 +288,26 @@ TEST_F(SellerListingImportTest, TheFirstRunStartsFromTheStoredWindowOrFourWeeksB
     book.settings.set(QStringLiteral("aliceAPI_"), QStringLiteral("sellerlist_endtime"), QStringLiteral("2026-12-01 08:00:00"));
     run();
     EXPECT_EQ(production.requests_for("GetSellerList")[1].body_value("//EndTimeFrom"), "2026-12-01T08:00:00.000Z");
+}
+
+}
+
+namespace {
+
+class UnansweringStore final : public ebayapi::CredentialSource {
+public:
+    QString ebay_token(const QString&) const override { throw secrets::SecretStoreError(QStringLiteral("The keyring is locked.")); }
+    QString ebay_password(const QString&) const override { return {}; }
+};
+
+TEST_F(SellerListingImportTest, ASecretStoreThatCannotAnswerIsSaidPlainly)
+{
+    UnansweringStore store;
+    SellerListingImport(ctx(), store).import_sellerlisting_API();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Secret Store Error"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("The keyring is locked."));
+    EXPECT_TRUE(production.requests().empty());
 }
 
 }
