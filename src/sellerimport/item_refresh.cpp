@@ -3,85 +3,131 @@
 #include "core/app_context.h"
 #include "core/setting_values.h"
 #include "ebayapi/api_context.h"
-#include "ebayapi/code_tables.h"
 #include "ebayapi/get_item_call.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "sellerimport/import_failure.h"
 #include "sellerimport/import_run.h"
-#include "sellerimport/listing_rules.h"
-#include "sellerimport/seller_row_fields.h"
+#include "sellerimport/listing_rows.h"
+
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace gavelry::sellerimport {
 
 namespace {
 
-constexpr int category_width = 100;
+// The listing row of an item in the account's book: not a copy, not a sale
+// row. What the refresh reads of it before it writes.
+struct ListingRow {
+    qint64 rowid = 0;
+    bool contact = false;
+};
+
+// The fields one row update sets, by the program's own field names; the
+// values are bound.
+class FieldWrites {
+public:
+    void add(const char* field, const QVariant& value) { fields_.emplace_back(field, value); }
+    void add(const char* field, const QString& value) { fields_.emplace_back(field, value); }
+    void add(const char* field, qint64 value) { fields_.emplace_back(field, value); }
+    void add(const char* field, int value) { fields_.emplace_back(field, value); }
+    void add(const char* field, double value) { fields_.emplace_back(field, value); }
+    // Only a value the reply gave: one that could not be read leaves the field.
+    template <typename T>
+    void add_if(const char* field, const std::optional<T>& value)
+    {
+        if (value)
+            add(field, *value);
+    }
+
+    void update(db::Database& db, qint64 rowid) const;
+
+private:
+    std::vector<std::pair<const char*, QVariant>> fields_;
+};
+
+// The first listing row of the item (transactionid Null or 0, not
+// Duplicated) of this account; nullopt when there is none.
+std::optional<ListingRow> find_listing_row(db::Database& db, const QString& item, const QString& userid)
+{
+    const auto rows = db.rows(QStringLiteral("SELECT rowid, Contact FROM seller "
+                                             "WHERE item = ? AND Duplicated = 0 AND username = ? "
+                                             "AND (transactionid IS NULL OR transactionid = 0) "
+                                             "ORDER BY rowid LIMIT 1"),
+                              {item, userid});
+    if (rows.empty())
+        return std::nullopt;
+    const db::Record& r = rows.front();
+    ListingRow row;
+    row.rowid = r[QStringLiteral("rowid")].toLongLong();
+    row.contact = r[QStringLiteral("Contact")].toInt() != 0;
+    return row;
+}
+
+void FieldWrites::update(db::Database& db, qint64 rowid) const
+{
+    QStringList sets;
+    QVariantList values;
+    for (const auto& [field, value] : fields_) {
+        sets << QLatin1Char('"') + QLatin1String(field) + QStringLiteral("\" = ?");
+        values << value;
+    }
+    values << rowid;
+    db.execute(QStringLiteral("UPDATE seller SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"),
+               values);
+}
 
 // Writes the refreshed listing into its row; a row the buyer has been
 // contacted about keeps its quantity, price and last update.
 void write_listing(core::AppContext& ctx, const ListingRow& row, const ebayapi::GetItemCall::Result& result)
 {
-    const ebayapi::TradingItem& item = result.item;
-    ListingValues v;
-    v.listing_type = ebayapi::listing_type_code(item.listing_type.value_or(QString()));
-    v.quantity_sold = item.quantity_sold.value_or(0);
-    v.bid_count = item.bid_count.value_or(0);
-    v.quantity = item.quantity.value_or(0);
-    v.price = item.current_price;
-    v.buyer_id = item.high_bidder_id.value_or(QString());
-    apply_listing_type_rules(v);
+    const ListedItem l = listed_item(result.item);
+    const ListingValues& v = l.values;
     // A single-item auction is one item, whatever eBay lists.
     const qint64 quantity = v.listing_type == QLatin1String("1") ? 1 : v.quantity_left;
-
-    auto time = [](const std::optional<QString>& text) {
-        return text ? QDateTime::fromString(*text, QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QDateTime();
-    };
-    const QDateTime start = time(item.start_time);
-    const QDateTime end = time(item.end_time);
-    const auto site = item.site ? ebayapi::site_number(*item.site) : std::nullopt;
+    auto stored = [](const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); };
 
     FieldWrites w;
-    w.add_if("item", item.item_id);
-    w.add_if("End", item.end_time);
-    w.add_if("start", item.start_time);
-    if (start.isValid() && end.isValid())
-        w.add("Length", listing_length(start, end));
-    w.add_if("Title", item.title);
+    w.add("item", l.item);
+    if (l.end)
+        w.add("End", stored(*l.end));
+    if (l.start)
+        w.add("start", stored(*l.start));
+    if (l.start && l.end)
+        w.add("Length", listing_length(*l.start, *l.end));
+    w.add_if("Title", l.title);
     w.add("pending", 0);
     w.add("username", ctx.selection.userid);
     w.add("site", ctx.selection.site);
-    w.add("siteid", site ? QVariant(*site) : QVariant());
+    w.add("siteid", l.siteid ? QVariant(*l.siteid) : QVariant());
     w.add("auction_type", v.listing_type);
-    w.add("rating", item.has_high_bidder ? item.high_bidder_feedback.value_or(0) : 0.0);
-    w.add_if("quantity_sold", item.quantity_sold);
-    w.add_if("No_bids", item.bid_count);
-    w.add("buyitnow", item.buy_it_now_price.value_or(core::Money()).to_db());
-    w.add_if("Description1", item.description);
-    if (item.subtitle && !item.subtitle->isEmpty())
-        w.add("subtitle", *item.subtitle);
-    w.add("category", (item.category_name.value_or(QString()) + QLatin1Char('-') +
-                       item.second_category_name.value_or(QString()))
-                          .left(category_width));
-    if (item.start_price)
-        w.add("Minbid", item.start_price->to_db());
+    w.add_if("rating", l.rating);
+    w.add("quantity_sold", v.quantity_sold);
+    w.add("No_bids", v.bid_count);
+    w.add("buyitnow", l.buyitnow.to_db());
+    w.add_if("Description1", l.description);
+    if (!l.subtitle.isEmpty())
+        w.add("subtitle", l.subtitle);
+    w.add_if("category", l.category);
+    if (l.minbid)
+        w.add("Minbid", l.minbid->to_db());
     if (!row.contact) {
         w.add("quantity", quantity);
         if (v.price)
             w.add("Price", v.price->to_db());
         w.add("lastupdated", core::setting_date_time_text(ctx.clock.now()));
     }
-    w.add_if("category_no", item.category_id);
-    w.add("category_no2", item.has_second_category ? QVariant(item.second_category_id.value_or(QString())) : QVariant(0));
-    if (item.reserve_price)
-        w.add("Reserve", item.reserve_price->to_db());
+    w.add_if("category_no", l.category_no);
+    w.add_if("category_no2", l.category_no2);
+    w.add("Reserve", l.reserve.to_db());
     w.add("Reserve_met", result.reserve_met ? 1 : 0);
-    const core::Money shipping =
-        item.shipping_cost.value_or(core::Money()) + item.shipping_additional_cost.value_or(core::Money());
-    if (!shipping.is_zero())
-        w.add("ship_cost", shipping.to_db());
-    if (item.insurance_fee && !item.insurance_fee->is_zero())
-        w.add("insure_cost", item.insurance_fee->to_db());
+    if (!l.shipping.is_zero())
+        w.add("ship_cost", l.shipping.to_db());
+    if (!l.insurance.is_zero())
+        w.add("insure_cost", l.insurance.to_db());
     w.update(ctx.db_main, row.rowid);
 }
 

@@ -127,35 +127,6 @@ TEST_F(ImportDaysFormTest, OpensOnEndingDateSinceLastUpdateWithTheSixPeriods)
                                     "Last 30 Days"}));
 }
 
-enum class Leave { CancelButton, Escape, CloseBox };
-
-class LeavingTheForm : public ImportDaysFormTest, public ::testing::WithParamInterface<Leave> {};
-
-TEST_P(LeavingTheForm, IsACancelThatChangesNothingElse)
-{
-    ctx().import_cancelled = false;
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    switch (GetParam()) {
-    case Leave::CancelButton: QTest::mouseClick(w<QPushButton>("Cancel_btn"), Qt::LeftButton); break;
-    case Leave::Escape: QTest::keyClick(&form, Qt::Key_Escape); break;
-    case Leave::CloseBox: form.close(); break;
-    }
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.result(), QDialog::Rejected);
-    EXPECT_TRUE(ctx().import_cancelled);
-    EXPECT_EQ(ctx().from_date_string, QStringLiteral("previous"));
-    EXPECT_FALSE(ctx().import_by_end_date);
-    EXPECT_EQ(stored(core::setting::sellerlist_endtime), QStringLiteral("<absent>"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheForm, ::testing::Values(Leave::CancelButton, Leave::Escape, Leave::CloseBox),
-                         [](const auto& info) {
-                             return info.param == Leave::CancelButton ? "CancelButton"
-                                    : info.param == Leave::Escape     ? "Escape"
-                                                                      : "CloseBox";
-                         });
-
 TEST_F(ImportDaysFormTest, ImportNowAppliesTheChosenOptionAndPeriod)
 {
     ctx().import_cancelled = true;

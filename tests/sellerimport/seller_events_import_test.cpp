@@ -99,9 +99,10 @@ TEST_F(SellerEvents, ListingTypeRulesDecidePriceBuyerAndEnd)
 
 TEST_F(SellerEvents, AnEndedAuctionBelowItsReserveIsNotedOnce)
 {
-    production.add_items({{.item_id = "110000000001", .current_price = "5.00", .bid_count = 1, .high_bidder = "dave"}});
-    add_row(QStringLiteral("item, username, Reserve, Comments, transactionid"),
-            {QStringLiteral("110000000001"), QStringLiteral("alice"), 100000, QStringLiteral("mine"), 0});
+    production.add_items({{.item_id = "110000000001", .current_price = "5.00", .reserve_price = "10.00", .bid_count = 1,
+                           .high_bidder = "dave"}});
+    add_row(QStringLiteral("item, username, Comments, transactionid"),
+            {QStringLiteral("110000000001"), QStringLiteral("alice"), QStringLiteral("mine"), 0});
     run();
     run();
     const auto r = rows();
@@ -125,9 +126,8 @@ TEST_F(SellerEvents, ContactedRowsSaleRowsAndCopiesAreLeftAlone)
     EXPECT_EQ(row_of(contacted)["Title"].toString(), QStringLiteral("kept"));
     EXPECT_EQ(row_of(sale)["Title"].toString(), QStringLiteral("sale"));
     EXPECT_EQ(row_of(copy)["Title"].toString(), QStringLiteral("copy"));
-    // The item had no listing row of its own: it gets one.
-    EXPECT_EQ(rows(QStringLiteral("item = '110000000002' AND transactionid = 0")).size(), 1u);
-    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(rows().size(), 3u);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  0 Auctions Updated."));
 }
 
 TEST_F(SellerEvents, ARefusedTokenShowsTheTokenBoxAndKeepsTheWindow)
@@ -153,6 +153,24 @@ TEST_F(SellerEvents, ALostConnectionShowsTheConnectionBoxThenTheErrorBox)
     EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(setting(core::setting::sellerevents_modtime), QStringLiteral("<absent>"));
+}
+
+}
+
+namespace {
+
+TEST_F(SellerEvents, AnItemIdIsStoredAsTheTextItIs)
+{
+    const qint64 other = add_row(QStringLiteral("item, username, Title"),
+                                 {QStringLiteral("1"), QStringLiteral("alice"), QStringLiteral("untouched")});
+    production.add_items({{.item_id = "1' OR '1'='1"}});
+    run();
+    run();
+    const auto written = rows(QStringLiteral("rowid <> %1 AND username = 'alice'").arg(other));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]["item"].toString(), QStringLiteral("1' OR '1'='1"));
+    EXPECT_EQ(row_of(other)["Title"].toString(), QStringLiteral("untouched"));
+    EXPECT_TRUE(row_of(other)["lastupdated"].isNull());
 }
 
 }

@@ -1,0 +1,206 @@
+#include "qstring_printer.h"
+#include "core/setting_values.h"
+#include "import_fixture.h"
+#include "navigation/list_bar.h"
+#include "navigation/listbar_rules.h"
+#include "navigation/navigation_window.h"
+#include "sellerimport/import_commands.h"
+#include "sellerimport/item_refresh.h"
+#include "sellerimport/seller_events_import.h"
+#include "sellerimport/seller_listing_import.h"
+#include "sellerimport/transactions_import.h"
+#include "sellerimport/widgets/import_days_frm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace gavelry;
+
+namespace {
+
+// The window as the list bar sees it: only the page and the pointer matter here.
+class PageWindow final : public navigation::NavigationWindow {
+public:
+    int current_page() const override { return page; }
+    void set_current_page(int p) override { page = p; }
+    void set_page_enabled(int, bool) override {}
+    void set_tab_help_topic(int) override {}
+    void set_enabled(const QString&, bool) override {}
+    void set_checked(const QString&, bool) override {}
+    void set_navigators_and_filter(bool) override {}
+    void set_meter_visible(bool) override {}
+    void set_normal_pointer() override {}
+    void set_busy(bool b) override { busy = b; }
+    void set_record_button_enabled(int, bool) override {}
+    void format_currency_panel(const QString&) override {}
+    int report_date_format() const override { return 0; }
+    void set_report_date(int, const QDate&, const QString&) override {}
+    void copy_to_clipboard(const QString&) override {}
+    void open_help_file(const QString&) override {}
+
+    int page = navigation::browser_page;
+    bool busy = false;
+};
+
+// The seller list bar with the imports behind its items, against the fake eBay.
+class SellerListBar : public test::ImportTest {
+protected:
+    SellerListBar()
+    {
+        ctx().show_browser_page = [this] { window.page = navigation::browser_page; };
+        rules.build_at_load();
+    }
+
+    navigation::ListBarCommands commands()
+    {
+        navigation::ListBarCommands c;
+        c.import_sellerevents_API = [this] { sellerimport::import_sellerevents_API(ctx(), credentials); };
+        c.import_sellerlisting_API = [this] { listing_import(); };
+        c.import_seller_transactions_API = [this] { sellerimport::import_seller_transactions_API(ctx(), credentials); };
+        c.import_seller_getitem_API = [this] { sellerimport::import_seller_getitem_API(ctx(), credentials); };
+        c.import_sell_btn = [this] { import_commands.import_sell_btn(); };
+        return c;
+    }
+    void listing_import() { sellerimport::SellerListingImport(ctx(), credentials).import_sellerlisting_API(); }
+
+    // Seller layout, "Tasks" group: 2 "Import Wizard", 4 "Full Import w/Options".
+    void click(int item) { rules.ctListBar1_ItemClick(1, item); }
+
+    PageWindow window;
+    navigation::ListBar bar;
+    navigation::ListBarRules rules{ctx(), window, bar, commands()};
+    sellerimport::ImportCommands import_commands{
+        ctx(), {.show_list_page = [this] { window.page = navigation::list_page; },
+                .show_import_days_frm = [this] { sellerimport::show_import_days_frm(ctx(), nullptr); },
+                .import_sellerlisting_API = [this] { listing_import(); },
+                .import_seller_transactions_API = {},
+                .import_seller_transactions_singleauctiononly_API = {}}};
+};
+
+TEST_F(SellerListBar, ImportWizardRunsEventsListingsAndTransactionsInTurn)
+{
+    production.add_items({{.item_id = "110000000001", .current_price = "12.50", .bid_count = 1, .high_bidder = "dave"}});
+    add_transactions({{.item_id = "110000000001", .transaction_id = "7001"}});
+    click(2);
+
+    EXPECT_EQ(calls_sent(), (QStringList{"GetSellerEvents", "GetSellerList", "GetSellerTransactions"}));
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(window.page, navigation::list_page);
+    EXPECT_FALSE(window.busy);
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Records Returned: 2"));
+    EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: $22.50"));
+}
+
+TEST_F(SellerListBar, ImportWizardStopsAfterAnEbayErrorOfTheListingImport)
+{
+    production.fail({.mode = fake_ebay::FailureMode::EbayError, .call = "GetSellerList", .error_code = "931",
+                     .short_message = "Auth token is invalid.",
+                     .long_message = "Validation of the authentication token in API request failed."});
+    click(2);
+
+    EXPECT_EQ(calls_sent(), (QStringList{"GetSellerEvents", "GetSellerList"}));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Auth token is invalid."));
+    EXPECT_TRUE(ctx().ebay_error_flag);
+    // The browser page's next refresh opens eBay's sign-in page.
+    EXPECT_TRUE(ctx().signin_page_request);
+    EXPECT_EQ(window.page, navigation::browser_page);
+    EXPECT_FALSE(window.busy);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// "Full Import w/Options": the period dialog in front of the listing import.
+class FullImport : public SellerListBar {
+protected:
+    void when_shown(std::function<void(sellerimport::ImportDaysForm&)> act)
+    {
+        QTimer::singleShot(0, [act = std::move(act)] {
+            auto* form = qobject_cast<sellerimport::ImportDaysForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            act(*form);
+        });
+    }
+};
+
+enum class Leave { CancelButton, Escape, CloseBox };
+
+class LeavingThePeriodDialog : public FullImport, public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(LeavingThePeriodDialog, CancelsTheImport)
+{
+    ctx().from_date_string = QStringLiteral("2026-12-01 00:00:00");
+    ctx().import_by_end_date = false;
+    when_shown([](sellerimport::ImportDaysForm& form) {
+        switch (GetParam()) {
+        case Leave::CancelButton:
+            QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Cancel_btn")), Qt::LeftButton);
+            break;
+        case Leave::Escape: QTest::keyClick(&form, Qt::Key_Escape); break;
+        case Leave::CloseBox: form.close(); break;
+        }
+    });
+    click(4);
+
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Cancelled"));
+    EXPECT_TRUE(production.requests().empty());
+    EXPECT_EQ(ctx().from_date_string, QStringLiteral("2026-12-01 00:00:00"));
+    EXPECT_FALSE(ctx().import_by_end_date);
+    EXPECT_EQ(setting(core::setting::sellerlist_starttime), QStringLiteral("<absent>"));
+    EXPECT_EQ(setting(core::setting::sellerlist_endtime), QStringLiteral("<absent>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingThePeriodDialog, ::testing::Values(Leave::CancelButton, Leave::Escape, Leave::CloseBox),
+                         [](const auto& info) {
+                             return info.param == Leave::CancelButton ? "CancelButton"
+                                    : info.param == Leave::Escape     ? "Escape"
+                                                                      : "CloseBox";
+                         });
+
+struct OptionCase {
+    const char* name;
+    bool starting;
+    const char* period;
+    const char* from_tag;
+    const char* sent_from;
+};
+
+class ImportNowOption : public FullImport, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(ImportNowOption, SendsTheChosenWindowAndKeepsOnlyItsKey)
+{
+    const OptionCase& c = GetParam();
+    production.edit([](fake_ebay::State& s) { s.official_time = "2026-12-12T11:00:00.000Z"; });
+    when_shown([c](sellerimport::ImportDaysForm& form) {
+        if (c.starting)
+            QTest::mouseClick(form.findChild<QRadioButton*>(QStringLiteral("import_from_opt_0")), Qt::LeftButton);
+        form.findChild<QComboBox*>(QStringLiteral("days_completed_lst"))->setCurrentText(QString::fromLatin1(c.period));
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("import_now_btn")), Qt::LeftButton);
+    });
+    click(4);
+
+    ASSERT_EQ(calls_sent(), QStringList{"GetSellerList"});
+    const auto request = sent("GetSellerList")[0];
+    EXPECT_EQ(request.body_value((std::string("//") + c.from_tag).c_str()), c.sent_from);
+    EXPECT_EQ(window.page, navigation::list_page);
+    // The listing import keeps eBay's stamp under the option's key; the other stays unset.
+    const auto& used = c.starting ? core::setting::sellerlist_starttime : core::setting::sellerlist_endtime;
+    const auto& other = c.starting ? core::setting::sellerlist_endtime : core::setting::sellerlist_starttime;
+    EXPECT_EQ(setting(used), QStringLiteral("2026-12-12 11:00:00"));
+    EXPECT_EQ(setting(other), QStringLiteral("<absent>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ImportNowOption,
+    ::testing::Values(OptionCase{"EndingSinceLastUpdate", false, "Since Last Update", "EndTimeFrom", "2026-11-14T12:00:00.000Z"},
+                      OptionCase{"EndingLast2Days", false, "Last 2 Days", "EndTimeFrom", "2026-12-10T12:00:00.000Z"},
+                      OptionCase{"StartingLast7Days", true, "Last 7 Days", "StartTimeFrom", "2026-12-05T12:00:00.000Z"},
+                      OptionCase{"StartingLast30Days", true, "Last 30 Days", "StartTimeFrom", "2026-11-12T12:00:00.000Z"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}
