@@ -1,6 +1,7 @@
 #include "accounts_fixture.h"
 
 #include "core/account_secrets.h"
+#include "core/settings_store.h"
 
 using namespace gavelry;
 using core::PromptAnswer;
@@ -41,6 +42,35 @@ TEST_F(AccountsTest, DeleteYesRemovesExactlyThatAccountsRowsAndSecrets)
     EXPECT_EQ(status(), "Records Returned: 3");
     EXPECT_EQ(core::read_account_secret(ctx(), "bob", core::AccountSecret::ebay_token), std::nullopt);
     EXPECT_EQ(core::read_account_secret(ctx(), "alice", core::AccountSecret::ebay_token), QStringLiteral("alice-token"));
+}
+
+TEST_F(AccountsTest, DeleteTakesTheAccountsLettersAndSettingsToo)
+{
+    auto& db = book.db();
+    db.execute("INSERT INTO Bulk (username, emailtext_subject, emailtext_to, bulkmail) VALUES ('bob', 'Paid', 'x@y', 1)");
+    db.execute("INSERT INTO Bulk (username, emailtext_subject, emailtext_to, bulkmail) VALUES ('alice', 'Sent', 'x@y', 1)");
+    db.execute("INSERT INTO Bulk (feedback_comment) VALUES ('Great buyer')");
+    db.execute("INSERT INTO bulkstatuslog (auction_number, emailtext_subject, emailto) VALUES ('1', 'Paid', 'x@y')");
+    db.execute("INSERT INTO bulkstatuslog (auction_number, emailtext_subject, emailto) VALUES ('2', 'Sent', 'x@y')");
+    book.settings.set(core::setting::account_modtime, "2026-01-01 00:00:00", "bob");
+    book.prompter.answers = {PromptAnswer::Yes};
+    accounts.delete_userid();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Bulk WHERE username = 'bob'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Bulk"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM bulkstatuslog"), 1);
+    EXPECT_FALSE(book.settings.contains(core::setting::account_modtime, "bob"));
+}
+
+TEST_F(AccountsTest, RenameMovesTheAccountsSettingsAndLetters)
+{
+    book.db().execute("INSERT INTO Bulk (username, emailtext_subject, bulkmail) VALUES ('bob', 'Paid', 1)");
+    book.settings.set(core::setting::account_modtime, "2026-01-01 00:00:00", "bob");
+    accounts.rename_userid();
+    form.set_text(0, "robert");
+    page.save();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Bulk WHERE username = 'robert'"), 1);
+    EXPECT_EQ(book.settings.get(core::setting::account_modtime, "robert"), "2026-01-01 00:00:00");
+    EXPECT_FALSE(book.settings.contains(core::setting::account_modtime, "bob"));
 }
 
 TEST_F(AccountsTest, TheLastAccountCannotBeDeleted)
