@@ -1,6 +1,7 @@
 #include "views/duplicate_listing.h"
 
 #include "housekeeping_fixture.h"
+#include "sellerimport/listing_rows.h"
 
 using namespace gavelry;
 using namespace gavelry::test;
@@ -27,7 +28,7 @@ protected:
             {oneil});
     }
 
-    qint64 source_rowid() { return book.db().scalar("SELECT rowid FROM seller WHERE item = '777'").toLongLong(); }
+    qint64 source_rowid() { return book.db().scalar("SELECT rowid FROM seller WHERE item = '777' AND Duplicated = 0").toLongLong(); }
 
     db::Record row(qint64 rowid)
     {
@@ -136,11 +137,23 @@ TEST_F(DuplicateTest, ALaterImportNeverMatchesTheCopy)
     show_source();
     const auto copy = housekeeping.duplicate.duplicate_auction_withid();
     ASSERT_TRUE(copy);
-    // The seller imports look a listing up by item, not Duplicated, and account.
-    const auto matches = book.db().rows("SELECT rowid FROM seller WHERE item = ? AND Duplicated = 0 AND username = ?",
-                                        {QString("777"), oneil});
-    ASSERT_EQ(matches.size(), 1u);
-    EXPECT_EQ(matches[0].value_at(0).toLongLong(), source_rowid());
+    sellerimport::ListedItem listed;
+    listed.item = "777";
+    listed.title = QStringLiteral("Lamp, relisted");
+    listed.values.listing_type = "1";
+    listed.values.quantity = 1;
+    sellerimport::ListingRowWriter writer(book.db(), oneil, "eBay", book.clock.now(), 0);
+
+    // The listing row takes the import; the copy keeps its own values.
+    EXPECT_EQ(writer.write(listed), sellerimport::ListingRowWriter::Outcome::Updated);
+    EXPECT_EQ(row(source_rowid()).value("Title").toString(), "Lamp, relisted");
+    EXPECT_EQ(row(*copy).value("Title").toString(), "Lamp");
+
+    // Without the listing row the import adds one rather than take the copy.
+    book.db().execute("DELETE FROM seller WHERE rowid = ?", {source_rowid()});
+    EXPECT_EQ(writer.write(listed), sellerimport::ListingRowWriter::Outcome::Added);
+    EXPECT_EQ(row(*copy).value("Title").toString(), "Lamp");
+    EXPECT_EQ(row(*copy).value("Duplicated").toInt(), 1);
 }
 
 struct NoItemCase {
