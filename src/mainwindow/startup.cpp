@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -115,6 +116,21 @@ void startup::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Form_Activate();
+}
+
+}
+
+namespace gavelry::mainwindow {
+
+void startup::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The splash has no window to sit over: the middle of the screen.
+    if (!parentWidget() && screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen()->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 }
