@@ -138,14 +138,25 @@ QVariant DataControl::value(const QString& name)
 
 bool DataControl::move_to_rowid(qint64 rowid)
 {
-    // Position of the row in view order: count the rows that sort before it.
-    // Cheap enough for the single lookups the program makes after an edit.
-    for (qint64 i = 0; i < count_; ++i) {
-        if (rowid_at(i) == rowid) {
+    // A row already read is found without the database.
+    for (const auto& [number, page] : pages_)
+        for (size_t i = 0; i < page.rowids.size(); ++i)
+            if (page.rowids[i] == rowid) {
+                set_current_index(number * page_size + qint64(i));
+                return true;
+            }
+    // Else its position in view order, from the view's rowids alone (often
+    // straight from an index), never reading the rows page by page.
+    const QString order = order_sql_.trimmed();
+    const QString sql = QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ')
+                        + (order.isEmpty() ? QStringLiteral("ORDER BY rowid") : order + QStringLiteral(", rowid"));
+    Statement st = db_.prepare(sql);
+    st.query(where_.values);
+    for (qint64 i = 0; i < count_ && st.next(); ++i)
+        if (st.value(0).toLongLong() == rowid) {
             set_current_index(i);
             return true;
         }
-    }
     return false;
 }
 

@@ -239,6 +239,35 @@ TEST_F(DatabaseTest, DataControlWritesSomeFieldsNowAndKeepsOtherEditsPending)
     EXPECT_THROW(dc.update_current({{"Price", 1}}), DbError);
 }
 
+TEST_F(DatabaseTest, DataControlFindsARowByRowidInViewOrderReadOrNot)
+{
+    {
+        Transaction tx(*db);
+        Statement st = db->prepare("INSERT INTO seller (item, username, Price) VALUES (?, 'a', ?)");
+        // Prices tie in tens, so the rowid decides within a price.
+        for (int i = 0; i < 300; ++i)
+            st.execute({QString::number(i), (i % 30) * 10000});
+        tx.commit();
+    }
+    DataControl dc(*db);
+    dc.set_record_source("seller", {"username = ?", {"a"}}, "ORDER BY Price DESC");
+    dc.refresh();
+    auto position_of = [&](const QString& item) {
+        const qint64 rowid = db->scalar("SELECT rowid FROM seller WHERE item = ?", {item}).toLongLong();
+        return dc.move_to_rowid(rowid) ? dc.current_index() : -1;
+    };
+    // Far down, in no page read yet: price 0 rows come last, by rowid.
+    EXPECT_EQ(position_of("270"), 299);
+    EXPECT_EQ(dc.value("item").toString(), "270");
+    EXPECT_EQ(position_of("29"), 0);
+    EXPECT_EQ(position_of("59"), 1);
+    dc.row(150);
+    const QString read = dc.row(150)["item"].toString();
+    EXPECT_EQ(position_of(read), 150);
+    EXPECT_FALSE(dc.move_to_rowid(-5));
+    EXPECT_EQ(dc.current_index(), 150);
+}
+
 TEST_F(DatabaseTest, BackupCopiesTheOpenBook)
 {
     db->execute("INSERT INTO seller (item) VALUES ('7')");
