@@ -152,3 +152,15 @@ TEST_F(Transactions, TheSingleItemImportTakesTheCurrentRowsItemTitleAndSiteAndSt
 }
 
 }
+
+namespace {
+
+TEST_F(Transactions, TheSingleItemImportWithoutACurrentRowDoesNothing)
+{
+    ASSERT_FALSE(views.seller().has_current());
+    sellerimport::import_seller_transactions_singleauctiononly_API(ctx(), credentials);
+    EXPECT_TRUE(production.requests().empty());
+    EXPECT_TRUE(shown().empty());
+}
+
+}
