@@ -166,9 +166,12 @@ void BM_RowWritesOnly(benchmark::State& state)
     for (auto _ : state) {
         sellerimport::ListingRowWriter writer(s.ctx->db_main, QStringLiteral("alice"), QStringLiteral("eBay"), s.clock.now(), 0);
         for (size_t first = 0; first < items.size(); first += 200) {
+            const std::vector<sellerimport::ListedItem> page_items(items.begin() + qsizetype(first),
+                                                                   items.begin() + qsizetype(std::min(items.size(), first + 200)));
             db::Transaction page(s.ctx->db_main);
-            for (size_t i = first; i < std::min(items.size(), first + 200); ++i)
-                writer.write(items[i]);
+            writer.prefetch(page_items);
+            for (const auto& item : page_items)
+                writer.write(item);
             page.commit();
         }
     }

@@ -114,19 +114,71 @@ db::Statement& ListingRowWriter::statement(const QString& sql)
     return *found->second;
 }
 
+namespace {
+
+const QString lookup_columns = QStringLiteral(
+    "rowid, transactionid, Contact, Price, Reserve, Comments, \"End\", Trans_comp, ship_cost, insure_cost, "
+    "cost, actual_ship_cost, actual_insure_cost, actual_price_tax, actual_other_cost, actual_ship_tax, "
+    "actual_insure_tax, actual_other_tax, total_charges, total_purchase");
+
+}
+
+void ListingRowWriter::prefetch(const std::vector<ListedItem>& items)
+{
+    prefetched_.clear();
+    pending_.clear();
+    if (items.empty())
+        return;
+    // One query for the page instead of one per item; the first listing row
+    // of each item (by rowid) is the one the lookup would find.
+    QVariantList values{userid_};
+    for (const ListedItem& l : items)
+        values << l.item;
+    db::Statement& query = statement(QStringLiteral("SELECT ") + lookup_columns +
+                                     QStringLiteral(", item FROM seller WHERE username = ? AND Duplicated = 0 AND item IN (") +
+                                     QStringLiteral("?, ").repeated(qsizetype(items.size())).chopped(2) +
+                                     QStringLiteral(") ORDER BY rowid"));
+    query.query(values);
+    while (query.next()) {
+        const QString key = query.value(int(LookupRow().size())).toString().toLower();
+        if (prefetched_.contains(key))
+            continue;
+        LookupRow& row = prefetched_[key];
+        for (int i = 0; i < int(row.size()); ++i)
+            row[size_t(i)] = query.value(i);
+    }
+    for (const ListedItem& l : items)
+        pending_.insert(l.item.toLower());
+}
+
+std::optional<ListingRowWriter::LookupRow> ListingRowWriter::lookup(const QString& item)
+{
+    const QString key = item.toLower();
+    // Only the first write of a prefetched item uses the page's rows: an item
+    // met twice is looked up again, as the first may have added its row.
+    if (pending_.remove(key)) {
+        const auto found = prefetched_.constFind(key);
+        if (found == prefetched_.constEnd())
+            return std::nullopt;
+        return *found;
+    }
+    db::Statement& one = statement(QStringLiteral("SELECT ") + lookup_columns +
+                                   QStringLiteral(" FROM seller WHERE item = ? AND Duplicated = 0 AND username = ? "
+                                                  "ORDER BY rowid LIMIT 1"));
+    one.query({item, userid_});
+    if (!one.next())
+        return std::nullopt;
+    LookupRow row;
+    for (int i = 0; i < int(row.size()); ++i)
+        row[size_t(i)] = one.value(i);
+    return row;
+}
+
 ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
 {
-    db::Statement& lookup = statement(QStringLiteral(
-        "SELECT rowid, transactionid, Contact, Price, Reserve, Comments, \"End\", Trans_comp, ship_cost, insure_cost, "
-        "cost, actual_ship_cost, actual_insure_cost, actual_price_tax, actual_other_cost, actual_ship_tax, "
-        "actual_insure_tax, actual_other_tax, total_charges, total_purchase "
-        "FROM seller WHERE item = ? AND Duplicated = 0 AND username = ? ORDER BY rowid LIMIT 1"));
-    lookup.query({l.item, userid_});
-    const bool found = lookup.next();
-    std::array<QVariant, 20> row;
-    if (found)
-        for (int i = 0; i < int(row.size()); ++i)
-            row[size_t(i)] = lookup.value(i);
+    const std::optional<LookupRow> looked_up = lookup(l.item);
+    const bool found = looked_up.has_value();
+    const LookupRow row = looked_up.value_or(LookupRow());
     // A sale row or a row in contact with its buyer is the user's now.
     if (found && !row[1].isNull() && row[1].toLongLong() != 0)
         return Outcome::LeftAlone;

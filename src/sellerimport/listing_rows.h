@@ -4,10 +4,15 @@
 #include "sellerimport/listing_rules.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QVariant>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace gavelry::db {
 class Database;
@@ -58,11 +63,17 @@ public:
     ListingRowWriter(const ListingRowWriter&) = delete;
     ListingRowWriter& operator=(const ListingRowWriter&) = delete;
 
+    // Reads the rows of a whole page at once; the writes of those items that
+    // follow use them. Without it each write looks its row up alone.
+    void prefetch(const std::vector<ListedItem>& items);
+
     enum class Outcome { Added, Updated, LeftAlone };
     Outcome write(const ListedItem& item);
 
 private:
+    using LookupRow = std::array<QVariant, 20>;
     db::Statement& statement(const QString& sql);
+    std::optional<LookupRow> lookup(const QString& item);
 
     db::Database& db_;
     QString userid_;
@@ -71,6 +82,9 @@ private:
     QString now_text_;
     qint64 offset_minutes_;
     std::map<QString, std::unique_ptr<db::Statement>> statements_;
+    QHash<QString, LookupRow> prefetched_;
+    // Items prefetched whose first write has not come yet.
+    QSet<QString> pending_;
 };
 
 // eBay's clock offset in minutes from the Misc row (hours × 60 + minutes).

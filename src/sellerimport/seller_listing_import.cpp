@@ -67,8 +67,12 @@ void SellerListingImport::import_sellerlisting_API()
             Counts page_counts;
             db::Transaction transaction(ctx_.db_main);
             run.writing_rows();
-            for (const ebayapi::TradingItem& item : page.items) {
-                const ListedItem listed = listed_item(item);
+            std::vector<ListedItem> listed_items;
+            listed_items.reserve(page.items.size());
+            for (const ebayapi::TradingItem& item : page.items)
+                listed_items.push_back(listed_item(item));
+            writer.prefetch(listed_items);
+            for (const ListedItem& listed : listed_items) {
                 item_in_hand = listed.item;
                 switch (writer.write(listed)) {
                 case ListingRowWriter::Outcome::Added: ++page_counts.added; break;

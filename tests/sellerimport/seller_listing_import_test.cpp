@@ -311,3 +311,15 @@ TEST_F(SellerListingImportTest, ASecretStoreThatCannotAnswerIsSaidPlainly)
 }
 
 }
+
+namespace {
+
+TEST_F(SellerListingImportTest, AnItemTwiceInOnePageIsAddedOnceThenUpdated)
+{
+    production.add_items({lamp("550000000001"), lamp("550000000002"), lamp("550000000001")});
+    run();
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  2 Auctions Added.  1 Auctions Updated."));
+    EXPECT_EQ(count(QStringLiteral("item = '550000000001'")), 1);
+}
+
+}
