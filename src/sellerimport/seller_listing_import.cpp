@@ -110,7 +110,8 @@ void SellerListingImport::import_sellerlisting_API()
         const ImportFailure failure = current_failure();
         run.normal_pointer();
         report_listing_import_failure(ctx_, failure, item_in_hand);
-        ctx_.status_bar.show_status(import_end_text(false, counts_.added, counts_.updated));
+        // Rows all in and only the view's refresh failed: the import itself completed.
+        ctx_.status_bar.show_status(import_end_text(counts_.completed, counts_.added, counts_.updated));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "ebayapi/ebay_fixture.h"
 #include "core/money.h"
+#include "core/view_services.h"
+#include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/secrets/secret_store.h"
 
@@ -320,6 +322,50 @@ TEST_F(SellerListingImportTest, AnItemTwiceInOnePageIsAddedOnceThenUpdated)
     run();
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  2 Auctions Added.  1 Auctions Updated."));
     EXPECT_EQ(count(QStringLiteral("item = '550000000001'")), 1);
+}
+
+}
+
+namespace {
+
+// Counts what the import asks of the views.
+class CountingViews final : public core::ViewServices {
+public:
+    explicit CountingViews(db::Database& db) : seller_(db), bidder_(db) {}
+    void auction_filter() override { ++filters; }
+    void do_query() override {}
+    void save_data_changed() override {}
+    void records_returned() override {}
+    void sum_grid() override {}
+    db::DataControl& seller() override { return seller_; }
+    db::DataControl& Bidder() override { return bidder_; }
+    const db::SqlCondition& where_clause() const override { return where_; }
+    void set_where_clause(db::SqlCondition where) override { where_ = std::move(where); }
+    core::ViewTable select_clause() const override { return core::ViewTable::seller; }
+    void set_select_clause(core::ViewTable) override {}
+    void reset_order_clause() override {}
+    void refresh_grids() override {}
+
+    int filters = 0;
+
+private:
+    db::DataControl seller_;
+    db::DataControl bidder_;
+    db::SqlCondition where_;
+};
+
+TEST_F(SellerListingImportTest, TheViewIsReappliedOnlyAfterACompleteRun)
+{
+    CountingViews views(book.db());
+    ctx().views = &views;
+    production.add_items({lamp("660000000001")});
+    run();
+    EXPECT_EQ(views.filters, 1);
+
+    production.fail({FailureMode::Http500, "GetSellerList"});
+    run();
+    EXPECT_EQ(views.filters, 1) << "a stopped run leaves the view as it was";
+    ctx().views = nullptr;
 }
 
 }
