@@ -7,6 +7,8 @@
 #include "core/setup_page.h"
 #include "platform/db/database.h"
 
+#include <QScopeGuard>
+
 namespace gavelry::core {
 
 namespace {
@@ -193,6 +195,13 @@ void Accounts::delete_userid()
     if (rowid < 0)
         return;
     const QVariant doomed = setup_datacontrl.value(QStringLiteral("Userid"));
+    if (links_.set_busy)
+        links_.set_busy(true);
+    // Off again however the delete ends.
+    const auto busy_off = qScopeGuard([this] {
+        if (links_.set_busy)
+            links_.set_busy(false);
+    });
     ctx_.status_bar.show_status(QStringLiteral("Deleting username and associated records"));
     {
         db::Transaction t(ctx_.db_main);

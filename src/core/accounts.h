@@ -49,6 +49,8 @@ struct AccountLinks {
     std::function<void(const WindowColours&)> apply_colours;
     // The colours the grids and the list bar show now.
     std::function<WindowColours()> shown_colours;
+    // The hourglass on (true) and off again.
+    std::function<void(bool busy)> set_busy;
 };
 
 // The accounts: the account list Userid_lst, the current account's setup

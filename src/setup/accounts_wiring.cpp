@@ -61,6 +61,12 @@ core::AccountLinks AccountsWiring::links()
     l.enable_tabs = [this] { window_.navigation().enable_tabs(); };
     l.apply_colours = [this](const core::WindowColours& c) { apply_window_colours(window_, c); };
     l.shown_colours = [this] { return shown_window_colours(window_, core::stored_window_colours(window_.context().settings)); };
+    l.set_busy = [this](bool busy) {
+        if (busy)
+            busy_.emplace();
+        else
+            busy_.reset();
+    };
     return l;
 }
 

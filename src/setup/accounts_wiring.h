@@ -3,8 +3,11 @@
 #include "core/accounts.h"
 #include "core/setup_page.h"
 
+#include "platform/ui/busy_cursor.h"
+
 #include <QObject>
 #include <memory>
+#include <optional>
 
 namespace gavelry::mainwindow {
 class frmmainfrm;
@@ -40,6 +43,7 @@ private:
     SetupPageWidget* widget_;
     std::unique_ptr<core::Accounts> accounts_;
     std::unique_ptr<core::SetupPage> page_;
+    std::optional<ui::BusyCursor> busy_;
 };
 
 // The window's Setup page and account wiring, owned by the window.

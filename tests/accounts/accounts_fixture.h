@@ -95,6 +95,7 @@ protected:
         l.enable_tabs = [this] { ++tabs_enabled; };
         l.untick_free_filter = [this] { views->untick_free_filter(); };
         l.apply_colours = [this](const core::WindowColours& c) { applied = c; };
+        l.set_busy = [this](bool on) { busy_calls.push_back(on); };
         return l;
     }
 
@@ -102,6 +103,7 @@ protected:
     MemoryForm form;
     int list_shown = 0;
     int tabs_enabled = 0;
+    std::vector<bool> busy_calls;
     std::vector<int> pages;
     std::optional<core::WindowColours> applied;
     std::unique_ptr<views::AuctionViews> views;

@@ -42,6 +42,7 @@ TEST_F(AccountsTest, DeleteYesRemovesExactlyThatAccountsRowsAndSecrets)
     EXPECT_EQ(status(), "Records Returned: 3");
     EXPECT_EQ(core::read_account_secret(ctx(), "bob", core::AccountSecret::ebay_token), std::nullopt);
     EXPECT_EQ(core::read_account_secret(ctx(), "alice", core::AccountSecret::ebay_token), QStringLiteral("alice-token"));
+    EXPECT_EQ(busy_calls, std::vector<bool>({true, false}));
 }
 
 TEST_F(AccountsTest, DeleteTakesTheAccountsLettersAndSettingsToo)
