@@ -14,6 +14,7 @@
 #include "mainwindow/status_panels.h"
 #include "mainwindow/view_bar.h"
 #include "navigation/navigation_wiring.h"
+#include "platform/db/db_error.h"
 #include "platform/ui/busy_cursor.h"
 #include "views/auction_views.h"
 #include "views/housekeeping_menus.h"
@@ -520,8 +521,12 @@ void frmmainfrm::Form_Activate()
             activated_userid_ = ctx_.selection.userid;
         }
         apply_font_sizing();
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
         // No setup or Misc row: the activation ends here, as the old window did.
+        if (e.code() != db::DbErrorCode::NoCurrentRow)
+            ctx_.prompter.critical(QStringLiteral("Error message is: ") + e.message());
+    } catch (const std::exception& e) {
+        ctx_.prompter.critical(QStringLiteral("Error message is: ") + error_text(e));
     }
 }
 
@@ -609,11 +614,16 @@ void frmmainfrm::exit_program()
     if (exiting_)
         return;
     exiting_ = true;
-    // A row edited and not yet saved is saved, as a page change would.
-    views_->save_data_changed();
-    save_user_settings();
     const auto* interval = findChild<QComboBox*>(QStringLiteral("Combo1_1"));
-    offer_backup(ctx_, interval ? interval->currentIndex() : -1);
+    const int backup_interval = interval ? interval->currentIndex() : -1;
+    // There is no way back from here: a step that fails is reported and the next one runs.
+    const LoadStep steps[] = {
+        // A row edited and not yet saved is saved, as a page change would.
+        {"save_data_changed", [this] { views_->save_data_changed(); }},
+        {"save_user_settings", [this] { save_user_settings(); }},
+        {"backup", [this, backup_interval] { offer_backup(ctx_, backup_interval); }},
+    };
+    run_load_steps(steps, ctx_.prompter, QString());
     hide();
     if (about_)
         about_->close();

@@ -8,7 +8,14 @@
 
 namespace gavelry::mainwindow {
 
-QStringList run_load_steps(std::span<const LoadStep> steps, core::Prompter& prompter)
+QString error_text(const std::exception& e)
+{
+    if (const auto* db_error = dynamic_cast<const db::DbError*>(&e))
+        return db_error->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+QStringList run_load_steps(std::span<const LoadStep> steps, core::Prompter& prompter, const QString& title)
 {
     QStringList failed;
     for (const LoadStep& step : steps) {
@@ -17,13 +24,11 @@ QStringList run_load_steps(std::span<const LoadStep> steps, core::Prompter& prom
             if (step.run)
                 step.run();
             continue;
-        } catch (const db::DbError& e) {
-            error = e.message();
         } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
+            error = error_text(e);
         }
         failed << QString::fromLatin1(step.name);
-        prompter.critical(QStringLiteral("Error message is: ") + error, QStringLiteral("Startup Error"));
+        prompter.critical(QStringLiteral("Error message is: ") + error, title);
     }
     return failed;
 }

@@ -17,9 +17,14 @@ struct LoadStep {
 };
 
 // Runs the steps in order. A step that throws is reported ("Error message
-// is: " and what failed, titled "Startup Error") and the load goes on with
-// the next step, so one broken piece never hides the window. Returns the
-// names of the steps that failed.
-QStringList run_load_steps(std::span<const LoadStep> steps, core::Prompter& prompter);
+// is: " and what failed, titled "Startup Error" unless another title is
+// given) and the run goes on with the next step, so one broken piece never
+// hides the window or keeps the program from ending. Returns the names of
+// the steps that failed.
+QStringList run_load_steps(std::span<const LoadStep> steps, core::Prompter& prompter,
+                           const QString& title = QStringLiteral("Startup Error"));
+
+// The text of an exception for a box.
+QString error_text(const std::exception& e);
 
 }

@@ -58,3 +58,21 @@ TEST_F(ActivationTest, FontsFollowTheWindowSizeOnlyWhenMiscSaysSo)
 }
 
 }
+
+namespace {
+
+TEST_F(ActivationTest, AFailingStepIsReportedAndTheWindowGoesOn)
+{
+    auto& w = ready();
+    w.seams.change_user_id = [] { throw std::runtime_error("keyring locked"); };
+    w.Form_Activate();
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].text, "Error message is: keyring locked");
+    EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
+    // The next activation tries again.
+    w.seams.change_user_id = [this] { calls << "change_user_id"; };
+    w.Form_Activate();
+    EXPECT_TRUE(calls.contains("change_user_id"));
+}
+
+}

@@ -250,3 +250,24 @@ TEST_F(ShutdownTest, ExitSavesTheRowsPendingEdits)
 }
 
 }
+
+namespace {
+
+TEST_F(ShutdownTest, ABackupThatFailsAtExitIsReportedAndTheProgramStillEnds)
+{
+    book.settings.set("Database", "Backupdate", "2026-12-10");
+    auto& w = ready();
+    choose_interval(1);
+    // A file stands where the backup folder goes.
+    QFile blocker(book.folder() + "/backup");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    book.prompter.answers.push_back(core::PromptAnswer::Yes);
+    w.exit_program();
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(setting("Screen", "Width").isEmpty(), false);
+    EXPECT_EQ(ends, 1);
+}
+
+}
