@@ -56,13 +56,15 @@ void SellerListingImport::import_sellerlisting_API()
         ListingRowWriter writer(ctx_.db_main, userid, ctx_.selection.site, now, offset);
         QString timestamp;
         QString last_item;
+        // The reply file keeps the last page that held listings; written once,
+        // as each write of it is synced to disk.
+        QByteArray last_reply;
         for (;;) {
             const auto page = call.Execute(request);
             if (request.page_number == 1)
                 timestamp = page.reply.timestamp;
             if (!page.items.empty())
-                ebayapi::write_diagnostic_file(ctx_.folder_file(QStringLiteral("/last_seller_import.xml")),
-                                               QString::fromUtf8(page.reply.text), api.mask());
+                last_reply = page.reply.text;
 
             Counts page_counts;
             db::Transaction transaction(ctx_.db_main);
@@ -94,6 +96,9 @@ void SellerListingImport::import_sellerlisting_API()
         }
         ctx_.import_writing_rows = false;
         ctx_.import_writing_flag = false;
+        if (!last_reply.isEmpty())
+            ebayapi::write_diagnostic_file(ctx_.folder_file(QStringLiteral("/last_seller_import.xml")),
+                                           QString::fromUtf8(last_reply), api.mask());
         ctx_.status_bar.show_status(adding_text + last_item + QStringLiteral(" wait ..... retrieving more data"));
         counts_.completed = true;
         ctx_.status_bar.show_status(import_end_text(true, counts_.added, counts_.updated));
