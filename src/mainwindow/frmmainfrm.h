@@ -71,8 +71,9 @@ public:
     Seams seams;
 
     // Puts a subsystem's widget on a page of SSTab1 in place of what is there
-    // (the window takes ownership). Give pages before Form_Load, which fills
-    // the lists they carry.
+    // (the window takes ownership; the page scrolls when the window is
+    // smaller). Give pages before Form_Load, which fills the lists they carry.
+    // Pages 0, 1, 2 and 4 (grids, record panel, browser) are composed here.
     void set_page(int page, QWidget* widget);
     QWidget* page(int page) const;
     QTabWidget& SSTab1() const { return *SSTab1_; }
