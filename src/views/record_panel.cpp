@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QTimeEdit>
 
+#include <algorithm>
+
 namespace gavelry::views {
 
 namespace {
@@ -101,6 +103,7 @@ void RecordPanel::set_window(QWidget* window)
     window_ = window;
     if (!window_)
         return;
+    attach_navigators();
     for (int i = 0; i < 3; ++i)
         if (QWidget* box = find(element("check1", i)))
             box->installEventFilter(this);
@@ -473,6 +476,8 @@ void RecordPanel::load_rows()
 
 void RecordPanel::follow(AuctionViews& views)
 {
+    views_ = &views;
+    attach_navigators();
     auto element_of = [](ViewTable t) { return t == ViewTable::seller ? 0 : 1; };
     connect(&views, &AuctionViews::view_refreshed, this, [this, element_of](ViewTable t) { reposition(element_of(t)); });
     connect(&views, &AuctionViews::current_row_changed, this, [this, element_of](ViewTable t) { reposition(element_of(t)); });
@@ -566,6 +571,36 @@ void RecordPanel::bidder_navigator_action()
             ctx_.letters->which_letter_icon_status_to_display();
         show_auction_type();
     }
+}
+
+void RecordPanel::attach_navigators()
+{
+    for (int e = 0; e < 2; ++e) {
+        auto* nav = find<RecordNavigator>(QLatin1String(e == 0 ? "db_seller_action_control" : "db_bidder_action_control"));
+        if (!nav || std::find(navigators_.begin(), navigators_.end(), nav) != navigators_.end())
+            continue;
+        navigators_.emplace_back(nav);
+        connect(nav, &RecordNavigator::move_requested, this, [this, e](NavigatorMove move) { navigate(e, move); });
+    }
+}
+
+void RecordPanel::navigate(int e, NavigatorMove move)
+{
+    db::DataControl& dc = control(e);
+    const qint64 target = navigator_target(move, dc.current_index(), dc.record_count());
+    if (target < 0)
+        return;
+    if (views_) {
+        views_->move_to_row(e == 0 ? ViewTable::seller : ViewTable::Bidder, target);
+    } else if (target != dc.current_index()) {
+        save_data_changed();
+        dc.set_current_index(target);
+        reposition(e);
+    }
+    if (e == 0)
+        seller_navigator_action();
+    else
+        bidder_navigator_action();
 }
 
 void RecordPanel::edit_advanced()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/record_navigator.h"
 #include "views/status_boxes.h"
 #include "views/time_left.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <deque>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -77,6 +79,11 @@ public:
     // The record navigators' action notifications.
     void seller_navigator_action();
     void bidder_navigator_action();
+    // Hooks the navigators db_seller_action_control and db_bidder_action_control
+    // found in the pages or the window (set_window and follow do it too): a
+    // move saves the row's edits, makes the new row current and runs the action.
+    void attach_navigators();
+    void navigate(int element, NavigatorMove move);
 
     void edit_advanced();
     void edit_finished();
@@ -132,6 +139,8 @@ private:
     ContactDetailsPage& contact_;
     TimeLeftBox& time_left_;
     QPointer<QWidget> window_;
+    QPointer<AuctionViews> views_;
+    std::vector<QPointer<RecordNavigator>> navigators_;
     StatusBoxWriter writer_;
     // A deque, so the handlers' references to their binding stay valid as bindings are added.
     std::deque<Bound> bound_;

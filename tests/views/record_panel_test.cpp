@@ -506,7 +506,9 @@ TEST(RecordPanelWithViews, FollowsTheViewsCurrentRowAndSavesThroughThem)
     auto* time_left = new TimeLeftBox(&window);
     auto* details = new AuctionDetailsPage(&window);
     auto* contact = new ContactDetailsPage(&window);
+    auto* navigator = new RecordNavigator(QStringLiteral("db_seller_action_control"), &window);
     RecordPanel panel(ctx, views.seller(), views.Bidder(), *details, *contact, *time_left);
+    panel.set_window(&window);
     panel.follow(views);
     auto line = [&](const char* name) { return window.findChild<QLineEdit*>(QString::fromLatin1(name)); };
     auto label = [&](const char* name) { return window.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
@@ -518,6 +520,17 @@ TEST(RecordPanelWithViews, FollowsTheViewsCurrentRowAndSavesThroughThem)
     views.move_to_row(ViewTable::seller, 1);
     EXPECT_EQ(line("title_txt_0")->text(), QStringLiteral("Older"));
     EXPECT_EQ(label("calculate_time_left_lbl"), QStringLiteral("1:30"));
+
+    // The navigator moves the view's row, saving what was typed first; the last row holds.
+    auto button = [&](const char* suffix) { return window.findChild<QWidget*>(navigator->objectName() + QLatin1String(suffix)); };
+    views.seller().set_value(QStringLiteral("Comments"), QStringLiteral("typed"));
+    QTest::mouseClick(button("_first"), Qt::LeftButton);
+    EXPECT_EQ(line("title_txt_0")->text(), QStringLiteral("Newest"));
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Comments FROM seller WHERE item = '2'")).toString(), QStringLiteral("typed"));
+    QTest::mouseClick(button("_last"), Qt::LeftButton);
+    QTest::mouseClick(button("_next"), Qt::LeftButton);
+    EXPECT_EQ(views.seller().current_index(), 1);
+    EXPECT_EQ(line("title_txt_0")->text(), QStringLiteral("Older"));
 
     // A grid edit of the current row shows in the panel.
     ASSERT_TRUE(views.edit_cell(ViewTable::seller, 1, column_of(ViewTable::seller, "Title"), QStringLiteral("Renamed")));
