@@ -18,6 +18,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "views/auction_views.h"
 #include "views/housekeeping_menus.h"
+#include "views/record_navigator.h"
 #include "views/record_pages.h"
 #include "views/record_panel.h"
 #include "views/views_page.h"
@@ -123,6 +124,7 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
 
     auto* list = new views::ViewsPage(*views_);
     seams.restore_grid_settings = [list] { list->restore_grid_settings(); };
+    add_record_navigators(*list);
     auto* details = new views::AuctionDetailsPage;
     auto* contact = new views::ContactDetailsPage;
     auto* time_left = new views::TimeLeftBox(view_bar_);
@@ -170,6 +172,24 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
     views::install_housekeeping_menus(*menuBar(), *menu(QStringLiteral("db_menu")), *housekeeping_);
     connect_view_bar();
     build_navigation();
+}
+
+void frmmainfrm::add_record_navigators(QWidget& list_page)
+{
+    // Above the grids, one per view; the layout switch shows the one of its view.
+    auto* row = new QHBoxLayout;
+    const double dpi = logicalDpiX();
+    row->setContentsMargins(core::twips_to_pixels(230, dpi), core::twips_to_pixels(180, logicalDpiY()), 0, 0);
+    const bool bidder = ctx_.selection.layout() == core::ViewTable::Bidder;
+    for (const char* name : {"db_seller_action_control", "db_bidder_action_control"}) {
+        auto* navigator = new views::RecordNavigator(QString::fromLatin1(name), &list_page);
+        navigator->setFixedWidth(core::twips_to_pixels(3630, dpi));
+        navigator->setVisible((QLatin1String(name) == QLatin1String("db_bidder_action_control")) == bidder);
+        row->addWidget(navigator);
+    }
+    row->addStretch(1);
+    if (auto* page = qobject_cast<QBoxLayout*>(list_page.layout()))
+        page->insertLayout(0, row);
 }
 
 frmmainfrm::~frmmainfrm()
@@ -275,7 +295,7 @@ void frmmainfrm::connect_view_bar()
         views_->records_returned();
         views_->sum_grid();
     });
-    connect(bar.field_lst, &QComboBox::activated, this, [this, &bar] { views_->field_lst_select(bar.field_lst->currentText()); });
+    connect(bar.field_lst, &QComboBox::activated, this, [this] { field_lst_Click(); });
     connect(bar.compare_lst, &QComboBox::currentTextChanged, this, [this](const QString& t) { views_->compare_lst_changed(t); });
     connect(bar.Filter_value_txt, &QLineEdit::textChanged, this, [this](const QString& t) { views_->Filter_value_txt_changed(t); });
     connect(&bar, &ViewBar::filter_key_pressed, this, [this](int code) { views_->Filter_value_txt_KeyPress(code); });
@@ -402,6 +422,9 @@ void frmmainfrm::fill_fixed_lists(bool listing_lists)
         fill_fixed_list(*box, list.entries);
         if (list.shown_text) {
             show_list_text(*box, QString::fromUtf8(list.shown_text));
+            // The signals are quiet here, yet the filter must take the field shown.
+            if (box == view_bar_->field_lst)
+                field_lst_Click();
             continue;
         }
         // The backup interval: the stored position, none when it is out of range.
@@ -560,6 +583,11 @@ void frmmainfrm::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Form_Activate();
+}
+
+void frmmainfrm::field_lst_Click()
+{
+    views_->field_lst_select(view_bar_->field_lst->currentText());
 }
 
 void frmmainfrm::change_active_buttons()

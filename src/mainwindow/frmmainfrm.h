@@ -118,6 +118,9 @@ public:
     void about_menu_Click();
     startup* about_box() const { return about_; }
 
+    // The free filter takes the field field_lst shows: a pick, or a selection made in code.
+    void field_lst_Click();
+
     // views::ViewsWindow
     void change_active_buttons() override;
     void add_remove_listbar_icons() override;
@@ -135,6 +138,7 @@ protected:
 
 private:
     void build_menus();
+    void add_record_navigators(QWidget& list_page);
     void connect_view_bar();
     void build_navigation();
     std::vector<LoadStep> load_steps();
