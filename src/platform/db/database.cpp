@@ -31,6 +31,8 @@ qint64 Statement::execute(const QVariantList& values)
 {
     bind_and_exec(values);
     const qint64 affected = query_.numRowsAffected();
+    // finish() forgets the insert id, so keep it first.
+    last_insert_id_ = query_.lastInsertId();
     query_.finish();
     return affected;
 }

@@ -25,13 +25,15 @@ public:
     void query(const QVariantList& values = {});
     bool next() { return query_.next(); }
     QVariant value(int i) const { return query_.value(i); }
-    QVariant last_insert_id() const { return query_.lastInsertId(); }
+    // The rowid of the last row that execute() inserted.
+    QVariant last_insert_id() const { return last_insert_id_; }
 
 private:
     void bind_and_exec(const QVariantList& values);
 
     QString sql_;
     QSqlQuery query_;
+    QVariant last_insert_id_;
 };
 
 // The one open connection to a book file.

@@ -125,6 +125,21 @@ TEST_F(DatabaseTest, RecordsetAddEditDeleteWithNullRoundTrip)
     EXPECT_EQ(db->execute("UPDATE seller SET Title = 'x' WHERE username = 'bob'"), 1);
 }
 
+TEST_F(DatabaseTest, InsertsReportTheNewRowid)
+{
+    DataControl dc(*db);
+    dc.set_record_source("seller");
+    const qint64 from_control = dc.insert({{"item", "30"}, {"username", "bob"}});
+    EXPECT_EQ(from_control, db->scalar("SELECT rowid FROM seller WHERE item = '30'").toLongLong());
+
+    Recordset rs = db->open_table("seller", {"username = ?", {"bob"}});
+    rs.add_new();
+    rs.set("item", "40");
+    rs.set("username", "bob");
+    const qint64 from_recordset = rs.update();
+    EXPECT_EQ(from_recordset, db->scalar("SELECT rowid FROM seller WHERE item = '40'").toLongLong());
+}
+
 TEST_F(DatabaseTest, ReadOnlyRecordsetRefusesEdits)
 {
     Recordset rs = db->open_recordset("SELECT count(*) AS n FROM seller");
