@@ -6,6 +6,6 @@ namespace gavelry::core {
 const char* schema_sql();
 
 // Bumped with every change to the stored layout; kept in PRAGMA user_version.
-inline constexpr int schema_version = 1;
+inline constexpr int schema_version = 2;
 
 }

@@ -286,6 +286,8 @@ CREATE TABLE CategoryUpdate (
 
 -- View counts and totals are answered from the index alone: every status filter is in it, and Price.
 CREATE INDEX seller_view_status ON seller (username, site, Completed, Trans_comp, pending, template, Price);
+-- Unsubmitted and template views, which do not filter on Completed.
+CREATE INDEX seller_view_pending ON seller (username, site, pending, template, Price);
 -- The first screen of a view, newest end first.
 CREATE INDEX seller_view_end ON seller (username, site, "End");
 -- Listing rows by item and account, sale rows by item, account and transaction.
