@@ -27,7 +27,7 @@ QString search_page_address(const PageHosts& hosts)
 
 QString myebay_page_address(const PageHosts& hosts, const QString& userid)
 {
-    // The old address also carried "&pass=" and the password (D2.2): eBay
+    // The old address also carried "&pass=" and the password: eBay
     // asks for it on its own page instead.
     return hosts.myebay + QStringLiteral("/aw-cgi/eBayISAPI.dll?MyEbay&first=Y&userid=") + encoded(userid) +
            QStringLiteral("&dayssince=2&sellerSort=3&bidderSort=3&watchSort=3");

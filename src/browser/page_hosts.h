@@ -31,7 +31,7 @@ struct PageHosts {
 };
 
 // The settings of the pages' hosts. eBay's own default to eBay's hosts, all
-// https (D2.2); ours (the maker's site, the accept page) are empty until set.
+// https; ours (the maker's site, the accept page) are empty until set.
 namespace setting {
 inline constexpr core::SettingKey search_host{"Browser", "search_host", core::SettingDefault::Text, "https://www.ebay.com"};
 inline constexpr core::SettingKey myebay_host{"Browser", "myebay_host", core::SettingDefault::Text, "https://my.ebay.com"};

@@ -44,7 +44,7 @@ void resource_error(core::Prompter& prompter);
 // The missing-login message.
 void login_msgbox(core::Prompter& prompter);
 
-// A call that got no usable answer (G8): the connection message, then what
+// A call that got no usable answer: the connection message, then what
 // went wrong, naming the call.
 void report_transport_failure(core::AppContext& ctx, const QString& call_name, const net::TransportError& failure);
 

@@ -23,7 +23,7 @@ struct LegacyReply {
 };
 
 // Reads a reply body as an XML document. A body that is not one is a
-// transport failure (G8): throws net::TransportError (NotXml).
+// transport failure: throws net::TransportError (NotXml).
 std::unique_ptr<pugi::xml_document> parse_xml_reply(const QByteArray& body);
 
 // Sends a legacy XML request to the chosen endpoint and keeps the two
@@ -44,7 +44,7 @@ public:
     AccountLogin login() const;
 
     // Writes lastrequest.xml, posts request_string with the eight headers and
-    // writes the reply file; both files masked (G5). Throws
+    // writes the reply file; both files masked. Throws
     // net::TransportError (no answer, HTTP status, cut or not XML) and
     // DiagnosticFileError.
     LegacyReply send(const ApiKeys& keys, const AccountLogin& login, const Post& post);
