@@ -45,6 +45,8 @@ int main(int argc, char* argv[])
             return;
         }
         window.show();
+        // The first activation may hold the setup wizard open; the splash has done its job by now.
+        splash.hide();
         window.Form_Activate();
     });
     splash.show();
