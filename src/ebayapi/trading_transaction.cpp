@@ -1,26 +1,8 @@
 #include "ebayapi/trading_transaction.h"
 
-#include "ebayapi/trading_call.h"
+#include "ebayapi/reply_fields.h"
 
 namespace gavelry::ebayapi {
-
-namespace {
-
-std::optional<QString> text_at(pugi::xml_node node, const char* path)
-{
-    const pugi::xml_node found = node.first_element_by_path(path);
-    if (!found)
-        return std::nullopt;
-    return QString::fromUtf8(found.text().get());
-}
-
-std::optional<core::Money> money_at(pugi::xml_node node, const char* path)
-{
-    const auto text = text_at(node, path);
-    return text ? core::Money::parse_plain(text->trimmed()) : std::nullopt;
-}
-
-}
 
 TradingTransaction read_trading_transaction(pugi::xml_node t)
 {
@@ -28,22 +10,12 @@ TradingTransaction read_trading_transaction(pugi::xml_node t)
     r.item = read_trading_item(t.child("Item"));
     r.transaction_id = text_at(t, "TransactionID");
     r.transaction_price = money_at(t, "TransactionPrice");
-    if (const auto q = text_at(t, "QuantityPurchased")) {
-        bool ok = false;
-        const qint64 n = q->trimmed().toLongLong(&ok);
-        if (ok)
-            r.quantity_purchased = n;
-    }
+    r.quantity_purchased = integer_at(t, "QuantityPurchased");
 
     const pugi::xml_node buyer = t.child("Buyer");
     r.buyer_email = text_at(buyer, "Email");
     r.buyer_id = text_at(buyer, "UserID");
-    if (const auto score = text_at(buyer, "FeedbackScore")) {
-        bool ok = false;
-        const double n = score->trimmed().toDouble(&ok);
-        if (ok)
-            r.buyer_feedback = n;
-    }
+    r.buyer_feedback = number_at(buyer, "FeedbackScore");
     r.buyer_site = text_at(buyer, "Site");
     const pugi::xml_node address = buyer.first_element_by_path("BuyerInfo/ShippingAddress");
     r.ship_to_name = text_at(address, "Name");
@@ -61,11 +33,7 @@ TradingTransaction read_trading_transaction(pugi::xml_node t)
     }
 
     const pugi::xml_node status = t.child("Status");
-    if (const auto modified = text_at(status, "LastTimeModified")) {
-        const QString stored = stored_ebay_time(*modified);
-        if (!stored.isEmpty())
-            r.last_time_modified = stored;
-    }
+    r.last_time_modified = time_at(status, "LastTimeModified");
     r.checkout_status = text_at(status, "CheckoutStatus");
     r.complete_status = text_at(status, "CompleteStatus");
     r.payment_method_used = text_at(status, "PaymentMethodUsed");

@@ -1,5 +1,7 @@
 #include "setup/setup_page_widget.h"
 
+#include "setup/text_boxes.h"
+
 #include "core/accounts.h"
 #include "core/app_context.h"
 #include "core/setup_page.h"
@@ -334,21 +336,12 @@ QCheckBox* SetupPageWidget::check(int element) const
 
 QString SetupPageWidget::text(int index) const
 {
-    QWidget* w = box(index);
-    if (auto* line = qobject_cast<QLineEdit*>(w))
-        return line->text();
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
-        return plain->toPlainText();
-    return {};
+    return box_text(box(index));
 }
 
 void SetupPageWidget::set_text(int index, const QString& text)
 {
-    QWidget* w = box(index);
-    if (auto* line = qobject_cast<QLineEdit*>(w))
-        line->setText(text);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
-        plain->setPlainText(text);
+    set_box_text(box(index), text);
 }
 
 bool SetupPageWidget::checked(int element) const

@@ -1,5 +1,7 @@
 #include "setup/setup_wizard_dialog.h"
 
+#include "setup/text_boxes.h"
+
 #include "core/app_context.h"
 
 #include <QEvent>
@@ -70,12 +72,7 @@ SetupWizardDialog::~SetupWizardDialog()
 
 QString SetupWizardDialog::text(int index) const
 {
-    QWidget* w = box(index);
-    if (auto* line = qobject_cast<QLineEdit*>(w))
-        return line->text();
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
-        return plain->toPlainText();
-    return {};
+    return box_text(box(index));
 }
 
 void SetupWizardDialog::focus_box(int index)

@@ -14,6 +14,20 @@ namespace {
 
 constexpr int details_page = 1;
 
+// The seller view's current row, its pending edits saved; none in the buyer
+// view or an empty one.
+db::DataControl* current_seller_row(core::AppContext& ctx)
+{
+    core::ViewServices* views = ctx.views;
+    if (!views || !ctx.selection.seller_layout())
+        return nullptr;
+    db::DataControl& dc = views->seller();
+    if (!dc.has_current())
+        return nullptr;
+    views->save_data_changed();
+    return &dc;
+}
+
 }
 
 void AuctionDelete::select_page(int page)
@@ -76,13 +90,11 @@ void AuctionDelete::del_mnu_Click()
 void AuctionDelete::remove_fees_mnu_Click()
 {
     // The buyer view shows no seller row to reset, whatever its shortcut says.
+    db::DataControl* seller = current_seller_row(ctx_);
+    if (!seller)
+        return;
     core::ViewServices* views = ctx_.views;
-    if (!views || !ctx_.selection.seller_layout())
-        return;
-    db::DataControl& dc = views->seller();
-    if (!dc.has_current())
-        return;
-    views->save_data_changed();
+    db::DataControl& dc = *seller;
 
     QStringList sets{QStringLiteral("fee_ref_no = ?")};
     QVariantList values{QStringLiteral(" ")};
@@ -121,13 +133,11 @@ void AuctionDelete::remove_fees_mnu_Click()
 
 void AuctionDelete::remove_unsubmit_mnu_Click()
 {
+    db::DataControl* seller = current_seller_row(ctx_);
+    if (!seller)
+        return;
     core::ViewServices* views = ctx_.views;
-    if (!views || !ctx_.selection.seller_layout())
-        return;
-    db::DataControl& dc = views->seller();
-    if (!dc.has_current())
-        return;
-    views->save_data_changed();
+    db::DataControl& dc = *seller;
     try {
         db::Transaction tx(ctx_.db_main);
         dc.update_current({{QStringLiteral("Bulk_list"), 0}, {QStringLiteral("pending"), 0}});

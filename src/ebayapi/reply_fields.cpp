@@ -1,0 +1,52 @@
+#include "ebayapi/reply_fields.h"
+
+#include "ebayapi/trading_call.h"
+
+namespace gavelry::ebayapi {
+
+std::optional<QString> text_at(pugi::xml_node node, const char* path)
+{
+    const pugi::xml_node found = node.first_element_by_path(path);
+    if (!found)
+        return std::nullopt;
+    return QString::fromUtf8(found.text().get());
+}
+
+std::optional<qint64> integer_at(pugi::xml_node node, const char* path)
+{
+    const auto text = text_at(node, path);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text->trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<double> number_at(pugi::xml_node node, const char* path)
+{
+    const auto text = text_at(node, path);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const double value = text->trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<core::Money> money_at(pugi::xml_node node, const char* path)
+{
+    const auto text = text_at(node, path);
+    if (!text)
+        return std::nullopt;
+    return core::Money::parse_plain(text->trimmed());
+}
+
+std::optional<QString> time_at(pugi::xml_node node, const char* path)
+{
+    const auto text = text_at(node, path);
+    if (!text)
+        return std::nullopt;
+    const QString stored = stored_ebay_time(*text);
+    return stored.isEmpty() ? std::nullopt : std::optional<QString>(stored);
+}
+
+}
