@@ -6,15 +6,33 @@ namespace gavelry::ebayapi {
 
 namespace {
 
+bool is_text(pugi::xml_node node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// Gathers the text below a node; pugixml's traversal is a loop, not a
+// recursion, so a hostile reply's depth cannot exhaust the stack.
+class TextGatherer final : public pugi::xml_tree_walker {
+public:
+    QString text;
+
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (is_text(node))
+            text += QString::fromUtf8(node.value());
+        return true;
+    }
+};
+
 // The text of a node and everything below it, as a DOM's "text" gives it.
 QString all_text(pugi::xml_node node)
 {
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+    if (is_text(node))
         return QString::fromUtf8(node.value());
-    QString text;
-    for (pugi::xml_node child : node.children())
-        text += all_text(child);
-    return text;
+    TextGatherer gatherer;
+    node.traverse(gatherer);
+    return gatherer.text;
 }
 
 QString name_of(pugi::xml_node node)
@@ -87,9 +105,10 @@ void ebay_error_msgbox(core::AppContext& ctx, const ErrorElement& error, ErrorBo
         ctx.show_browser_page();
 }
 
-void resource_error(core::Prompter& prompter)
+void resource_error(core::Prompter& prompter, const QString& cause)
 {
-    prompter.info(QStringLiteral("You may not be connected to the Internet."),
+    prompter.info(QStringLiteral("You may not be connected to the Internet.") +
+                      (cause.isEmpty() ? QString() : QLatin1Char('\n') + cause),
                   QStringLiteral("The system cannot locate the resource specified."));
 }
 

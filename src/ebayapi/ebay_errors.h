@@ -39,8 +39,9 @@ enum class ErrorBoxForm {
 // browser page is brought forward.
 void ebay_error_msgbox(core::AppContext& ctx, const ErrorElement& error, ErrorBoxForm form);
 
-// The connection message.
-void resource_error(core::Prompter& prompter);
+// The connection message; a known cause (HTTP status, time-out, a reply
+// that is not eBay's) goes on a line of its own below it.
+void resource_error(core::Prompter& prompter, const QString& cause = {});
 // The missing-login message.
 void login_msgbox(core::Prompter& prompter);
 

@@ -4,7 +4,26 @@
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/legacy_request.h"
 
+#include <string_view>
+
 namespace gavelry::ebayapi {
+
+namespace {
+
+// Stops at the first node below the limit; pugixml's traversal keeps its
+// own stack, so this walk is safe at any depth.
+class DepthCheck final : public pugi::xml_tree_walker {
+public:
+    bool too_deep = false;
+
+    bool for_each(pugi::xml_node&) override
+    {
+        too_deep = depth() >= deepest_reply_level;
+        return !too_deep;
+    }
+};
+
+}
 
 std::unique_ptr<pugi::xml_document> parse_xml_reply(const QByteArray& body)
 {
@@ -15,7 +34,25 @@ std::unique_ptr<pugi::xml_document> parse_xml_reply(const QByteArray& body)
                                   QStringLiteral("The answer is not an XML document (%1 at byte %2).")
                                       .arg(QString::fromUtf8(parsed.description()))
                                       .arg(parsed.offset));
+    DepthCheck depth;
+    document->traverse(depth);
+    if (depth.too_deep)
+        throw net::TransportError(net::TransportFailure::NotXml,
+                                  QStringLiteral("The answer is nested more than %1 levels deep.").arg(deepest_reply_level));
     return document;
+}
+
+LegacyReply read_legacy_reply(QByteArray body)
+{
+    LegacyReply reply;
+    reply.document = parse_xml_reply(body);
+    reply.text = std::move(body);
+    const pugi::xml_node root = reply.document->document_element();
+    if (std::string_view(root.name()) != "eBay")
+        throw net::TransportError(net::TransportFailure::NotXml,
+                                  QStringLiteral("The answer is not eBay's reply (its root element is <%1>).")
+                                      .arg(QString::fromUtf8(root.name()).left(64)));
+    return reply;
 }
 
 LegacyXmlApi::LegacyXmlApi(core::AppContext& ctx, const CredentialSource& secrets, net::HttpClient::Options http)
@@ -40,9 +77,7 @@ LegacyReply LegacyXmlApi::send(const ApiKeys& keys, const AccountLogin& login, c
 
     net::HttpReply answer = http_.post(keys.server_url, legacy_headers(keys, post.call_name, post.site), request_string.toUtf8());
 
-    LegacyReply reply;
-    reply.text = std::move(answer.body);
-    reply.document = parse_xml_reply(reply.text);
+    LegacyReply reply = read_legacy_reply(std::move(answer.body));
 
     write_diagnostic_file(ctx_.folder_file(post.reply_file), QString::fromUtf8(reply.text), mask);
     return reply;

@@ -22,9 +22,20 @@ struct LegacyReply {
     std::unique_ptr<pugi::xml_document> document;
 };
 
-// Reads a reply body as an XML document. A body that is not one is a
-// transport failure: throws net::TransportError (NotXml).
+// How deep a reply's elements may nest. eBay's own go a handful of levels
+// down; anything far deeper is no reply of eBay's, and refusing it keeps
+// every walk of a reply clear of the stack's end.
+inline constexpr int deepest_reply_level = 256;
+
+// Reads a reply body as an XML document. A body that is not one, or one
+// nested deeper than deepest_reply_level, is a transport failure: throws
+// net::TransportError (NotXml).
 std::unique_ptr<pugi::xml_document> parse_xml_reply(const QByteArray& body);
+
+// A legacy reply: an XML document whose root is eBay's "eBay" element (an
+// error reply included). Anything else (a web page with status 200, another
+// document, an empty body) throws net::TransportError (NotXml).
+LegacyReply read_legacy_reply(QByteArray body);
 
 // Sends a legacy XML request to the chosen endpoint and keeps the two
 // diagnostic files beside the book. Callers build request_string with the

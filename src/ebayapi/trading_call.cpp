@@ -49,7 +49,7 @@ TradingReply TradingCall::execute(const QString& elements)
     TradingReply reply;
     try {
         net::HttpReply answer = http.post(api_.keys.server_url, trading_headers(api_, call_name_), request_.toUtf8());
-        reply = read_trading_reply(std::move(answer.body));
+        reply = read_trading_reply(std::move(answer.body), call_name_);
     } catch (const net::TransportError& failure) {
         if (api_.log)
             api_.log->log_call(call_name_, api_.keys.server_url, request_, QStringLiteral("(no answer) ") + failure.detail(),
@@ -70,12 +70,20 @@ TradingReply TradingCall::execute(const QString& elements)
     return reply;
 }
 
-TradingReply read_trading_reply(QByteArray body)
+TradingReply read_trading_reply(QByteArray body, const QString& call_name)
 {
     TradingReply reply;
     reply.document = std::shared_ptr<pugi::xml_document>(parse_xml_reply(body).release());
     reply.text = std::move(body);
     const pugi::xml_node root = reply.root();
+    const QString root_name = QString::fromUtf8(root.name());
+    if (root_name != call_name + QStringLiteral("Response"))
+        throw net::TransportError(net::TransportFailure::NotXml,
+                                  QStringLiteral("The answer is not eBay's %1 reply (its root element is <%2>).")
+                                      .arg(call_name, root_name.left(64)));
+    if (!root.child("Ack"))
+        throw net::TransportError(net::TransportFailure::NotXml,
+                                  QStringLiteral("The answer is not eBay's %1 reply (it holds no Ack).").arg(call_name));
     reply.ack = text_of(root.child("Ack"));
     reply.timestamp = text_of(root.child("Timestamp"));
     for (pugi::xml_node e : root.children("Errors"))

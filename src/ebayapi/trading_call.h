@@ -80,9 +80,11 @@ private:
     QString request_;
 };
 
-// Reads Ack, Errors, Timestamp and PaginationResult; throws
-// net::TransportError (NotXml) when the body is no XML document.
-TradingReply read_trading_reply(QByteArray body);
+// Reads Ack, Errors, Timestamp and PaginationResult. A reply is eBay's only
+// when its root is the call's "<call_name>Response" element holding an Ack;
+// anything else (a web page with status 200, another document, an empty
+// body) throws net::TransportError (NotXml).
+TradingReply read_trading_reply(QByteArray body, const QString& call_name);
 
 // eBay's times: "2026-12-01T10:00:00.000Z". A request carries the given
 // date-time's fields as they are; a stored time is "YYYY-MM-DD HH:MM:SS".

@@ -13,6 +13,28 @@
 
 namespace gavelry::sellerimport {
 
+namespace {
+
+QString with_cause(const QString& text, const QString& cause)
+{
+    return cause.isEmpty() ? text : text + QLatin1Char('\n') + cause;
+}
+
+// eBay's own words on a refusal: its long message, else its short one.
+QString ebay_message(const ebayapi::ErrorElement& error)
+{
+    QString short_message;
+    for (const ebayapi::ErrorPart& part : error) {
+        if (part.name == QLatin1String("LongMessage") && !part.text.isEmpty())
+            return part.text;
+        if (part.name == QLatin1String("ShortMessage"))
+            short_message = part.text;
+    }
+    return short_message;
+}
+
+}
+
 QString standard_text(qint32 number)
 {
     using namespace failure_number;
@@ -34,6 +56,22 @@ QString standard_text(qint32 number)
     return QStringLiteral("Application-defined or object-defined error");
 }
 
+QString book_failure_cause(const db::DbError& error)
+{
+    // SQLite's own texts for SQLITE_READONLY, SQLITE_FULL, SQLITE_BUSY and SQLITE_LOCKED.
+    static constexpr std::array<std::pair<const char*, const char*>, 4> causes = {{
+        {"attempt to write a readonly database", "the book is read-only"},
+        {"database or disk is full", "the disk is full"},
+        {"database is locked", "the book is in use by another program"},
+        {"database table is locked", "the book is in use by another program"},
+    }};
+    const QString message = error.message();
+    for (const auto& [sqlite_text, cause] : causes)
+        if (message.contains(QLatin1String(sqlite_text)))
+            return QString::fromLatin1(cause);
+    return message;
+}
+
 ImportFailure current_failure()
 {
     ImportFailure f;
@@ -43,6 +81,7 @@ ImportFailure current_failure()
         f.kind = FailureKind::EbayError;
         f.number = failure_number::sdk_exception;
         f.ebay_error = e.error();
+        f.detail = ebay_message(e.error());
     } catch (const net::TransportError& e) {
         f.kind = FailureKind::LostConnection;
         f.number = failure_number::resource_not_found;
@@ -51,7 +90,7 @@ ImportFailure current_failure()
         f.kind = FailureKind::Database;
         f.number = e.code() == db::DbErrorCode::NoCurrentRow ? failure_number::no_current_record
                                                              : failure_number::disk_or_network;
-        f.detail = e.message();
+        f.detail = book_failure_cause(e);
     } catch (const ebayapi::DiagnosticFileError& e) {
         f.kind = FailureKind::File;
         f.number = failure_number::path_file_access;
@@ -68,15 +107,15 @@ ImportFailure current_failure()
     return f;
 }
 
-void general_failure_box(core::Prompter& prompter, qint32 number)
+void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause)
 {
-    prompter.critical(standard_text(number), QStringLiteral("Error ") + QString::number(number));
+    prompter.critical(with_cause(standard_text(number), cause), QStringLiteral("Error ") + QString::number(number));
 }
 
-void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number)
+void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number, const QString& cause)
 {
     prompter.critical(QStringLiteral("Error occurred at auction ") + item + QStringLiteral(" with message ") +
-                          QLatin1Char('\n') + standard_text(number),
+                          QLatin1Char('\n') + with_cause(standard_text(number), cause),
                       QStringLiteral("Unable to complete Import"));
 }
 
@@ -117,22 +156,28 @@ void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& f
     case FailureKind::SecretStore:
         return;
     case FailureKind::LostConnection:
-        ebayapi::resource_error(ctx.prompter);
-        break;
+        // The cause is told in the connection box, not again below.
+        ebayapi::resource_error(ctx.prompter, failure.detail);
+        import_failure_box(ctx.prompter, item, failure.number);
+        return;
     case FailureKind::Database:
     case FailureKind::File:
         break;
     }
-    import_failure_box(ctx.prompter, item, failure.number);
+    import_failure_box(ctx.prompter, item, failure.number, failure.detail);
 }
 
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure)
 {
     if (own_words_box(ctx.prompter, failure))
         return;
-    if (failure.kind == FailureKind::LostConnection)
-        ebayapi::resource_error(ctx.prompter);
-    general_failure_box(ctx.prompter, failure.number);
+    if (failure.kind == FailureKind::LostConnection) {
+        // The cause is told in the connection box, not again below.
+        ebayapi::resource_error(ctx.prompter, failure.detail);
+        general_failure_box(ctx.prompter, failure.number);
+        return;
+    }
+    general_failure_box(ctx.prompter, failure.number, failure.detail);
 }
 
 }

@@ -10,6 +10,10 @@ class AppContext;
 class Prompter;
 }
 
+namespace gavelry::db {
+class DbError;
+}
+
 namespace gavelry::sellerimport {
 
 // The failure numbers the import handlers tell apart, and the ones our own
@@ -43,7 +47,9 @@ enum class FailureKind {
 struct ImportFailure {
     FailureKind kind = FailureKind::Database;
     qint32 number = 0;
-    // Our own words on what happened (never holds a secret).
+    // Our own words on what happened (never holds a secret): the transport's
+    // cause, eBay's message, the book's state or SQLite's reason. The boxes
+    // add it on a line below their generic text.
     QString detail;
     // eBay's first error, for EbayError.
     std::optional<ebayapi::ErrorElement> ebay_error;
@@ -53,11 +59,15 @@ struct ImportFailure {
 // one of the failures above is rethrown.
 ImportFailure current_failure();
 
-// "Error N" with the standard text.
-void general_failure_box(core::Prompter& prompter, qint32 number);
+// Why the book refused: "the book is read-only", "the disk is full", "the
+// book is in use by another program", else SQLite's own words.
+QString book_failure_cause(const db::DbError& error);
+
+// "Error N" with the standard text and, when known, the cause below it.
+void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause = {});
 // "Error occurred at auction " item " with message " LF standard text,
-// titled "Unable to complete Import".
-void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number);
+// titled "Unable to complete Import"; a known cause on a line below it.
+void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number, const QString& cause = {});
 // The seller events import's box for 430.
 void token_box(core::Prompter& prompter);
 

@@ -5,6 +5,7 @@
 #include "ebayapi/api_context.h"
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/get_seller_list_call.h"
+#include "ebayapi/page_walk.h"
 #include "platform/db/database.h"
 #include "sellerimport/import_failure.h"
 #include "sellerimport/import_run.h"
@@ -59,8 +60,14 @@ void SellerListingImport::import_sellerlisting_API()
         // The reply file keeps the last page that held listings; written once,
         // as each write of it is synced to disk.
         QByteArray last_reply;
+        ebayapi::PageWalk walk;
         for (;;) {
+            request.page_number = walk.page_number();
             const auto page = call.Execute(request);
+            ebayapi::PageSeen seen{page.has_more_items, page.reply.pagination, {}};
+            for (const ebayapi::TradingItem& item : page.items)
+                seen.entries.push_back(item.item_id.value_or(QString()));
+            walk.check(seen);
             if (request.page_number == 1)
                 timestamp = page.reply.timestamp;
             if (!page.items.empty())
@@ -89,10 +96,8 @@ void SellerListingImport::import_sellerlisting_API()
             counts_.updated += page_counts.updated;
             item_in_hand.clear();
 
-            const qint64 total_pages = page.reply.pagination ? page.reply.pagination->total_pages : 0;
-            if (!page.has_more_items || (total_pages > 0 && request.page_number >= total_pages))
+            if (!walk.next(seen))
                 break;
-            ++request.page_number;
         }
         ctx_.import_writing_rows = false;
         ctx_.import_writing_flag = false;

@@ -6,6 +6,7 @@
 #include "ebayapi/api_context.h"
 #include "ebayapi/code_tables.h"
 #include "ebayapi/get_seller_transactions_call.h"
+#include "ebayapi/page_walk.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "sellerimport/import_failure.h"
@@ -85,8 +86,15 @@ QString walk_pages(core::AppContext& ctx, ImportRun& run, const FetchPage& fetch
 {
     SaleRowWriter writer(ctx.db_main, ctx.selection.userid, ctx.selection.site, ctx.clock.now());
     QString stamp;
-    for (int page_number = 1;; ++page_number) {
+    ebayapi::PageWalk walk;
+    for (;;) {
+        const int page_number = walk.page_number();
         ebayapi::TransactionsPage page = fetch(page_number);
+        ebayapi::PageSeen seen{page.has_more_transactions, page.reply.pagination, {}};
+        for (const ebayapi::TradingTransaction& t : page.transactions)
+            seen.entries.push_back(t.item.item_id.value_or(QString()) + QLatin1Char('/') +
+                                   t.transaction_id.value_or(QString()));
+        walk.check(seen);
         ctx.status_bar.show_status(QStringLiteral("Updating Seller Transaction ....."));
         if (page_number == 1) {
             stamp = page.reply.timestamp;
@@ -110,10 +118,7 @@ QString walk_pages(core::AppContext& ctx, ImportRun& run, const FetchPage& fetch
         }
         counts.added += page_counts.added;
         counts.updated += page_counts.updated;
-        // eBay's own page count guards against a reply that always has more.
-        const bool more = page.has_more_transactions &&
-                          (!page.reply.pagination || page_number < page.reply.pagination->total_pages);
-        if (!more)
+        if (!walk.next(seen))
             return stamp;
     }
 }

@@ -144,6 +144,40 @@ TEST(EbayErrorReply, TradingErrorsSkipWarnings)
     }
 }
 
+TEST(EbayErrorReply, ATextNested100000DeepIsReadWithoutRunningOutOfStack)
+{
+    constexpr int depth = 100000;
+    std::string nested;
+    for (int i = 0; i < depth; ++i)
+        nested += "<a>";
+    nested += "deep";
+    for (int i = 0; i < depth; ++i)
+        nested += "</a>";
+    // Loaded straight, past the reply reader's depth guard.
+    pugi::xml_document doc;
+    const std::string trading = "<GetSellerListResponse><Ack>Failure</Ack><Errors><ShortMessage>S</ShortMessage><LongMessage>" +
+                                nested + "</LongMessage><ErrorCode>1</ErrorCode></Errors></GetSellerListResponse>";
+    ASSERT_TRUE(doc.load_buffer(trading.data(), trading.size()));
+    const auto error = first_trading_error(doc);
+    ASSERT_TRUE(error);
+    EXPECT_EQ((*error)[2].text, "deep");
+
+    const std::string legacy = "<eBay><Errors><Error><Code>1</Code><LongMessage>" + nested +
+                               "</LongMessage></Error></Errors></eBay>";
+    ASSERT_TRUE(doc.load_buffer(legacy.data(), legacy.size()));
+    const auto legacy_error = first_error_element(doc);
+    ASSERT_TRUE(legacy_error);
+    EXPECT_EQ((*legacy_error)[1].text, "deep");
+}
+
+TEST(ConnectionMessages, ACauseGoesOnALineBelowTheConnectionMessage)
+{
+    test::ScriptedPrompter prompter;
+    resource_error(prompter, QStringLiteral("The server answered with HTTP status 502."));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "You may not be connected to the Internet.\nThe server answered with HTTP status 502.");
+}
+
 TEST(ConnectionMessages, ExactTextsAndIcons)
 {
     test::ScriptedPrompter prompter;

@@ -118,7 +118,9 @@ TEST_F(TradingCallTest, AnErrorReplyThrowsEbaysFirstError)
 
 TEST_F(TradingCallTest, NoUsableAnswerIsATransportFailure)
 {
-    for (const FailureMode mode : {FailureMode::Http500, FailureMode::TruncatedBody, FailureMode::CutXml}) {
+    for (const FailureMode mode : {FailureMode::Http500, FailureMode::TruncatedBody, FailureMode::CutXml,
+                                   FailureMode::XhtmlPage, FailureMode::OtherDocument, FailureMode::EmptyBody,
+                                   FailureMode::DeepReply}) {
         production.fail({mode, "GetSellerList"});
         const ApiContext context = api();
         GetSellerListCall call(context);

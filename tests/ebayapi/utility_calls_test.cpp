@@ -160,6 +160,10 @@ TEST_F(UtilityCallsTest, NoUsableAnswerShowsTheConnectionBoxesAndWritesNoReply)
         {"HTTP 500", [](UtilityCallsTest& t) { t.production.fail({.mode = FailureMode::Http500}); }},
         {"truncated body", [](UtilityCallsTest& t) { t.production.fail({.mode = FailureMode::TruncatedBody}); }},
         {"cut XML", [](UtilityCallsTest& t) { t.production.fail({.mode = FailureMode::CutXml}); }},
+        {"XHTML page", [](UtilityCallsTest& t) { t.production.fail({.mode = FailureMode::XhtmlPage}); }},
+        {"Trading document", [](UtilityCallsTest& t) { t.production.fail({.mode = FailureMode::OtherDocument}); }},
+        {"empty body", [](UtilityCallsTest& t) { t.production.fail({.mode = FailureMode::EmptyBody}); }},
+        {"nested 100000 deep", [](UtilityCallsTest& t) { t.production.fail({.mode = FailureMode::DeepReply}); }},
     };
     const QString endpoint = QString::fromStdString(production.endpoint());
     for (const Case& c : cases) {

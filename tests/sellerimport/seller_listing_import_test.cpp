@@ -8,6 +8,7 @@
 #include "platform/secrets/secret_store.h"
 
 #include <QApplication>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace gavelry;
@@ -136,11 +137,12 @@ TEST_F(SellerListingImportTest, EveryPageIsImportedAndTheWindowMovesAfterTheLast
 struct PageTwoFailure {
     const char* name;
     FailureMode mode;
+    const char* cause;  // the connection box's second line holds this
 };
 
 class FailureOnPageTwo : public SellerListingImportTest, public ::testing::WithParamInterface<PageTwoFailure> {};
 
-TEST_P(FailureOnPageTwo, KeepsPageOneAndSaysTheImportStopped)
+TEST_P(FailureOnPageTwo, KeepsPageOneAndSaysTheImportStoppedAndTheNextRunCompletes)
 {
     add_many(250);
     production.fail({GetParam().mode, "GetSellerList", 1});
@@ -154,16 +156,91 @@ TEST_P(FailureOnPageTwo, KeepsPageOneAndSaysTheImportStopped)
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
     EXPECT_EQ(shown()[0].icon, PromptIcon::Information);
+    const QStringList lines = shown()[0].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << shown()[0].text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("You may not be connected to the Internet."));
+    EXPECT_TRUE(lines[1].contains(QLatin1String(GetParam().cause))) << lines[1].toStdString();
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
     EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred at auction  with message \nThe system cannot locate the resource specified."));
     EXPECT_FALSE(ctx().ebay_error_flag);
+
+    run();
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  50 Auctions Added.  200 Auctions Updated."));
+    EXPECT_EQ(count(), 250);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT item) FROM seller")).toLongLong(), 250) << "no item twice";
+    EXPECT_FALSE(stored_start().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Transport, FailureOnPageTwo,
-                         ::testing::Values(PageTwoFailure{"Http500", FailureMode::Http500},
-                                           PageTwoFailure{"TruncatedBody", FailureMode::TruncatedBody},
-                                           PageTwoFailure{"CutXml", FailureMode::CutXml}),
+                         ::testing::Values(PageTwoFailure{"Http500", FailureMode::Http500, "HTTP status 500"},
+                                           PageTwoFailure{"TruncatedBody", FailureMode::TruncatedBody, ""},
+                                           PageTwoFailure{"CutXml", FailureMode::CutXml, "not an XML document"},
+                                           PageTwoFailure{"XhtmlPage", FailureMode::XhtmlPage, "its root element is <html>"},
+                                           PageTwoFailure{"OtherDocument", FailureMode::OtherDocument,
+                                                          "its root element is <ServiceStatusResponse>"},
+                                           PageTwoFailure{"EmptyBody", FailureMode::EmptyBody, "not an XML document"},
+                                           PageTwoFailure{"ErrorNested100000Deep", FailureMode::DeepReply, "nested more than"},
+                                           PageTwoFailure{"PageOneAgain", FailureMode::RepeatPage, "same entries as page 1"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SellerListingImportTest, MoreWithoutAPageCountIsTheLastPageAndTheRunStops)
+{
+    add_many(250);
+    production.fail({FailureMode::MoreWithoutPageCount, "GetSellerList"});
+    ctx().from_date_string = QStringLiteral("2026-11-20 00:00:00");
+    run();
+
+    EXPECT_EQ(production.requests_for("GetSellerList").size(), 1u) << "no page is asked for after it";
+    EXPECT_EQ(count(), 200) << "its rows are kept";
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+    EXPECT_TRUE(stored_start().isEmpty()) << "the window does not move";
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet.\n"
+                                              "eBay's page 1 says there is more but gives no page count."));
+
+    run();
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  50 Auctions Added.  200 Auctions Updated."));
+    EXPECT_EQ(count(), 250);
+}
+
+struct BookFailure {
+    const char* name;
+    std::function<void(test::EbayFixture&)> arrange;
+    const char* cause;
+};
+
+class BookRefusesTheRows : public SellerListingImportTest, public ::testing::WithParamInterface<BookFailure> {};
+
+TEST_P(BookRefusesTheRows, TheBoxKeepsItsTextAndSaysWhy)
+{
+    // A page of rows needs new pages in the file.
+    add_many(200);
+    GetParam().arrange(*this);
+    run();
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
+    const QString text = shown()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error occurred at auction 2200100"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" with message \nDisk or network error.\n") + QLatin1String(GetParam().cause)))
+        << text.toStdString();
+    EXPECT_EQ(count(), 0) << "the page's rows are rolled back";
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
+    EXPECT_TRUE(stored_start().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Database, BookRefusesTheRows,
+    ::testing::Values(
+        BookFailure{"ReadOnly", [](test::EbayFixture& t) { t.book.db().execute(QStringLiteral("PRAGMA query_only = 1")); },
+                    "the book is read-only"},
+        BookFailure{"DiskFull",
+                    [](test::EbayFixture& t) {
+                        const QVariant pages = t.book.db().scalar(QStringLiteral("PRAGMA page_count"));
+                        t.book.db().scalar(QStringLiteral("PRAGMA max_page_count = ") + pages.toString());
+                    },
+                    "the disk is full"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SellerListingImportTest, AnEbayErrorShowsEbaysMessageAndRequestsTheSignInPage)
 {
@@ -203,7 +280,9 @@ TEST_F(SellerListingImportTest, AClosedPortShowsTheConnectionBoxes)
     book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
     run();
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet."));
+    // The connection message, then what the network library said on a line of its own.
+    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("You may not be connected to the Internet.\n")));
+    EXPECT_TRUE(shown()[0].text.contains(QLatin1String("port 1"))) << shown()[0].text.toStdString();
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
 }

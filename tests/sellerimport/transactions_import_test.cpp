@@ -109,6 +109,83 @@ TEST_F(Transactions, AFailureOnTheSecondPageKeepsTheFirstPageAndTheStoredStart)
     EXPECT_FALSE(ctx().import_writing_flag);
 }
 
+struct SecondPageReply {
+    const char* name;
+    fake_ebay::FailureMode mode;
+    const char* cause;
+};
+
+class TransactionsSecondPage : public Transactions, public ::testing::WithParamInterface<SecondPageReply> {};
+
+TEST_P(TransactionsSecondPage, KeepsPageOneExactlyAndTheNextRunCompletesWithoutDuplicates)
+{
+    std::vector<TransactionSpec> many;
+    for (int i = 1; i <= 450; ++i)
+        many.push_back(sale(std::to_string(8000 + i)));
+    add_transactions(many);
+    production.fail({.mode = GetParam().mode, .call = "GetSellerTransactions", .after = 1});
+    run();
+
+    const auto first = rows();
+    ASSERT_EQ(first.size(), 200u);
+    EXPECT_EQ(first.front()["transactionid"].toLongLong(), 8001);
+    EXPECT_EQ(first.back()["transactionid"].toLongLong(), 8200);
+    EXPECT_EQ(sent("GetSellerTransactions").size(), 2u);
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Transactions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("You may not be connected to the Internet.\n")));
+    EXPECT_TRUE(shown()[0].text.contains(QLatin1String(GetParam().cause))) << shown()[0].text.toStdString();
+    EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
+    EXPECT_EQ(shown()[1].text, QStringLiteral("The system cannot locate the resource specified."));
+
+    run();
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Transactions Completed.  250 Auctions Added.  200 Auctions Updated."));
+    EXPECT_EQ(rows().size(), 450u);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT transactionid) FROM seller")).toLongLong(), 450);
+    EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("2026-12-12 11:00:00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TransactionsSecondPage,
+    ::testing::Values(SecondPageReply{"XhtmlPage", fake_ebay::FailureMode::XhtmlPage, "its root element is <html>"},
+                      SecondPageReply{"ErrorNested100000Deep", fake_ebay::FailureMode::DeepReply, "nested more than"},
+                      SecondPageReply{"PageOneAgain", fake_ebay::FailureMode::RepeatPage, "same entries as page 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Transactions, MoreWithoutAPageCountEndsThePagesAndTheRunStops)
+{
+    std::vector<TransactionSpec> many;
+    for (int i = 1; i <= 250; ++i)
+        many.push_back(sale(std::to_string(8000 + i)));
+    add_transactions(many);
+    production.fail({.mode = fake_ebay::FailureMode::MoreWithoutPageCount, .call = "GetSellerTransactions"});
+    run();
+
+    EXPECT_EQ(sent("GetSellerTransactions").size(), 1u);
+    EXPECT_EQ(rows().size(), 200u);
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Transactions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
+
+    run();
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Transactions Completed.  50 Auctions Added.  200 Auctions Updated."));
+    EXPECT_EQ(rows().size(), 250u);
+}
+
+TEST_F(Transactions, EbaysRefusalKeepsTheAutomationErrorAndAddsEbaysMessage)
+{
+    production.fail({.mode = fake_ebay::FailureMode::EbayError, .call = "GetSellerTransactions",
+                     .long_message = "The time window is too wide."});
+    run();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Error -2146232832"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Automation error\nThe time window is too wide."));
+}
+
 TEST_F(Transactions, AnItemIdIsStoredAsTheTextItIs)
 {
     const qint64 other = add_row(QStringLiteral("item, username, transactionid, Title"),

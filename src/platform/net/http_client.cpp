@@ -197,6 +197,8 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
         QString detail = QString::fromUtf8(error_text[0] ? error_text : curl_easy_strerror(result));
         if (result == CURLE_WRITE_ERROR)
             detail = QStringLiteral("The answer was larger than the program accepts.");
+        else if (result == CURLE_OPERATION_TIMEDOUT)
+            detail = QStringLiteral("No answer came within %1 seconds.").arg(double(options_.timeout.count()) / 1000.0);
         throw TransportError(failure_of(result), detail);
     }
 

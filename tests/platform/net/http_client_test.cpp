@@ -127,7 +127,13 @@ TEST_F(HttpClientTest, GivesUpAfterItsTimeOut)
 {
     HttpClient client(HttpClient::Options{.timeout = std::chrono::milliseconds(200)});
     server.fail({.mode = FailureMode::Delay, .delay = std::chrono::seconds(30)});
-    EXPECT_EQ(failure_of(client), TransportFailure::TimedOut);
+    try {
+        client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest/>");
+        FAIL() << "a late answer was waited for";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.kind(), TransportFailure::TimedOut);
+        EXPECT_EQ(e.detail(), QStringLiteral("No answer came within 0.2 seconds."));
+    }
 }
 
 TEST_F(HttpClientTest, WindowEventsRunWhileWaiting)

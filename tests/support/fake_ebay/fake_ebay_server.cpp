@@ -219,6 +219,7 @@ struct FakeEbayServer::Impl {
     std::vector<Failure> failures;
     std::vector<RecordedRequest> requests;
     std::map<int, std::string> raw_heads;
+    std::map<std::string, std::string> last_answers;  // by call name, for RepeatPage
     RecordingServer server;
     std::thread thread;
     int port = 0;
@@ -276,11 +277,31 @@ void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response
         res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
         return;
     }
+    if (failure && failure->mode == FailureMode::XhtmlPage) {
+        res.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+                        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Sign in</title></head>"
+                        "<body><p>Please sign in to use this network.</p></body></html>",
+                        "application/xhtml+xml");
+        return;
+    }
+    if (failure && failure->mode == FailureMode::OtherDocument) {
+        res.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                        "<ServiceStatusResponse xmlns=\"urn:ebay:apis:eBLBaseComponents\"><Ack>Success</Ack>"
+                        "</ServiceStatusResponse>",
+                        "text/xml");
+        return;
+    }
+    if (failure && failure->mode == FailureMode::EmptyBody) {
+        res.set_content("", "text/xml");
+        return;
+    }
     if (failure && failure->mode == FailureMode::Delay && !pause(failure->delay))
         return;
 
     Reply reply;
-    if (failure && failure->mode == FailureMode::EbayError) {
+    if (failure && (failure->mode == FailureMode::EbayError || failure->mode == FailureMode::DeepReply)) {
         pugi::xml_document doc;
         doc.load_buffer(recorded.body.data(), recorded.body.size());
         const pugi::xml_node root = doc.document_element();
@@ -289,9 +310,39 @@ void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response
             std::lock_guard lock(mutex);
             call.timestamp = state.official_time.empty() ? present_time() : state.official_time;
         }
-        reply.body = error_reply(call, failure->error_code, failure->short_message, failure->long_message);
+        if (failure->mode == FailureMode::EbayError) {
+            reply.body = error_reply(call, failure->error_code, failure->short_message, failure->long_message);
+        } else {
+            const std::string mark = "DEEP-REPLY-MARK";
+            reply.body = error_reply(call, failure->error_code, failure->short_message, mark);
+            std::string nested;
+            nested.reserve(size_t(failure->depth) * 7 + failure->long_message.size());
+            for (int i = 0; i < failure->depth; ++i)
+                nested += "<a>";
+            nested += xml_escape(failure->long_message);
+            for (int i = 0; i < failure->depth; ++i)
+                nested += "</a>";
+            reply.body.replace(reply.body.find(mark), mark.size(), nested);
+        }
+    } else if (failure && failure->mode == FailureMode::RepeatPage) {
+        std::lock_guard lock(mutex);
+        reply.body = last_answers[recorded.call_name];
     } else {
         reply = answer(recorded);
+        std::lock_guard lock(mutex);
+        last_answers[recorded.call_name] = reply.body;
+    }
+    if (failure && failure->mode == FailureMode::MoreWithoutPageCount) {
+        std::string& body = reply.body;
+        if (const auto from = body.find("<PaginationResult>"); from != std::string::npos) {
+            const std::string end_tag = "</PaginationResult>";
+            body.erase(from, body.find(end_tag, from) + end_tag.size() - from);
+        }
+        for (const std::string tag : {"HasMoreItems", "HasMoreTransactions"}) {
+            const std::string said_no = "<" + tag + ">false</" + tag + ">";
+            if (const auto at = body.find(said_no); at != std::string::npos)
+                body.replace(at, said_no.size(), "<" + tag + ">true</" + tag + ">");
+        }
     }
 
     res.status = reply.status;

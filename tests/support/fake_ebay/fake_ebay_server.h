@@ -57,6 +57,12 @@ enum class FailureMode {
     CutXml,         // a complete HTTP answer whose XML stops halfway
     Delay,          // waits, then answers normally
     EbayError,      // an eBay error reply in the call's own form
+    XhtmlPage,      // status 200 with an XHTML page, as a proxy's sign-in page
+    OtherDocument,  // status 200 with well-formed XML that is no reply of this call
+    EmptyBody,      // status 200 with nothing in the body
+    DeepReply,      // an eBay error reply whose LongMessage nests `depth` elements deep
+    MoreWithoutPageCount,  // the normal answer without PaginationResult, saying there is more
+    RepeatPage,     // the previous answer to this call once more
 };
 
 struct Failure {
@@ -65,6 +71,7 @@ struct Failure {
     int after = 0;      // let this many matching requests through first
     int times = 1;      // how many requests fail; -1: every one from then on
     std::chrono::milliseconds delay{0};
+    int depth = 100000;  // DeepReply
     std::string error_code = "10007";
     std::string short_message = "Internal error to the application.";
     std::string long_message = "Internal error to the application.";

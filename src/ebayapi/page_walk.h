@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ebayapi/trading_call.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace gavelry::ebayapi {
+
+// What one page of a paged Trading reply tells the walk.
+struct PageSeen {
+    bool has_more = false;  // HasMoreItems, HasMoreTransactions
+    std::optional<PaginationResult> pagination;
+    std::vector<QString> entries;  // the page's entries by id, in order
+};
+
+// Follows a paged call from page 1 and decides when to stop, so that no
+// reply can keep an import asking for ever: it ends at the last page eBay
+// announced, and a page that says there is more but cannot be followed
+// (no page count, empty, the previous page again, past the ceiling) stops
+// the walk as a transport failure, so the window is asked for again.
+class PageWalk {
+public:
+    // No window of ours holds this many pages of 200: a reply claiming more
+    // is not followed to the end.
+    static constexpr qint64 most_pages = 1000;
+
+    // The page to ask for.
+    int page_number() const { return page_number_; }
+
+    // Before the page's rows are written. Throws net::TransportError when
+    // the page repeats the previous one.
+    void check(const PageSeen& page) const;
+
+    // After the page's rows are written: true when the next page is to be
+    // asked for (page_number() moves on), false after the last page. Throws
+    // net::TransportError when eBay says there is more but the walk cannot
+    // follow it.
+    bool next(const PageSeen& page);
+
+private:
+    int page_number_ = 1;
+    qint64 announced_pages_ = 0;  // page 1's TotalNumberOfPages
+    std::vector<QString> previous_;
+};
+
+}
