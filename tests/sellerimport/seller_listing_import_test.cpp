@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace gavelry;
@@ -205,7 +206,8 @@ TEST_F(SellerListingImportTest, MoreWithoutAPageCountIsTheLastPageAndTheRunStops
 
 struct BookFailure {
     const char* name;
-    std::function<void(test::EbayFixture&)> arrange;
+    // Returns the other program's hold on the book, if any, kept through the run.
+    std::function<std::optional<db::Database>(test::EbayFixture&)> arrange;
     const char* cause;
 };
 
@@ -215,7 +217,7 @@ TEST_P(BookRefusesTheRows, TheBoxKeepsItsTextAndSaysWhy)
 {
     // A page of rows needs new pages in the file.
     add_many(200);
-    GetParam().arrange(*this);
+    const std::optional<db::Database> other_program = GetParam().arrange(*this);
     run();
 
     ASSERT_EQ(shown().size(), 1u);
@@ -232,14 +234,27 @@ TEST_P(BookRefusesTheRows, TheBoxKeepsItsTextAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     Database, BookRefusesTheRows,
     ::testing::Values(
-        BookFailure{"ReadOnly", [](test::EbayFixture& t) { t.book.db().execute(QStringLiteral("PRAGMA query_only = 1")); },
+        BookFailure{"ReadOnly",
+                    [](test::EbayFixture& t) -> std::optional<db::Database> {
+                        t.book.db().execute(QStringLiteral("PRAGMA query_only = 1"));
+                        return std::nullopt;
+                    },
                     "the book is read-only"},
         BookFailure{"DiskFull",
-                    [](test::EbayFixture& t) {
+                    [](test::EbayFixture& t) -> std::optional<db::Database> {
                         const QVariant pages = t.book.db().scalar(QStringLiteral("PRAGMA page_count"));
                         t.book.db().scalar(QStringLiteral("PRAGMA max_page_count = ") + pages.toString());
+                        return std::nullopt;
                     },
-                    "the disk is full"}),
+                    "the disk is full"},
+        BookFailure{"InUse",
+                    [](test::EbayFixture& t) -> std::optional<db::Database> {
+                        auto other = db::Database::open_existing(t.book.path());
+                        other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+                        other.execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = Ebay_hour_difference"));
+                        return other;
+                    },
+                    "the book is in use by another program"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SellerListingImportTest, AnEbayErrorShowsEbaysMessageAndRequestsTheSignInPage)
