@@ -14,7 +14,6 @@
 #include "sellerimport/listing_rows.h"
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace gavelry::buyerimport {
@@ -40,7 +39,7 @@ std::vector<MatchedRow> matching_rows(db::Database& db, const QString& item, con
     return found;
 }
 
-// Writes the item into its row; returns nothing, throws db::DbError.
+// Writes the item into its row. Throws db::DbError.
 void write_item(core::AppContext& ctx, const MatchedRow& row, const ebayapi::GetItemCall::Result& result, bool reserve_met,
                 qint64 offset_minutes)
 {
