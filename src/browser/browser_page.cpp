@@ -1,5 +1,6 @@
 #include "browser/browser_page.h"
 
+#include "browser/bid_panel.h"
 #include "platform/browser/browser_view.h"
 
 #include <QAction>
@@ -102,6 +103,7 @@ BrowserPage::BrowserPage(core::AppContext& ctx, BrowserLinks links, QWidget* par
     bid_row_->addWidget(listing_toolbar_);
     bid_row_->addStretch(1);
     bid_row_->addWidget(bid_label_);
+    add_bid_panel(*this, *bid_row_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -18,6 +18,9 @@ public:
         // SellingStatus/ReserveMet is "true".
         bool reserve_met = false;
         std::optional<QString> location;
+        // Seller/UserID and Seller/Email.
+        std::optional<QString> seller_id;
+        std::optional<QString> seller_email;
     };
 
     static QString elements(const QString& item_id);

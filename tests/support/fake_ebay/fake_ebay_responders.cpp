@@ -294,6 +294,8 @@ Reply item_transactions(const Call& call, State& state)
     return ok(call, transaction_page(page, matching, item->xml));
 }
 
+// Each list as its container asks: left out when its Include is "false",
+// else the page its Pagination names (all of it without one).
 Reply myebay_buying(const Call& call, State& state)
 {
     std::string inner;
@@ -301,14 +303,26 @@ Reply myebay_buying(const Call& call, State& state)
         const auto found = state.buyer_lists.find(list);
         if (found == state.buyer_lists.end())
             continue;
-        const char* array = std::string_view(list) == "WonList" ? "OrderTransactionArray" : "ItemArray";
+        const std::string name(list);
+        if (call.value((name + "/Include").c_str()) == "false")
+            continue;
+        const std::vector<std::string>& all = found->second;
+        const std::string per = call.value((name + "/Pagination/EntriesPerPage").c_str());
+        const std::string number = call.value((name + "/Pagination/PageNumber").c_str());
+        Page page;
+        page.entries_per_page = per.empty() ? int(std::max<size_t>(all.size(), 1)) : (all_digits(per) ? std::stoi(per) : 0);
+        page.page_number = number.empty() ? 1 : (all_digits(number) ? std::stoi(number) : 0);
+        if (page.entries_per_page < 1 || page.entries_per_page > 200 || page.page_number < 1)
+            return invalid_input(call, "Input data for tag <" + name + ".Pagination> is invalid.");
+        page.total_pages = int((all.size() + size_t(page.entries_per_page) - 1) / size_t(page.entries_per_page));
+        page.first = std::min(all.size(), size_t(page.page_number - 1) * size_t(page.entries_per_page));
+        page.count = std::min(all.size() - page.first, size_t(page.entries_per_page));
+        const char* array = name == "WonList" ? "OrderTransactionArray" : "ItemArray";
         std::string entries;
-        for (const std::string& e : found->second)
-            entries += e;
-        const std::string count = std::to_string(found->second.size());
-        inner += std::string("<") + list + "><" + array + ">" + entries + "</" + array + "><PaginationResult>" +
-                 element("TotalNumberOfPages", found->second.empty() ? "0" : "1") +
-                 element("TotalNumberOfEntries", count) + "</PaginationResult></" + list + ">";
+        for (size_t i = page.first; i < page.first + page.count; ++i)
+            entries += all[i];
+        inner += "<" + name + "><" + array + ">" + entries + "</" + array + ">" + pagination_result(page, all.size()) + "</" +
+                 name + ">";
     }
     return ok(call, inner);
 }

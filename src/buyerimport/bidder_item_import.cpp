@@ -1,0 +1,159 @@
+#include "buyerimport/bidder_item_import.h"
+
+#include "buyerimport/buying_list_rows.h"
+#include "core/app_context.h"
+#include "core/legacy_numbers.h"
+#include "core/setting_values.h"
+#include "ebayapi/api_context.h"
+#include "ebayapi/code_tables.h"
+#include "ebayapi/get_item_call.h"
+#include "platform/db/data_control.h"
+#include "platform/db/database.h"
+#include "sellerimport/import_failure.h"
+#include "sellerimport/import_run.h"
+#include "sellerimport/listing_rows.h"
+
+#include <optional>
+#include <vector>
+
+namespace gavelry::buyerimport {
+
+namespace {
+
+struct MatchedRow {
+    qint64 rowid = 0;
+    bool contact = false;
+    QVariant end;
+};
+
+// The account's rows of the item (not copies); the first two are enough to
+// tell one from several.
+std::vector<MatchedRow> matching_rows(db::Database& db, const QString& item, const QString& userid)
+{
+    std::vector<MatchedRow> found;
+    for (const db::Record& r : db.rows(QStringLiteral("SELECT rowid, Contact, \"End\" FROM Bidder WHERE item = ? AND "
+                                                      "Duplicated = 0 AND username = ? ORDER BY rowid LIMIT 2"),
+                                       {item, userid}))
+        // A Null Contact counts as contacted: the guarded fields stay.
+        found.push_back({r.value_at(0).toLongLong(), r.value_at(1).isNull() || r.value_at(1).toLongLong() != 0, r.value_at(2)});
+    return found;
+}
+
+// Writes the item into its row. Throws db::DbError.
+void write_item(core::AppContext& ctx, const MatchedRow& row, const ebayapi::GetItemCall::Result& result, bool reserve_met,
+                qint64 offset_minutes)
+{
+    const ebayapi::TradingItem& t = result.item;
+    // The seller's listing rules give the no-sale texts and the price.
+    const sellerimport::ListingValues v = sellerimport::listed_item(t).values;
+
+    const std::optional<QDateTime> end = t.end_time ? ebayapi::parse_ebay_time(*t.end_time) : std::nullopt;
+    const std::optional<QDateTime> start = t.start_time ? ebayapi::parse_ebay_time(*t.start_time) : std::nullopt;
+
+    BidderFields c;
+    auto put = [&](const char* name, const QVariant& value) { c.add(name, value); };
+    put("item", *t.item_id);
+    c.add_dates(start, end);
+    if (t.title)
+        put("Title", *t.title);
+    put("username", ctx.selection.userid);
+    put("site", ctx.selection.site);
+    if (t.site)
+        if (const auto number = ebayapi::site_number(*t.site))
+            put("siteid", *number);
+    put("auction_type", v.listing_type);
+    put("No_bids", v.bid_count);
+    if (t.description)
+        put("Description1", *t.description);
+    if (t.category_name)
+        put("category", (*t.category_name + QLatin1Char('-') + t.second_category_name.value_or(QString())).left(100));
+    put("Reserve_met", reserve_met ? 1 : 0);
+    if (!row.contact) {
+        if (result.seller_id)
+            put("Seller_id", *result.seller_id);
+        if (result.seller_email)
+            put("Seller_email", *result.seller_email);
+        put("Id", v.buyer_id);
+        put("email", v.buyer_email.isEmpty() ? QStringLiteral(" ") : v.buyer_email);
+        if (v.price)
+            put("Price", v.price->to_db());
+        put("lastupdated", core::setting_date_time_text(ctx.clock.now()));
+    }
+    // Ended and won by someone else: a finished, lost auction. Never set back.
+    const QDateTime now = ctx.clock.now();
+    const QDateTime now_wall(now.date(), now.time(), Qt::UTC);
+    std::optional<QDateTime> ends = end;
+    if (!ends && !row.end.isNull())
+        ends = ebayapi::parse_ebay_time(row.end.toString());
+    if (ends && ctx.selection.userid != v.buyer_id && core::minutes_between(now_wall, *ends) - offset_minutes < 0) {
+        put("Trans_comp", 1);
+        put("Completed", 1);
+    }
+
+    c.update(ctx.db_main, row.rowid);
+}
+
+}
+
+void import_bidder_getitem_API(core::AppContext& ctx, const ebayapi::CredentialSource& secrets)
+{
+    if (!ctx.views)
+        return;
+    db::DataControl& bidder = ctx.views->Bidder();
+    const std::optional<QString> item_id = current_bidder_item(bidder);
+    if (!item_id)
+        return;
+    const qint64 current_rowid = bidder.rowid_at(bidder.current_index());
+    const QVariant current_reserve_met = bidder.value(QStringLiteral("Reserve_met"));
+    // The view to come back to.
+    const QString table = bidder.table();
+    const db::SqlCondition where = bidder.where();
+    const QString order = bidder.order_sql();
+
+    sellerimport::ImportRun run(ctx);
+    qint64 updated = 0;
+    std::optional<qint64> refreshed_rowid;
+    try {
+        const qint64 offset = ebay_hour_offset_minutes(ctx.db_main);
+        ctx.status_bar.show_status(QStringLiteral("Getting Item Details ....."));
+        const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx, secrets);
+        ebayapi::GetItemCall call(api);
+        const ebayapi::GetItemCall::Result result = call.Execute(*item_id);
+        if (!result.item.item_id || result.item.item_id->isEmpty()) {
+            // eBay answered without the item: nothing to write.
+            run.normal_pointer();
+            sellerimport::general_failure_box(ctx.prompter, sellerimport::failure_number::object_not_set);
+            ctx.status_bar.show_status(sellerimport::import_end_text(false, 0, 0));
+            return;
+        }
+        // A reserve once met stays met.
+        const bool reserve_met =
+            result.reserve_met || (!current_reserve_met.isNull() && current_reserve_met.toLongLong() != 0);
+
+        const std::vector<MatchedRow> rows = matching_rows(ctx.db_main, *result.item.item_id, ctx.selection.userid);
+        // Only a single row is certain to be the one meant.
+        if (rows.size() == 1) {
+            db::Transaction tx(ctx.db_main);
+            run.writing_rows();
+            write_item(ctx, rows.front(), result, reserve_met, offset);
+            tx.commit();
+            ctx.import_writing_flag = false;
+            updated = 1;
+            refreshed_rowid = rows.front().rowid;
+        }
+        ctx.status_bar.show_status(sellerimport::import_end_text(true, 0, updated));
+    } catch (...) {
+        const sellerimport::ImportFailure failure = sellerimport::current_failure();
+        run.normal_pointer();
+        sellerimport::report_general_import_failure(ctx, failure);
+        ctx.status_bar.show_status(sellerimport::import_end_text(false, 0, updated));
+    }
+
+    bidder.set_record_source(table, where, order);
+    bidder.refresh();
+    if (!(refreshed_rowid && bidder.move_to_rowid(*refreshed_rowid)))
+        bidder.move_to_rowid(current_rowid);
+    ctx.views->refresh_grids();
+}
+
+}

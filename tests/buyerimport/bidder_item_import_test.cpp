@@ -1,0 +1,134 @@
+#include "buyer_fixture.h"
+#include "buyerimport/bidder_item_import.h"
+
+#include <QApplication>
+
+using namespace gavelry;
+
+namespace {
+
+// Buyer "Get Auction Details" on the current row.
+class GetAuctionDetails : public test::BuyerTest {
+protected:
+    GetAuctionDetails()
+    {
+        std::string item = fake_ebay::item_xml({.item_id = "73522", .title = "Clockwork train", .listing_type = "Dutch",
+                                                .end_time = test::in_two_days, .current_price = "15.00", .quantity = 5,
+                                                .bid_count = 7, .category_name = "Clockwork", .description = "Wind-up"});
+        item.insert(item.rfind("</Item>"), "<Seller><UserID>oldtoys_uk</UserID><Email>shop@oldtoys.example</Email></Seller>");
+        production.edit([&](fake_ebay::State& s) { s.items.push_back(fake_ebay::stored_item(item)); });
+        other = add_row(QStringLiteral("item, username, site, Title, \"End\""),
+                        {"73599", "pinecrest_buys", "eBay", "Another", "2026-12-13 10:00:00"});
+        row = add_row(QStringLiteral("item, username, site, Contact, Reserve_met, Title, Seller_id, Seller_email, Id, email, "
+                                     "Price, lastupdated, \"End\""),
+                      {"73522", "pinecrest_buys", "eBay", 1, 1, "Old title", "kept_seller", "kept@example.com", "kept_bidder",
+                       "bidder@example.com", 4200, "2026-12-01 08:00:00", "2026-12-14 12:00:00"});
+        views.auction_filter();
+    }
+
+    void stand_on(qint64 rowid) { ASSERT_TRUE(views.Bidder().move_to_rowid(rowid)); }
+    void run() { buyerimport::import_bidder_getitem_API(ctx(), credentials); }
+    db::Record stored(qint64 rowid)
+    {
+        return book.db().rows(QStringLiteral("SELECT rowid, * FROM Bidder WHERE rowid = ?"), {rowid}).front();
+    }
+
+    qint64 other = 0;
+    qint64 row = 0;
+};
+
+TEST_F(GetAuctionDetails, AContactedRowKeepsItsSixFieldsAndGetsTheRest)
+{
+    stand_on(row);
+    const QString view_before = views.Bidder().where().sql;
+    run();
+
+    EXPECT_EQ(sent("GetItem").at(0).body_value("//ItemID"), "73522");
+    const db::Record r = stored(row);
+    EXPECT_EQ(r["No_bids"].toInt(), 7);
+    EXPECT_EQ(r["category"].toString(), QStringLiteral("Clockwork-"));
+    EXPECT_EQ(r["auction_type"].toString(), QStringLiteral("2"));
+    EXPECT_EQ(r["Title"].toString(), QStringLiteral("Clockwork train"));
+    EXPECT_EQ(r["Description1"].toString(), QStringLiteral("Wind-up"));
+    // eBay says the reserve is not met; it was met once, so it stays so.
+    EXPECT_EQ(r["Reserve_met"].toInt(), 1);
+    EXPECT_EQ(r["Seller_id"].toString(), QStringLiteral("kept_seller"));
+    EXPECT_EQ(r["Seller_email"].toString(), QStringLiteral("kept@example.com"));
+    EXPECT_EQ(r["Id"].toString(), QStringLiteral("kept_bidder"));
+    EXPECT_EQ(r["email"].toString(), QStringLiteral("bidder@example.com"));
+    EXPECT_EQ(core::Money::from_db(r["Price"]), core::Money::from_cents(42));
+    EXPECT_EQ(r["lastupdated"].toString(), QStringLiteral("2026-12-01 08:00:00"));
+    EXPECT_EQ(r["Completed"].toInt(), 0);
+
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  1 Auctions Updated."));
+    // The same view, on the refreshed item.
+    EXPECT_EQ(views.Bidder().where().sql, view_before);
+    EXPECT_EQ(views.Bidder().record_count(), 2);
+    EXPECT_EQ(views.Bidder().rowid_at(views.Bidder().current_index()), row);
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(ctx().import_writing_flag);
+}
+
+TEST_F(GetAuctionDetails, WithoutContactTheSellerAndTheDutchBidsAreWritten)
+{
+    book.db().execute(QStringLiteral("UPDATE Bidder SET Contact = 0 WHERE rowid = ?"), {row});
+    views.auction_filter();
+    stand_on(row);
+    run();
+
+    const db::Record r = stored(row);
+    EXPECT_EQ(r["Id"].toString(), QStringLiteral("7 Dutch Bids"));
+    EXPECT_EQ(r["email"].toString(), QStringLiteral("7 Dutch Bids"));
+    EXPECT_EQ(r["Seller_id"].toString(), QStringLiteral("oldtoys_uk"));
+    EXPECT_EQ(r["Seller_email"].toString(), QStringLiteral("shop@oldtoys.example"));
+    // Dutch bids leave eBay's current price as it is.
+    EXPECT_EQ(core::Money::from_db(r["Price"]), core::Money::from_cents(1500));
+    EXPECT_EQ(r["lastupdated"].toString(), QStringLiteral("2026-12-12 12:00:00"));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  1 Auctions Updated."));
+}
+
+TEST_F(GetAuctionDetails, TwoRowsOfTheItemAreNeitherWritten)
+{
+    const qint64 second = add_row(QStringLiteral("item, username, site, Title"), {"73522", "pinecrest_buys", "eBay", "Twin"});
+    views.auction_filter();
+    stand_on(row);
+    run();
+
+    EXPECT_EQ(stored(row)["Title"].toString(), QStringLiteral("Old title"));
+    EXPECT_EQ(stored(second)["Title"].toString(), QStringLiteral("Twin"));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(views.Bidder().rowid_at(views.Bidder().current_index()), row);
+}
+
+TEST_F(GetAuctionDetails, AnEndedAuctionSomeoneElseWonIsFinished)
+{
+    std::string item = fake_ebay::item_xml({.item_id = "73599", .end_time = "2026-12-12T11:00:00.000Z", .current_price = "20.00",
+                                            .bid_count = 3, .high_bidder = "rival", .high_bidder_email = "rival@example.com"});
+    item.insert(item.rfind("</Item>"), "<Seller><UserID>s</UserID></Seller>");
+    production.edit([&](fake_ebay::State& s) { s.items.push_back(fake_ebay::stored_item(item)); });
+    stand_on(other);
+    run();
+
+    const db::Record r = stored(other);
+    EXPECT_EQ(r["Id"].toString(), QStringLiteral("rival"));
+    EXPECT_EQ(r["Trans_comp"].toInt(), 1);
+    EXPECT_EQ(r["Completed"].toInt(), 1);
+}
+
+TEST_F(GetAuctionDetails, ALostConnectionShowsTwoBoxesAndWritesNothing)
+{
+    book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:9/ws/api.dll"));
+    stand_on(row);
+    run();
+
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
+    EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
+    EXPECT_EQ(stored(row)["Title"].toString(), QStringLiteral("Old title"));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(views.Bidder().rowid_at(views.Bidder().current_index()), row);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}
