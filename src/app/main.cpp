@@ -8,6 +8,7 @@
 #include "mainwindow/status_panels.h"
 #include "navigation/navigation_wiring.h"
 #include "platform/ui/message_box_prompter.h"
+#include "reports/charges/widgets/charges_wiring.h"
 #include "setup/accounts_wiring.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     mainwindow::frmmainfrm window(*context);
     setup::install_accounts(window);
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
+    charges::ChargesWiring charges(*context, window);
     boxes.set_parent(&window);
     // The splash shows the version while it opens the main window.
     bool converter_took_over = false;
