@@ -9,6 +9,7 @@
 #include "mainwindow/status_panels.h"
 #include "navigation/navigation_wiring.h"
 #include "platform/ui/message_box_prompter.h"
+#include "reports/charges/widgets/charges_wiring.h"
 #include "setup/accounts_wiring.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
     setup::install_accounts(window);
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
+    charges::ChargesWiring charges(*context, window);
     boxes.set_parent(&window);
     // The splash shows the version while it opens the main window.
     bool converter_took_over = false;

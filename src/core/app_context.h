@@ -84,6 +84,8 @@ public:
     bool response_update_mode = false;
     // The last listing check found a missing field (a bulk-list tick is then taken back).
     bool listing_check_failed = false;
+    // Once set, eBay replies no longer reset Misc.Ebay_hour_difference this run.
+    bool clock_offset_taken = false;
 };
 
 }

@@ -218,6 +218,9 @@ void frmmainfrm::build_menus()
     add_item(db, "del_mnu", QStringLiteral("Delete Auction"));
     add_item(db, "remove_unsubmit_mnu", QStringLiteral("Remove Unsubmitted Auction Status (this auction only)"));
     QMenu* advanced = add_menu(this, db, bar, "adv_update_mnu", QStringLiteral("Advanced Update"));
+    add_item(advanced, "update_ship_cost_mnu",
+             QStringLiteral("Remove Cost and Shipping Cost from auctions with No Bids (this userid only)"));
+    add_item(advanced, "update_ship_cost_mnu_1", QStringLiteral("Copy Charged Shipping Cost to Actual Shipping Cost (this userid only)"));
     add_item(advanced, "remove_fees_mnu", QStringLiteral("Remove All Fees (this auction only)"));
     QMenu* purge = add_menu(this, db, bar, "Purge_db_mnu", QStringLiteral("Purge Database"));
     const std::pair<const char*, const char*> purges[] = {

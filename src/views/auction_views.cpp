@@ -250,6 +250,11 @@ void AuctionViews::refresh_grids()
     emit view_refreshed(ViewTable::Bidder);
 }
 
+void AuctionViews::current_row_written(ViewTable table)
+{
+    emit row_saved(table, data_control(table).current_index());
+}
+
 QStringList AuctionViews::status_entries() const
 {
     return views::status_entries(ctx_.selection.layout());

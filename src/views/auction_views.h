@@ -51,6 +51,7 @@ public:
     void set_order_clause(SortOrder order) { order_ = std::move(order); }
     void reset_order_clause() override { order_ = SortOrder::by_end_desc(); }
     void refresh_grids() override;
+    void current_row_written(ViewTable table) override;
 
     // "Select * From seller " or "Select * From bidder ".
     QString select_clause_text() const;

@@ -1,0 +1,41 @@
+#include "reports/charges/widgets/amount_box.h"
+
+#include <QLineEdit>
+
+namespace gavelry::charges {
+
+AmountBox::AmountBox(QLineEdit* edit, QString caption, bool entry) : edit_(edit), caption_(std::move(caption))
+{
+    edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit_->setReadOnly(!entry);
+    edit_->setStyleSheet(entry ? QStringLiteral("QLineEdit { background-color: #FFFFFF; }")
+                               : QStringLiteral("QLineEdit { background-color: #C0C0C0; }"));
+}
+
+void AmountBox::set(const Amount& amount, const QLocale& locale)
+{
+    shown_ = amount;
+    shown_text_ = amount ? amount->to_currency_string(locale) : QString();
+    edit_->setText(shown_text_);
+}
+
+std::optional<Amount> AmountBox::read(const QLocale& locale) const
+{
+    const QString text = edit_->text();
+    if (text == shown_text_)
+        return shown_;
+    if (text.trimmed().isEmpty())
+        return Amount();
+    if (auto m = core::Money::parse(text, locale))
+        return Amount(*m);
+    if (auto m = core::Money::parse_plain(text))
+        return Amount(*m);
+    return std::nullopt;
+}
+
+QString not_a_number_text(const QString& caption)
+{
+    return QLatin1Char('"') + caption + QStringLiteral("\" must be a number.");
+}
+
+}

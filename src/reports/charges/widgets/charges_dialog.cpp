@@ -1,0 +1,144 @@
+#include "reports/charges/widgets/charges_dialog.h"
+
+#include "core/app_context.h"
+#include "platform/db/db_error.h"
+#include "reports/charges/charges_row.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <stdexcept>
+
+namespace gavelry::charges {
+
+ChargesDialog::ChargesDialog(core::AppContext& ctx, ChargesRow& row, Hooks hooks, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), row_(row), hooks_(std::move(hooks))
+{
+    setModal(true);
+}
+
+void ChargesDialog::prepare_for_current_row()
+{
+    filling_ = true;
+    fill();
+    filling_ = false;
+    update_->setEnabled(false);
+    ok_->setFocus();
+}
+
+void ChargesDialog::show_for_current_row()
+{
+    prepare_for_current_row();
+    exec();
+}
+
+QLineEdit* ChargesDialog::add_box(int n, const QString& caption, bool entry)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("charges_%1").arg(n));
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("$000,000,000.00")));
+    Q_ASSERT(std::size_t(n) == boxes_.size());
+    boxes_.emplace_back(edit, caption, entry);
+    if (entry)
+        connect(edit, &QLineEdit::textEdited, this, &ChargesDialog::changed);
+    return edit;
+}
+
+void ChargesDialog::add_buttons(QLayout& layout)
+{
+    auto* row = new QHBoxLayout;
+    const auto button = [this, row](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        // Enter and Escape are not theirs: a stray key stores nothing.
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        return b;
+    };
+    ok_ = button("OKButton", QStringLiteral("OK"));
+    update_ = button("Updatebutton", QStringLiteral("Update"));
+    cancel_ = button("CancelButton", QStringLiteral("Cancel"));
+    update_->setEnabled(false);
+    connect(ok_, &QPushButton::clicked, this, &ChargesDialog::ok_clicked);
+    connect(update_, &QPushButton::clicked, this, &ChargesDialog::update_clicked);
+    connect(cancel_, &QPushButton::clicked, this, &ChargesDialog::cancel_clicked);
+    if (auto* box = qobject_cast<QBoxLayout*>(&layout))
+        box->addLayout(row);
+}
+
+void ChargesDialog::set_box(int n, const Amount& amount)
+{
+    boxes_.at(n).set(amount, ctx_.locale);
+}
+
+std::optional<Amount> ChargesDialog::read_box(int n)
+{
+    return read_box(boxes_.at(n));
+}
+
+std::optional<Amount> ChargesDialog::read_box(const AmountBox& box)
+{
+    auto amount = box.read(ctx_.locale);
+    if (!amount) {
+        ctx_.prompter.critical(not_a_number_text(box.caption()), windowTitle());
+        box.edit()->setFocus();
+        box.edit()->selectAll();
+    }
+    return amount;
+}
+
+void ChargesDialog::report_save_failure(const QString& reason)
+{
+    ctx_.prompter.critical(QStringLiteral("The charges could not be saved.\n") + reason, windowTitle());
+}
+
+void ChargesDialog::changed()
+{
+    if (!filling_)
+        update_->setEnabled(true);
+}
+
+bool ChargesDialog::store()
+{
+    try {
+        if (!save())
+            return false;
+    } catch (const db::DbError& e) {
+        report_save_failure(e.message());
+        return false;
+    } catch (const std::overflow_error&) {
+        report_save_failure(QStringLiteral("An amount is too large."));
+        return false;
+    }
+    if (hooks_.row_written)
+        hooks_.row_written();
+    return true;
+}
+
+void ChargesDialog::update_clicked()
+{
+    if (store())
+        update_->setEnabled(false);
+}
+
+void ChargesDialog::ok_clicked()
+{
+    if (store())
+        close_by_button(Accepted);
+}
+
+void ChargesDialog::cancel_clicked()
+{
+    close_by_button(Rejected);
+}
+
+void ChargesDialog::close_by_button(int result)
+{
+    // The eBay clock offset taken so far stands for the rest of the run.
+    ctx_.clock_offset_taken = true;
+    done(result);
+    if (hooks_.closed)
+        hooks_.closed();
+}
+
+}

@@ -1,0 +1,208 @@
+#include "reports/charges/widgets/charges_wiring.h"
+#include "reports/charges/widgets/frmcharges.h"
+#include "reports/charges/widgets/frmpurchasecharges.h"
+
+#include "support/temp_book.h"
+#include "views/auction_views.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+using namespace gavelry::charges;
+using core::Money;
+
+namespace {
+
+qint64 units(const char* text) { return Money::parse_plain(QString::fromLatin1(text))->units(); }
+
+// A window with the boxes the dialogs open from, over a book with the
+// account tidewater and one other.
+class ChargesDialogTest : public ::testing::Test {
+protected:
+    ChargesDialogTest()
+    {
+        ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        book.db().execute("INSERT INTO setup (Userid, taxrate, taxprice, taxshipping, taxinsurance) VALUES "
+                          "('tidewater', 7.25, 1, 1, 0), ('harbour', 3, 1, 1, 1)");
+        book.db().execute("DELETE FROM seller");
+        book.db().execute("INSERT INTO seller (item, username, site, Price, ship_cost, insure_cost, taxable, \"End\") VALUES "
+                          "('1001', 'tidewater', 'eBay', ?, ?, ?, 1, '2026-11-20 10:00:00'),"
+                          "('2002', 'harbour', 'eBay', ?, NULL, NULL, 0, '2026-11-20 10:00:00')",
+                          {units("98765.43"), units("18.42"), units("2.50"), units("10")});
+        for (const char* name : {"shipping_price_txt_0", "shipping_price_txt_1", "Cost_txt_0", "Cost_txt_1", "Filter_value_txt"})
+            (new QLineEdit(&window))->setObjectName(QLatin1String(name));
+        views = std::make_unique<views::AuctionViews>(ctx());
+        ctx().views = views.get();
+        show_account("tidewater");
+        wiring = std::make_unique<ChargesWiring>(ctx(), window);
+    }
+
+    core::AppContext& ctx() { return book.context(); }
+
+    void show_account(const char* account)
+    {
+        ctx().selection.userid = QLatin1String(account);
+        ctx().selection.site = QStringLiteral("eBay");
+        views->Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    }
+
+    QVariant field(const char* name)
+    {
+        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE item = '1001'").arg(QLatin1String(name)));
+    }
+
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+
+    static QLineEdit* box(QDialog* d, int n) { return d->findChild<QLineEdit*>(QStringLiteral("charges_%1").arg(n)); }
+
+    frmcharges* open_sale()
+    {
+        wiring->shipping_price_txt_Click(0, false);
+        return wiring->sale_dialog();
+    }
+
+    frmpurchasecharges* open_purchase()
+    {
+        wiring->Cost_txt_Click(0, false);
+        return wiring->purchase_dialog();
+    }
+
+    test::TempBook book;
+    QWidget window;
+    std::unique_ptr<views::AuctionViews> views;
+    std::unique_ptr<ChargesWiring> wiring;
+};
+
+TEST_F(ChargesDialogTest, SaleChargesOkStoresTaxesAndTotalsAndKeepsThePrice)
+{
+    frmcharges* d = open_sale();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowTitle(), "Taxes and Charges");
+    EXPECT_EQ(box(d, 3)->text(), "$7,160.49");
+    EXPECT_TRUE(box(d, 3)->isReadOnly());
+    EXPECT_FALSE(box(d, 1)->isReadOnly());
+    EXPECT_FALSE(d->update_button()->isEnabled());
+
+    QTest::mouseClick(d->ok_button(), Qt::LeftButton);
+
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(field("price_tax").toLongLong(), units("7160.4937"));
+    EXPECT_EQ(field("ship_tax").toLongLong(), units("1.3354"));
+    EXPECT_EQ(field("insure_tax").toLongLong(), 0);
+    EXPECT_EQ(field("total_tax").toLongLong(), units("7161.8291"));
+    EXPECT_EQ(field("total_charges").toLongLong(), units("7182.7491"));
+    EXPECT_EQ(field("Price").toLongLong(), units("98765.43"));
+    EXPECT_TRUE(ctx().clock_offset_taken);
+}
+
+TEST_F(ChargesDialogTest, SaleChargesUpdateStoresAndCancelKeepsIt)
+{
+    QSignalSpy shown_again(views.get(), &views::AuctionViews::row_saved);
+    frmcharges* d = open_sale();
+    type(box(d, 1), QStringLiteral("20.00"));
+    EXPECT_TRUE(d->update_button()->isEnabled());
+
+    QTest::mouseClick(d->update_button(), Qt::LeftButton);
+    EXPECT_FALSE(d->update_button()->isEnabled());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(box(d, 4)->text(), "$1.45");
+    QTest::mouseClick(d->cancel_button(), Qt::LeftButton);
+
+    EXPECT_EQ(field("ship_cost").toLongLong(), units("20.00"));
+    EXPECT_EQ(field("ship_tax").toLongLong(), units("1.45"));
+    EXPECT_EQ(field("total_tax").toLongLong(), units("7161.9437"));
+    EXPECT_EQ(field("total_charges").toLongLong(), units("7184.4437"));
+    // The window shows the written row, so no bound box writes an older value back.
+    EXPECT_EQ(shown_again.count(), 1);
+    EXPECT_EQ(Money::from_db(views->seller().value(QStringLiteral("total_charges"))).to_currency_string(ctx().locale), "$7,184.44");
+}
+
+TEST_F(ChargesDialogTest, CancelWithoutUpdateStoresNothingAndTheCloseBoxKeepsTheClockFlag)
+{
+    frmcharges* d = open_sale();
+    type(box(d, 1), QStringLiteral("99"));
+    d->reject();
+    EXPECT_FALSE(ctx().clock_offset_taken);
+    open_sale();
+    QTest::mouseClick(d->cancel_button(), Qt::LeftButton);
+    EXPECT_EQ(field("ship_cost").toLongLong(), units("18.42"));
+    EXPECT_TRUE(field("total_tax").isNull());
+    EXPECT_TRUE(ctx().clock_offset_taken);
+}
+
+TEST_F(ChargesDialogTest, PurchaseCostsWithTheirOwnRateAndApplyBoxes)
+{
+    frmpurchasecharges* d = open_purchase();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowTitle(), "Purchase and Sale Costs");
+    EXPECT_EQ(d->rate_box()->text(), "7.25");
+
+    type(box(d, 0), QStringLiteral("98765.43"));
+    type(box(d, 1), QStringLiteral("12.34"));
+    type(box(d, 2), QStringLiteral("4.00"));
+    type(box(d, 3), QStringLiteral("3.10"));
+    QTest::mouseClick(d->apply_box(0), Qt::LeftButton);
+    QTest::mouseClick(d->apply_box(1), Qt::LeftButton);
+    d->apply_box(3)->setFocus();
+    QTest::keyClick(d->apply_box(3), Qt::Key_Space);
+    EXPECT_EQ(field("apply_actualothertax").toInt(), 1);
+    type(d->rate_box(), QStringLiteral("5.5"));
+    QTest::mouseClick(d->ok_button(), Qt::LeftButton);
+
+    EXPECT_EQ(field("cost").toLongLong(), units("98765.43"));
+    EXPECT_EQ(field("actual_price_tax").toLongLong(), units("5432.0986"));
+    EXPECT_EQ(field("actual_ship_tax").toLongLong(), units("0.6787"));
+    EXPECT_EQ(field("actual_insure_tax").toLongLong(), 0);
+    EXPECT_EQ(field("actual_other_tax").toLongLong(), units("0.1705"));
+    EXPECT_EQ(field("actual_total_tax").toLongLong(), units("5432.9478"));
+    EXPECT_EQ(field("total_purchase").toLongLong(), units("104217.8178"));
+
+    open_purchase();
+    EXPECT_TRUE(d->apply_box(3)->isChecked());
+    EXPECT_FALSE(d->apply_box(2)->isChecked());
+    QTest::mouseClick(d->cancel_button(), Qt::LeftButton);
+
+    show_account("harbour");
+    open_purchase();
+    EXPECT_EQ(d->rate_box()->text(), "5.5");
+    EXPECT_EQ(box(d, 1)->text(), "$0.00");
+    EXPECT_TRUE(box(d, 0)->text().isEmpty());
+}
+
+TEST_F(ChargesDialogTest, TextThatIsNotAnAmountIsRefusedAndNothingIsWritten)
+{
+    frmpurchasecharges* d = open_purchase();
+    type(box(d, 0), QStringLiteral("12,5x"));
+    QTest::mouseClick(d->ok_button(), Qt::LeftButton);
+
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(book.prompter.shown[0].text, "\"Cost Price\" must be a number.");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(field("cost").isNull());
+    EXPECT_TRUE(field("total_purchase").isNull());
+}
+
+TEST_F(ChargesDialogTest, OnlyTheSellerPagesBoxesWithARowOpenADialog)
+{
+    wiring->shipping_price_txt_Click(1, false);
+    wiring->Cost_txt_Click(1, false);
+    EXPECT_FALSE(wiring->sale_dialog());
+    EXPECT_FALSE(wiring->purchase_dialog());
+
+    show_account("nobody");
+    wiring->shipping_price_txt_Click(0, false);
+    EXPECT_FALSE(wiring->sale_dialog());
+}
+
+}
