@@ -3,6 +3,7 @@
 #include "core/program_start.h"
 #include "core/recording_prompter.h"
 #include "core/settings_store.h"
+#include "lister/lister_wiring.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
@@ -33,7 +34,8 @@ int main(int argc, char* argv[])
         return 1;
 
     mainwindow::frmmainfrm window(*context);
-    setup::install_accounts(window);
+    setup::AccountsWiring& accounts = setup::install_accounts(window);
+    lister::install_lister(window, accounts.accounts().setup_datacontrl);
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
     boxes.set_parent(&window);
     // The splash shows the version while it opens the main window.
