@@ -176,15 +176,12 @@ QWidget* ListerPage::display_tab()
     gifts_layout->addWidget(add_list(List::gift_icon_combo, "gift_icon_combo", gifts));
     display_layout->addWidget(gifts);
 
-    auto* pictures = add_check(Check::display_chk, 9, "display_chk",
-                               QStringLiteral("Use Ebay Picture Services (for picture locations 2 to 6)"), tab);
-    pictures->setToolTip(cost_tip);
-
     auto* privacy = frame(QStringLiteral("Private Auction"), tab);
     auto* privacy_layout = new QVBoxLayout(privacy);
     QCheckBox* private_box = add_check(Check::display_chk, 2, "display_chk", QStringLiteral("Private"), privacy);
     private_box->setToolTip(QStringLiteral("Hide Userid and Email of Bidders"));
     privacy_layout->addWidget(private_box);
+    privacy_layout->addStretch(1);
 
     auto* counter = frame(QStringLiteral("Add a Counter"), tab);
     auto* counter_layout = new QVBoxLayout(counter);
@@ -203,6 +200,11 @@ QWidget* ListerPage::display_tab()
     // Room for a preview, so the frame keeps its size when one shows.
     counter_layout->addSpacing(4);
     counter->setMinimumHeight(counter->sizeHint().height() + counter_picture(0).height());
+
+    // Made last, so Tab reaches it last, where it sits.
+    auto* pictures = add_check(Check::display_chk, 9, "display_chk",
+                               QStringLiteral("Use Ebay Picture Services (for picture locations 2 to 6)"), tab);
+    pictures->setToolTip(cost_tip);
 
     grid->addWidget(selling, 0, 0);
     grid->addWidget(gallery, 1, 0);

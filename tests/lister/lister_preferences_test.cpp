@@ -5,6 +5,9 @@
 #include <QGroupBox>
 #include <QTimeEdit>
 #include <functional>
+#include <set>
+#include <QAbstractButton>
+#include <QTabWidget>
 
 using namespace gavelry;
 using test::ListerWindow;
@@ -335,6 +338,111 @@ TEST_F(ListerPage, DoNotListRegionallySelectsTheFirstEntryOnSave)
     EXPECT_EQ(t.stored("listregionally").toString(), "0");
     // The gift list's prompt is no value: nothing written for it.
     EXPECT_TRUE(t.stored("gifticon").isNull());
+}
+
+}
+
+namespace {
+
+TEST_F(ListerPage, ThePageIsPageFiveWithItsThreeTabsTipsAndFilledLists)
+{
+    EXPECT_EQ(t.window.SSTab1().tabText(5), "Lister (F7)");
+    EXPECT_EQ(t.window.page(5), &t.lister.page());
+    QTabWidget& tabs = t.lister.page().SSTab2();
+    ASSERT_EQ(tabs.count(), 3);
+    EXPECT_EQ(tabs.tabText(0), "Display and Formatting");
+    EXPECT_EQ(tabs.tabText(1), "Schedule, Location, Payment and Shipping");
+    EXPECT_EQ(tabs.tabText(2), "More Shipping Details");
+    EXPECT_EQ(t.list("list_region_combo").count(), 61);
+    EXPECT_EQ(t.list("list_region_combo").itemText(1), "AZ-Phonenix");
+    EXPECT_EQ(t.list("country_loc_combo").count(), 13);
+    EXPECT_EQ(t.list("Ipurhase_Sale_tax_loc_combo").count(), 53);
+    EXPECT_EQ(t.list("counter_combo").count(), 5);
+    EXPECT_EQ(t.list("Shipping_service_combo").count(), 336);
+    EXPECT_EQ(t.list("duration_lst_1").count(), 10);
+    EXPECT_EQ(t.option("gallery_opt", 1).toolTip(), "Using these features may increase the listing cost");
+    EXPECT_EQ(t.check("display_chk", 2).toolTip(), "Hide Userid and Email of Bidders");
+    EXPECT_EQ(t.check("display_chk", 7).toolTip(), "Using these features may increase the listing cost");
+    EXPECT_EQ(t.check("display_chk", 9).text(), "Use Ebay Picture Services (for picture locations 2 to 6)");
+    EXPECT_EQ(t.list("Ipurhase_Sale_tax_loc_combo").toolTip(), "Sales Tax Charged in this State");
+    EXPECT_EQ(t.box("Ipurhase_S_and_H_txt").toolTip(), "Shipping and Handling Value in $");
+    EXPECT_EQ(t.box("Ipurhase_Add_ship_txt").toolTip(), "Additional Shipping Value in $");
+    EXPECT_EQ(t.box("Ipurhase_sales_tax_txt").toolTip(), "Sales Tax Percentage Value");
+    EXPECT_EQ(t.box("ship_insure_txt").toolTip(), "Shipping Insurance per Item");
+    EXPECT_EQ(t.box("Ipurhase_return_policy_txt").toolTip(), "Add a return policy here");
+    EXPECT_EQ(t.w<QGroupBox>("Frame1_8").title(), "Instant Purchase");
+    EXPECT_EQ(t.check("payby_chk", 11).text(), "Escrow");
+    EXPECT_EQ(t.check("other_location_chk", 8).text(), "Central America/Mexico");
+}
+
+TEST_F(ListerPage, EveryControlIsReachedByTab)
+{
+    QWidget& page = t.lister.page();
+    std::set<QWidget*> chain;
+    QWidget* w = &page;
+    do {
+        chain.insert(w);
+        w = w->nextInFocusChain();
+    } while (w != &page);
+    for (QWidget* control : page.findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control) ||
+                           qobject_cast<QLineEdit*>(control) || qobject_cast<QDateTimeEdit*>(control);
+        if (!input || control->objectName().isEmpty() || control->parent() == nullptr)
+            continue;
+        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->objectName().toStdString();
+        EXPECT_TRUE(chain.count(control)) << control->objectName().toStdString();
+    }
+}
+
+TEST(ListerLoad, AnEmptyRowKeepsTheListsAndClearsTheBoxes)
+{
+    ListerWindow t;
+    t.book.db().execute("UPDATE setup SET listregionally = '4', countrylocation = 3, highlight = 'y', usecheckout = 'y' "
+                        "WHERE Userid = 'plainseller'");
+    t.store({{"countrylocation", QVariant()}});
+    ASSERT_TRUE(t.window.Form_Load());
+    t.window.Form_Activate();
+    EXPECT_EQ(t.list("list_region_combo").currentText(), "DC-Washington");
+    EXPECT_TRUE(t.check("display_chk", 4).isChecked());
+    EXPECT_TRUE(t.w<QGroupBox>("Frame1_8").isEnabled());
+    t.pick(test::shop);
+    // The shop's preference fields are all empty.
+    EXPECT_EQ(t.list("list_region_combo").currentText(), "DC-Washington");
+    EXPECT_EQ(t.list("country_loc_combo").currentText(), "United Kingdom");
+    EXPECT_FALSE(t.check("display_chk", 4).isChecked());
+    EXPECT_TRUE(t.option("Escrow_opt", 2).isChecked());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(t.option("Ship_destination_opt", i).isChecked()) << i;
+    EXPECT_EQ(t.list("counter_combo").currentText(), "Counter Style");
+    // Element 1 only turned off: no option chosen, the frame as it was.
+    EXPECT_FALSE(t.option("shipping_cost_opt", 1).isChecked());
+    EXPECT_FALSE(t.option("shipping_cost_opt", 0).isChecked());
+    EXPECT_TRUE(t.w<QGroupBox>("Frame1_8").isEnabled());
+}
+
+TEST(ListerLoad, LowerCaseEscrowIsNoToken)
+{
+    ListerWindow t;
+    t.store({{"payoption", "escrow"}, {"shippay", "seller,buy_actual,descrip"}});
+    t.open_shop();
+    EXPECT_TRUE(ticked(t, "payby_chk", {0, 1, 2, 3, 4, 5, 8, 9, 10}).empty());
+    EXPECT_TRUE(t.option("Escrow_opt", 2).isChecked());
+    EXPECT_EQ(ticked(t, "payshipping_chk", {0, 1, 2, 3}), (std::vector<int>{0, 3}));
+}
+
+TEST(ListerSave, TheBoxesReadTheLocaleFirst)
+{
+    ListerWindow t(QLocale(QLocale::German, QLocale::Germany));
+    t.open_shop();
+    t.box("Ipurhase_sales_tax_txt").setText("7,5");
+    t.box("Ipurhase_S_and_H_txt").setText("4.5");
+    ASSERT_TRUE(t.save());
+    EXPECT_DOUBLE_EQ(t.stored("taxrate").toDouble(), 7.5);
+    EXPECT_DOUBLE_EQ(t.stored("shipfee").toDouble(), 4.5);
+    // Shown again in the locale's own form.
+    t.pick("plainseller");
+    t.pick(test::shop);
+    EXPECT_EQ(t.box("Ipurhase_sales_tax_txt").text(), "7,5");
 }
 
 }
