@@ -144,6 +144,7 @@ QWidget* ListerPage::display_tab()
     for (int i = 0; i < 3; ++i)
         selling_layout->addWidget(add_option(Option::Sell_format_opt, i, "Sell_format_opt",
                                              QString::fromLatin1(formats[std::size_t(i)]), selling));
+    selling_layout->addStretch(1);
 
     auto* gallery = frame(QStringLiteral("Gallery Properties"), tab);
     auto* gallery_layout = new QVBoxLayout(gallery);

@@ -25,6 +25,11 @@ struct RoundTrip {
     Fields saved;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::vector<int> ticked(ListerWindow& t, const char* array, std::initializer_list<int> elements)
 {
     std::vector<int> on;
