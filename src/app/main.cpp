@@ -4,6 +4,7 @@
 #include "core/program_start.h"
 #include "core/recording_prompter.h"
 #include "core/settings_store.h"
+#include "lister/lister_wiring.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
@@ -35,7 +36,8 @@ int main(int argc, char* argv[])
         return 1;
 
     mainwindow::frmmainfrm window(*context);
-    setup::install_accounts(window);
+    setup::AccountsWiring& accounts = setup::install_accounts(window);
+    lister::install_lister(window, accounts.accounts().setup_datacontrl);
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
     charges::ChargesWiring charges(*context, window);

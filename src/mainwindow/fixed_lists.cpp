@@ -1,5 +1,7 @@
 #include "fixed_lists.h"
 
+#include "lister/preferences/code_tables.h"
+
 #include <QComboBox>
 #include <QString>
 
@@ -80,154 +82,21 @@ constexpr std::array<ListEntry, 5> backup_interval_entries{{
     {"7 days"},
 }};
 
-constexpr std::array<ListEntry, 61> region_entries{{
-    {"Do not list regionally"},
-    {"AZ-Phonenix"},
-    {"CA-Los Angeles"},
-    {"CA-Oakland"},
-    {"CA-Orange County"},
-    {"CA-Sacramento"},
-    {"CA-San Diego"},
-    {"CA-San Francisco"},
-    {"CA-San Jose"},
-    {"CO-Denver"},
-    {"CT-Hartford"},
-    {"DC-Washington"},
-    {"FL-Jacksonville"},
-    {"FL-Miami"},
-    {"FL-Orlando"},
-    {"FL-Tampa-St.Petersburg"},
-    {"FL-West Palm Beach"},
-    {"GA-Atlanta"},
-    {"HI-Honolulu"},
-    {"ID-Billings-Boise"},
-    {"IL-Chicago"},
-    {"IN-Indianapolis"},
-    {"KS-Kansas City"},
-    {"KY-Louisville"},
-    {"LA-New Orleans"},
-    {"MA-Boston"},
-    {"MD-Baltimore"},
-    {"MI-Detroit"},
-    {"MI-Grand Rapids"},
-    {"MN-Minneapolis-St.Paul"},
-    {"MO-St.Louis"},
-    {"NC-Charlotte"},
-    {"NC-Greensboro"},
-    {"NC-Raleigh-Durham"},
-    {"NM-Albuquerque-Santa Fe"},
-    {"NV-Las Vegas"},
-    {"NY-Albany"},
-    {"NY-Buffalo"},
-    {"NY-New York"},
-    {"NY-Rochester"},
-    {"OH-Cincinnati"},
-    {"OH-Cleveland"},
-    {"OH-Columbus"},
-    {"OH-Dayton- Springfield"},
-    {"OK-Oklahoma City"},
-    {"OR-Portland"},
-    {"PA-Philadelphia"},
-    {"PA-Pittsburgh"},
-    {"RI-Providence"},
-    {"SD-Bismarck- Pierre"},
-    {"TN-Memphis"},
-    {"TN-Nashville"},
-    {"TX-Austin"},
-    {"TX-Dallas-Fort Worth"},
-    {"TX-Houston"},
-    {"TX-San Antonio"},
-    {"UT-Salt Lake City"},
-    {"VA-Norfolk-Virginia Beach"},
-    {"VA-Richmond"},
-    {"WA-Seattle-Tacoma"},
-    {"WI-Milwaukee"},
-}};
+// The listing preferences' lists: their texts are the code tables' own.
+template <std::size_t N>
+constexpr std::array<ListEntry, N> entries_of(const std::array<const char*, N>& texts)
+{
+    std::array<ListEntry, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = ListEntry{texts[i]};
+    return out;
+}
 
-constexpr std::array<ListEntry, 13> country_entries{{
-    {"United States"},
-    {"Canada"},
-    {"United Kingdom"},
-    {"Australia"},
-    {"Austria"},
-    {"Belgium (Dutch)"},
-    {"Belgium (French)"},
-    {"France"},
-    {"Germany"},
-    {"Italy"},
-    {"Netherlands"},
-    {"Spain"},
-    {"Switzerland"},
-}};
-
-constexpr std::array<ListEntry, 2> gift_service_entries{{
-    {"No Gift Service"},
-    {"Gift Service"},
-}};
-
-constexpr std::array<ListEntry, 53> sales_tax_entries{{
-    {"No Sales Tax"},
-    {"Alabama"},
-    {"Alaska"},
-    {"Arizona"},
-    {"Arkansas"},
-    {"California"},
-    {"Colorado"},
-    {"Connecticut"},
-    {"Delaware"},
-    {"Dist Columbia"},
-    {"Florida"},
-    {"Georgia"},
-    {"Hawaii"},
-    {"Idaho"},
-    {"Illinois"},
-    {"Indiana"},
-    {"Iowa"},
-    {"Kansas"},
-    {"Kentucky"},
-    {"Louisiana"},
-    {"Maine"},
-    {"Maryland"},
-    {"Massachusetts"},
-    {"Michigan"},
-    {"Minnesota"},
-    {"Mississippi"},
-    {"Missouri"},
-    {"Montana"},
-    {"Nebraska"},
-    {"Nevada"},
-    {"New Hampshire"},
-    {"New Jersey"},
-    {"New Mexico"},
-    {"New York"},
-    {"North Carolina"},
-    {"North Dakota"},
-    {"Ohio"},
-    {"Oklahoma"},
-    {"Oregon"},
-    {"Pennsylvania"},
-    {"Rhode Island"},
-    {"South Carolina"},
-    {"South Dakota"},
-    {"Tennessee"},
-    {"Texas"},
-    {"Utah"},
-    {"Vermont"},
-    {"Virginia"},
-    {"Washington"},
-    {"West Virginia"},
-    {"Wisconsin"},
-    {"Wyoming"},
-    {"No State Specified"},
-}};
-
-constexpr std::array<ListEntry, 5> counter_style_entries{{
-    {"Counter Style"},
-    {"None"},
-    {"Honesty Style"},
-    {"Green Led"},
-    {"Hidden"},
-}};
+constexpr auto region_entries = entries_of(lister::texts<61>(lister::region_table));
+constexpr auto country_entries = entries_of(lister::texts<lister::listed_site_count>(lister::site_table));
+constexpr auto gift_service_entries = entries_of(lister::texts<2>(lister::gift_icon_table));
+constexpr auto sales_tax_entries = entries_of(lister::texts<53>(lister::sales_tax_table));
+constexpr auto counter_style_entries = entries_of(lister::texts<5>(lister::counter_table));
 
 // Two runs, each alphabetical without regard to case: the unprefixed codes,
 // then the site-prefixed ones. Submission reads the number by position, so
@@ -581,11 +450,11 @@ constexpr std::array<FixedList, 14> all_lists{{
     {"Auction_status_lst", auction_status_entries, "Auctions in Progress"},
     {"site_lst", site_entries, "eBay"},
     {"Combo1_1", backup_interval_entries, nullptr},
-    {"list_region_combo", region_entries, "Do not list regionally"},
-    {"country_loc_combo", country_entries, "United States"},
-    {"gift_icon_combo", gift_service_entries, "No gift icon"},
-    {"Ipurhase_Sale_tax_loc_combo", sales_tax_entries, "No Sales Tax"},
-    {"counter_combo", counter_style_entries, "Counter Style"},
+    {"list_region_combo", region_entries, lister::region_start_text},
+    {"country_loc_combo", country_entries, lister::site_start_text},
+    {"gift_icon_combo", gift_service_entries, lister::gift_icon_start_text},
+    {"Ipurhase_Sale_tax_loc_combo", sales_tax_entries, lister::sales_tax_start_text},
+    {"counter_combo", counter_style_entries, lister::counter_start_text},
     {"Shipping_service_combo", shipping_service_entries, "UPSGround"},
 }};
 

@@ -289,6 +289,9 @@ void frmmainfrm::connect_view_bar()
     connect(bar.Userid_lst, &QComboBox::activated, this, [this, &bar] {
         if (seams.Userid_lst_Click) {
             seams.Userid_lst_Click();
+            // The pick loaded this account's listing preferences: the next
+            // activation must not load them again over unsaved edits.
+            activated_userid_ = ctx_.selection.userid;
             return;
         }
         // Until the accounts plug in: the view follows the account picked.

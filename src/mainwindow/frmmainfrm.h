@@ -63,6 +63,10 @@ public:
         std::function<void()> setupwizard;
         std::function<void()> change_user_id;
         std::function<void()> load_lister_settings;
+        // The listing preferences into the account's setup row, run by the
+        // preview, the category import and bulk listing before they read
+        // it; false when a box was refused and the command must stop.
+        std::function<bool()> save_bulk_listing_values;
         // SSTab1 showed another page; the page refresh fills it.
         std::function<void()> tab_refresh;
         // The layout changed: the list bar shows that layout's items.

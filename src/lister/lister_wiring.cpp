@@ -1,0 +1,69 @@
+#include "lister/lister_wiring.h"
+
+#include "core/app_context.h"
+#include "lister/lister_page.h"
+#include "mainwindow/frmmainfrm.h"
+#include "mainwindow/pages.h"
+#include "platform/db/data_control.h"
+#include "views/record_panel.h"
+
+#include <QLineEdit>
+
+namespace gavelry::lister {
+
+ListerWiring::ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setup_row)
+    : QObject(&window), window_(window), setup_row_(setup_row), page_(new ListerPage)
+{
+    window.set_page(mainwindow::lister_page, page_);
+    FieldRuleLinks links;
+    links.account_email = [this] { return account_email(); };
+    links.auction_end_time = [this] { window_.record_panel().auction_end_time(); };
+    links.ebay_time = [this] { return window_.context().ebay_time; };
+    rules_ = std::make_unique<ListerFieldRules>(*page_, std::move(links));
+    preferences_ = std::make_unique<ListerPreferences>(*page_);
+    page_->connect_rules(*rules_);
+
+    window.seams.load_lister_settings = [this] { load_lister_settings(); };
+    window.seams.save_bulk_listing_values = [this] { return save_bulk_listing_values(); };
+}
+
+// A child of the window: it goes with the window, whose seams go first.
+ListerWiring::~ListerWiring() = default;
+
+QString ListerWiring::account_email() const
+{
+    // The Setup page's e-mail box; without that page, the row's own address.
+    if (auto* box = window_.findChild<QLineEdit*>(QStringLiteral("setup_txt_2")))
+        return box->text();
+    return setup_row_.has_current() ? setup_row_.value(QStringLiteral("UserEmail")).toString() : QString();
+}
+
+void ListerWiring::load_lister_settings()
+{
+    // An account without a setup row leaves the page as it was.
+    if (!setup_row_.has_current())
+        return;
+    const db::Record row = setup_row_.current();
+    preferences_->show_bound_boxes(row, window_.context().locale);
+    preferences_->load_lister_settings(row);
+}
+
+bool ListerWiring::save_bulk_listing_values()
+{
+    core::AppContext& ctx = window_.context();
+    const PreferenceValues values = preferences_->preference_values(ctx.locale);
+    if (values.refused()) {
+        ctx.prompter.critical(QLatin1Char('"') + values.refused_box + QStringLiteral("\" must be a number."),
+                              QStringLiteral("Listing Preferences"));
+        return false;
+    }
+    setup_row_.update_current(values.fields);
+    return true;
+}
+
+ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row)
+{
+    return *new ListerWiring(window, setup_row);
+}
+
+}

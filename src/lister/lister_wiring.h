@@ -1,0 +1,52 @@
+#pragma once
+
+#include "lister/preferences/field_rules.h"
+#include "lister/preferences/lister_preferences.h"
+
+#include <QObject>
+#include <memory>
+
+namespace gavelry::db {
+class DataControl;
+}
+namespace gavelry::mainwindow {
+class frmmainfrm;
+}
+
+namespace gavelry::lister {
+
+class ListerPage;
+
+// Puts the "Lister (F7)" page on SSTab1 page 5 and fills the window's
+// listing preference seams. Made before the window's load (which fills the
+// page's lists); the window owns it.
+class ListerWiring : public QObject {
+    Q_OBJECT
+public:
+    // setup_row: the current account's setup row (setup_datacontrl).
+    ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setup_row);
+    ~ListerWiring() override;
+
+    ListerPage& page() { return *page_; }
+    ListerFieldRules& rules() { return *rules_; }
+
+    // The current account's row onto the page; nothing without a row.
+    void load_lister_settings();
+    // The page's preferences into the current account's row, in one UPDATE.
+    // A number box that holds no number is named in a critical box and
+    // nothing is written: false, and the calling command stops.
+    bool save_bulk_listing_values();
+
+private:
+    QString account_email() const;
+
+    mainwindow::frmmainfrm& window_;
+    db::DataControl& setup_row_;
+    ListerPage* page_;
+    std::unique_ptr<ListerFieldRules> rules_;
+    std::unique_ptr<ListerPreferences> preferences_;
+};
+
+ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row);
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "lister/preferences/preference_controls.h"
+
+#include <QLocale>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace gavelry::db {
+class Record;
+}
+
+namespace gavelry::lister {
+
+// The five boxes bound to the account's setup row, with the field each shows.
+struct BoundBox {
+    Box box;
+    const char* field;
+    bool number;
+};
+const std::vector<BoundBox>& bound_boxes();
+// The caption of the label beside a bound box ("Sales Tax").
+QString box_caption(Box box);
+
+// What a save writes: the fields in order, or the caption of the first
+// number box that holds no number (then nothing is written).
+struct PreferenceValues {
+    std::vector<std::pair<QString, QVariant>> fields;
+    QString refused_box;
+    bool refused() const { return !refused_box.isEmpty(); }
+};
+
+// A number box's value: the locale's form first, then the C form; Null for
+// an empty box; nothing for a text that is no number.
+std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale);
+
+// The lister preferences between an account's setup row and the page.
+class ListerPreferences {
+public:
+    explicit ListerPreferences(PreferenceControls& controls) : c_(controls) {}
+
+    // The bound boxes show the row's values, as the binding does when the
+    // row is read.
+    void show_bound_boxes(const db::Record& row, const QLocale& locale);
+    // load_lister_settings: the row's preferences onto the page, step by step;
+    // a value that matches nothing leaves its control as it was.
+    void load_lister_settings(const db::Record& row);
+    // The page's preferences as setup fields (save_bulk_listing_values).
+    // Resets the region list to its first entry when it shows "Do not list
+    // regionally", but only once the number boxes have passed.
+    PreferenceValues preference_values(const QLocale& locale);
+
+private:
+    PreferenceControls& c_;
+};
+
+}
