@@ -1,3 +1,4 @@
+#include "app/fee_imports.h"
 #include "app/seller_imports.h"
 #include "core/clock.h"
 #include "core/program_start.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     mainwindow::frmmainfrm window(*context);
     setup::install_accounts(window);
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
+    app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());
     boxes.set_parent(&window);
     // The splash shows the version while it opens the main window.
     bool converter_took_over = false;
