@@ -1,4 +1,4 @@
-#include "qstring_printer.h"
+#include "sellerimport/qstring_printer.h"
 #include "buyerimport/account_fee_import.h"
 #include "buyerimport/fee_import_menu.h"
 #include "core/setting_values.h"

@@ -1,4 +1,4 @@
-#include "qstring_printer.h"
+#include "sellerimport/qstring_printer.h"
 #include "buyerimport/account_statement.h"
 
 #include <gtest/gtest.h>
