@@ -73,6 +73,9 @@ public:
     QString from_date_string;
     bool import_by_end_date = false;
     bool import_cancelled = false;
+    // Misc.Ebay_hour_difference is measured once a run, from the first eBay
+    // reply that carries eBay's time; after that nothing changes it.
+    bool clock_offset_taken = false;
 
     // Shared flags of the main window.
     bool ebay_error_flag = false;
@@ -84,8 +87,6 @@ public:
     bool response_update_mode = false;
     // The last listing check found a missing field (a bulk-list tick is then taken back).
     bool listing_check_failed = false;
-    // Once set, eBay replies no longer reset Misc.Ebay_hour_difference this run.
-    bool clock_offset_taken = false;
 };
 
 }

@@ -42,6 +42,8 @@ public:
     virtual void save_data_changed() = 0;
     virtual void records_returned() = 0;
     virtual void sum_grid() = 0;
+    // The status list shows the status of the selection again.
+    virtual void show_status_list() {}
 
     // The data controls behind seller_grid and buyer_grid.
     virtual db::DataControl& seller() = 0;

@@ -4,11 +4,12 @@
 
 namespace gavelry::ebayapi {
 
-QString legacy_credentials(bool use_auth, const AccountLogin& login)
+QString legacy_credentials(bool use_auth, const AccountLogin& login, QStringView line_end)
 {
+    const QString end = line_end.toString();
     if (use_auth)
-        return xml_element(u"RequestToken", login.token);
-    return xml_element(u"RequestUserId", login.userid) + xml_element(u"RequestPassword", login.password);
+        return xml_element(u"RequestToken", login.token) + end;
+    return xml_element(u"RequestUserId", login.userid) + end + xml_element(u"RequestPassword", login.password) + end;
 }
 
 QString site_element(const QString& site)

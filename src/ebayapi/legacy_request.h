@@ -12,8 +12,9 @@ namespace gavelry::ebayapi {
 // The legacy XML request: "<request>" with the credentials, the error and
 // detail levels, the verb and the call's own elements. Every value is escaped.
 
-// The credentials piece: the token, or (without "Use Auth") the user id and password.
-QString legacy_credentials(bool use_auth, const AccountLogin& login);
+// The credentials piece: the token, or (without "Use Auth") the user id and
+// password; each element followed by line_end.
+QString legacy_credentials(bool use_auth, const AccountLogin& login, QStringView line_end = {});
 // "<SiteId>site</SiteId>"
 QString site_element(const QString& site);
 // The whole request; call_elements are already-built XML.

@@ -65,22 +65,48 @@ AccountLogin LegacyXmlApi::login() const
     return current_login(ctx_, secrets_);
 }
 
-LegacyReply LegacyXmlApi::send(const ApiKeys& keys, const AccountLogin& login, const Post& post)
+namespace {
+
+SecretMask login_mask(const ApiKeys& keys, const AccountLogin& login)
 {
     SecretMask mask;
     mask.add(login.token);
     mask.add(login.password);
     mask.add(keys.cert_id);
+    return mask;
+}
 
+}
+
+QByteArray LegacyXmlApi::exchange(const ApiKeys& keys, const Post& post, const SecretMask& mask)
+{
     if (post.write_lastrequest)
         write_diagnostic_file(ctx_.folder_file(QStringLiteral("/lastrequest.xml")), request_string, mask);
+    return http_.post(keys.server_url, legacy_headers(keys, post.call_name, post.site), request_string.toUtf8()).body;
+}
 
-    net::HttpReply answer = http_.post(keys.server_url, legacy_headers(keys, post.call_name, post.site), request_string.toUtf8());
+void LegacyXmlApi::write_reply_files(const Post& post, const QByteArray& text, const SecretMask& mask)
+{
+    const QString reply = QString::fromUtf8(text);
+    write_diagnostic_file(ctx_.folder_file(post.reply_file), reply, mask);
+    if (!post.copy_reply_file.isEmpty())
+        write_diagnostic_file(ctx_.folder_file(post.copy_reply_file), reply, mask);
+}
 
-    LegacyReply reply = read_legacy_reply(std::move(answer.body));
-
-    write_diagnostic_file(ctx_.folder_file(post.reply_file), QString::fromUtf8(reply.text), mask);
+LegacyReply LegacyXmlApi::send(const ApiKeys& keys, const AccountLogin& login, const Post& post)
+{
+    const SecretMask mask = login_mask(keys, login);
+    LegacyReply reply = read_legacy_reply(exchange(keys, post, mask));
+    write_reply_files(post, reply.text, mask);
     return reply;
+}
+
+QByteArray LegacyXmlApi::post(const ApiKeys& keys, const AccountLogin& login, const Post& post)
+{
+    const SecretMask mask = login_mask(keys, login);
+    QByteArray text = exchange(keys, post, mask);
+    write_reply_files(post, text, mask);
+    return text;
 }
 
 }

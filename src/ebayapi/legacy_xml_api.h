@@ -2,6 +2,7 @@
 
 #include "ebayapi/account_login.h"
 #include "ebayapi/api_keys.h"
+#include "ebayapi/diagnostics.h"
 #include "platform/net/http_client.h"
 
 #include <QByteArray>
@@ -50,6 +51,7 @@ public:
         QString site;               // X-EBAY-API-SITEID, the same site as the body
         QString reply_file;         // "/access_rules.xml": beside the book
         bool write_lastrequest = true;
+        QString copy_reply_file{};  // a second file with the same reply, or empty
     };
 
     AccountLogin login() const;
@@ -59,6 +61,10 @@ public:
     // net::TransportError (no answer, HTTP status, cut or not XML) and
     // DiagnosticFileError.
     LegacyReply send(const ApiKeys& keys, const AccountLogin& login, const Post& post);
+    // The same without reading the reply: the body as it came (the reply
+    // files hold it whether or not it is XML). Throws net::TransportError
+    // (no answer, HTTP status, cut) and DiagnosticFileError.
+    QByteArray post(const ApiKeys& keys, const AccountLogin& login, const Post& post);
 
     // The request being built and, after a call, the last one sent. It holds
     // the credentials: it never goes to a log or a message.
@@ -67,6 +73,10 @@ public:
     core::AppContext& context() { return ctx_; }
 
 private:
+    // Writes lastrequest.xml and posts request_string; the answer's body.
+    QByteArray exchange(const ApiKeys& keys, const Post& post, const SecretMask& mask);
+    void write_reply_files(const Post& post, const QByteArray& text, const SecretMask& mask);
+
     core::AppContext& ctx_;
     const CredentialSource& secrets_;
     net::HttpClient http_;

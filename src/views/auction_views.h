@@ -125,7 +125,7 @@ private:
     bool report_save_failure(const db::DbError& e);
     // Writes the data control's pending edits; a refusal is reported and the edits dropped.
     bool save_pending(ViewTable table);
-    void show_status_list();
+    void show_status_list() override;
     void switch_layout(ViewTable layout);
 
     core::AppContext& ctx_;

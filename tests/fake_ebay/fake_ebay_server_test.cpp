@@ -294,6 +294,40 @@ TEST_F(FakeEbayTest, BuyerListsAndTheAccountStatement)
     EXPECT_STREQ(root.child("Account").child("Entries").child("Entry").child_value("Number"), "3");
 }
 
+TEST_F(FakeEbayTest, TheLegacyStatementCanBeScriptedPageByPage)
+{
+    server.edit([](State& s) {
+        s.legacy_account_pages = {{"<Entry><Number>1</Number></Entry>", "<Entry><Number>2</Number></Entry>"},
+                                  {"<Entry><Number>3</Number></Entry>"}};
+    });
+    auto page = [&](int n) {
+        const std::string body = "<request><RequestToken>tok-alice</RequestToken><SiteId>0</SiteId><Verb>GetAccount</Verb>"
+                                 "<PageNumber>" + std::to_string(n) + "</PageNumber></request>";
+        return client.post(QString::fromStdString(server.endpoint()), headers("GetAccount", "343"), QByteArray::fromStdString(body)).body;
+    };
+    auto numbers = [](const pugi::xml_node& account) {
+        std::vector<std::string> out;
+        for (pugi::xml_node e : account.child("Entries").children("Entry"))
+            out.push_back(e.child_value("Number"));
+        return out;
+    };
+    pugi::xml_node root = parse(page(2));
+    EXPECT_STREQ(root.first_child().name(), "EBayTime");
+    EXPECT_STREQ(root.child("Account").child_value("PageNumber"), "2");
+    EXPECT_STREQ(root.child("Account").child_value("TotalPages"), "2");
+    EXPECT_EQ(numbers(root.child("Account")), std::vector<std::string>{"3"});
+    EXPECT_TRUE(numbers(parse(page(3)).child("Account")).empty());
+
+    server.edit([](State& s) {
+        s.legacy_account_page_number_said = 3;
+        s.legacy_account_total_pages_said = 4;
+    });
+    root = parse(page(1));
+    EXPECT_STREQ(root.child("Account").child_value("PageNumber"), "3");
+    EXPECT_STREQ(root.child("Account").child_value("TotalPages"), "4");
+    EXPECT_EQ(numbers(root.child("Account")), (std::vector<std::string>{"1", "2"}));
+}
+
 TEST_F(FakeEbayTest, ListingCallsAddToTheSellersItems)
 {
     const std::string item = "<Item><Title>Brass lamp</Title><Currency>USD</Currency><ListingDuration>Days_7</ListingDuration>"

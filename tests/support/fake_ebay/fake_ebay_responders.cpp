@@ -333,24 +333,37 @@ Reply account(const Call& call, State& state)
         std::optional<Window> window;
         if (auto refused = window_to_now(call, "BeginDate", "EndDate", window))
             return *refused;
-        std::vector<const std::string*> matching;
-        for (const std::string& entry : state.account_entries) {
+        auto in_window = [&](const std::string& entry) {
             pugi::xml_document doc;
             doc.load_buffer(entry.data(), entry.size());
             const std::string date = doc.document_element().child_value("Date");
-            if (date.empty() || inside(window, date))
-                matching.push_back(&entry);
-        }
+            return date.empty() || inside(window, date);
+        };
         const std::string number = call.value("PageNumber");
-        const size_t per = size_t(std::max(1, state.legacy_account_page_size));
         const size_t page = all_digits(number) ? std::max<size_t>(1, std::stoul(number)) : 1;
-        const size_t total_pages = std::max<size_t>(1, (matching.size() + per - 1) / per);
         std::string entries;
-        for (size_t i = (page - 1) * per; i < std::min(matching.size(), page * per); ++i)
-            entries += *matching[i];
-        return ok(call, "<Account>" + element("PageNumber", std::to_string(page)) +
-                            element("TotalPages", std::to_string(total_pages)) + "<Entries>" + entries +
-                            "</Entries></Account>");
+        size_t total_pages = 1;
+        if (!state.legacy_account_pages.empty()) {
+            total_pages = state.legacy_account_pages.size();
+            if (page <= total_pages)
+                for (const std::string& entry : state.legacy_account_pages[page - 1])
+                    if (in_window(entry))
+                        entries += entry;
+        } else {
+            std::vector<const std::string*> matching;
+            for (const std::string& entry : state.account_entries)
+                if (in_window(entry))
+                    matching.push_back(&entry);
+            const size_t per = size_t(std::max(1, state.legacy_account_page_size));
+            total_pages = std::max<size_t>(1, (matching.size() + per - 1) / per);
+            for (size_t i = (page - 1) * per; i < std::min(matching.size(), page * per); ++i)
+                entries += *matching[i];
+        }
+        const int said_page = state.legacy_account_page_number_said;
+        const int said_total = state.legacy_account_total_pages_said;
+        return ok(call, "<Account>" + element("PageNumber", std::to_string(said_page ? size_t(said_page) : page)) +
+                            element("TotalPages", std::to_string(said_total ? size_t(said_total) : total_pages)) +
+                            "<Entries>" + entries + "</Entries></Account>");
     }
     Page page;
     if (auto refused = page_of(call, state.account_entries.size(), page))

@@ -87,6 +87,14 @@ struct State {
     // elements for the legacy call, <AccountEntry> for the Trading one.
     std::vector<std::string> account_entries;
     int legacy_account_page_size = 100;
+    // The legacy statement in pages as given: page n holds
+    // legacy_account_pages[n - 1]. Empty: account_entries in pages of
+    // legacy_account_page_size.
+    std::vector<std::vector<std::string>> legacy_account_pages;
+    // What every legacy statement page says it is, whatever was asked
+    // (0: the true page and page count).
+    int legacy_account_page_number_said = 0;
+    int legacy_account_total_pages_said = 0;
     // GetMyeBayBuying's lists by name: "WatchList", "BidList" and "LostList"
     // hold <Item> elements, "WonList" <OrderTransaction> elements.
     std::map<std::string, std::vector<std::string>> buyer_lists;

@@ -1,0 +1,185 @@
+#include "buyerimport/account_fee_import.h"
+
+#include "buyerimport/account_fee_writer.h"
+#include "buyerimport/account_statement.h"
+#include "core/app_context.h"
+#include "core/ebay_time.h"
+#include "core/setting_values.h"
+#include "ebayapi/api_keys.h"
+#include "ebayapi/ebay_errors.h"
+#include "ebayapi/legacy_xml_api.h"
+#include "ebayapi/trading_call.h"
+#include "platform/db/database.h"
+#include "sellerimport/import_failure.h"
+#include "sellerimport/import_run.h"
+
+#include <QTimeZone>
+
+namespace gavelry::buyerimport {
+
+namespace {
+
+constexpr int first_run_days = 120;
+constexpr int same_day_days = 2;
+const QString all_auctions = QStringLiteral("All Auctions");
+
+// The whole hours between two wall-clock times, counted at hour boundaries.
+qint64 hour_boundaries(const QDateTime& from, const QDateTime& to)
+{
+    auto hour_of = [](const QDateTime& t) { return QDateTime(t.date(), QTime(t.time().hour(), 0), QTimeZone::utc()); };
+    return hour_of(from).secsTo(hour_of(to)) / 3600;
+}
+
+}
+
+QString fee_import_end_text(bool completed, qint64 fees_added)
+{
+    return (completed ? QStringLiteral("Importing Fees Completed.  ") : QStringLiteral("Importing Fees Stopped.  ")) +
+           QString::number(fees_added) + QStringLiteral(" Auction Fees Added.  ");
+}
+
+AccountFeeImport::AccountFeeImport(core::AppContext& ctx, const ebayapi::CredentialSource& secrets,
+                                   net::HttpClient::Options http)
+    : ctx_(ctx), secrets_(secrets), http_(std::move(http))
+{
+}
+
+void AccountFeeImport::import_account_API()
+{
+    counts_ = {};
+    item_in_hand_.clear();
+    sellerimport::ImportRun run(ctx_);
+
+    // The entries are looked for among all the account's rows: the view shows them all.
+    ctx_.selection.status = all_auctions;
+    if (ctx_.views)
+        ctx_.views->show_status_list();
+    ctx_.status_bar.show_status(QStringLiteral("Updating Account Fees ....."));
+
+    End end = End::Stopped;
+    try {
+        end = run_pages(run);
+    } catch (...) {
+        const sellerimport::ImportFailure failure = sellerimport::current_failure();
+        run.normal_pointer();
+        sellerimport::report_listing_import_failure(ctx_, failure, item_in_hand_);
+    }
+
+    counts_.completed = end == End::Completed;
+    ctx_.import_writing_flag = false;
+    ctx_.status_bar.show_status(fee_import_end_text(counts_.completed, counts_.fees_added));
+    run.normal_pointer();
+    // A stopped run leaves the start where it was, so the next run asks again
+    // for the pages this one missed.
+    if (counts_.completed)
+        ctx_.settings.set_date_time(core::setting::account_modtime, next_start_, ctx_.selection.userid);
+    if (ctx_.views)
+        ctx_.views->auction_filter();
+}
+
+QDateTime AccountFeeImport::window_start(const QDateTime& now) const
+{
+    const auto stored = ctx_.settings.get_date_time(core::setting::account_modtime, now, ctx_.locale, ctx_.selection.userid);
+    // A start today or later (or no date at all) asks for the last two days.
+    if (!stored || stored->date().daysTo(now.date()) < 1)
+        return now.addDays(-same_day_days);
+    return *stored;
+}
+
+AccountFeeImport::End AccountFeeImport::run_pages(sellerimport::ImportRun& run)
+{
+    const ebayapi::ApiKeys keys = ebayapi::select_api_keys(ctx_);
+    ebayapi::LegacyXmlApi api(ctx_, secrets_, http_);
+
+    const QDateTime begin = window_start(ctx_.clock.now());
+    next_start_ = begin;
+    ctx_.from_date_string = core::setting_date_time_text(begin);
+
+    qint64 page_number = 1;
+    double total_pages = 1;
+    for (;;) {
+        const ebayapi::AccountLogin login = api.login();
+        api.request_string = account_request_body({ctx_.api_menu.use_Auth, login, page_number, begin, ctx_.clock.now()});
+        const QByteArray text = api.post(keys, login,
+                                         {.call_name = QStringLiteral("GetAccount"),
+                                          .site = QStringLiteral("0"),
+                                          .reply_file = QStringLiteral("/account.xml"),
+                                          .write_lastrequest = true,
+                                          .copy_reply_file = QStringLiteral("/last_seller_import.xml")});
+
+        AccountReplyUnreadable unreadable;
+        const auto reply = parse_account_reply(text, unreadable);
+        if (!reply) {
+            run.normal_pointer();
+            ctx_.prompter.message(core::PromptIcon::None, {}, QStringLiteral("You have error ") + unreadable.reason,
+                                  core::PromptButtons::Ok);
+            return End::Stopped;
+        }
+        const AccountPage page = read_account_page(*reply);
+        if (page.ebay_time) {
+            if (const auto ebay_time = ebayapi::parse_ebay_time(*page.ebay_time)) {
+                next_start_ = *ebay_time;
+                ctx_.from_date_string = core::setting_date_time_text(*ebay_time);
+            }
+            take_clock_offset(*page.ebay_time);
+        }
+        if (!page.ebay_time || !page.has_account) {
+            // eBay's error reply carries no statement.
+            run.normal_pointer();
+            if (const auto error = ebayapi::first_error_element(*reply))
+                ebayapi::ebay_error_msgbox(ctx_, *error, ebayapi::ErrorBoxForm::Import);
+            else
+                sellerimport::import_failure_box(ctx_.prompter, item_in_hand_, sellerimport::failure_number::object_not_set);
+            return End::Stopped;
+        }
+
+        apply_page(page, run);
+        ++counts_.pages;
+
+        const qint64 sent = page_number;
+        page_number = page.page_number.value_or(sent) + 1;
+        if (page.total_pages)
+            total_pages = *page.total_pages;
+        ctx_.status_bar.show_status(QStringLiteral("Updating Account Fees wait ... retrieving more data ... page ") +
+                                    QString::number(page_number));
+        // A reply that names the page sent, or an earlier one, would ask for the same pages forever.
+        if (page_number <= sent || double(page_number) > total_pages)
+            return End::Completed;
+    }
+}
+
+void AccountFeeImport::take_clock_offset(const QString& ebay_time)
+{
+    if (ctx_.clock_offset_taken)
+        return;
+    // Taken even when the time is unreadable: one try per program run.
+    ctx_.clock_offset_taken = true;
+    const auto ebay = ebayapi::parse_ebay_time(ebay_time);
+    if (!ebay)
+        return;
+    ctx_.db_main.execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = ?"),
+                         {hour_boundaries(ctx_.clock.now(), *ebay)});
+    ctx_.rs_misc.requery();
+    core::calculate_time(ctx_);
+}
+
+void AccountFeeImport::apply_page(const AccountPage& page, sellerimport::ImportRun& run)
+{
+    AccountFeeWriter writer(ctx_.db_main, ctx_.selection.userid, core::setting_date_time_text(ctx_.clock.now()));
+    qint64 added = 0;
+    db::Transaction transaction(ctx_.db_main);
+    run.writing_rows();
+    for (const AccountEntry& entry : page.entries) {
+        item_in_hand_ = entry.item;
+        if (writer.apply(entry)) {
+            ++added;
+            ctx_.status_bar.show_status(QStringLiteral("Auction fee added for auction number ") + entry.item);
+        }
+    }
+    transaction.commit();
+    counts_.fees_added += added;
+    item_in_hand_.clear();
+    ctx_.import_writing_flag = false;
+}
+
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ebayapi/account_login.h"
+#include "platform/net/http_client.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace gavelry::core {
+class AppContext;
+}
+namespace gavelry::sellerimport {
+class ImportRun;
+}
+
+namespace gavelry::buyerimport {
+
+struct AccountPage;
+
+// The account fee import: every page of the account statement since
+// account_modtime (GetAccount, the legacy XML request), each entry's fee or
+// credit added once to the seller row of its item, one transaction per page.
+// The first reply of the program run sets eBay's hour offset.
+class AccountFeeImport {
+public:
+    AccountFeeImport(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, net::HttpClient::Options http = {});
+
+    // Reports its own failures; a stopped run keeps the pages before the
+    // failure and leaves account_modtime as it was.
+    void import_account_API();
+
+    struct Counts {
+        qint64 fees_added = 0;
+        qint64 pages = 0;
+        bool completed = false;
+    };
+    const Counts& last_run() const { return counts_; }
+
+private:
+    enum class End { Completed, Stopped };
+    End run_pages(sellerimport::ImportRun& run);
+    QDateTime window_start(const QDateTime& now) const;
+    void take_clock_offset(const QString& ebay_time);
+    void apply_page(const AccountPage& page, sellerimport::ImportRun& run);
+
+    core::AppContext& ctx_;
+    const ebayapi::CredentialSource& secrets_;
+    net::HttpClient::Options http_;
+    Counts counts_;
+    QString item_in_hand_;
+    QDateTime next_start_;
+};
+
+// "Importing Fees Completed.  n Auction Fees Added.  ", or "Stopped".
+QString fee_import_end_text(bool completed, qint64 fees_added);
+
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "buyerimport/account_statement.h"
+#include "platform/db/database.h"
+
+#include <QString>
+#include <map>
+
+namespace gavelry::buyerimport {
+
+// The seller field an entry type adds to, and which of its amounts.
+struct FeeField {
+    const char* field;
+    bool credit;  // the credit amount (negative), else the debit amount
+};
+// nullptr for a type outside the table: such an entry changes nothing.
+const FeeField* fee_field_for(double type);
+
+// Applies statement entries to the seller rows of one account. The row that
+// takes an entry is the account's first row of the item, latest end first,
+// that is not the summary row of a store listing still running; the entry
+// number goes in front of its fee_ref_no and the amount onto its fee field,
+// in one statement. An entry whose number stands in the list of any row of
+// the item is in already.
+class AccountFeeWriter {
+public:
+    AccountFeeWriter(db::Database& db, QString userid, QString now_text);
+
+    // True when the entry was added to a row; false when it was passed over.
+    bool apply(const AccountEntry& entry);
+
+private:
+    db::Statement& update_for(const char* field);
+
+    db::Database& db_;
+    QString userid_;
+    QString now_text_;
+    db::Statement lookup_;
+    std::map<QString, db::Statement> updates_;
+};
+
+// fee_ref_no holds entry numbers separated by blanks; only a whole number counts.
+bool fee_ref_holds(const QString& fee_ref_no, const QString& number);
+
+}
