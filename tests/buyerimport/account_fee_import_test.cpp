@@ -295,7 +295,8 @@ TEST_F(FeeFailure, Http500OnPageTwoShowsTheConnectionBoxThenTheImportBox)
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[0].icon, core::PromptIcon::Information);
     EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet."));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet.\n"
+                                              "The server answered with HTTP status 500."));
     EXPECT_EQ(shown()[1].icon, core::PromptIcon::Critical);
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
     EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred at auction  with message \n"
