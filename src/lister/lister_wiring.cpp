@@ -1,6 +1,7 @@
 #include "lister/lister_wiring.h"
 
 #include "core/app_context.h"
+#include "lister/category_wiring.h"
 #include "lister/lister_page.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
@@ -22,6 +23,7 @@ ListerWiring::ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setu
     rules_ = std::make_unique<ListerFieldRules>(*page_, std::move(links));
     preferences_ = std::make_unique<ListerPreferences>(*page_);
     page_->connect_rules(*rules_);
+    categories_ = &install_categories(window, setup_row, *page_, *page_);
 
     window.seams.load_lister_settings = [this] { load_lister_settings(); };
     window.seams.save_bulk_listing_values = [this] { return save_bulk_listing_values(); };

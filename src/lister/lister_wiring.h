@@ -15,6 +15,7 @@ class frmmainfrm;
 
 namespace gavelry::lister {
 
+class CategoryWiring;
 class ListerPage;
 
 // Puts the "Lister (F7)" page on SSTab1 page 5 and fills the window's
@@ -29,6 +30,8 @@ public:
 
     ListerPage& page() { return *page_; }
     ListerFieldRules& rules() { return *rules_; }
+    // The category tree, its pick and the category imports.
+    CategoryWiring& categories() { return *categories_; }
 
     // The current account's row onto the page; nothing without a row.
     void load_lister_settings();
@@ -45,6 +48,7 @@ private:
     ListerPage* page_;
     std::unique_ptr<ListerFieldRules> rules_;
     std::unique_ptr<ListerPreferences> preferences_;
+    CategoryWiring* categories_ = nullptr;
 };
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row);

@@ -53,6 +53,7 @@ QDate no_date(const QDateEdit& e)
 
 enum class RecordPanel::Kind {
     Text,       // line edit, text as typed
+    WrittenText, // line edit that code writes too: every change outside a row load is an edit
     Integer,    // line edit holding a whole number
     Memo,       // multi-line text
     Money,      // numeric edit of an amount
@@ -128,6 +129,16 @@ void RecordPanel::bind(const QString& control, int element, const char* field, K
     connect_binding(bound_.back());
 }
 
+void RecordPanel::bind_written_text(QLineEdit& box, int element, const char* field)
+{
+    for (const Bound& b : bound_)
+        if (b.widget == &box)
+            return;
+    bound_.push_back({&box, element, QLatin1String(field), Kind::WrittenText});
+    connect_binding(bound_.back());
+    show_row(element);
+}
+
 void RecordPanel::build_bindings()
 {
     struct Pair {
@@ -197,6 +208,12 @@ void RecordPanel::connect_binding(const Bound& b)
     case Kind::Integer:
         connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this, [this, &b] { edited(b); });
         break;
+    case Kind::WrittenText:
+        connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, this, [this, &b] {
+            if (!loading_)
+                edited(b);
+        });
+        break;
     case Kind::Memo:
         connect(static_cast<QPlainTextEdit*>(w), &QPlainTextEdit::textChanged, this, [this, &b] {
             if (!loading_)
@@ -241,6 +258,7 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
     };
     switch (b.kind) {
     case Kind::Text:
+    case Kind::WrittenText:
     case Kind::Integer:
         set_line(w, null ? QString() : v.toString());
         break;
@@ -301,7 +319,8 @@ bool RecordPanel::user_edited(const Bound& b)
         return false;
     QVariant value;
     switch (b.kind) {
-    case Kind::Text: {
+    case Kind::Text:
+    case Kind::WrittenText: {
         const QString t = static_cast<QLineEdit*>(w)->text();
         value = t.isEmpty() ? QVariant() : QVariant(t);
         break;

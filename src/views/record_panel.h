@@ -61,6 +61,11 @@ public:
     };
     void set_window_hooks(WindowHooks hooks) { hooks_ = std::move(hooks); }
 
+    // Binds a line edit of another page to a field of the current row
+    // (element 0: seller, 1: Bidder). Text that code writes into it, as a
+    // category pick does, reaches the row as typing does.
+    void bind_written_text(QLineEdit& box, int element, const char* field);
+
     // Reposition of a data control (element 0: seller, 1: Bidder): its
     // controls show the new current row, then auction_end_time, the listing
     // type and the fee totals; on the browser page the page is refreshed.
