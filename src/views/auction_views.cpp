@@ -197,6 +197,7 @@ bool AuctionViews::report_save_failure(const db::DbError& e)
 bool AuctionViews::save_pending(ViewTable table)
 {
     db::DataControl& dc = data_control(table);
+    emit saving_row(table);
     if (!dc.dirty())
         return true;
     try {

@@ -103,6 +103,9 @@ signals:
     void view_refreshed(gavelry::core::ViewTable table);
     // Another row of the data control became current.
     void current_row_changed(gavelry::core::ViewTable table);
+    // The pending edits of this table's current row are about to be written:
+    // editors still holding typed text hand it over now.
+    void saving_row(gavelry::core::ViewTable table);
     // A row's stored values changed through the grid.
     void row_saved(gavelry::core::ViewTable table, qint64 row);
     // The Bulk List cell of a seller row was stored (the bulk listing reacts).
