@@ -485,7 +485,6 @@ void frmmainfrm::restore_view()
     if (saved.ini_read_failed) {
         views_->load_default_view();
         ctx_.status_bar.show_status(QStringLiteral("Couldn't import ini file. Default values loaded."));
-        s.status = QStringLiteral("All Auctions");
     } else {
         s.auction_type = saved.view.view_type;
         // An account that has gone since keeps the last setup row's (the saved
@@ -495,6 +494,10 @@ void frmmainfrm::restore_view()
         s.status = saved.view.status;
         s.site = saved.view.site;
         views_->set_select_clause(s.layout());
+        // A status the layout does not offer would leave the view unfiltered
+        // under a list text that says otherwise.
+        if (!views_->status_entries().contains(s.status))
+            s.status = QStringLiteral("All Auctions");
         views_->reset_order_clause();
         views_->auction_filter();
         ctx_.status_bar.show_status(QStringLiteral("Values from last saved query loaded."));

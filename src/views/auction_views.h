@@ -57,8 +57,8 @@ public:
     // The query as a line of text for the saved-view file; values written as
     // quoted literals. Never run.
     QString saved_query_text() const;
-    // The first view of a run without a saved view: the account's auctions
-    // not yet ended on the site, in the seller layout.
+    // The first view of a run without a saved view: "All Auctions" of the
+    // account on the site, in the seller layout.
     void load_default_view();
 
     bool query_syntax_error() const { return query_syntax_error_; }
