@@ -23,10 +23,28 @@ int bulk_column_count(ViewTable grid)
 
 }
 
+QStyleOptionHeader::SortIndicator SortHeader::arrow(int logical_index) const
+{
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logical_index);
+    return option.sortIndicator;
+}
+
+void SortHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logical_index) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logical_index);
+    if (option->sortIndicator == QStyleOptionHeader::SortUp)
+        option->sortIndicator = QStyleOptionHeader::SortDown;
+    else if (option->sortIndicator == QStyleOptionHeader::SortDown)
+        option->sortIndicator = QStyleOptionHeader::SortUp;
+}
+
 AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
     : QTableView(parent), views_(views), grid_(grid), model_(new AuctionGridModel(views, grid, this))
 {
     setObjectName(grid == ViewTable::seller ? QStringLiteral("seller_grid") : QStringLiteral("buyer_grid"));
+    setHorizontalHeader(new SortHeader(this));
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -59,14 +77,15 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
         if (t == grid_)
             follow_current_row();
     });
+    // The order is shared by both grids and reset by a layout switch, so the
+    // arrow follows every query of this grid's rows, not only its own clicks.
     connect(&views_, &AuctionViews::view_refreshed, this, [this](ViewTable t) {
-        // Back to newest end first (a layout switch undid a sort): no header is the sort any more.
-        if (t == grid_ && views_.order_clause() == SortOrder::by_end_desc())
-            horizontalHeader()->setSortIndicatorShown(false);
-    });
-    connect(&views_, &AuctionViews::sorted, this, [this](ViewTable t, int column, bool descending) {
         if (t == grid_)
-            sorted(column, descending);
+            show_sort();
+    });
+    connect(&views_, &AuctionViews::sorted, this, [this](ViewTable t, int column) {
+        if (t == grid_)
+            sorted(column);
     });
     connect(&views_, &AuctionViews::grid_busy, this, [this](ViewTable t, bool busy) {
         if (t != grid_)
@@ -76,6 +95,7 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
         setUpdatesEnabled(!busy);
     });
     follow_current_row();
+    show_sort();
 }
 
 void AuctionGrid::restore_column_widths()
@@ -133,13 +153,17 @@ void AuctionGrid::follow_current_row()
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void AuctionGrid::sorted(int column, bool descending)
+void AuctionGrid::show_sort()
 {
     QHeaderView* header = horizontalHeader();
-    if (column_sort(grid_, column, descending)) {
-        header->setSortIndicatorShown(true);
-        header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    }
+    const auto sorted = sorted_column(grid_, views_.order_clause());
+    header->setSortIndicatorShown(sorted.has_value());
+    if (sorted)
+        header->setSortIndicator(sorted->column, sorted->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void AuctionGrid::sorted(int column)
+{
     // The clicked column stays current and in view.
     QScopedValueRollback guard(following_, true);
     const qint64 row = views_.data_control(grid_).current_index();
