@@ -6,6 +6,9 @@
 
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace gavelry::views {
 
@@ -60,7 +63,7 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
-    header->setSortIndicatorShown(false);
+    show_sort();
     restore_column_widths();
     set_bulk_columns_visible(false);
     apply_row_colours(grid_row_colours(views_.context().settings));
@@ -95,7 +98,6 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
         setUpdatesEnabled(!busy);
     });
     follow_current_row();
-    show_sort();
 }
 
 void AuctionGrid::restore_column_widths()
@@ -104,8 +106,14 @@ void AuctionGrid::restore_column_widths()
     const auto columns = grid_columns(grid_);
     const double dpi = logicalDpiX();
     const core::SettingsStore& settings = views_.context().settings;
+    // The widest date the grid shows, in this region's form.
+    const QString widest_date = cell_text(ColumnFormat::date, QStringLiteral("2026-12-28 20:08:08"), views_.context().locale);
+    const int cell_margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
     for (int i = 0; i < int(columns.size()); ++i) {
         int width = int(columns[size_t(i)].width * dpi / 96.0);
+        // A designed date column grows where the font needs it for a whole date and time.
+        if (columns[size_t(i)].format == ColumnFormat::date)
+            width = std::max(width, fontMetrics().horizontalAdvance(widest_date) + cell_margins);
         if (const auto twips = core::grid_column_width(settings, section_of(grid_), i, views_.context().locale)) {
             const int stored = core::twips_to_pixels(*twips, dpi);
             // A width the grid cannot show keeps the designed one.

@@ -243,8 +243,12 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
     // Text that is already shown is not set again, so the cursor stays where the user is typing.
     auto set_line = [](QWidget* box, const QString& text) {
         auto* line = static_cast<QLineEdit*>(box);
-        if (line->text() != text)
-            line->setText(text);
+        if (line->text() == text)
+            return;
+        line->setText(text);
+        // A long title reads from its start, not from its end.
+        if (!line->hasFocus())
+            line->setCursorPosition(0);
     };
     switch (b.kind) {
     case Kind::Text:

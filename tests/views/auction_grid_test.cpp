@@ -263,6 +263,25 @@ TEST_F(GridWidget, EachGridShowsTheSortItsRowsAreInAcrossLayoutSwitches)
     EXPECT_EQ(titles, sorted);
 }
 
+TEST_F(ViewsTest, TheStartAndEndColumnsShowAWholeDateAndTimeInTheRegionsForm)
+{
+    book.context().locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    book.db().execute("UPDATE seller SET start = '2026-11-20 08:15:42'");
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views::AuctionGrid grid(*views, ViewTable::seller);
+    // A person who reads a larger font.
+    QFont larger = grid.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    grid.setFont(larger);
+    grid.restore_column_widths();
+    auto& m = grid.grid_model();
+    for (const int column : {10, seller_end}) {
+        const QString text = m.data(m.index(0, column)).toString();
+        ASSERT_EQ(text.size(), 19) << text.toStdString(); // 28/11/2026 10:00:00
+        EXPECT_GT(grid.horizontalHeader()->sectionSize(column), grid.fontMetrics().horizontalAdvance(text)) << column;
+    }
+}
+
 TEST(GridSort, TheArrowsColumnIsTheOneWhoseClickGivesTheOrder)
 {
     using views::sorted_column;
