@@ -148,6 +148,7 @@ private:
     void add_record_navigators(QWidget& list_page);
     void connect_view_bar();
     void build_navigation();
+    void scroll_page_to_top();
     std::vector<LoadStep> load_steps();
 
     // Load steps of our own.

@@ -149,6 +149,12 @@ constexpr LayoutRow rows[] = {
     {"purge_unsuccess_bid_1_mnu", E, F, T},
     {"purge_complete_4_mnu", E, F, T},
     {"purge_complete_2_mnu", E, F, T},
+    // Each layout has its own pair of "Delete All Completed Auctions": the
+    // other layout's pair is hidden, so no caption shows twice.
+    {"purge_complete_3_mnu", V, T, F},
+    {"purge_complete_1_mnu", V, T, F},
+    {"purge_complete_4_mnu", V, F, T},
+    {"purge_complete_2_mnu", V, F, T},
 };
 
 // A submenu is switched through its menu entry, which carries the name with "_action".

@@ -121,6 +121,12 @@ private:
     // The same, then the control's own handling (price, name, address).
     void edited(const Bound& b);
     void connect_handlers();
+    // The account's fields (the item location): read afresh, written at once.
+    void show_account_value(const Bound& b);
+    bool store_account_value(const Bound& b);
+    // Typed text that waits for the user to leave its box goes into the row
+    // of this element (0: seller, 1: Bidder) before that row is saved.
+    void commit_typed(int element);
 
     db::DataControl& control(int element) const;
     int view_element() const;
@@ -150,6 +156,7 @@ private:
     // A deque, so the handlers' references to their binding stay valid as bindings are added.
     std::deque<Bound> bound_;
     bool loading_ = false;
+    bool committing_ = false;
     QTimer Timer1_;
     std::unique_ptr<QMenu> rightmouse_menu_2_;
     QAction* calculate_costandshipping_mnu_ = nullptr;

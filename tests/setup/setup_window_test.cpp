@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +179,40 @@ TEST_F(SetupWindowTest, TheFirstActivationRunsTheWizard)
     EXPECT_EQ(book.db().scalar("SELECT COUNT(*) FROM setup WHERE Userid = 'alice_seller'").toInt(), 1);
     EXPECT_EQ(book.db().scalar("SELECT COUNT(*) FROM seller WHERE username = 'alice_seller'").toInt(), 1);
     EXPECT_EQ(wiring.page_widget().text(0), "alice_seller");
+}
+
+TEST_F(SetupWindowTest, ThePageOpensAtItsTopWhereverTheLastVisitLeftIt)
+{
+    with_accounts();
+    book.settings.set("Screen", "Width", "11445");
+    book.settings.set("Screen", "Height", "6000");
+    load();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto bars = [this] {
+        QList<QScrollBar*> out;
+        auto* page = qobject_cast<QScrollArea*>(window.SSTab1().widget(8));
+        out << page->verticalScrollBar();
+        for (QScrollArea* a : page->findChildren<QScrollArea*>())
+            out << a->verticalScrollBar();
+        return out;
+    };
+    window.SSTab1().setCurrentIndex(8);
+    bool scrolled = false;
+    for (QScrollBar* bar : bars()) {
+        bar->setValue(bar->maximum());
+        scrolled = scrolled || bar->value() > 0;
+    }
+    ASSERT_TRUE(scrolled);
+    w<QPushButton>("setup_btn_2")->click(); // Cancel: back to the list page
+    ASSERT_EQ(window.SSTab1().currentIndex(), 0);
+    // The keyboard in the grid: a page change hands it on along the chain.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    w("seller_grid")->setFocus();
+    window.SSTab1().setCurrentIndex(8);
+    for (QScrollBar* bar : bars())
+        EXPECT_EQ(bar->value(), 0);
 }
 
 }
