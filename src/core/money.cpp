@@ -1,6 +1,7 @@
 #include "core/money.h"
 
 #include <cmath>
+#include <limits>
 
 namespace gavelry::core {
 
@@ -52,7 +53,7 @@ std::optional<Money> parse_digits(QStringView text, QChar point, QStringView gro
             }
         } else if (c == point && !after_point) {
             after_point = true;
-        } else if (!after_point && !group.isEmpty() && t.mid(i).startsWith(group)) {
+        } else if (!after_point && !group.isEmpty() && QStringView(t).sliced(i).startsWith(group)) {
             i += group.size() - 1;
         } else {
             return std::nullopt;
@@ -74,7 +75,16 @@ std::optional<Money> parse_digits(QStringView text, QChar point, QStringView gro
 
 Money Money::from_double(double value)
 {
-    return from_units(qint64(std::nearbyint(value * scale)));
+    const double units = std::nearbyint(value * scale);
+    if (std::isnan(units))
+        return {};
+    // 2^63 is exact as a double; the largest qint64 is not.
+    constexpr double limit = 9223372036854775808.0;
+    if (units >= limit)
+        return from_units(std::numeric_limits<qint64>::max());
+    if (units < -limit)
+        return from_units(std::numeric_limits<qint64>::min());
+    return from_units(qint64(units));
 }
 
 Money Money::from_db(const QVariant& value)

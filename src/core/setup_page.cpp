@@ -95,7 +95,7 @@ std::optional<qlonglong> whole_hours(const QString& text)
 {
     bool ok = false;
     const qlonglong hours = text.trimmed().toLongLong(&ok);
-    if (!ok)
+    if (!ok || !clock_offset_in_range(hours))
         return std::nullopt;
     return hours;
 }

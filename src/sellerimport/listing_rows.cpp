@@ -1,5 +1,6 @@
 #include "sellerimport/listing_rows.h"
 
+#include "core/ebay_time.h"
 #include "core/legacy_numbers.h"
 #include "ebayapi/code_tables.h"
 #include "ebayapi/trading_call.h"
@@ -304,7 +305,12 @@ qint64 ebay_offset_minutes(db::Database& db)
     const auto rows = db.rows(QStringLiteral("SELECT Ebay_hour_difference, Ebay_minute_difference FROM Misc LIMIT 1"));
     if (rows.empty())
         return 0;
-    return 60 * rows[0].value_at(0).toLongLong() + rows[0].value_at(1).toLongLong();
+    const qint64 hours = rows[0].value_at(0).toLongLong();
+    const qint64 minutes = rows[0].value_at(1).toLongLong();
+    // An offset out of range is no offset.
+    if (!core::clock_offset_in_range(hours, minutes))
+        return 0;
+    return 60 * hours + minutes;
 }
 
 }

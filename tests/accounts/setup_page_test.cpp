@@ -62,14 +62,19 @@ TEST_F(SetupPageTest, HourDifferenceIsStoredAndMovesEbayTime)
     EXPECT_EQ(ctx().ebay_time, book.clock.now().addSecs(8 * 3600));
 }
 
-TEST_F(SetupPageTest, AnHourDifferenceThatIsNoNumberIsRefused)
+TEST_F(SetupPageTest, AnHourDifferenceThatIsNoNumberOrOutOfRangeIsRefused)
 {
-    form.set_text(21, "eight");
-    page.save();
-    EXPECT_EQ(status(), "You must enter the time difference in whole hours before exiting");
-    EXPECT_EQ(form.focused, 21);
-    EXPECT_EQ(book.db().scalar("SELECT Ebay_hour_difference FROM Misc").toInt(), 0);
-    EXPECT_EQ(tabs_enabled, 0);
+    // The last two would run eBay's clock out of range.
+    for (const char* text : {"eight", "9223372036854775807", "-878401"}) {
+        book.status_bar.show_status(QString());
+        form.focused = -1;
+        form.set_text(21, text);
+        page.save();
+        EXPECT_EQ(status(), "You must enter the time difference in whole hours before exiting") << text;
+        EXPECT_EQ(form.focused, 21) << text;
+        EXPECT_EQ(book.db().scalar("SELECT Ebay_hour_difference FROM Misc").toLongLong(), 0) << text;
+        EXPECT_EQ(tabs_enabled, 0) << text;
+    }
 }
 
 TEST_F(SetupPageTest, SetDefaultShowsTheDefaultColoursAndSaveStoresThem)
