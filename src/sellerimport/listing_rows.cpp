@@ -82,7 +82,8 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
     l.reserve = t.reserve_price.value_or(core::Money());
     l.insurance = t.insurance_fee.value_or(core::Money());
     if (t.has_shipping_option)
-        l.shipping = t.shipping_cost.value_or(core::Money()) + t.shipping_additional_cost.value_or(core::Money());
+        // A sum beyond the range counts as no shipping given.
+        l.shipping = t.shipping_cost.value_or(core::Money()).plus(t.shipping_additional_cost.value_or(core::Money())).value_or(core::Money());
 
     ListingValues& v = l.values;
     v.listing_type = ebayapi::listing_type_code(t.listing_type.value_or(QString()));
@@ -255,13 +256,15 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     // totals the user entered.
     const core::Money ship = l.shipping.is_zero() ? money(stored(8)) : l.shipping;
     const core::Money insure = l.insurance.is_zero() ? money(stored(9)) : l.insurance;
-    core::Money purchase = money(stored(10));
-    for (int i = 11; i <= 17; ++i)
-        purchase += money(stored(i));
-    if (adding || money(stored(18)).is_zero())
-        put("total_charges", (ship + insure).to_db());
-    if (adding || money(stored(19)).is_zero())
-        put("total_purchase", purchase.to_db());
+    // A total beyond the range is not written.
+    std::optional<core::Money> purchase = money(stored(10));
+    for (int i = 11; i <= 17 && purchase; ++i)
+        purchase = purchase->plus(money(stored(i)));
+    const std::optional<core::Money> charges = ship.plus(insure);
+    if ((adding || money(stored(18)).is_zero()) && charges)
+        put("total_charges", charges->to_db());
+    if ((adding || money(stored(19)).is_zero()) && purchase)
+        put("total_purchase", purchase->to_db());
     put("lastupdated", now_text_);
 
     const bool met = reserve_met(row_price, l.reserve);

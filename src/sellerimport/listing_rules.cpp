@@ -25,11 +25,14 @@ void quantity_rule(ListingValues& v, const QString& nothing_sold, const char* so
         v.price = core::Money();
     } else if (v.quantity_sold > 0) {
         if (!v.buyer_id.isEmpty()) {
+            // A total beyond the range could not be read: the stored price stays.
             if (v.price)
-                v.price = *v.price * v.quantity_sold;
+                v.price = v.price->times(v.quantity_sold);
         } else {
             set_buyer(v, counted(v.quantity_sold, sold_text));
-            v.quantity_left = v.quantity - v.quantity_sold;
+            qint64 left = 0;
+            if (!__builtin_sub_overflow(v.quantity, v.quantity_sold, &left))
+                v.quantity_left = left;
         }
     }
     if (v.quantity_left == 0)
