@@ -40,9 +40,9 @@ std::optional<Money> parse_digits(QStringView text, QChar point, QStringView gro
             any_digit = true;
             const int d = c.digitValue();
             if (!after_point) {
-                if (whole > (std::numeric_limits<qint64>::max() / Money::scale - 9) / 10)
+                if (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, d, &whole) ||
+                    whole > std::numeric_limits<qint64>::max() / Money::scale)
                     return std::nullopt;
-                whole = whole * 10 + d;
             } else if (frac_digits < 4) {
                 frac = frac * 10 + d;
                 ++frac_digits;
@@ -65,9 +65,12 @@ std::optional<Money> parse_digits(QStringView text, QChar point, QStringView gro
         frac *= 10;
         ++frac_digits;
     }
-    qint64 units = whole * Money::scale + frac;
-    if (round_digit > 5 || (round_digit == 5 && (sticky || (units % 2) != 0)))
-        ++units;
+    // The amount and its rounding must fit, as the largest amount the book holds does.
+    qint64 units = 0;
+    if (__builtin_add_overflow(whole * Money::scale, frac, &units))
+        return std::nullopt;
+    if ((round_digit > 5 || (round_digit == 5 && (sticky || (units % 2) != 0))) && __builtin_add_overflow(units, 1, &units))
+        return std::nullopt;
     return Money::from_units(negative ? -units : units);
 }
 

@@ -78,8 +78,15 @@ TEST(Money, DoublesBeyondTheRangeAreHeldAtItsEnds)
 
 TEST(Money, TheLargestAmountParsesAndOneDigitMoreIsRefused)
 {
-    EXPECT_EQ(Money::parse_plain(u"922337203685469.9999")->units(), 9223372036854699999);
+    const Money most = Money::from_units(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(Money::parse_plain(u"922337203685477.5807"), most);
+    EXPECT_EQ(Money::parse_plain(u"-922337203685477.5807"), -most);
+    EXPECT_FALSE(Money::parse_plain(u"922337203685477.5808").has_value());
+    EXPECT_FALSE(Money::parse_plain(u"922337203685477.58075").has_value()) << "rounds up past the end";
     EXPECT_FALSE(Money::parse_plain(u"9223372036854770").has_value());
+    EXPECT_FALSE(Money::parse_plain(u"99999999999999999999999").has_value());
+    // What the program writes of the largest amount reads back.
+    EXPECT_TRUE(Money::parse_plain(most.to_plain()).has_value());
     // A long run of group separators reads as the number it spells.
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     EXPECT_EQ(Money::parse(QStringLiteral("1") + QStringLiteral(",0").repeated(5) + QStringLiteral(".5"), us)->units(),
