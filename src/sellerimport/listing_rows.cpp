@@ -81,9 +81,13 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
     l.buyitnow = t.buy_it_now_price.value_or(core::Money());
     l.reserve = t.reserve_price.value_or(core::Money());
     l.insurance = t.insurance_fee.value_or(core::Money());
-    if (t.has_shipping_option)
+    bool shipping_out_of_range = false;
+    if (t.has_shipping_option) {
         // A sum beyond the range counts as no shipping given.
-        l.shipping = t.shipping_cost.value_or(core::Money()).plus(t.shipping_additional_cost.value_or(core::Money())).value_or(core::Money());
+        const auto shipping = t.shipping_cost.value_or(core::Money()).plus(t.shipping_additional_cost.value_or(core::Money()));
+        l.shipping = shipping.value_or(core::Money());
+        shipping_out_of_range = !shipping;
+    }
 
     ListingValues& v = l.values;
     v.listing_type = ebayapi::listing_type_code(t.listing_type.value_or(QString()));
@@ -96,6 +100,7 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
         v.buyer_email = t.high_bidder_email.value_or(QString());
     }
     apply_listing_type_rules(v);
+    v.out_of_range = v.out_of_range || shipping_out_of_range;
     return l;
 }
 
@@ -186,6 +191,8 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
         return Outcome::LeftAlone;
     if (found && row[2].toLongLong() != 0)
         return Outcome::LeftAlone;
+    if (l.values.out_of_range && !unreadable_items_.contains(l.item))
+        unreadable_items_ << l.item;
     const bool adding = !found;
     auto stored = [&](int i) { return row[size_t(i)]; };
 
@@ -301,6 +308,11 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     statement(QStringLiteral("UPDATE seller SET ") + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE rowid = ?"))
         .execute(values);
     return Outcome::Updated;
+}
+
+QStringList ListingRowWriter::take_unreadable_items()
+{
+    return std::exchange(unreadable_items_, {});
 }
 
 qint64 ebay_offset_minutes(db::Database& db)

@@ -58,6 +58,7 @@ TEST(ListingTypeRulesRange, TotalsBeyondTheRangeAreLeftUnread)
     v.price = Money::parse_plain(u"92233720368547.00");
     apply_listing_type_rules(v);
     EXPECT_EQ(v.price, std::nullopt);
+    EXPECT_TRUE(v.out_of_range);
 
     ListingValues w;
     w.listing_type = QStringLiteral("9");
@@ -67,6 +68,7 @@ TEST(ListingTypeRulesRange, TotalsBeyondTheRangeAreLeftUnread)
     apply_listing_type_rules(w);
     EXPECT_EQ(w.buyer_id, QStringLiteral("1 Fixed Price Sales"));
     EXPECT_EQ(w.quantity_left, std::numeric_limits<qint64>::min());
+    EXPECT_TRUE(w.out_of_range);
 }
 
 INSTANTIATE_TEST_SUITE_P(
