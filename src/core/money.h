@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <compare>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -43,6 +44,13 @@ public:
     // beyond the range, so the caller can treat it as unreadable.
     constexpr std::optional<Money> plus(Money o) const { return known(added(units_, o.units_)); }
     constexpr std::optional<Money> times(qint64 n) const { return known(multiplied(units_, n)); }
+    // For what is only shown: a sum beyond the range is held at its end.
+    constexpr Money clamped_plus(Money o) const
+    {
+        if (const auto sum = added(units_, o.units_))
+            return from_units(*sum);
+        return from_units(o.units_ > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
+    }
 
     // The operators throw std::overflow_error rather than wrap.
     constexpr Money operator+(Money o) const { return from_units(checked(added(units_, o.units_))); }

@@ -92,3 +92,12 @@ TEST(Money, TheLargestAmountParsesAndOneDigitMoreIsRefused)
     EXPECT_EQ(Money::parse(QStringLiteral("1") + QStringLiteral(",0").repeated(5) + QStringLiteral(".5"), us)->units(),
               1000005000);
 }
+
+TEST(Money, ShownSumsAreHeldAtTheEndsOfTheRange)
+{
+    const Money most = Money::from_units(std::numeric_limits<qint64>::max());
+    const Money least = Money::from_units(std::numeric_limits<qint64>::min());
+    EXPECT_EQ(most.clamped_plus(Money::from_cents(1)), most);
+    EXPECT_EQ(least.clamped_plus(Money::from_cents(-1)), least);
+    EXPECT_EQ(Money::from_cents(150).clamped_plus(Money::from_cents(-50)), Money::from_cents(100));
+}
