@@ -8,7 +8,8 @@ using gavelry::core::Money;
 static void BM_MoneyParseGroupedText(benchmark::State& state)
 {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const QString text = QStringLiteral("1") + QStringLiteral(",000").repeated(state.range(0)) + QStringLiteral("x");
+    // Zeros never overflow, so the whole text is read.
+    const QString text = QStringLiteral("0") + QStringLiteral(",000").repeated(state.range(0)) + QStringLiteral(".5");
     for (auto _ : state)
         benchmark::DoNotOptimize(Money::parse(text, us));
     state.SetComplexityN(state.range(0));
