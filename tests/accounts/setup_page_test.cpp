@@ -4,6 +4,8 @@
 #include "core/setting_values.h"
 #include "platform/secrets/file_secret_store.h"
 
+#include <cmath>
+
 using namespace gavelry;
 using core::PromptAnswer;
 
@@ -103,6 +105,19 @@ TEST_F(SetupPageTest, ACancelledColourDialogChangesNothing)
     EXPECT_EQ(form.colour(29), QColor(1, 2, 3));
     ASSERT_TRUE(applied);
     EXPECT_EQ(applied->odd, QColor(1, 2, 3));
+}
+
+TEST_F(SetupPageTest, ATaxRateThatIsNoFiniteNumberIsRefused)
+{
+    for (const char* text : {"8%", "inf", "nan", "1e400"}) {
+        book.status_bar.show_status(QString());
+        form.focused = -1;
+        form.set_text(27, text);
+        page.save();
+        EXPECT_EQ(status(), "You must enter a number for the sales tax rate before exiting") << text;
+        EXPECT_EQ(form.focused, 27) << text;
+        EXPECT_TRUE(bob("taxrate").isNull() || std::isfinite(bob("taxrate").toDouble())) << text;
+    }
 }
 
 TEST_F(SetupPageTest, SaveKeepsTheAccountsSiteAndStoresTheBoxes)
