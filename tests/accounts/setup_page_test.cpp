@@ -4,7 +4,6 @@
 #include "core/setting_values.h"
 #include "platform/secrets/file_secret_store.h"
 
-#include <cmath>
 
 using namespace gavelry;
 using core::PromptAnswer;
@@ -64,21 +63,6 @@ TEST_F(SetupPageTest, HourDifferenceIsStoredAndMovesEbayTime)
     EXPECT_EQ(ctx().ebay_time, book.clock.now().addSecs(8 * 3600));
 }
 
-TEST_F(SetupPageTest, AnHourDifferenceThatIsNoNumberOrOutOfRangeIsRefused)
-{
-    // The last two would run eBay's clock out of range.
-    for (const char* text : {"eight", "9223372036854775807", "-878401"}) {
-        book.status_bar.show_status(QString());
-        form.focused = -1;
-        form.set_text(21, text);
-        page.save();
-        EXPECT_EQ(status(), "You must enter the time difference in whole hours before exiting") << text;
-        EXPECT_EQ(form.focused, 21) << text;
-        EXPECT_EQ(book.db().scalar("SELECT Ebay_hour_difference FROM Misc").toLongLong(), 0) << text;
-        EXPECT_EQ(tabs_enabled, 0) << text;
-    }
-}
-
 TEST_F(SetupPageTest, SetDefaultShowsTheDefaultColoursAndSaveStoresThem)
 {
     form.set_checked(6, true);
@@ -107,16 +91,31 @@ TEST_F(SetupPageTest, ACancelledColourDialogChangesNothing)
     EXPECT_EQ(applied->odd, QColor(1, 2, 3));
 }
 
-TEST_F(SetupPageTest, ATaxRateThatIsNoFiniteNumberIsRefused)
+TEST_F(SetupPageTest, ABoxThatIsNoUsableNumberIsRefusedWithItsMessage)
 {
-    for (const char* text : {"8%", "inf", "nan", "1e400"}) {
+    const QString hours = QStringLiteral("You must enter the time difference in whole hours before exiting");
+    const QString rate = QStringLiteral("You must enter a number for the sales tax rate before exiting");
+    struct Case {
+        int box;
+        const char* text;
+        const QString& message;
+    };
+    // Hours that would run eBay's clock out of range, and rates no tax can be worked out with.
+    const Case cases[] = {{21, "eight", hours}, {21, "9223372036854775807", hours}, {21, "-878401", hours},
+                          {27, "8%", rate},     {27, "inf", rate},                  {27, "nan", rate},
+                          {27, "1e400", rate}};
+    for (const Case& c : cases) {
         book.status_bar.show_status(QString());
         form.focused = -1;
-        form.set_text(27, text);
+        form.set_text(21, "0");
+        form.set_text(27, "");
+        form.set_text(c.box, c.text);
         page.save();
-        EXPECT_EQ(status(), "You must enter a number for the sales tax rate before exiting") << text;
-        EXPECT_EQ(form.focused, 27) << text;
-        EXPECT_TRUE(bob("taxrate").isNull() || std::isfinite(bob("taxrate").toDouble())) << text;
+        EXPECT_EQ(status(), c.message) << c.text;
+        EXPECT_EQ(form.focused, c.box) << c.text;
+        EXPECT_EQ(book.db().scalar("SELECT Ebay_hour_difference FROM Misc").toLongLong(), 0) << c.text;
+        EXPECT_TRUE(bob("taxrate").isNull()) << c.text;
+        EXPECT_EQ(tabs_enabled, 0) << c.text;
     }
 }
 
