@@ -228,8 +228,12 @@ void ListBarRules::get_auction_details()
     // An empty cost leaves the charges box as it was: their sum is empty too.
     if (ship.isNull() || insure.isNull())
         return;
+    // A sum beyond the range leaves it as it was too.
+    const auto charges = core::Money::from_db(ship).plus(core::Money::from_db(insure));
+    if (!charges)
+        return;
     // The box is bound to total_charges, so its new text is a pending edit of the row.
-    seller.set_value(QStringLiteral("total_charges"), (core::Money::from_db(ship) + core::Money::from_db(insure)).to_db());
+    seller.set_value(QStringLiteral("total_charges"), charges->to_db());
     run(commands_.show_seller_row);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/secrets/secret_store.h"
 
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 namespace gavelry::sellerimport {
@@ -38,7 +39,8 @@ QString ebay_message(const ebayapi::ErrorElement& error)
 QString standard_text(qint32 number)
 {
     using namespace failure_number;
-    static constexpr std::array<std::pair<qint32, const char*>, 10> texts = {{
+    static constexpr std::array<std::pair<qint32, const char*>, 11> texts = {{
+        {overflow, "Overflow"},
         {type_mismatch, "Type mismatch"},
         {path_file_access, "Path/File access error"},
         {object_not_set, "Object variable or With block variable not set"},
@@ -102,6 +104,11 @@ ImportFailure current_failure()
     } catch (const secrets::SecretStoreError& e) {
         f.kind = FailureKind::SecretStore;
         f.number = 0;
+        f.detail = QString::fromUtf8(e.what());
+    } catch (const std::overflow_error& e) {
+        // A sum of the book's own amounts beyond the range.
+        f.kind = FailureKind::Database;
+        f.number = failure_number::overflow;
         f.detail = QString::fromUtf8(e.what());
     }
     return f;
@@ -178,6 +185,16 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
         return;
     }
     general_failure_box(ctx.prompter, failure.number, failure.detail);
+}
+
+void report_unreadable_items(core::AppContext& ctx, const QStringList& items)
+{
+    if (items.isEmpty())
+        return;
+    QString text = QStringLiteral("eBay gave values out of range for these items; they were left as they were:");
+    for (const QString& item : items)
+        text += QStringLiteral("\nItem Number ") + item;
+    ctx.prompter.warning(text, QStringLiteral("Items Not Read"));
 }
 
 }

@@ -3,6 +3,7 @@
 #include "ebayapi/ebay_errors.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace gavelry::core {
@@ -19,6 +20,7 @@ namespace gavelry::sellerimport {
 // The failure numbers the import handlers tell apart, and the ones our own
 // failures are given so that the boxes read as they always did.
 namespace failure_number {
+inline constexpr qint32 overflow = 6;
 inline constexpr qint32 type_mismatch = 13;
 inline constexpr qint32 path_file_access = 75;
 inline constexpr qint32 object_not_set = 91;
@@ -81,5 +83,9 @@ void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& f
 // The handling of the seller events, transactions and single item imports:
 // the connection box first when the connection was lost, then "Error N".
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure);
+
+// After a run: names the items with a value out of range, which were written
+// without it (the field kept what it had). Nothing is shown for none.
+void report_unreadable_items(core::AppContext& ctx, const QStringList& items);
 
 }

@@ -233,6 +233,26 @@ TEST_F(UtilityCallsTest, SetReturnUrlWithoutThePageHostSaysWhatToFill)
     EXPECT_TRUE(production.requests().empty());
 }
 
+TEST_F(UtilityCallsTest, APageHostThatWouldCloseTheSectionStaysInsideIt)
+{
+    ctx().api_menu.production_apikeys = false;
+    const QString host = QStringLiteral("pages.example.com]]><RuName>evil<x>&y");
+    book.settings.set(setting::return_page_host, host);
+    calls.API_setreturnURL();
+
+    const auto set = sandbox.requests_for("SetReturnURL");
+    ASSERT_EQ(set.size(), 1u);
+    pugi::xml_document sent;
+    ASSERT_TRUE(sent.load_string(set[0].body.c_str())) << set[0].body;
+    const pugi::xml_node request = sent.child("request");
+    std::string accept;
+    for (const pugi::xml_node part : request.child("AcceptURL").children())
+        accept += part.value();
+    EXPECT_EQ(QString::fromStdString(accept), QStringLiteral(" https://") + host + QStringLiteral("/~gavelry/ebay/accept.htm "));
+    EXPECT_EQ(std::distance(request.children("RuName").begin(), request.children("RuName").end()), 1);
+    EXPECT_STREQ(request.child_value("RuName"), "Tesselon-sandapp-gavelry");
+}
+
 TEST_F(UtilityCallsTest, LogoUrlTakesTheLastLogoAndFailsSilently)
 {
     production.edit([](fake_ebay::State& s) {
