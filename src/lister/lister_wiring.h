@@ -16,6 +16,7 @@ class frmmainfrm;
 namespace gavelry::lister {
 
 class ListerPage;
+class ListingEditorWiring;
 
 // Puts the "Lister (F7)" page on SSTab1 page 5 and fills the window's
 // listing preference seams. Made before the window's load (which fills the
@@ -29,6 +30,8 @@ public:
 
     ListerPage& page() { return *page_; }
     ListerFieldRules& rules() { return *rules_; }
+    // The listing's own fields and commands (new listing, checks, preview).
+    ListingEditorWiring& editor() { return *editor_; }
 
     // The current account's row onto the page; nothing without a row.
     void load_lister_settings();
@@ -45,6 +48,7 @@ private:
     ListerPage* page_;
     std::unique_ptr<ListerFieldRules> rules_;
     std::unique_ptr<ListerPreferences> preferences_;
+    ListingEditorWiring* editor_;
 };
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row);

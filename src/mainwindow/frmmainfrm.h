@@ -67,6 +67,9 @@ public:
         // preview, the category import and bulk listing before they read
         // it; false when a box was refused and the command must stop.
         std::function<bool()> save_bulk_listing_values;
+        // "Load Category Numbers": the category tree of the account's site
+        // built again; unset, the button only reports.
+        std::function<void()> check_categories;
         // SSTab1 showed another page; the page refresh fills it.
         std::function<void()> tab_refresh;
         // The layout changed: the list bar shows that layout's items.

@@ -189,6 +189,19 @@ void RecordPanel::build_bindings()
     bind(QStringLiteral("status_date_txt_5"), 1, "Status_date", Kind::ShortDate);
 }
 
+void RecordPanel::bind_listing_editor()
+{
+    // The editor's element numbers are not the tables': element 2 is the editor's own.
+    bind(QStringLiteral("title_txt_2"), 0, "Title", Kind::Text);
+    bind(QStringLiteral("Minbid_txt_2"), 0, "Minbid", Kind::Money);
+    bind(QStringLiteral("Quantity_txt_2"), 0, "quantity", Kind::Integer);
+    bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo);
+    bind(QStringLiteral("Description1_txt_2"), 0, "Description1", Kind::Memo);
+    bind(QStringLiteral("category_no_txt_0"), 0, "category_no", Kind::Text);
+    bind(QStringLiteral("category_no_txt_1"), 0, "category_no2", Kind::Text);
+    show_row(0);
+}
+
 void RecordPanel::connect_binding(const Bound& b)
 {
     QWidget* w = b.widget;

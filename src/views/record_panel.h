@@ -61,6 +61,11 @@ public:
     };
     void set_window_hooks(WindowHooks hooks) { hooks_ = std::move(hooks); }
 
+    // Binds the listing editor's boxes (title_txt_2 ...) to the seller row,
+    // once its page is in the window; boxes not there yet are bound by a
+    // later call.
+    void bind_listing_editor();
+
     // Reposition of a data control (element 0: seller, 1: Bidder): its
     // controls show the new current row, then auction_end_time, the listing
     // type and the fee totals; on the browser page the page is refreshed.

@@ -37,7 +37,12 @@ BrowserView::BrowserView(QWidget* parent) : QWidget(parent)
     view_ = std::make_unique<QWebEngineView>();
     view_->setObjectName(QStringLiteral("web_view"));
     view_->setPage(page_.get());
-    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // A page the program wrote shows the seller's pictures from the web, but
+    // reads no other local file (its scripts are off, see allow_navigation).
+    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    // The program's own pages are UTF-8 and say no charset of their own.
+    page_->settings()->setDefaultTextEncoding(QStringLiteral("utf-8"));
     page_->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
 
     auto* layout = new QVBoxLayout(this);
