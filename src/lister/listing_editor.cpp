@@ -36,7 +36,6 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(QStringLiteral("Listin
     setObjectName(QStringLiteral("listing_editor"));
     auto* grid = new QGridLayout(this);
 
-    // Made in the order Tab should visit them.
     auto* title = named<QLineEdit>("title_txt_2", this);
     title->setMinimumWidth(320);
     auto* bid = named<QLineEdit>("Minbid_txt_2", this);
@@ -52,13 +51,15 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(QStringLiteral("Listin
     // Tab leaves the box: a tab in a listing's description is rarely meant.
     description->setTabChangesFocus(true);
     const int line = description->fontMetrics().lineSpacing();
-    description->setFixedHeight(line * 4 + 12);
+    description->setFixedHeight(line * 3 + 12);
     load_categories_ = named<QPushButton>("ctbutton_0", this);
     load_categories_->setText(QStringLiteral("Load Category Numbers"));
     preview_ = named<QPushButton>("ctbutton_1", this);
     preview_->setText(QStringLiteral("Preview Auction"));
     toolbar_ = named<QWidget>("listing_toolbar", this);
     (new QHBoxLayout(toolbar_))->setContentsMargins(0, 0, 0, 0);
+
+    tab_chain_ = {title, bid, quantity, location_, footer_, description, load_categories_, preview_};
 
     grid->addWidget(caption(QStringLiteral("Title"), title, this), 0, 0);
     grid->addWidget(title, 0, 1, 1, 3);
@@ -93,6 +94,28 @@ void ListingEditor::show_listing_buttons(QAction* validate, QAction* bulk)
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setFocusPolicy(Qt::StrongFocus);
         toolbar_->layout()->addWidget(button);
+        tab_chain_.push_back(button);
+    }
+}
+
+}
+
+namespace gavelry::lister {
+
+void ListingEditor::showEvent(QShowEvent* event)
+{
+    QGroupBox::showEvent(event);
+    if (tab_order_set_ || !tab_target_)
+        return;
+    tab_order_set_ = true;
+    // Each control in turn goes in just before the target, after the last
+    // control that Tab can reach (the chain is only reordered from one).
+    QWidget* previous = tab_target_->previousInFocusChain();
+    while (previous != tab_target_ && (!(previous->focusPolicy() & Qt::TabFocus) || previous->focusProxy()))
+        previous = previous->previousInFocusChain();
+    for (QWidget* w : tab_chain_) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
     }
 }
 

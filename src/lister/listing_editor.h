@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QPointer>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -23,9 +25,16 @@ public:
     // on/off state serves both places.
     void show_listing_buttons(QAction* validate, QAction* bulk);
 
+    // Tab visits the editor's controls first, then before and what follows
+    // it; set when the editor is first shown, once every page's controls exist.
+    void tab_before(QWidget* before) { tab_target_ = before; }
+
     QLineEdit& location_txt_1() const { return *location_; }
     QCheckBox& footerdescription_chk() const { return *footer_; }
     QPushButton& ctbutton(int index) const { return index == 0 ? *load_categories_ : *preview_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QLineEdit* location_ = nullptr;
@@ -33,6 +42,10 @@ private:
     QPushButton* load_categories_ = nullptr;
     QPushButton* preview_ = nullptr;
     QWidget* toolbar_ = nullptr;
+    // The controls in the order Tab visits them.
+    std::vector<QWidget*> tab_chain_;
+    QPointer<QWidget> tab_target_;
+    bool tab_order_set_ = false;
 };
 
 }

@@ -46,6 +46,7 @@ ListingEditorWiring::ListingEditorWiring(mainwindow::frmmainfrm& window, db::Dat
             browser->listing_button(button)->setEnabled(false);
         editor_->show_listing_buttons(browser->listing_button(1), browser->listing_button(2));
     }
+    editor_->tab_before(&page.SSTab2());
     window.record_panel().bind_listing_editor();
 
     for (int i : {0, 1})

@@ -272,6 +272,31 @@ TEST_F(ListingEditorTest, TheFieldsHaveTheirCaptionsAndTips)
     EXPECT_EQ(w<QToolButton>("ctToolBar3_2_button").defaultAction(), &toolbar_button(2));
 }
 
+TEST_F(ListingEditorTest, TabVisitsTheListingFieldsAndTheToolbarThenThePreferences)
+{
+    open();
+    window.set_current_page(5);
+    QApplication::setActiveWindow(&window);
+    toolbar_button(1).setEnabled(true);
+    toolbar_button(2).setEnabled(true);
+    w("title_txt_2").setFocus();
+
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+
+    EXPECT_EQ(visited.mid(0, 8), (QStringList{"title_txt_2", "Minbid_txt_2", "Quantity_txt_2", "location_txt_1",
+                                              "footerdescription_chk", "Description1_txt_2", "ctbutton_0", "ctbutton_1"}));
+    EXPECT_EQ(visited.mid(8), (QStringList{"ctToolBar3_1_button", "ctToolBar3_2_button"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // Where the category boxes sit in the chain is the category page's choice.
+    while (QApplication::focusWidget()->objectName().startsWith("category_no_txt_"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(w("SSTab2").isAncestorOf(QApplication::focusWidget())) << QApplication::focusWidget()->objectName().toStdString();
+}
+
 // ---- the mandatory checks on the window ----
 
 TEST_F(ListingEditorTest, TheCheckReadsTheBoxesShowsTheFirstFailureAndFocusesItsBox)
