@@ -31,10 +31,13 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
 
 }
 
-ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(QStringLiteral("Listing"), parent)
+ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(parent)
 {
     setObjectName(QStringLiteral("listing_editor"));
     auto* grid = new QGridLayout(this);
+    // Room enough for the preferences below without scrolling at 1366x768.
+    grid->setContentsMargins(6, 6, 6, 4);
+    grid->setVerticalSpacing(4);
 
     auto* title = named<QLineEdit>("title_txt_2", this);
     title->setMinimumWidth(320);
@@ -73,6 +76,7 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(QStringLiteral("Listin
     grid->addWidget(caption(QStringLiteral("Description"), description, this), 2, 0, Qt::AlignTop);
     grid->addWidget(description, 2, 1, 1, 7);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
     buttons->addWidget(load_categories_);
     buttons->addWidget(preview_);
     buttons->addSpacing(12);
