@@ -41,11 +41,9 @@ ListingEditorWiring::ListingEditorWiring(mainwindow::frmmainfrm& window, db::Dat
     // Above the preferences, as the listing comes first.
     if (auto* layout = qobject_cast<QVBoxLayout*>(page.layout()))
         layout->insertWidget(0, editor_);
-    if (browser::BrowserPage* browser = window.browser()) {
-        for (int button : {1, 2})
-            browser->listing_button(button)->setEnabled(false);
+    // Off until a preview, as the browser page makes them.
+    if (browser::BrowserPage* browser = window.browser())
         editor_->show_listing_buttons(browser->listing_button(1), browser->listing_button(2));
-    }
     editor_->tab_before(&page.SSTab2());
     window.record_panel().bind_listing_editor();
 
