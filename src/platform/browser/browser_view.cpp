@@ -41,8 +41,6 @@ BrowserView::BrowserView(QWidget* parent) : QWidget(parent)
     // reads no other local file (its scripts are off, see allow_navigation).
     page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    // The program's own pages are UTF-8 and say no charset of their own.
-    page_->settings()->setDefaultTextEncoding(QStringLiteral("utf-8"));
     page_->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
 
     auto* layout = new QVBoxLayout(this);
