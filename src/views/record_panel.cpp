@@ -205,6 +205,17 @@ void RecordPanel::build_bindings()
     bind(QStringLiteral("location_txt_0"), 0, "Location", Kind::AccountText);
 }
 
+void RecordPanel::bind_listing_editor()
+{
+    // The editor's element numbers are not the tables': element 2 is the editor's own.
+    bind(QStringLiteral("title_txt_2"), 0, "Title", Kind::Text);
+    bind(QStringLiteral("Minbid_txt_2"), 0, "Minbid", Kind::Money);
+    bind(QStringLiteral("Quantity_txt_2"), 0, "quantity", Kind::Integer);
+    bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo);
+    bind(QStringLiteral("Description1_txt_2"), 0, "Description1", Kind::Memo);
+    show_row(0);
+}
+
 void RecordPanel::connect_binding(const Bound& b)
 {
     QWidget* w = b.widget;

@@ -65,6 +65,10 @@ public:
     // (element 0: seller, 1: Bidder). Text that code writes into it, as a
     // category pick does, reaches the row as typing does.
     void bind_written_text(QLineEdit& box, int element, const char* field);
+    // Binds the listing editor's boxes (title_txt_2 ...) to the seller row,
+    // once its page is in the window; boxes not there yet are bound by a
+    // later call.
+    void bind_listing_editor();
 
     // Reposition of a data control (element 0: seller, 1: Bidder): its
     // controls show the new current row, then auction_end_time, the listing
