@@ -49,10 +49,8 @@ CategoryWiring::CategoryWiring(mainwindow::frmmainfrm& window, db::DataControl& 
     window.seams.check_categories = [this] { check_categories(); };
 }
 
-CategoryWiring::~CategoryWiring()
-{
-    window_.seams.check_categories = nullptr;
-}
+// The window's seams are gone by now (the window destroys its children last).
+CategoryWiring::~CategoryWiring() = default;
 
 void CategoryWiring::load_categories()
 {
