@@ -86,6 +86,8 @@ public:
     bool listing_check_failed = false;
     // Once set, eBay replies no longer reset Misc.Ebay_hour_difference this run.
     bool clock_offset_taken = false;
+    // The full path last chosen in a save dialog (reports, pictures); the next one starts there.
+    QString last_dialog_file;
 };
 
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace gavelry::lister {
+
+// A picture file as a slot view shows it: a missing, unreadable or
+// non-picture file gives a null image and zero details, never an error.
+struct PictureFile {
+    QImage image;
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 file_size = 0;
+    // Bits per pixel that carry colour (a JPEG gives 24).
+    qint64 depth = 0;
+
+    bool loaded() const { return !image.isNull(); }
+    static PictureFile read(const QString& path);
+};
+
+}
