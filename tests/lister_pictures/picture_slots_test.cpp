@@ -80,6 +80,10 @@ TEST_F(PictureSlotsTest, NullFieldsShowThePlaceholderAndBrowseFillsTheSelectedSl
     tool(5);
     EXPECT_EQ(stored("seller", "pic_location4"), back);
     EXPECT_EQ(slot(4).path(), back);
+    // Browse hands the selection back to slot 0, and the page marks it.
+    EXPECT_EQ(pictures.picture_slots().selected_picture_slot(), 0);
+    EXPECT_TRUE(slot(0).selected());
+    EXPECT_FALSE(slot(4).selected());
     EXPECT_EQ(slot(4).picture().width, 90);
     EXPECT_TRUE(stored("seller", "pic_name").isNull());
     ASSERT_EQ(files.shown.size(), 1u);

@@ -44,6 +44,11 @@ TEST_F(PictureToolbarTest, OnlyBrowseIsOnInTheBuyerLayout)
     open("Bidder");
     for (int i = 1; i <= 6; ++i)
         EXPECT_EQ(w<QAction>(QStringLiteral("ctToolBar8_%1").arg(i)).isEnabled(), i == 5) << i;
+    // The buyer's own boxes take the place of the seller's.
+    for (const char* name : {"image_loc_txt", "pic_name_txt"}) {
+        EXPECT_TRUE(w<QLineEdit>(QStringLiteral("%1_0").arg(QLatin1String(name))).isHidden()) << name;
+        EXPECT_FALSE(w<QLineEdit>(QStringLiteral("%1_1").arg(QLatin1String(name))).isHidden()) << name;
+    }
     window.auction_views().Auction_type_lst_Click("Seller");
     for (int i = 1; i <= 6; ++i)
         EXPECT_TRUE(w<QAction>(QStringLiteral("ctToolBar8_%1").arg(i)).isEnabled()) << i;
@@ -172,6 +177,7 @@ TEST_F(PictureToolbarTest, BuyerBrowseFillsTheBidderRowAndNoSellerRow)
     EXPECT_EQ(stored("Bidder", "Pic_location"), back);
     EXPECT_EQ(stored("Bidder", "Pic_name"), "Lot17-Back.JPG");
     EXPECT_EQ(box("image_loc_txt_1"), back);
+    EXPECT_EQ(box("pic_name_txt_1"), "Lot17-Back.JPG");
     EXPECT_EQ(slot(0).path(), back);
     EXPECT_FALSE(slot(0).isHidden());
     window.auction_views().Auction_type_lst_Click("Seller");

@@ -63,6 +63,7 @@ PicturePage::PicturePage(QWidget* parent) : QWidget(parent)
         grid->addWidget(view, slot / 3, slot % 3);
         views_[std::size_t(slot)] = view;
     }
+    views_[0]->set_selected(true);
     middle->addLayout(grid);
     auto* view_buttons = new QVBoxLayout;
     const char* captions[] = {"Best Fit", "Fit to Width", "Actual Size"};
@@ -100,8 +101,13 @@ PicturePage::PicturePage(QWidget* parent) : QWidget(parent)
     paths->addWidget(image_loc_0_);
     paths->addWidget(image_loc_1_);
     form->addRow(QStringLiteral("Path"), paths);
+    auto* names = new QHBoxLayout;
     pic_name_0_ = line("pic_name_txt_0", location);
-    form->addRow(QStringLiteral("File Name"), pic_name_0_);
+    pic_name_1_ = line("pic_name_txt_1", location);
+    pic_name_1_->hide();
+    names->addWidget(pic_name_0_);
+    names->addWidget(pic_name_1_);
+    form->addRow(QStringLiteral("File Name"), names);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(details);
@@ -141,6 +147,12 @@ void PicturePage::set_slot_visible(int slot, bool visible)
     PicBuf1(slot).setVisible(visible);
 }
 
+void PicturePage::show_selected_slot(int slot)
+{
+    for (int k = 0; k < slot_count; ++k)
+        PicBuf1(k).set_selected(k == slot);
+}
+
 QLineEdit* PicturePage::box(Box b) const
 {
     switch (b) {
@@ -148,6 +160,7 @@ QLineEdit* PicturePage::box(Box b) const
     case Box::image_loc_1: return image_loc_1_;
     case Box::image_loc_2: return picture_url_;
     case Box::pic_name_0: return pic_name_0_;
+    case Box::pic_name_1: return pic_name_1_;
     }
     return nullptr;
 }

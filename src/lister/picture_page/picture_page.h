@@ -35,6 +35,7 @@ public:
     const PictureFile& slot_picture(int slot) const override;
     void set_slot_mode(int slot, ViewMode mode) override;
     void set_slot_visible(int slot, bool visible) override;
+    void show_selected_slot(int slot) override;
     QString text(Box box) const override;
     void set_text(Box box, const QString& text) override;
     void set_label(int element, const QString& text) override;
@@ -55,6 +56,7 @@ private:
     QLineEdit* image_loc_0_ = nullptr;
     QLineEdit* image_loc_1_ = nullptr;
     QLineEdit* pic_name_0_ = nullptr;
+    QLineEdit* pic_name_1_ = nullptr;
     QPointer<QLineEdit> picture_url_;
 };
 

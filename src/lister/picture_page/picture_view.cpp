@@ -27,13 +27,24 @@ void PictureView::set_scaling_mode(int mode)
     update();
 }
 
+void PictureView::set_selected(bool selected)
+{
+    selected_ = selected;
+    update();
+}
+
 void PictureView::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
+    QPainter p(this);
+    if (selected_) {
+        // Drawn around the picture, so it shows whatever the picture covers.
+        p.setPen(QPen(palette().color(QPalette::Highlight), 3));
+        p.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
     if (!picture_.loaded())
         return;
-    QPainter p(this);
-    const QRect area = contentsRect();
+    const QRect area = contentsRect().adjusted(3, 3, -3, -3);
     p.setClipRect(area);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSize size = picture_.image.size();

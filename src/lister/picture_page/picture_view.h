@@ -21,6 +21,8 @@ public:
     const QString& path() const { return path_; }
     int scaling_mode() const { return mode_; }
     void set_scaling_mode(int mode);
+    bool selected() const { return selected_; }
+    void set_selected(bool selected);
 
 signals:
     void clicked();
@@ -33,6 +35,7 @@ private:
     PictureFile picture_;
     QString path_;
     int mode_ = 4;
+    bool selected_ = false;
 };
 
 }

@@ -87,6 +87,7 @@ void PictureWiring::bind_boxes()
         const char* field;
     };
     for (const Binding& b : {Binding{PictureControls::Box::image_loc_1, &views.Bidder(), "Pic_location"},
+                             Binding{PictureControls::Box::pic_name_1, &views.Bidder(), "Pic_name"},
                              Binding{PictureControls::Box::image_loc_2, &views.seller(), "picurl"}}) {
         if (QLineEdit* edit = page_->box(b.box))
             connect(edit, &QLineEdit::textEdited, this, [dc = b.dc, field = QLatin1String(b.field)](const QString& text) {
@@ -104,6 +105,7 @@ void PictureWiring::show_bound_boxes()
 {
     views::AuctionViews& views = window_.auction_views();
     const QVariant location = PictureSlots::current_field(views.Bidder(), QStringLiteral("Pic_location"));
+    const QVariant name = PictureSlots::current_field(views.Bidder(), QStringLiteral("Pic_name"));
     const QVariant url = PictureSlots::current_field(views.seller(), QStringLiteral("picurl"));
     // Only a change is set, so a box being typed in keeps its cursor.
     auto show = [this](PictureControls::Box box, const QVariant& value) {
@@ -112,6 +114,7 @@ void PictureWiring::show_bound_boxes()
             page_->set_text(box, text);
     };
     show(PictureControls::Box::image_loc_1, location);
+    show(PictureControls::Box::pic_name_1, name);
     show(PictureControls::Box::image_loc_2, url);
 }
 

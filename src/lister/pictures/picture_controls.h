@@ -21,6 +21,7 @@ public:
         image_loc_1, // image_loc_txt_1: Bidder.Pic_location
         image_loc_2, // image_loc_txt_2: seller.picurl, on the Lister page
         pic_name_0,  // pic_name_txt_0: file name of the selected picture
+        pic_name_1,  // pic_name_txt_1: Bidder.Pic_name
     };
 
     virtual ~PictureControls() = default;
@@ -31,6 +32,8 @@ public:
     virtual const PictureFile& slot_picture(int slot) const = 0;
     virtual void set_slot_mode(int slot, ViewMode mode) = 0;
     virtual void set_slot_visible(int slot, bool visible) = 0;
+    // Marks the slot that "Browse" and "Delete Image" act on.
+    virtual void show_selected_slot(int slot) = 0;
 
     virtual QString text(Box box) const = 0;
     virtual void set_text(Box box, const QString& text) = 0;

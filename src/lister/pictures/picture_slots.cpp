@@ -82,11 +82,17 @@ void PictureSlots::show_details(int slot)
     controls_.set_label(93, QString::number(p.depth));
 }
 
+void PictureSlots::set_selected_picture_slot(int slot)
+{
+    selected_picture_slot_ = slot;
+    controls_.show_selected_slot(slot);
+}
+
 void PictureSlots::PicBuf1_Click(int slot)
 {
     if (slot < 0 || slot >= slot_count)
         return;
-    selected_picture_slot_ = slot;
+    set_selected_picture_slot(slot);
     // The buyer layout shows the Bidder row's picture; the seller row's
     // details would describe a listing that is not on the screen.
     if (!ctx_.selection.seller_layout())

@@ -47,7 +47,7 @@ public:
     void image_btn3_Click() { set_view_mode(ViewMode::actual_size); }
 
     int selected_picture_slot() const { return selected_picture_slot_; }
-    void set_selected_picture_slot(int slot) { selected_picture_slot_ = slot; }
+    void set_selected_picture_slot(int slot);
 
     // The picture URL box shows url and the seller row takes it when next saved.
     void set_picture_url(const QString& url);

@@ -242,6 +242,7 @@ void PictureToolbar::browse()
         if (ctx_.views)
             ctx_.views->current_row_written(core::ViewTable::Bidder);
         controls_.set_text(PictureControls::Box::image_loc_1, *chosen);
+        controls_.set_text(PictureControls::Box::pic_name_1, title);
         if (shown_as_picture(title)) {
             controls_.load_slot(0, *chosen);
             controls_.set_slot_visible(0, true);
