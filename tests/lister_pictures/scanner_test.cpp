@@ -129,3 +129,26 @@ TEST_F(ScannerTest, AFolderInThePlaceOfTheScanFileShowsAMessageAndChangesNothing
 }
 
 }
+
+namespace {
+
+TEST_F(ScannerTest, ToolbarClicksWhileTheScannerWorksAreIgnored)
+{
+    const SaneConfig config("test\n");
+    open();
+    files.answers = {front};
+    int waits = 0;
+    pictures.toolbar().set_background([&](const std::function<void()>& work) {
+        ++waits;
+        tool(5); // the user clicks "Browse" while the scan runs
+        lister::run_off_ui_thread(work);
+    });
+    tool(2);
+    EXPECT_EQ(waits, 2); // the device list, then the scan
+    EXPECT_TRUE(files.shown.empty());
+    EXPECT_TRUE(QFile::exists(acquired()));
+    tool(5);
+    EXPECT_EQ(stored("seller", "pic_location"), front);
+}
+
+}

@@ -49,8 +49,14 @@ PictureWiring::PictureWiring(mainwindow::frmmainfrm& window, db::DataControl& se
                                                      std::max<int>(0, int(sources.indexOf(current))), false, &ok);
         return ok ? std::optional<QString>(picked) : std::nullopt;
     });
-    toolbar_->set_background([](const std::function<void()>& work) {
+    toolbar_->set_background([this](const std::function<void()>& work) {
+        // The page waits for the scanner; the rest of the window goes on.
         const ui::BusyCursor busy;
+        struct Disabled {
+            QWidget& page;
+            explicit Disabled(QWidget& p) : page(p) { page.setEnabled(false); }
+            ~Disabled() { page.setEnabled(true); }
+        } waiting(*page_);
         run_off_ui_thread(work);
     });
 

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <atomic>
+#include <exception>
 #include <thread>
 
 namespace gavelry::lister {
@@ -76,14 +77,21 @@ void run_off_ui_thread(const std::function<void()>& work)
 {
     QEventLoop loop;
     std::atomic<bool> done = false;
+    std::exception_ptr failure;
     std::thread worker([&] {
-        work();
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         done = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     if (!done)
         loop.exec();
     worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 PictureToolbar::PictureToolbar(core::AppContext& ctx, PictureControls& controls, PictureSlots& picture_slots, PictureRows rows,
@@ -122,17 +130,35 @@ QString PictureToolbar::acquired_path() const
 
 std::optional<QStringList> PictureToolbar::found_sources(const QString& title)
 {
-    try {
-        const QStringList found = scanner_.sources();
-        if (found.isEmpty()) {
-            ctx_.prompter.info(no_device, title);
-            return std::nullopt;
+    // Looking for devices may probe USB and the network: off this thread too.
+    QStringList found;
+    QString failure;
+    in_background([&] {
+        try {
+            found = scanner_.sources();
+        } catch (const ScanError& e) {
+            failure = QString::fromStdString(e.what());
         }
-        return found;
-    } catch (const ScanError& e) {
-        ctx_.prompter.info(QStringLiteral("The scanners could not be listed.\n") + QString::fromStdString(e.what()), title);
+    });
+    if (!failure.isEmpty()) {
+        ctx_.prompter.info(QStringLiteral("The scanners could not be listed.\n") + failure, title);
         return std::nullopt;
     }
+    if (found.isEmpty()) {
+        ctx_.prompter.info(no_device, title);
+        return std::nullopt;
+    }
+    return found;
+}
+
+void PictureToolbar::in_background(const std::function<void()>& work)
+{
+    struct Flag {
+        bool& flag;
+        explicit Flag(bool& f) : flag(f) { flag = true; }
+        ~Flag() { flag = false; }
+    } scanning(scanning_);
+    background_(work);
 }
 
 void PictureToolbar::select_source()
@@ -156,15 +182,13 @@ void PictureToolbar::acquire_image()
     }
     QImage image;
     QString failure;
-    scanning_ = true;
-    background_([&] {
+    in_background([&] {
         try {
             image = scanner_.acquire(source);
         } catch (const ScanError& e) {
             failure = QString::fromStdString(e.what());
         }
     });
-    scanning_ = false;
     if (!failure.isEmpty() || image.isNull()) {
         ctx_.prompter.info(QStringLiteral("The picture could not be scanned from %1.\n").arg(source) + failure, acquire_title);
         return;

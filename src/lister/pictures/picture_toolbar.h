@@ -53,6 +53,8 @@ public:
 private:
     // The devices, or nullopt after a box said why there are none.
     std::optional<QStringList> found_sources(const QString& title);
+    // Runs work through background_; the toolbar ignores clicks meanwhile.
+    void in_background(const std::function<void()>& work);
     void write_seller(const std::vector<std::pair<QString, QVariant>>& fields);
     static bool shown_as_picture(const QString& file_title);
 
