@@ -209,3 +209,22 @@ TEST_F(PictureSlotsTest, SellerNavigatorOnTheImagePageLoadsTheNewRowsPictures)
 }
 
 }
+
+namespace {
+
+TEST(PictureFile, ALargePhotoIsDecodedSmallerButReportsItsOwnSize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/big.jpg";
+    QImage image(5000, 1000, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(path, "JPG"));
+    const lister::PictureFile p = lister::PictureFile::read(path);
+    ASSERT_TRUE(p.loaded());
+    EXPECT_EQ(p.width, 5000);
+    EXPECT_EQ(p.height, 1000);
+    EXPECT_EQ(p.depth, 24);
+    EXPECT_LE(std::max(p.image.width(), p.image.height()), lister::PictureFile::decode_limit);
+}
+
+}

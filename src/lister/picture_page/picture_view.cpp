@@ -47,7 +47,8 @@ void PictureView::paintEvent(QPaintEvent* event)
     const QRect area = contentsRect().adjusted(3, 3, -3, -3);
     p.setClipRect(area);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize size = picture_.image.size();
+    // Measured in the file's own pixels; a photo decoded smaller is drawn scaled up.
+    const QSize size(int(picture_.width), int(picture_.height));
     QSize shown = size;
     switch (mode_) {
     case 5: break;
