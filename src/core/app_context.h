@@ -87,6 +87,8 @@ public:
     bool response_update_mode = false;
     // The last listing check found a missing field (a bulk-list tick is then taken back).
     bool listing_check_failed = false;
+    // The full path last chosen in a save dialog (reports, pictures); the next one starts there.
+    QString last_dialog_file;
 };
 
 }

@@ -100,6 +100,8 @@ constexpr LayoutRow rows[] = {
     pair("SSPanel13"),
     pair("MhRealInput2"),
     pair("image_loc_txt"),
+    // The file name box follows the path box: the buyer's is bound to Bidder.Pic_name.
+    pair("pic_name_txt"),
     {"PicBuf1_0", V, T, T},
     {"PicBuf1_1", V, T, F},
     {"PicBuf1_2", V, T, F},
