@@ -1,7 +1,10 @@
 #include "ebayapi/api_keys.h"
 
 #include "core/app_context.h"
+#include "platform/net/http_client.h"
 #include "platform/secrets/secret_store.h"
+
+#include <QUrl>
 
 #include <algorithm>
 
@@ -27,7 +30,15 @@ QString value_of(const core::SettingsStore& settings, const core::SettingKey& ke
 
 QString page_url(const core::SettingsStore& settings, const char* page)
 {
-    const QString host = value_of(settings, setting::return_page_host);
+    QString host = value_of(settings, setting::return_page_host);
+    // A bare host means https; a scheme is taken only where the transport
+    // allows it (plain http to this computer, for the offline stand-in).
+    if (host.contains(QLatin1String("://"))) {
+        const QUrl url(host, QUrl::StrictMode);
+        if (usable(host) && net::HttpClient::url_allowed(url) && url.path().isEmpty() && !url.hasQuery() && !url.hasFragment())
+            return host + QStringLiteral("/~gavelry/ebay/") + QLatin1String(page);
+        host.clear();
+    }
     if (!usable(host) || host.contains(QLatin1Char('/')))
         throw ApiKeysMissing({QString::fromLatin1(setting::return_page_host.key)}, settings.file_name());
     return QStringLiteral("https://") + host + QStringLiteral("/~gavelry/ebay/") + QLatin1String(page);

@@ -149,6 +149,15 @@ TEST_F(ApiKeysTest, ReturnPagesNeedTheirHost)
     EXPECT_EQ(reject_page_url(settings), "https://pages.example.com/~gavelry/ebay/reject.htm");
     set(setting::return_page_host, "evil.example/x?");
     EXPECT_THROW(accept_page_url(settings), ApiKeysMissing);
+    // The offline stand-in serves the pages over plain http on this computer.
+    set(setting::return_page_host, "http://127.0.0.1:8099");
+    EXPECT_EQ(accept_page_url(settings), "http://127.0.0.1:8099/~gavelry/ebay/accept.htm");
+    set(setting::return_page_host, "https://pages.example.com");
+    EXPECT_EQ(reject_page_url(settings), "https://pages.example.com/~gavelry/ebay/reject.htm");
+    for (const char* refused : {"http://pages.example.com", "http://127.0.0.1:8099/x", "ftp://127.0.0.1"}) {
+        set(setting::return_page_host, refused);
+        EXPECT_THROW(accept_page_url(settings), ApiKeysMissing) << refused;
+    }
 }
 
 TEST(ApiMenu, TogglesFlipOnlyTheirOwnMark)
