@@ -95,8 +95,9 @@ protected:
     // The served sign-in form, filled and posted as a person would.
     void sign_in(const QString& user, const QString& password)
     {
+        // The browser page may build its view when it is first shown.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return web_page() != nullptr; }, 10000));
         QWebEnginePage* page = web_page();
-        ASSERT_NE(page, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->title() == "Sign in"; }, 30000)) << page->title().toStdString();
         page->runJavaScript(QStringLiteral("document.getElementById('userid').value = '%1';"
                                            "document.getElementById('pass').value = '%2';"
