@@ -96,15 +96,15 @@ void BrowserPageRules::refresh_for_requests()
     } else if (ctx_.signin_page_request) {
         ApiKeyChoice keys = api_keys();
         if (keys.app_id.trimmed().isEmpty()) {
-            const QString where = keys.app_id_setting.isEmpty() ? QStringLiteral("it in the settings")
-                                                                : QStringLiteral("the setting ") + keys.app_id_setting;
-            const QString text = QStringLiteral("Signing in to eBay needs the AppID of the %1 key set. Fill %2 first.")
-                                     .arg(keys.production ? QStringLiteral("production") : QStringLiteral("sandbox"), where);
+            const QString needed = QStringLiteral("Signing in to eBay needs the AppID of the %1 key set.")
+                                       .arg(keys.production ? QStringLiteral("production") : QStringLiteral("sandbox"));
             if (!ctx_.edit_api_keys) {
-                ctx_.prompter.info(text);
+                const QString where = keys.app_id_setting.isEmpty() ? QStringLiteral("it in the settings")
+                                                                    : QStringLiteral("the setting ") + keys.app_id_setting;
+                ctx_.prompter.info(needed + QStringLiteral(" Fill %1 first.").arg(where));
                 return;
             }
-            if (!ctx_.prompter.ask_yes_no(text + QStringLiteral("\n\nEnter the eBay API keys now?")))
+            if (!ctx_.prompter.ask_yes_no(needed + QStringLiteral("\n\nEnter the eBay API keys now?")))
                 return;
             ctx_.edit_api_keys();
             keys = api_keys();

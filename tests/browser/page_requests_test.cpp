@@ -154,7 +154,7 @@ TEST_F(PageChoice, SignInWithoutAppIdOffersTheKeysDialog)
     EXPECT_EQ(opened, 1);
     ASSERT_EQ(book.prompter.shown.size(), 2u);
     EXPECT_EQ(book.prompter.shown[1].buttons, core::PromptButtons::YesNo);
-    EXPECT_TRUE(book.prompter.shown[1].text.endsWith("\n\nEnter the eBay API keys now?"));
+    EXPECT_EQ(book.prompter.shown[1].text, "Signing in to eBay needs the AppID of the production key set.\n\nEnter the eBay API keys now?");
     EXPECT_EQ(controls.navigated, QStringList{"https://signin.ebay.com/ws/eBayISAPI.dll?SignIn&runame=Tesselon-ProdApp123-gavelry&ruparams="});
 }
 
