@@ -5,6 +5,7 @@
 #include "core/ebay_time.h"
 #include "core/saved_view_file.h"
 #include "core/setting_values.h"
+#include "ebayapi/api_keys.h"
 #include "ebayapi/api_menu.h"
 #include "mainwindow/fixed_lists.h"
 #include "mainwindow/layout_switch.h"
@@ -93,6 +94,14 @@ QMenu* add_menu(QWidget* parent, QMenu* into, QMenuBar* bar, const char* name, c
     return menu;
 }
 
+// The key set "Production SDK" chooses, read at the moment the sign-in page needs it.
+browser::ApiKeyChoice chosen_api_keys(const core::AppContext& ctx)
+{
+    const bool production = ctx.api_menu.production_apikeys;
+    const core::SettingKey& app_id = production ? ebayapi::setting::production_app_id : ebayapi::setting::sandbox_app_id;
+    return {production, ctx.settings.get(app_id).trimmed(), QString::fromLatin1(app_id.key)};
+}
+
 }
 
 frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
@@ -135,6 +144,7 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
 
     browser::BrowserLinks links;
     links.select_page = [this](int page) { set_current_page(page); };
+    links.api_keys = [this] { return chosen_api_keys(ctx_); };
     links.set_navigators_and_filter = [this](bool enabled) {
         for (const char* name : {"db_seller_action_control", "db_bidder_action_control", "Apply_flt_chk"})
             if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))

@@ -5,6 +5,8 @@
 #include "navigation/navigation_window.h"
 #include "platform/db/data_control.h"
 
+#include <QScopeGuard>
+
 namespace gavelry::navigation {
 
 namespace {
@@ -198,13 +200,18 @@ void ListBarRules::import_wizard()
 {
     window_.set_current_page(list_page);
     ctx_.ebay_error_flag = false;
+    ctx_.import_chain_stopped = false;
+    ctx_.import_chain_running = true;
+    const auto chain_end = qScopeGuard([this] { ctx_.import_chain_running = false; });
+    // A failure the next import would meet again has had its one box.
+    const auto stopped = [this] { return ctx_.ebay_error_flag || ctx_.import_chain_stopped; };
     const BusyPointer busy(window_);
     run(commands_.import_sellerevents_API);
-    if (ctx_.ebay_error_flag)
+    if (stopped())
         return;
     ctx_.import_by_end_date = false;
     run(commands_.import_sellerlisting_API);
-    if (ctx_.ebay_error_flag)
+    if (stopped())
         return;
     run(commands_.import_seller_transactions_API);
     if (ctx_.views) {

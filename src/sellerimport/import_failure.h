@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ebayapi/api_keys.h"
 #include "ebayapi/ebay_errors.h"
 
 #include <QString>
@@ -55,6 +56,8 @@ struct ImportFailure {
     QString detail;
     // eBay's first error, for EbayError.
     std::optional<ebayapi::ErrorElement> ebay_error;
+    // The keys to fill, for KeysMissing.
+    std::optional<ebayapi::ApiKeysMissing> keys_missing;
 };
 
 // The failure being handled; call inside a catch block. Anything that is not
@@ -79,6 +82,15 @@ void token_box(core::Prompter& prompter);
 // import failure box; missing keys name the settings to fill; anything else
 // is the import failure box for the item in hand.
 void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& failure, const QString& item);
+
+// A failure the next eBay call would meet again: the keys missing, no token
+// or one eBay refuses, the secret store silent, the connection lost.
+bool recurs_on_next_call(const ImportFailure& failure);
+
+// Inside the Import Wizard's chain such a failure gets its one box (eBay's
+// refusal of the token also requests the sign-in page), stops the chain and
+// returns true; anything else returns false and shows nothing.
+bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure);
 
 // The handling of the seller events, transactions and single item imports:
 // the connection box first when the connection was lost, then "Error N".

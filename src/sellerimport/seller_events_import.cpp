@@ -22,6 +22,8 @@ constexpr int first_run_days = 28;
 // gets the token box, anything else the general handling.
 void report_events_failure(core::AppContext& ctx, const ImportFailure& f)
 {
+    if (stop_import_chain(ctx, f))
+        return;
     const bool token_refused =
         f.kind == FailureKind::EbayError && f.ebay_error &&
         std::any_of(f.ebay_error->begin(), f.ebay_error->end(), [](const ebayapi::ErrorPart& p) {

@@ -194,7 +194,7 @@ TEST_F(UtilityCallsTest, KeysNotSetSayWhichSettingToFillAndSendNothing)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].icon, PromptIcon::Critical);
     EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("ProductionCertID"))) << shown()[0].text.toStdString();
-    EXPECT_TRUE(shown()[0].text.contains(book.settings.file_name()));
+    EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("\"eBay API Keys\"")));
     EXPECT_TRUE(production.requests().empty());
     EXPECT_FALSE(has_file("lastrequest.xml"));
 }
