@@ -82,8 +82,22 @@ Database Database::open_existing(const QString& path)
         throw DbError(DbErrorCode::NotADatabase, QStringLiteral("Unrecognized database format '") + path + QStringLiteral("': ") + e.message());
     }
     db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    db.scalar(QStringLiteral("PRAGMA synchronous = FULL"));
+    db.use_write_ahead_log();
     return db;
+}
+
+void Database::use_write_ahead_log()
+{
+    // Readers then never block a writer (a second instance, a backup), and a
+    // commit needs no sync of the whole file. A book that cannot switch (a
+    // read-only folder has no room for the log) keeps its journal.
+    try {
+        scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+    } catch (const DbError&) {
+    }
+    // With the log, NORMAL loses no committed row on a crash of the program;
+    // only a power cut can take back the last commits.
+    scalar(QStringLiteral("PRAGMA synchronous = NORMAL"));
 }
 
 Database Database::create(const QString& path, const QString& script, int user_version)
@@ -101,6 +115,7 @@ Database Database::create(const QString& path, const QString& script, int user_v
             db.execute(QStringLiteral("PRAGMA user_version = %1").arg(user_version));
             tx.commit();
         }
+        db.use_write_ahead_log();
         return db;
     } catch (...) {
         QFile::remove(path);
@@ -109,7 +124,8 @@ Database Database::create(const QString& path, const QString& script, int user_v
 }
 
 Database::Database(Database&& other) noexcept
-    : db_(std::move(other.db_)), path_(std::move(other.path_)), connection_name_(std::move(other.connection_name_))
+    : db_(std::move(other.db_)), path_(std::move(other.path_)), connection_name_(std::move(other.connection_name_)),
+      transaction_depth_(other.transaction_depth_)
 {
     other.db_ = QSqlDatabase();
     other.connection_name_.clear();
@@ -122,6 +138,7 @@ Database& Database::operator=(Database&& other) noexcept
         db_ = std::move(other.db_);
         path_ = std::move(other.path_);
         connection_name_ = std::move(other.connection_name_);
+        transaction_depth_ = other.transaction_depth_;
         other.db_ = QSqlDatabase();
         other.connection_name_.clear();
     }
@@ -243,16 +260,34 @@ void Database::backup_to(const QString& target_path)
 Transaction::Transaction(Database& db) : db_(db)
 {
     name_ = QStringLiteral("tx_") + QUuid::createUuid().toString(QUuid::Id128);
-    db_.execute(QStringLiteral("SAVEPOINT ") + name_);
+    // The outermost one takes the write lock at once, so it waits (busy
+    // time-out) for another program's write instead of failing later when a
+    // read inside it would have to turn into a write.
+    if (db_.transaction_depth_ == 0)
+        db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        db_.execute(QStringLiteral("SAVEPOINT ") + name_);
+    } catch (...) {
+        if (db_.transaction_depth_ == 0)
+            db_.execute(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    outermost_ = db_.transaction_depth_ == 0;
+    ++db_.transaction_depth_;
 }
 
 Transaction::~Transaction()
 {
     if (done_)
         return;
+    --db_.transaction_depth_;
     try {
+        // Back to the savepoint rather than a plain ROLLBACK, which would
+        // abort the reads still open on the connection.
         db_.execute(QStringLiteral("ROLLBACK TO ") + name_);
         db_.execute(QStringLiteral("RELEASE ") + name_);
+        if (outermost_)
+            db_.execute(QStringLiteral("COMMIT"));
     } catch (...) {
         // Nothing sensible to do in a destructor; SQLite ends the transaction with the connection.
     }
@@ -261,7 +296,19 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     db_.execute(QStringLiteral("RELEASE ") + name_);
+    --db_.transaction_depth_;
     done_ = true;
+    if (!outermost_)
+        return;
+    try {
+        db_.execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            db_.execute(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 }

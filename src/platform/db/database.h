@@ -80,16 +80,19 @@ public:
     QSqlDatabase& connection() { return db_; }
 
 private:
+    friend class Transaction;
     Database(QSqlDatabase db, QString path);
+    void use_write_ahead_log();
     static QSqlDatabase connect(const QString& path, bool create);
     void close();
 
     QSqlDatabase db_;
     QString path_;
     QString connection_name_;
+    int transaction_depth_ = 0;
 };
 
-// RAII transaction; savepoints make it nest. Rolls back unless committed.
+// RAII write transaction; savepoints make it nest. Rolls back unless committed.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -102,6 +105,7 @@ public:
 private:
     Database& db_;
     QString name_;
+    bool outermost_ = false;
     bool done_ = false;
 };
 

@@ -18,6 +18,9 @@ enum class DbErrorCode {
     Syntax,
     NoCurrentRow,   // a field was read or written with no current row
     ReadOnly,       // an edit on a record set that has no single table behind it
+    Busy,           // another program held a lock on the book past the busy time-out
+    ReadOnlyFile,   // the book file or its folder cannot be written
+    DiskFull,       // the disk has no room for the write
     Other,
 };
 
@@ -27,6 +30,9 @@ public:
 
     DbErrorCode code() const { return code_; }
     QString message() const { return message_; }
+    // The cause in a person's words where one is known ("the disk is full"),
+    // for the line under a box's own generic text; "" otherwise.
+    QString cause() const;
 
     static DbError from_sql(const QSqlError& error, const QString& context = {});
 

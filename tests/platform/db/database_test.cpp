@@ -4,9 +4,15 @@
 #include "platform/db/recordset.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace gavelry::db;
 
@@ -291,4 +297,89 @@ TEST_F(DatabaseTest, BackupCopiesTheOpenBook)
     Database other = Database::open_existing(copy);
     EXPECT_EQ(other.scalar("SELECT item FROM seller").toString(), "7");
     EXPECT_THROW(db->backup_to(copy), DbError);
+}
+
+TEST_F(DatabaseTest, BookIsKeptWithAWriteAheadLogAndNormalSync)
+{
+    Database again = Database::open_existing(path);
+    EXPECT_EQ(again.scalar("PRAGMA journal_mode").toString(), "wal");
+    EXPECT_EQ(again.scalar("PRAGMA synchronous").toInt(), 1);
+}
+
+TEST_F(DatabaseTest, CommittedRowsStillInTheLogReachABackupAndAnotherConnection)
+{
+    {
+        Transaction tx(*db);
+        for (int i = 0; i < 50; ++i)
+            db->execute("INSERT INTO seller (item) VALUES (?)", {QString::number(i)});
+        tx.commit();
+    }
+    // The rows sit in the log, not yet in the book file itself.
+    ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+    Database reader = Database::open_existing(path);
+    EXPECT_EQ(reader.scalar("SELECT count(*) FROM seller").toInt(), 50);
+
+    const QString copy = dir.path() + "/copy.db";
+    db->backup_to(copy);
+    // The copy stands alone: moved away from any log file it still has every row.
+    const QString moved = dir.path() + "/moved/copy.db";
+    QDir().mkpath(dir.path() + "/moved");
+    ASSERT_TRUE(QFile::copy(copy, moved));
+    EXPECT_FALSE(QFileInfo::exists(moved + "-wal"));
+    Database alone = Database::open_existing(moved);
+    EXPECT_EQ(alone.scalar("SELECT count(*) FROM seller").toInt(), 50);
+}
+
+namespace {
+
+// Another program's connection that holds the book's write lock for a while.
+class OtherWriter {
+public:
+    OtherWriter(const QString& path, std::chrono::milliseconds hold)
+    {
+        std::promise<void> locked;
+        auto is_locked = locked.get_future();
+        thread_ = std::thread([path, hold, p = std::move(locked)]() mutable {
+            Database other = Database::open_existing(path);
+            Transaction tx(other);
+            other.execute("INSERT INTO seller (item) VALUES ('other')");
+            p.set_value();
+            std::this_thread::sleep_for(hold);
+            tx.commit();
+        });
+        is_locked.wait();
+    }
+    ~OtherWriter() { thread_.join(); }
+
+private:
+    std::thread thread_;
+};
+
+}
+
+TEST_F(DatabaseTest, AWriteWaitsForAnotherProgramsWriteEvenAfterARead)
+{
+    OtherWriter other(path, std::chrono::milliseconds(600));
+    // A read before the write inside one transaction must not turn into an
+    // immediate "database is locked".
+    Transaction tx(*db);
+    const int before = db->scalar("SELECT count(*) FROM seller").toInt();
+    db->execute("INSERT INTO seller (item) VALUES ('mine')");
+    tx.commit();
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM seller").toInt(), 2);
+}
+
+TEST_F(DatabaseTest, ALockHeldPastTheTimeOutSaysTheBookIsInUse)
+{
+    OtherWriter other(path, std::chrono::milliseconds(6000));
+    try {
+        Transaction tx(*db);
+        db->execute("INSERT INTO seller (item) VALUES ('mine')");
+        tx.commit();
+        FAIL() << "expected the lock to outlast the time-out";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), DbErrorCode::Busy) << e.message().toStdString();
+        EXPECT_EQ(e.cause(), "the book is in use by another program");
+    }
 }
