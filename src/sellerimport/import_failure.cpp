@@ -52,6 +52,7 @@ ImportFailure current_failure()
         f.number = e.code() == db::DbErrorCode::NoCurrentRow ? failure_number::no_current_record
                                                              : failure_number::disk_or_network;
         f.detail = e.message();
+        f.cause = e.cause();
     } catch (const ebayapi::DiagnosticFileError& e) {
         f.kind = FailureKind::File;
         f.number = failure_number::path_file_access;
@@ -68,15 +69,25 @@ ImportFailure current_failure()
     return f;
 }
 
-void general_failure_box(core::Prompter& prompter, qint32 number)
+namespace {
+
+QString with_cause(const QString& text, const QString& cause)
 {
-    prompter.critical(standard_text(number), QStringLiteral("Error ") + QString::number(number));
+    return cause.isEmpty() ? text : text + QLatin1Char('\n') + cause;
 }
 
-void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number)
+}
+
+void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause)
 {
-    prompter.critical(QStringLiteral("Error occurred at auction ") + item + QStringLiteral(" with message ") +
-                          QLatin1Char('\n') + standard_text(number),
+    prompter.critical(with_cause(standard_text(number), cause), QStringLiteral("Error ") + QString::number(number));
+}
+
+void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number, const QString& cause)
+{
+    prompter.critical(with_cause(QStringLiteral("Error occurred at auction ") + item + QStringLiteral(" with message ") +
+                                     QLatin1Char('\n') + standard_text(number),
+                                 cause),
                       QStringLiteral("Unable to complete Import"));
 }
 
@@ -123,7 +134,7 @@ void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& f
     case FailureKind::File:
         break;
     }
-    import_failure_box(ctx.prompter, item, failure.number);
+    import_failure_box(ctx.prompter, item, failure.number, failure.cause);
 }
 
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure)
@@ -132,7 +143,7 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
         return;
     if (failure.kind == FailureKind::LostConnection)
         ebayapi::resource_error(ctx.prompter);
-    general_failure_box(ctx.prompter, failure.number);
+    general_failure_box(ctx.prompter, failure.number, failure.cause);
 }
 
 }

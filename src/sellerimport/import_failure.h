@@ -45,6 +45,8 @@ struct ImportFailure {
     qint32 number = 0;
     // Our own words on what happened (never holds a secret).
     QString detail;
+    // Why, in a person's words, under the box's generic text ("the disk is full"); may be empty.
+    QString cause;
     // eBay's first error, for EbayError.
     std::optional<ebayapi::ErrorElement> ebay_error;
 };
@@ -53,11 +55,11 @@ struct ImportFailure {
 // one of the failures above is rethrown.
 ImportFailure current_failure();
 
-// "Error N" with the standard text.
-void general_failure_box(core::Prompter& prompter, qint32 number);
+// "Error N" with the standard text, and the cause on a line of its own when known.
+void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause = {});
 // "Error occurred at auction " item " with message " LF standard text,
-// titled "Unable to complete Import".
-void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number);
+// titled "Unable to complete Import"; the cause on a line of its own when known.
+void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number, const QString& cause = {});
 // The seller events import's box for 430.
 void token_box(core::Prompter& prompter);
 

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "support/book_lock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,9 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
-#include <thread>
 
+using namespace gavelry;
 using namespace gavelry::db;
 
 namespace {
@@ -330,36 +330,9 @@ TEST_F(DatabaseTest, CommittedRowsStillInTheLogReachABackupAndAnotherConnection)
     EXPECT_EQ(alone.scalar("SELECT count(*) FROM seller").toInt(), 50);
 }
 
-namespace {
-
-// Another program's connection that holds the book's write lock for a while.
-class OtherWriter {
-public:
-    OtherWriter(const QString& path, std::chrono::milliseconds hold)
-    {
-        std::promise<void> locked;
-        auto is_locked = locked.get_future();
-        thread_ = std::thread([path, hold, p = std::move(locked)]() mutable {
-            Database other = Database::open_existing(path);
-            Transaction tx(other);
-            other.execute("INSERT INTO seller (item) VALUES ('other')");
-            p.set_value();
-            std::this_thread::sleep_for(hold);
-            tx.commit();
-        });
-        is_locked.wait();
-    }
-    ~OtherWriter() { thread_.join(); }
-
-private:
-    std::thread thread_;
-};
-
-}
-
 TEST_F(DatabaseTest, AWriteWaitsForAnotherProgramsWriteEvenAfterARead)
 {
-    OtherWriter other(path, std::chrono::milliseconds(600));
+    test::OtherProgramLock other(path, std::chrono::milliseconds(600));
     // A read before the write inside one transaction must not turn into an
     // immediate "database is locked".
     Transaction tx(*db);
@@ -372,7 +345,7 @@ TEST_F(DatabaseTest, AWriteWaitsForAnotherProgramsWriteEvenAfterARead)
 
 TEST_F(DatabaseTest, ALockHeldPastTheTimeOutSaysTheBookIsInUse)
 {
-    OtherWriter other(path, std::chrono::milliseconds(6000));
+    test::OtherProgramLock other(path, std::chrono::milliseconds(6000));
     try {
         Transaction tx(*db);
         db->execute("INSERT INTO seller (item) VALUES ('mine')");
