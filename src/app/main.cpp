@@ -1,3 +1,4 @@
+#include "app/first_paint_report.h"
 #include "app/seller_imports.h"
 #include "core/clock.h"
 #include "core/program_start.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
         return 1;
 
     mainwindow::frmmainfrm window(*context);
+    new app::FirstPaintReport(window);
     setup::install_accounts(window);
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
     boxes.set_parent(&window);
