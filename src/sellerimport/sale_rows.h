@@ -1,15 +1,12 @@
 #pragma once
 
 #include "core/money.h"
+#include "platform/db/database.h"
 #include "sellerimport/checkout_note.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
-
-namespace gavelry::db {
-class Database;
-}
 
 namespace gavelry::sellerimport {
 
@@ -59,7 +56,7 @@ public:
     Outcome write(const SaleTransaction& t);
 
 private:
-    db::Database& db_;
+    db::StatementCache statements_;
     QString userid_;
     QString site_;
     QString now_text_;

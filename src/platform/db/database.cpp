@@ -42,6 +42,14 @@ void Statement::query(const QVariantList& values)
     bind_and_exec(values);
 }
 
+Statement& StatementCache::get(const QString& sql)
+{
+    auto found = statements_.find(sql);
+    if (found == statements_.end())
+        found = statements_.emplace(sql, std::make_unique<Statement>(db_.prepare(sql))).first;
+    return *found->second;
+}
+
 QSqlDatabase Database::connect(const QString& path, bool create)
 {
     const QString name = QStringLiteral("gavelry-") + QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -7,11 +7,14 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace gavelry::db {
 
+class Database;
 class Recordset;
 
 // A prepared statement for loops that run one statement many times.
@@ -25,6 +28,8 @@ public:
     void query(const QVariantList& values = {});
     bool next() { return query_.next(); }
     QVariant value(int i) const { return query_.value(i); }
+    // Ends a query before its last row, so it holds no read.
+    void finish() { query_.finish(); }
     // The rowid of the last row that execute() inserted.
     QVariant last_insert_id() const { return last_insert_id_; }
 
@@ -34,6 +39,18 @@ private:
     QString sql_;
     QSqlQuery query_;
     QVariant last_insert_id_;
+};
+
+// Statements kept by their SQL, for a run that uses a few of them many times.
+class StatementCache {
+public:
+    explicit StatementCache(Database& db) : db_(db) {}
+    // Prepared the first time this SQL is asked for.
+    Statement& get(const QString& sql);
+
+private:
+    Database& db_;
+    std::map<QString, std::unique_ptr<Statement>> statements_;
 };
 
 // The one open connection to a book file.
