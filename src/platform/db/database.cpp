@@ -252,6 +252,11 @@ bool Database::has_column(const QString& table, const QString& column)
                   {table, column}).toInt() > 0;
 }
 
+qint64 Database::total_changes()
+{
+    return scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+}
+
 int Database::user_version()
 {
     return scalar(QStringLiteral("PRAGMA user_version")).toInt();

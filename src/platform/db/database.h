@@ -87,6 +87,8 @@ public:
     Recordset open_table(const QString& table, const SqlCondition& where = {}, const QString& order_sql = {});
 
     bool has_table(const QString& table);
+    // Rows changed through this connection since it opened.
+    qint64 total_changes();
     bool has_column(const QString& table, const QString& column);
     int user_version();
 

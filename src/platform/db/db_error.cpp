@@ -4,8 +4,8 @@
 
 namespace gavelry::db {
 
-DbError::DbError(DbErrorCode code, const QString& message)
-    : std::runtime_error(message.toStdString()), code_(code), message_(message)
+DbError::DbError(DbErrorCode code, const QString& message, const QString& reason)
+    : std::runtime_error(message.toStdString()), code_(code), message_(message), reason_(reason)
 {
 }
 
@@ -35,7 +35,7 @@ DbError DbError::from_sql(const QSqlError& error, const QString& context)
     QString message = text;
     if (!context.isEmpty())
         message += QLatin1String(" (") + context + QLatin1Char(')');
-    return DbError(code, message);
+    return DbError(code, message, text);
 }
 
 QString DbError::cause() const

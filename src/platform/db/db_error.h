@@ -26,10 +26,12 @@ enum class DbErrorCode {
 
 class DbError : public std::runtime_error {
 public:
-    DbError(DbErrorCode code, const QString& message);
+    DbError(DbErrorCode code, const QString& message, const QString& reason = {});
 
     DbErrorCode code() const { return code_; }
     QString message() const { return message_; }
+    // The database's own words, without the statement it was running.
+    QString reason() const { return reason_.isEmpty() ? message_ : reason_; }
     // The cause in a person's words where one is known ("the disk is full"),
     // for the line under a box's own generic text; "" otherwise.
     QString cause() const;
@@ -39,6 +41,7 @@ public:
 private:
     DbErrorCode code_;
     QString message_;
+    QString reason_;
 };
 
 }
