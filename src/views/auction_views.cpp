@@ -196,16 +196,14 @@ void AuctionViews::show_syntax_error()
 
 void AuctionViews::show_database_error(const db::DbError& e)
 {
-    QString text = QStringLiteral("The auctions of this view could not be read from the book.\n") + e.reason();
-    if (!e.cause().isEmpty())
-        text += QLatin1Char('\n') + e.cause();
-    ctx_.prompter.critical(text, QStringLiteral("Database Error"));
+    ctx_.prompter.critical(e.with_cause(QStringLiteral("The auctions of this view could not be read from the book.\n") + e.reason()),
+                           QStringLiteral("Database Error"));
 }
 
 bool AuctionViews::report_save_failure(const db::DbError& e)
 {
     // The old view dropped such edits without a word; say so instead.
-    ctx_.prompter.critical(QStringLiteral("The changes to this auction could not be saved.\n") + e.message(),
+    ctx_.prompter.critical(e.with_cause(QStringLiteral("The changes to this auction could not be saved.\n") + e.message()),
                            QStringLiteral("Unable to Save"));
     return false;
 }

@@ -38,6 +38,12 @@ DbError DbError::from_sql(const QSqlError& error, const QString& context)
     return DbError(code, message, text);
 }
 
+QString DbError::with_cause(const QString& text) const
+{
+    const QString why = cause();
+    return why.isEmpty() ? text : text + QLatin1Char('\n') + why;
+}
+
 QString DbError::cause() const
 {
     switch (code_) {

@@ -35,6 +35,8 @@ public:
     // The cause in a person's words where one is known ("the disk is full"),
     // for the line under a box's own generic text; "" otherwise.
     QString cause() const;
+    // The text with the cause on a line of its own under it, when one is known.
+    QString with_cause(const QString& text) const;
 
     static DbError from_sql(const QSqlError& error, const QString& context = {});
 
