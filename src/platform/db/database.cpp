@@ -99,13 +99,17 @@ void Database::use_write_ahead_log()
     // Readers then never block a writer (a second instance, a backup), and a
     // commit needs no sync of the whole file. A book that cannot switch (a
     // read-only folder has no room for the log) keeps its journal.
+    QString mode;
     try {
-        scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+        mode = scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString();
     } catch (const DbError&) {
     }
     // With the log, NORMAL loses no committed row on a crash of the program;
-    // only a power cut can take back the last commits.
-    scalar(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // only a power cut can take back the last commits. A journal needs FULL.
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        scalar(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    else
+        scalar(QStringLiteral("PRAGMA synchronous = FULL"));
 }
 
 Database Database::create(const QString& path, const QString& script, int user_version)
