@@ -17,10 +17,15 @@ namespace gavelry::db {
 class Database;
 class Recordset;
 
+struct NativeStatement;
+
 // A prepared statement for loops that run one statement many times.
 class Statement {
 public:
     Statement(QSqlDatabase db, const QString& sql);
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    ~Statement();
 
     // Binds the values in placeholder order and runs it. Returns rows affected.
     qint64 execute(const QVariantList& values = {});
@@ -39,6 +44,10 @@ private:
     QString sql_;
     QSqlQuery query_;
     QVariant last_insert_id_;
+    // Writes go to SQLite directly where the connection allows: binding
+    // through the driver costs more than the write itself in an import.
+    std::unique_ptr<NativeStatement> native_;
+    bool query_prepared_ = false;
 };
 
 // Statements kept by their SQL, for a run that uses a few of them many times.

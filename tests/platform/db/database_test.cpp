@@ -357,3 +357,49 @@ TEST_F(DatabaseTest, ALockHeldPastTheTimeOutSaysTheBookIsInUse)
         EXPECT_EQ(e.with_cause("Disk or network error."), "Disk or network error.\nthe book is in use by another program");
     }
 }
+
+TEST_F(DatabaseTest, WrittenValuesAreStoredAsQtsDriverStoresThem)
+{
+    struct Case {
+        const char* name;
+        QVariant value;
+        const char* type;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"NullVariant", QVariant(), "null", ""},
+        {"NullText", QVariant(QString()), "null", ""},
+        {"EmptyText", QVariant(QString("")), "text", ""},
+        {"TextWithQuote", QVariant(QString("o'neil ü")), "text", "o'neil ü"},
+        {"Int", QVariant(42), "integer", "42"},
+        {"Bool", QVariant(true), "integer", "1"},
+        {"LongLong", QVariant(qint64(9000000000000LL)), "integer", "9000000000000"},
+        {"Double", QVariant(2.5), "real", "2.5"},
+        {"Date", QVariant(QDate(2026, 12, 1)), "text", "2026-12-01"},
+        {"NullDate", QVariant(QDate()), "null", ""},
+        {"Bytes", QVariant(QByteArray("ab")), "blob", "ab"},
+    };
+    // A column without a type keeps each value's own storage class.
+    db->execute("CREATE TABLE kinds (v)");
+    for (const Case& c : cases) {
+        db->execute("DELETE FROM kinds");
+        db->execute("INSERT INTO kinds (v) VALUES (?)", {c.value});
+        const auto rows = db->rows("SELECT typeof(v), CAST(v AS TEXT) FROM kinds");
+        ASSERT_EQ(rows.size(), 1u) << c.name;
+        EXPECT_EQ(rows[0].value_at(0).toString(), c.type) << c.name;
+        EXPECT_EQ(rows[0].value_at(1).toString(), c.stored) << c.name;
+    }
+}
+
+TEST_F(DatabaseTest, AWriteReportsItsRowsAndInsertIdAndAFailureLeavesNoLock)
+{
+    auto insert = db->prepare("INSERT INTO seller (item) VALUES (?)");
+    insert.execute({"1"});
+    EXPECT_EQ(insert.last_insert_id().toLongLong(), db->scalar("SELECT max(rowid) FROM seller").toLongLong());
+    EXPECT_EQ(db->execute("UPDATE seller SET Title = 'x'"), 1);
+    EXPECT_THROW(db->execute("INSERT INTO seller (Completed) VALUES (NULL)"), DbError);
+    EXPECT_THROW(db->execute("INSERT INTO seller (item) VALUES (?)", {}), DbError);
+    // Another connection can still write: the failed statements hold nothing.
+    Database other = Database::open_existing(path);
+    EXPECT_EQ(other.execute("INSERT INTO seller (item) VALUES ('2')"), 1);
+}
