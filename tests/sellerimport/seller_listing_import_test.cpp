@@ -224,7 +224,9 @@ TEST_P(BookRefusesTheRows, TheBoxKeepsItsTextAndSaysWhy)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
     const QString text = shown()[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Error occurred at auction 2200100"))) << text.toStdString();
+    // A refused write may stop the page before its first row (the transaction
+    // takes the write lock at its start), so the item named may be none.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error occurred at auction "))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(" with message \nDisk or network error.\n") + QLatin1String(GetParam().cause)))
         << text.toStdString();
     EXPECT_EQ(count(), 0) << "the page's rows are rolled back";
