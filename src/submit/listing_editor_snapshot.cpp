@@ -108,6 +108,7 @@ ListingEditorSnapshot read_listing_editor(const QWidget& page, const QVariant& d
     s.counter = r.text(QStringLiteral("counter_combo"));
     s.sales_tax_state = r.text(QStringLiteral("Ipurhase_Sale_tax_loc_combo"));
     s.insurance = r.text(QStringLiteral("insurance_opt_combo"));
+    s.shipping_service = r.text(QStringLiteral("Shipping_service_combo"));
 
     r.ticks("payby_chk", s.payby);
     r.ticks("display_chk", s.display, {8});

@@ -35,6 +35,7 @@ struct ListingEditorSnapshot {
     QString counter;           // counter_combo
     QString sales_tax_state;   // Ipurhase_Sale_tax_loc_combo
     QString insurance;         // insurance_opt_combo
+    QString shipping_service;  // Shipping_service_combo (the SDK listing's)
 
     std::array<bool, 12> payby{};           // payby_chk_0 .. 11
     std::array<bool, 10> display{};         // display_chk_0 .. 9 (8 unused)

@@ -240,6 +240,8 @@ TEST(BulkItemData, ThePageReadsGreyedBoxesAsUntickedAndKeepsNullPicurlApartFromE
     EXPECT_TRUE(null_url.display[0]);
     EXPECT_FALSE(null_url.picurl);
     EXPECT_TRUE(null_url.missing_controls.isEmpty()) << null_url.missing_controls.join(u',').toStdString();
+    EXPECT_EQ(null_url.shipping_service, "UPSGround");
+    EXPECT_EQ(null_url.schedule_time.size(), 5) << "HH:MM";
     const auto empty_url = e.snapshot(QVariant(), QStringLiteral(""));
     ASSERT_TRUE(empty_url.picurl);
     EXPECT_TRUE(empty_url.picurl->isEmpty());
