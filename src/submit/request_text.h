@@ -1,0 +1,34 @@
+#pragma once
+
+// Pieces of the stored bulk listing request that are written or changed as
+// text, so that the stored request keeps its lines byte for byte.
+
+#include "ebayapi/account_login.h"
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace gavelry::submit {
+
+// The title and location as a listing shows them: "&" first, then "<", ">"
+// and the double quote, each escaped once.
+QString escaped_markup(QStringView text);
+
+// "<![CDATA[" text "]]>"; a "]]>" inside the text is split across two
+// sections, so the text reads back whole and never ends the section early.
+QString cdata(QStringView text);
+
+// The text of the request's <Verb> element (outside any CDATA section);
+// nullopt when it has none.
+std::optional<QString> request_verb(const QString& request);
+// The request with that element alone holding `verb`; unchanged without one.
+QString with_verb(const QString& request, const QString& verb);
+
+// The request as it is sent: the account's credentials (the token with
+// "Use Auth", else user id and password) on lines of their own after
+// "<request>"; credential lines an older stored request still holds are
+// taken out first.
+QString with_credentials(const QString& request, bool use_auth, const ebayapi::AccountLogin& login);
+
+}
