@@ -2,6 +2,7 @@
 
 #include "core/legacy_numbers.h"
 #include "ebayapi/xml_text.h"
+#include "lister/editor/sell_page.h"
 #include "submit/listing_codes.h"
 #include "submit/request_text.h"
 
@@ -64,13 +65,13 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const UuidSou
     r.line("<ErrorLevel>1</ErrorLevel>");
     r.line("<DetailLevel>0</DetailLevel>");
     r.line("<Verb>VerifyAddItem</Verb>");
-    r.line(QStringLiteral("<Title>") + cdata(escaped_markup(e.title)) + QStringLiteral("</Title>"));
+    r.line(QStringLiteral("<Title>") + ebayapi::cdata_section(lister::escape_listing_text(e.title)) + QStringLiteral("</Title>"));
     r.element(u"Category", e.category);
     r.element(u"Category2", e.category2);
-    r.line(QStringLiteral("<Description>") + cdata(e.description + e.description_footer) + QStringLiteral("</Description>"));
+    r.line(QStringLiteral("<Description>") + ebayapi::cdata_section(e.description + e.description_footer) + QStringLiteral("</Description>"));
     r.element(u"SubtitleText", e.subtitle);
     // Already escaped: escaping it again would send "&amp;amp;".
-    r.line(QStringLiteral("<Location>") + escaped_markup(e.location) + QStringLiteral("</Location>"));
+    r.line(QStringLiteral("<Location>") + lister::escape_listing_text(e.location) + QStringLiteral("</Location>"));
     r.element(u"Quantity", e.quantity);
     r.element(u"Country", site ? site->bulk_code : QString());
     r.element(u"MinimumBid", e.minimum_bid);
@@ -157,7 +158,7 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const UuidSou
         }
         r.element(u"SalesTaxState", sales_tax_state(e.sales_tax_state).value_or(QString()));
         r.element(u"SalesTaxPercent", e.sales_tax_percent);
-        r.line(QStringLiteral("<CheckoutInstructions>") + cdata(e.checkout_instructions) +
+        r.line(QStringLiteral("<CheckoutInstructions>") + ebayapi::cdata_section(e.checkout_instructions) +
                QStringLiteral("</CheckoutInstructions>"));
         r.flag(e.payby[6], "<ShippingInTax>1</ShippingInTax>");
     }

@@ -51,23 +51,6 @@ std::optional<ElementSpan> find_element(const QString& text, QStringView name, q
 
 }
 
-QString escaped_markup(QStringView text)
-{
-    QString out = text.toString();
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    return out;
-}
-
-QString cdata(QStringView text)
-{
-    QString inner = text.toString();
-    inner.replace(cdata_close, QStringLiteral("]]]]><![CDATA[>"));
-    return cdata_open + inner + cdata_close;
-}
-
 std::optional<QString> request_verb(const QString& request)
 {
     const auto verb = find_element(request, u"Verb");

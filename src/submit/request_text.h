@@ -11,14 +11,6 @@
 
 namespace gavelry::submit {
 
-// The title and location as a listing shows them: "&" first, then "<", ">"
-// and the double quote, each escaped once.
-QString escaped_markup(QStringView text);
-
-// "<![CDATA[" text "]]>"; a "]]>" inside the text is split across two
-// sections, so the text reads back whole and never ends the section early.
-QString cdata(QStringView text);
-
 // The text of the request's <Verb> element (outside any CDATA section);
 // nullopt when it has none.
 std::optional<QString> request_verb(const QString& request);

@@ -2,6 +2,7 @@
 
 #include "sellerimport/qstring_printer.h"
 
+#include "lister/editor/sell_page.h"
 #include "submit/request_text.h"
 
 #include <pugixml.hpp>
@@ -214,7 +215,7 @@ TEST(BulkItemData, HostileTextNeverChangesTheStructure)
     EXPECT_EQ(verbs, 1);
     EXPECT_EQ(value(doc, "Verb"), "VerifyAddItem");
     EXPECT_EQ(submit::request_verb(data.text), "VerifyAddItem");
-    EXPECT_EQ(value(doc, "Title"), submit::escaped_markup(title));
+    EXPECT_EQ(value(doc, "Title"), lister::escape_listing_text(title));
     EXPECT_EQ(value(doc, "Title"), "Vase ]]&gt; &amp; &lt;/Verb&gt; &quot;x&quot;");
     EXPECT_EQ(value(doc, "Description"), description + footer);
     EXPECT_EQ(value(doc, "SubtitleText"), subtitle);

@@ -65,11 +65,3 @@ TEST(RequestText, VerbIsReadAndChangedOnlyInItsElement)
     EXPECT_EQ(submit::with_verb(no_verb, QStringLiteral("AddItem")), no_verb);
 }
 
-TEST(RequestText, CdataSplitsEveryEndMarker)
-{
-    EXPECT_EQ(submit::cdata(u"a]]>b"), "<![CDATA[a]]]]><![CDATA[>b]]>");
-    EXPECT_EQ(submit::cdata(u"]]>]]>"), "<![CDATA[]]]]><![CDATA[>]]]]><![CDATA[>]]>");
-    EXPECT_EQ(submit::cdata(u""), "<![CDATA[]]>");
-    EXPECT_EQ(submit::escaped_markup(u"Tom & Jerry's <b>\"big\"</b> &amp;"),
-              "Tom &amp; Jerry's &lt;b&gt;&quot;big&quot;&lt;/b&gt; &amp;amp;");
-}
