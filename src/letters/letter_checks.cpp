@@ -1,0 +1,61 @@
+#include "letters/letter_checks.h"
+
+#include "core/prompter.h"
+#include "core/status_model.h"
+
+namespace gavelry::letters {
+
+namespace {
+
+const QString unable_to_mail = QStringLiteral("Unable to Mail");
+const QString unable_to_mail_small = QStringLiteral("Unable to mail");
+const QString unfinished = QStringLiteral("You can't send mail to unfinished auctions.");
+
+std::optional<LetterRefusal> seller_refusal(const CheckedRow& row)
+{
+    if (!row.completed)
+        return LetterRefusal{unfinished, unable_to_mail, false, true, false};
+    if (row.email == core::stored_text::no_bids)
+        return LetterRefusal{QStringLiteral("You can't send mail to an auctions with no bids."), unable_to_mail};
+    if (row.id.contains(QLatin1String("Dutch bid")) || row.id.contains(QLatin1String("Dutch Bid")))
+        return LetterRefusal{QStringLiteral("You can't send mail without importing Dutch Bidders first."), unable_to_mail};
+    if (!row.reserve_met)
+        return LetterRefusal{QStringLiteral("Note that the reserve was not met on this auction"), QStringLiteral("Warning"),
+                             true, false, true};
+    return std::nullopt;
+}
+
+std::optional<LetterRefusal> buyer_refusal(const CheckedRow& row)
+{
+    if (!row.completed)
+        return LetterRefusal{unfinished, unable_to_mail};
+    if (row.seller_id_text.isEmpty() || row.seller_email_text.isEmpty())
+        return LetterRefusal{QStringLiteral("You need to have the Email and Id Fields entered before you can send an email."),
+                             unable_to_mail_small};
+    if (row.high_bidder_text != row.account_userid && !row.high_bidder_text.contains(QLatin1String("Dutch Bidder")))
+        return LetterRefusal{QStringLiteral("You cannot email if you are not the high bidder."), unable_to_mail_small};
+    return std::nullopt;
+}
+
+}
+
+std::optional<LetterRefusal> letter_refusal(const CheckedRow& row)
+{
+    return row.view == LetterView::seller ? seller_refusal(row) : buyer_refusal(row);
+}
+
+bool check_for_valid_email(const CheckedRow& row, core::Prompter& prompter, ComposedLetter& letter)
+{
+    const auto refusal = letter_refusal(row);
+    if (!refusal)
+        return true;
+    prompter.critical(refusal->prompt, refusal->title);
+    if (refusal->clears_winning)
+        letter.pending.winning = false;
+    letter.body.clear();
+    letter.recipient = refusal->keeps_recipient ? row.email : QString();
+    letter.subject.clear();
+    return false;
+}
+
+}

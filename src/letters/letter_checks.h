@@ -1,0 +1,46 @@
+#pragma once
+
+#include "letters/composed_letter.h"
+
+#include <QString>
+#include <optional>
+
+namespace gavelry::core {
+class Prompter;
+}
+
+namespace gavelry::letters {
+
+// What the checks read of the current row: the seller rules read the seller
+// row, the buyer rules the record panel's texts and the account shown.
+struct CheckedRow {
+    LetterView view = LetterView::seller;
+    bool completed = false;
+    // Seller view.
+    QString email;
+    QString id;
+    bool reserve_met = false;
+    // Buyer view: seller_id_txt, seller_email_txt, id_pnl(1), Userid_lst.
+    QString seller_id_text;
+    QString seller_email_text;
+    QString high_bidder_text;
+    QString account_userid;
+};
+
+struct LetterRefusal {
+    QString prompt;
+    QString title;
+    bool warning = false;          // the reserve box: "Warning" rather than a refusal title
+    bool clears_winning = false;   // the unfinished seller auction
+    bool keeps_recipient = false;  // the reserve box puts the buyer's address in the recipient box
+};
+
+// The first rule that refuses a letter to this row, if any.
+std::optional<LetterRefusal> letter_refusal(const CheckedRow& row);
+
+// Runs the rules: on a refusal shows its critical box, empties the letter
+// boxes (the reserve box leaves the buyer's address as recipient), and
+// returns false. True: the letter may go ahead and nothing changed.
+bool check_for_valid_email(const CheckedRow& row, core::Prompter& prompter, ComposedLetter& letter);
+
+}

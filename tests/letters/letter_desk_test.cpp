@@ -1,0 +1,268 @@
+#include "letter_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+using namespace gavelry::letters;
+using test::LetterBook;
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+QVariantMap seller_sale(const char* item, const char* title, const char* account, const char* email)
+{
+    return {{QStringLiteral("item"), item}, {QStringLiteral("Title"), title}, {QStringLiteral("username"), account},
+            {QStringLiteral("site"), QStringLiteral("eBay")}, {QStringLiteral("email"), email}, {QStringLiteral("Id"), QStringLiteral("tankardfan")},
+            {QStringLiteral("Completed"), 1}, {QStringLiteral("Reserve_met"), 1}};
+}
+
+class TankardLetter : public testing::Test, public LetterBook {
+protected:
+    TankardLetter()
+    {
+        auto a = seller_sale("330012", "Pewter tankard", "harbourfinds", "tankard.buyer@example.org");
+        a.insert({{QStringLiteral("taxable"), 0}, {QStringLiteral("quantity_sold"), 1}, {QStringLiteral("Price"), money("24.00")},
+                  {QStringLiteral("ship_cost"), money("6.50")}, {QStringLiteral("insure_cost"), money("1.20")},
+                  {QStringLiteral("price_tax"), money("1.44")}, {QStringLiteral("insure_tax"), money("0.07")}});
+        tankard = add(QStringLiteral("seller"), a);
+        auto b = seller_sale("330877", "Brass ship's bell", "harbourfinds2", "Tankard.Buyer@example.org");
+        b.insert({{QStringLiteral("taxable"), 1}, {QStringLiteral("quantity_sold"), 2}, {QStringLiteral("Price"), money("41.00")},
+                  {QStringLiteral("ship_cost"), money("9.00")}, {QStringLiteral("price_tax"), money("2.46")}});
+        bell = add(QStringLiteral("seller"), b);
+        desk.set_move_to_row([this](LetterView, qint64 rowid) { moved_to = rowid; });
+    }
+    qint64 tankard = 0;
+    qint64 bell = 0;
+    qint64 moved_to = 0;
+};
+
+}
+
+TEST_F(TankardLetter, WinningLetterCombinesTheBuyersAuctionsOverAccounts)
+{
+    inputs = row_inputs(QStringLiteral("seller"), bell);
+    inputs.current.key_email = QStringLiteral("tankard.buyer@example.org");
+    desk.which_letter_to_display();
+    const ComposedLetter& l = desk.letter();
+
+    EXPECT_EQ(l.recipient, QStringLiteral("tankard.buyer@example.org"));
+    EXPECT_EQ(l.subject, QStringLiteral("Auction Item Numbers  330012 330877 "));
+    const QString expected = QStringLiteral("Ebay Auction Sale Notice from Ebay User: harbourfinds") + crlf
+        + QStringLiteral("At E-mail Address: sales@harbourfinds.test") + crlf + crlf
+        + QStringLiteral("Congratulations tankardfan you are a winning bidder on the following item(s): ") + crlf
+        + QStringLiteral("330012  Pewter tankard") + QString(46, QLatin1Char(' ')) + QStringLiteral("Qty. 1") + QString(5, QLatin1Char(' '))
+        + QStringLiteral(" Bid Price $24.00") + crlf + QStringLiteral("330877  Brass ship's bell") + QString(43, QLatin1Char(' '))
+        + QStringLiteral("Qty. 2") + QString(5, QLatin1Char(' ')) + QStringLiteral(" Bid Price $41.00") + crlf + crlf
+        + QStringLiteral("Total Auction Bid Price is $65.00") + crlf + QStringLiteral("Tax on Auction Price is $3.90") + crlf
+        + QStringLiteral("Total Shipping Amount is $15.50") + crlf + QStringLiteral("Total Insurance Amount is $1.20") + crlf
+        + QStringLiteral("Tax on Insurance Amount is $0.07") + crlf + crlf
+        + QStringLiteral("Total Auction Price (including any charges and tax where applicable) $85.67") + crlf + crlf
+        + QStringLiteral("My mailing address is as follows: ") + crlf + QStringLiteral("Harbour Finds") + crlf + QStringLiteral("1 Quay St")
+        + crlf + crlf + QStringLiteral("Pay in 7 days.") + crlf + crlf + QStringLiteral("Ann") + crlf + crlf;
+    EXPECT_EQ(l.body, expected);
+    EXPECT_TRUE(l.pending.winning);
+    EXPECT_FALSE(l.pending.payment || l.pending.goods);
+    EXPECT_EQ(l.combined_count, 2);
+    EXPECT_EQ(l.letter_items, (QStringList{QStringLiteral("330012"), QStringLiteral("330877"), QString()}));
+    EXPECT_EQ(l.counterpart_email, QStringLiteral("tankard.buyer@example.org"));
+    EXPECT_EQ(l.status_log_note, QStringLiteral("Winning Bidder Letter mailed - "));
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("This person is the winner of 2 auctions. All auctions for this UserID will be combining into one email."));
+    EXPECT_EQ(moved_to, tankard);
+    EXPECT_EQ(desk.buttons(), (LetterButtons{true, false, false}));
+}
+
+TEST_F(TankardLetter, LongTitleGetsNoPad)
+{
+    const QString title(72, QLatin1Char('T'));
+    EXPECT_EQ(LetterComposer::item_line(QStringLiteral("1"), title, 3), crlf + QStringLiteral("1  ") + title + QStringLiteral("Qty. 3"));
+    EXPECT_EQ(LetterComposer::item_line(QStringLiteral("1"), QString(60, QLatin1Char('T')), 3),
+              crlf + QStringLiteral("1  ") + QString(60, QLatin1Char('T')) + QStringLiteral("Qty. 3"));
+}
+
+TEST_F(TankardLetter, SellerRowsCompletedAreTheEmptyLetterOfThatItemOnly)
+{
+    // The first letter, then a completed sale to someone else.
+    inputs = row_inputs(QStringLiteral("seller"), tankard);
+    desk.which_letter_to_display();
+    auto shelf = seller_sale("330999", "Oak shelf", "harbourfinds", "shelf.buyer@example.com");
+    shelf.insert(QStringLiteral("Trans_comp"), 1);
+    const qint64 row = add(QStringLiteral("seller"), shelf);
+    inputs = row_inputs(QStringLiteral("seller"), row);
+    desk.clear_status_log_note();
+    desk.which_letter_to_display();
+    const ComposedLetter& l = desk.letter();
+    EXPECT_TRUE(l.body.isEmpty());
+    EXPECT_TRUE(l.subject.isEmpty());
+    EXPECT_EQ(l.recipient, QStringLiteral("shelf.buyer@example.com"));
+    EXPECT_EQ(l.combined_count, 1);
+    EXPECT_EQ(l.letter_items, (QStringList{QStringLiteral("330999"), QString()}));
+    EXPECT_EQ(l.counterpart_email, QStringLiteral("shelf.buyer@example.com"));
+    EXPECT_TRUE(l.status_log_note.isEmpty());
+    EXPECT_FALSE(l.pending.any());
+    EXPECT_EQ(desk.buttons(), (LetterButtons{false, false, false}));
+}
+
+TEST_F(TankardLetter, PaymentStageWithoutAddressClearsBoxesAndFlags)
+{
+    inputs = row_inputs(QStringLiteral("seller"), tankard);
+    desk.which_letter_to_display();
+    auto paid = seller_sale("330555", "Tin jug", "harbourfinds", "x");
+    paid.insert({{QStringLiteral("Contact"), 1}, {QStringLiteral("Response"), 1}});
+    paid.insert(QStringLiteral("email"), QVariant());
+    const qint64 row = add(QStringLiteral("seller"), paid);
+    inputs = row_inputs(QStringLiteral("seller"), row);
+    desk.which_letter_to_display();
+    EXPECT_TRUE(desk.letter().body.isEmpty());
+    EXPECT_TRUE(desk.letter().recipient.isEmpty());
+    EXPECT_TRUE(desk.letter().subject.isEmpty());
+    EXPECT_FALSE(desk.letter().pending.any());
+    EXPECT_FALSE(book.status_bar.status().isEmpty());
+    EXPECT_TRUE(book.prompter.shown.empty());
+}
+
+TEST_F(TankardLetter, ResponseOfferedForTheBuyersOtherContactedRows)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        db().execute(QStringLiteral("delete from seller"));
+        std::vector<qint64> rows;
+        for (int i = 0; i < 4; ++i) {
+            auto r = seller_sale(QByteArray::number(500 + i).constData(), "Cup", i == 3 ? "harbourfinds2" : "harbourfinds", "four@example.org");
+            r.insert(QStringLiteral("Contact"), 1);
+            r.insert(QStringLiteral("Response"), i == 0 ? 1 : 0); // the first one was just ticked
+            rows.push_back(add(QStringLiteral("seller"), r));
+        }
+        book.prompter.shown.clear();
+        book.prompter.answers = {yes ? core::PromptAnswer::Yes : core::PromptAnswer::No};
+        desk.how_many_auctions_response(QStringLiteral("four@example.org"));
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Update Auction Status"));
+        EXPECT_EQ(book.prompter.shown[0].text,
+                  QStringLiteral("3 other auction/s for this buyer has the same status.\nChoose YES to have the Status changed for those "
+                                 "auctions also.\nChoose NO to change this auctions status only."));
+        const qint64 responded = db().scalar(QStringLiteral("select count(*) from seller where Response = 1 and Status_date = '2025-11-20'")).toLongLong();
+        EXPECT_EQ(responded, yes ? 4 : 0);
+    }
+}
+
+TEST_F(TankardLetter, RefusedRowsShowOnlyTheirBox)
+{
+    auto nobids = seller_sale("330111", "Jar", "harbourfinds", "No Bids");
+    nobids.insert(QStringLiteral("Reserve_met"), 0);
+    inputs = row_inputs(QStringLiteral("seller"), add(QStringLiteral("seller"), nobids));
+    EXPECT_FALSE(desk.letter_button_clicked());
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("You can't send mail to an auctions with no bids."));
+
+    book.context().selection.auction_type = QStringLiteral("Buyer");
+    book.prompter.shown.clear();
+    inputs = row_inputs(QStringLiteral("Bidder"),
+                        add(QStringLiteral("Bidder"), {{QStringLiteral("item"), QStringLiteral("77")}, {QStringLiteral("Completed"), 0},
+                                                       {QStringLiteral("Seller_id"), QStringLiteral("someone")}}));
+    EXPECT_FALSE(desk.letter_button_clicked());
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Unable to Mail"));
+}
+
+namespace {
+
+class AtlasLetter : public testing::Test, public LetterBook {
+protected:
+    AtlasLetter()
+    {
+        book.context().selection.auction_type = QStringLiteral("Buyer");
+        atlas = add(QStringLiteral("Bidder"),
+                    {{QStringLiteral("item"), QStringLiteral("88120455")}, {QStringLiteral("Title"), QStringLiteral("Victorian atlas, 1871")},
+                     {QStringLiteral("username"), QStringLiteral("harbourfinds")}, {QStringLiteral("site"), QStringLiteral("eBay")},
+                     {QStringLiteral("Seller_id"), QStringLiteral("oldmill_books")}, {QStringLiteral("Seller_email"), QStringLiteral("orders@oldmill.example.net")},
+                     {QStringLiteral("Id"), QStringLiteral("harbourfinds")}, {QStringLiteral("Completed"), 1}, {QStringLiteral("quantity"), 1},
+                     {QStringLiteral("Price"), money("57.00")}, {QStringLiteral("ship_cost"), money("7.25")},
+                     {QStringLiteral("Comments"), QStringLiteral("Is the binding sound?")}});
+    }
+    void tick(const char* field, bool on)
+    {
+        db().execute(QStringLiteral("update Bidder set %1 = ? where rowid = ?").arg(QLatin1String(field)), {on ? 1 : 0, atlas});
+        inputs = row_inputs(QStringLiteral("Bidder"), atlas);
+    }
+    qint64 atlas = 0;
+};
+
+}
+
+TEST_F(AtlasLetter, BuyerLetterFollowsTheStatusBoxes)
+{
+    inputs = row_inputs(QStringLiteral("Bidder"), atlas);
+    desk.which_letter_to_display();
+    EXPECT_TRUE(desk.letter().subject.startsWith(QStringLiteral("Highest Bidder for Auction Item #  88120455 ")));
+
+    tick("Contact", true);
+    desk.which_letter_icon_status_to_display();
+    EXPECT_EQ(desk.buttons(), (LetterButtons{false, false, false}));
+    EXPECT_TRUE(desk.letter().body.isEmpty());
+    EXPECT_FALSE(desk.letter().subject.isEmpty()); // only the body goes in the buyer view
+
+    tick("Response", true);
+    desk.which_letter_icon_status_to_display();
+    EXPECT_EQ(desk.buttons(), (LetterButtons{false, true, false}));
+    desk.which_letter_to_display();
+    EXPECT_EQ(desk.letter().subject, QStringLiteral("Payment sent for Auction Item no. 88120455 Victorian atlas, 1871"));
+    EXPECT_TRUE(desk.letter().body.contains(crlf + QStringLiteral("For the amount of $64.25 including shipping.") + crlf));
+    EXPECT_TRUE(desk.letter().body.contains(QStringLiteral("below on Thursday, November 20, 2025") + crlf + QStringLiteral("88120455  Victorian atlas, 1871")));
+    EXPECT_EQ(desk.letter().status_log_note, QStringLiteral("Payment Sent Letter mailed - "));
+    EXPECT_TRUE(desk.letter().pending.payment);
+
+    tick("Payment", true);
+    desk.which_letter_icon_status_to_display();
+    EXPECT_EQ(desk.buttons(), (LetterButtons{false, false, true}));
+    tick("Response", false);
+    desk.which_letter_icon_status_to_display();
+    EXPECT_EQ(desk.buttons(), (LetterButtons{false, false, true}));
+    EXPECT_FALSE(desk.letter().pending.any());
+}
+
+TEST_F(AtlasLetter, FeedbackRequestListsTheSameDaysCompletedRows)
+{
+    tick("Trans_comp", true);
+    db().execute(QStringLiteral("update Bidder set Status_date = '2025-11-03' where rowid = ?"), {atlas});
+    const auto other = [&](const char* item, const char* account, const char* date) {
+        add(QStringLiteral("Bidder"), {{QStringLiteral("item"), item}, {QStringLiteral("Title"), QStringLiteral("Map")}, {QStringLiteral("username"), account},
+                                       {QStringLiteral("Seller_email"), QStringLiteral("ORDERS@oldmill.example.net")}, {QStringLiteral("Completed"), 1},
+                                       {QStringLiteral("Trans_comp"), 1}, {QStringLiteral("Status_date"), date}, {QStringLiteral("quantity"), 2}});
+    };
+    other("9001", "harbourfinds2", "2025-11-03");
+    other("9002", "harbourfinds", "2025-10-28");
+    inputs = row_inputs(QStringLiteral("Bidder"), atlas);
+    desk.other_letters_btn_click(0);
+    const ComposedLetter& l = desk.letter();
+    EXPECT_EQ(l.letter_items, (QStringList{QStringLiteral("88120455"), QStringLiteral("9001"), QString()}));
+    EXPECT_EQ(l.subject, QStringLiteral("Feedback Request for Auction Item #  88120455 9001 "));
+    EXPECT_TRUE(l.body.contains(QStringLiteral("Transactions have been completed for the Ebay auction item/s below.") + crlf));
+    EXPECT_FALSE(l.body.contains(QStringLiteral("9002")));
+    EXPECT_EQ(l.status_log_note, QStringLiteral("Request feedback letter mailed - "));
+    EXPECT_FALSE(l.pending.any());
+
+    tick("Trans_comp", false);
+    const ComposedLetter before = desk.letter();
+    desk.other_letters_btn_click(0);
+    ASSERT_FALSE(book.prompter.shown.empty());
+    EXPECT_EQ(book.prompter.shown.back().text, QStringLiteral("The tranaction must be complete before you can request a feedback letter"));
+    EXPECT_EQ(book.prompter.shown.back().title, QStringLiteral("Incomplete Transaction"));
+    EXPECT_EQ(desk.letter().subject, before.subject);
+}
+
+TEST_F(AtlasLetter, ReplyLetterQuotesTheComments)
+{
+    inputs = row_inputs(QStringLiteral("Bidder"), atlas);
+    desk.set_copy_comments([] { return true; });
+    desk.other_letters_btn_click(1);
+    EXPECT_EQ(desk.letter().subject, QStringLiteral("Re: Auction Item 88120455 - Victorian atlas, 1871"));
+    EXPECT_EQ(desk.letter().body, crlf + crlf + QStringLiteral("-----Original Message-----") + crlf + crlf + QStringLiteral("Is the binding sound?"));
+    EXPECT_EQ(desk.letter().recipient, QStringLiteral("orders@oldmill.example.net"));
+    EXPECT_EQ(desk.letter().status_log_note, QStringLiteral("Undefined Status Letter sent "));
+
+    inputs.current.seller_id_text.clear();
+    desk.other_letters_btn_click(1);
+    EXPECT_EQ(book.prompter.shown.back().title, QStringLiteral("Email Address and Id Required"));
+}
