@@ -6,6 +6,7 @@
 #include "core/program_start.h"
 #include "core/recording_prompter.h"
 #include "core/settings_store.h"
+#include "letters/widgets/letters_wiring.h"
 #include "lister/lister_wiring.h"
 #include "lister/picture_page/picture_wiring.h"
 #include "mainwindow/frmmainfrm.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
     setup::AccountsWiring& accounts = setup::install_accounts(window);
     lister::install_lister(window, accounts.accounts().setup_datacontrl);
     lister::install_pictures(window, accounts.accounts().setup_datacontrl);
+    letters::install_letters(window);
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
     charges::ChargesWiring charges(*context, window);

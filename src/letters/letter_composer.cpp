@@ -29,6 +29,24 @@ void cover(ComposedLetter& letter, const std::vector<CoveredAuction>& rows)
     letter.recipient = letter.counterpart_email;
 }
 
+// A letter at a stage: its flag, its covered auctions and their totals.
+Composition stage_letter(LetterView view, const CombinedAuctions& c, PendingFlags pending)
+{
+    Composition out;
+    ComposedLetter& letter = out.letter;
+    letter.view = view;
+    letter.pending = pending;
+    cover(letter, c.rows);
+    out.first_rowid = c.rows.front().rowid;
+    letter.combined_price = c.price;
+    letter.combined_shipping = c.shipping;
+    letter.combined_insurance = c.insurance;
+    letter.combined_price_tax = c.price_tax;
+    letter.combined_shipping_tax = c.shipping_tax;
+    letter.combined_insurance_tax = c.insurance_tax;
+    return out;
+}
+
 QString subject_of(const CombinedAuctions& c, const QString& one, const QString& many)
 {
     if (c.count < 2)
@@ -107,11 +125,10 @@ std::optional<Composition> LetterComposer::winning_bid_mail(const CurrentAuction
         }
     }
     const CombinedAuctions c = covered(current, LetterStage::winning);
+    const bool shipping_written = out.shipping_written;
+    out = stage_letter(current.view, c, {true, false, false});
+    out.shipping_written = shipping_written;
     ComposedLetter& letter = out.letter;
-    letter.view = current.view;
-    letter.pending.winning = true;
-    cover(letter, c.rows);
-    out.first_rowid = c.rows.front().rowid;
 
     QString body;
     if (seller) {
@@ -153,12 +170,6 @@ std::optional<Composition> LetterComposer::winning_bid_mail(const CurrentAuction
     }
     letter.body = body;
     letter.status_log_note = core::stored_text::log_winning_bidder;
-    letter.combined_price = c.price;
-    letter.combined_shipping = c.shipping;
-    letter.combined_insurance = c.insurance;
-    letter.combined_price_tax = c.price_tax;
-    letter.combined_shipping_tax = c.shipping_tax;
-    letter.combined_insurance_tax = c.insurance_tax;
     return out;
 }
 
@@ -168,13 +179,8 @@ std::optional<Composition> LetterComposer::payment_received_letter(const Current
     if (refuse_missing_address(current))
         return std::nullopt;
     const CombinedAuctions c = covered(current, LetterStage::payment);
-    Composition out;
+    Composition out = stage_letter(current.view, c, {false, true, false});
     ComposedLetter& letter = out.letter;
-    letter.view = current.view;
-    letter.pending.payment = true;
-    cover(letter, c.rows);
-    out.first_rowid = c.rows.front().rowid;
-    letter.combined_price = c.price;
 
     QString body;
     if (seller) {
@@ -205,12 +211,8 @@ std::optional<Composition> LetterComposer::goods_sent_letter(const CurrentAuctio
     if (refuse_missing_address(current))
         return std::nullopt;
     const CombinedAuctions c = covered(current, LetterStage::goods);
-    Composition out;
+    Composition out = stage_letter(current.view, c, {false, false, true});
     ComposedLetter& letter = out.letter;
-    letter.view = current.view;
-    letter.pending.goods = true;
-    cover(letter, c.rows);
-    out.first_rowid = c.rows.front().rowid;
 
     const QString today = locale_.toString(today_, QLocale::LongFormat);
     QString body;

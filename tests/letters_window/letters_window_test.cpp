@@ -1,0 +1,111 @@
+#include "letters/widgets/letters_wiring.h"
+#include "letters/widgets/mail_page.h"
+
+#include "core/locale_helpers.h"
+#include "mainwindow/frmmainfrm.h"
+#include "mainwindow/view_bar.h"
+#include "setup/accounts_wiring.h"
+#include "support/temp_book.h"
+#include "views/auction_views.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+
+namespace {
+
+const QString harbour = QStringLiteral("harbourfinds");
+
+// The main window over a book with one ended sale, wired as the program does.
+class LettersWindow : public testing::Test {
+protected:
+    LettersWindow()
+    {
+        ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx().locale_strings = core::read_locale_strings(ctx().locale);
+        book.clock.set(QDateTime(QDate(2025, 11, 20), QTime(10, 0)));
+        window.set_launcher([](const QString&, const QStringList&) { return true; });
+        book.db().execute(QStringLiteral("UPDATE setup SET Userid = ?, UserEmail = 'sales@harbourfinds.test'"), {harbour});
+        ctx().rs_setup.requery();
+        book.db().execute(QStringLiteral("DELETE FROM seller"));
+        book.db().execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Reserve_met, email, Id, quantity_sold, Price, \"End\") "
+                                         "VALUES ('330012', 'Pewter tankard', ?, 'eBay', 1, 1, 'tankard.buyer@example.org', 'tankardfan', 1, 240000, "
+                                         "'2025-11-01 10:00:00')"),
+                          {harbour});
+    }
+
+    void open()
+    {
+        ASSERT_TRUE(window.Form_Load());
+        window.Form_Activate();
+        QComboBox& list = *window.view_bar().Userid_lst;
+        const int index = list.findText(harbour);
+        ASSERT_GE(index, 0);
+        list.setCurrentIndex(index);
+        emit list.activated(index);
+        window.auction_views().Auction_status_lst_Click(QStringLiteral("Auctions Ended - Transaction in Progress"));
+        window.set_current_page(1);
+    }
+
+    template <class W>
+    W& w(const QString& name)
+    {
+        W* found = window.findChild<W*>(name);
+        if (!found)
+            throw std::runtime_error("no control " + name.toStdString());
+        return *found;
+    }
+
+    core::AppContext& ctx() { return book.context(); }
+
+    test::TempBook book;
+    mainwindow::frmmainfrm window{ctx()};
+    setup::AccountsWiring& accounts = setup::install_accounts(window);
+    letters::LettersWiring& letters = letters::install_letters(window);
+};
+
+}
+
+TEST_F(LettersWindow, WinningButtonOpensTheMailPageWithTheLetter)
+{
+    open();
+    window.show();
+    auto& winning = w<QPushButton>(QStringLiteral("send_winning_bid_letter_chk"));
+    EXPECT_FALSE(winning.isHidden());
+    EXPECT_TRUE(w<QPushButton>(QStringLiteral("payment_received_chk")).isHidden());
+    EXPECT_TRUE(w<QPushButton>(QStringLiteral("goods_sent_chk")).isHidden());
+    winning.click();
+    EXPECT_EQ(window.current_page(), 6);
+    EXPECT_EQ(w<QLineEdit>(QStringLiteral("emailletter_txt_1")).text(), QStringLiteral("tankard.buyer@example.org"));
+    EXPECT_EQ(w<QLineEdit>(QStringLiteral("emailletter_txt_3")).text(), QStringLiteral("Auction Item # 330012 Pewter tankard"));
+    EXPECT_TRUE(w<QPlainTextEdit>(QStringLiteral("emailletter_txt_0")).toPlainText().contains(QStringLiteral("Bid Price $24.00")));
+    EXPECT_TRUE(letters.desk().letter().pending.winning);
+    EXPECT_EQ(w<QTabWidget>(QStringLiteral("SSTab3")).tabText(0), QStringLiteral("Send Email"));
+
+    // What the user types is what goes out.
+    w<QLineEdit>(QStringLiteral("emailletter_txt_3")).setText(QStringLiteral("x"));
+    w<QPlainTextEdit>(QStringLiteral("emailletter_txt_0")).setPlainText(QStringLiteral("Hello\nthere"));
+    EXPECT_EQ(letters.desk().letter().body, QStringLiteral("Hello\r\nthere"));
+
+    w<QCheckBox>(QStringLiteral("check1_2")).setChecked(false);
+    w<QPushButton>(QStringLiteral("other_letters_btn_1")).click();
+    EXPECT_EQ(w<QLineEdit>(QStringLiteral("emailletter_txt_3")).text(), QStringLiteral("Re: Auction Item 330012 - Pewter tankard"));
+    EXPECT_FALSE(letters.desk().letter().pending.any());
+}
+
+TEST_F(LettersWindow, RefusedRowGoesBackToTheDetailsPage)
+{
+    book.db().execute(QStringLiteral("UPDATE seller SET Reserve_met = 0"));
+    open();
+    window.set_current_page(6);
+    EXPECT_EQ(window.current_page(), 1);
+    ASSERT_FALSE(book.prompter.shown.empty());
+    EXPECT_EQ(book.prompter.shown.back().title, QStringLiteral("Warning"));
+    EXPECT_EQ(w<QLineEdit>(QStringLiteral("emailletter_txt_1")).text(), QStringLiteral("tankard.buyer@example.org"));
+}
