@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace gavelry;
@@ -108,4 +109,26 @@ TEST_F(LettersWindow, RefusedRowGoesBackToTheDetailsPage)
     ASSERT_FALSE(book.prompter.shown.empty());
     EXPECT_EQ(book.prompter.shown.back().title, QStringLiteral("Warning"));
     EXPECT_EQ(w<QLineEdit>(QStringLiteral("emailletter_txt_1")).text(), QStringLiteral("tankard.buyer@example.org"));
+}
+
+TEST_F(LettersWindow, TickingStatusBoxesMovesTheLetterButton)
+{
+    open();
+    window.show();
+    const auto shown = [&] {
+        return QStringList{w<QPushButton>(QStringLiteral("send_winning_bid_letter_chk")).isHidden() ? QString() : QStringLiteral("winning"),
+                           w<QPushButton>(QStringLiteral("payment_received_chk")).isHidden() ? QString() : QStringLiteral("payment"),
+                           w<QPushButton>(QStringLiteral("goods_sent_chk")).isHidden() ? QString() : QStringLiteral("goods")}
+            .join(QString());
+    };
+    EXPECT_EQ(shown(), QStringLiteral("winning"));
+    QTest::mouseClick(&w<QCheckBox>(QStringLiteral("contact_chk_0")), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(shown(), QString());
+    QTest::mouseClick(&w<QCheckBox>(QStringLiteral("response_chk_0")), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(shown(), QStringLiteral("payment"));
+    EXPECT_TRUE(letters.desk().letter().pending.payment);
+    w<QPushButton>(QStringLiteral("payment_received_chk")).click();
+    EXPECT_EQ(window.current_page(), 6);
+    EXPECT_EQ(w<QLineEdit>(QStringLiteral("emailletter_txt_3")).text(), QStringLiteral("Payment received for Auction Item no. 330012 Pewter tankard"));
+    EXPECT_EQ(letters.desk().letter().status_log_note, QStringLiteral("Payment received letter mailed - "));
 }
