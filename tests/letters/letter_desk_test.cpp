@@ -266,3 +266,70 @@ TEST_F(AtlasLetter, ReplyLetterQuotesTheComments)
     desk.other_letters_btn_click(1);
     EXPECT_EQ(book.prompter.shown.back().title, QStringLiteral("Email Address and Id Required"));
 }
+
+TEST_F(TankardLetter, PaymentAndGoodsLettersWhole)
+{
+    db().execute(QStringLiteral("update seller set Contact = 1, Response = 1, quantity = 1"));
+    inputs = row_inputs(QStringLiteral("seller"), tankard);
+    desk.which_letter_to_display();
+    const QString items = crlf + QStringLiteral("330012  Pewter tankard") + QString(46, QLatin1Char(' ')) + QStringLiteral("Qty. 1") + crlf
+        + QStringLiteral("330877  Brass ship's bell") + QString(43, QLatin1Char(' ')) + QStringLiteral("Qty. 1");
+    EXPECT_EQ(desk.letter().subject, QStringLiteral("Payment received for Auction Item #  330012 330877 "));
+    EXPECT_EQ(desk.letter().body, QStringLiteral("Ebay Auction Payment Received Notice from Ebay User: harbourfinds") + crlf
+                                      + QStringLiteral("At E-mail Address: sales@harbourfinds.test") + crlf + crlf
+                                      + QStringLiteral("Payment has been received for the Ebay auction item/s below.  ") + items + crlf + crlf
+                                      + QStringLiteral("Thanks for paying.") + crlf + crlf + QStringLiteral("Ann") + crlf + crlf);
+    EXPECT_TRUE(desk.letter().pending.payment);
+
+    db().execute(QStringLiteral("update seller set Payment = 1"));
+    inputs = row_inputs(QStringLiteral("seller"), tankard);
+    desk.which_letter_to_display();
+    EXPECT_EQ(desk.letter().subject, QStringLiteral("Item shipped for Auction Item #   330012 330877 "));
+    EXPECT_EQ(desk.letter().body, QStringLiteral("Ebay Auction Goods Shipped Notice from Ebay User: harbourfinds") + crlf
+                                      + QStringLiteral("At E-mail Address: sales@harbourfinds.test") + crlf + crlf
+                                      + QStringLiteral("Goods from the Ebay auction item below have been shipped on Thursday, November 20, 2025")
+                                      + items + crlf + crlf + QStringLiteral("Shipped today.") + crlf + crlf + QStringLiteral("Ann") + crlf + crlf);
+    EXPECT_EQ(desk.letter().status_log_note, QStringLiteral("Goods sent letter mailed - "));
+    EXPECT_TRUE(desk.letter().pending.goods);
+    EXPECT_EQ(desk.buttons(), (LetterButtons{false, false, true}));
+}
+
+TEST_F(AtlasLetter, GoodsReceivedLetterWhole)
+{
+    tick("Contact", true);
+    tick("Payment", true);
+    desk.which_letter_icon_status_to_display();
+    EXPECT_FALSE(desk.letter().pending.any()); // contacted and paid without a response: no row
+    tick("Response", true);
+    desk.which_letter_to_display();
+    EXPECT_EQ(desk.letter().subject, QStringLiteral("Item received for Auction Item no. 88120455 Victorian atlas, 1871"));
+    EXPECT_EQ(desk.letter().body, QStringLiteral("Ebay Auction Goods Received Notice from Ebay User harbourfinds") + crlf
+                                      + QStringLiteral("At E-mail Address: sales@harbourfinds.test") + crlf + crlf
+                                      + QStringLiteral("Goods from the Ebay auction item/s below have been received on Thursday, November 20, 2025")
+                                      + crlf + QStringLiteral("88120455  Victorian atlas, 1871") + QString(39, QLatin1Char(' ')) + QStringLiteral("Qty. 1")
+                                      + crlf + crlf + QStringLiteral("Arrived well.") + crlf + crlf + QStringLiteral("Thank you. ") + crlf
+                                      + QStringLiteral("Ann") + crlf + crlf);
+    EXPECT_EQ(desk.letter().status_log_note, QStringLiteral("Goods Arrived Letter mailed - "));
+    EXPECT_EQ(desk.letter().letter_items, (QStringList{QStringLiteral("88120455"), QString()}));
+}
+
+TEST_F(AtlasLetter, HighBidderLetterWholeStoresTheShownShipping)
+{
+    inputs = row_inputs(QStringLiteral("Bidder"), atlas);
+    inputs.current.shipping_text.clear(); // an empty shipping box counts 0
+    desk.which_letter_to_display();
+    EXPECT_EQ(desk.letter().subject, QStringLiteral("Highest Bidder for Auction Item #  88120455 Victorian atlas, 1871"));
+    EXPECT_EQ(desk.letter().body, QStringLiteral("Ebay Auction High Bidder Notice from Ebay User: harbourfinds") + crlf
+                                      + QStringLiteral("At E-mail Address: sales@harbourfinds.test") + crlf + crlf
+                                      + QStringLiteral("I believe I am the highest bidder for auction item/s: ") + crlf
+                                      + QStringLiteral("88120455  Victorian atlas, 1871") + QString(39, QLatin1Char(' ')) + QStringLiteral("Qty. 1")
+                                      + QString(5, QLatin1Char(' ')) + QStringLiteral(" Totaling $57.00") + crlf + crlf
+                                      + QStringLiteral("Final Bid Amount is $57.00") + crlf + QStringLiteral("Total Shipping amount is $0.00") + crlf
+                                      + QStringLiteral("Total Auction Price and Shipping $57.00") + crlf + crlf
+                                      + QStringLiteral("My mailing address is as follows: ") + crlf + QStringLiteral("Harbour Finds") + crlf
+                                      + QStringLiteral("1 Quay St") + crlf + crlf + QStringLiteral("Please send an invoice.") + crlf + crlf
+                                      + QStringLiteral("Please confirm the final auction price including shipping and payment options. ") + crlf + crlf
+                                      + QStringLiteral("Ann") + crlf + crlf);
+    EXPECT_EQ(db().scalar(QStringLiteral("select ship_cost from Bidder where rowid = ?"), {atlas}).toLongLong(), 0);
+    EXPECT_EQ(desk.letter().counterpart_email, QStringLiteral("orders@oldmill.example.net"));
+}
