@@ -1,5 +1,6 @@
 #include "app/buyer_imports.h"
 #include "app/fee_imports.h"
+#include "app/ftp_commands.h"
 #include "app/seller_imports.h"
 #include "core/clock.h"
 #include "core/program_start.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
     charges::ChargesWiring charges(*context, window);
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());
+    app::FtpCommands ftp(*context, window, accounts);
     boxes.set_parent(&window);
     // The splash shows the version while it opens the main window.
     bool converter_took_over = false;

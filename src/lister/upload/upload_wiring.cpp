@@ -20,6 +20,11 @@ UploadWiring::~UploadWiring()
     delete window_.data();
 }
 
+UploadWindow* UploadWiring::window() const
+{
+    return window_.data();
+}
+
 UploadWindow& UploadWiring::ensure_window()
 {
     if (!window_) {

@@ -43,7 +43,7 @@ public:
     // loop of their own).
     UploadWindow& show_upload_window(const QString& image_loc, const QString& pic_name);
     // Null while the window does not exist.
-    UploadWindow* window() const { return window_; }
+    UploadWindow* window() const;
 
     // mFTP1's events.
     void mFTP1_Error(int number, const QString& description);
