@@ -99,11 +99,13 @@ bool UpdateCheck::fetch(QByteArray& content)
     ftp_.options.ca_file = ctx_.settings.get(setting::ftp_ca_file).trimmed();
     ftp_.options.allow_unencrypted = false;
 
-    // The connection is the program's only one: whatever happens, it is
-    // closed again, and the failure shown is the first one.
-    auto fail = [this] {
+    // The connection is the program's only one: one the check opened is
+    // closed again whatever happens (one the upload window holds is left
+    // alone), and the failure shown is the first one.
+    bool opened = false;
+    auto fail = [this, &opened] {
         const int number = ftp_.error_number();
-        if (ftp_.connected())
+        if (opened && ftp_.connected())
             ftp_.run(net::FtpClient::disconnect);
         show(ftp_status_text(number));
         return false;
@@ -112,6 +114,7 @@ bool UpdateCheck::fetch(QByteArray& content)
     ftp_.run(net::FtpClient::connect_logon);
     if (ftp_.error_number() != 0)
         return fail();
+    opened = true;
     ftp_.values.remote_directory = QStringLiteral("incoming");
     ftp_.run(net::FtpClient::change_directory);
     if (ftp_.error_number() != 0)

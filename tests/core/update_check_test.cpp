@@ -208,6 +208,22 @@ TEST_F(UpdateCheckTest, AnUntrustedCertificateNeverCompletes)
     EXPECT_EQ(last_check(), QString());
 }
 
+TEST_F(UpdateCheckTest, AConnectionTheUploadHoldsIsLeftOpen)
+{
+    serve("5.4\r\n" + valid_names);
+    ftp.options.ca_file = peer.ca_file();
+    ftp.values.server_address = peer.address();
+    ftp.values.user_name = user;
+    ftp.values.password = password;
+    ftp.run(net::FtpClient::connect_logon);
+    ASSERT_TRUE(ftp.connected());
+    check.check_for_update();
+    EXPECT_EQ(status(), QStringLiteral("Checking for Updates ..... Already connected to server."));
+    EXPECT_TRUE(ftp.connected());
+    EXPECT_TRUE(boxes_unchanged());
+    ftp.run(net::FtpClient::disconnect);
+}
+
 TEST_F(UpdateCheckTest, NoServerSetSaysWhichSetting)
 {
     book.settings.set(core::setting::update_url, QString());

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -234,6 +235,20 @@ TEST_F(UploadTest, TheCloseBoxSavesNothingAndExitLaterEndsTheConnection)
     click(4);
     EXPECT_FALSE(ftp->connected());
     EXPECT_TRUE(peer.commands(QStringLiteral("QUIT")).contains(QStringLiteral("QUIT")));
+}
+
+TEST_F(UploadTest, TheModalShowingEndsWithExitAndKeepsTheWindow)
+{
+    QTimer::singleShot(0, [this] {
+        ASSERT_NE(wiring->window(), nullptr);
+        EXPECT_TRUE(wiring->window()->isModal() || wiring->window()->windowModality() != Qt::NonModal);
+        click(4);
+    });
+    wiring->open_upload_window(picture_path);
+    ASSERT_NE(wiring->window(), nullptr);
+    EXPECT_FALSE(wiring->window()->isVisible());
+    EXPECT_EQ(status(), QStringLiteral("No Errors"));
+    EXPECT_TRUE(trace().contains(QStringLiteral("done event fired")));
 }
 
 TEST_F(UploadTest, DisconnectSavesAndShowsNotConnected)
