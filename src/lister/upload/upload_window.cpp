@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -76,6 +77,8 @@ UploadWindow::UploadWindow(core::AppContext& ctx, db::DataControl& setup_row, ne
         const int number = i + 1;
         connect(action, &QAction::triggered, this, [this, number] {
             ui::BusyCursor busy;
+            running_ = true;
+            const QScopeGuard done([this] { running_ = false; });
             rules_.ctToolBar1_ButtonClick(number);
         });
         buttons_[i] = action;
@@ -143,6 +146,14 @@ QString UploadWindow::status() const
 void UploadWindow::hide_window()
 {
     accept();
+}
+
+void UploadWindow::reject()
+{
+    // The window repaints while an action runs; closing it then would pull
+    // it away from under the action.
+    if (!running_)
+        QDialog::reject();
 }
 
 int UploadWindow::count() const

@@ -39,6 +39,8 @@ public:
     void set_status(const QString& text) override;
     QString status() const override;
     void hide_window() override;
+    // The close box does nothing while a button's action runs.
+    void reject() override;
 
     // TraceList
     int count() const override;
@@ -53,6 +55,7 @@ private:
     QToolBar* toolbar_ = nullptr;
     QListWidget* trace_ = nullptr;
     QStatusBar* status_bar_ = nullptr;
+    bool running_ = false;
 };
 
 }

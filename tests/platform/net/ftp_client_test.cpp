@@ -233,7 +233,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FtpClientAddresses,
                                            AddressCase{"with_path", QStringLiteral("127.0.0.1/dir"), ftp_error::bad_address},
                                            AddressCase{"other_scheme", QStringLiteral("http://127.0.0.1"), ftp_error::bad_address},
                                            AddressCase{"unknown_host", QStringLiteral("no-such-host.invalid"), ftp_error::host_not_found},
-                                           AddressCase{"refused", QStringLiteral("127.0.0.1:%1").arg(closed_port()), ftp_error::refused}),
+                                           AddressCase{"refused", QStringLiteral("127.0.0.1:%1").arg(closed_port()), ftp_error::refused},
+                                           AddressCase{"sftp_is_tried", QStringLiteral("sftp://127.0.0.1:%1").arg(closed_port()),
+                                                       ftp_error::refused},
+                                           AddressCase{"implicit_tls_is_tried", QStringLiteral("ftps://127.0.0.1:%1").arg(closed_port()),
+                                                       ftp_error::refused}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class PlainFtp : public ::testing::Test {
