@@ -7,6 +7,7 @@
 #include "core/recording_prompter.h"
 #include "core/settings_store.h"
 #include "lister/lister_wiring.h"
+#include "lister/picture_page/picture_wiring.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     mainwindow::frmmainfrm window(*context);
     setup::AccountsWiring& accounts = setup::install_accounts(window);
     lister::install_lister(window, accounts.accounts().setup_datacontrl);
+    lister::install_pictures(window, accounts.accounts().setup_datacontrl);
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
     charges::ChargesWiring charges(*context, window);

@@ -65,11 +65,15 @@ BrowserPage::BrowserPage(core::AppContext& ctx, BrowserLinks links, QWidget* par
     listing_toolbar_ = new QToolBar(this);
     listing_toolbar_->setObjectName(QStringLiteral("ctToolBar3"));
     listing_toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const char* listing_captions[] = {"Validate/Post Listing", "Bulk Listing Item"};
+    const ToolButton listing_buttons[] = {
+        {"Validate/Post Listing", "Preview and then post the current data ", QStyle::SP_CustomBase},
+        {"Bulk Listing Item", "Add this auction to the bulk listing collection", QStyle::SP_CustomBase},
+    };
     number = 1;
-    for (const char* caption : listing_captions) {
-        QAction* action = listing_toolbar_->addAction(QString::fromLatin1(caption));
+    for (const ToolButton& b : listing_buttons) {
+        QAction* action = listing_toolbar_->addAction(QString::fromLatin1(b.caption));
         action->setObjectName(QStringLiteral("ctToolBar3_%1").arg(number++));
+        action->setToolTip(QString::fromLatin1(b.tip));
         action->setEnabled(false);
     }
 

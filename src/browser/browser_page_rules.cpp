@@ -94,13 +94,22 @@ void BrowserPageRules::refresh_for_requests()
         open(paypal_home_address(hosts));
         status(QStringLiteral("Displaying PayPal Home Page"));
     } else if (ctx_.signin_page_request) {
-        const ApiKeyChoice keys = api_keys();
+        ApiKeyChoice keys = api_keys();
         if (keys.app_id.trimmed().isEmpty()) {
-            const QString where = keys.app_id_setting.isEmpty() ? QStringLiteral("it in the settings")
-                                                                : QStringLiteral("the setting ") + keys.app_id_setting;
-            ctx_.prompter.info(QStringLiteral("Signing in to eBay needs the AppID of the %1 key set. Fill %2 first.")
-                                   .arg(keys.production ? QStringLiteral("production") : QStringLiteral("sandbox"), where));
-            return;
+            const QString needed = QStringLiteral("Signing in to eBay needs the AppID of the %1 key set.")
+                                       .arg(keys.production ? QStringLiteral("production") : QStringLiteral("sandbox"));
+            if (!ctx_.edit_api_keys) {
+                const QString where = keys.app_id_setting.isEmpty() ? QStringLiteral("it in the settings")
+                                                                    : QStringLiteral("the setting ") + keys.app_id_setting;
+                ctx_.prompter.info(needed + QStringLiteral(" Fill %1 first.").arg(where));
+                return;
+            }
+            if (!ctx_.prompter.ask_yes_no(needed + QStringLiteral("\n\nEnter the eBay API keys now?")))
+                return;
+            ctx_.edit_api_keys();
+            keys = api_keys();
+            if (keys.app_id.trimmed().isEmpty())
+                return;
         }
         open(signin_page_address(hosts, keys.production, keys.app_id.trimmed()));
     } else {

@@ -1,5 +1,7 @@
 #include "browser/token_capture.h"
 
+#include "browser/page_addresses.h"
+
 #include <QUrl>
 
 namespace gavelry::browser {
@@ -17,10 +19,19 @@ std::optional<QString> raw_parameter(const QString& query, QLatin1String name)
     return std::nullopt;
 }
 
+// https, or plain http to this machine (the offline stand-in for eBay's pages).
+bool trusted_scheme(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("https") ||
+           (url.scheme() == QLatin1String("http") && is_secure_or_loopback(url.toString(QUrl::FullyEncoded)));
+}
+
 bool same_page(const QUrl& reached, const QUrl& accept)
 {
-    return reached.scheme() == QLatin1String("https") && accept.scheme() == QLatin1String("https") &&
-           reached.host().compare(accept.host(), Qt::CaseInsensitive) == 0 && reached.port(443) == accept.port(443) &&
+    const int default_port = reached.scheme() == QLatin1String("https") ? 443 : 80;
+    return trusted_scheme(reached) && reached.scheme() == accept.scheme() &&
+           reached.host().compare(accept.host(), Qt::CaseInsensitive) == 0 &&
+           reached.port(default_port) == accept.port(default_port) &&
            reached.path(QUrl::FullyDecoded) == accept.path(QUrl::FullyDecoded);
 }
 

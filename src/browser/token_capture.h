@@ -12,7 +12,8 @@ struct CapturedToken {
 };
 
 // The token and its expiry from the address under which the browser reached
-// eBay's accept page. Nothing unless the address is https, on exactly the
+// eBay's accept page. Nothing unless the address is https (or http to this
+// machine, where the offline stand-in serves the page), on exactly the
 // configured accept page (host, port and path) and carries a non-empty
 // "ebaytkn": a page elsewhere that names the same parameters never replaces
 // the account's token.

@@ -1,7 +1,9 @@
 #include "core/account_secrets.h"
 
 #include "core/app_context.h"
+#include "platform/db/database.h"
 
+#include <QStringList>
 #include <array>
 
 namespace gavelry::core {
@@ -81,6 +83,66 @@ void store_ebay_token(AppContext& ctx, const QString& userid, const QString& tok
     if (token.isEmpty())
         return;
     write_account_secret(ctx, userid, AccountSecret::ebay_token, token);
+}
+
+namespace {
+
+struct BookSecret {
+    const char* field;
+    AccountSecret which;
+};
+constexpr BookSecret book_secrets[] = {
+    {"ebaytkn", AccountSecret::ebay_token},
+    {"password", AccountSecret::ebay_password},
+    {"emailpassword", AccountSecret::mail_password},
+    {"ftplogonpass", AccountSecret::ftp_password},
+};
+
+}
+
+bool move_book_secrets_to_store(db::Database& book, secrets::SecretStore& store)
+{
+    QStringList fields;
+    QStringList filled;
+    for (const BookSecret& s : book_secrets) {
+        if (!book.has_column(QStringLiteral("setup"), QLatin1String(s.field)))
+            continue;
+        fields << QLatin1String(s.field);
+        filled << QLatin1String(s.field) + QStringLiteral(" <> ''");
+    }
+    if (fields.isEmpty())
+        return false;
+    const std::vector<db::Record> rows =
+        book.rows(QStringLiteral("SELECT rowid, Userid, ") + fields.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM setup WHERE ") + filled.join(QStringLiteral(" OR ")));
+    if (rows.empty())
+        return false;
+
+    // The store first: should it fail, the book still has them.
+    for (const db::Record& row : rows) {
+        const QString userid = row[QStringLiteral("Userid")].toString();
+        for (const BookSecret& s : book_secrets) {
+            if (!fields.contains(QLatin1String(s.field)))
+                continue;
+            const QString value = row[QLatin1String(s.field)].toString();
+            if (!value.isEmpty() && !store.read(key_of(userid, s.which)))
+                store.write(key_of(userid, s.which), value);
+        }
+    }
+
+    book.execute(QStringLiteral("PRAGMA secure_delete = ON"));
+    {
+        db::Transaction t(book);
+        for (const db::Record& row : rows)
+            book.execute(QStringLiteral("UPDATE setup SET ") + fields.join(QStringLiteral(" = NULL, ")) +
+                             QStringLiteral(" = NULL WHERE rowid = ?"),
+                         {row[QStringLiteral("rowid")]});
+        t.commit();
+    }
+    // Earlier versions of the row may linger in free pages and in the log.
+    book.execute(QStringLiteral("VACUUM"));
+    book.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    return true;
 }
 
 }

@@ -3,6 +3,13 @@
 #include <QString>
 #include <optional>
 
+namespace gavelry::db {
+class Database;
+}
+namespace gavelry::secrets {
+class SecretStore;
+}
+
 namespace gavelry::core {
 
 class AppContext;
@@ -31,5 +38,13 @@ void remove_account_secrets(AppContext& ctx, const QString& userid);
 // The browser's token capture: keeps the token of the account. An empty
 // token is never stored.
 void store_ebay_token(AppContext& ctx, const QString& userid, const QString& token);
+
+// An older book keeps secrets in its setup rows. Each one goes to the store
+// (where the store holds none for it yet) and is then blanked in the book,
+// overwritten rather than unlinked: the file is rebuilt and its write-ahead
+// log emptied, so neither they nor a later backup hold it. Returns whether a
+// secret was found. Throws SecretStoreError before the book is changed, or
+// db::DbError.
+bool move_book_secrets_to_store(db::Database& book, secrets::SecretStore& store);
 
 }

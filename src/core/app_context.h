@@ -66,6 +66,8 @@ public:
     // Brings the browser page forward (its refresh opens eBay's sign-in page
     // while signin_page_request is set); empty until the window exists.
     std::function<void()> show_browser_page;
+    // Opens the "eBay API Keys" dialog; empty until the window exists.
+    std::function<void()> edit_api_keys;
 
     // The seller imports' window: the start of the next import window as
     // "YYYY-MM-DD HH:MM:SS", whether the listing import selects by end time,
@@ -79,6 +81,11 @@ public:
 
     // Shared flags of the main window.
     bool ebay_error_flag = false;
+    // Set while the Import Wizard runs its chain: a failure the next import
+    // would meet again (keys, token, connection) is shown once and sets
+    // import_chain_stopped, which ends the chain.
+    bool import_chain_running = false;
+    bool import_chain_stopped = false;
     bool signin_page_request = false;
     PageRequestFlags page_request_flags;
     bool import_writing_flag = false;
@@ -87,6 +94,8 @@ public:
     bool response_update_mode = false;
     // The last listing check found a missing field (a bulk-list tick is then taken back).
     bool listing_check_failed = false;
+    // The full path last chosen in a save dialog (reports, pictures); the next one starts there.
+    QString last_dialog_file;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/private_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +13,7 @@ QString make_backup(db::Database& book, const QDateTime& at)
 {
     const QFileInfo info(book.path());
     const QString folder = info.absolutePath() + QStringLiteral("/backup");
-    if (!QDir().mkpath(folder))
+    if (!db::make_private_folder(folder))
         throw db::DbError(db::DbErrorCode::PathNotFound, QStringLiteral("Cannot create the folder ") + folder);
     const QString stem = folder + QLatin1Char('/') + info.completeBaseName() + at.toString(QStringLiteral("-yyyyMMdd-HHmmss"));
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();

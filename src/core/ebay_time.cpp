@@ -3,19 +3,20 @@
 #include "core/app_context.h"
 #include "core/legacy_numbers.h"
 
+#include <cmath>
 #include <optional>
 
 namespace gavelry::core {
 
 namespace {
 
-std::optional<qint64> offset(const QVariant& value)
+std::optional<qint64> offset(const QVariant& value, double limit)
 {
     if (value.isNull())
         return std::nullopt;
     bool ok = false;
     const double number = value.toDouble(&ok);
-    if (!ok)
+    if (!ok || !(std::fabs(number) <= limit))
         return std::nullopt;
     // Whole hours and minutes, rounded as the old date arithmetic did.
     return round_half_even(number);
@@ -23,14 +24,21 @@ std::optional<qint64> offset(const QVariant& value)
 
 }
 
+bool clock_offset_in_range(qint64 hours, qint64 minutes)
+{
+    constexpr qint64 max_minutes = max_clock_offset_hours * 60;
+    return hours >= -max_clock_offset_hours && hours <= max_clock_offset_hours && minutes >= -max_minutes &&
+           minutes <= max_minutes;
+}
+
 QDateTime calculate_time(const QDateTime& now, const QVariant& hour_difference, const QVariant& minute_difference,
                          const QDateTime& previous)
 {
-    const auto hours = offset(hour_difference);
+    const auto hours = offset(hour_difference, double(max_clock_offset_hours));
     if (!hours)
         return previous;
     const QDateTime with_hours = now.addSecs(*hours * 3600);
-    const auto minutes = offset(minute_difference);
+    const auto minutes = offset(minute_difference, double(max_clock_offset_hours) * 60);
     if (!minutes)
         return with_hours;
     return with_hours.addSecs(*minutes * 60);

@@ -7,10 +7,16 @@ namespace gavelry::core {
 
 class AppContext;
 
+// The widest clock offset either way, in hours (a century): anything wider
+// is no offset but a mistake, and would run the date arithmetic out of range.
+inline constexpr qint64 max_clock_offset_hours = 24LL * 366 * 100;
+// Whether offsets of these hours and minutes are within that width.
+bool clock_offset_in_range(qint64 hours, qint64 minutes = 0);
+
 // eBay's clock: the local time plus the Misc offsets (eBay time minus local
 // time, in hours and in minutes; negative puts eBay behind). An hour offset
-// that is Null or no number leaves `previous` as it was; such a minute offset
-// gives the local time plus the hours alone.
+// that is Null, no number or out of range leaves `previous` as it was; such a
+// minute offset gives the local time plus the hours alone.
 QDateTime calculate_time(const QDateTime& now, const QVariant& hour_difference, const QVariant& minute_difference,
                          const QDateTime& previous);
 

@@ -1,6 +1,7 @@
 #include "core/money.h"
 
 #include <cmath>
+#include <limits>
 
 namespace gavelry::core {
 
@@ -39,9 +40,9 @@ std::optional<Money> parse_digits(QStringView text, QChar point, QStringView gro
             any_digit = true;
             const int d = c.digitValue();
             if (!after_point) {
-                if (whole > (std::numeric_limits<qint64>::max() / Money::scale - 9) / 10)
+                if (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, d, &whole) ||
+                    whole > std::numeric_limits<qint64>::max() / Money::scale)
                     return std::nullopt;
-                whole = whole * 10 + d;
             } else if (frac_digits < 4) {
                 frac = frac * 10 + d;
                 ++frac_digits;
@@ -52,7 +53,7 @@ std::optional<Money> parse_digits(QStringView text, QChar point, QStringView gro
             }
         } else if (c == point && !after_point) {
             after_point = true;
-        } else if (!after_point && !group.isEmpty() && t.mid(i).startsWith(group)) {
+        } else if (!after_point && !group.isEmpty() && QStringView(t).sliced(i).startsWith(group)) {
             i += group.size() - 1;
         } else {
             return std::nullopt;
@@ -64,9 +65,12 @@ std::optional<Money> parse_digits(QStringView text, QChar point, QStringView gro
         frac *= 10;
         ++frac_digits;
     }
-    qint64 units = whole * Money::scale + frac;
-    if (round_digit > 5 || (round_digit == 5 && (sticky || (units % 2) != 0)))
-        ++units;
+    // The amount and its rounding must fit, as the largest amount the book holds does.
+    qint64 units = 0;
+    if (__builtin_add_overflow(whole * Money::scale, frac, &units))
+        return std::nullopt;
+    if ((round_digit > 5 || (round_digit == 5 && (sticky || (units % 2) != 0))) && __builtin_add_overflow(units, 1, &units))
+        return std::nullopt;
     return Money::from_units(negative ? -units : units);
 }
 
@@ -74,7 +78,16 @@ std::optional<Money> parse_digits(QStringView text, QChar point, QStringView gro
 
 Money Money::from_double(double value)
 {
-    return from_units(qint64(std::nearbyint(value * scale)));
+    const double units = std::nearbyint(value * scale);
+    if (std::isnan(units))
+        return {};
+    // 2^63 is exact as a double; the largest qint64 is not.
+    constexpr double limit = 9223372036854775808.0;
+    if (units >= limit)
+        return from_units(std::numeric_limits<qint64>::max());
+    if (units < -limit)
+        return from_units(std::numeric_limits<qint64>::min());
+    return from_units(qint64(units));
 }
 
 Money Money::from_db(const QVariant& value)

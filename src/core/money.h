@@ -4,7 +4,9 @@
 #include <QString>
 #include <QVariant>
 #include <compare>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace gavelry::core {
 
@@ -15,8 +17,9 @@ public:
 
     constexpr Money() = default;
     static constexpr Money from_units(qint64 units) { Money m; m.units_ = units; return m; }
-    static constexpr Money from_cents(qint64 cents) { return from_units(cents * 100); }
-    // Rounds half to even at the fourth decimal.
+    static constexpr Money from_cents(qint64 cents) { return from_units(checked(multiplied(cents, 100))); }
+    // Rounds half to even at the fourth decimal; a value beyond the range is
+    // held at its end (Not a Number gives zero).
     static Money from_double(double value);
     // A stored field: Null reads as zero.
     static Money from_db(const QVariant& value);
@@ -37,15 +40,54 @@ public:
     // The locale's number form with two decimals and no symbol, e.g. "262,143.99".
     QString to_number_string(const QLocale& locale) const;
 
-    constexpr Money operator+(Money o) const { return from_units(units_ + o.units_); }
-    constexpr Money operator-(Money o) const { return from_units(units_ - o.units_); }
-    constexpr Money operator-() const { return from_units(-units_); }
-    constexpr Money operator*(qint64 n) const { return from_units(units_ * n); }
-    Money& operator+=(Money o) { units_ += o.units_; return *this; }
-    Money& operator-=(Money o) { units_ -= o.units_; return *this; }
+    // Sums and products of values from outside: nullopt when the result is
+    // beyond the range, so the caller can treat it as unreadable.
+    constexpr std::optional<Money> plus(Money o) const { return known(added(units_, o.units_)); }
+    constexpr std::optional<Money> times(qint64 n) const { return known(multiplied(units_, n)); }
+    // For what is only shown: a sum beyond the range is held at its end.
+    constexpr Money clamped_plus(Money o) const
+    {
+        if (const auto sum = added(units_, o.units_))
+            return from_units(*sum);
+        return from_units(o.units_ > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
+    }
+
+    // The operators throw std::overflow_error rather than wrap.
+    constexpr Money operator+(Money o) const { return from_units(checked(added(units_, o.units_))); }
+    constexpr Money operator-(Money o) const { return from_units(checked(subtracted(units_, o.units_))); }
+    constexpr Money operator-() const { return from_units(checked(subtracted(0, units_))); }
+    constexpr Money operator*(qint64 n) const { return from_units(checked(multiplied(units_, n))); }
+    Money& operator+=(Money o) { return *this = *this + o; }
+    Money& operator-=(Money o) { return *this = *this - o; }
     constexpr auto operator<=>(const Money&) const = default;
 
 private:
+    static constexpr std::optional<qint64> added(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        return __builtin_add_overflow(a, b, &r) ? std::nullopt : std::optional<qint64>(r);
+    }
+    static constexpr std::optional<qint64> subtracted(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        return __builtin_sub_overflow(a, b, &r) ? std::nullopt : std::optional<qint64>(r);
+    }
+    static constexpr std::optional<qint64> multiplied(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        return __builtin_mul_overflow(a, b, &r) ? std::nullopt : std::optional<qint64>(r);
+    }
+    static constexpr qint64 checked(std::optional<qint64> units)
+    {
+        if (!units)
+            throw std::overflow_error("amount out of range");
+        return *units;
+    }
+    static constexpr std::optional<Money> known(std::optional<qint64> units)
+    {
+        return units ? std::optional<Money>(from_units(*units)) : std::nullopt;
+    }
+
     qint64 cents_rounded() const;
 
     qint64 units_ = 0;

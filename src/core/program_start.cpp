@@ -1,5 +1,6 @@
 #include "core/program_start.h"
 
+#include "core/account_secrets.h"
 #include "core/schema.h"
 #include "platform/db/db_error.h"
 
@@ -45,6 +46,18 @@ db::Database open_or_fall_back(QString& folder, const QString& file_name, const 
     return open_in_default(file_name, default_folder);
 }
 
+// Before anything reads the book: the rebuild needs it to itself.
+void move_older_book_secrets(db::Database& book, secrets::SecretStore& store)
+{
+    try {
+        move_book_secrets_to_store(book, store);
+    } catch (const secrets::SecretStoreError&) {
+        // The book keeps them until the store answers; the Setup page says why it cannot save.
+    } catch (const db::DbError&) {
+        // A read-only book keeps them; the copy in the store is the one read.
+    }
+}
+
 }
 
 std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& prompter, Clock& clock,
@@ -54,9 +67,11 @@ std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& pro
         QString folder = settings.get(QStringLiteral("Database"), QStringLiteral("Path"), default_folder);
         const QString file_name = settings.get(QStringLiteral("Database"), QStringLiteral("Dbname"), default_database_file_name());
         db::Database database = open_or_fall_back(folder, file_name, default_folder);
-        auto context = std::make_unique<AppContext>(settings, prompter, clock, status_bar, folder, file_name, std::move(database));
         // Opening asks nothing of the keyring yet; the first secret read does.
-        context->secret_store = secrets::open_secret_store(secrets::backend_from_environment());
+        std::unique_ptr<secrets::SecretStore> store = secrets::open_secret_store(secrets::backend_from_environment());
+        move_older_book_secrets(database, *store);
+        auto context = std::make_unique<AppContext>(settings, prompter, clock, status_bar, folder, file_name, std::move(database));
+        context->secret_store = std::move(store);
         return context;
     } catch (const std::exception& e) {
         prompter.critical(QStringLiteral("Error message is: ") + QString::fromUtf8(e.what()), QStringLiteral("Startup Error"));

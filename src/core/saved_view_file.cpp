@@ -25,12 +25,19 @@ public:
         QString field;
         if (!at_end() && text_[pos_] == QLatin1Char('"')) {
             ++pos_;
-            const qsizetype start = pos_;
-            while (!at_end() && text_[pos_] != QLatin1Char('"') && !is_line_end(text_[pos_]))
-                ++pos_;
-            field = text_.mid(start, pos_ - start);
-            if (!at_end() && text_[pos_] == QLatin1Char('"'))
-                ++pos_;
+            // A doubled quote inside stands for one quote.
+            while (!at_end() && !is_line_end(text_[pos_])) {
+                if (text_[pos_] == QLatin1Char('"')) {
+                    if (pos_ + 1 < text_.size() && text_[pos_ + 1] == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        pos_ += 2;
+                        continue;
+                    }
+                    ++pos_;
+                    break;
+                }
+                field += text_[pos_++];
+            }
             while (!at_end() && text_[pos_] != QLatin1Char(',') && !is_line_end(text_[pos_]))
                 ++pos_;
         } else {
@@ -79,9 +86,12 @@ bool gy_ini_wanted(qint64 seller_record_count, bool free_filter_checked, const Q
 
 namespace {
 
+// Quotes inside are doubled, so a user id holding one reads back whole.
 QString quoted(const QString& text)
 {
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    QString inner = text;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
 // Lines are written as they are, unless the reading rule would not give them
@@ -90,7 +100,7 @@ QString as_field(const QString& text)
 {
     const bool cut = text.contains(QLatin1Char(',')) || text.startsWith(QLatin1Char(' ')) || text.startsWith(QLatin1Char('\t'))
                      || text.startsWith(QLatin1Char('"'));
-    return cut && !text.contains(QLatin1Char('"')) ? quoted(text) : text;
+    return cut ? quoted(text) : text;
 }
 
 }
@@ -102,9 +112,11 @@ bool write_gy_ini(const QString& path, const SavedView& view, QString* error)
                          + as_field(view.query) + crlf + as_field(view.site) + crlf;
     const QByteArray bytes = text.toUtf8();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Private before a byte goes in: it names the account.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         if (error)
             *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     // A full disk can give a short write without an error; commit would then keep the stub.

@@ -1,13 +1,25 @@
 #include "core/setting_values.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace gavelry::core {
 
 namespace {
 
 constexpr double twips_per_inch = 1440.0;
+// The widest length a window or column can take (Qt's 16777215 pixels at
+// 96 DPI); a stored length beyond it is a damaged value.
+constexpr double max_twips = 16777215.0 * 15;
+
+std::optional<double> twips_in_range(std::optional<double> twips)
+{
+    if (twips && !(std::fabs(*twips) <= max_twips))
+        return std::nullopt;
+    return twips;
+}
 
 // Without a usable DPI the old program's 96 applies.
 double usable_dpi(double logical_dpi)
@@ -145,22 +157,26 @@ double pixels_to_twips(double pixels, double logical_dpi)
 
 int twips_to_pixels(double twips, double logical_dpi)
 {
-    return qRound(twips * usable_dpi(logical_dpi) / twips_per_inch);
+    const double pixels = twips * usable_dpi(logical_dpi) / twips_per_inch;
+    if (std::isnan(pixels))
+        return 0;
+    constexpr double max_pixels = 16777215.0;
+    return qRound(std::clamp(pixels, -max_pixels, max_pixels));
 }
 
 WindowGeometry read_window_geometry(const SettingsStore& settings, const QLocale& locale)
 {
     WindowGeometry g;
-    g.width = parse_setting_number(settings.get(setting::screen_width), locale);
-    g.height = parse_setting_number(settings.get(setting::screen_height), locale);
-    g.left = parse_setting_number(settings.get(setting::screen_left), locale);
-    g.top = parse_setting_number(settings.get(setting::screen_top), locale);
+    g.width = twips_in_range(parse_setting_number(settings.get(setting::screen_width), locale));
+    g.height = twips_in_range(parse_setting_number(settings.get(setting::screen_height), locale));
+    g.left = twips_in_range(parse_setting_number(settings.get(setting::screen_left), locale));
+    g.top = twips_in_range(parse_setting_number(settings.get(setting::screen_top), locale));
     return g;
 }
 
 void save_window_geometry(SettingsStore& settings, double width, double height, double left, double top)
 {
-    const auto whole = [](double twips) { return number_text(double(qRound64(twips))); };
+    const auto whole = [](double twips) { return number_text(std::round(std::clamp(twips, -max_twips, max_twips))); };
     settings.set(setting::screen_width, width > 11400 ? whole(width) : QStringLiteral("11445"));
     settings.set(setting::screen_height, height > 8800 ? whole(height) : QStringLiteral("9000"));
     settings.set(setting::screen_left, left < 0 ? QStringLiteral("0") : whole(left));
@@ -177,7 +193,7 @@ std::optional<double> grid_column_width(const SettingsStore& settings, GridSecti
     const QString text = settings.get(grid_section_name(grid), QString::number(column));
     if (text.isEmpty())
         return std::nullopt;
-    return parse_setting_number(text, locale);
+    return twips_in_range(parse_setting_number(text, locale));
 }
 
 void set_grid_column_width(SettingsStore& settings, GridSection grid, int column, double twips)

@@ -2,7 +2,9 @@
 
 #include "core/program_start.h"
 #include "core/setting_values.h"
+#include "platform/db/private_files.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
 #include <array>
@@ -45,14 +47,32 @@ QString setting_default_text(const SettingKey& key, const QDateTime& now)
     return {};
 }
 
+namespace {
+
+// Made private before the first write; an atomic rewrite keeps the file's mode.
+void private_settings_file(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists()) {
+        db::keep_file_private(path);
+        return;
+    }
+    if (db::make_private_folder(info.absolutePath()))
+        db::create_private_file(path);
+}
+
+}
+
 SettingsStore::SettingsStore()
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Gavelry")))
 {
+    private_settings_file(settings_->fileName());
 }
 
 SettingsStore::SettingsStore(const QString& ini_path)
     : settings_(std::make_unique<QSettings>(ini_path, QSettings::IniFormat))
 {
+    private_settings_file(settings_->fileName());
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/db/db_error.h"
 
 #include <QStringList>
+#include <cmath>
 
 namespace gavelry::core {
 
@@ -86,7 +87,8 @@ std::optional<QVariant> tax_rate(const QString& text, const QLocale& locale)
     double rate = QLocale::c().toDouble(t, &ok);
     if (!ok)
         rate = locale.toDouble(t, &ok);
-    if (!ok)
+    // "inf" and "nan" read as numbers, but no tax can be worked out with them.
+    if (!ok || !std::isfinite(rate))
         return std::nullopt;
     return QVariant(rate);
 }
@@ -95,7 +97,7 @@ std::optional<qlonglong> whole_hours(const QString& text)
 {
     bool ok = false;
     const qlonglong hours = text.trimmed().toLongLong(&ok);
-    if (!ok)
+    if (!ok || !clock_offset_in_range(hours))
         return std::nullopt;
     return hours;
 }

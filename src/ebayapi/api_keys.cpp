@@ -1,6 +1,12 @@
 #include "ebayapi/api_keys.h"
 
 #include "core/app_context.h"
+#include "platform/net/http_client.h"
+#include "platform/secrets/secret_store.h"
+
+#include <QUrl>
+
+#include <algorithm>
 
 namespace gavelry::ebayapi {
 
@@ -24,28 +30,71 @@ QString value_of(const core::SettingsStore& settings, const core::SettingKey& ke
 
 QString page_url(const core::SettingsStore& settings, const char* page)
 {
-    const QString host = value_of(settings, setting::return_page_host);
+    QString host = value_of(settings, setting::return_page_host);
+    // A bare host means https; a scheme is taken only where the transport
+    // allows it (plain http to this computer, for the offline stand-in).
+    if (host.contains(QLatin1String("://"))) {
+        const QUrl url(host, QUrl::StrictMode);
+        if (usable(host) && net::HttpClient::url_allowed(url) && url.path().isEmpty() && !url.hasQuery() && !url.hasFragment())
+            return host + QStringLiteral("/~gavelry/ebay/") + QLatin1String(page);
+        host.clear();
+    }
     if (!usable(host) || host.contains(QLatin1Char('/')))
         throw ApiKeysMissing({QString::fromLatin1(setting::return_page_host.key)}, settings.file_name());
     return QStringLiteral("https://") + host + QStringLiteral("/~gavelry/ebay/") + QLatin1String(page);
 }
 
+bool edited_in_dialog(const QString& key)
+{
+    static const core::SettingKey* const dialog_keys[] = {
+        &setting::production_dev_id, &setting::production_app_id, &setting::production_cert_id, &setting::production_endpoint,
+        &setting::sandbox_dev_id,    &setting::sandbox_app_id,    &setting::sandbox_cert_id,    &setting::sandbox_endpoint,
+    };
+    return std::any_of(std::begin(dialog_keys), std::end(dialog_keys),
+                       [&](const core::SettingKey* k) { return key == QLatin1String(k->key); });
+}
+
+QString missing_text(const QStringList& keys, const QString& settings_file)
+{
+    if (std::all_of(keys.begin(), keys.end(), edited_in_dialog))
+        return QStringLiteral("The eBay settings are not complete.\nFill in %1 in \"eBay API Keys\" (Setup page, General Properties).")
+            .arg(keys.join(QStringLiteral(", ")));
+    return QStringLiteral("The eBay settings are not complete.\nFill in %1 in the section [eBayAPI] of %2.")
+        .arg(keys.join(QStringLiteral(", ")), settings_file);
+}
+
+}
+
+QString cert_id_secret(bool production)
+{
+    return production ? QStringLiteral("ebay_api/production_cert_id") : QStringLiteral("ebay_api/sandbox_cert_id");
+}
+
+QString stored_cert_id(const core::SettingsStore& settings, secrets::SecretStore* store, bool production)
+{
+    if (store) {
+        if (const auto secret = store->read(cert_id_secret(production)); secret && !secret->trimmed().isEmpty())
+            return secret->trimmed();
+    }
+    return value_of(settings, production ? setting::production_cert_id : setting::sandbox_cert_id);
 }
 
 ApiKeysMissing::ApiKeysMissing(QStringList keys, const QString& settings_file)
-    : std::runtime_error(QStringLiteral("The eBay settings are not complete.\nFill in %1 in the section [eBayAPI] of %2.")
-                             .arg(keys.join(QStringLiteral(", ")), settings_file)
-                             .toStdString()),
-      keys_(std::move(keys))
+    : std::runtime_error(missing_text(keys, settings_file).toStdString()), keys_(std::move(keys))
 {
+}
+
+bool ApiKeysMissing::in_keys_dialog() const
+{
+    return std::all_of(keys_.begin(), keys_.end(), edited_in_dialog);
 }
 
 ApiKeys select_api_keys(const core::AppContext& ctx)
 {
-    return select_api_keys(ctx.settings, ctx.api_menu.production_apikeys);
+    return select_api_keys(ctx.settings, ctx.api_menu.production_apikeys, ctx.secret_store.get());
 }
 
-ApiKeys select_api_keys(const core::SettingsStore& settings, bool production)
+ApiKeys select_api_keys(const core::SettingsStore& settings, bool production, secrets::SecretStore* store)
 {
     const core::SettingKey& dev_key = production ? setting::production_dev_id : setting::sandbox_dev_id;
     const core::SettingKey& app_key = production ? setting::production_app_id : setting::sandbox_app_id;
@@ -58,7 +107,7 @@ ApiKeys select_api_keys(const core::SettingsStore& settings, bool production)
     if (!production && keys.dev_id.isEmpty())
         keys.dev_id = value_of(settings, setting::production_dev_id);
     keys.app_id = value_of(settings, app_key);
-    keys.cert_id = value_of(settings, cert_key);
+    keys.cert_id = stored_cert_id(settings, store, production);
     keys.server_url = value_of(settings, url_key);
 
     QStringList missing;
@@ -94,7 +143,13 @@ QString reject_page_url(const core::SettingsStore& settings)
 
 void keys_missing_box(core::AppContext& ctx, const ApiKeysMissing& missing)
 {
-    ctx.prompter.critical(missing.message(), QStringLiteral("eBay Settings Missing"));
+    const QString title = QStringLiteral("eBay Settings Missing");
+    if (!missing.in_keys_dialog() || !ctx.edit_api_keys) {
+        ctx.prompter.critical(missing.message(), title);
+        return;
+    }
+    if (ctx.prompter.ask_yes_no(missing.message() + QStringLiteral("\n\nEnter the eBay API keys now?"), title, core::PromptIcon::Critical))
+        ctx.edit_api_keys();
 }
 
 }

@@ -10,6 +10,9 @@
 namespace gavelry::core {
 class AppContext;
 }
+namespace gavelry::secrets {
+class SecretStore;
+}
 
 namespace gavelry::ebayapi {
 
@@ -31,6 +34,14 @@ inline constexpr core::SettingKey sandbox_endpoint{"eBayAPI", "SandboxEndpoint",
 inline constexpr core::SettingKey return_page_host{"eBayAPI", "ReturnPageHost"};
 }
 
+// The CertIDs are secrets: the secret store keeps them under these names. The
+// settings keys above are still read while the store holds none, so a set-up
+// from before keeps working until its keys are saved again.
+QString cert_id_secret(bool production);
+// The set's CertID: the secret store's, else the settings'. Throws
+// secrets::SecretStoreError when the store cannot answer.
+QString stored_cert_id(const core::SettingsStore& settings, secrets::SecretStore* store, bool production);
+
 inline constexpr auto api_compat_level = "343";
 
 // The six values the eBay calls read, for the key set chosen by "Production SDK".
@@ -50,15 +61,17 @@ public:
     ApiKeysMissing(QStringList keys, const QString& settings_file);
     const QStringList& keys() const { return keys_; }
     QString message() const { return QString::fromUtf8(what()); }
+    // True when every key named is one the "eBay API Keys" dialog edits.
+    bool in_keys_dialog() const;
 
 private:
     QStringList keys_;
 };
 
-// The key set chosen by the check mark, read afresh from the settings at
-// every call. Throws ApiKeysMissing.
+// The key set chosen by the check mark, read afresh from the settings (and
+// the CertID from the secret store) at every call. Throws ApiKeysMissing.
 ApiKeys select_api_keys(const core::AppContext& ctx);
-ApiKeys select_api_keys(const core::SettingsStore& settings, bool production);
+ApiKeys select_api_keys(const core::SettingsStore& settings, bool production, secrets::SecretStore* store = nullptr);
 
 // The RuName registered for the chosen key set: "Tesselon-" AppID "-gavelry".
 QString runame(const ApiKeys& keys);
@@ -67,7 +80,9 @@ QString runame(const ApiKeys& keys);
 QString accept_page_url(const core::SettingsStore& settings);
 QString reject_page_url(const core::SettingsStore& settings);
 
-// The box that tells which setting to fill.
+// The box that tells which setting to fill, titled "eBay Settings Missing".
+// When the keys are the dialog's and the window can show it, the box offers
+// the "eBay API Keys" dialog.
 void keys_missing_box(core::AppContext& ctx, const ApiKeysMissing& missing);
 
 }

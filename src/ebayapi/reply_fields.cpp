@@ -2,6 +2,8 @@
 
 #include "ebayapi/trading_call.h"
 
+#include <cmath>
+
 namespace gavelry::ebayapi {
 
 std::optional<QString> text_at(pugi::xml_node node, const char* path)
@@ -29,7 +31,8 @@ std::optional<double> number_at(pugi::xml_node node, const char* path)
         return std::nullopt;
     bool ok = false;
     const double value = text->trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    // "inf", "nan" and numbers past a double's range are no reading.
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 std::optional<core::Money> money_at(pugi::xml_node node, const char* path)

@@ -105,26 +105,34 @@ QString ebay_request_time(const QDateTime& value)
 
 std::optional<QDateTime> parse_ebay_time(QStringView text)
 {
-    // "YYYY-MM-DDTHH:MM:SS" (or a blank for the T), then an optional fraction and "Z".
+    // "YYYY-MM-DDTHH:MM:SS" (or a blank for the T), then an optional fraction
+    // of digits and an optional "Z"; every number is ASCII digits only.
     const QStringView t = text.trimmed();
     if (t.size() < 19)
         return std::nullopt;
+    auto digits = [](QStringView part) {
+        for (const QChar c : part)
+            if (c.unicode() < u'0' || c.unicode() > u'9')
+                return false;
+        return true;
+    };
     auto number = [&](qsizetype from, qsizetype length) {
         int n = 0;
-        for (qsizetype i = from; i < from + length; ++i) {
-            const char16_t c = t[i].unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            n = n * 10 + (c - u'0');
-        }
+        for (const QChar c : t.sliced(from, length))
+            n = n * 10 + (c.unicode() - u'0');
         return n;
     };
     const QChar sep = t[10];
     if (t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') || (sep != QLatin1Char('T') && sep != QLatin1Char(' ')) ||
         t[13] != QLatin1Char(':') || t[16] != QLatin1Char(':'))
         return std::nullopt;
-    const QStringView rest = t.mid(19);
-    if (!rest.isEmpty() && rest != u"Z" && !(rest.startsWith(QLatin1Char('.'))))
+    for (const qsizetype from : {0, 5, 8, 11, 14, 17})
+        if (!digits(t.sliced(from, from == 0 ? 4 : 2)))
+            return std::nullopt;
+    QStringView rest = t.sliced(19);
+    if (rest.endsWith(QLatin1Char('Z')))
+        rest.chop(1);
+    if (!rest.isEmpty() && !(rest.startsWith(QLatin1Char('.')) && rest.size() > 1 && digits(rest.sliced(1))))
         return std::nullopt;
     const QDate date(number(0, 4), number(5, 2), number(8, 2));
     const QTime time(number(11, 2), number(14, 2), number(17, 2));

@@ -73,10 +73,10 @@ void UtilityCalls::API_setreturnURL()
         const QString accept = accept_page_url(ctx_.settings);
         const QString reject = reject_page_url(ctx_.settings);
         const AccountLogin login = api_.login();
-        // The page addresses are our own https URLs; CDATA keeps them as written.
+        // CDATA keeps the addresses as written; the host comes from the settings, so it cannot close the section.
         const QString elements = site_element(QStringLiteral("0")) + QStringLiteral("<Action>update</Action>") +
-                                 QStringLiteral("<AcceptURL><![CDATA[ ") + accept + QStringLiteral(" ]]></AcceptURL>") +
-                                 QStringLiteral("<RejectURL><![CDATA[ ") + reject + QStringLiteral(" ]]></RejectURL>") +
+                                 QStringLiteral("<AcceptURL>") + cdata_section(u' ' + accept + u' ') + QStringLiteral("</AcceptURL>") +
+                                 QStringLiteral("<RejectURL>") + cdata_section(u' ' + reject + u' ') + QStringLiteral("</RejectURL>") +
                                  xml_element(u"RuName", runame(keys));
         api_.request_string = legacy_request(legacy_credentials(ctx_.api_menu.use_Auth, login), verb, elements);
         return api_.send(keys, login, {verb, QStringLiteral("0"), QStringLiteral("/SetReturnURL.xml")});

@@ -33,4 +33,11 @@ QString xml_element(QStringView name, QStringView value)
     return out;
 }
 
+QString cdata_section(QStringView value)
+{
+    QString text = value.toString();
+    text.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+    return QStringLiteral("<![CDATA[") + text + QStringLiteral("]]>");
+}
+
 }

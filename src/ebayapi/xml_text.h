@@ -9,5 +9,8 @@ namespace gavelry::ebayapi {
 QString xml_escape(QStringView value);
 // "<name>" + escaped value + "</name>"
 QString xml_element(QStringView name, QStringView value);
+// A CDATA section holding the value as it is: a "]]>" inside is split across
+// two sections, so the value cannot end it early.
+QString cdata_section(QStringView value);
 
 }

@@ -1,7 +1,9 @@
 #include "lister/lister_wiring.h"
 
 #include "core/app_context.h"
+#include "lister/category_wiring.h"
 #include "lister/lister_page.h"
+#include "lister/listing_editor_wiring.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
 #include "platform/db/data_control.h"
@@ -22,6 +24,8 @@ ListerWiring::ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setu
     rules_ = std::make_unique<ListerFieldRules>(*page_, std::move(links));
     preferences_ = std::make_unique<ListerPreferences>(*page_);
     page_->connect_rules(*rules_);
+    categories_ = &install_categories(window, setup_row, *page_, *page_);
+    editor_ = new ListingEditorWiring(window, setup_row, *page_);
 
     window.seams.load_lister_settings = [this] { load_lister_settings(); };
     window.seams.save_bulk_listing_values = [this] { return save_bulk_listing_values(); };
@@ -41,6 +45,7 @@ QString ListerWiring::account_email() const
 void ListerWiring::load_lister_settings()
 {
     // An account without a setup row leaves the page as it was.
+    editor_->show_location();
     if (!setup_row_.has_current())
         return;
     const db::Record row = setup_row_.current();

@@ -15,7 +15,9 @@ class frmmainfrm;
 
 namespace gavelry::lister {
 
+class CategoryWiring;
 class ListerPage;
+class ListingEditorWiring;
 
 // Puts the "Lister (F7)" page on SSTab1 page 5 and fills the window's
 // listing preference seams. Made before the window's load (which fills the
@@ -29,6 +31,10 @@ public:
 
     ListerPage& page() { return *page_; }
     ListerFieldRules& rules() { return *rules_; }
+    // The category tree, its pick and the category imports.
+    CategoryWiring& categories() { return *categories_; }
+    // The listing's own fields and commands (new listing, checks, preview).
+    ListingEditorWiring& editor() { return *editor_; }
 
     // The current account's row onto the page; nothing without a row.
     void load_lister_settings();
@@ -45,6 +51,8 @@ private:
     ListerPage* page_;
     std::unique_ptr<ListerFieldRules> rules_;
     std::unique_ptr<ListerPreferences> preferences_;
+    CategoryWiring* categories_ = nullptr;
+    ListingEditorWiring* editor_;
 };
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row);

@@ -5,6 +5,7 @@
 #include "core/ebay_time.h"
 #include "core/saved_view_file.h"
 #include "core/setting_values.h"
+#include "ebayapi/api_keys.h"
 #include "ebayapi/api_menu.h"
 #include "mainwindow/fixed_lists.h"
 #include "mainwindow/layout_switch.h"
@@ -36,7 +37,10 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QStyle>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -90,6 +94,14 @@ QMenu* add_menu(QWidget* parent, QMenu* into, QMenuBar* bar, const char* name, c
     return menu;
 }
 
+// The key set "Production SDK" chooses, read at the moment the sign-in page needs it.
+browser::ApiKeyChoice chosen_api_keys(const core::AppContext& ctx)
+{
+    const bool production = ctx.api_menu.production_apikeys;
+    const core::SettingKey& app_id = production ? ebayapi::setting::production_app_id : ebayapi::setting::sandbox_app_id;
+    return {production, ctx.settings.get(app_id).trimmed(), QString::fromLatin1(app_id.key)};
+}
+
 }
 
 frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
@@ -132,6 +144,7 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
 
     browser::BrowserLinks links;
     links.select_page = [this](int page) { set_current_page(page); };
+    links.api_keys = [this] { return chosen_api_keys(ctx_); };
     links.set_navigators_and_filter = [this](bool enabled) {
         for (const char* name : {"db_seller_action_control", "db_bidder_action_control", "Apply_flt_chk"})
             if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
@@ -151,7 +164,10 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
             SSTab1_->setTabToolTip(page, page_caption(page));
         }
     }
-    connect(SSTab1_, &QTabWidget::currentChanged, this, [this] { tab_refresh(); });
+    connect(SSTab1_, &QTabWidget::currentChanged, this, [this] {
+        tab_refresh();
+        scroll_page_to_top();
+    });
     ctx_.show_browser_page = [this] { set_current_page(browser_page); };
 
     panel_ = std::make_unique<views::RecordPanel>(ctx_, views_->seller(), views_->Bidder(), *details, *contact, *time_left);
@@ -183,7 +199,8 @@ void frmmainfrm::add_record_navigators(QWidget& list_page)
     const bool bidder = ctx_.selection.layout() == core::ViewTable::Bidder;
     for (const char* name : {"db_seller_action_control", "db_bidder_action_control"}) {
         auto* navigator = new views::RecordNavigator(QString::fromLatin1(name), &list_page);
-        navigator->setFixedWidth(core::twips_to_pixels(3630, dpi));
+        // The designed width, or more where the font needs it for "Navigate Auctions".
+        navigator->setFixedWidth(std::max(core::twips_to_pixels(3630, dpi), navigator->sizeHint().width()));
         navigator->setVisible((QLatin1String(name) == QLatin1String("db_bidder_action_control")) == bidder);
         row->addWidget(navigator);
     }
@@ -341,6 +358,20 @@ void frmmainfrm::set_page(int page, QWidget* widget)
     }
 }
 
+void frmmainfrm::scroll_page_to_top()
+{
+    // A page opens at its top, whatever box the refresh or the last visit left in view.
+    auto* area = qobject_cast<QScrollArea*>(SSTab1_->currentWidget());
+    if (!area)
+        return;
+    QList<QScrollArea*> areas = area->findChildren<QScrollArea*>();
+    areas.prepend(area);
+    for (QScrollArea* a : areas) {
+        a->verticalScrollBar()->setValue(0);
+        a->horizontalScrollBar()->setValue(0);
+    }
+}
+
 QWidget* frmmainfrm::page(int page) const
 {
     auto* area = qobject_cast<QScrollArea*>(SSTab1_->widget(page));
@@ -403,9 +434,30 @@ void frmmainfrm::restore_geometry()
     const double dpi = logicalDpiX();
     QSize size = this->size();
     QPoint at = pos();
-    if (g.width)
+    // Nothing stored (a first start): the designed 11445 by 9000 twips cut
+    // the page captions and lists short, so the window takes what its
+    // contents ask for, within the screen less room for a title bar.
+    if (!ctx_.settings.contains(core::setting::screen_width) || !ctx_.settings.contains(core::setting::screen_height)) {
+        ensurePolished();
+        const QSize designed(core::twips_to_pixels(11445, dpi), core::twips_to_pixels(9000, logicalDpiY()));
+        QSize available = designed;
+        if (const QScreen* s = screen()) {
+            const int title_bar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            available = s->availableGeometry().size() - QSize(0, title_bar);
+        }
+        QSize wanted = sizeHint();
+        // A page's scroll area asks for less than its page: ask for the tallest page whole.
+        int tallest = 0;
+        for (int i = 0; i < SSTab1_->count(); ++i)
+            if (const QWidget* p = page(i))
+                tallest = std::max(tallest, p->sizeHint().height());
+        if (const QWidget* shown = SSTab1_->currentWidget())
+            wanted.rheight() += std::max(0, tallest - shown->sizeHint().height());
+        size = first_start_size(wanted, designed, available);
+    }
+    if (g.width && ctx_.settings.contains(core::setting::screen_width))
         size.setWidth(core::twips_to_pixels(*g.width, dpi));
-    if (g.height)
+    if (g.height && ctx_.settings.contains(core::setting::screen_height))
         size.setHeight(core::twips_to_pixels(*g.height, logicalDpiY()));
     if (g.left)
         at.setX(core::twips_to_pixels(*g.left, dpi));
@@ -491,7 +543,6 @@ void frmmainfrm::restore_view()
     if (saved.ini_read_failed) {
         views_->load_default_view();
         ctx_.status_bar.show_status(QStringLiteral("Couldn't import ini file. Default values loaded."));
-        s.status = QStringLiteral("All Auctions");
     } else {
         s.auction_type = saved.view.view_type;
         // An account that has gone since keeps the last setup row's (the saved
@@ -501,6 +552,10 @@ void frmmainfrm::restore_view()
         s.status = saved.view.status;
         s.site = saved.view.site;
         views_->set_select_clause(s.layout());
+        // A status the layout does not offer would leave the view unfiltered
+        // under a list text that says otherwise.
+        if (!views_->status_entries().contains(s.status))
+            s.status = QStringLiteral("All Auctions");
         views_->reset_order_clause();
         views_->auction_filter();
         ctx_.status_bar.show_status(QStringLiteral("Values from last saved query loaded."));

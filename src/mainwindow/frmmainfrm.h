@@ -67,6 +67,9 @@ public:
         // preview, the category import and bulk listing before they read
         // it; false when a box was refused and the command must stop.
         std::function<bool()> save_bulk_listing_values;
+        // Rebuilds the Lister page's category tree for the account's saved
+        // site ("Load Category Numbers").
+        std::function<void()> check_categories;
         // SSTab1 showed another page; the page refresh fills it.
         std::function<void()> tab_refresh;
         // The layout changed: the list bar shows that layout's items.
@@ -145,6 +148,7 @@ private:
     void add_record_navigators(QWidget& list_page);
     void connect_view_bar();
     void build_navigation();
+    void scroll_page_to_top();
     std::vector<LoadStep> load_steps();
 
     // Load steps of our own.

@@ -100,6 +100,8 @@ constexpr LayoutRow rows[] = {
     pair("SSPanel13"),
     pair("MhRealInput2"),
     pair("image_loc_txt"),
+    // The file name box follows the path box: the buyer's is bound to Bidder.Pic_name.
+    pair("pic_name_txt"),
     {"PicBuf1_0", V, T, T},
     {"PicBuf1_1", V, T, F},
     {"PicBuf1_2", V, T, F},
@@ -149,6 +151,12 @@ constexpr LayoutRow rows[] = {
     {"purge_unsuccess_bid_1_mnu", E, F, T},
     {"purge_complete_4_mnu", E, F, T},
     {"purge_complete_2_mnu", E, F, T},
+    // Each layout has its own pair of "Delete All Completed Auctions": the
+    // other layout's pair is hidden, so no caption shows twice.
+    {"purge_complete_3_mnu", V, T, F},
+    {"purge_complete_1_mnu", V, T, F},
+    {"purge_complete_4_mnu", V, F, T},
+    {"purge_complete_2_mnu", V, F, T},
 };
 
 // A submenu is switched through its menu entry, which carries the name with "_action".

@@ -35,6 +35,9 @@ ViewBar::ViewBar(QWidget* parent) : QWidget(parent)
     Userid_lst = list(this, "Userid_lst", 110);
     Auction_status_lst = list(this, "Auction_status_lst", 170);
     site_lst = list(this, "site_lst", 80);
+    // The view lists show their longest entry whole ("Auctions Ended - Transaction in Progress").
+    for (QComboBox* box : {Auction_type_lst, Userid_lst, Auction_status_lst, site_lst})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const std::pair<const char*, QComboBox*> columns[] = {{"Auction Type", Auction_type_lst},
                                                           {"User ID", Userid_lst},
                                                           {"Auction Status", Auction_status_lst},

@@ -33,4 +33,9 @@ QStringList run_load_steps(std::span<const LoadStep> steps, core::Prompter& prom
     return failed;
 }
 
+QSize first_start_size(QSize wanted, QSize designed, QSize available)
+{
+    return wanted.expandedTo(designed).boundedTo(available);
+}
+
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <span>
@@ -26,5 +27,9 @@ QStringList run_load_steps(std::span<const LoadStep> steps, core::Prompter& prom
 
 // The text of an exception for a box.
 QString error_text(const std::exception& e);
+
+// The window's size when none is stored: what its contents ask for (every page
+// caption whole), at least the designed size, and never more than the screen offers.
+QSize first_start_size(QSize wanted, QSize designed, QSize available);
 
 }

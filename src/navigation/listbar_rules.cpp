@@ -5,6 +5,8 @@
 #include "navigation/navigation_window.h"
 #include "platform/db/data_control.h"
 
+#include <QScopeGuard>
+
 namespace gavelry::navigation {
 
 namespace {
@@ -198,13 +200,18 @@ void ListBarRules::import_wizard()
 {
     window_.set_current_page(list_page);
     ctx_.ebay_error_flag = false;
+    ctx_.import_chain_stopped = false;
+    ctx_.import_chain_running = true;
+    const auto chain_end = qScopeGuard([this] { ctx_.import_chain_running = false; });
+    // A failure the next import would meet again has had its one box.
+    const auto stopped = [this] { return ctx_.ebay_error_flag || ctx_.import_chain_stopped; };
     const BusyPointer busy(window_);
     run(commands_.import_sellerevents_API);
-    if (ctx_.ebay_error_flag)
+    if (stopped())
         return;
     ctx_.import_by_end_date = false;
     run(commands_.import_sellerlisting_API);
-    if (ctx_.ebay_error_flag)
+    if (stopped())
         return;
     run(commands_.import_seller_transactions_API);
     if (ctx_.views) {
@@ -228,8 +235,12 @@ void ListBarRules::get_auction_details()
     // An empty cost leaves the charges box as it was: their sum is empty too.
     if (ship.isNull() || insure.isNull())
         return;
+    // A sum beyond the range leaves it as it was too.
+    const auto charges = core::Money::from_db(ship).plus(core::Money::from_db(insure));
+    if (!charges)
+        return;
     // The box is bound to total_charges, so its new text is a pending edit of the row.
-    seller.set_value(QStringLiteral("total_charges"), (core::Money::from_db(ship) + core::Money::from_db(insure)).to_db());
+    seller.set_value(QStringLiteral("total_charges"), charges->to_db());
     run(commands_.show_seller_row);
 }
 

@@ -93,7 +93,8 @@ public:
     void period_menu_chosen(PeriodMenu menu, int item);
 
     // "Import Wizard": seller events, listings and transactions in turn,
-    // stopping at an eBay error.
+    // stopping at an eBay error or at a failure the next import would meet
+    // again (shown once).
     void import_wizard();
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/secrets/secret_store.h"
 
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 namespace gavelry::sellerimport {
@@ -38,7 +39,8 @@ QString ebay_message(const ebayapi::ErrorElement& error)
 QString standard_text(qint32 number)
 {
     using namespace failure_number;
-    static constexpr std::array<std::pair<qint32, const char*>, 10> texts = {{
+    static constexpr std::array<std::pair<qint32, const char*>, 11> texts = {{
+        {overflow, "Overflow"},
         {type_mismatch, "Type mismatch"},
         {path_file_access, "Path/File access error"},
         {object_not_set, "Object variable or With block variable not set"},
@@ -99,9 +101,15 @@ ImportFailure current_failure()
         f.kind = FailureKind::KeysMissing;
         f.number = 0;
         f.detail = e.message();
+        f.keys_missing = e;
     } catch (const secrets::SecretStoreError& e) {
         f.kind = FailureKind::SecretStore;
         f.number = 0;
+        f.detail = QString::fromUtf8(e.what());
+    } catch (const std::overflow_error& e) {
+        // A sum of the book's own amounts beyond the range.
+        f.kind = FailureKind::Database;
+        f.number = failure_number::overflow;
         f.detail = QString::fromUtf8(e.what());
     }
     return f;
@@ -129,24 +137,70 @@ void token_box(core::Prompter& prompter)
 namespace {
 
 // Failures of our own set-up have no run-time number: they say what to fix.
-bool own_words_box(core::Prompter& prompter, const ImportFailure& failure)
+bool own_words_box(core::AppContext& ctx, const ImportFailure& failure)
 {
     if (failure.kind == FailureKind::KeysMissing) {
-        prompter.critical(failure.detail, QStringLiteral("eBay Settings Missing"));
+        if (failure.keys_missing)
+            ebayapi::keys_missing_box(ctx, *failure.keys_missing);
+        else
+            ctx.prompter.critical(failure.detail, QStringLiteral("eBay Settings Missing"));
         return true;
     }
     if (failure.kind == FailureKind::SecretStore) {
-        prompter.critical(failure.detail, QStringLiteral("Secret Store Error"));
+        ctx.prompter.critical(failure.detail, QStringLiteral("Secret Store Error"));
         return true;
     }
     return false;
 }
 
+// eBay's codes for a missing, invalid or expired token: a new sign-in is the cure.
+bool token_refused(const ImportFailure& failure)
+{
+    if (failure.kind != FailureKind::EbayError || !failure.ebay_error)
+        return false;
+    for (const ebayapi::ErrorPart& part : *failure.ebay_error)
+        if (part.name == QLatin1String("Code"))
+            for (const char* code : {"930", "931", "932", "35"})
+                if (part.text == QLatin1String(code))
+                    return true;
+    return false;
+}
+
+}
+
+bool recurs_on_next_call(const ImportFailure& failure)
+{
+    switch (failure.kind) {
+    case FailureKind::KeysMissing:
+    case FailureKind::SecretStore:
+    case FailureKind::LostConnection:
+        return true;
+    case FailureKind::EbayError:
+        return token_refused(failure);
+    case FailureKind::Database:
+    case FailureKind::File:
+        return false;
+    }
+    return false;
+}
+
+bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure)
+{
+    if (!ctx.import_chain_running || !recurs_on_next_call(failure))
+        return false;
+    ctx.import_chain_stopped = true;
+    if (failure.kind == FailureKind::EbayError)
+        ebayapi::ebay_error_msgbox(ctx, *failure.ebay_error, ebayapi::ErrorBoxForm::Import);
+    else if (failure.kind == FailureKind::LostConnection)
+        ebayapi::resource_error(ctx.prompter);
+    else
+        own_words_box(ctx, failure);
+    return true;
 }
 
 void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& failure, const QString& item)
 {
-    if (own_words_box(ctx.prompter, failure))
+    if (stop_import_chain(ctx, failure) || own_words_box(ctx, failure))
         return;
     switch (failure.kind) {
     case FailureKind::EbayError:
@@ -169,7 +223,7 @@ void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& f
 
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure)
 {
-    if (own_words_box(ctx.prompter, failure))
+    if (stop_import_chain(ctx, failure) || own_words_box(ctx, failure))
         return;
     if (failure.kind == FailureKind::LostConnection) {
         // The cause is told in the connection box, not again below.
@@ -178,6 +232,16 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
         return;
     }
     general_failure_box(ctx.prompter, failure.number, failure.detail);
+}
+
+void report_unreadable_items(core::AppContext& ctx, const QStringList& items)
+{
+    if (items.isEmpty())
+        return;
+    QString text = QStringLiteral("eBay gave values out of range for these items; they were left as they were:");
+    for (const QString& item : items)
+        text += QStringLiteral("\nItem Number ") + item;
+    ctx.prompter.warning(text, QStringLiteral("Items Not Read"));
 }
 
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ebayapi/api_keys.h"
 #include "ebayapi/ebay_errors.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace gavelry::core {
@@ -19,6 +21,7 @@ namespace gavelry::sellerimport {
 // The failure numbers the import handlers tell apart, and the ones our own
 // failures are given so that the boxes read as they always did.
 namespace failure_number {
+inline constexpr qint32 overflow = 6;
 inline constexpr qint32 type_mismatch = 13;
 inline constexpr qint32 path_file_access = 75;
 inline constexpr qint32 object_not_set = 91;
@@ -53,6 +56,8 @@ struct ImportFailure {
     QString detail;
     // eBay's first error, for EbayError.
     std::optional<ebayapi::ErrorElement> ebay_error;
+    // The keys to fill, for KeysMissing.
+    std::optional<ebayapi::ApiKeysMissing> keys_missing;
 };
 
 // The failure being handled; call inside a catch block. Anything that is not
@@ -78,8 +83,21 @@ void token_box(core::Prompter& prompter);
 // is the import failure box for the item in hand.
 void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& failure, const QString& item);
 
+// A failure the next eBay call would meet again: the keys missing, no token
+// or one eBay refuses, the secret store silent, the connection lost.
+bool recurs_on_next_call(const ImportFailure& failure);
+
+// Inside the Import Wizard's chain such a failure gets its one box (eBay's
+// refusal of the token also requests the sign-in page), stops the chain and
+// returns true; anything else returns false and shows nothing.
+bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure);
+
 // The handling of the seller events, transactions and single item imports:
 // the connection box first when the connection was lost, then "Error N".
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure);
+
+// After a run: names the items with a value out of range, which were written
+// without it (the field kept what it had). Nothing is shown for none.
+void report_unreadable_items(core::AppContext& ctx, const QStringList& items);
 
 }

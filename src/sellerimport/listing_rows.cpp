@@ -1,5 +1,6 @@
 #include "sellerimport/listing_rows.h"
 
+#include "core/ebay_time.h"
 #include "core/legacy_numbers.h"
 #include "ebayapi/code_tables.h"
 #include "ebayapi/trading_call.h"
@@ -80,8 +81,13 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
     l.buyitnow = t.buy_it_now_price.value_or(core::Money());
     l.reserve = t.reserve_price.value_or(core::Money());
     l.insurance = t.insurance_fee.value_or(core::Money());
-    if (t.has_shipping_option)
-        l.shipping = t.shipping_cost.value_or(core::Money()) + t.shipping_additional_cost.value_or(core::Money());
+    bool shipping_out_of_range = false;
+    if (t.has_shipping_option) {
+        // A sum beyond the range counts as no shipping given.
+        const auto shipping = t.shipping_cost.value_or(core::Money()).plus(t.shipping_additional_cost.value_or(core::Money()));
+        l.shipping = shipping.value_or(core::Money());
+        shipping_out_of_range = !shipping;
+    }
 
     ListingValues& v = l.values;
     v.listing_type = ebayapi::listing_type_code(t.listing_type.value_or(QString()));
@@ -94,6 +100,7 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
         v.buyer_email = t.high_bidder_email.value_or(QString());
     }
     apply_listing_type_rules(v);
+    v.out_of_range = v.out_of_range || shipping_out_of_range;
     return l;
 }
 
@@ -184,6 +191,8 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
         return Outcome::LeftAlone;
     if (found && row[2].toLongLong() != 0)
         return Outcome::LeftAlone;
+    if (l.values.out_of_range && !unreadable_items_.contains(l.item))
+        unreadable_items_ << l.item;
     const bool adding = !found;
     auto stored = [&](int i) { return row[size_t(i)]; };
 
@@ -254,13 +263,15 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     // totals the user entered.
     const core::Money ship = l.shipping.is_zero() ? money(stored(8)) : l.shipping;
     const core::Money insure = l.insurance.is_zero() ? money(stored(9)) : l.insurance;
-    core::Money purchase = money(stored(10));
-    for (int i = 11; i <= 17; ++i)
-        purchase += money(stored(i));
-    if (adding || money(stored(18)).is_zero())
-        put("total_charges", (ship + insure).to_db());
-    if (adding || money(stored(19)).is_zero())
-        put("total_purchase", purchase.to_db());
+    // A total beyond the range is not written.
+    std::optional<core::Money> purchase = money(stored(10));
+    for (int i = 11; i <= 17 && purchase; ++i)
+        purchase = purchase->plus(money(stored(i)));
+    const std::optional<core::Money> charges = ship.plus(insure);
+    if ((adding || money(stored(18)).is_zero()) && charges)
+        put("total_charges", charges->to_db());
+    if ((adding || money(stored(19)).is_zero()) && purchase)
+        put("total_purchase", purchase->to_db());
     put("lastupdated", now_text_);
 
     const bool met = reserve_met(row_price, l.reserve);
@@ -299,12 +310,22 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     return Outcome::Updated;
 }
 
+QStringList ListingRowWriter::take_unreadable_items()
+{
+    return std::exchange(unreadable_items_, {});
+}
+
 qint64 ebay_offset_minutes(db::Database& db)
 {
     const auto rows = db.rows(QStringLiteral("SELECT Ebay_hour_difference, Ebay_minute_difference FROM Misc LIMIT 1"));
     if (rows.empty())
         return 0;
-    return 60 * rows[0].value_at(0).toLongLong() + rows[0].value_at(1).toLongLong();
+    const qint64 hours = rows[0].value_at(0).toLongLong();
+    const qint64 minutes = rows[0].value_at(1).toLongLong();
+    // An offset out of range is no offset.
+    if (!core::clock_offset_in_range(hours, minutes))
+        return 0;
+    return 60 * hours + minutes;
 }
 
 }

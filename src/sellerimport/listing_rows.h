@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <map>
@@ -70,6 +71,9 @@ public:
     enum class Outcome { Added, Updated, LeftAlone };
     Outcome write(const ListedItem& item);
 
+    // The items written without a value that was out of range, since the last call.
+    QStringList take_unreadable_items();
+
 private:
     using LookupRow = std::array<QVariant, 20>;
     db::Statement& statement(const QString& sql);
@@ -85,6 +89,7 @@ private:
     QHash<QString, LookupRow> prefetched_;
     // Items prefetched whose first write has not come yet.
     QSet<QString> pending_;
+    QStringList unreadable_items_;
 };
 
 // eBay's clock offset in minutes from the Misc row (hours × 60 + minutes).

@@ -25,11 +25,18 @@ void quantity_rule(ListingValues& v, const QString& nothing_sold, const char* so
         v.price = core::Money();
     } else if (v.quantity_sold > 0) {
         if (!v.buyer_id.isEmpty()) {
-            if (v.price)
-                v.price = *v.price * v.quantity_sold;
+            // A total beyond the range could not be read: the stored price stays.
+            if (v.price) {
+                v.price = v.price->times(v.quantity_sold);
+                v.out_of_range = v.out_of_range || !v.price;
+            }
         } else {
             set_buyer(v, counted(v.quantity_sold, sold_text));
-            v.quantity_left = v.quantity - v.quantity_sold;
+            qint64 left = 0;
+            if (!__builtin_sub_overflow(v.quantity, v.quantity_sold, &left))
+                v.quantity_left = left;
+            else
+                v.out_of_range = true;
         }
     }
     if (v.quantity_left == 0)

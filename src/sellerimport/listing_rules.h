@@ -34,6 +34,7 @@ struct ListingValues {
     QString buyer_email;
     qint64 quantity_left = 0;    // starts as the listed quantity
     bool completed = false;      // the rules found the listing sold out
+    bool out_of_range = false;   // a value eBay gave, or a total of them, was beyond the range and is left out
 };
 
 // The no-sale texts, the price and the sold-out test by listing type:

@@ -4,6 +4,8 @@
 #include "core/setting_values.h"
 #include "platform/db/database.h"
 
+#include <utility>
+
 namespace gavelry::sellerimport {
 
 namespace {
@@ -38,8 +40,17 @@ SaleRowWriter::SaleRowWriter(db::Database& db, QString userid, QString site, QDa
 {
 }
 
+QStringList SaleRowWriter::take_unreadable_items()
+{
+    return std::exchange(unreadable_items_, {});
+}
+
 SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
 {
+    const std::optional<core::Money> price = t.price.times(t.quantity);
+    const std::optional<core::Money> charges = t.shipping.plus(t.insurance);
+    if ((t.out_of_range || !price || !charges) && !unreadable_items_.contains(t.item))
+        unreadable_items_ << t.item;
     const QString note = status_log_note(t.checkout, t.last_modified);
     const auto found = db_.rows(QStringLiteral("SELECT rowid, name, address, email, ship_cost, insure_cost, "
                                                "total_charges, status_log FROM seller "
@@ -77,8 +88,9 @@ SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
         }
         // The charges are the shipping and insurance, unless the user has
         // entered charges of their own.
-        if (core::Money::from_db(row[QStringLiteral("total_charges")]).is_zero())
-            set("total_charges", (ship + insure).to_db());
+        const std::optional<core::Money> row_charges = ship.plus(insure);
+        if (core::Money::from_db(row[QStringLiteral("total_charges")]).is_zero() && row_charges)
+            set("total_charges", row_charges->to_db());
         set("status_log", prepend_status_log(note, row[QStringLiteral("status_log")].toString()));
         values << row[QStringLiteral("rowid")];
         db_.execute(QStringLiteral("UPDATE seller SET ") + sets.join(QStringLiteral(", ")) +
@@ -96,8 +108,8 @@ SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
                                "VALUES (?, ?, ?, ?, 1, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?)"),
                 {t.item, t.title, date_value(t.end), date_value(t.start),
                  t.start.isValid() && t.end.isValid() ? QVariant(core::days_between(t.start, t.end)) : QVariant(),
-                 (t.price * t.quantity).to_db(), t.siteid, t.listing_type, t.buyer_email, t.buyer_id,
-                 t.feedback_score, t.quantity, ship, insure, (t.shipping + t.insurance).to_db(), userid_, site_,
+                 price ? price->to_db() : QVariant(), t.siteid, t.listing_type, t.buyer_email, t.buyer_id,
+                 t.feedback_score, t.quantity, ship, insure, charges.value_or(core::Money()).to_db(), userid_, site_,
                  now_text_, t.transaction_id, sale_row_name(t.buyer_name), sale_row_address(t), note + crlf});
     return Outcome::Added;
 }

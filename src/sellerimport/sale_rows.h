@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace gavelry::db {
@@ -38,6 +39,7 @@ struct SaleTransaction {
     core::Money insurance;
     QString last_modified;  // as shown in the checkout lines
     CheckoutCodes checkout;
+    bool out_of_range = false;  // a value eBay gave was beyond the range and is left out
 };
 
 // The buyer's name as the sale row keeps it: exactly 50 characters, cut or
@@ -56,13 +58,19 @@ public:
     SaleRowWriter(db::Database& db, QString userid, QString site, QDateTime now);
 
     enum class Outcome { Added, Updated };
+    // A total beyond the amounts the book can hold (price times quantity,
+    // shipping plus insurance) is not written: the field keeps what it had.
     Outcome write(const SaleTransaction& t);
+
+    // The items whose totals could not be written since the last call, each once.
+    QStringList take_unreadable_items();
 
 private:
     db::Database& db_;
     QString userid_;
     QString site_;
     QString now_text_;
+    QStringList unreadable_items_;
 };
 
 }

@@ -22,6 +22,8 @@ constexpr int first_run_days = 28;
 // gets the token box, anything else the general handling.
 void report_events_failure(core::AppContext& ctx, const ImportFailure& f)
 {
+    if (stop_import_chain(ctx, f))
+        return;
     const bool token_refused =
         f.kind == FailureKind::EbayError && f.ebay_error &&
         std::any_of(f.ebay_error->begin(), f.ebay_error->end(), [](const ebayapi::ErrorPart& p) {
@@ -41,6 +43,7 @@ void import_sellerevents_API(core::AppContext& ctx, const ebayapi::CredentialSou
     ImportRun run(ctx);
     qint64 added = 0;
     qint64 updated = 0;
+    QStringList unreadable;
     try {
         const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx, secrets);
         ctx.status_bar.show_status(QStringLiteral("Updating Seller Auctions ....."));
@@ -80,10 +83,12 @@ void import_sellerevents_API(core::AppContext& ctx, const ebayapi::CredentialSou
         }
         added = page_added;
         updated = page_updated;
+        unreadable = writer.take_unreadable_items();
 
         ctx.import_writing_flag = false;
         ctx.status_bar.show_status(import_end_text(true, added, updated));
         run.normal_pointer();
+        report_unreadable_items(ctx, unreadable);
         if (const auto stamp = ebayapi::parse_ebay_time(result.reply.timestamp))
             ctx.settings.set_date_time(core::setting::sellerevents_modtime, *stamp, userid);
         if (ctx.views)

@@ -94,6 +94,7 @@ void SellerListingImport::import_sellerlisting_API()
             transaction.commit();
             counts_.added += page_counts.added;
             counts_.updated += page_counts.updated;
+            counts_.unreadable_items += writer.take_unreadable_items();
             item_in_hand.clear();
 
             if (!walk.next(seen))
@@ -108,6 +109,7 @@ void SellerListingImport::import_sellerlisting_API()
         counts_.completed = true;
         ctx_.status_bar.show_status(import_end_text(true, counts_.added, counts_.updated));
         run.normal_pointer();
+        report_unreadable_items(ctx_, counts_.unreadable_items);
 
         // The window moves on only now that every page is in.
         const auto stamp = ebayapi::parse_ebay_time(timestamp);
@@ -122,6 +124,7 @@ void SellerListingImport::import_sellerlisting_API()
         report_listing_import_failure(ctx_, failure, item_in_hand);
         // Rows all in and only the view's refresh failed: the import itself completed.
         ctx_.status_bar.show_status(import_end_text(counts_.completed, counts_.added, counts_.updated));
+        report_unreadable_items(ctx_, counts_.unreadable_items);
     }
 }
 

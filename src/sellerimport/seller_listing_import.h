@@ -4,6 +4,7 @@
 #include "platform/net/http_client.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace gavelry::core {
 class AppContext;
@@ -25,6 +26,7 @@ public:
         qint64 added = 0;
         qint64 updated = 0;
         bool completed = false;
+        QStringList unreadable_items;  // written without a value that was out of range
     };
     // What the last run stored (rows of pages rolled back are not counted).
     const Counts& last_run() const { return counts_; }

@@ -65,7 +65,10 @@ SaleTransaction sale_of(const ebayapi::TradingTransaction& t, const CurrentListi
     s.postal_code = t.ship_to_postal_code.value_or(QString());
     s.country = t.ship_to_country.value_or(QString());
     s.insurance = t.insurance_fee.value_or(core::Money());
-    s.shipping = t.shipping_cost.value_or(core::Money()) + t.shipping_additional_cost.value_or(core::Money());
+    // A sum beyond the range counts as no shipping given.
+    const auto shipping = t.shipping_cost.value_or(core::Money()).plus(t.shipping_additional_cost.value_or(core::Money()));
+    s.shipping = shipping.value_or(core::Money());
+    s.out_of_range = !shipping;
     // eBay's time as the book keeps its times, whatever the locale.
     s.last_modified = t.last_time_modified.value_or(QString());
     s.checkout = {t.checkout_status.value_or(QString()), t.complete_status.value_or(QString()),
@@ -80,6 +83,7 @@ using FetchPage = std::function<ebayapi::TransactionsPage(int page_number)>;
 struct Counts {
     qint64 added = 0;
     qint64 updated = 0;
+    QStringList unreadable_items;
 };
 
 QString walk_pages(core::AppContext& ctx, ImportRun& run, const FetchPage& fetch, CurrentListing* listing, Counts& counts)
@@ -118,6 +122,7 @@ QString walk_pages(core::AppContext& ctx, ImportRun& run, const FetchPage& fetch
         }
         counts.added += page_counts.added;
         counts.updated += page_counts.updated;
+        counts.unreadable_items += writer.take_unreadable_items();
         if (!walk.next(seen))
             return stamp;
     }
@@ -127,6 +132,7 @@ void end_of_run(core::AppContext& ctx, ImportRun& run, const Counts& counts)
 {
     ctx.status_bar.show_status(transactions_end_text(true, counts.added, counts.updated));
     run.normal_pointer();
+    report_unreadable_items(ctx, counts.unreadable_items);
 }
 
 void failed(core::AppContext& ctx, ImportRun& run, const Counts& counts)
@@ -135,6 +141,7 @@ void failed(core::AppContext& ctx, ImportRun& run, const Counts& counts)
     run.normal_pointer();
     report_general_import_failure(ctx, failure);
     ctx.status_bar.show_status(transactions_end_text(false, counts.added, counts.updated));
+    report_unreadable_items(ctx, counts.unreadable_items);
 }
 
 }

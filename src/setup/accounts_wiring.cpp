@@ -1,5 +1,7 @@
 #include "setup/accounts_wiring.h"
 
+#include "setup/api_keys_dialog.h"
+
 #include "core/app_context.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
@@ -10,6 +12,8 @@
 #include "setup/window_colours.h"
 #include "views/auction_views.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QSignalBlocker>
 
@@ -38,10 +42,25 @@ AccountsWiring::AccountsWiring(mainwindow::frmmainfrm& window)
         widget_->show_feedback_comments(core::saved_feedback_comments(window_.context()));
     };
     nav.fill_colour_swatches() = [this] { page_->fill_colour_swatches(); };
+
+    connect(widget_->api_keys_button(), &QAbstractButton::clicked, this, [this] { show_api_keys_dialog(); });
+    ctx.edit_api_keys = [this] { show_api_keys_dialog(); };
 }
 
 // A child of the window: it goes with the window, whose seams and links go first.
-AccountsWiring::~AccountsWiring() = default;
+AccountsWiring::~AccountsWiring()
+{
+    window_.context().edit_api_keys = nullptr;
+}
+
+void AccountsWiring::show_api_keys_dialog()
+{
+    if (!edit_api_keys(window_.context(), &window_))
+        return;
+    // The dialog may have changed "Production SDK"; the Help menu's mark follows.
+    if (auto* mark = window_.findChild<QAction*>(QStringLiteral("production_apikeys")))
+        mark->setChecked(window_.context().api_menu.production_apikeys);
+}
 
 core::AccountLinks AccountsWiring::links()
 {

@@ -34,6 +34,8 @@ public:
 
     // The modal wizard of the activation while the account is "No Userid Set".
     void show_setup_wizard();
+    // "eBay API Keys", from the Setup page or the "eBay Settings Missing" box.
+    void show_api_keys_dialog();
 
 private:
     core::AccountLinks links();

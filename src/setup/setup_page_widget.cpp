@@ -258,6 +258,13 @@ void SetupPageWidget::build_general_properties(QWidget* tab)
 
     QGroupBox* advanced = group(tab, QStringLiteral("Advanced Settings"));
     auto* advanced_layout = new QVBoxLayout(advanced);
+    auto* keys_row = new QHBoxLayout;
+    api_keys_btn_ = new QPushButton(QStringLiteral("eBay API Keys..."), advanced);
+    api_keys_btn_->setObjectName(QStringLiteral("api_keys_btn"));
+    api_keys_btn_->setToolTip(QStringLiteral("The developer keys and endpoints the eBay calls use"));
+    keys_row->addWidget(api_keys_btn_);
+    keys_row->addStretch(1);
+    advanced_layout->addLayout(keys_row);
     QGroupBox* time = group(advanced, QStringLiteral("Time Difference Properties"));
     auto* time_form = new QFormLayout(time);
     time_form->addRow(QStringLiteral("Time in hours between eBay and this computer"), add_box(time, 21));

@@ -52,6 +52,8 @@ public:
     QTabWidget* SSTab4() const { return SSTab4_; }
     QToolBar* ctToolBar5() const { return toolbar_; }
     QTableWidget* feedback_grid() const { return feedback_grid_; }
+    // General Properties: opens the "eBay API Keys" dialog.
+    QAbstractButton* api_keys_button() const { return api_keys_btn_; }
 
     // The saved feedback comments (Bulk rows with only a comment).
     void show_feedback_comments(const QStringList& comments);
@@ -70,6 +72,7 @@ private:
     QToolBar* toolbar_ = nullptr;
     QComboBox* Combo1_1_ = nullptr;
     QTableWidget* feedback_grid_ = nullptr;
+    QAbstractButton* api_keys_btn_ = nullptr;
     QLabel* password_label_ = nullptr;
     std::map<int, QWidget*> boxes_;
     std::map<int, QCheckBox*> checks_;

@@ -6,6 +6,9 @@
 
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace gavelry::views {
 
@@ -23,10 +26,28 @@ int bulk_column_count(ViewTable grid)
 
 }
 
+QStyleOptionHeader::SortIndicator SortHeader::arrow(int logical_index) const
+{
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logical_index);
+    return option.sortIndicator;
+}
+
+void SortHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logical_index) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logical_index);
+    if (option->sortIndicator == QStyleOptionHeader::SortUp)
+        option->sortIndicator = QStyleOptionHeader::SortDown;
+    else if (option->sortIndicator == QStyleOptionHeader::SortDown)
+        option->sortIndicator = QStyleOptionHeader::SortUp;
+}
+
 AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
     : QTableView(parent), views_(views), grid_(grid), model_(new AuctionGridModel(views, grid, this))
 {
     setObjectName(grid == ViewTable::seller ? QStringLiteral("seller_grid") : QStringLiteral("buyer_grid"));
+    setHorizontalHeader(new SortHeader(this));
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -42,7 +63,7 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
-    header->setSortIndicatorShown(false);
+    show_sort();
     restore_column_widths();
     set_bulk_columns_visible(false);
     apply_row_colours(grid_row_colours(views_.context().settings));
@@ -59,14 +80,15 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
         if (t == grid_)
             follow_current_row();
     });
+    // The order is shared by both grids and reset by a layout switch, so the
+    // arrow follows every query of this grid's rows, not only its own clicks.
     connect(&views_, &AuctionViews::view_refreshed, this, [this](ViewTable t) {
-        // Back to newest end first (a layout switch undid a sort): no header is the sort any more.
-        if (t == grid_ && views_.order_clause() == SortOrder::by_end_desc())
-            horizontalHeader()->setSortIndicatorShown(false);
-    });
-    connect(&views_, &AuctionViews::sorted, this, [this](ViewTable t, int column, bool descending) {
         if (t == grid_)
-            sorted(column, descending);
+            show_sort();
+    });
+    connect(&views_, &AuctionViews::sorted, this, [this](ViewTable t, int column) {
+        if (t == grid_)
+            sorted(column);
     });
     connect(&views_, &AuctionViews::grid_busy, this, [this](ViewTable t, bool busy) {
         if (t != grid_)
@@ -84,8 +106,14 @@ void AuctionGrid::restore_column_widths()
     const auto columns = grid_columns(grid_);
     const double dpi = logicalDpiX();
     const core::SettingsStore& settings = views_.context().settings;
+    // The widest date the grid shows, in this region's form.
+    const QString widest_date = cell_text(ColumnFormat::date, QStringLiteral("2026-12-28 20:08:08"), views_.context().locale);
+    const int cell_margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
     for (int i = 0; i < int(columns.size()); ++i) {
         int width = int(columns[size_t(i)].width * dpi / 96.0);
+        // A designed date column grows where the font needs it for a whole date and time.
+        if (columns[size_t(i)].format == ColumnFormat::date)
+            width = std::max(width, fontMetrics().horizontalAdvance(widest_date) + cell_margins);
         if (const auto twips = core::grid_column_width(settings, section_of(grid_), i, views_.context().locale)) {
             const int stored = core::twips_to_pixels(*twips, dpi);
             // A width the grid cannot show keeps the designed one.
@@ -133,13 +161,17 @@ void AuctionGrid::follow_current_row()
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void AuctionGrid::sorted(int column, bool descending)
+void AuctionGrid::show_sort()
 {
     QHeaderView* header = horizontalHeader();
-    if (column_sort(grid_, column, descending)) {
-        header->setSortIndicatorShown(true);
-        header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    }
+    const auto sorted = sorted_column(grid_, views_.order_clause());
+    header->setSortIndicatorShown(sorted.has_value());
+    if (sorted)
+        header->setSortIndicator(sorted->column, sorted->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void AuctionGrid::sorted(int column)
+{
     // The clicked column stays current and in view.
     QScopedValueRollback guard(following_, true);
     const qint64 row = views_.data_control(grid_).current_index();

@@ -3,12 +3,28 @@
 #include "views/grid_columns.h"
 #include "views/view_table.h"
 
+#include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 namespace gavelry::views {
 
 class AuctionGridModel;
 class AuctionViews;
+
+// The grids' header: its sort arrow points up over rows in ascending order and
+// down over rows in descending order, as the old grid's did (Qt's own
+// styles draw the reverse).
+class SortHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit SortHeader(QWidget* parent = nullptr) : QHeaderView(Qt::Horizontal, parent) {}
+    // The arrow painted on a section (SortUp, SortDown or None).
+    QStyleOptionHeader::SortIndicator arrow(int logical_index) const;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logical_index) const override;
+};
 
 // seller_grid or buyer_grid: the rows of the view over its data control.
 // A header click sorts through the views (one direction shared by both
@@ -34,7 +50,9 @@ public:
 private:
     void column_resize(int column, int new_width);
     void follow_current_row();
-    void sorted(int column, bool descending);
+    void sorted(int column);
+    // The arrow stands on the header whose order the rows are in, or nowhere.
+    void show_sort();
 
     AuctionViews& views_;
     ViewTable grid_;

@@ -139,9 +139,10 @@ void AuctionViews::load_default_view()
 {
     select_ = ViewTable::seller;
     order_ = SortOrder::by_end_desc();
-    where_clause_ = {QStringLiteral("Completed = 0 AND username = ? AND site = ?"),
-                     {ctx_.selection.userid, ctx_.selection.site}};
-    do_query();
+    // The status list then reads "All Auctions": the rows, their count and
+    // their total are that view's, not the account's unfinished auctions.
+    ctx_.selection.status = all_auctions;
+    auction_filter();
 }
 
 void AuctionViews::auction_filter()
@@ -197,6 +198,7 @@ bool AuctionViews::report_save_failure(const db::DbError& e)
 bool AuctionViews::save_pending(ViewTable table)
 {
     db::DataControl& dc = data_control(table);
+    emit saving_row(table);
     if (!dc.dirty())
         return true;
     try {

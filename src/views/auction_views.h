@@ -58,8 +58,8 @@ public:
     // The query as a line of text for the saved-view file; values written as
     // quoted literals. Never run.
     QString saved_query_text() const;
-    // The first view of a run without a saved view: the account's auctions
-    // not yet ended on the site, in the seller layout.
+    // The first view of a run without a saved view: "All Auctions" of the
+    // account on the site, in the seller layout.
     void load_default_view();
 
     bool query_syntax_error() const { return query_syntax_error_; }
@@ -104,6 +104,9 @@ signals:
     void view_refreshed(gavelry::core::ViewTable table);
     // Another row of the data control became current.
     void current_row_changed(gavelry::core::ViewTable table);
+    // The pending edits of this table's current row are about to be written:
+    // editors still holding typed text hand it over now.
+    void saving_row(gavelry::core::ViewTable table);
     // A row's stored values changed through the grid.
     void row_saved(gavelry::core::ViewTable table, qint64 row);
     // The Bulk List cell of a seller row was stored (the bulk listing reacts).

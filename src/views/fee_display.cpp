@@ -42,20 +42,21 @@ FeeTotals calculate_fee_totals(const db::Record& seller_row)
         const core::Money amount = core::Money::from_db(seller_row.value(QLatin1String(f.name)));
         switch (f.group) {
         case FeeGroup::Insertion:
-            t.insertion += amount;
+            t.insertion = t.insertion.clamped_plus(amount);
             break;
         case FeeGroup::Other:
-            t.other += amount;
+            t.other = t.other.clamped_plus(amount);
             break;
         case FeeGroup::FinalValue:
-            t.final_value += amount;
+            t.final_value = t.final_value.clamped_plus(amount);
             break;
         case FeeGroup::Credits:
-            t.credits += amount;
+            t.credits = t.credits.clamped_plus(amount);
             break;
         }
     }
-    t.total = t.insertion + t.other + t.final_value + t.credits;
+    // A damaged row cannot overflow what is only shown.
+    t.total = t.insertion.clamped_plus(t.other).clamped_plus(t.final_value).clamped_plus(t.credits);
     return t;
 }
 
@@ -64,7 +65,7 @@ QString price_popup_caption(PricePopup popup, const QString& price_text, const Q
     auto amount = [&](const QString& text) { return core::Money::parse(text, locale).value_or(core::Money()); };
     const QString label = popup == PricePopup::PricePlusShipping ? QStringLiteral("Sale Price + Shipping = ")
                                                                  : QStringLiteral("Sale Price + Total Charges inc. Tax = ");
-    return label + (amount(price_text) + amount(charges_text)).to_currency_string(locale);
+    return label + amount(price_text).clamped_plus(amount(charges_text)).to_currency_string(locale);
 }
 
 }

@@ -180,4 +180,14 @@ std::optional<SortOrder> column_sort(ViewTable grid, int column, bool descending
     return SortOrder({key_of(c.field, descending, c.format == ColumnFormat::yes_no)});
 }
 
+std::optional<SortedColumn> sorted_column(ViewTable grid, const SortOrder& order)
+{
+    const int count = int(grid_columns(grid).size());
+    for (int column = 0; column < count; ++column)
+        for (const bool descending : {false, true})
+            if (column_sort(grid, column, descending) == order)
+                return SortedColumn{column, descending};
+    return std::nullopt;
+}
+
 }

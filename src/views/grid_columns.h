@@ -55,4 +55,12 @@ GridRowColours grid_row_colours(const core::SettingsStore& settings);
 // The order a header click asks for, or nullopt for a column that does not sort.
 std::optional<SortOrder> column_sort(ViewTable grid, int column, bool descending);
 
+// The header that stands for the order the rows are in: the column whose
+// click gives exactly this order, and its direction; nullopt when none does.
+struct SortedColumn {
+    int column;
+    bool descending;
+};
+std::optional<SortedColumn> sorted_column(ViewTable grid, const SortOrder& order);
+
 }

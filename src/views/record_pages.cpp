@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace gavelry::views {
 
 void ReleaseCheckBox::mouseReleaseEvent(QMouseEvent* event)
@@ -261,10 +263,17 @@ TimeLeftBox::TimeLeftBox(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("time_left_box"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(caption(QStringLiteral("Ends in H:M"), this, QStringLiteral("Label1_33")));
+    auto* band = caption(QStringLiteral("Ends in H:M"), this, QStringLiteral("Label1_33"));
+    row->addWidget(band);
     auto* left = named<QLabel>(QStringLiteral("calculate_time_left_lbl"), this);
     left->setTextFormat(Qt::PlainText);
     row->addWidget(left);
+    // Room for the longest texts they take ("Ends in H:M", a year's hours, "3650 days"),
+    // so the box never shows half a figure.
+    const QFontMetrics metrics = fontMetrics();
+    band->setMinimumWidth(metrics.horizontalAdvance(band->text()));
+    left->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("00000:00")),
+                                   metrics.horizontalAdvance(QStringLiteral("0000 days"))));
 }
 
 }

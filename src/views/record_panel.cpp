@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "platform/db/data_control.h"
 #include "views/auction_type_caption.h"
+#include "views/account_location.h"
 #include "views/auction_views.h"
 #include "views/fee_display.h"
 #include "views/record_dates.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTimeEdit>
 
 #include <algorithm>
@@ -53,6 +55,7 @@ QDate no_date(const QDateEdit& e)
 
 enum class RecordPanel::Kind {
     Text,       // line edit, text as typed
+    WrittenText, // line edit that code writes too: every change outside a row load is an edit
     Integer,    // line edit holding a whole number
     Memo,       // multi-line text
     Money,      // numeric edit of an amount
@@ -62,6 +65,7 @@ enum class RecordPanel::Kind {
     Label,      // display panel: the value as text
     MoneyLabel, // display panel: the amount in the currency form
     DateLabel,  // display panel: the date and time
+    AccountText, // line edit of a field of the current account's setup row
 };
 
 struct RecordPanel::Bound {
@@ -82,6 +86,7 @@ RecordPanel::RecordPanel(core::AppContext& ctx, db::DataControl& seller, db::Dat
 
     build_bindings();
     connect_handlers();
+    details_.installEventFilter(this);
 
     Timer1_.setObjectName(QStringLiteral("Timer1"));
     Timer1_.setInterval(10000);
@@ -126,6 +131,16 @@ void RecordPanel::bind(const QString& control, int element, const char* field, K
             return;
     bound_.push_back({w, element, QLatin1String(field), kind});
     connect_binding(bound_.back());
+}
+
+void RecordPanel::bind_written_text(QLineEdit& box, int element, const char* field)
+{
+    for (const Bound& b : bound_)
+        if (b.widget == &box)
+            return;
+    bound_.push_back({&box, element, QLatin1String(field), Kind::WrittenText});
+    connect_binding(bound_.back());
+    show_row(element);
 }
 
 void RecordPanel::build_bindings()
@@ -187,6 +202,18 @@ void RecordPanel::build_bindings()
     bind(QStringLiteral("MhRealInput3_2"), 1, "maxbid", Kind::MoneyLabel);
     bind(QStringLiteral("status_date_txt_4"), 0, "Status_date", Kind::ShortDate);
     bind(QStringLiteral("status_date_txt_5"), 1, "Status_date", Kind::ShortDate);
+    bind(QStringLiteral("location_txt_0"), 0, "Location", Kind::AccountText);
+}
+
+void RecordPanel::bind_listing_editor()
+{
+    // The editor's element numbers are not the tables': element 2 is the editor's own.
+    bind(QStringLiteral("title_txt_2"), 0, "Title", Kind::Text);
+    bind(QStringLiteral("Minbid_txt_2"), 0, "Minbid", Kind::Money);
+    bind(QStringLiteral("Quantity_txt_2"), 0, "quantity", Kind::Integer);
+    bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo);
+    bind(QStringLiteral("Description1_txt_2"), 0, "Description1", Kind::Memo);
+    show_row(0);
 }
 
 void RecordPanel::connect_binding(const Bound& b)
@@ -197,6 +224,12 @@ void RecordPanel::connect_binding(const Bound& b)
     case Kind::Integer:
         connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this, [this, &b] { edited(b); });
         break;
+    case Kind::WrittenText:
+        connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, this, [this, &b] {
+            if (!loading_)
+                edited(b);
+        });
+        break;
     case Kind::Memo:
         connect(static_cast<QPlainTextEdit*>(w), &QPlainTextEdit::textChanged, this, [this, &b] {
             if (!loading_)
@@ -205,7 +238,9 @@ void RecordPanel::connect_binding(const Bound& b)
         break;
     case Kind::Money:
     case Kind::ShortDate:
-        // Amounts and dates are read when the user is done with the box.
+    case Kind::AccountText:
+        // Amounts and dates are read when the user is done with the box (or
+        // when the row is saved, whichever comes first).
         connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
             if (static_cast<QLineEdit*>(b.widget.data())->isModified())
                 edited(b);
@@ -236,12 +271,18 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
     // Text that is already shown is not set again, so the cursor stays where the user is typing.
     auto set_line = [](QWidget* box, const QString& text) {
         auto* line = static_cast<QLineEdit*>(box);
-        if (line->text() != text)
-            line->setText(text);
+        if (line->text() == text)
+            return;
+        line->setText(text);
+        // A long title reads from its start, not from its end.
+        if (!line->hasFocus())
+            line->setCursorPosition(0);
     };
     switch (b.kind) {
     case Kind::Text:
+    case Kind::WrittenText:
     case Kind::Integer:
+    case Kind::AccountText:
         set_line(w, null ? QString() : v.toString());
         break;
     case Kind::Memo: {
@@ -288,20 +329,67 @@ void RecordPanel::show_row(int element)
     for (const Bound& b : bound_) {
         if (b.element != element)
             continue;
-        show_value(b, has_row && row.has_field(b.field) ? row.value(b.field) : QVariant());
+        if (b.kind == Kind::AccountText)
+            show_account_value(b);
+        else
+            show_value(b, has_row && row.has_field(b.field) ? row.value(b.field) : QVariant());
     }
     loading_ = false;
+}
+
+void RecordPanel::show_account_value(const Bound& b)
+{
+    try {
+        show_value(b, account_location(ctx_));
+    } catch (const db::DbError&) {
+        // Unreadable now: the box keeps what it shows.
+    }
+}
+
+bool RecordPanel::store_account_value(const Bound& b)
+{
+    auto* box = static_cast<QLineEdit*>(b.widget.data());
+    box->setModified(false);
+    const QString t = box->text();
+    try {
+        set_account_location(ctx_, t.isEmpty() ? QVariant() : QVariant(t));
+    } catch (const db::DbError& e) {
+        ctx_.prompter.critical(QStringLiteral("The changes to this account could not be saved.\n") + e.message(),
+                               QStringLiteral("Unable to Save"));
+        show_account_value(b);
+        return false;
+    }
+    return true;
+}
+
+void RecordPanel::commit_typed(int element)
+{
+    // A box read when the user is done with it may still hold what was typed
+    // when the row is saved (a header click, a navigator button, the exit):
+    // it goes into this row now, not into the next row shown.
+    if (committing_)
+        return;
+    const QScopedValueRollback guard(committing_, true);
+    for (const Bound& b : bound_) {
+        if (b.element != element || !(b.kind == Kind::Money || b.kind == Kind::ShortDate || b.kind == Kind::AccountText))
+            continue;
+        if (auto* box = qobject_cast<QLineEdit*>(b.widget.data()); box && box->isModified())
+            edited(b);
+    }
 }
 
 bool RecordPanel::user_edited(const Bound& b)
 {
     db::DataControl& dc = control(b.element);
     QWidget* w = b.widget;
+    if (w && b.kind == Kind::AccountText)
+        return store_account_value(b);
     if (!w || !dc.has_current())
         return false;
     QVariant value;
     switch (b.kind) {
-    case Kind::Text: {
+    case Kind::Text:
+    case Kind::WrittenText: {
         const QString t = static_cast<QLineEdit*>(w)->text();
         value = t.isEmpty() ? QVariant() : QVariant(t);
         break;
@@ -358,6 +446,7 @@ bool RecordPanel::user_edited(const Bound& b)
     case Kind::Label:
     case Kind::MoneyLabel:
     case Kind::DateLabel:
+    case Kind::AccountText:
         return false;
     }
     dc.set_value(b.field, value);
@@ -433,6 +522,13 @@ void RecordPanel::connect_handlers()
 
 bool RecordPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    // The Setup page may have changed the account's fields meanwhile.
+    if (watched == &details_ && event->type() == QEvent::Show) {
+        for (const Bound& b : bound_)
+            if (auto* box = qobject_cast<QLineEdit*>(b.widget.data()); box && b.kind == Kind::AccountText && !box->isModified())
+                show_account_value(b);
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);
     const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -486,6 +582,7 @@ void RecordPanel::follow(AuctionViews& views)
             show_row(element_of(t));
     });
     connect(&views, &AuctionViews::layout_shown, this, &RecordPanel::load_rows);
+    connect(&views, &AuctionViews::saving_row, this, [this, element_of](ViewTable t) { commit_typed(element_of(t)); });
 }
 
 void RecordPanel::auction_end_time()

@@ -61,6 +61,15 @@ public:
     };
     void set_window_hooks(WindowHooks hooks) { hooks_ = std::move(hooks); }
 
+    // Binds a line edit of another page to a field of the current row
+    // (element 0: seller, 1: Bidder). Text that code writes into it, as a
+    // category pick does, reaches the row as typing does.
+    void bind_written_text(QLineEdit& box, int element, const char* field);
+    // Binds the listing editor's boxes (title_txt_2 ...) to the seller row,
+    // once its page is in the window; boxes not there yet are bound by a
+    // later call.
+    void bind_listing_editor();
+
     // Reposition of a data control (element 0: seller, 1: Bidder): its
     // controls show the new current row, then auction_end_time, the listing
     // type and the fee totals; on the browser page the page is refreshed.
@@ -116,6 +125,12 @@ private:
     // The same, then the control's own handling (price, name, address).
     void edited(const Bound& b);
     void connect_handlers();
+    // The account's fields (the item location): read afresh, written at once.
+    void show_account_value(const Bound& b);
+    bool store_account_value(const Bound& b);
+    // Typed text that waits for the user to leave its box goes into the row
+    // of this element (0: seller, 1: Bidder) before that row is saved.
+    void commit_typed(int element);
 
     db::DataControl& control(int element) const;
     int view_element() const;
@@ -145,6 +160,7 @@ private:
     // A deque, so the handlers' references to their binding stay valid as bindings are added.
     std::deque<Bound> bound_;
     bool loading_ = false;
+    bool committing_ = false;
     QTimer Timer1_;
     std::unique_ptr<QMenu> rightmouse_menu_2_;
     QAction* calculate_costandshipping_mnu_ = nullptr;

@@ -4,6 +4,7 @@
 #include "core/setting_values.h"
 #include "platform/secrets/file_secret_store.h"
 
+
 using namespace gavelry;
 using core::PromptAnswer;
 
@@ -62,16 +63,6 @@ TEST_F(SetupPageTest, HourDifferenceIsStoredAndMovesEbayTime)
     EXPECT_EQ(ctx().ebay_time, book.clock.now().addSecs(8 * 3600));
 }
 
-TEST_F(SetupPageTest, AnHourDifferenceThatIsNoNumberIsRefused)
-{
-    form.set_text(21, "eight");
-    page.save();
-    EXPECT_EQ(status(), "You must enter the time difference in whole hours before exiting");
-    EXPECT_EQ(form.focused, 21);
-    EXPECT_EQ(book.db().scalar("SELECT Ebay_hour_difference FROM Misc").toInt(), 0);
-    EXPECT_EQ(tabs_enabled, 0);
-}
-
 TEST_F(SetupPageTest, SetDefaultShowsTheDefaultColoursAndSaveStoresThem)
 {
     form.set_checked(6, true);
@@ -98,6 +89,34 @@ TEST_F(SetupPageTest, ACancelledColourDialogChangesNothing)
     EXPECT_EQ(form.colour(29), QColor(1, 2, 3));
     ASSERT_TRUE(applied);
     EXPECT_EQ(applied->odd, QColor(1, 2, 3));
+}
+
+TEST_F(SetupPageTest, ABoxThatIsNoUsableNumberIsRefusedWithItsMessage)
+{
+    const QString hours = QStringLiteral("You must enter the time difference in whole hours before exiting");
+    const QString rate = QStringLiteral("You must enter a number for the sales tax rate before exiting");
+    struct Case {
+        int box;
+        const char* text;
+        const QString& message;
+    };
+    // Hours that would run eBay's clock out of range, and rates no tax can be worked out with.
+    const Case cases[] = {{21, "eight", hours}, {21, "9223372036854775807", hours}, {21, "-878401", hours},
+                          {27, "8%", rate},     {27, "inf", rate},                  {27, "nan", rate},
+                          {27, "1e400", rate}};
+    for (const Case& c : cases) {
+        book.status_bar.show_status(QString());
+        form.focused = -1;
+        form.set_text(21, "0");
+        form.set_text(27, "");
+        form.set_text(c.box, c.text);
+        page.save();
+        EXPECT_EQ(status(), c.message) << c.text;
+        EXPECT_EQ(form.focused, c.box) << c.text;
+        EXPECT_EQ(book.db().scalar("SELECT Ebay_hour_difference FROM Misc").toLongLong(), 0) << c.text;
+        EXPECT_TRUE(bob("taxrate").isNull()) << c.text;
+        EXPECT_EQ(tabs_enabled, 0) << c.text;
+    }
 }
 
 TEST_F(SetupPageTest, SaveKeepsTheAccountsSiteAndStoresTheBoxes)

@@ -134,6 +134,30 @@ TEST_F(PageChoice, SignInWithoutAppIdSaysWhichSettingToFill)
     EXPECT_TRUE(book.prompter.shown[0].text.contains("[eBay] production_app_id"));
 }
 
+// With the keys dialog at hand the box offers it, and the AppID entered there opens the page.
+TEST_F(PageChoice, SignInWithoutAppIdOffersTheKeysDialog)
+{
+    ctx().signin_page_request = true;
+    production_app_id = "";
+    int opened = 0;
+    ctx().edit_api_keys = [&] {
+        ++opened;
+        production_app_id = "ProdApp123";
+    };
+    book.prompter.answers = {core::PromptAnswer::No, core::PromptAnswer::Yes};
+
+    rules.refresh_for_requests();
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(controls.navigated.isEmpty());
+
+    rules.refresh_for_requests();
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(book.prompter.shown.size(), 2u);
+    EXPECT_EQ(book.prompter.shown[1].buttons, core::PromptButtons::YesNo);
+    EXPECT_EQ(book.prompter.shown[1].text, "Signing in to eBay needs the AppID of the production key set.\n\nEnter the eBay API keys now?");
+    EXPECT_EQ(controls.navigated, QStringList{"https://signin.ebay.com/ws/eBayISAPI.dll?SignIn&runame=Tesselon-ProdApp123-gavelry&ruparams="});
+}
+
 TEST_F(PageChoice, OurOwnPagesSayWhichSettingToFillWhileTheSiteIsUnset)
 {
     ctx().page_request_flags.support_page_request = true;

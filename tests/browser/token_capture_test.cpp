@@ -49,10 +49,32 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureCase{"other_path", "https://www.example.net/~gavelry/ebay/reject.htm" + token_query, std::nullopt, ""},
         CaptureCase{"other_port", "https://www.example.net:8443/~gavelry/ebay/accept.htm" + token_query, std::nullopt, ""},
         CaptureCase{"plain_http", "http://www.example.net/~gavelry/ebay/accept.htm" + token_query, std::nullopt, ""},
+        CaptureCase{"https_page_reached_over_http", "http://www.example.net:443/~gavelry/ebay/accept.htm" + token_query,
+                    std::nullopt, ""},
         CaptureCase{"without_ebaytkn", accept + "?tknexp=2009-01-01+00:00:00", std::nullopt, ""},
         CaptureCase{"empty_ebaytkn", accept + "?ebaytkn=&tknexp=2009-01-01+00:00:00", std::nullopt, ""},
         CaptureCase{"name_only_inside_another", accept + "?xebaytkn=Abc&tknexp=2009-01-01+00:00:00", std::nullopt, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The offline stand-in serves the accept page over plain http on this machine.
+TEST(TokenFromAddress, PlainHttpOnlyFromThisMachine)
+{
+    const struct {
+        const char* name;
+        QString accept;
+        QString reached;
+        bool taken;
+    } cases[] = {
+        {"loopback_address", "http://127.0.0.1:8099/~gavelry/ebay/accept.htm", "http://127.0.0.1:8099/~gavelry/ebay/accept.htm", true},
+        {"localhost", "http://localhost:8099/~gavelry/ebay/accept.htm", "http://localhost:8099/~gavelry/ebay/accept.htm", true},
+        {"other_port", "http://127.0.0.1:8099/~gavelry/ebay/accept.htm", "http://127.0.0.1:8100/~gavelry/ebay/accept.htm", false},
+        {"https_configured", "https://127.0.0.1:8099/~gavelry/ebay/accept.htm", "http://127.0.0.1:8099/~gavelry/ebay/accept.htm", false},
+        {"remote_host", "http://www.example.net/~gavelry/ebay/accept.htm", "http://www.example.net/~gavelry/ebay/accept.htm", false},
+        {"lan_address", "http://192.168.1.5/~gavelry/ebay/accept.htm", "http://192.168.1.5/~gavelry/ebay/accept.htm", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(token_from_accept_address(c.reached + token_query, c.accept).has_value(), c.taken) << c.name;
+}
 
 TEST(TokenFromAddress, NothingWhileNoAcceptPageIsConfigured)
 {

@@ -33,6 +33,9 @@ TEST(CalculateTime, AddsTheMiscOffsetsToTheLocalClock)
         {"hours_that_are_no_number_keep_it_too", "abc", 30, earlier},
         {"null_minutes_give_the_hours_alone", 8, QVariant(), QDateTime(QDate(2007, 5, 24), QTime(18, 0))},
         {"hours_as_text", "3", "15", QDateTime(QDate(2007, 5, 24), QTime(13, 15))},
+        {"hours_beyond_the_range_keep_the_previous_time", 1e300, 0, earlier},
+        {"hours_past_64_bits_keep_it_too", QVariant(qint64(9223372036854775807)), 0, earlier},
+        {"minutes_beyond_the_range_give_the_hours_alone", 8, -1e30, QDateTime(QDate(2007, 5, 24), QTime(18, 0))},
     };
     for (const OffsetCase& c : cases)
         EXPECT_EQ(calculate_time(local, c.hours, c.minutes, earlier), c.expected) << c.name;

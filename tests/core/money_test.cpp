@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using gavelry::core::Money;
 
 TEST(Money, SumsAreExactAndFormatPerLocale)
@@ -44,4 +47,57 @@ TEST(Money, NullFieldReadsAsZero)
 {
     EXPECT_TRUE(Money::from_db(QVariant()).is_zero());
     EXPECT_EQ(Money::from_db(QVariant(qint64(45000))).to_plain(), "4.50");
+}
+
+TEST(Money, ProductsAndSumsBeyondTheRangeAreRefusedNotWrapped)
+{
+    const Money price = *Money::parse_plain(u"92233720368547.00");
+    EXPECT_FALSE(price.times(400000).has_value());
+    EXPECT_FALSE(price.times(-400000).has_value());
+    EXPECT_EQ(price.times(1), price);
+    EXPECT_EQ(Money::from_cents(250).times(3), Money::from_cents(750));
+    const Money most = Money::from_units(std::numeric_limits<qint64>::max());
+    EXPECT_FALSE(most.plus(Money::from_units(1)).has_value());
+    EXPECT_EQ(most.plus(Money::from_units(-1)), Money::from_units(std::numeric_limits<qint64>::max() - 1));
+    EXPECT_THROW(price * 400000, std::overflow_error);
+    EXPECT_THROW(most + Money::from_units(1), std::overflow_error);
+    EXPECT_THROW(-Money::from_units(std::numeric_limits<qint64>::min()), std::overflow_error);
+    Money sum = most;
+    EXPECT_THROW(sum += Money::from_units(1), std::overflow_error);
+    EXPECT_EQ(sum, most);
+}
+
+TEST(Money, DoublesBeyondTheRangeAreHeldAtItsEnds)
+{
+    EXPECT_EQ(Money::from_double(1e300).units(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(Money::from_double(-1e300).units(), std::numeric_limits<qint64>::min());
+    EXPECT_TRUE(Money::from_double(std::nan("")).is_zero());
+    EXPECT_EQ(Money::from_db(QVariant(1e300)).units(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(Money::from_double(2.5).units(), 25000);
+}
+
+TEST(Money, TheLargestAmountParsesAndOneDigitMoreIsRefused)
+{
+    const Money most = Money::from_units(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(Money::parse_plain(u"922337203685477.5807"), most);
+    EXPECT_EQ(Money::parse_plain(u"-922337203685477.5807"), -most);
+    EXPECT_FALSE(Money::parse_plain(u"922337203685477.5808").has_value());
+    EXPECT_FALSE(Money::parse_plain(u"922337203685477.58075").has_value()) << "rounds up past the end";
+    EXPECT_FALSE(Money::parse_plain(u"9223372036854770").has_value());
+    EXPECT_FALSE(Money::parse_plain(u"99999999999999999999999").has_value());
+    // What the program writes of the largest amount reads back.
+    EXPECT_TRUE(Money::parse_plain(most.to_plain()).has_value());
+    // A long run of group separators reads as the number it spells.
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(Money::parse(QStringLiteral("1") + QStringLiteral(",0").repeated(5) + QStringLiteral(".5"), us)->units(),
+              1000005000);
+}
+
+TEST(Money, ShownSumsAreHeldAtTheEndsOfTheRange)
+{
+    const Money most = Money::from_units(std::numeric_limits<qint64>::max());
+    const Money least = Money::from_units(std::numeric_limits<qint64>::min());
+    EXPECT_EQ(most.clamped_plus(Money::from_cents(1)), most);
+    EXPECT_EQ(least.clamped_plus(Money::from_cents(-1)), least);
+    EXPECT_EQ(Money::from_cents(150).clamped_plus(Money::from_cents(-50)), Money::from_cents(100));
 }

@@ -1,3 +1,5 @@
+#include "core/account_secrets.h"
+#include "core/database_backup.h"
 #include "core/database_conversion.h"
 #include "core/program_start.h"
 #include "support/scripted_prompter.h"
@@ -178,3 +180,62 @@ TEST(DatabaseConversion, CurrentLayoutPasses)
     EXPECT_FALSE(launched);
     EXPECT_TRUE(book.prompter.shown.empty());
 }
+
+namespace {
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class OlderBookSecrets : public ::testing::TestWithParam<const char*> {};
+
+}
+
+TEST_P(OlderBookSecrets, OneStartMovesThemToTheStoreAndOutOfTheFile)
+{
+    QTemporaryDir root;
+    const QString def = root.path() + "/data";
+    const QString book = def + "/lv.mdb";
+    QDir().mkpath(def);
+    test::create_book(book);
+    const QByteArray token = "AgAAAA-older-book-token-1f3a9c";
+    {
+        auto db = db::Database::open_existing(book);
+        db.scalar(QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(GetParam())));
+        db.execute("PRAGMA secure_delete = OFF");
+        // Older versions of the row stay behind in the file's free space.
+        // A long address once pushed the token into an overflow page, which
+        // went to the free list with the token still in it.
+        db.execute("UPDATE setup SET Userid = 'alice', address = ?, ebaytkn = ?, ftplogonpass = 'ftp-secret-77'",
+                   {QString(9000, QLatin1Char('x')), QString::fromLatin1(token)});
+        db.execute("UPDATE setup SET address = NULL");
+    }
+    ASSERT_TRUE(file_bytes(book).contains(token) || file_bytes(book + "-wal").contains(token));
+
+    core::SettingsStore settings(root.path() + "/settings.ini");
+    test::ScriptedPrompter prompter;
+    core::FixedClock clock(QDateTime::currentDateTime());
+    core::MemoryStatusBar status;
+    setenv("GAVELRY_SECRET_STORE", "file", 1);
+    auto ctx = core::program_start(settings, prompter, clock, status, def);
+    unsetenv("GAVELRY_SECRET_STORE");
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(core::read_account_secret(*ctx, "alice", core::AccountSecret::ebay_token), QString::fromLatin1(token));
+    EXPECT_EQ(core::read_account_secret(*ctx, "alice", core::AccountSecret::ftp_password), QStringLiteral("ftp-secret-77"));
+    EXPECT_TRUE(ctx->db_main.scalar("SELECT ebaytkn FROM setup").isNull());
+    EXPECT_EQ(ctx->rs_setup.record_count(), 1);
+
+    EXPECT_FALSE(file_bytes(book).contains(token));
+    EXPECT_FALSE(file_bytes(book + "-wal").contains(token));
+    EXPECT_FALSE(file_bytes(book).contains("ftp-secret-77"));
+    const QString backup = core::make_backup(ctx->db_main, QDateTime(QDate(2026, 12, 12), QTime(14, 30)));
+    EXPECT_FALSE(file_bytes(backup).contains(token));
+    ctx.reset();
+    EXPECT_FALSE(file_bytes(book).contains(token));
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, OlderBookSecrets, ::testing::Values("DELETE", "WAL"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

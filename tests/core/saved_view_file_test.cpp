@@ -1,12 +1,12 @@
 #include "core/saved_view_file.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace gavelry::core;
 
@@ -93,6 +93,29 @@ TEST_F(GyIni, UnicodeUseridRoundTrips)
     expect_view(read_gy_ini(path).view, view, "unicode");
 }
 
+TEST_F(GyIni, UseridsAndLinesWithQuotesAndCommasRoundTripExactly)
+{
+    const char* const ids[] = {"bob\"s,shop", "\"", "\"\"", ",", "a\"\"b", " lead\"", "trail\" ", "\",\""};
+    for (const char* id : ids) {
+        SavedView view = seller_view();
+        view.userid = QString::fromUtf8(id);
+        view.status = QString::fromUtf8(id);
+        view.query = QStringLiteral("Select * From seller where username = '") + QString::fromUtf8(id) + QStringLiteral("'");
+        ASSERT_TRUE(write_gy_ini(path, view)) << id;
+        const GyIniRead read = read_gy_ini(path);
+        EXPECT_FALSE(read.ini_read_failed) << id;
+        expect_view(read.view, view, id);
+    }
+}
+
+TEST_F(GyIni, TheFileIsPrivate)
+{
+    ASSERT_TRUE(write_gy_ini(path, seller_view()));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 namespace {
 
 struct FieldCase {
@@ -137,34 +160,6 @@ TEST_F(GyIni, MissingOrUnreadableFileFails)
     EXPECT_TRUE(read_gy_ini(path).ini_read_failed);
 }
 
-namespace {
-
-// Limits the size of files this process may write, for as long as it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*old_handler_)(int) = nullptr;
-};
-
-}
-
 TEST_F(GyIni, FailedWriteLeavesTheEarlierFileWhole)
 {
     ASSERT_TRUE(write_gy_ini(path, seller_view()));
@@ -176,7 +171,7 @@ TEST_F(GyIni, FailedWriteLeavesTheEarlierFileWhole)
     bool written = true;
     {
         // The disk "fills up" half-way through the new file.
-        FileSizeLimit limit(4096);
+        gavelry::test::FileSizeLimit limit(4096);
         written = write_gy_ini(path, huge, &error);
     }
     EXPECT_FALSE(written);

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace gavelry::core;
 
 namespace {
@@ -93,6 +95,10 @@ TEST(Twips, FollowTheScreensLogicalDpi)
     EXPECT_EQ(twips_to_pixels(1440, 120), 120);
     // No usable DPI: the old 96.
     EXPECT_EQ(twips_to_pixels(1440, 0), 96);
+    // Lengths no window can have stop at Qt's largest size instead of overflowing.
+    EXPECT_EQ(twips_to_pixels(1e300, 96), 16777215);
+    EXPECT_EQ(twips_to_pixels(-1e300, 96), -16777215);
+    EXPECT_EQ(twips_to_pixels(std::nan(""), 96), 0);
 }
 
 namespace {
@@ -144,6 +150,26 @@ TEST(WindowGeometrySettings, FirstStartAndAValueThatIsNoNumber)
     g = read_window_geometry(settings, locale);
     EXPECT_EQ(g.height, std::nullopt);
     EXPECT_EQ(g.width, 11445);
+}
+
+TEST(WindowGeometrySettings, LengthsOutOfRangeKeepTheDesignedValue)
+{
+    QTemporaryDir dir;
+    SettingsStore settings(dir.path() + "/Gavelry.ini");
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    settings.set(setting::screen_width, "1e300");
+    settings.set(setting::screen_left, "-99999999999999999999");
+    settings.set(setting::screen_top, "300");
+    settings.set("Sellergrid", "0", "1e40");
+    const WindowGeometry g = read_window_geometry(settings, locale);
+    EXPECT_EQ(g.width, std::nullopt);
+    EXPECT_EQ(g.left, std::nullopt);
+    EXPECT_EQ(g.top, 300);
+    EXPECT_EQ(grid_column_width(settings, GridSection::Seller, 0, locale), std::nullopt);
+
+    save_window_geometry(settings, 1e300, 9000, 1e300, 0);
+    EXPECT_EQ(settings.get(setting::screen_width), "251658225");
+    EXPECT_EQ(settings.get(setting::screen_left), "251658225");
 }
 
 TEST(GridColumnWidths, OnlyStoredColumnsOfThatGridChange)

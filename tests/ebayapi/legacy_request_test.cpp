@@ -127,19 +127,37 @@ TEST(ApiKeys, MissingOrUnusableKeysAreNamed)
             EXPECT_EQ(e.keys(), c.named) << c.name;
             for (const QString& key : c.named)
                 EXPECT_TRUE(e.message().contains(key)) << c.name;
-            EXPECT_TRUE(e.message().contains(settings.file_name())) << c.name;
+            // Every key named is one the keys dialog edits: the box sends the user there.
+            EXPECT_TRUE(e.in_keys_dialog()) << c.name;
+            EXPECT_TRUE(e.message().contains("\"eBay API Keys\" (Setup page, General Properties)")) << c.name;
         }
     }
 }
 
 TEST_F(ApiKeysTest, ReturnPagesNeedTheirHost)
 {
-    EXPECT_THROW(accept_page_url(settings), ApiKeysMissing);
+    try {
+        accept_page_url(settings);
+        ADD_FAILURE() << "no complaint";
+    } catch (const ApiKeysMissing& e) {
+        // Not a key of the dialog: the box names the settings file.
+        EXPECT_FALSE(e.in_keys_dialog());
+        EXPECT_TRUE(e.message().contains(settings.file_name()));
+    }
     set(setting::return_page_host, "pages.example.com");
     EXPECT_EQ(accept_page_url(settings), "https://pages.example.com/~gavelry/ebay/accept.htm");
     EXPECT_EQ(reject_page_url(settings), "https://pages.example.com/~gavelry/ebay/reject.htm");
     set(setting::return_page_host, "evil.example/x?");
     EXPECT_THROW(accept_page_url(settings), ApiKeysMissing);
+    // The offline stand-in serves the pages over plain http on this computer.
+    set(setting::return_page_host, "http://127.0.0.1:8099");
+    EXPECT_EQ(accept_page_url(settings), "http://127.0.0.1:8099/~gavelry/ebay/accept.htm");
+    set(setting::return_page_host, "https://pages.example.com");
+    EXPECT_EQ(reject_page_url(settings), "https://pages.example.com/~gavelry/ebay/reject.htm");
+    for (const char* refused : {"http://pages.example.com", "http://127.0.0.1:8099/x", "ftp://127.0.0.1"}) {
+        set(setting::return_page_host, refused);
+        EXPECT_THROW(accept_page_url(settings), ApiKeysMissing) << refused;
+    }
 }
 
 TEST(ApiMenu, TogglesFlipOnlyTheirOwnMark)

@@ -224,4 +224,27 @@ TEST(EbayTime, RequestAndStoredForms)
     EXPECT_EQ(stored_ebay_time(u"yesterday"), QString());
 }
 
+TEST(EbayTime, OnlyAsciiDigitsMakeATime)
+{
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"fraction_and_zone", u"2026-12-01T10:00:00.123Z", "2026-12-01 10:00:00"},
+        {"blank_for_t", u"2026-12-01 10:00:00", "2026-12-01 10:00:00"},
+        {"letters_for_year", u"abcd-12-01T10:00:00Z", ""},
+        {"signed_year", u"-026-12-01T10:00:00Z", ""},
+        {"plus_in_month", u"2026-+1-01T10:00:00Z", ""},
+        {"arabic_indic_digits", u"\u0662\u0660\u0662\u0666-12-01T10:00:00Z", ""},
+        {"letters_in_fraction", u"2026-12-01T10:00:00.1x", ""},
+        {"bare_point", u"2026-12-01T10:00:00.Z", ""},
+        {"text_after_zone", u"2026-12-01T10:00:00Zulu", ""},
+        {"no_such_day", u"2026-02-30T10:00:00Z", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stored_ebay_time(QStringView(c.text)), QString::fromLatin1(c.stored)) << c.name;
+}
+
 }

@@ -194,7 +194,7 @@ TEST_F(UtilityCallsTest, KeysNotSetSayWhichSettingToFillAndSendNothing)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].icon, PromptIcon::Critical);
     EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("ProductionCertID"))) << shown()[0].text.toStdString();
-    EXPECT_TRUE(shown()[0].text.contains(book.settings.file_name()));
+    EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("\"eBay API Keys\"")));
     EXPECT_TRUE(production.requests().empty());
     EXPECT_FALSE(has_file("lastrequest.xml"));
 }
@@ -231,6 +231,26 @@ TEST_F(UtilityCallsTest, SetReturnUrlWithoutThePageHostSaysWhatToFill)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("ReturnPageHost")));
     EXPECT_TRUE(production.requests().empty());
+}
+
+TEST_F(UtilityCallsTest, APageHostThatWouldCloseTheSectionStaysInsideIt)
+{
+    ctx().api_menu.production_apikeys = false;
+    const QString host = QStringLiteral("pages.example.com]]><RuName>evil<x>&y");
+    book.settings.set(setting::return_page_host, host);
+    calls.API_setreturnURL();
+
+    const auto set = sandbox.requests_for("SetReturnURL");
+    ASSERT_EQ(set.size(), 1u);
+    pugi::xml_document sent;
+    ASSERT_TRUE(sent.load_string(set[0].body.c_str())) << set[0].body;
+    const pugi::xml_node request = sent.child("request");
+    std::string accept;
+    for (const pugi::xml_node part : request.child("AcceptURL").children())
+        accept += part.value();
+    EXPECT_EQ(QString::fromStdString(accept), QStringLiteral(" https://") + host + QStringLiteral("/~gavelry/ebay/accept.htm "));
+    EXPECT_EQ(std::distance(request.children("RuName").begin(), request.children("RuName").end()), 1);
+    EXPECT_STREQ(request.child_value("RuName"), "Tesselon-sandapp-gavelry");
 }
 
 TEST_F(UtilityCallsTest, LogoUrlTakesTheLastLogoAndFailsSilently)

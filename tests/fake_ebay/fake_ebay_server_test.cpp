@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <fstream>
+#include <httplib.h>
 
 using namespace gavelry::fake_ebay;
 using gavelry::net::HttpClient;
@@ -405,6 +406,102 @@ TEST(FakeEbayScenario, ABrokenFileIsNamed)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("items.xml"), std::string::npos) << e.what();
     }
+}
+
+}
+
+namespace {
+
+// The sign-in pages as a browser meets them.
+class FakeSignIn : public ::testing::Test {
+protected:
+    FakeSignIn()
+    {
+        server.edit([](State& s) {
+            s.passwords["alice"] = "secret pass";
+            s.signin_tokens["alice"] = "AgAAAA+tok/en==";
+            s.tokens.insert("AgAAAA+tok/en==");
+        });
+        web.set_follow_location(false);
+    }
+
+    httplib::Result sign_in(const std::string& path, const std::string& user, const std::string& password)
+    {
+        return web.Post(path.c_str(), httplib::Params{{"runame", "Tesselon-app-gavelry"}, {"ruparams", ""}, {"userid", user}, {"pass", password}});
+    }
+
+    FakeEbayServer server;
+    httplib::Client web{"127.0.0.1", server.port()};
+};
+
+TEST_F(FakeSignIn, TheFormIsServedOnBothSignInPagesAndRecorded)
+{
+    for (const char* path : {"/ws/eBayISAPI.dll?SignIn&runame=Tesselon-app-gavelry&ruparams=",
+                             "/aw-cgi/eBayISAPI.dll?signin&runame=Tesselon-app-gavelry&ruparams="}) {
+        const auto page = web.Get(path);
+        ASSERT_TRUE(page) << path;
+        EXPECT_EQ(page->status, 200) << path;
+        EXPECT_NE(page->body.find("<form id=\"SignInForm\" method=\"post\""), std::string::npos) << path;
+        EXPECT_NE(page->body.find("value=\"Tesselon-app-gavelry\""), std::string::npos) << path;
+    }
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].path, "/ws/eBayISAPI.dll");
+}
+
+TEST_F(FakeSignIn, TheRightPasswordLeadsToTheAcceptPageWithTheUsersToken)
+{
+    const auto reply = sign_in("/ws/eBayISAPI.dll", "alice", "secret pass");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 303);
+    const std::string host = "http://127.0.0.1:" + std::to_string(server.port());
+    // The client hands the address out decoded; the browser test checks the escapes.
+    EXPECT_EQ(reply->get_header_value("Location"),
+              host + "/~gavelry/ebay/accept.htm?ebaytkn=AgAAAA+tok/en==&tknexp=2027-06-10+12:00:00&username=alice");
+
+    const auto accept = web.Get("/~gavelry/ebay/accept.htm?ebaytkn=x");
+    ASSERT_TRUE(accept);
+    EXPECT_NE(accept->body.find("<title>Accept</title>"), std::string::npos);
+}
+
+TEST_F(FakeSignIn, AUserWithoutATokenGetsOneTheApiThenAccepts)
+{
+    server.edit([](State& s) { s.passwords["bob"] = "pw"; });
+    const auto reply = sign_in("/aw-cgi/eBayISAPI.dll", "bob", "pw");
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->status, 303);
+    const State state = server.state();
+    ASSERT_EQ(state.signin_tokens.count("bob"), 1u);
+    EXPECT_EQ(state.tokens.count(state.signin_tokens.at("bob")), 1u);
+    EXPECT_NE(reply->get_header_value("Location").find("&username=bob"), std::string::npos);
+}
+
+TEST_F(FakeSignIn, AWrongPasswordOrAnUnregisteredRuNameGetsNoToken)
+{
+    const auto wrong = sign_in("/ws/eBayISAPI.dll", "alice", "guess");
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->status, 200);
+    EXPECT_NE(wrong->body.find("Your user ID or password is incorrect."), std::string::npos);
+    EXPECT_TRUE(wrong->get_header_value("Location").empty());
+
+    server.edit([](State& s) { s.runame = "Tesselon-other-gavelry"; });
+    const auto unregistered = sign_in("/ws/eBayISAPI.dll", "alice", "secret pass");
+    ASSERT_TRUE(unregistered);
+    EXPECT_EQ(unregistered->status, 400);
+
+    const auto elsewhere = web.Get("/no/such/page");
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(elsewhere->status, 404);
+}
+
+TEST(FakeSignInScenario, ATokenLineNamingAUserIsThatUsersSignInToken)
+{
+    QTemporaryDir dir;
+    std::ofstream(dir.filePath("credentials.txt").toStdString()) << "token tok-1 alice\ntoken tok-2\nuser alice pw\n";
+    const State state = load_scenario(dir.path().toStdString());
+    EXPECT_EQ(state.tokens, (std::set<std::string>{"tok-1", "tok-2"}));
+    EXPECT_EQ(state.signin_tokens, (std::map<std::string, std::string>{{"alice", "tok-1"}}));
 }
 
 }

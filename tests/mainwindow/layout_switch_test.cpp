@@ -153,4 +153,23 @@ TEST_F(LayoutSwitchTest, ExactlyOnePurgeEntryOfEachCaptionIsEnabled)
     }
 }
 
+TEST_F(LayoutSwitchTest, EachPurgeCommandShowsOnceInEachLayout)
+{
+    loaded();
+    for (const char* layout : {"Seller", "Bidder"}) {
+        switch_to(layout);
+        std::map<QString, int> shown;
+        for (QAction* a : window().menu("Purge_db_mnu")->actions())
+            shown[a->text()] += a->isVisible() ? 1 : 0;
+        for (const auto& [caption, count] : shown)
+            EXPECT_EQ(count, 1) << layout << ": " << caption.toStdString();
+        // The one shown is the one that works in this layout.
+        for (QAction* a : window().menu("Purge_db_mnu")->actions()) {
+            if (a->text().startsWith("Delete All Completed Auctions")) {
+                EXPECT_EQ(a->isVisible(), a->isEnabled()) << layout << ": " << a->objectName().toStdString();
+            }
+        }
+    }
+}
+
 }

@@ -215,9 +215,80 @@ TEST_F(MainWindowTest, TheListPageShowsTheFirstViewInTheSellerGrid)
     loaded();
     auto* grid = w<QTableView>("seller_grid");
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->model()->rowCount(), 2);
+    // "All Auctions", as the status list says: the ended one too.
+    EXPECT_EQ(grid->model()->rowCount(), 3);
     EXPECT_FALSE(grid->isHidden());
     EXPECT_TRUE(w<QTableView>("buyer_grid")->isHidden());
+}
+
+}
+
+namespace {
+
+// Five accounts; the last one (the first view's) has auctions in every state.
+class FirstViewTest : public MainWindowTest {
+protected:
+    FirstViewTest()
+    {
+        auto& db = ctx().db_main;
+        db.execute("UPDATE setup SET Userid = 'a1'");
+        for (const char* userid : {"a2", "a3", "a4", "a5"})
+            db.execute("INSERT INTO setup (Userid) VALUES (?)", {QString::fromLatin1(userid)});
+        ctx().rs_setup.requery();
+        struct Row {
+            const char* item;
+            const char* userid;
+            int completed;
+            int pending;
+            qint64 price;
+        };
+        for (const Row& r : {Row{"1", "a5", 0, 0, 10000}, Row{"2", "a5", 0, 0, 20000}, Row{"3", "a5", 1, 0, 100000},
+                             Row{"4", "a5", 0, 1, 1000000}, Row{"5", "a1", 0, 0, 50000000}, Row{"6", "a3", 1, 0, 50000000}})
+            db.execute("INSERT INTO seller (item, username, site, Completed, pending, Price, \"End\") "
+                       "VALUES (?, ?, 'eBay', ?, ?, ?, '2026-12-20 10:00:00')",
+                       {QString::fromLatin1(r.item), QString::fromLatin1(r.userid), r.completed, r.pending, r.price});
+    }
+
+    // What the status bar says of the view shown, and what picking the status
+    // list's own text again says.
+    void expect_bar_describes_the_list(mainwindow::frmmainfrm& w, qint64 rows, const char* total)
+    {
+        EXPECT_EQ(book.status_bar.total(), total);
+        w.auction_views().records_returned();
+        EXPECT_EQ(book.status_bar.status(), QStringLiteral("Records Returned: %1").arg(rows));
+        w.auction_views().Auction_status_lst_Click(mainwindow::shown_list_text(list("Auction_status_lst")));
+        EXPECT_EQ(book.status_bar.total(), total);
+        EXPECT_EQ(book.status_bar.status(), QStringLiteral("Records Returned: %1").arg(rows));
+    }
+};
+
+TEST_F(FirstViewTest, WithoutASavedViewEveryAuctionOfTheLastAccountIsShownAndSummed)
+{
+    auto& w = loaded();
+    EXPECT_EQ(mainwindow::shown_list_text(list("Userid_lst")), "a5");
+    EXPECT_EQ(mainwindow::shown_list_text(list("Auction_status_lst")), "All Auctions");
+    EXPECT_EQ(w.findChild<QTableView*>("seller_grid")->model()->rowCount(), 4);
+    expect_bar_describes_the_list(w, 4, "Total: $113.00");
+}
+
+TEST_F(FirstViewTest, ASavedStatusTheLayoutLacksBecomesAllAuctions)
+{
+    ASSERT_TRUE(core::write_gy_ini(ctx().folder_file(core::gy_ini_name()),
+                                   {"Seller", "a5", "Watching", "Select * From seller ", "eBay"}));
+    auto& w = loaded();
+    EXPECT_EQ(mainwindow::shown_list_text(list("Auction_status_lst")), "All Auctions");
+    EXPECT_EQ(w.auction_views().seller().record_count(), 4);
+    expect_bar_describes_the_list(w, 4, "Total: $113.00");
+}
+
+TEST_F(FirstViewTest, ASavedStatusViewIsShownAndSummedAsItsListSays)
+{
+    ASSERT_TRUE(core::write_gy_ini(ctx().folder_file(core::gy_ini_name()),
+                                   {"Seller", "a5", "Auctions in Progress", "Select * From seller ", "eBay"}));
+    auto& w = loaded();
+    EXPECT_EQ(mainwindow::shown_list_text(list("Auction_status_lst")), "Auctions in Progress");
+    EXPECT_EQ(w.auction_views().seller().record_count(), 2);
+    expect_bar_describes_the_list(w, 2, "Total: $3.00");
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace gavelry;
 using namespace gavelry::sellerimport;
 using core::Money;
@@ -44,6 +46,29 @@ TEST_P(ListingTypeRules, SetTheTextsThePriceAndTheSoldOutFlag)
     EXPECT_EQ(v.price, Money::from_cents(c.expected_price_cents));
     EXPECT_EQ(v.quantity_left, c.quantity_left);
     EXPECT_EQ(v.completed, c.completed);
+}
+
+TEST(ListingTypeRulesRange, TotalsBeyondTheRangeAreLeftUnread)
+{
+    ListingValues v;
+    v.listing_type = QStringLiteral("9");
+    v.quantity = 5;
+    v.quantity_sold = 400000;
+    v.buyer_id = QStringLiteral("bob");
+    v.price = Money::parse_plain(u"92233720368547.00");
+    apply_listing_type_rules(v);
+    EXPECT_EQ(v.price, std::nullopt);
+    EXPECT_TRUE(v.out_of_range);
+
+    ListingValues w;
+    w.listing_type = QStringLiteral("9");
+    w.quantity = std::numeric_limits<qint64>::min();
+    w.quantity_sold = 1;
+    w.price = Money::from_cents(100);
+    apply_listing_type_rules(w);
+    EXPECT_EQ(w.buyer_id, QStringLiteral("1 Fixed Price Sales"));
+    EXPECT_EQ(w.quantity_left, std::numeric_limits<qint64>::min());
+    EXPECT_TRUE(w.out_of_range);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -94,6 +94,74 @@ TEST_F(SellerListBar, ImportWizardStopsAfterAnEbayErrorOfTheListingImport)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A failure the next import would meet again is shown once and ends the chain.
+struct ChainStopCase {
+    const char* name;
+    std::function<void(SellerListBar&)> arrange;
+    QStringList calls;
+    const char* title;
+    bool signin_requested;
+};
+
+void PrintTo(const ChainStopCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportWizardStop : public SellerListBar, public ::testing::WithParamInterface<ChainStopCase> {};
+
+TEST_P(ImportWizardStop, OneBoxAndNoFurtherCall)
+{
+    const ChainStopCase& c = GetParam();
+    c.arrange(*this);
+    click(2);
+
+    EXPECT_EQ(calls_sent(), c.calls);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QString::fromLatin1(c.title));
+    EXPECT_EQ(ctx().signin_page_request, c.signin_requested);
+    EXPECT_EQ(window.page, c.signin_requested ? navigation::browser_page : navigation::list_page);
+    EXPECT_FALSE(ctx().import_chain_running);
+    EXPECT_FALSE(window.busy);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ImportWizardStop,
+    ::testing::Values(
+        ChainStopCase{"KeysMissing",
+                      [](SellerListBar& t) {
+                          t.book.settings.set(ebayapi::setting::production_cert_id, QString());
+                      },
+                      {}, "eBay Settings Missing", false},
+        ChainStopCase{"NoToken", [](SellerListBar& t) { t.credentials.tokens.clear(); },
+                      {"GetSellerEvents"}, "Login Required", true},
+        ChainStopCase{"InvalidToken",
+                      [](SellerListBar& t) {
+                          t.credentials.tokens["alice"] = "expired-token";
+                      },
+                      {"GetSellerEvents"}, "Auth token is invalid.", true},
+        ChainStopCase{"NoConnection",
+                      [](SellerListBar& t) {
+                          t.book.settings.set(ebayapi::setting::production_endpoint,
+                                                                              QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
+                      },
+                      {}, "The system cannot locate the resource specified.", false},
+        ChainStopCase{"ConnectionLostAtTheListings",
+                      [](SellerListBar& t) {
+                          t.production.fail(
+                              {.mode = fake_ebay::FailureMode::Http500, .call = "GetSellerList", .times = -1});
+                      },
+                      {"GetSellerEvents", "GetSellerList"}, "The system cannot locate the resource specified.", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Outside the wizard the imports report as they always did.
+TEST_F(SellerListBar, QuickImportAloneStillShowsItsOwnBoxes)
+{
+    book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
+    click(3);
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet."));
+    EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
+}
+
 // "Full Import w/Options": the period dialog in front of the listing import.
 class FullImport : public SellerListBar {
 protected:

@@ -373,6 +373,29 @@ TEST_F(SellerListingImportTest, TheRowFollowsTheListingOnUpdate)
     EXPECT_EQ(field(a, "transactionid").toLongLong(), 0);
 }
 
+TEST_F(SellerListingImportTest, ATotalBeyondTheRangeLeavesThePriceAsItWasAndNamesTheItem)
+{
+    book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, transactionid, Price, Duplicated) "
+                                     "VALUES ('550000000001', 'alice', 'eBay', 0, 250000, 0)"));
+    ItemSpec huge = lamp("550000000001");
+    huge.listing_type = "FixedPriceItem";
+    huge.quantity = 500000;
+    huge.quantity_sold = 400000;
+    huge.current_price = "92233720368547.00";
+    huge.high_bidder = "bob";
+    huge.high_bidder_email = "bob@example.com";
+    production.add_items({huge, lamp("550000000002")});
+    run();
+
+    EXPECT_EQ(status().toStdString(), "Importing Auctions Completed.  1 Auctions Added.  1 Auctions Updated.");
+    EXPECT_EQ(field(QStringLiteral("550000000001"), "Price").toLongLong(), 250000);
+    EXPECT_EQ(field(QStringLiteral("550000000001"), "quantity_sold").toLongLong(), 400000);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Items Not Read"));
+    EXPECT_EQ(book.prompter.shown[0].text,
+              QStringLiteral("eBay gave values out of range for these items; they were left as they were:\nItem Number 550000000001"));
+}
+
 TEST_F(SellerListingImportTest, TheFirstRunStartsFromTheStoredWindowOrFourWeeksBack)
 {
     run();

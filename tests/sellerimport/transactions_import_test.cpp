@@ -186,6 +186,32 @@ TEST_F(Transactions, EbaysRefusalKeepsTheAutomationErrorAndAddsEbaysMessage)
     EXPECT_EQ(shown()[0].text, QStringLiteral("Automation error\nThe time window is too wide."));
 }
 
+TEST_F(Transactions, ASaleWhoseTotalIsBeyondTheRangeIsWrittenWithoutItAndNamed)
+{
+    TransactionSpec huge = sale("7002", "110000000002");
+    huge.price = "92233720368547.00";
+    huge.quantity = 400000;
+    TransactionSpec far = sale("7003", "110000000003");
+    far.shipping_cost = "922337203685469.00";
+    far.shipping_additional_cost = "922337203685469.00";
+    add_transactions({sale("7001"), huge, far});
+    run();
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Transactions Completed.  3 Auctions Added.  0 Auctions Updated."));
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(core::Money::from_db(r[0]["Price"]), core::Money::from_cents(3000));
+    EXPECT_TRUE(r[1]["Price"].isNull());
+    EXPECT_EQ(r[1]["quantity_sold"].toLongLong(), 400000);
+    EXPECT_EQ(core::Money::from_db(r[1]["total_charges"]), core::Money::from_cents(650));
+    EXPECT_TRUE(r[2]["ship_cost"].isNull());
+    EXPECT_EQ(core::Money::from_db(r[2]["Price"]), core::Money::from_cents(3000));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Items Not Read"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("eBay gave values out of range for these items; they were left as they were:"
+                                              "\nItem Number 110000000002\nItem Number 110000000003"));
+}
+
 TEST_F(Transactions, AnItemIdIsStoredAsTheTextItIs)
 {
     const qint64 other = add_row(QStringLiteral("item, username, transactionid, Title"),

@@ -1,20 +1,26 @@
 #include "setup/accounts_wiring.h"
+#include "setup/api_keys_dialog.h"
 #include "setup/setup_page_widget.h"
 #include "setup/setup_wizard_dialog.h"
 
 #include "core/setting_values.h"
+#include "ebayapi/api_keys.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/view_bar.h"
 #include "navigation/page_refresh.h"
 #include "support/temp_book.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +183,108 @@ TEST_F(SetupWindowTest, TheFirstActivationRunsTheWizard)
     EXPECT_EQ(book.db().scalar("SELECT COUNT(*) FROM setup WHERE Userid = 'alice_seller'").toInt(), 1);
     EXPECT_EQ(book.db().scalar("SELECT COUNT(*) FROM seller WHERE username = 'alice_seller'").toInt(), 1);
     EXPECT_EQ(wiring.page_widget().text(0), "alice_seller");
+}
+
+TEST_F(SetupWindowTest, ThePageOpensAtItsTopWhereverTheLastVisitLeftIt)
+{
+    with_accounts();
+    book.settings.set("Screen", "Width", "11445");
+    book.settings.set("Screen", "Height", "6000");
+    load();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto bars = [this] {
+        QList<QScrollBar*> out;
+        auto* page = qobject_cast<QScrollArea*>(window.SSTab1().widget(8));
+        out << page->verticalScrollBar();
+        for (QScrollArea* a : page->findChildren<QScrollArea*>())
+            out << a->verticalScrollBar();
+        return out;
+    };
+    window.SSTab1().setCurrentIndex(8);
+    bool scrolled = false;
+    for (QScrollBar* bar : bars()) {
+        bar->setValue(bar->maximum());
+        scrolled = scrolled || bar->value() > 0;
+    }
+    ASSERT_TRUE(scrolled);
+    w<QPushButton>("setup_btn_2")->click(); // Cancel: back to the list page
+    ASSERT_EQ(window.SSTab1().currentIndex(), 0);
+    // The keyboard in the grid: a page change hands it on along the chain.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    w("seller_grid")->setFocus();
+    window.SSTab1().setCurrentIndex(8);
+    for (QScrollBar* bar : bars())
+        EXPECT_EQ(bar->value(), 0);
+}
+
+// "eBay API Keys" from the Setup page: a refused entry keeps the dialog open;
+// the saved keys reach the settings, the CertIDs the secret store only.
+TEST_F(SetupWindowTest, TheKeysDialogFromGeneralPropertiesSavesTheKeys)
+{
+    load();
+    int step = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<setup::ApiKeysDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* ok = dialog->findChild<QDialogButtonBox*>("api_keys_buttons")->button(QDialogButtonBox::Ok);
+        if (step == 0) {
+            EXPECT_EQ(dialog->windowTitle(), "eBay API Keys");
+            EXPECT_EQ(dialog->box("production_endpoint_txt")->text(), "https://api.ebay.com/ws/api.dll");
+            EXPECT_TRUE(dialog->production_sdk()->isChecked());
+            EXPECT_EQ(dialog->box("production_certid_txt")->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(dialog->box("production_devid_txt"), "dev");
+            QTest::keyClicks(dialog->box("production_appid_txt"), "app with blank");
+            QTest::mouseClick(ok, Qt::LeftButton);
+            step = 1;
+        } else if (step == 1) {
+            dialog->box("production_appid_txt")->clear();
+            QTest::keyClicks(dialog->box("production_appid_txt"), "app");
+            QTest::keyClicks(dialog->box("production_certid_txt"), "cert-secret-1");
+            QTest::keyClicks(dialog->box("sandbox_appid_txt"), "sandapp");
+            dialog->production_sdk()->click();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            step = 2;
+        }
+    });
+    poll.start(20);
+    QTest::mouseClick(w<QPushButton>("api_keys_btn"), Qt::LeftButton);
+    poll.stop();
+
+    ASSERT_EQ(step, 2);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, "eBay API Keys");
+    EXPECT_EQ(book.settings.get(ebayapi::setting::production_app_id), "app");
+    EXPECT_EQ(book.settings.get(ebayapi::setting::sandbox_app_id), "sandapp");
+    EXPECT_EQ(ctx().secret_store->read(ebayapi::cert_id_secret(true)), QString("cert-secret-1"));
+    book.settings.sync();
+    QFile ini(book.settings.file_name());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ini.readAll().contains("cert-secret-1"));
+    // "Production SDK" was unchecked: the sandbox set, and the Help menu's mark follows.
+    EXPECT_FALSE(ctx().api_menu.production_apikeys);
+    EXPECT_FALSE(w<QAction>("production_apikeys")->isChecked());
+}
+
+// The "eBay Settings Missing" box's Yes opens the same dialog.
+TEST_F(SetupWindowTest, TheMissingKeysBoxOffersTheDialog)
+{
+    load();
+    ASSERT_TRUE(ctx().edit_api_keys);
+    bool shown = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<setup::ApiKeysDialog*>(QApplication::activeModalWidget());
+        shown = dialog != nullptr;
+        if (dialog)
+            dialog->reject();
+    });
+    ebayapi::keys_missing_box(ctx(), ebayapi::ApiKeysMissing({"ProductionAppID"}, book.settings.file_name()));
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, "eBay Settings Missing");
 }
 
 }

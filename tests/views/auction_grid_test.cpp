@@ -6,6 +6,7 @@
 #include "views/grid_columns.h"
 
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QTest>
 
 using namespace gavelry;
@@ -207,14 +208,91 @@ TEST_F(GridWidget, HeaderClicksSortDescendingFirstThenAscendingOnAnyColumn)
     EXPECT_EQ(book.status_bar.total(), "Total: $262,171.98");
 }
 
-TEST_F(GridWidget, ASortTheBuyerTableLacksLeavesNoSortIndicatorBehind)
+TEST_F(GridWidget, ASortTheBuyerTableLacksLeavesTheArrowOnTheEndAgain)
 {
     click_header(15); // rating
-    ASSERT_TRUE(grid->horizontalHeader()->isSortIndicatorShown());
+    ASSERT_EQ(grid->horizontalHeader()->sortIndicatorSection(), 15);
     views->Auction_type_lst_Click("Bidder");
     views->Auction_type_lst_Click("Seller");
-    EXPECT_FALSE(grid->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_TRUE(grid->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), seller_end);
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(cell(0, seller_item), item_of("bob99", "eBay", "prog"));
+}
+
+TEST_F(GridWidget, BeforeAnyClickTheArrowShowsTheNewestEndFirst)
+{
+    auto* header = static_cast<views::SortHeader*>(grid->horizontalHeader());
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), seller_end);
+    EXPECT_EQ(header->arrow(seller_end), QStyleOptionHeader::SortDown);
+    EXPECT_EQ(header->arrow(seller_price), QStyleOptionHeader::None);
+}
+
+TEST_F(GridWidget, TheArrowPointsDownOverRowsInDescendingOrderAndUpOverAscending)
+{
+    auto* header = static_cast<views::SortHeader*>(grid->horizontalHeader());
+    click_header(seller_price);
+    ASSERT_EQ(cell(0, seller_price), "$200,000.00");
+    EXPECT_EQ(header->arrow(seller_price), QStyleOptionHeader::SortDown);
+    EXPECT_EQ(header->arrow(seller_end), QStyleOptionHeader::None);
+    click_header(seller_price);
+    ASSERT_EQ(cell(0, seller_price), "$1.00");
+    EXPECT_EQ(header->arrow(seller_price), QStyleOptionHeader::SortUp);
+}
+
+TEST_F(GridWidget, EachGridShowsTheSortItsRowsAreInAcrossLayoutSwitches)
+{
+    constexpr int buyer_title = 3;
+    constexpr int buyer_price = 11;
+    views::AuctionGrid buyer(*views, ViewTable::Bidder);
+    click_header(seller_price); // desc, and the buyer rows take the same order
+    views->Auction_type_lst_Click("Bidder");
+    EXPECT_EQ(buyer.horizontalHeader()->sortIndicatorSection(), buyer_price);
+    EXPECT_EQ(buyer.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    views->header_click(ViewTable::Bidder, buyer_title); // asc
+    views->Auction_type_lst_Click("Seller");
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), seller_title);
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QStringList titles;
+    for (int row = 0; row < grid->grid_model().rowCount(); ++row)
+        titles << cell(row, seller_title);
+    QStringList sorted = titles;
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(titles, sorted);
+}
+
+TEST_F(ViewsTest, TheStartAndEndColumnsShowAWholeDateAndTimeInTheRegionsForm)
+{
+    book.context().locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    book.db().execute("UPDATE seller SET start = '2026-11-20 08:15:42'");
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views::AuctionGrid grid(*views, ViewTable::seller);
+    // A person who reads a larger font.
+    QFont larger = grid.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    grid.setFont(larger);
+    grid.restore_column_widths();
+    auto& m = grid.grid_model();
+    for (const int column : {10, seller_end}) {
+        const QString text = m.data(m.index(0, column)).toString();
+        ASSERT_EQ(text.size(), 19) << text.toStdString(); // 28/11/2026 10:00:00
+        EXPECT_GT(grid.horizontalHeader()->sectionSize(column), grid.fontMetrics().horizontalAdvance(text)) << column;
+    }
+}
+
+TEST(GridSort, TheArrowsColumnIsTheOneWhoseClickGivesTheOrder)
+{
+    using views::sorted_column;
+    EXPECT_EQ(sorted_column(ViewTable::seller, views::SortOrder::by_end_desc())->column, seller_end);
+    EXPECT_TRUE(sorted_column(ViewTable::seller, views::SortOrder::by_end_desc())->descending);
+    const auto ae = sorted_column(ViewTable::seller, *views::column_sort(ViewTable::seller, seller_ae, false));
+    ASSERT_TRUE(ae);
+    EXPECT_EQ(ae->column, seller_ae);
+    EXPECT_FALSE(ae->descending);
+    // The buyer grid has no rating column.
+    EXPECT_FALSE(sorted_column(ViewTable::Bidder, *views::column_sort(ViewTable::seller, 15, true)));
 }
 
 TEST_F(GridWidget, ClickingARowMakesItCurrentAfterSavingThePendingEdit)

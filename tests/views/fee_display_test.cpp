@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace gavelry;
 using namespace gavelry::views;
 using core::Money;
@@ -48,6 +50,19 @@ TEST(FeeDisplay, NullFeesAreZeros)
     const FeeTotals t = calculate_fee_totals(seller_row(book, {}));
     for (const Money& m : t.in_box_order())
         EXPECT_TRUE(m.is_zero());
+}
+
+TEST(FeeDisplay, FeesOfADamagedRowBeyondTheRangeAreHeldAtItsEnd)
+{
+    test::TempBook book;
+    const FeeTotals t = calculate_fee_totals(
+        seller_row(book, QStringLiteral("fee_gallery = 9223372036854775807, fee_bold = 9223372036854775807")));
+    EXPECT_EQ(t.other.units(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(t.total.units(), std::numeric_limits<qint64>::max());
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(price_popup_caption(PricePopup::PricePlusShipping, QStringLiteral("922337203685477.00"),
+                                  QStringLiteral("922337203685477.00"), us),
+              QStringLiteral("Sale Price + Shipping = ") + Money::from_units(std::numeric_limits<qint64>::max()).to_currency_string(us));
 }
 
 TEST(FeeDisplay, EveryFieldLandsInItsGroupOnce)

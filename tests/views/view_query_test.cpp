@@ -190,14 +190,16 @@ TEST_F(ViewsTest, TheSavedQueryLineReadsAsTheViewWithItsValuesWrittenIn)
               " order by end desc");
 }
 
-TEST_F(ViewsTest, TheDefaultFirstViewIsTheAccountsUnendedAuctions)
+TEST_F(ViewsTest, TheDefaultFirstViewIsAllTheAccountsAuctions)
 {
     auto& s = book.context().selection;
     s.userid = "o'neil";
     s.site = "eBay";
     views->load_default_view();
-    EXPECT_EQ(items_shown(), QStringList({item_of("o'neil", "eBay", "prog"), item_of("o'neil", "eBay", "unsub"),
-                                          item_of("o'neil", "eBay", "tmpl")}));
+    EXPECT_EQ(s.status, "All Auctions");
+    EXPECT_EQ(items_shown(), QStringList({item_of("o'neil", "eBay", "prog"), item_of("o'neil", "eBay", "endprog"),
+                                          item_of("o'neil", "eBay", "endcomp1"), item_of("o'neil", "eBay", "endcomp2"),
+                                          item_of("o'neil", "eBay", "unsub"), item_of("o'neil", "eBay", "tmpl")}));
 }
 
 TEST(StatusFilter, EachLayoutListsItsOwnEntries)

@@ -37,7 +37,10 @@ BrowserView::BrowserView(QWidget* parent) : QWidget(parent)
     view_ = std::make_unique<QWebEngineView>();
     view_->setObjectName(QStringLiteral("web_view"));
     view_->setPage(page_.get());
-    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // A page the program wrote shows the seller's pictures from the web, but
+    // reads no other local file (its scripts are off, see allow_navigation).
+    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     page_->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
 
     auto* layout = new QVBoxLayout(this);

@@ -22,8 +22,9 @@ class GuardedPage;
 // The embedded web browser. It raises the events the program's handlers use:
 // before-navigate (with cancel), navigate-complete with the address reached,
 // document-complete with the title, and the load progress in percent.
-// Pages from local files run without JavaScript and without access to remote
-// addresses, since they show text that came from outside.
+// Pages from local files run without JavaScript and read no other local
+// file, since they show text that came from outside; their remote pictures
+// still load.
 class BrowserView : public QWidget {
     Q_OBJECT
 public:

@@ -1,9 +1,11 @@
 #include "platform/db/database.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/private_files.h"
 #include "platform/db/recordset.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -75,6 +77,8 @@ Database Database::open_existing(const QString& path)
     if (info.isDir())
         throw DbError(DbErrorCode::NotADatabase, QStringLiteral("'") + path + QStringLiteral("' is a folder, not a database file"));
     Database db(connect(path, false), path);
+    keep_file_private(path);
+    keep_file_private(path + QStringLiteral("-wal"));
     // SQLite reads the header lazily; make a file that is no database fail here.
     try {
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -91,8 +95,11 @@ Database Database::create(const QString& path, const QString& script, int user_v
     const QFileInfo info(path);
     if (info.exists())
         throw DbError(DbErrorCode::Other, QStringLiteral("Will not overwrite the existing file '") + path + QLatin1Char('\''));
-    if (!info.absoluteDir().exists() && !QDir().mkpath(info.absolutePath()))
+    if (!info.absoluteDir().exists() && !make_private_folder(info.absolutePath()))
         throw DbError(DbErrorCode::PathNotFound, QStringLiteral("Cannot create the folder ") + info.absolutePath());
+    // SQLite takes an empty file as a new book, and gives its journals the book's mode.
+    if (!create_private_file(path))
+        throw DbError(DbErrorCode::Other, QStringLiteral("Cannot create the file '") + path + QLatin1Char('\''));
     try {
         Database db(connect(path, true), path);
         {
@@ -236,8 +243,17 @@ void Database::backup_to(const QString& target_path)
 {
     if (QFileInfo::exists(target_path))
         throw DbError(DbErrorCode::Other, QStringLiteral("Will not overwrite the existing file '") + target_path + QLatin1Char('\''));
+    // VACUUM INTO fills an empty file, so the copy is private from the start.
+    if (!create_private_file(target_path))
+        throw DbError(DbErrorCode::PathNotFound, QStringLiteral("Cannot create the file '") + target_path + QLatin1Char('\''));
     // VACUUM INTO writes a consistent copy of the open database.
-    execute(QStringLiteral("VACUUM INTO ?"), {target_path});
+    try {
+        execute(QStringLiteral("VACUUM INTO ?"), {target_path});
+    } catch (...) {
+        // A failed copy leaves nothing that could pass for a backup.
+        QFile::remove(target_path);
+        throw;
+    }
 }
 
 Transaction::Transaction(Database& db) : db_(db)

@@ -132,4 +132,18 @@ TEST_F(BrowserViewTest, AnUnreachableAddressCompletesWithTheBrowsersErrorPage)
     EXPECT_FALSE(navigated[0][1].toBool());
 }
 
+TEST_F(BrowserViewTest, ALocalPageWithoutACharsetIsReadAsUtf8AndLoadsItsRemotePictures)
+{
+    server.add_page("/pic.png",
+                    QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="),
+                    "image/png");
+    const QString local = write_file("/sellitem.htm", QStringLiteral("<html><head><title>Tin robot \u00A312</title></head>"
+                                                                      "<body><img src=\"%1\"></body></html>")
+                                                           .arg(server.address("/pic.png"))
+                                                           .toUtf8());
+
+    EXPECT_EQ(load(local), QStringLiteral("Tin robot \u00A312"));
+    EXPECT_TRUE(server.requests().contains("/pic.png"));
+}
+
 }

@@ -16,7 +16,9 @@ int main(int argc, char** argv)
     try {
         const int port = std::stoi(argv[1]);
         gavelry::fake_ebay::FakeEbayServer server(gavelry::fake_ebay::load_scenario(argv[2]), port);
-        std::cout << "fake eBay listening on " << server.endpoint() << std::endl;
+        std::cout << "fake eBay listening on " << server.endpoint() << "\n"
+                  << "sign-in pages on " << server.web_host() << " (signin_host, sandbox_signin_host, ReturnPageHost)"
+                  << std::endl;
         server.wait();
     } catch (const std::exception& e) {
         std::cerr << "fake-ebay-server: " << e.what() << "\n";

@@ -1,6 +1,7 @@
 #include "support/fake_ebay/fake_ebay_server.h"
 
 #include "support/fake_ebay/fake_ebay_responders.h"
+#include "support/fake_ebay/fake_ebay_signin.h"
 
 #include <httplib.h>
 
@@ -225,6 +226,7 @@ struct FakeEbayServer::Impl {
     int port = 0;
 
     void handle(const httplib::Request& req, httplib::Response& res);
+    void serve_page(const httplib::Request& req, httplib::Response& res);
     std::optional<Failure> take_failure(const std::string& call_name);
     Reply answer(const RecordedRequest& recorded);
     bool pause(std::chrono::milliseconds delay);
@@ -269,7 +271,12 @@ void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response
         recorded.headers = headers_of(recorded.raw_head);
         recorded.call_name = recorded.header("X-EBAY-API-CALL-NAME");
         requests.push_back(recorded);
-        failure = take_failure(recorded.call_name);
+        if (req.path == "/ws/api.dll")
+            failure = take_failure(recorded.call_name);
+    }
+    if (req.path != "/ws/api.dll") {
+        serve_page(req, res);
+        return;
     }
 
     if (failure && failure->mode == FailureMode::Http500) {
@@ -361,6 +368,33 @@ void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response
     res.set_content(reply.body, "text/xml");
 }
 
+void FakeEbayServer::Impl::serve_page(const httplib::Request& req, httplib::Response& res)
+{
+    PageRequest page{req.method, req.path, {}, {}, req.get_header_value("Host")};
+    for (const auto& [name, value] : req.params)
+        page.query.emplace(name, value);
+    if (req.method == "POST") {
+        httplib::Params form;
+        httplib::detail::parse_query_text(req.body, form);
+        for (const auto& [name, value] : form)
+            page.form.emplace(name, value);
+    }
+    std::optional<PageReply> reply;
+    {
+        std::lock_guard lock(mutex);
+        reply = signin_page(page, state);
+    }
+    if (!reply) {
+        res.status = 404;
+        res.set_content("<html><head><title>Not Found</title></head><body>Not Found</body></html>", "text/html");
+        return;
+    }
+    res.status = reply->status;
+    if (!reply->location.empty())
+        res.set_header("Location", reply->location);
+    res.set_content(reply->body, "text/html; charset=utf-8");
+}
+
 Reply FakeEbayServer::Impl::answer(const RecordedRequest& recorded)
 {
     if (recorded.path != "/ws/api.dll")
@@ -396,6 +430,8 @@ FakeEbayServer::FakeEbayServer(State state, int port) : impl_(std::make_unique<I
 {
     impl_->server.set_keep_alive_max_count(1);
     impl_->server.Post(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); });
+    // The sign-in pages a browser asks for.
+    impl_->server.Get(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); });
     if (port == 0) {
         impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
     } else if (impl_->server.bind_to_port("127.0.0.1", port)) {
@@ -438,9 +474,14 @@ int FakeEbayServer::port() const
     return impl_->port;
 }
 
+std::string FakeEbayServer::web_host() const
+{
+    return "http://127.0.0.1:" + std::to_string(impl_->port);
+}
+
 std::string FakeEbayServer::endpoint() const
 {
-    return "http://127.0.0.1:" + std::to_string(impl_->port) + "/ws/api.dll";
+    return web_host() + "/ws/api.dll";
 }
 
 void FakeEbayServer::edit(const std::function<void(State&)>& change)

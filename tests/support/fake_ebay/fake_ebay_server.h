@@ -92,6 +92,8 @@ public:
     int port() const;
     // "http://127.0.0.1:PORT/ws/api.dll"
     std::string endpoint() const;
+    // "http://127.0.0.1:PORT": the host of the sign-in, accept and reject pages.
+    std::string web_host() const;
 
     // Changes the state under the server's lock.
     void edit(const std::function<void(State&)>& change);

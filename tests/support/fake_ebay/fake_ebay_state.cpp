@@ -160,9 +160,11 @@ State load_scenario(const std::filesystem::path& folder)
             std::string kind;
             words >> kind;
             if (kind == "token") {
-                std::string token;
-                words >> token;
+                std::string token, user;
+                words >> token >> user;
                 state.tokens.insert(token);
+                if (!user.empty())
+                    state.signin_tokens[user] = token;
             } else if (kind == "user") {
                 std::string user, password;
                 words >> user >> password;

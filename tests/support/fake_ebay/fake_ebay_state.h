@@ -77,6 +77,11 @@ struct State {
 
     std::set<std::string> tokens;
     std::map<std::string, std::string> passwords;  // user id -> password
+    // The token the sign-in page hands each user (user id -> token); a user
+    // without one gets a new token at sign-in.
+    std::map<std::string, std::string> signin_tokens;
+    // The expiry the accept page's address carries, "YYYY-MM-DD HH:MM:SS".
+    std::string token_expiry = "2027-06-10 12:00:00";
 
     // eBay's clock as "YYYY-MM-DDTHH:MM:SS.000Z"; empty: the present time.
     std::string official_time{};
@@ -112,7 +117,8 @@ struct State {
 };
 
 // Loads a scenario folder (see the README's developer section):
-//   credentials.txt   lines "token TOKEN", "user USERID PASSWORD", "keys DEVID APPID CERTID"
+//   credentials.txt   lines "token TOKEN [USERID]", "user USERID PASSWORD", "keys DEVID APPID CERTID";
+//                     a token line naming a user is the token that user's sign-in hands out
 //   items.xml         a root element holding <Item> elements
 //   transactions.xml  a root element holding <Transaction> elements
 //   account.xml       a root element holding the statement's entries

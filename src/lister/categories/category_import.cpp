@@ -1,0 +1,159 @@
+#include "lister/categories/category_import.h"
+
+#include "core/app_context.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+
+#include <QFile>
+
+namespace gavelry::lister {
+
+namespace {
+
+const QString title = QStringLiteral("Update Categories");
+
+// A database error while the rows are written, at this element (0: after them).
+struct StoreFailure {
+    qint64 element;
+    QString message;
+};
+
+}
+
+// The busy pointer for one run, off again on every way out.
+class CategoryImport::Busy {
+public:
+    explicit Busy(const std::function<void(bool)>& set) : set_(set)
+    {
+        if (set_)
+            set_(true);
+        on_ = true;
+    }
+    ~Busy() { off(); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    void off()
+    {
+        if (on_ && set_)
+            set_(false);
+        on_ = false;
+    }
+
+private:
+    const std::function<void(bool)>& set_;
+    bool on_ = false;
+};
+
+CategoryImport::CategoryImport(core::AppContext& ctx, CategoryImportLinks links) : ctx_(ctx), links_(std::move(links)) {}
+
+bool CategoryImport::run(const CategorySite& site)
+{
+    // The save writes the site the combo shows; a refused box stops here, nothing read.
+    if (links_.save_bulk_listing_values && !links_.save_bulk_listing_values())
+        return false;
+    Busy busy(links_.set_busy);
+    ctx_.status_bar.show_status(QStringLiteral("Updating Categories ..... please wait"));
+
+    const QString shown = links_.listing_site_text ? links_.listing_site_text() : QString();
+    if (shown != QLatin1String(site.site_text)) {
+        busy.off();
+        ctx_.prompter.info(QStringLiteral("Your listing site is currently shown as ") + shown + QStringLiteral(".\n")
+                               + QStringLiteral("You should change your site listing preference under the Lister tab."),
+                           title);
+        ctx_.status_bar.show_status(QString());
+        return false;
+    }
+
+    const QString update_file = site.update_file();
+    const CategoryUpdateDate update =
+        read_update_date(ctx_.folder_file(QLatin1Char('/') + update_file), site.update_element, ctx_.locale);
+    if (update.problem) {
+        refuse(busy, update_file, site.update_element, *update.problem);
+        return false;
+    }
+
+    const QString category_file = site.category_file();
+    const QString category_path = ctx_.folder_file(QLatin1Char('/') + category_file);
+    const CategoryFileContent content = read_category_file(category_path);
+    if (content.state == CategoryFileContent::State::NotFound) {
+        busy.off();
+        ctx_.prompter.info(site.not_found_line() + QStringLiteral("\nYou should download the file first before continuing."),
+                           QStringLiteral("File not found"));
+        ctx_.status_bar.show_status(QString());
+        return false;
+    }
+    if (content.state == CategoryFileContent::State::Refused) {
+        refuse(busy, category_file, "Category", content.problem);
+        return false;
+    }
+
+    bool site_ok = false;
+    const qint64 site_id = links_.stored_site ? links_.stored_site().toString().trimmed().toLongLong(&site_ok) : 0;
+    if (!site_ok) {
+        refuse(busy, category_file, "Category", {0, QStringLiteral("the account has no listing site saved")});
+        return false;
+    }
+    try {
+        store(site_id, content.entries, update.date);
+    } catch (const StoreFailure& failure) {
+        refuse(busy, category_file, "Category",
+               {failure.element, QStringLiteral("the book refused it (%1)").arg(failure.message)});
+        return false;
+    }
+
+    ctx_.status_bar.show_status(QStringLiteral("Loading categories now this may take a few moments ..... please wait"));
+    if (links_.load_categories)
+        links_.load_categories();
+    busy.off();
+    ctx_.status_bar.show_status(QStringLiteral("Loading Auction Categories ..... Completed."));
+    // Only now: a run that stopped earlier leaves the file for the next try.
+    QFile::remove(category_path);
+    return true;
+}
+
+void CategoryImport::store(qint64 site_id, const std::vector<CategoryEntry>& entries,
+                           const std::optional<QDateTime>& update_date)
+{
+    db::Database& db = ctx_.db_main;
+    qint64 element = 0;
+    try {
+        db::Transaction transaction(db);
+        db.execute(QStringLiteral("DELETE FROM Categories WHERE AppSiteId = ?"), {site_id});
+        db::Statement insert = db.prepare(QStringLiteral(
+            "INSERT INTO Categories (Categoryid, CategoryLevel, CategoryName, CategoryParentId, LeafCategory, AppSiteId) "
+            "VALUES (?, ?, ?, ?, ?, ?)"));
+        for (const CategoryEntry& entry : entries) {
+            ++element;
+            insert.execute({entry.id, entry.level, entry.name.isNull() ? QString(QLatin1String("")) : entry.name,
+                            entry.parent ? QVariant(*entry.parent) : QVariant(), entry.leaf.isNull() ? QVariant() : QVariant(entry.leaf),
+                            site_id});
+        }
+        element = 0;
+        const QVariant total =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM Categories WHERE AppSiteId = ?"), {site_id});
+        db.execute(QStringLiteral("UPDATE CategoryUpdate SET category_total = ? WHERE siteId = ?"), {total, site_id});
+        // Only a date read from this run's update file is stamped.
+        if (update_date)
+            db.execute(QStringLiteral("UPDATE CategoryUpdate SET categories_last_updated = ? WHERE siteId = ?"),
+                       {update_date->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), site_id});
+        transaction.commit();
+    } catch (const db::DbError& error) {
+        throw StoreFailure{element, error.message()};
+    }
+}
+
+void CategoryImport::refuse(Busy& busy, const QString& file, const char* element_name, const CategoryFileProblem& problem)
+{
+    busy.off();
+    ctx_.status_bar.show_status(QStringLiteral("Updating Categories ..... Stopped."));
+    const QString where = problem.element > 0 ? QStringLiteral("%1 element %2 of '%3'")
+                                                    .arg(QLatin1String(element_name))
+                                                    .arg(problem.element)
+                                                    .arg(file)
+                                              : QStringLiteral("'%1'").arg(file);
+    ctx_.prompter.critical(QStringLiteral("The categories were not updated.\n") + where + QStringLiteral(": ") + problem.reason
+                               + QLatin1Char('.'),
+                           title);
+}
+
+}

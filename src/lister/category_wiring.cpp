@@ -1,0 +1,86 @@
+#include "lister/category_wiring.h"
+
+#include "core/app_context.h"
+#include "lister/categories/category_tree.h"
+#include "lister/category_panel.h"
+#include "lister/preferences/preference_controls.h"
+#include "mainwindow/frmmainfrm.h"
+#include "platform/db/data_control.h"
+#include "platform/ui/busy_cursor.h"
+#include "views/record_panel.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QLineEdit>
+
+namespace gavelry::lister {
+
+CategoryWiring::CategoryWiring(mainwindow::frmmainfrm& window, db::DataControl& setup_row,
+                               const PreferenceControls& preferences, CategoryPanel& panel)
+    : QObject(&window), window_(window), setup_row_(setup_row), panel_(panel),
+      import_(window.context(), CategoryImportLinks{
+                                    [&window] {
+                                        return !window.seams.save_bulk_listing_values || window.seams.save_bulk_listing_values();
+                                    },
+                                    [&preferences] { return preferences.list_text(List::country_loc_combo); },
+                                    [this] {
+                                        return setup_row_.has_current() ? setup_row_.value(QStringLiteral("countrylocation"))
+                                                                        : QVariant();
+                                    },
+                                    [this] { load_categories(); },
+                                    [this](bool on) {
+                                        if (on)
+                                            busy_ = std::make_unique<ui::BusyCursor>();
+                                        else
+                                            busy_.reset();
+                                    }})
+{
+    // The boxes are bound like the other editor fields: a pick reaches the
+    // row when its edits are saved.
+    window.record_panel().bind_written_text(panel.category_no_txt(0), 0, "category_no");
+    window.record_panel().bind_written_text(panel.category_no_txt(1), 0, "category_no2");
+    connect(&panel, &CategoryPanel::category_no_txt_Click, this, &CategoryWiring::category_no_txt_Click);
+    connect(&panel, &CategoryPanel::picked, this, &CategoryWiring::picked);
+
+    for (const CategorySite& site : category_sites()) {
+        if (auto* item = window.findChild<QAction*>(QLatin1String(site.menu_item)))
+            connect(item, &QAction::triggered, this, [this, &site] { update_categories(site); });
+    }
+    window.seams.check_categories = [this] { check_categories(); };
+}
+
+// The window's seams are gone by now (the window destroys its children last).
+CategoryWiring::~CategoryWiring() = default;
+
+void CategoryWiring::load_categories()
+{
+    // The site saved in the account's row, not an unsaved pick in the combo.
+    const QVariant site = setup_row_.has_current() ? setup_row_.value(QStringLiteral("countrylocation")) : QVariant();
+    panel_.show_tree(read_category_tree(window_.context().db_main, site));
+}
+
+bool CategoryWiring::update_categories(const CategorySite& site)
+{
+    return import_.run(site);
+}
+
+void CategoryWiring::picked(bool has_children, qint64 number)
+{
+    QLineEdit& target = panel_.category_no_txt(second_category_target_ ? 1 : 0);
+    // A category with subcategories can't be listed in: "0".
+    target.setText(has_children ? QStringLiteral("0") : QString::number(number));
+}
+
+CategoryWiring& install_categories(mainwindow::frmmainfrm& window, db::DataControl& setup_row,
+                                   const PreferenceControls& preferences, QWidget& lister_page)
+{
+    auto* panel = new CategoryPanel;
+    // Below the preference tabs, ahead of the page's closing stretch.
+    if (auto* layout = qobject_cast<QBoxLayout*>(lister_page.layout()))
+        layout->insertWidget(std::max(0, layout->count() - 1), panel);
+    else
+        panel->setParent(&lister_page);
+    return *new CategoryWiring(window, setup_row, preferences, *panel);
+}
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace gavelry::db {
+class Database;
+}
+
+namespace gavelry::lister {
+
+// add_new_auction's row: an unsubmitted listing of this account and site,
+// quantity 1 and no tax or purchase amount; every other field keeps the
+// table's default. One INSERT, no other row touched; throws DbError when
+// the book refuses it. Returns the new row's rowid.
+qint64 insert_new_listing(db::Database& db, const QString& userid, const QString& site);
+
+}

@@ -1,0 +1,211 @@
+#include "lister/listing_editor_wiring.h"
+
+#include "browser/browser_page.h"
+#include "core/app_context.h"
+#include "lister/editor/new_listing.h"
+#include "lister/editor/sell_page.h"
+#include "lister/lister_page.h"
+#include "lister/listing_editor.h"
+#include "mainwindow/frmmainfrm.h"
+#include "navigation/navigation_wiring.h"
+#include "platform/db/data_control.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/busy_cursor.h"
+#include "views/auction_views.h"
+#include "views/housekeeping_hooks.h"
+#include "views/record_panel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace gavelry::lister {
+
+namespace {
+
+constexpr int list_page = 0;
+constexpr int auction_details_page = 1;
+constexpr int browser_page = 4;
+
+}
+
+ListingEditorWiring::ListingEditorWiring(mainwindow::frmmainfrm& window, db::DataControl& setup_row, ListerPage& page)
+    : QObject(&window), window_(window), setup_row_(setup_row), page_(page), editor_(new ListingEditor(&page))
+{
+    // Above the preferences, as the listing comes first.
+    if (auto* layout = qobject_cast<QVBoxLayout*>(page.layout()))
+        layout->insertWidget(0, editor_);
+    // Off until a preview, as the browser page makes them.
+    if (browser::BrowserPage* browser = window.browser())
+        editor_->show_listing_buttons(browser->listing_button(1), browser->listing_button(2));
+    editor_->tab_before(&page.SSTab2());
+    window.record_panel().bind_listing_editor();
+
+    for (int i : {0, 1})
+        connect(&editor_->ctbutton(i), &QPushButton::clicked, this, [this, i] { ctbutton_Click(i); });
+    connect(&editor_->location_txt_1(), &QLineEdit::editingFinished, this, [this] {
+        if (editor_->location_txt_1().isModified())
+            store_location();
+    });
+    window.navigation().listbar().commands().add_new_auction = [this] { add_new_auction(); };
+}
+
+// ---- new listing ----
+
+void ListingEditorWiring::add_new_auction()
+{
+    core::AppContext& ctx = window_.context();
+    try {
+        insert_new_listing(ctx.db_main, ctx.selection.userid, ctx.selection.site);
+    } catch (const db::DbError& e) {
+        views::report_book_failure(ctx, QStringLiteral("The new auction could not be added."), QStringLiteral("Add Auction"), e);
+        return;
+    }
+    if (auto* quantity = window_.findChild<QLineEdit*>(QStringLiteral("Quantity_txt_0")))
+        quantity->setReadOnly(false);
+    window_.auction_views().Auction_status_lst_Click(QStringLiteral("Unsubmitted Auctions"));
+    // The page first: a hidden box does not keep the focus.
+    window_.set_current_page(auction_details_page);
+    if (auto* title = window_.findChild<QWidget*>(QStringLiteral("title_txt_0")))
+        title->setFocus();
+}
+
+// ---- the mandatory checks ----
+
+QString ListingEditorWiring::text_of(const QString& control) const
+{
+    QWidget* w = window_.findChild<QWidget*>(control);
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        return line->text();
+    if (auto* list = qobject_cast<QComboBox*>(w))
+        return list->currentText();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+        return memo->toPlainText();
+    return QString();
+}
+
+ListingTexts ListingEditorWiring::listing_texts() const
+{
+    return {text_of(QStringLiteral("category_no_txt_0")), text_of(QStringLiteral("Minbid_txt_2")),
+            text_of(QStringLiteral("Quantity_txt_2")),    text_of(QStringLiteral("duration_lst_1")),
+            text_of(QStringLiteral("Description1_txt_2")), text_of(QStringLiteral("location_txt_1"))};
+}
+
+void ListingEditorWiring::focus_control(const QString& control)
+{
+    QWidget* w = window_.findChild<QWidget*>(control);
+    if (!w)
+        return;
+    // A box on another tab of SSTab2 brings its tab forward.
+    for (QWidget* child = w; child && child != &page_; child = child->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget());
+        if (stack && qobject_cast<QTabWidget*>(stack->parentWidget()))
+            static_cast<QTabWidget*>(stack->parentWidget())->setCurrentWidget(child);
+    }
+    w->setFocus();
+}
+
+void ListingEditorWiring::check_essential_listing_data()
+{
+    core::AppContext& ctx = window_.context();
+    const auto failure = lister::check_essential_listing_data(listing_texts(), ctx.locale);
+    if (!failure) {
+        ctx.listing_check_failed = false;
+        return;
+    }
+    ctx.prompter.critical(failure->message, failure->title);
+    focus_control(failure->control);
+    ctx.listing_check_failed = true;
+}
+
+// ---- the preview ----
+
+void ListingEditorWiring::remove_special_characters()
+{
+    escaped_title_ = escape_listing_text(text_of(QStringLiteral("title_txt_2")));
+    escaped_location_ = escape_listing_text(editor_->location_txt_1().text());
+}
+
+bool ListingEditorWiring::create_sell_page()
+{
+    core::AppContext& ctx = window_.context();
+    // Greyed counts as not ticked; a Null footer adds nothing.
+    QString footer;
+    if (editor_->footerdescription_chk().checkState() == Qt::Checked && setup_row_.has_current())
+        footer = setup_row_.value(QStringLiteral("description_footer")).toString();
+    const QString path = ctx.folder_file(QStringLiteral("/sellitem.htm"));
+    const auto failure = write_sell_page(path, sell_page_text(text_of(QStringLiteral("Description1_txt_2")), footer));
+    if (failure) {
+        ctx.prompter.critical(QStringLiteral("The preview page could not be written.\n%1\n%2").arg(path, *failure),
+                              QStringLiteral("Preview Auction"));
+        return false;
+    }
+    return true;
+}
+
+void ListingEditorWiring::preview_auction()
+{
+    core::AppContext& ctx = window_.context();
+    ctx.listing_check_failed = false;
+    if (window_.seams.save_bulk_listing_values && !window_.seams.save_bulk_listing_values())
+        return;
+    remove_special_characters();
+    if (!create_sell_page())
+        return;
+    ctx.page_request_flags.preview_page_request = true;
+    if (browser::BrowserPage* browser = window_.browser())
+        for (int button : {1, 2})
+            browser->listing_button(button)->setEnabled(true);
+    // Through page 0, so the browser page refreshes even when it is shown.
+    window_.set_current_page(list_page);
+    window_.set_current_page(browser_page);
+}
+
+void ListingEditorWiring::load_category_numbers()
+{
+    ui::BusyCursor busy;
+    if (window_.seams.check_categories)
+        window_.seams.check_categories();
+    window_.context().status_bar.show_status(QStringLiteral("Loading Auction Categories ..... Completed."));
+}
+
+void ListingEditorWiring::ctbutton_Click(int index)
+{
+    switch (index) {
+    case 0: load_category_numbers(); break;
+    case 1: preview_auction(); break;
+    default: break;
+    }
+}
+
+// ---- the item location (setup.Location) ----
+
+void ListingEditorWiring::show_location()
+{
+    QLineEdit& box = editor_->location_txt_1();
+    box.setText(setup_row_.has_current() ? setup_row_.value(QStringLiteral("Location")).toString() : QString());
+    box.setModified(false);
+}
+
+void ListingEditorWiring::store_location()
+{
+    QLineEdit& box = editor_->location_txt_1();
+    box.setModified(false);
+    if (!setup_row_.has_current())
+        return;
+    const QString text = box.text();
+    try {
+        setup_row_.update_current({{QStringLiteral("Location"), text.isEmpty() ? QVariant() : QVariant(text)}});
+    } catch (const db::DbError& e) {
+        views::report_book_failure(window_.context(), QStringLiteral("The item location could not be saved."),
+                                   QStringLiteral("Item Location"), e);
+    }
+}
+
+}

@@ -1,0 +1,132 @@
+#include "lister/picture_page/picture_wiring.h"
+
+#include "lister/picture_page/picture_page.h"
+#include "mainwindow/frmmainfrm.h"
+#include "mainwindow/pages.h"
+#include "navigation/navigation_wiring.h"
+#include "platform/db/data_control.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/file_chooser_dialog.h"
+#include "views/auction_views.h"
+#include "views/record_panel.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace gavelry::lister {
+
+namespace {
+
+PictureRows rows_of(mainwindow::frmmainfrm& window, db::DataControl& setup_row)
+{
+    return {window.auction_views().seller(), window.auction_views().Bidder(), setup_row};
+}
+
+}
+
+PictureWiring::PictureWiring(mainwindow::frmmainfrm& window, db::DataControl& setup_row)
+    : QObject(&window), window_(window), page_(new PicturePage),
+      file_dialogs_(std::make_unique<ui::FileChooserDialog>(&window)), scanner_(make_sane_scanner())
+{
+    core::AppContext& ctx = window.context();
+    window.set_page(mainwindow::image_page, page_);
+    if (QWidget* lister = window.page(mainwindow::lister_page)) {
+        if (auto* column = qobject_cast<QVBoxLayout*>(lister->layout())) {
+            // Above the page's closing stretch.
+            QWidget* frame = page_->make_picture_url_frame();
+            frame->setParent(lister);
+            column->insertWidget(std::max(0, column->count() - 1), frame);
+        }
+    }
+
+    slots_ = std::make_unique<PictureSlots>(ctx, *page_, rows_of(window, setup_row));
+    toolbar_ = std::make_unique<PictureToolbar>(ctx, *page_, *slots_, rows_of(window, setup_row), *file_dialogs_, *scanner_);
+    toolbar_->set_source_picker([this](const QStringList& sources, const QString& current) -> std::optional<QString> {
+        bool ok = false;
+        const QString picked = QInputDialog::getItem(&window_, QStringLiteral("Select Source"),
+                                                     QStringLiteral("Image capture device:"), sources,
+                                                     std::max<int>(0, int(sources.indexOf(current))), false, &ok);
+        return ok ? std::optional<QString>(picked) : std::nullopt;
+    });
+    toolbar_->set_background([this](const std::function<void()>& work) {
+        // The page waits for the scanner; the rest of the window goes on.
+        const ui::BusyCursor busy;
+        struct Disabled {
+            QWidget& page;
+            explicit Disabled(QWidget& p) : page(p) { page.setEnabled(false); }
+            ~Disabled() { page.setEnabled(true); }
+        } waiting(*page_);
+        run_off_ui_thread(work);
+    });
+
+    connect(page_, &PicturePage::slot_clicked, this, [this](int slot) { slots_->PicBuf1_Click(slot); });
+    connect(page_, &PicturePage::toolbar_clicked, this, [this](int index) { toolbar_->ctToolBar8_Click(index); });
+    connect(page_, &PicturePage::view_button_clicked, this, [this](int button) {
+        switch (button) {
+        case 1: slots_->image_btn1_Click(); break;
+        case 2: slots_->image_btn2_Click(); break;
+        default: slots_->image_btn3_Click(); break;
+        }
+    });
+    bind_boxes();
+
+    window.navigation().page_links().refresh_picture = [this] { refresh_picture(); };
+    window.record_panel().set_refresh_picture([this] { refresh_picture(); });
+}
+
+PictureWiring::~PictureWiring() = default;
+
+void PictureWiring::refresh_picture()
+{
+    show_bound_boxes();
+    slots_->refresh_picture();
+}
+
+void PictureWiring::bind_boxes()
+{
+    views::AuctionViews& views = window_.auction_views();
+    // What the user types waits in the row until it is saved, as in any bound box.
+    struct Binding {
+        PictureControls::Box box;
+        db::DataControl* dc;
+        const char* field;
+    };
+    for (const Binding& b : {Binding{PictureControls::Box::image_loc_1, &views.Bidder(), "Pic_location"},
+                             Binding{PictureControls::Box::pic_name_1, &views.Bidder(), "Pic_name"},
+                             Binding{PictureControls::Box::image_loc_2, &views.seller(), "picurl"}}) {
+        if (QLineEdit* edit = page_->box(b.box))
+            connect(edit, &QLineEdit::textEdited, this, [dc = b.dc, field = QLatin1String(b.field)](const QString& text) {
+                if (dc->has_current())
+                    dc->set_value(field, text.isEmpty() ? QVariant() : QVariant(text));
+            });
+    }
+    connect(&views, &views::AuctionViews::view_refreshed, this, &PictureWiring::show_bound_boxes);
+    connect(&views, &views::AuctionViews::current_row_changed, this, &PictureWiring::show_bound_boxes);
+    connect(&views, &views::AuctionViews::row_saved, this, &PictureWiring::show_bound_boxes);
+    connect(&views, &views::AuctionViews::layout_shown, this, &PictureWiring::show_bound_boxes);
+}
+
+void PictureWiring::show_bound_boxes()
+{
+    views::AuctionViews& views = window_.auction_views();
+    const QVariant location = PictureSlots::current_field(views.Bidder(), QStringLiteral("Pic_location"));
+    const QVariant name = PictureSlots::current_field(views.Bidder(), QStringLiteral("Pic_name"));
+    const QVariant url = PictureSlots::current_field(views.seller(), QStringLiteral("picurl"));
+    // Only a change is set, so a box being typed in keeps its cursor.
+    auto show = [this](PictureControls::Box box, const QVariant& value) {
+        const QString text = value.isNull() ? QString() : value.toString();
+        if (page_->text(box) != text)
+            page_->set_text(box, text);
+    };
+    show(PictureControls::Box::image_loc_1, location);
+    show(PictureControls::Box::pic_name_1, name);
+    show(PictureControls::Box::image_loc_2, url);
+}
+
+PictureWiring& install_pictures(mainwindow::frmmainfrm& window, db::DataControl& setup_row)
+{
+    return *new PictureWiring(window, setup_row);
+}
+
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+namespace gavelry::lister {
+
+// A scanner or camera that failed, or none to be found; what() says why.
+class ScanError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The image capture devices. Each call is a session of its own, opened and
+// closed within it, so nothing stays open between commands.
+class Scanner {
+public:
+    virtual ~Scanner() = default;
+    // The devices found now, by name ("test:0"). Throws ScanError.
+    virtual QStringList sources() = 0;
+    // One picture from that device. Blocks until it is read, so callers run
+    // it off the user-interface thread. Throws ScanError.
+    virtual QImage acquire(const QString& source) = 0;
+};
+
+// The scanner through SANE; SANE_CONFIG_DIR chooses its configuration.
+std::unique_ptr<Scanner> make_sane_scanner();
+
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The book, its backups and the program's own files hold buyers' names and
+// addresses: only their owner may read them.
+namespace gavelry::db {
+
+// Creates the folder and any missing parents; the ones created here get mode
+// 0700 (folders that were there keep theirs). False when it cannot be made.
+bool make_private_folder(const QString& path);
+// A new empty file of mode 0600; false when it exists or cannot be made.
+bool create_private_file(const QString& path);
+// Takes group and other access from an existing file of ours (a file of
+// someone else's is left as it is).
+void keep_file_private(const QString& path);
+
+}

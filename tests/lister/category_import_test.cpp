@@ -1,0 +1,363 @@
+#include "lister_fixture.h"
+
+#include "lister/category_panel.h"
+#include "lister/category_wiring.h"
+#include "mainwindow/pages.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace gavelry;
+
+namespace {
+
+const QString fernhill = QStringLiteral("fernhill_uk");
+const QString long_name = QStringLiteral("Spares, ") + QString(292, QLatin1Char('x'));
+
+QByteArray positional(const char* id, const char* level, const QString& name, const char* parent, const char* leaf = "true")
+{
+    return QByteArray("  <Category><CategoryID>") + id + "</CategoryID><CategoryLevel>" + level + "</CategoryLevel><CategoryName>"
+           + name.toUtf8() + "</CategoryName><CategoryParentID>" + parent
+           + "</CategoryParentID><Expired>false</Expired><Virtual>false</Virtual><LeafCategory>" + leaf + "</LeafCategory></Category>\n";
+}
+
+QByteArray wrapped(const QByteArray& categories)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<GetCategoriesResponse xmlns=\"urn:ebay:apis:eBLBaseComponents\">\n"
+           "<CategoryArray>\n" + categories + "</CategoryArray>\n</GetCategoriesResponse>\n";
+}
+
+// The seven categories of the acceptance: three tops, two under Cameras,
+// and a branch whose level-2 parent 9999 is absent.
+QByteArray uk_categories()
+{
+    return wrapped(positional("20081", "1", QStringLiteral("antiques"), "20081")
+                   // eBay's current order: other children before the id.
+                   + "  <Category><BestOfferEnabled>true</BestOfferEnabled><AutoPayEnabled>true</AutoPayEnabled>"
+                     "<CategoryID>177831</CategoryID><CategoryLevel>1</CategoryLevel><CategoryName>Bicycles</CategoryName>"
+                     "<CategoryParentID>177831</CategoryParentID><LeafCategory>false</LeafCategory></Category>\n"
+                   + positional("625", "1", QStringLiteral("Cameras"), "625", "false")
+                   + positional("4201", "2", QStringLiteral("Film"), "625")
+                   + positional("3323", "2", QStringLiteral("Lenses"), "625")
+                   + positional("15230", "3", QStringLiteral("Rangefinder"), "9999", "false")
+                   + positional("15231", "4", long_name, "15230"));
+}
+
+const QByteArray uk_update = "<?xml version=\"1.0\"?>\n<GetCategoriesResponse><Category><CategoryVersion>97</CategoryVersion>"
+                             "<UpdateTime>2031-02-14 08:15:00</UpdateTime></Category></GetCategoriesResponse>\n";
+
+class CategoryWindow : public test::ListerWindow {
+public:
+    CategoryWindow()
+    {
+        book.db().execute(QStringLiteral("UPDATE setup SET Userid = ?, countrylocation = 3 WHERE Userid = ?"), {fernhill, test::shop});
+        ctx().rs_setup.requery();
+        const QString insert = QStringLiteral(
+            "INSERT INTO Categories (Categoryid, CategoryLevel, CategoryName, CategoryParentId, LeafCategory, AppSiteId) VALUES (?, ?, ?, ?, ?, ?)");
+        for (int i = 1; i <= 4; ++i)
+            book.db().execute(insert, {100 + i, 1, QStringLiteral("Old UK %1").arg(i), 100 + i, QStringLiteral("true"), 3});
+        for (int i = 1; i <= 3; ++i)
+            book.db().execute(insert, {200 + i, 1, QStringLiteral("Aussie %1").arg(i), 200 + i, QStringLiteral("true"), 15});
+        book.db().execute(QStringLiteral("UPDATE CategoryUpdate SET categories_last_updated = '2020-01-01 00:00:00', category_total = 4 WHERE siteId = 3"));
+        book.db().execute(QStringLiteral("INSERT INTO seller (username, site, Completed, item, Title) VALUES (?, 'eBay', 0, '1001', 'Leica')"), {fernhill});
+    }
+
+    void open()
+    {
+        ASSERT_TRUE(window.Form_Load());
+        window.Form_Activate();
+        pick(fernhill);
+        window.resize(1366, 768);
+        window.show();
+        window.set_current_page(mainwindow::lister_page);
+        ASSERT_EQ(list("country_loc_combo").currentText(), QStringLiteral("United Kingdom"));
+    }
+
+    void write(const QString& name, const QByteArray& content)
+    {
+        QFile file(book.folder() + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    bool exists(const QString& name) const { return QFile::exists(book.folder() + QLatin1Char('/') + name); }
+
+    void run(const char* item) { w<QAction>(QLatin1String(item)).trigger(); }
+
+    QTreeWidget& tree() { return w<QTreeWidget>(QStringLiteral("ctcategorytree")); }
+    QLineEdit& category_box(int i) { return box(i == 0 ? "category_no_txt_0" : "category_no_txt_1"); }
+
+    // Every category row and update row, to tell "unchanged".
+    QStringList snapshot()
+    {
+        QStringList all;
+        for (const auto& r : book.db().rows(QStringLiteral(
+                 "SELECT Categoryid, CategoryLevel, CategoryName, CategoryParentId, LeafCategory, AppSiteId FROM Categories ORDER BY rowid")))
+            all << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                       .arg(r.value_at(0).toString(), r.value_at(1).toString(), r.value_at(2).toString(), r.value_at(3).toString(),
+                            r.value_at(4).toString(), r.value_at(5).toString());
+        for (const auto& r : book.db().rows(QStringLiteral("SELECT siteId, categories_last_updated, category_total FROM CategoryUpdate ORDER BY siteId")))
+            all << QStringLiteral("u%1|%2|%3").arg(r.value_at(0).toString(), r.value_at(1).toString(), r.value_at(2).toString());
+        return all;
+    }
+
+    QStringList ids(int site)
+    {
+        QStringList out;
+        for (const auto& r : book.db().rows(QStringLiteral("SELECT Categoryid FROM Categories WHERE AppSiteId = ? ORDER BY Categoryid"), {site}))
+            out << r.value_at(0).toString();
+        return out;
+    }
+
+    QVariant update_field(const char* field, int site)
+    {
+        return book.db().scalar(QStringLiteral("SELECT %1 FROM CategoryUpdate WHERE siteId = ?").arg(QLatin1String(field)), {site});
+    }
+
+    QTreeWidgetItem* item(const QString& name)
+    {
+        const auto found = tree().findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+
+    // A user's click on a node, as the mouse gives it.
+    void click(const QString& name)
+    {
+        QTreeWidgetItem* node = item(name);
+        ASSERT_NE(node, nullptr) << name.toStdString();
+        tree().scrollToItem(node);
+        QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualItemRect(node).center());
+    }
+
+    void click_box(int i) { QTest::mouseClick(&category_box(i), Qt::LeftButton); }
+
+    QStringList top_names()
+    {
+        QStringList names;
+        for (int i = 0; i < tree().topLevelItemCount(); ++i)
+            names << tree().topLevelItem(i)->text(0);
+        return names;
+    }
+};
+
+TEST(CategoryImport, UkFileReplacesSiteThreeAndShowsTheTree)
+{
+    CategoryWindow t;
+    t.open();
+    t.write(QStringLiteral("getUKcategoryupdate.xml"), uk_update);
+    t.write(QStringLiteral("getallUKcategories.xml"), uk_categories());
+    const QStringList australia = t.ids(15);
+
+    t.run("update_UK_catno_mnu");
+
+    EXPECT_TRUE(t.book.prompter.shown.empty()) << t.book.prompter.shown.front().text.toStdString();
+    EXPECT_EQ(t.ids(3), (QStringList{"625", "3323", "4201", "15230", "15231", "20081", "177831"}));
+    EXPECT_EQ(t.ids(15), australia);
+    EXPECT_EQ(t.update_field("category_total", 3).toString(), QStringLiteral("7"));
+    EXPECT_EQ(t.update_field("categories_last_updated", 3).toString(), QStringLiteral("2031-02-14 08:15:00"));
+    EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT CategoryName FROM Categories WHERE Categoryid = 15231")).toString(), long_name);
+    EXPECT_FALSE(t.exists(QStringLiteral("getallUKcategories.xml")));
+    EXPECT_TRUE(t.exists(QStringLiteral("getUKcategoryupdate.xml")));
+    EXPECT_EQ(t.book.status_bar.status(), QStringLiteral("Loading Auction Categories ..... Completed."));
+
+    EXPECT_EQ(t.tree().headerItem()->text(0), QStringLiteral("Ebay Category List"));
+    EXPECT_EQ(t.top_names(), (QStringList{"antiques", "Bicycles", "Cameras"}));
+    QTreeWidgetItem* cameras = t.tree().topLevelItem(2);
+    ASSERT_EQ(cameras->childCount(), 2);
+    EXPECT_EQ(cameras->child(0)->text(0), QStringLiteral("Film"));
+    EXPECT_EQ(cameras->child(1)->text(0), QStringLiteral("Lenses"));
+    EXPECT_EQ(t.item(QStringLiteral("Rangefinder")), nullptr);
+    EXPECT_EQ(t.tree().findItems(QStringLiteral("Spares"), Qt::MatchStartsWith | Qt::MatchRecursive).size(), 0);
+    // Other sites' rows and the other update rows stay as they were.
+    EXPECT_EQ(t.update_field("category_total", 15).toInt(), 0);
+}
+
+TEST(CategoryImport, PicksFillTheBoxYouClickedLastAndReachTheRow)
+{
+    CategoryWindow t;
+    t.open();
+    t.write(QStringLiteral("getUKcategoryupdate.xml"), uk_update);
+    t.write(QStringLiteral("getallUKcategories.xml"), uk_categories());
+    t.run("update_UK_catno_mnu");
+    t.tree().expandAll();
+
+    t.click(QStringLiteral("Cameras"));
+    EXPECT_EQ(t.category_box(0).text(), QStringLiteral("0"));
+    // Leaf flag false, but no children: a leaf to the tree.
+    t.click(QStringLiteral("Bicycles"));
+    EXPECT_EQ(t.category_box(0).text(), QStringLiteral("177831"));
+
+    t.click_box(1);
+    t.click(QStringLiteral("Lenses"));
+    EXPECT_EQ(t.category_box(1).text(), QStringLiteral("3323"));
+    EXPECT_EQ(t.category_box(0).text(), QStringLiteral("177831"));
+    t.click_box(0);
+    t.click(QStringLiteral("Film"));
+    EXPECT_EQ(t.category_box(0).text(), QStringLiteral("4201"));
+    EXPECT_EQ(t.category_box(1).text(), QStringLiteral("3323"));
+
+    // Loading again changes neither box.
+    t.window.seams.check_categories();
+    EXPECT_EQ(t.category_box(0).text(), QStringLiteral("4201"));
+    EXPECT_EQ(t.category_box(1).text(), QStringLiteral("3323"));
+    EXPECT_EQ(t.top_names(), (QStringList{"antiques", "Bicycles", "Cameras"}));
+
+    t.ctx().views->save_data_changed();
+    const auto row = t.book.db().rows(QStringLiteral("SELECT category_no, category_no2 FROM seller WHERE item = '1001'"));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row.front().value_at(0).toString(), QStringLiteral("4201"));
+    EXPECT_EQ(row.front().value_at(1).toString(), QStringLiteral("3323"));
+
+    // Another account's site is not loaded until asked.
+    t.book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 15 WHERE Userid = 'plainseller'"));
+    t.ctx().rs_setup.requery();
+    t.pick(QStringLiteral("plainseller"));
+    EXPECT_EQ(t.top_names(), (QStringList{"antiques", "Bicycles", "Cameras"}));
+    t.window.seams.check_categories();
+    EXPECT_EQ(t.top_names(), (QStringList{"Aussie 1", "Aussie 2", "Aussie 3"}));
+}
+
+struct Refusal {
+    const char* name;
+    std::function<void(CategoryWindow&)> prepare;
+    const char* item;
+    core::PromptIcon icon;
+    const char* title;
+    const char* text; // whole text, or the part after '~'
+    bool category_file_kept;
+};
+
+void PrintTo(const Refusal& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
+const std::vector<Refusal> refusals{
+    {"other_site_than_the_combo",
+     [](CategoryWindow& t) {
+         t.write(QStringLiteral("getallAUDcategories.xml"), uk_categories());
+         t.write(QStringLiteral("getAUDcategoryupdate.xml"), "<r><Categories><v/><t>2031-01-01 00:00:00</t></Categories></r>");
+     },
+     "update_AUD_catno_mnu", core::PromptIcon::Information, "Update Categories",
+     "Your listing site is currently shown as United Kingdom.\nYou should change your site listing preference under the Lister tab.",
+     true},
+    {"file_without_category_element",
+     [](CategoryWindow& t) {
+         t.write(QStringLiteral("getUKcategoryupdate.xml"), uk_update);
+         t.write(QStringLiteral("getallUKcategories.xml"), wrapped(""));
+     },
+     "update_UK_catno_mnu", core::PromptIcon::Information, "File not found",
+     "The 'getallUKcategories.xml' file was not found.\nYou should download the file first before continuing.", true},
+    {"no_file_at_all", [](CategoryWindow&) {}, "update_UK_catno_mnu", core::PromptIcon::Information, "File not found",
+     "The 'getallUKcategories.xml' file was not found.\nYou should download the file first before continuing.", false},
+    {"element_four_with_five_children",
+     [](CategoryWindow& t) {
+         t.write(QStringLiteral("getUKcategoryupdate.xml"), uk_update);
+         t.write(QStringLiteral("getallUKcategories.xml"),
+                 wrapped(positional("1", "1", QStringLiteral("A"), "1") + positional("2", "1", QStringLiteral("B"), "2")
+                         + positional("3", "1", QStringLiteral("C"), "3")
+                         + "  <Category><a>4</a><b>1</b><c>D</c><d>4</d><e/></Category>\n"
+                         + positional("5", "1", QStringLiteral("E"), "5")));
+     },
+     "update_UK_catno_mnu", core::PromptIcon::Critical, "Update Categories",
+     "~Category element 4 of 'getallUKcategories.xml': it has 5 child elements", true},
+    {"not_an_integer_id",
+     [](CategoryWindow& t) {
+         t.write(QStringLiteral("getallUKcategories.xml"),
+                 wrapped(positional("1", "1", QStringLiteral("A"), "1") + positional("2x", "1", QStringLiteral("B"), "2")));
+     },
+     "update_UK_catno_mnu", core::PromptIcon::Critical, "Update Categories",
+     "~Category element 2 of 'getallUKcategories.xml': the category id \"2x\" is not a whole number", true},
+    {"malformed_file",
+     [](CategoryWindow& t) {
+         t.write(QStringLiteral("getallUKcategories.xml"), wrapped(positional("1", "1", QStringLiteral("A"), "1")).left(200));
+     },
+     "update_UK_catno_mnu", core::PromptIcon::Critical, "Update Categories", "~not well-formed", true},
+    {"update_date_that_is_no_date",
+     [](CategoryWindow& t) {
+         t.write(QStringLiteral("getUKcategoryupdate.xml"), "<r><Category><v>1</v><t>tomorrow</t></Category></r>");
+         t.write(QStringLiteral("getallUKcategories.xml"), uk_categories());
+     },
+     "update_UK_catno_mnu", core::PromptIcon::Critical, "Update Categories",
+     "~Category element 1 of 'getUKcategoryupdate.xml': the update date \"tomorrow\" is not a date", true},
+    {"database_refuses_a_row",
+     [](CategoryWindow& t) {
+         t.write(QStringLiteral("getallUKcategories.xml"), uk_categories());
+         t.book.db().execute(QStringLiteral(
+             "CREATE TRIGGER no_film BEFORE INSERT ON Categories WHEN NEW.Categoryid = 4201 BEGIN SELECT RAISE(ABORT, 'no film'); END"));
+     },
+     "update_UK_catno_mnu", core::PromptIcon::Critical, "Update Categories",
+     "~Category element 4 of 'getallUKcategories.xml': the book refused it", true},
+    {"bad_insurance_cost_stops_before_reading",
+     [](CategoryWindow& t) {
+         t.write(QStringLiteral("getUKcategoryupdate.xml"), uk_update);
+         t.write(QStringLiteral("getallUKcategories.xml"), uk_categories());
+         t.box("ship_insure_txt").setText(QStringLiteral("n/a"));
+     },
+     "update_UK_catno_mnu", core::PromptIcon::Critical, "Listing Preferences", "\"Shipping Insurance Cost\" must be a number.", true},
+};
+
+class CategoryImportRefusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(CategoryImportRefusal, LeavesCategoriesAndUpdateRowsAsTheyWere)
+{
+    const Refusal& r = GetParam();
+    CategoryWindow t;
+    t.open();
+    t.window.seams.check_categories();
+    const QStringList tree_before = t.top_names();
+    r.prepare(t);
+    const QStringList before = t.snapshot();
+
+    t.run(r.item);
+
+    ASSERT_EQ(t.book.prompter.shown.size(), 1u);
+    const auto& box = t.book.prompter.shown.front();
+    EXPECT_EQ(box.icon, r.icon);
+    EXPECT_EQ(box.title, QString::fromUtf8(r.title));
+    const QString text = QString::fromUtf8(r.text);
+    if (text.startsWith(QLatin1Char('~')))
+        EXPECT_TRUE(box.text.contains(text.mid(1))) << box.text.toStdString();
+    else
+        EXPECT_EQ(box.text, text);
+    EXPECT_EQ(t.snapshot(), before);
+    EXPECT_EQ(t.top_names(), tree_before);
+    EXPECT_NE(t.book.status_bar.status(), QStringLiteral("Loading Auction Categories ..... Completed."));
+    const QString site_file = QString::fromLatin1(r.item).contains(QLatin1String("AUD")) ? QStringLiteral("getallAUDcategories.xml")
+                                                                                         : QStringLiteral("getallUKcategories.xml");
+    EXPECT_EQ(t.exists(site_file), r.category_file_kept);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CategoryImportRefusal, testing::ValuesIn(refusals),
+                         [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST(CategoryImport, WithoutUpdateFileTheDateStaysAndTheCategoriesAreReplaced)
+{
+    CategoryWindow t;
+    t.open();
+    t.write(QStringLiteral("getallUKcategories.xml"), uk_categories());
+
+    t.run("update_UK_catno_mnu");
+
+    EXPECT_TRUE(t.book.prompter.shown.empty());
+    EXPECT_EQ(t.ids(3).size(), 7);
+    EXPECT_EQ(t.update_field("categories_last_updated", 3).toString(), QStringLiteral("2020-01-01 00:00:00"));
+    EXPECT_EQ(t.update_field("category_total", 3).toInt(), 7);
+}
+
+TEST(CategoryImport, TreeFollowsTheSavedSiteNotTheCombo)
+{
+    CategoryWindow t;
+    t.open();
+    QComboBox& combo = t.list("country_loc_combo");
+    combo.setCurrentIndex(combo.findText(QStringLiteral("Australia")));
+    t.window.seams.check_categories();
+    EXPECT_EQ(t.top_names(), (QStringList{"Old UK 1", "Old UK 2", "Old UK 3", "Old UK 4"}));
+    ASSERT_TRUE(t.save());
+    t.window.seams.check_categories();
+    EXPECT_EQ(t.top_names(), (QStringList{"Aussie 1", "Aussie 2", "Aussie 3"}));
+}
+
+}

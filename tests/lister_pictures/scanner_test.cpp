@@ -1,0 +1,154 @@
+#include "picture_fixture.h"
+
+#include "lister/pictures/scanner.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+using namespace gavelry;
+using gavelry::test::PictureWindow;
+
+namespace {
+
+// SANE's configuration folder: dll.conf lists the backends, test.conf sets
+// up the "test" backend's devices. SANE reads SANE_CONFIG_DIR once per
+// process, so every test here shares one folder and rewrites its dll.conf.
+class SaneConfig {
+public:
+    explicit SaneConfig(const QByteArray& backends)
+    {
+        write("dll.conf", backends);
+        write("test.conf", "number_of_devices 2\nmode Color\ntest-picture \"Color pattern\"\nresolution 25\n");
+    }
+
+private:
+    static QString folder()
+    {
+        static QTemporaryDir dir;
+        // No trailing colon: only this folder, never the system's.
+        static const bool set = qputenv("SANE_CONFIG_DIR", dir.path().toLocal8Bit());
+        (void)set;
+        return dir.path();
+    }
+    static void write(const char* name, const QByteArray& text)
+    {
+        QFile f(folder() + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+};
+
+class ScannerTest : public ::testing::Test, public PictureWindow {
+protected:
+    QString acquired() { return book.folder() + "/acquiredimage.jpg"; }
+    QString everything() { return dump("seller") + dump("Bidder") + dump("setup"); }
+};
+
+TEST(SaneScanner, ListsTheTestBackendsDevices)
+{
+    const SaneConfig config("test\n");
+    EXPECT_EQ(lister::make_sane_scanner()->sources(), (QStringList{"test:0", "test:1"}));
+}
+
+TEST(SaneScanner, AnUnknownDeviceIsAScanError)
+{
+    const SaneConfig config("test\n");
+    EXPECT_THROW(lister::make_sane_scanner()->acquire("nosuch:9"), lister::ScanError);
+}
+
+TEST_F(ScannerTest, SelectSourceThenAcquireWritesAColourJpegAndNamesIt)
+{
+    const SaneConfig config("test\n");
+    store("seller", "pic_location", front);
+    open();
+    click(0);
+    QStringList offered;
+    pictures.toolbar().set_source_picker([&](const QStringList& sources, const QString&) -> std::optional<QString> {
+        offered = sources;
+        return QStringLiteral("test:1");
+    });
+    const QString before = everything();
+    tool(1);
+    EXPECT_EQ(offered, (QStringList{"test:0", "test:1"}));
+    EXPECT_EQ(pictures.toolbar().selected_source(), "test:1");
+    tool(2);
+    EXPECT_TRUE(prompter().shown.empty()) << (prompter().shown.empty() ? "" : prompter().shown[0].text.toStdString());
+    QImageReader reader(acquired());
+    EXPECT_EQ(reader.format(), "jpeg");
+    const QImage image = reader.read();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 10);
+    EXPECT_FALSE(image.allGray());
+    EXPECT_EQ(box("image_loc_txt_0"), acquired());
+    EXPECT_EQ(box("pic_name_txt_0"), "lot17 front.jpg");
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(slot(0).path(), front);
+
+    // A second scan replaces the first; the path box names the same file.
+    QFile::remove(acquired());
+    tool(2);
+    EXPECT_TRUE(QFile::exists(acquired()));
+    EXPECT_EQ(box("image_loc_txt_0"), acquired());
+}
+
+TEST_F(ScannerTest, NoDeviceShowsAMessageAndTheWindowGoesOn)
+{
+    const SaneConfig config("");
+    open();
+    box("image_loc_txt_0");
+    tool(2);
+    ASSERT_EQ(prompter().shown.size(), 1u);
+    EXPECT_EQ(prompter().shown[0].icon, core::PromptIcon::Information);
+    EXPECT_EQ(prompter().shown[0].title, "Acquire Image");
+    EXPECT_EQ(prompter().shown[0].text, "No scanner or camera was found.");
+    EXPECT_FALSE(QFile::exists(acquired()));
+    EXPECT_EQ(box("image_loc_txt_0"), "");
+    tool(1);
+    EXPECT_EQ(prompter().shown.size(), 2u);
+    EXPECT_EQ(prompter().shown[1].title, "Select Source");
+    // Still usable: a Browse goes through.
+    files.answers = {front};
+    tool(5);
+    EXPECT_EQ(stored("seller", "pic_location"), front);
+}
+
+TEST_F(ScannerTest, AFolderInThePlaceOfTheScanFileShowsAMessageAndChangesNothing)
+{
+    const SaneConfig config("test\n");
+    ASSERT_TRUE(QDir(book.folder()).mkdir("acquiredimage.jpg"));
+    open();
+    const QString before = everything();
+    tool(2);
+    ASSERT_EQ(prompter().shown.size(), 1u);
+    EXPECT_EQ(prompter().shown[0].icon, core::PromptIcon::Information);
+    EXPECT_TRUE(prompter().shown[0].text.contains(acquired()));
+    EXPECT_EQ(box("image_loc_txt_0"), "");
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(QFileInfo(acquired()).isDir());
+}
+
+}
+
+namespace {
+
+TEST_F(ScannerTest, ToolbarClicksWhileTheScannerWorksAreIgnored)
+{
+    const SaneConfig config("test\n");
+    open();
+    files.answers = {front};
+    int waits = 0;
+    pictures.toolbar().set_background([&](const std::function<void()>& work) {
+        ++waits;
+        tool(5); // the user clicks "Browse" while the scan runs
+        lister::run_off_ui_thread(work);
+    });
+    tool(2);
+    EXPECT_EQ(waits, 2); // the device list, then the scan
+    EXPECT_TRUE(files.shown.empty());
+    EXPECT_TRUE(QFile::exists(acquired()));
+    tool(5);
+    EXPECT_EQ(stored("seller", "pic_location"), front);
+}
+
+}
