@@ -1,6 +1,8 @@
 #include "app/ftp_commands.h"
 
 #include "browser/browser_page.h"
+#include "lister/picture_page/picture_page.h"
+#include "lister/picture_page/picture_wiring.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/startup.h"
 #include "platform/ui/busy_cursor.h"
@@ -27,7 +29,21 @@ FtpCommands::FtpCommands(core::AppContext& ctx, mainwindow::frmmainfrm& window, 
     }
 }
 
-FtpCommands::~FtpCommands() = default;
+FtpCommands::~FtpCommands()
+{
+    if (picture_toolbar_)
+        picture_toolbar_->set_upload_window({});
+}
+
+void FtpCommands::serve_picture_toolbar(lister::PictureWiring& pictures)
+{
+    lister::PicturePage& page = pictures.page();
+    picture_toolbar_ = &pictures.toolbar();
+    picture_toolbar_->set_upload_window([this, &page] {
+        using Box = lister::PictureControls::Box;
+        upload_->open_upload_window(page.text(Box::image_loc_0), page.text(Box::pic_name_0));
+    });
+}
 
 void FtpCommands::check_for_update()
 {

@@ -15,6 +15,10 @@ class frmmainfrm;
 namespace gavelry::setup {
 class AccountsWiring;
 }
+namespace gavelry::lister {
+class PictureToolbar;
+class PictureWiring;
+}
 
 namespace gavelry::app {
 
@@ -35,7 +39,12 @@ public:
     // Servername_mnu.
     void check_for_update();
 
+    // The picture page's "Upload Image" opens the upload window for its
+    // path box and file-name box.
+    void serve_picture_toolbar(lister::PictureWiring& pictures);
+
 private:
+    lister::PictureToolbar* picture_toolbar_ = nullptr;
     net::FtpClient ftp_;
     std::unique_ptr<lister::UploadWiring> upload_;
     std::unique_ptr<core::UpdateCheck> update_check_;

@@ -41,12 +41,13 @@ int main(int argc, char* argv[])
     mainwindow::frmmainfrm window(*context);
     setup::AccountsWiring& accounts = setup::install_accounts(window);
     lister::install_lister(window, accounts.accounts().setup_datacontrl);
-    lister::install_pictures(window, accounts.accounts().setup_datacontrl);
+    lister::PictureWiring& pictures = lister::install_pictures(window, accounts.accounts().setup_datacontrl);
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
     charges::ChargesWiring charges(*context, window);
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());
     app::FtpCommands ftp(*context, window, accounts);
+    ftp.serve_picture_toolbar(pictures);
     boxes.set_parent(&window);
     // The splash shows the version while it opens the main window.
     bool converter_took_over = false;
