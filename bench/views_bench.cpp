@@ -1,5 +1,6 @@
 // Switching the status view over a large seller book: the status filter, the
 // query, the count and the total, and the grid's model ready for its first screen.
+#include "bench_book.h"
 #include "core/app_context.h"
 #include "core/schema.h"
 #include "core/settings_store.h"
@@ -21,8 +22,6 @@ using namespace gavelry;
 
 namespace {
 
-constexpr int book_rows = 200000;
-constexpr int accounts = 5;
 constexpr int first_screen_rows = 60;
 
 class SilentPrompter final : public core::Prompter {
@@ -33,25 +32,6 @@ public:
     }
     std::optional<QString> input(const QString&, const QString&, const QString& default_text) override { return default_text; }
 };
-
-// 200,000 seller rows over five accounts, in every status, ends spread over a year.
-void fill(db::Database& db)
-{
-    db::Transaction tx(db);
-    auto st = db.prepare("INSERT INTO seller (item, Title, username, site, Completed, Trans_comp, pending, template, Price,"
-                         " start, \"End\", transactionid) VALUES (?, ?, ?, 'eBay', ?, ?, ?, ?, ?, ?, ?, 0)");
-    for (int i = 0; i < book_rows; ++i) {
-        const int kind = (i / accounts) % 10; // 0-3 running, 4-6 ended, 7-8 complete, 9 unsubmitted
-        const QString end = QStringLiteral("2026-%1-%2 %3:00:00")
-                                .arg(1 + i % 12, 2, 10, QChar('0'))
-                                .arg(1 + (i / 12) % 28, 2, 10, QChar('0'))
-                                .arg(i % 24, 2, 10, QChar('0'));
-        st.execute({QString::number(100000000000LL + i), QStringLiteral("Lot %1 of assorted things").arg(i),
-                    QStringLiteral("user%1").arg(i % accounts), kind >= 4 && kind <= 8 ? 1 : 0, kind >= 7 && kind <= 8 ? 1 : 0,
-                    kind == 9 ? 1 : 0, kind == 9 && (i / accounts / 10) % 2 == 0 ? 1 : 0, qint64(i % 1000) * 10000 + 9900, end, end});
-    }
-    tx.commit();
-}
 
 struct Book {
     QTemporaryDir dir;
@@ -67,7 +47,7 @@ struct Book {
         const QString path = dir.path() + QStringLiteral("/lv.mdb");
         {
             auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
-            fill(db);
+            bench::fill_seller_rows(db);
         }
         ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
                                                  db::Database::open_existing(path));

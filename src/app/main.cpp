@@ -1,5 +1,6 @@
 #include "app/buyer_imports.h"
 #include "app/fee_imports.h"
+#include "app/first_paint_report.h"
 #include "app/ftp_commands.h"
 #include "app/seller_imports.h"
 #include "core/clock.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
         return 1;
 
     mainwindow::frmmainfrm window(*context);
+    new app::FirstPaintReport(window);
     setup::AccountsWiring& accounts = setup::install_accounts(window);
     lister::install_lister(window, accounts.accounts().setup_datacontrl);
     lister::PictureWiring& pictures = lister::install_pictures(window, accounts.accounts().setup_datacontrl);

@@ -31,6 +31,14 @@ db::Database open_in_default(const QString& file_name, const QString& default_fo
     return db::Database::open_existing(path);
 }
 
+// A book that lacks a table fails here, not as an empty view later on.
+void check_book_tables(db::Database& book)
+{
+    for (const char* table : book_tables)
+        if (!book.has_table(QLatin1String(table)))
+            throw db::DbError(db::DbErrorCode::NoSuchTable, QStringLiteral("no such table: ") + QLatin1String(table));
+}
+
 db::Database open_or_fall_back(QString& folder, const QString& file_name, const QString& default_folder)
 {
     if (is_default(folder, default_folder))
@@ -67,6 +75,7 @@ std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& pro
         QString folder = settings.get(QStringLiteral("Database"), QStringLiteral("Path"), default_folder);
         const QString file_name = settings.get(QStringLiteral("Database"), QStringLiteral("Dbname"), default_database_file_name());
         db::Database database = open_or_fall_back(folder, file_name, default_folder);
+        check_book_tables(database);
         // Opening asks nothing of the keyring yet; the first secret read does.
         std::unique_ptr<secrets::SecretStore> store = secrets::open_secret_store(secrets::backend_from_environment());
         move_older_book_secrets(database, *store);

@@ -17,12 +17,39 @@ constexpr std::array<std::pair<const char*, const char*>, 7> listing_types = {{
     {"FixedPriceItem", "9"},
 }};
 
-constexpr std::array<std::pair<const char*, int>, 25> sites = {{
-    {"US", 0},         {"Canada", 2},       {"UK", 3},          {"Australia", 15},     {"Austria", 16},
-    {"Belgium_French", 23}, {"France", 71}, {"Germany", 77},    {"eBayMotors", 100},   {"Italy", 101},
-    {"Belgium_Dutch", 123}, {"Netherlands", 146}, {"Spain", 186}, {"Switzerland", 193}, {"Taiwan", 196},
-    {"HongKong", 201}, {"India", 203},      {"Ireland", 205},   {"Malaysia", 207},     {"CanadaFrench", 210},
-    {"Philippines", 211}, {"Poland", 212},  {"Singapore", 216}, {"Sweden", 218},       {"China", 223},
+// Each site's currency and country as the Trading API names them.
+struct SiteRow {
+    const char* name;
+    int number;
+    const char* currency;
+    const char* country;
+};
+constexpr std::array<SiteRow, 25> sites = {{
+    {"US", 0, "USD", "US"},
+    {"Canada", 2, "CAD", "CA"},
+    {"UK", 3, "GBP", "GB"},
+    {"Australia", 15, "AUD", "AU"},
+    {"Austria", 16, "EUR", "AT"},
+    {"Belgium_French", 23, "EUR", "BE"},
+    {"France", 71, "EUR", "FR"},
+    {"Germany", 77, "EUR", "DE"},
+    {"eBayMotors", 100, "USD", "US"},
+    {"Italy", 101, "EUR", "IT"},
+    {"Belgium_Dutch", 123, "EUR", "BE"},
+    {"Netherlands", 146, "EUR", "NL"},
+    {"Spain", 186, "EUR", "ES"},
+    {"Switzerland", 193, "CHF", "CH"},
+    {"Taiwan", 196, "TWD", "TW"},
+    {"HongKong", 201, "HKD", "HK"},
+    {"India", 203, "INR", "IN"},
+    {"Ireland", 205, "EUR", "IE"},
+    {"Malaysia", 207, "MYR", "MY"},
+    {"CanadaFrench", 210, "CAD", "CA"},
+    {"Philippines", 211, "PHP", "PH"},
+    {"Poland", 212, "PLN", "PL"},
+    {"Singapore", 216, "SGD", "SG"},
+    {"Sweden", 218, "SEK", "SE"},
+    {"China", 223, "CNY", "CN"},
 }};
 
 }
@@ -37,18 +64,27 @@ QString listing_type_code(const QString& ebay_name)
 
 std::optional<int> site_number(const QString& code)
 {
-    for (const auto& [name, number] : sites)
-        if (code == QLatin1String(name))
-            return number;
+    for (const SiteRow& site : sites)
+        if (code == QLatin1String(site.name))
+            return site.number;
     return std::nullopt;
 }
 
 QString site_code(int number)
 {
-    for (const auto& [name, n] : sites)
-        if (n == number)
-            return QString::fromLatin1(name);
+    for (const SiteRow& site : sites)
+        if (site.number == number)
+            return QString::fromLatin1(site.name);
     return {};
+}
+
+std::optional<TradingSite> trading_site(int number)
+{
+    for (const SiteRow& site : sites)
+        if (site.number == number)
+            return TradingSite{QString::fromLatin1(site.name), QString::fromLatin1(site.currency),
+                               QString::fromLatin1(site.country)};
+    return std::nullopt;
 }
 
 }

@@ -20,4 +20,13 @@ std::optional<int> site_number(const QString& site_code);
 // The other way; empty for an unknown number.
 QString site_code(int site_number);
 
+// What a Trading call names for a site: its SiteCodeType, CurrencyCodeType
+// and CountryCodeType ("Germany", "EUR", "DE"); nullopt for an unknown number.
+struct TradingSite {
+    QString site;
+    QString currency;
+    QString country;
+};
+std::optional<TradingSite> trading_site(int site_number);
+
 }

@@ -1,5 +1,6 @@
 #include "lister/lister_page.h"
 
+#include "lister/preferences/code_tables.h"
 #include "lister/preferences/field_rules.h"
 #include "lister/preferences/lister_preferences.h"
 #include "mainwindow/view_bar.h"
@@ -330,6 +331,16 @@ QWidget* ListerPage::shipping_tab()
         auto* label = new QLabel(box_caption(box), instant_purchase_);
         label->setBuddy(edit);
         form->addRow(label, edit);
+        if (box == Box::ship_insure_txt) {
+            // The insurance offered with the checkout details; a choice for
+            // this listing only, so nothing saves it.
+            auto* insurance = new QComboBox(instant_purchase_);
+            insurance->setObjectName(QStringLiteral("insurance_opt_combo"));
+            for (const char* text : texts<insurance_table.size()>(insurance_table))
+                insurance->addItem(QString::fromLatin1(text));
+            insurance->setToolTip(QStringLiteral("Insurance offered to the buyer"));
+            form->addRow(QStringLiteral("Insurance Option"), insurance);
+        }
         if (box == Box::Ipurhase_sales_tax_txt) {
             QComboBox* state = add_list(List::Ipurhase_Sale_tax_loc_combo, "Ipurhase_Sale_tax_loc_combo", instant_purchase_);
             state->setToolTip(QStringLiteral("Sales Tax Charged in this State"));

@@ -67,6 +67,8 @@ QString book_failure_cause(const db::DbError& error)
         {"database is locked", "the book is in use by another program"},
         {"database table is locked", "the book is in use by another program"},
     }};
+    if (const QString typed = error.cause(); !typed.isEmpty())
+        return typed;
     const QString message = error.message();
     for (const auto& [sqlite_text, cause] : causes)
         if (message.contains(QLatin1String(sqlite_text)))

@@ -105,7 +105,7 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
 }
 
 ListingRowWriter::ListingRowWriter(db::Database& db, QString userid, QString site, QDateTime now, qint64 offset_minutes)
-    : db_(db), userid_(std::move(userid)), site_(std::move(site)),
+    : db_(db), statements_(db), userid_(std::move(userid)), site_(std::move(site)),
       // eBay's times are wall times without a zone; now is compared the same way.
       now_(QDateTime(now.date(), now.time(), Qt::UTC)), now_text_(stored_time(now_)), offset_minutes_(offset_minutes)
 {
@@ -115,10 +115,7 @@ ListingRowWriter::~ListingRowWriter() = default;
 
 db::Statement& ListingRowWriter::statement(const QString& sql)
 {
-    auto found = statements_.find(sql);
-    if (found == statements_.end())
-        found = statements_.emplace(sql, std::make_unique<db::Statement>(db_.prepare(sql))).first;
-    return *found->second;
+    return statements_.get(sql);
 }
 
 namespace {
@@ -291,28 +288,49 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     }
     put("Completed", flag(completed));
 
-    QStringList names;
+    // The statement for this set of columns is prepared once per run; the
+    // names are the literals above, so their addresses make the key.
+    std::vector<const char*> names;
     QVariantList values;
+    names.reserve(c.size());
+    values.reserve(qsizetype(c.size()) + 1);
     for (auto& [name, value] : c) {
-        names << QLatin1String(name);
+        names.push_back(name);
         values << value;
     }
     if (adding) {
-        const QString marks = QStringLiteral("?, ").repeated(int(names.size())).chopped(2);
-        statement(QStringLiteral("INSERT INTO seller (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                  marks + QLatin1Char(')'))
-            .execute(values);
+        row_statement(inserts_, names, [&] {
+            QStringList list;
+            for (const char* name : names)
+                list << QLatin1String(name);
+            const QString marks = QStringLiteral("?, ").repeated(int(names.size())).chopped(2);
+            return QStringLiteral("INSERT INTO seller (") + list.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                   marks + QLatin1Char(')');
+        }).execute(values);
         return Outcome::Added;
     }
     values << row[0];
-    statement(QStringLiteral("UPDATE seller SET ") + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE rowid = ?"))
-        .execute(values);
+    row_statement(updates_, names, [&] {
+        QStringList list;
+        for (const char* name : names)
+            list << QLatin1String(name);
+        return QStringLiteral("UPDATE seller SET ") + list.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE rowid = ?");
+    }).execute(values);
     return Outcome::Updated;
 }
 
 QStringList ListingRowWriter::take_unreadable_items()
 {
     return std::exchange(unreadable_items_, {});
+}
+
+db::Statement& ListingRowWriter::row_statement(RowStatements& statements, const std::vector<const char*>& columns,
+                                               const std::function<QString()>& sql)
+{
+    auto found = statements.find(columns);
+    if (found == statements.end())
+        found = statements.emplace(columns, std::make_unique<db::Statement>(db_.prepare(sql()))).first;
+    return *found->second;
 }
 
 qint64 ebay_offset_minutes(db::Database& db)

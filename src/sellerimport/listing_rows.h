@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/money.h"
+#include "platform/db/database.h"
 #include "sellerimport/listing_rules.h"
 
 #include <QDateTime>
@@ -10,15 +11,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
-namespace gavelry::db {
-class Database;
-class Statement;
-}
 
 namespace gavelry::ebayapi {
 struct TradingItem;
@@ -76,16 +74,22 @@ public:
 
 private:
     using LookupRow = std::array<QVariant, 20>;
+    // Row statements by the columns they write, in order.
+    using RowStatements = std::map<std::vector<const char*>, std::unique_ptr<db::Statement>>;
     db::Statement& statement(const QString& sql);
+    db::Statement& row_statement(RowStatements& statements, const std::vector<const char*>& columns,
+                                 const std::function<QString()>& sql);
     std::optional<LookupRow> lookup(const QString& item);
 
     db::Database& db_;
+    db::StatementCache statements_;
     QString userid_;
     QString site_;
     QDateTime now_;
     QString now_text_;
     qint64 offset_minutes_;
-    std::map<QString, std::unique_ptr<db::Statement>> statements_;
+    RowStatements inserts_;
+    RowStatements updates_;
     QHash<QString, LookupRow> prefetched_;
     // Items prefetched whose first write has not come yet.
     QSet<QString> pending_;

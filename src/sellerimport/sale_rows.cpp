@@ -36,7 +36,7 @@ QString sale_row_address(const SaleTransaction& t)
 }
 
 SaleRowWriter::SaleRowWriter(db::Database& db, QString userid, QString site, QDateTime now)
-    : db_(db), userid_(std::move(userid)), site_(std::move(site)), now_text_(core::setting_date_time_text(now))
+    : statements_(db), userid_(std::move(userid)), site_(std::move(site)), now_text_(core::setting_date_time_text(now))
 {
 }
 
@@ -52,32 +52,35 @@ SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
     if ((t.out_of_range || !price || !charges) && !unreadable_items_.contains(t.item))
         unreadable_items_ << t.item;
     const QString note = status_log_note(t.checkout, t.last_modified);
-    const auto found = db_.rows(QStringLiteral("SELECT rowid, name, address, email, ship_cost, insure_cost, "
-                                               "total_charges, status_log FROM seller "
-                                               "WHERE item = ? AND username = ? AND transactionid = ? "
-                                               "ORDER BY rowid LIMIT 1"),
-                                {t.item, userid_, t.transaction_id});
-
-    if (!found.empty()) {
-        const db::Record& row = found.front();
+    enum Found { rowid, name, address, email, ship_cost, insure_cost, total_charges, status_log, found_columns };
+    db::Statement& lookup = statements_.get(QStringLiteral("SELECT rowid, name, address, email, ship_cost, insure_cost, "
+                                                           "total_charges, status_log FROM seller "
+                                                           "WHERE item = ? AND username = ? AND transactionid = ? "
+                                                           "ORDER BY rowid LIMIT 1"));
+    lookup.query({t.item, userid_, t.transaction_id});
+    if (lookup.next()) {
+        QVariantList row;
+        for (int i = 0; i < found_columns; ++i)
+            row << lookup.value(i);
+        lookup.finish();
         QStringList sets = {QStringLiteral("lastupdated = ?"), QStringLiteral("transactionid = ?")};
         QVariantList values = {now_text_, t.transaction_id};
         auto set = [&](const char* field, const QVariant& value) {
             sets << QLatin1String(field) + QStringLiteral(" = ?");
             values << value;
         };
-        if (blank(row[QStringLiteral("name")]))
+        if (blank(row[name]))
             set("name", sale_row_name(t.buyer_name));
-        if (blank(row[QStringLiteral("address")]))
+        if (blank(row[address]))
             set("address", sale_row_address(t));
         // A row with an e-mail address keeps its buyer; a no-sale text gives way.
-        if (!row[QStringLiteral("email")].toString().contains(QLatin1Char('@'))) {
+        if (!row[email].toString().contains(QLatin1Char('@'))) {
             set("email", t.buyer_email);
             set("Id", t.buyer_id);
             set("rating", t.feedback_score);
         }
-        core::Money ship = core::Money::from_db(row[QStringLiteral("ship_cost")]);
-        core::Money insure = core::Money::from_db(row[QStringLiteral("insure_cost")]);
+        core::Money ship = core::Money::from_db(row[ship_cost]);
+        core::Money insure = core::Money::from_db(row[insure_cost]);
         if (!t.shipping.is_zero()) {
             ship = t.shipping;
             set("ship_cost", ship.to_db());
@@ -89,24 +92,23 @@ SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
         // The charges are the shipping and insurance, unless the user has
         // entered charges of their own.
         const std::optional<core::Money> row_charges = ship.plus(insure);
-        if (core::Money::from_db(row[QStringLiteral("total_charges")]).is_zero() && row_charges)
+        if (core::Money::from_db(row[total_charges]).is_zero() && row_charges)
             set("total_charges", row_charges->to_db());
-        set("status_log", prepend_status_log(note, row[QStringLiteral("status_log")].toString()));
-        values << row[QStringLiteral("rowid")];
-        db_.execute(QStringLiteral("UPDATE seller SET ") + sets.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE rowid = ?"),
-                    values);
+        set("status_log", prepend_status_log(note, row[status_log].toString()));
+        values << row[rowid];
+        statements_.get(QStringLiteral("UPDATE seller SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"))
+            .execute(values);
         return Outcome::Updated;
     }
 
     const QVariant ship = t.shipping.is_zero() ? QVariant() : t.shipping.to_db();
     const QVariant insure = t.insurance.is_zero() ? QVariant() : t.insurance.to_db();
-    db_.execute(QStringLiteral("INSERT INTO seller (item, Title, \"End\", start, Completed, Length, Price, siteid, "
+    statements_.get(QStringLiteral("INSERT INTO seller (item, Title, \"End\", start, Completed, Length, Price, siteid, "
                                "Reserve_met, auction_type, email, Id, rating, quantity_sold, ship_cost, insure_cost, "
                                "total_tax, total_charges, total_purchase, pending, username, site, lastupdated, "
                                "transactionid, name, address, status_log) "
-                               "VALUES (?, ?, ?, ?, 1, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?)"),
-                {t.item, t.title, date_value(t.end), date_value(t.start),
+                               "VALUES (?, ?, ?, ?, 1, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?)"))
+        .execute({t.item, t.title, date_value(t.end), date_value(t.start),
                  t.start.isValid() && t.end.isValid() ? QVariant(core::days_between(t.start, t.end)) : QVariant(),
                  price ? price->to_db() : QVariant(), t.siteid, t.listing_type, t.buyer_email, t.buyer_id,
                  t.feedback_score, t.quantity, ship, insure, charges.value_or(core::Money()).to_db(), userid_, site_,

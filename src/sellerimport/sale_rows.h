@@ -1,16 +1,13 @@
 #pragma once
 
 #include "core/money.h"
+#include "platform/db/database.h"
 #include "sellerimport/checkout_note.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-namespace gavelry::db {
-class Database;
-}
 
 namespace gavelry::sellerimport {
 
@@ -66,7 +63,7 @@ public:
     QStringList take_unreadable_items();
 
 private:
-    db::Database& db_;
+    db::StatementCache statements_;
     QString userid_;
     QString site_;
     QString now_text_;

@@ -114,6 +114,9 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
     : QObject(parent), ctx_(ctx), seller_(ctx.db_main), bidder_(ctx.db_main)
 {
     ctx_.views = this;
+    // The view's total comes with its count, in one query.
+    seller_.set_sum_field(QStringLiteral("Price"));
+    bidder_.set_sum_field(QStringLiteral("Price"));
 }
 
 AuctionViews::~AuctionViews()
@@ -166,14 +169,19 @@ void AuctionViews::do_query()
         if (dc.record_count() > 0)
             dc.row(0);
     } catch (const db::DbError& e) {
-        // A condition the database cannot read shows the box; one naming a
-        // field this table lacks fails quietly, as the old view did. Either
-        // way the view is left empty rather than half-read.
+        // The view is left empty rather than half-read, and says why: a
+        // condition the database cannot parse is the filter's syntax box,
+        // anything else (a damaged book, a lock, a missing field) SQLite's reason.
         last_query_failed_ = true;
         dc.set_record_source(table, no_rows());
-        dc.refresh();
+        try {
+            dc.refresh();
+        } catch (const db::DbError&) {
+        }
         if (e.code() == db::DbErrorCode::Syntax)
             show_syntax_error();
+        else
+            show_database_error(e);
     }
     emit view_refreshed(shown);
 }
@@ -187,10 +195,16 @@ void AuctionViews::show_syntax_error()
     query_syntax_error_ = true;
 }
 
+void AuctionViews::show_database_error(const db::DbError& e)
+{
+    ctx_.prompter.critical(e.with_cause(QStringLiteral("The auctions of this view could not be read from the book.\n") + e.reason()),
+                           QStringLiteral("Database Error"));
+}
+
 bool AuctionViews::report_save_failure(const db::DbError& e)
 {
     // The old view dropped such edits without a word; say so instead.
-    ctx_.prompter.critical(QStringLiteral("The changes to this auction could not be saved.\n") + e.message(),
+    ctx_.prompter.critical(e.with_cause(QStringLiteral("The changes to this auction could not be saved.\n") + e.message()),
                            QStringLiteral("Unable to Save"));
     return false;
 }
@@ -232,16 +246,26 @@ void AuctionViews::records_returned()
 void AuctionViews::sum_grid()
 {
     total_ = core::Money();
-    // A view whose query failed shows no rows, so no total either.
+    // A view whose query failed shows no rows and has said why; no total either.
     if (!last_query_failed_) {
-        QString sql = QStringLiteral("SELECT SUM(Price) FROM \"%1\"").arg(table_name(ctx_.selection.layout()));
-        if (!where_clause_.empty())
-            sql += QStringLiteral(" WHERE ") + where_clause_.sql;
-        try {
-            total_ = core::Money::from_db(ctx_.db_main.scalar(sql, where_clause_.values));
-        } catch (const db::DbError&) {
-            // A condition this table cannot answer: the total stays zero.
+        const QString table = table_name(ctx_.selection.layout());
+        db::DataControl& dc = data_control(ctx_.selection.layout());
+        std::optional<QVariant> sum;
+        // The total read with the count serves while the rows are as they were.
+        if (dc.table() == table && dc.where() == where_clause_)
+            sum = dc.sum_if_unchanged();
+        if (!sum) {
+            QString sql = QStringLiteral("SELECT SUM(Price) FROM \"%1\"").arg(table);
+            if (!where_clause_.empty())
+                sql += QStringLiteral(" WHERE ") + where_clause_.sql;
+            try {
+                sum = ctx_.db_main.scalar(sql, where_clause_.values);
+            } catch (const db::DbError& e) {
+                show_database_error(e);
+            }
         }
+        if (sum)
+            total_ = core::Money::from_db(*sum);
     }
     ctx_.status_bar.show_total(QStringLiteral("Total: ") + total_.to_currency_string(ctx_.locale));
 }

@@ -125,6 +125,8 @@ signals:
 
 private:
     void show_syntax_error();
+    // Any other failure of the view's query, count or total, with SQLite's reason.
+    void show_database_error(const db::DbError& e);
     bool report_save_failure(const db::DbError& e);
     // Writes the data control's pending edits; a refusal is reported and the edits dropped.
     bool save_pending(ViewTable table);

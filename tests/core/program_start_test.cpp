@@ -100,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                       return other;
                   },
                   false, false},
+        StartCase{"BookWithoutBidder",
+                  [](const QString& other, const QString&) {
+                      test::create_book(other + "/lv.mdb");
+                      db::Database::open_existing(other + "/lv.mdb").execute("DROP TABLE Bidder");
+                      return other;
+                  },
+                  false, false},
         StartCase{"BookWithoutSetup",
                   [](const QString& other, const QString&) {
                       db::Database::create(other + "/lv.mdb", "CREATE TABLE Misc (refurl TEXT);", 1);

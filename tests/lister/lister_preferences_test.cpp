@@ -8,6 +8,8 @@
 #include <set>
 #include <QAbstractButton>
 #include <QTabWidget>
+#include <QApplication>
+#include "mainwindow/pages.h"
 
 using namespace gavelry;
 using test::ListerWindow;
@@ -378,6 +380,50 @@ TEST_F(ListerPage, ThePageIsPageFiveWithItsThreeTabsTipsAndFilledLists)
     EXPECT_EQ(t.w<QGroupBox>("Frame1_8").title(), "Instant Purchase");
     EXPECT_EQ(t.check("payby_chk", 11).text(), "Escrow");
     EXPECT_EQ(t.check("other_location_chk", 8).text(), "Central America/Mexico");
+}
+
+TEST_F(ListerPage, TheInsuranceListStandsBesideItsBoxAndIsNeverSaved)
+{
+    QComboBox& insurance = t.list("insurance_opt_combo");
+    QStringList entries;
+    for (int i = 0; i < insurance.count(); ++i)
+        entries << insurance.itemText(i);
+    EXPECT_EQ(entries, (QStringList{"No insurance option", "Not offered", "Optional", "Required", "Included in S&H"}));
+    EXPECT_EQ(insurance.currentText(), "No insurance option");
+    EXPECT_EQ(insurance.parentWidget(), t.box("ship_insure_txt").parentWidget());
+
+    t.option("shipping_cost_opt", 1).setChecked(true);
+    insurance.setCurrentIndex(3);
+    ASSERT_TRUE(t.save());
+    const db::Record required = t.row(test::shop);
+    insurance.setCurrentIndex(1);
+    ASSERT_TRUE(t.save());
+    EXPECT_EQ(t.row(test::shop).values(), required.values()) << "the choice is in no field";
+    t.pick(QStringLiteral("plainseller"));
+    t.pick(test::shop);
+    EXPECT_EQ(insurance.currentText(), "Not offered") << "loading the preferences leaves it alone";
+}
+
+TEST_F(ListerPage, EveryControlFitsAt1366x768)
+{
+    t.window.resize(1366, 768);
+    t.window.show();
+    t.window.set_current_page(mainwindow::lister_page);
+    QTabWidget& tabs = t.lister.page().SSTab2();
+    for (int tab = 0; tab < tabs.count(); ++tab) {
+        tabs.setCurrentIndex(tab);
+        QApplication::processEvents();
+        const QRect shown = tabs.currentWidget()->rect();
+        for (QWidget* control : tabs.currentWidget()->findChildren<QWidget*>()) {
+            if (control->objectName().isEmpty() || control->objectName().startsWith("qt_") || !control->isVisible())
+                continue;
+            const QRect at(control->mapTo(tabs.currentWidget(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(shown.contains(at)) << control->objectName().toStdString() << " on tab " << tab;
+            EXPECT_GE(control->width(), control->minimumSizeHint().width()) << control->objectName().toStdString();
+            EXPECT_GE(control->height(), control->minimumSizeHint().height()) << control->objectName().toStdString();
+        }
+    }
+    EXPECT_LE(t.window.height(), 768);
 }
 
 TEST_F(ListerPage, EveryControlIsReachedByTab)

@@ -1,12 +1,15 @@
 #include "main_window_fixture.h"
 
 #include "core/saved_view_file.h"
+#include "browser/browser_page.h"
 #include "mainwindow/pages.h"
+#include "platform/browser/browser_view.h"
 #include "mainwindow/view_bar.h"
 #include "mainwindow/window_load.h"
 #include "views/auction_views.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTabWidget>
 #include <QDateEdit>
 #include <QTableView>
@@ -291,4 +294,16 @@ TEST_F(FirstViewTest, ASavedStatusViewIsShownAndSummedAsItsListSays)
     expect_bar_describes_the_list(w, 2, "Total: $3.00");
 }
 
+}
+
+TEST_F(MainWindowTest, TheWebEngineStartsWhenTheBrowserPageIsFirstShown)
+{
+    auto& w = loaded();
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(w.browser(), nullptr);
+    EXPECT_FALSE(w.browser()->browser().engine_started());
+    w.set_current_page(mainwindow::browser_page);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.browser()->browser().engine_started());
 }

@@ -158,7 +158,7 @@ TEST_F(SellerListBar, QuickImportAloneStillShowsItsOwnBoxes)
     book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
     click(3);
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet."));
+    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("You may not be connected to the Internet.\n")));
     EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/secrets/secret_store.h"
+#include "support/book_lock.h"
 
 #include <QApplication>
 #include <functional>
@@ -223,7 +224,9 @@ TEST_P(BookRefusesTheRows, TheBoxKeepsItsTextAndSaysWhy)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
     const QString text = shown()[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Error occurred at auction 2200100"))) << text.toStdString();
+    // A refused write may stop the page before its first row (the transaction
+    // takes the write lock at its start), so the item named may be none.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error occurred at auction "))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(" with message \nDisk or network error.\n") + QLatin1String(GetParam().cause)))
         << text.toStdString();
     EXPECT_EQ(count(), 0) << "the page's rows are rolled back";
@@ -299,6 +302,18 @@ TEST_F(SellerListingImportTest, AClosedPortShowsTheConnectionBoxes)
     EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("You may not be connected to the Internet.\n")));
     EXPECT_TRUE(shown()[0].text.contains(QLatin1String("port 1"))) << shown()[0].text.toStdString();
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
+}
+
+TEST_F(SellerListingImportTest, ABookLockedByAnotherProgramPastTheTimeOutSaysSoUnderTheGenericText)
+{
+    production.add_items({lamp("220000000001")});
+    test::OtherProgramLock other(book.path(), std::chrono::milliseconds(6000));
+    run();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
+    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("Disk or network error.\nthe book is in use by another program")))
+        << shown()[0].text.toStdString();
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
 }
 

@@ -125,17 +125,79 @@ TEST_F(ViewsTest, AQueryTheDatabaseCannotReadShowsTheSyntaxBoxAndStaysFlagged)
     EXPECT_TRUE(views->query_syntax_error());
 }
 
-TEST_F(ViewsTest, AFieldTheTableLacksEmptiesTheViewWithoutABox)
+TEST_F(ViewsTest, AFieldTheTableLacksEmptiesTheViewAndSaysWhy)
 {
     show("Seller", "bob99", "eBay", "All Auctions");
     views->set_where_clause({"Seller_id = ?", {"x"}});
     views->do_query();
     views->records_returned();
     views->sum_grid();
-    EXPECT_TRUE(book.prompter.shown.empty());
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(book.prompter.shown[0].title, "Database Error");
+    EXPECT_EQ(book.prompter.shown[0].text, "The auctions of this view could not be read from the book.\n"
+                                           "no such column: Seller_id");
     EXPECT_FALSE(views->query_syntax_error());
     EXPECT_EQ(book.status_bar.status(), "Records Returned: 0");
     EXPECT_EQ(book.status_bar.total(), "Total: $0.00");
+}
+
+TEST_F(ViewsTest, ATotalTheBookCannotAddIsShownNotZeroed)
+{
+    book.db().execute("UPDATE seller SET Price = 9000000000000000000 WHERE username = 'bob99'");
+    show("Seller", "bob99", "eBay", "All Auctions");
+    ASSERT_FALSE(book.prompter.shown.empty());
+    EXPECT_EQ(book.prompter.shown[0].title, "Database Error");
+    EXPECT_TRUE(book.prompter.shown[0].text.endsWith("integer overflow")) << book.prompter.shown[0].text.toStdString();
+}
+
+TEST_F(ViewsTest, TheTotalReadWithTheCountFollowsARowChangedSince)
+{
+    show("Seller", "o'neil", "eBay", "Auctions Ended - Transaction Completed");
+    EXPECT_EQ(book.status_bar.total(), "Total: $262,143.99");
+    book.db().execute("UPDATE seller SET Price = Price + 10000 WHERE username = ? AND site = 'eBay' AND Completed = 1 "
+                      "AND Trans_comp = 1", {"o'neil"});
+    views->sum_grid();
+    EXPECT_NE(book.status_bar.total(), "Total: $262,143.99");
+    EXPECT_TRUE(book.prompter.shown.empty());
+}
+
+TEST_F(ViewsTest, ABookWithThreeDamagedPagesShowsABoxNamingTheDamage)
+{
+    // Enough rows for the table to span many pages, written in the order of their end.
+    {
+        db::Transaction tx(book.db());
+        for (int i = 0; i < 3000; ++i)
+            book.db().execute("INSERT INTO seller (item, Title, username, site, \"End\", transactionid) VALUES (?, ?, 'bob99', 'eBay', ?, 0)",
+                              {QString::number(500000 + i), QString("A long title to fill the pages, number %1").arg(i).repeated(3),
+                               QDateTime(QDate(2027, 1, 1), QTime(0, 0)).addSecs(60 * i).toString("yyyy-MM-dd HH:mm:ss")});
+        tx.commit();
+    }
+    // The three last leaves of seller hold the latest ends: the view's first screen.
+    QList<qint64> pages;
+    for (const auto& r : book.db().rows("SELECT pageno FROM dbstat WHERE name = 'seller' AND pagetype = 'leaf' ORDER BY path DESC LIMIT 3"))
+        pages << r.value_at(0).toLongLong();
+    ASSERT_EQ(pages.size(), 3);
+    const qint64 page_size = book.db().scalar("PRAGMA page_size").toLongLong();
+    book.db().scalar("PRAGMA wal_checkpoint(TRUNCATE)");
+    {
+        QFile file(book.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        for (const qint64 page : pages) {
+            file.seek((page - 1) * page_size);
+            file.write(QByteArray(int(page_size), '\xA5'));
+        }
+    }
+    // Another program's commit makes the open connection read the file afresh.
+    {
+        db::Database other = db::Database::open_existing(book.path());
+        other.execute(QString("PRAGMA user_version = %1").arg(other.user_version()));
+    }
+    show("Seller", "bob99", "eBay", "All Auctions");
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, "Database Error");
+    EXPECT_TRUE(book.prompter.shown[0].text.contains("malformed")) << book.prompter.shown[0].text.toStdString();
+    EXPECT_EQ(book.status_bar.status(), "Records Returned: 0");
 }
 
 TEST_F(ViewsTest, SavingPendingEditsWaitsWhileAnImportWritesSellerRows)

@@ -2,22 +2,6 @@
 
 namespace gavelry::lister {
 
-std::optional<QString> code_of(std::span<const CodeRow> table, const QString& text)
-{
-    for (const CodeRow& row : table)
-        if (text == QLatin1String(row.text))
-            return QString::fromLatin1(row.code);
-    return std::nullopt;
-}
-
-std::optional<QString> text_of(std::span<const CodeRow> table, const QString& code)
-{
-    for (const CodeRow& row : table)
-        if (code == QLatin1String(row.code))
-            return QString::fromLatin1(row.text);
-    return std::nullopt;
-}
-
 std::optional<QString> site_text(qint64 id)
 {
     if (id == none_site_id)

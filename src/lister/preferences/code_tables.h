@@ -8,7 +8,6 @@
 #include <QString>
 #include <array>
 #include <optional>
-#include <span>
 
 namespace gavelry::lister {
 
@@ -19,27 +18,31 @@ struct CodeRow {
 
 // The eBay listing sites. The thirteen rows the site list offers come first,
 // in list order; "Japan" and "Taiwan" can only be shown as the list's text.
+// A bulk listing request names the site by its letter code and its
+// currency by the legacy API's currency text.
 struct SiteRow {
     const char* text;
     int id;
+    const char* bulk_code;
+    const char* bulk_currency;
 };
 inline constexpr int listed_site_count = 13;
 inline constexpr std::array<SiteRow, 15> site_table{{
-    {"United States", 0},
-    {"Canada", 2},
-    {"United Kingdom", 3},
-    {"Australia", 15},
-    {"Austria", 16},
-    {"Belgium (Dutch)", 123},
-    {"Belgium (French)", 23},
-    {"France", 71},
-    {"Germany", 77},
-    {"Italy", 101},
-    {"Netherlands", 146},
-    {"Spain", 186},
-    {"Switzerland", 193},
-    {"Japan", 104},
-    {"Taiwan", 196},
+    {"United States", 0, "us", "$"},
+    {"Canada", 2, "ca", "C $"},
+    {"United Kingdom", 3, "uk", "3"},
+    {"Australia", 15, "au", "AU $"},
+    {"Austria", 16, "at", "7"},
+    {"Belgium (Dutch)", 123, "be", "7"},
+    {"Belgium (French)", 23, "be", "7"},
+    {"France", 71, "fr", "7"},
+    {"Germany", 77, "de", "7"},
+    {"Italy", 101, "it", "7"},
+    {"Netherlands", 146, "nl", "7"},
+    {"Spain", 186, "es", "7"},
+    {"Switzerland", 193, "ch", "13"},
+    {"Japan", 104, "jp", "6"},
+    {"Taiwan", 196, "tw", "41"},
 }};
 // A stored site id 1 is shown as "None", and "None" saves as 0 (United States).
 inline constexpr int none_site_id = 1;
@@ -170,13 +173,32 @@ inline constexpr std::array<CodeRow, 2> gift_icon_table{{
     {"Gift Service", "1"},
 }};
 
-// "Counter Style" and "None" both store one blank.
-inline constexpr std::array<CodeRow, 5> counter_table{{
-    {"Counter Style", " "},
-    {"None", " "},
-    {"Honesty Style", "1"},
-    {"Green Led", "2"},
-    {"Hidden", "3"},
+// "Counter Style" and "None" both store one blank. A bulk listing request
+// sends its own code ("-1" for no style chosen); a Trading call sends the
+// HitCounter that the old SDK's number meant (4 for no style chosen).
+struct CounterRow {
+    const char* text;
+    const char* code;
+    const char* bulk_code;
+    const char* hit_counter;
+};
+inline constexpr std::array<CounterRow, 5> counter_table{{
+    {"Counter Style", " ", "-1", "CustomCode"},
+    {"None", " ", "0", "NoHitCounter"},
+    {"Honesty Style", "1", "1", "HonestyStyle"},
+    {"Green Led", "2", "2", "GreenLED"},
+    {"Hidden", "3", "3", "Hidden"},
+}};
+
+// The insurance list beside the insurance box, with the legacy API's
+// InsuranceOption; the first row sends none. It is no preference: nothing
+// stores it.
+inline constexpr std::array<CodeRow, 5> insurance_table{{
+    {"No insurance option", ""},
+    {"Not offered", "0"},
+    {"Optional", "1"},
+    {"Required", "2"},
+    {"Included in S&H", "3"},
 }};
 
 // What the lists show after the window's load, before any account is loaded.
@@ -234,10 +256,33 @@ inline constexpr std::array<DisplayFlag, 8> display_flags{{
     {"shiptorecipient", 7},
 }};
 
-// The row whose text is exactly `text` (case, blanks and punctuation count).
-std::optional<QString> code_of(std::span<const CodeRow> table, const QString& text);
+// The first row whose text is exactly `text` (case, blanks and punctuation
+// count); nullptr when none.
+template <class Table>
+constexpr const typename Table::value_type* row_of(const Table& table, const QString& text)
+{
+    for (const auto& row : table)
+        if (text == QLatin1String(row.text))
+            return &row;
+    return nullptr;
+}
+// The code of the row whose text is exactly `text`.
+template <class Table>
+std::optional<QString> code_of(const Table& table, const QString& text)
+{
+    if (const auto* row = row_of(table, text))
+        return QString::fromLatin1(row->code);
+    return std::nullopt;
+}
 // The text of the row whose code is exactly `code`.
-std::optional<QString> text_of(std::span<const CodeRow> table, const QString& code);
+template <class Table>
+std::optional<QString> text_of(const Table& table, const QString& code)
+{
+    for (const auto& row : table)
+        if (code == QLatin1String(row.code))
+            return QString::fromLatin1(row.text);
+    return std::nullopt;
+}
 // The site list's text for a stored id ("None" for 1), and the id a text saves as.
 std::optional<QString> site_text(qint64 id);
 std::optional<int> site_id(const QString& text);

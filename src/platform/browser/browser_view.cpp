@@ -30,6 +30,20 @@ private:
 
 BrowserView::BrowserView(QWidget* parent) : QWidget(parent)
 {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void BrowserView::showEvent(QShowEvent* event)
+{
+    start_engine();
+    QWidget::showEvent(event);
+}
+
+void BrowserView::start_engine()
+{
+    if (view_)
+        return;
     // A profile of its own without a storage name keeps nothing on disk:
     // the accept page's address carries the user's token.
     profile_ = std::make_unique<QWebEngineProfile>();
@@ -42,10 +56,7 @@ BrowserView::BrowserView(QWidget* parent) : QWidget(parent)
     page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     page_->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_.get());
+    layout()->addWidget(view_.get());
 
     connect(page_.get(), &QWebEnginePage::loadStarted, this, [this] {
         progress_ = 0;
@@ -103,13 +114,34 @@ QUrl BrowserView::url_for(const QString& address)
 
 void BrowserView::navigate(const QString& address)
 {
+    start_engine();
     page_->setUrl(url_for(address));
 }
 
-void BrowserView::back() { page_->triggerAction(QWebEnginePage::Back); }
-void BrowserView::forward() { page_->triggerAction(QWebEnginePage::Forward); }
-void BrowserView::reload() { page_->triggerAction(QWebEnginePage::Reload); }
-void BrowserView::stop() { page_->triggerAction(QWebEnginePage::Stop); }
+// Before the engine starts there is no history and nothing loading.
+void BrowserView::back()
+{
+    if (page_)
+        page_->triggerAction(QWebEnginePage::Back);
+}
+
+void BrowserView::forward()
+{
+    if (page_)
+        page_->triggerAction(QWebEnginePage::Forward);
+}
+
+void BrowserView::reload()
+{
+    if (page_)
+        page_->triggerAction(QWebEnginePage::Reload);
+}
+
+void BrowserView::stop()
+{
+    if (page_)
+        page_->triggerAction(QWebEnginePage::Stop);
+}
 
 QString BrowserView::title() const
 {
@@ -118,7 +150,7 @@ QString BrowserView::title() const
 
 QString BrowserView::location() const
 {
-    return page_->url().toString(QUrl::FullyEncoded);
+    return page_ ? page_->url().toString(QUrl::FullyEncoded) : QString();
 }
 
 bool BrowserView::allow_navigation(const QUrl& url, bool main_frame)

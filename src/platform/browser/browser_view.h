@@ -25,6 +25,8 @@ class GuardedPage;
 // Pages from local files run without JavaScript and read no other local
 // file, since they show text that came from outside; their remote pictures
 // still load.
+// The web engine is started the first time the view is shown or asked to
+// navigate, not with the window: starting it is most of a cold start.
 class BrowserView : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +49,8 @@ public:
     int progress() const { return progress_; }
 
     static QUrl url_for(const QString& address);
+    // Whether the web engine behind the view has been started.
+    bool engine_started() const { return view_ != nullptr; }
 
 signals:
     void before_navigate(gavelry::web::NavigationRequest& request);
@@ -57,8 +61,13 @@ signals:
     void load_stopped();
     void progress_changed(int percent);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     friend class GuardedPage;
+    // Builds the profile, the page and the view once.
+    void start_engine();
     bool allow_navigation(const QUrl& url, bool main_frame);
     void finish_load(bool ok);
 

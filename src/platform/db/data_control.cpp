@@ -38,14 +38,35 @@ void DataControl::refresh()
 {
     pages_.clear();
     pending_.clear();
-    const QString sql = QStringLiteral("SELECT count(*)") + select_sql();
-    count_ = db_.scalar(sql, where_.values).toLongLong();
+    sum_.reset();
+    if (sum_field_.isEmpty()) {
+        count_ = db_.scalar(QStringLiteral("SELECT count(*)") + select_sql(), where_.values).toLongLong();
+    } else {
+        // One pass for the count and the total; the change count dates the total.
+        const QString sql = QStringLiteral("SELECT count(*), SUM(\"") + sum_field_ + QStringLiteral("\"), total_changes()") + select_sql();
+        Statement st = db_.prepare(sql);
+        st.query(where_.values);
+        if (st.next()) {
+            count_ = st.value(0).toLongLong();
+            sum_ = st.value(1);
+            sum_changes_ = st.value(2).isNull() ? -1 : st.value(2).toLongLong();
+        } else {
+            count_ = 0;
+        }
+    }
     // The field names come from the table itself, so an empty view still has them.
     QStringList names;
     for (const Record& r : db_.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table_}))
         names.append(r.value_at(0).toString());
     fields_ = std::make_shared<const FieldList>(names);
     current_ = count_ > 0 ? 0 : -1;
+}
+
+std::optional<QVariant> DataControl::sum_if_unchanged()
+{
+    if (!sum_ || sum_changes_ < 0 || db_.total_changes() != sum_changes_)
+        return std::nullopt;
+    return sum_;
 }
 
 void DataControl::load_page(qint64 page)

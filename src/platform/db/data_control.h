@@ -24,11 +24,17 @@ public:
     const SqlCondition& where() const { return where_; }
     const QString& order_sql() const { return order_sql_; }
 
+    // A column whose sum refresh() reads in the same query as the count.
+    void set_sum_field(const QString& field) { sum_field_ = field; }
+
     // Re-reads the count and forgets cached rows; the current row becomes the
     // first (or none on an empty result). Pending edits are dropped.
     void refresh();
 
     qint64 record_count() const { return count_; }
+    // The sum read by the last refresh(), while no row has changed through
+    // this connection since; nullopt otherwise.
+    std::optional<QVariant> sum_if_unchanged();
     // Rows in view order, fetched on demand.
     const Record& row(qint64 index);
     qint64 rowid_at(qint64 index);
@@ -68,6 +74,9 @@ private:
     SqlCondition where_;
     QString order_sql_;
     qint64 count_ = 0;
+    QString sum_field_;
+    std::optional<QVariant> sum_;
+    qint64 sum_changes_ = -1;
     qint64 current_ = -1;
     std::shared_ptr<const FieldList> fields_;
     // page number -> rows and their rowids

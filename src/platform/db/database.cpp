@@ -4,25 +4,176 @@
 #include "platform/db/private_files.h"
 #include "platform/db/recordset.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUuid>
+#include <sqlite3.h>
 
 namespace gavelry::db {
+
+// The statement prepared on the connection's own SQLite handle; values are
+// bound the way Qt's driver binds them, so what is stored is the same.
+struct NativeStatement {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+
+    NativeStatement() = default;
+    NativeStatement(const NativeStatement&) = delete;
+    NativeStatement& operator=(const NativeStatement&) = delete;
+    ~NativeStatement() { sqlite3_finalize(stmt); }
+
+    // nullptr when the driver gives no SQLite handle.
+    static std::unique_ptr<NativeStatement> prepare(const QSqlDatabase& connection, const QString& sql);
+    qint64 execute(const QVariantList& values, const QString& sql, QVariant& last_insert_id);
+    DbError error(int code, const QString& sql) const;
+    void bind(int index, const QVariant& value, const QString& sql);
+};
+
+namespace {
+
+// A null of any kind Qt's driver stores as NULL.
+bool stored_as_null(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime: return static_cast<const QDateTime*>(v.constData())->isNull();
+    case QMetaType::QDate: return static_cast<const QDate*>(v.constData())->isNull();
+    case QMetaType::QTime: return static_cast<const QTime*>(v.constData())->isNull();
+    case QMetaType::QUuid: return static_cast<const QUuid*>(v.constData())->isNull();
+    default: return false;
+    }
+}
+
+int bind_text(sqlite3_stmt* stmt, int index, const QString& text)
+{
+    return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+}
+
+}
+
+std::unique_ptr<NativeStatement> NativeStatement::prepare(const QSqlDatabase& connection, const QString& sql)
+{
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    auto native = std::make_unique<NativeStatement>();
+    native->db = *static_cast<sqlite3* const*>(handle.constData());
+    if (!native->db)
+        return nullptr;
+    const void* tail = nullptr;
+    const int rc = sqlite3_prepare16_v2(native->db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &native->stmt, &tail);
+    if (rc != SQLITE_OK)
+        throw native->error(rc, sql);
+    if (tail && !QString::fromUtf16(static_cast<const char16_t*>(tail)).trimmed().isEmpty())
+        throw DbError(DbErrorCode::Other, QStringLiteral("Unable to execute multiple statements at a time (") + sql + QLatin1Char(')'));
+    return native;
+}
+
+DbError NativeStatement::error(int code, const QString& sql) const
+{
+    return DbError::from_sql(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                                       QString::number(code)),
+                             sql);
+}
+
+void NativeStatement::bind(int index, const QVariant& value, const QString& sql)
+{
+    int rc = SQLITE_OK;
+    if (stored_as_null(value)) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::QByteArray: {
+            const auto* bytes = static_cast<const QByteArray*>(value.constData());
+            rc = sqlite3_bind_blob(stmt, index, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool: rc = sqlite3_bind_int(stmt, index, value.toInt()); break;
+        case QMetaType::Double: rc = sqlite3_bind_double(stmt, index, value.toDouble()); break;
+        case QMetaType::UInt:
+        case QMetaType::LongLong: rc = sqlite3_bind_int64(stmt, index, value.toLongLong()); break;
+        case QMetaType::QDateTime: rc = bind_text(stmt, index, value.toDateTime().toString(Qt::ISODateWithMs)); break;
+        case QMetaType::QTime: rc = bind_text(stmt, index, value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"))); break;
+        case QMetaType::QString: {
+            const auto* text = static_cast<const QString*>(value.constData());
+            rc = sqlite3_bind_text16(stmt, index, text->utf16(), int(text->size() * sizeof(char16_t)), SQLITE_STATIC);
+            break;
+        }
+        default: rc = bind_text(stmt, index, value.toString()); break;
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw error(rc, sql);
+}
+
+qint64 NativeStatement::execute(const QVariantList& values, const QString& sql, QVariant& last_insert_id)
+{
+    if (!stmt) // only blanks or a comment
+        return 0;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (sqlite3_bind_parameter_count(stmt) != values.size())
+        throw DbError(DbErrorCode::Other, QStringLiteral("Parameter count mismatch (") + sql + QLatin1Char(')'));
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i], sql);
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) {
+        const DbError e = error(rc, sql);
+        sqlite3_reset(stmt);
+        throw e;
+    }
+    const qint64 affected = sqlite3_changes(db);
+    const qint64 id = sqlite3_last_insert_rowid(db);
+    last_insert_id = id ? QVariant(id) : QVariant();
+    // Done with it: no read or lock stays behind.
+    sqlite3_reset(stmt);
+    return affected;
+}
 
 Statement::Statement(QSqlDatabase db, const QString& sql) : sql_(sql), query_(db)
 {
     query_.setForwardOnly(true);
-    if (!query_.prepare(sql))
-        throw DbError::from_sql(query_.lastError(), sql);
+    // Queries are read through the driver; anything else is written natively.
+    const QString start = sql.trimmed().left(6);
+    const bool reads = start.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
+                       || start.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive);
+    if (!reads)
+        native_ = NativeStatement::prepare(db, sql);
+    if (!native_) {
+        if (!query_.prepare(sql))
+            throw DbError::from_sql(query_.lastError(), sql);
+        query_prepared_ = true;
+    }
 }
+
+Statement::Statement(Statement&& other) noexcept
+    : sql_(std::move(other.sql_)), query_(std::move(other.query_)), last_insert_id_(std::move(other.last_insert_id_)),
+      native_(std::move(other.native_)), query_prepared_(other.query_prepared_)
+{
+}
+
+Statement::~Statement() = default;
 
 void Statement::bind_and_exec(const QVariantList& values)
 {
+    // A statement prepared natively is prepared for reading the first time it is read.
+    if (!query_prepared_) {
+        if (!query_.prepare(sql_))
+            throw DbError::from_sql(query_.lastError(), sql_);
+        query_prepared_ = true;
+    }
     for (int i = 0; i < values.size(); ++i)
         query_.bindValue(i, values[i]);
     if (!query_.exec())
@@ -31,6 +182,8 @@ void Statement::bind_and_exec(const QVariantList& values)
 
 qint64 Statement::execute(const QVariantList& values)
 {
+    if (native_)
+        return native_->execute(values, sql_, last_insert_id_);
     bind_and_exec(values);
     const qint64 affected = query_.numRowsAffected();
     // finish() forgets the insert id, so keep it first.
@@ -42,6 +195,14 @@ qint64 Statement::execute(const QVariantList& values)
 void Statement::query(const QVariantList& values)
 {
     bind_and_exec(values);
+}
+
+Statement& StatementCache::get(const QString& sql)
+{
+    auto found = statements_.find(sql);
+    if (found == statements_.end())
+        found = statements_.emplace(sql, std::make_unique<Statement>(db_.prepare(sql))).first;
+    return *found->second;
 }
 
 QSqlDatabase Database::connect(const QString& path, bool create)
@@ -86,8 +247,26 @@ Database Database::open_existing(const QString& path)
         throw DbError(DbErrorCode::NotADatabase, QStringLiteral("Unrecognized database format '") + path + QStringLiteral("': ") + e.message());
     }
     db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    db.scalar(QStringLiteral("PRAGMA synchronous = FULL"));
+    db.use_write_ahead_log();
     return db;
+}
+
+void Database::use_write_ahead_log()
+{
+    // Readers then never block a writer (a second instance, a backup), and a
+    // commit needs no sync of the whole file. A book that cannot switch (a
+    // read-only folder has no room for the log) keeps its journal.
+    QString mode;
+    try {
+        mode = scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString();
+    } catch (const DbError&) {
+    }
+    // With the log, NORMAL loses no committed row on a crash of the program;
+    // only a power cut can take back the last commits. A journal needs FULL.
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        scalar(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    else
+        scalar(QStringLiteral("PRAGMA synchronous = FULL"));
 }
 
 Database Database::create(const QString& path, const QString& script, int user_version)
@@ -108,6 +287,7 @@ Database Database::create(const QString& path, const QString& script, int user_v
             db.execute(QStringLiteral("PRAGMA user_version = %1").arg(user_version));
             tx.commit();
         }
+        db.use_write_ahead_log();
         return db;
     } catch (...) {
         QFile::remove(path);
@@ -116,7 +296,8 @@ Database Database::create(const QString& path, const QString& script, int user_v
 }
 
 Database::Database(Database&& other) noexcept
-    : db_(std::move(other.db_)), path_(std::move(other.path_)), connection_name_(std::move(other.connection_name_))
+    : db_(std::move(other.db_)), path_(std::move(other.path_)), connection_name_(std::move(other.connection_name_)),
+      transaction_depth_(other.transaction_depth_)
 {
     other.db_ = QSqlDatabase();
     other.connection_name_.clear();
@@ -129,6 +310,7 @@ Database& Database::operator=(Database&& other) noexcept
         db_ = std::move(other.db_);
         path_ = std::move(other.path_);
         connection_name_ = std::move(other.connection_name_);
+        transaction_depth_ = other.transaction_depth_;
         other.db_ = QSqlDatabase();
         other.connection_name_.clear();
     }
@@ -234,6 +416,11 @@ bool Database::has_column(const QString& table, const QString& column)
                   {table, column}).toInt() > 0;
 }
 
+qint64 Database::total_changes()
+{
+    return scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+}
+
 int Database::user_version()
 {
     return scalar(QStringLiteral("PRAGMA user_version")).toInt();
@@ -259,16 +446,34 @@ void Database::backup_to(const QString& target_path)
 Transaction::Transaction(Database& db) : db_(db)
 {
     name_ = QStringLiteral("tx_") + QUuid::createUuid().toString(QUuid::Id128);
-    db_.execute(QStringLiteral("SAVEPOINT ") + name_);
+    // The outermost one takes the write lock at once, so it waits (busy
+    // time-out) for another program's write instead of failing later when a
+    // read inside it would have to turn into a write.
+    if (db_.transaction_depth_ == 0)
+        db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        db_.execute(QStringLiteral("SAVEPOINT ") + name_);
+    } catch (...) {
+        if (db_.transaction_depth_ == 0)
+            db_.execute(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    outermost_ = db_.transaction_depth_ == 0;
+    ++db_.transaction_depth_;
 }
 
 Transaction::~Transaction()
 {
     if (done_)
         return;
+    --db_.transaction_depth_;
     try {
+        // Back to the savepoint rather than a plain ROLLBACK, which would
+        // abort the reads still open on the connection.
         db_.execute(QStringLiteral("ROLLBACK TO ") + name_);
         db_.execute(QStringLiteral("RELEASE ") + name_);
+        if (outermost_)
+            db_.execute(QStringLiteral("COMMIT"));
     } catch (...) {
         // Nothing sensible to do in a destructor; SQLite ends the transaction with the connection.
     }
@@ -277,7 +482,19 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     db_.execute(QStringLiteral("RELEASE ") + name_);
+    --db_.transaction_depth_;
     done_ = true;
+    if (!outermost_)
+        return;
+    try {
+        db_.execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            db_.execute(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 }

@@ -7,17 +7,25 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace gavelry::db {
 
+class Database;
 class Recordset;
+
+struct NativeStatement;
 
 // A prepared statement for loops that run one statement many times.
 class Statement {
 public:
     Statement(QSqlDatabase db, const QString& sql);
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    ~Statement();
 
     // Binds the values in placeholder order and runs it. Returns rows affected.
     qint64 execute(const QVariantList& values = {});
@@ -25,6 +33,8 @@ public:
     void query(const QVariantList& values = {});
     bool next() { return query_.next(); }
     QVariant value(int i) const { return query_.value(i); }
+    // Ends a query before its last row, so it holds no read.
+    void finish() { query_.finish(); }
     // The rowid of the last row that execute() inserted.
     QVariant last_insert_id() const { return last_insert_id_; }
 
@@ -34,6 +44,22 @@ private:
     QString sql_;
     QSqlQuery query_;
     QVariant last_insert_id_;
+    // Writes go to SQLite directly where the connection allows: binding
+    // through the driver costs more than the write itself in an import.
+    std::unique_ptr<NativeStatement> native_;
+    bool query_prepared_ = false;
+};
+
+// Statements kept by their SQL, for a run that uses a few of them many times.
+class StatementCache {
+public:
+    explicit StatementCache(Database& db) : db_(db) {}
+    // Prepared the first time this SQL is asked for.
+    Statement& get(const QString& sql);
+
+private:
+    Database& db_;
+    std::map<QString, std::unique_ptr<Statement>> statements_;
 };
 
 // The one open connection to a book file.
@@ -70,6 +96,8 @@ public:
     Recordset open_table(const QString& table, const SqlCondition& where = {}, const QString& order_sql = {});
 
     bool has_table(const QString& table);
+    // Rows changed through this connection since it opened.
+    qint64 total_changes();
     bool has_column(const QString& table, const QString& column);
     int user_version();
 
@@ -80,16 +108,19 @@ public:
     QSqlDatabase& connection() { return db_; }
 
 private:
+    friend class Transaction;
     Database(QSqlDatabase db, QString path);
+    void use_write_ahead_log();
     static QSqlDatabase connect(const QString& path, bool create);
     void close();
 
     QSqlDatabase db_;
     QString path_;
     QString connection_name_;
+    int transaction_depth_ = 0;
 };
 
-// RAII transaction; savepoints make it nest. Rolls back unless committed.
+// RAII write transaction; savepoints make it nest. Rolls back unless committed.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -102,6 +133,7 @@ public:
 private:
     Database& db_;
     QString name_;
+    bool outermost_ = false;
     bool done_ = false;
 };
 

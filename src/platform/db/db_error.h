@@ -18,21 +18,32 @@ enum class DbErrorCode {
     Syntax,
     NoCurrentRow,   // a field was read or written with no current row
     ReadOnly,       // an edit on a record set that has no single table behind it
+    Busy,           // another program held a lock on the book past the busy time-out
+    ReadOnlyFile,   // the book file or its folder cannot be written
+    DiskFull,       // the disk has no room for the write
     Other,
 };
 
 class DbError : public std::runtime_error {
 public:
-    DbError(DbErrorCode code, const QString& message);
+    DbError(DbErrorCode code, const QString& message, const QString& reason = {});
 
     DbErrorCode code() const { return code_; }
     QString message() const { return message_; }
+    // The database's own words, without the statement it was running.
+    QString reason() const { return reason_.isEmpty() ? message_ : reason_; }
+    // The cause in a person's words where one is known ("the disk is full"),
+    // for the line under a box's own generic text; "" otherwise.
+    QString cause() const;
+    // The text with the cause on a line of its own under it, when one is known.
+    QString with_cause(const QString& text) const;
 
     static DbError from_sql(const QSqlError& error, const QString& context = {});
 
 private:
     DbErrorCode code_;
     QString message_;
+    QString reason_;
 };
 
 }

@@ -12,6 +12,7 @@ struct SqlCondition {
     QVariantList values;
 
     bool empty() const { return sql.trimmed().isEmpty(); }
+    bool operator==(const SqlCondition& other) const = default;
 
     // "a AND b", keeping both value lists in placeholder order.
     SqlCondition operator&&(const SqlCondition& other) const;

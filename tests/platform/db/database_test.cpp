@@ -2,12 +2,18 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "support/book_lock.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+using namespace gavelry;
 using namespace gavelry::db;
 
 namespace {
@@ -291,4 +297,109 @@ TEST_F(DatabaseTest, BackupCopiesTheOpenBook)
     Database other = Database::open_existing(copy);
     EXPECT_EQ(other.scalar("SELECT item FROM seller").toString(), "7");
     EXPECT_THROW(db->backup_to(copy), DbError);
+}
+
+TEST_F(DatabaseTest, BookIsKeptWithAWriteAheadLogAndNormalSync)
+{
+    Database again = Database::open_existing(path);
+    EXPECT_EQ(again.scalar("PRAGMA journal_mode").toString(), "wal");
+    EXPECT_EQ(again.scalar("PRAGMA synchronous").toInt(), 1);
+}
+
+TEST_F(DatabaseTest, CommittedRowsStillInTheLogReachABackupAndAnotherConnection)
+{
+    {
+        Transaction tx(*db);
+        for (int i = 0; i < 50; ++i)
+            db->execute("INSERT INTO seller (item) VALUES (?)", {QString::number(i)});
+        tx.commit();
+    }
+    // The rows sit in the log, not yet in the book file itself.
+    ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+    Database reader = Database::open_existing(path);
+    EXPECT_EQ(reader.scalar("SELECT count(*) FROM seller").toInt(), 50);
+
+    const QString copy = dir.path() + "/copy.db";
+    db->backup_to(copy);
+    // The copy stands alone: moved away from any log file it still has every row.
+    const QString moved = dir.path() + "/moved/copy.db";
+    QDir().mkpath(dir.path() + "/moved");
+    ASSERT_TRUE(QFile::copy(copy, moved));
+    EXPECT_FALSE(QFileInfo::exists(moved + "-wal"));
+    Database alone = Database::open_existing(moved);
+    EXPECT_EQ(alone.scalar("SELECT count(*) FROM seller").toInt(), 50);
+}
+
+TEST_F(DatabaseTest, AWriteWaitsForAnotherProgramsWriteEvenAfterARead)
+{
+    test::OtherProgramLock other(path, std::chrono::milliseconds(600));
+    // A read before the write inside one transaction must not turn into an
+    // immediate "database is locked".
+    Transaction tx(*db);
+    const int before = db->scalar("SELECT count(*) FROM seller").toInt();
+    db->execute("INSERT INTO seller (item) VALUES ('mine')");
+    tx.commit();
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM seller").toInt(), 2);
+}
+
+TEST_F(DatabaseTest, ALockHeldPastTheTimeOutSaysTheBookIsInUse)
+{
+    test::OtherProgramLock other(path, std::chrono::milliseconds(6000));
+    try {
+        Transaction tx(*db);
+        db->execute("INSERT INTO seller (item) VALUES ('mine')");
+        tx.commit();
+        FAIL() << "expected the lock to outlast the time-out";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), DbErrorCode::Busy) << e.message().toStdString();
+        EXPECT_EQ(e.cause(), "the book is in use by another program");
+        EXPECT_EQ(e.with_cause("Disk or network error."), "Disk or network error.\nthe book is in use by another program");
+    }
+}
+
+TEST_F(DatabaseTest, WrittenValuesAreStoredAsQtsDriverStoresThem)
+{
+    struct Case {
+        const char* name;
+        QVariant value;
+        const char* type;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"NullVariant", QVariant(), "null", ""},
+        {"NullText", QVariant(QString()), "null", ""},
+        {"EmptyText", QVariant(QString("")), "text", ""},
+        {"TextWithQuote", QVariant(QString("o'neil ü")), "text", "o'neil ü"},
+        {"Int", QVariant(42), "integer", "42"},
+        {"Bool", QVariant(true), "integer", "1"},
+        {"LongLong", QVariant(qint64(9000000000000LL)), "integer", "9000000000000"},
+        {"Double", QVariant(2.5), "real", "2.5"},
+        {"Date", QVariant(QDate(2026, 12, 1)), "text", "2026-12-01"},
+        {"NullDate", QVariant(QDate()), "null", ""},
+        {"Bytes", QVariant(QByteArray("ab")), "blob", "ab"},
+    };
+    // A column without a type keeps each value's own storage class.
+    db->execute("CREATE TABLE kinds (v)");
+    for (const Case& c : cases) {
+        db->execute("DELETE FROM kinds");
+        db->execute("INSERT INTO kinds (v) VALUES (?)", {c.value});
+        const auto rows = db->rows("SELECT typeof(v), CAST(v AS TEXT) FROM kinds");
+        ASSERT_EQ(rows.size(), 1u) << c.name;
+        EXPECT_EQ(rows[0].value_at(0).toString(), c.type) << c.name;
+        EXPECT_EQ(rows[0].value_at(1).toString(), c.stored) << c.name;
+    }
+}
+
+TEST_F(DatabaseTest, AWriteReportsItsRowsAndInsertIdAndAFailureLeavesNoLock)
+{
+    auto insert = db->prepare("INSERT INTO seller (item) VALUES (?)");
+    insert.execute({"1"});
+    EXPECT_EQ(insert.last_insert_id().toLongLong(), db->scalar("SELECT max(rowid) FROM seller").toLongLong());
+    EXPECT_EQ(db->execute("UPDATE seller SET Title = 'x'"), 1);
+    EXPECT_THROW(db->execute("INSERT INTO seller (Completed) VALUES (NULL)"), DbError);
+    EXPECT_THROW(db->execute("INSERT INTO seller (item) VALUES (?)", {}), DbError);
+    // Another connection can still write: the failed statements hold nothing.
+    Database other = Database::open_existing(path);
+    EXPECT_EQ(other.execute("INSERT INTO seller (item) VALUES ('2')"), 1);
 }

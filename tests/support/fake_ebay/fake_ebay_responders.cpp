@@ -394,6 +394,17 @@ std::string set_child(pugi::xml_node parent, const char* name, const std::string
     return value;
 }
 
+// eBay's time `days` after the time stamp, "YYYY-MM-DDTHH:MM:SS.000Z".
+std::string ebay_time_after(const std::string& timestamp, int days)
+{
+    const std::time_t at = parse_ebay_time(timestamp).value_or(0) + std::time_t(days) * 24 * 3600;
+    char text[32];
+    std::tm utc{};
+    gmtime_r(&at, &utc);
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
+    return text;
+}
+
 // Lists a copy of the request's Item (AddItem) or of a stored one (RelistItem)
 // under a new ItemID, starting now for its ListingDuration.
 Reply list_item(const Call& call, State& state, pugi::xml_node source)
@@ -403,12 +414,7 @@ Reply list_item(const Call& call, State& state, pugi::xml_node source)
     const std::string id = set_child(item, "ItemID", std::to_string(state.next_item_id++));
     const std::string duration = item.child_value("ListingDuration");
     const int days = duration.size() > 5 && duration.rfind("Days_", 0) == 0 ? std::stoi(duration.substr(5)) : 7;
-    const std::time_t start = parse_ebay_time(call.timestamp).value_or(0);
-    const std::time_t end = start + std::time_t(days) * 24 * 3600;
-    char end_text[32];
-    std::tm utc{};
-    gmtime_r(&end, &utc);
-    std::strftime(end_text, sizeof end_text, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
+    const std::string end_text = ebay_time_after(call.timestamp, days);
     pugi::xml_node details = item.child("ListingDetails") ? item.child("ListingDetails") : item.append_child("ListingDetails");
     set_child(details, "StartTime", call.timestamp);
     set_child(details, "EndTime", end_text);
@@ -419,8 +425,46 @@ Reply list_item(const Call& call, State& state, pugi::xml_node source)
                         fees(item.child_value("Currency")));
 }
 
+// The legacy listing calls: the item's fields stand directly in <request>.
+// A missing title, category or minimum bid is an error of severity 1, as
+// the legacy API marked the errors that stopped a call.
+Reply legacy_add_item(const Call& call, State& state)
+{
+    for (const char* tag : {"Title", "Category", "MinimumBid"})
+        if (trimmed(call.value(tag)).empty())
+            return {200, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><eBay>" +
+                             element("EBayTime", legacy_time(call.timestamp)) + "<Errors><Error>" + element("Code", "37") +
+                             element("SeverityCode", "1") + element("ShortMessage", "Input data is invalid.") +
+                             element("LongMessage", std::string("Input data for tag <") + tag + "> is invalid or missing.") +
+                             "</Error></Errors></eBay>"};
+    const std::string duration = call.value("Duration");
+    const int days = all_digits(duration) ? std::stoi(duration) : 30;
+    const std::string end = ebay_time_after(call.timestamp, days);
+    std::string id = "0";
+    if (call.name == "AddItem") {
+        ItemSpec spec;
+        spec.item_id = id = std::to_string(state.next_item_id++);
+        spec.title = call.value("Title");
+        spec.category_id = call.value("Category");
+        spec.start_price = spec.current_price = call.value("MinimumBid");
+        const std::string type = call.value("Type");
+        spec.listing_type = type == "2" ? "Dutch" : type == "7" ? "StoresFixedPrice" : type == "9" ? "FixedPriceItem" : "Chinese";
+        spec.start_time = ebay_time_after(call.timestamp, 0);
+        spec.end_time = end;
+        state.items.push_back(stored_item(item_xml(spec)));
+    }
+    std::string fees = "<Fees>";
+    for (const auto& [name, amount] : state.legacy_listing_fees)
+        fees += element(name, amount);
+    fees += "</Fees>";
+    return ok(call, "<Item>" + element("Id", id) + element("StartTime", legacy_time(call.timestamp)) +
+                        element("EndTime", legacy_time(end)) + fees + "</Item>");
+}
+
 Reply add_item(const Call& call, State& state)
 {
+    if (call.legacy)
+        return legacy_add_item(call, state);
     const pugi::xml_node item = call.root.child("Item");
     if (!item || item.child_value("Title")[0] == '\0')
         return invalid_input(call, "Input data for tag <Item.Title> is invalid or missing.");

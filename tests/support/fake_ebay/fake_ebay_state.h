@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gavelry::fake_ebay {
@@ -105,6 +106,10 @@ struct State {
     std::map<std::string, std::vector<std::string>> buyer_lists;
     // The ItemID that the next AddItem or RelistItem gets.
     long long next_item_id = 300000000001;
+    // The fees a legacy VerifyAddItem or AddItem reply lists, by element
+    // name, in this order.
+    std::vector<std::pair<std::string, std::string>> legacy_listing_fees = {{"InsertionFee", "0.30"},
+                                                                            {"ListingFee", "0.30"}};
     std::vector<std::string> logo_urls = {"https://pics.example.invalid/logo-small.gif"};
 
     // What SetReturnURL stored, GetReturnURL shows.

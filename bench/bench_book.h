@@ -1,0 +1,32 @@
+#pragma once
+
+// The large seller book the benchmarks share: 200,000 rows over five
+// accounts, in every status, ends spread over a year.
+#include "platform/db/database.h"
+
+#include <QString>
+
+namespace gavelry::bench {
+
+inline constexpr int book_rows = 200000;
+inline constexpr int book_accounts = 5;
+
+inline void fill_seller_rows(db::Database& db, int rows = book_rows, int accounts = book_accounts)
+{
+    db::Transaction tx(db);
+    auto st = db.prepare("INSERT INTO seller (item, Title, username, site, Completed, Trans_comp, pending, template, Price,"
+                         " start, \"End\", transactionid) VALUES (?, ?, ?, 'eBay', ?, ?, ?, ?, ?, ?, ?, 0)");
+    for (int i = 0; i < rows; ++i) {
+        const int kind = (i / accounts) % 10; // 0-3 running, 4-6 ended, 7-8 complete, 9 unsubmitted
+        const QString end = QStringLiteral("2026-%1-%2 %3:00:00")
+                                .arg(1 + i % 12, 2, 10, QChar('0'))
+                                .arg(1 + (i / 12) % 28, 2, 10, QChar('0'))
+                                .arg(i % 24, 2, 10, QChar('0'));
+        st.execute({QString::number(100000000000LL + i), QStringLiteral("Lot %1 of assorted things").arg(i),
+                    QStringLiteral("user%1").arg(i % accounts), kind >= 4 && kind <= 8 ? 1 : 0, kind >= 7 && kind <= 8 ? 1 : 0,
+                    kind == 9 ? 1 : 0, kind == 9 && (i / accounts / 10) % 2 == 0 ? 1 : 0, qint64(i % 1000) * 10000 + 9900, end, end});
+    }
+    tx.commit();
+}
+
+}

@@ -1,0 +1,171 @@
+#include "submit/bulk_item_data.h"
+
+#include "core/legacy_numbers.h"
+#include "ebayapi/xml_text.h"
+#include "lister/editor/sell_page.h"
+#include "submit/listing_codes.h"
+#include "submit/request_text.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace gavelry::submit {
+
+namespace {
+
+class RequestLines {
+public:
+    void line(const QString& text) { text_ += text + QStringLiteral("\r\n"); }
+    void line(const char* text) { line(QString::fromLatin1(text)); }
+    // "<name>escaped value</name>"
+    void element(QStringView name, QStringView value) { line(ebayapi::xml_element(name, value)); }
+    void flag(bool on, const char* text)
+    {
+        if (on)
+            line(text);
+    }
+    QString finish(const char* last) { return text_ + QString::fromLatin1(last); }
+
+private:
+    QString text_;
+};
+
+}
+
+std::optional<QString> schedule_time_gmt(const QDate& date, const QString& time_text)
+{
+    static const QRegularExpression hh_mm(QStringLiteral("^\\d\\d:\\d\\d$"));
+    if (!date.isValid() || !hh_mm.match(time_text).hasMatch())
+        return std::nullopt;
+    const QTime time = QTime::fromString(time_text, QStringLiteral("HH:mm"));
+    if (!time.isValid())
+        return std::nullopt;
+    const QDateTime local(date, time, Qt::LocalTime);
+    if (!local.isValid())
+        return std::nullopt;
+    return local.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const UuidSource& make_uuid)
+{
+    BulkItemData out;
+    for (const QString& control : e.missing_controls)
+        out.problems << control;
+    const QString uuid = new_listing_uuid(make_uuid);
+    const auto site = listing_site(e.site);
+    if (!site)
+        out.problems << QStringLiteral("Country Location (Currency)");
+    else
+        out.site_id = site->site_id;
+
+    RequestLines r;
+    r.line("<?xml version='1.0' encoding='utf-8'?>");
+    r.line("<request>");
+    r.line("<ErrorLevel>1</ErrorLevel>");
+    r.line("<DetailLevel>0</DetailLevel>");
+    r.line("<Verb>VerifyAddItem</Verb>");
+    r.line(QStringLiteral("<Title>") + ebayapi::cdata_section(lister::escape_listing_text(e.title)) + QStringLiteral("</Title>"));
+    r.element(u"Category", e.category);
+    r.element(u"Category2", e.category2);
+    r.line(QStringLiteral("<Description>") + ebayapi::cdata_section(e.description + e.description_footer) + QStringLiteral("</Description>"));
+    r.element(u"SubtitleText", e.subtitle);
+    // Already escaped: escaping it again would send "&amp;amp;".
+    r.line(QStringLiteral("<Location>") + lister::escape_listing_text(e.location) + QStringLiteral("</Location>"));
+    r.element(u"Quantity", e.quantity);
+    r.element(u"Country", site ? site->bulk_code : QString());
+    r.element(u"MinimumBid", e.minimum_bid);
+    r.element(u"Duration", e.duration);
+    r.element(u"SiteId", site ? QString::number(site->site_id) : QString());
+    if (site)
+        r.element(u"Currency", site->bulk_currency);
+    r.flag(e.payby[0], "<PayPalAccepted>1</PayPalAccepted>");
+    r.element(u"PayPalEmailAddress", e.paypal);
+    r.flag(e.payby[1], "<MOCashiers>1</MOCashiers>");
+    r.flag(e.payby[2], "<PersonalCheck>1</PersonalCheck>");
+    r.flag(e.payby[3], "<VisaMaster>1</VisaMaster>");
+    r.flag(e.payby[5], "<COD>1</COD>");
+    r.flag(e.payby[4], "<Discover>1</Discover>");
+    r.flag(e.payby[8], "<AmEx>1</AmEx>");
+    r.flag(e.payby[10], "<PaymentSeeDescription>1</PaymentSeeDescription>");
+    r.flag(e.payby[9], "<PaymentOther>1</PaymentOther>");
+    if (e.picurl && !e.picurl->isEmpty())
+        r.element(u"PictureURL", *e.picurl);
+    r.element(u"ReservePrice", e.reserve);
+    r.flag(e.display[2], "<Private>1</Private>");
+    r.flag(e.display[3], "<SuperFeatured >1</SuperFeatured >");
+    r.flag(e.display[1], "<Featured>1</Featured>");
+    r.flag(e.display[4], "<Highlight>1</Highlight>");
+    r.flag(e.display[0], "<BoldTitle>1</BoldTitle>");
+    if (e.gallery[0]) {
+        r.line("<Gallery>0</Gallery>");
+    } else {
+        r.line(e.gallery[1] ? "<Gallery>1</Gallery>" : "<GalleryFeatured >1</GalleryFeatured >");
+        r.element(u"GalleryURL", e.gallery_url);
+    }
+
+    if (e.sell_format[0])
+        r.line(core::leading_number(e.quantity) > 1 ? "<Type>2</Type>" : "<Type>1</Type>");
+    r.flag(e.sell_format[1], "<Type>9</Type>");
+    r.flag(e.sell_format[2], "<Type>7</Type>");
+    const auto counter = counter_codes(e.counter);
+    r.element(u"Counter", counter ? counter->bulk : QString());
+    if (!e.buy_it_now.isEmpty())
+        r.element(u"BuyItNowPrice", e.buy_it_now);
+    if (!e.escrow[2])
+        r.line(e.escrow[0] ? "<Escrow>1</Escrow>" : "<EscrowBySeller>1</EscrowBySeller>");
+    r.element(u"GiftIcon", gift_icon_code(e.gift_icon).value_or(QString()));
+    r.flag(e.display[5], "<GiftWrap>1</GiftWrap>");
+    r.flag(e.display[6], "<GiftExpressShipping>1</GiftExpressShipping>");
+    r.flag(e.display[7], "<GiftShipToRecipient>1</GiftShipToRecipient>");
+    if (e.ship_destination[0]) {
+        r.line("<ShippingOption>SiteOnly</ShippingOption>");
+    } else if (e.ship_destination[1]) {
+        r.line("<ShippingOption>WorldWide</ShippingOption>");
+    } else {
+        r.line("<ShippingOption>SitePlusRegions</ShippingOption>");
+        static constexpr std::array<const char*, 9> ship_to{
+            "<ShipToNorthAmerica>1</ShipToNorthAmerica>", "<ShipToEurope>1</ShipToEurope>",
+            "<ShipToOceania>1</ShipToOceania>",           "<ShipToAsia>1</ShipToAsia>",
+            "<ShipToSouthAmerica>1</ShipToSouthAmerica>", "<ShipToCaribbean>1</ShipToCaribbean>",
+            "<ShipToAfrica>1</ShipToAfrica>",             "<ShipToMiddleEast>1</ShipToMiddleEast>",
+            "<ShipToLatinAmerica>1</ShipToLatinAmerica>"};
+        for (std::size_t i = 0; i < ship_to.size(); ++i)
+            r.flag(e.other_location[i], ship_to[i]);
+    }
+    r.element(u"Region", region_code(e.region).value_or(QString()));
+    r.flag(e.payshipping[0], "<BuyerPaysActual>1</BuyerPaysActual>");
+    r.flag(e.payshipping[1], "<BuyerPayBySellerFixed>1</BuyerPayBySellerFixed>");
+    r.flag(e.payshipping[2], "<SellerPays>1</SellerPays>");
+    r.flag(e.payshipping[3], "<ShipTermsSeeDescription>1</ShipTermsSeeDescription>");
+    if (!e.schedule[0]) {
+        const auto gmt = schedule_time_gmt(e.schedule_date, e.schedule_time);
+        if (!gmt)
+            out.problems << QStringLiteral("Schedule");
+        r.element(u"ScheduleTime", gmt.value_or(QString()));
+    }
+    if (e.shipping_cost[0])
+        r.line("<CheckoutDetailsSpecified>0</CheckoutDetailsSpecified>");
+    if (e.shipping_cost[1]) {
+        r.line("<CheckoutDetailsSpecified>1</CheckoutDetailsSpecified>");
+        r.element(u"ShippingHandlingCosts", e.shipping_handling);
+        r.element(u"AdditionalShippingCosts", e.additional_shipping);
+        const QString insurance = insurance_option(e.insurance).value_or(QString());
+        if (!insurance.isEmpty()) {
+            r.element(u"InsuranceOption", insurance);
+            if (insurance == QLatin1String("1") || insurance == QLatin1String("2"))
+                r.element(u"InsuranceFee", e.insurance_fee);
+        }
+        r.element(u"SalesTaxState", sales_tax_state(e.sales_tax_state).value_or(QString()));
+        r.element(u"SalesTaxPercent", e.sales_tax_percent);
+        r.line(QStringLiteral("<CheckoutInstructions>") + ebayapi::cdata_section(e.checkout_instructions) +
+               QStringLiteral("</CheckoutInstructions>"));
+        r.flag(e.payby[6], "<ShippingInTax>1</ShippingInTax>");
+    }
+    r.element(u"UUID", uuid);
+    r.line("<Version>2</Version>");
+    out.text = r.finish("</request>");
+    return out;
+}
+
+}

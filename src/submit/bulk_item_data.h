@@ -1,0 +1,35 @@
+#pragma once
+
+#include "submit/listing_editor_snapshot.h"
+#include "submit/listing_uuid.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace gavelry::submit {
+
+// A bulk listing request as it is stored in seller.Bulk_data: without
+// credentials (with_credentials adds them when it is sent).
+struct BulkItemData {
+    QString text;
+    // Captions of the fields the request could not be formed from. With any
+    // problem nothing may be stored or sent.
+    QStringList problems;
+    // The editor's site, for Bulk_list_siteid; nullopt when the site is not
+    // in the table.
+    std::optional<int> site_id;
+};
+
+// The request for the listing the snapshot holds, one element a line (CR LF
+// after each but the last), verb "VerifyAddItem". Every plain value is
+// escaped once; the description (with the account's footer) and the
+// checkout instructions go into CDATA sections, the title as escaped_markup
+// does it. A scheduled start typed in local time is sent as GMT.
+BulkItemData create_bulk_item_data(const ListingEditorSnapshot& editor, const UuidSource& make_uuid = &QUuid::createUuid);
+
+// The schedule boxes' local date and "HH:MM" as eBay's "YYYY-MM-DD HH:MM:SS"
+// in GMT; nullopt when they form no time.
+std::optional<QString> schedule_time_gmt(const QDate& date, const QString& time_text);
+
+}

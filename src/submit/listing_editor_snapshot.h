@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <optional>
+
+class QWidget;
+
+namespace gavelry::submit {
+
+// What the listing builders read of the Lister page, read once, so that a
+// request is built from one consistent state of the editor. Texts are kept
+// as typed; a check box counts only when fully ticked, an option when on.
+struct ListingEditorSnapshot {
+    QString title;             // title_txt_2
+    QString category;          // category_no_txt_0
+    QString category2;         // category_no_txt_1
+    QString description;       // Description1_txt_2
+    QString subtitle;          // subtitle_txt
+    QString location;          // location_txt_1
+    QString quantity;          // Quantity_txt_2
+    QString minimum_bid;       // Minbid_txt_2
+    QString reserve;           // Reserve_txt_2
+    QString duration;          // duration_lst_1
+    QString buy_it_now;        // buy_it_now_txt
+    QString paypal;            // paypal_txt
+    QString gallery_url;       // image_loc_txt_2
+
+    QString site;              // country_loc_combo
+    QString region;            // list_region_combo
+    QString gift_icon;         // gift_icon_combo
+    QString counter;           // counter_combo
+    QString sales_tax_state;   // Ipurhase_Sale_tax_loc_combo
+    QString insurance;         // insurance_opt_combo
+    QString shipping_service;  // Shipping_service_combo (the SDK listing's)
+
+    std::array<bool, 12> payby{};           // payby_chk_0 .. 11
+    std::array<bool, 10> display{};         // display_chk_0 .. 9 (8 unused)
+    std::array<bool, 9> other_location{};   // other_location_chk_0 .. 8
+    std::array<bool, 4> payshipping{};      // payshipping_chk_0 .. 3
+    std::array<bool, 3> gallery{};          // gallery_opt_0 .. 2
+    std::array<bool, 3> sell_format{};      // Sell_format_opt_0 .. 2
+    std::array<bool, 3> escrow{};           // Escrow_opt_0 .. 2
+    std::array<bool, 3> ship_destination{}; // Ship_destination_opt_0 .. 2
+    std::array<bool, 2> shipping_cost{};    // shipping_cost_opt_0, 1
+    std::array<bool, 2> schedule{};         // Schedule_opt_0, 1
+
+    QDate schedule_date;       // ctDate1
+    QString schedule_time;     // ctDEdit1_5, "HH:MM"
+
+    QString shipping_handling; // Ipurhase_S_and_H_txt
+    QString additional_shipping; // Ipurhase_Add_ship_txt
+    QString insurance_fee;     // ship_insure_txt
+    QString sales_tax_percent; // Ipurhase_sales_tax_txt
+    QString checkout_instructions; // Ipurhase_return_policy_txt
+
+    // The account's description_footer (Null reads as empty) and the seller
+    // row's picurl (nullopt for Null, kept apart from empty).
+    QString description_footer;
+    std::optional<QString> picurl;
+
+    // Controls the page did not have, by name: nothing can be built from a
+    // page that lacks them.
+    QStringList missing_controls;
+};
+
+// Reads the page's controls by object name.
+ListingEditorSnapshot read_listing_editor(const QWidget& page, const QVariant& description_footer,
+                                          const QVariant& picurl);
+
+}

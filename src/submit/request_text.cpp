@@ -1,0 +1,94 @@
+#include "submit/request_text.h"
+
+#include "ebayapi/legacy_request.h"
+#include "ebayapi/xml_text.h"
+
+namespace gavelry::submit {
+
+namespace {
+
+const QString cdata_open = QStringLiteral("<![CDATA[");
+const QString cdata_close = QStringLiteral("]]>");
+const QString crlf = QStringLiteral("\r\n");
+
+// Where an element stands in the text: from its opening tag to the end of
+// its closing tag, with its content between.
+struct ElementSpan {
+    qsizetype start = -1;
+    qsizetype content_start = -1;
+    qsizetype content_end = -1;
+    qsizetype end = -1;
+};
+
+// The first element `name` at or after `from` that is markup: text inside a
+// CDATA section is passed over, so a description holding "<Verb>" is never
+// taken for the verb.
+std::optional<ElementSpan> find_element(const QString& text, QStringView name, qsizetype from = 0)
+{
+    const QString open = QLatin1Char('<') + name.toString() + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + name.toString() + QLatin1Char('>');
+    qsizetype at = from;
+    while (at < text.size()) {
+        const qsizetype tag = text.indexOf(open, at);
+        const qsizetype section = text.indexOf(cdata_open, at);
+        if (tag < 0)
+            return std::nullopt;
+        if (section >= 0 && section < tag) {
+            const qsizetype section_end = text.indexOf(cdata_close, section + cdata_open.size());
+            if (section_end < 0)
+                return std::nullopt;
+            at = section_end + cdata_close.size();
+            continue;
+        }
+        const qsizetype content = tag + open.size();
+        const qsizetype closing = text.indexOf(close, content);
+        if (closing < 0)
+            return std::nullopt;
+        return ElementSpan{tag, content, closing, closing + close.size()};
+    }
+    return std::nullopt;
+}
+
+}
+
+std::optional<QString> request_verb(const QString& request)
+{
+    const auto verb = find_element(request, u"Verb");
+    if (!verb)
+        return std::nullopt;
+    return request.mid(verb->content_start, verb->content_end - verb->content_start);
+}
+
+QString with_verb(const QString& request, const QString& verb)
+{
+    const auto found = find_element(request, u"Verb");
+    if (!found)
+        return request;
+    QString out = request;
+    out.replace(found->content_start, found->content_end - found->content_start, ebayapi::xml_escape(verb));
+    return out;
+}
+
+QString with_credentials(const QString& request, bool use_auth, const ebayapi::AccountLogin& login)
+{
+    QString out = request;
+    for (const QStringView name : {u"RequestToken", u"RequestUserId", u"RequestPassword"}) {
+        while (const auto found = find_element(out, name)) {
+            qsizetype end = found->end;
+            if (out.mid(end, crlf.size()) == crlf)
+                end += crlf.size();
+            out.remove(found->start, end - found->start);
+        }
+    }
+    const QString opening = QStringLiteral("<request>");
+    qsizetype at = out.indexOf(opening);
+    if (at < 0)
+        return out;
+    at += opening.size();
+    if (out.mid(at, crlf.size()) == crlf)
+        at += crlf.size();
+    out.insert(at, ebayapi::legacy_credentials(use_auth, login, crlf));
+    return out;
+}
+
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Pieces of the stored bulk listing request that are written or changed as
+// text, so that the stored request keeps its lines byte for byte.
+
+#include "ebayapi/account_login.h"
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace gavelry::submit {
+
+// The text of the request's <Verb> element (outside any CDATA section);
+// nullopt when it has none.
+std::optional<QString> request_verb(const QString& request);
+// The request with that element alone holding `verb`; unchanged without one.
+QString with_verb(const QString& request, const QString& verb);
+
+// The request as it is sent: the account's credentials (the token with
+// "Use Auth", else user id and password) on lines of their own after
+// "<request>"; credential lines an older stored request still holds are
+// taken out first.
+QString with_credentials(const QString& request, bool use_auth, const ebayapi::AccountLogin& login);
+
+}

@@ -1,0 +1,67 @@
+#include "submit/request_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+using submit::with_credentials;
+
+namespace {
+
+const QString stored = QStringLiteral(
+    "<?xml version='1.0' encoding='utf-8'?>\r\n<request>\r\n<ErrorLevel>1</ErrorLevel>\r\n<DetailLevel>0</DetailLevel>\r\n"
+    "<Verb>VerifyAddItem</Verb>\r\n<Title><![CDATA[<RequestToken>x</RequestToken>]]></Title>\r\n<Version>2</Version>\r\n</request>");
+
+ebayapi::AccountLogin login()
+{
+    return {QStringLiteral("bits'n'bobs"), QStringLiteral("pa<ss>"), QStringLiteral("Ag&tok"), QStringLiteral("15")};
+}
+
+}
+
+TEST(RequestText, CredentialsGoOnTheirOwnLinesAfterTheRequestElement)
+{
+    const QString token = with_credentials(stored, true, login());
+    EXPECT_TRUE(token.startsWith(QStringLiteral(
+        "<?xml version='1.0' encoding='utf-8'?>\r\n<request>\r\n<RequestToken>Ag&amp;tok</RequestToken>\r\n<ErrorLevel>1")));
+    EXPECT_EQ(token.count(QStringLiteral("<RequestToken>")), 2) << "one element, one inside the title's CDATA";
+    EXPECT_FALSE(token.contains("RequestUserId"));
+
+    const QString user = with_credentials(stored, false, login());
+    EXPECT_TRUE(user.contains(QStringLiteral("<request>\r\n<RequestUserId>bits&apos;n&apos;bobs</RequestUserId>\r\n"
+                                             "<RequestPassword>pa&lt;ss&gt;</RequestPassword>\r\n<ErrorLevel>")));
+    EXPECT_EQ(user.count(QStringLiteral("<RequestToken>")), 1) << "the title keeps its text";
+    EXPECT_TRUE(user.contains(QStringLiteral("<Title><![CDATA[<RequestToken>x</RequestToken>]]></Title>")));
+}
+
+TEST(RequestText, AnOlderTextsCredentialLinesAreReplacedNotDoubled)
+{
+    QString older = stored;
+    older.replace(QStringLiteral("<request>\r\n"),
+                  QStringLiteral("<request>\r\n<RequestUserId>olduser</RequestUserId>\r\n<RequestPassword>oldpass</RequestPassword>\r\n"));
+
+    const QString resent = with_credentials(older, false, login());
+    EXPECT_EQ(resent.count(QStringLiteral("<RequestPassword>")), 1);
+    EXPECT_EQ(resent.count(QStringLiteral("<RequestUserId>")), 1);
+    EXPECT_FALSE(resent.contains("oldpass"));
+    EXPECT_EQ(resent, with_credentials(stored, false, login()));
+
+    const QString by_token = with_credentials(older, true, login());
+    EXPECT_FALSE(by_token.contains("RequestPassword"));
+    EXPECT_EQ(by_token, with_credentials(stored, true, login()));
+    EXPECT_EQ(with_credentials(by_token, true, login()), by_token) << "sending twice changes nothing";
+}
+
+TEST(RequestText, VerbIsReadAndChangedOnlyInItsElement)
+{
+    const QString text = QStringLiteral("<request>\r\n<Description><![CDATA[<Verb>AddItem</Verb>]]></Description>\r\n"
+                                        "<Verb>VerifyAddItem</Verb>\r\n</request>");
+    EXPECT_EQ(submit::request_verb(text), "VerifyAddItem");
+    const QString changed = submit::with_verb(text, QStringLiteral("AddItem"));
+    EXPECT_EQ(changed, QStringLiteral("<request>\r\n<Description><![CDATA[<Verb>AddItem</Verb>]]></Description>\r\n"
+                                      "<Verb>AddItem</Verb>\r\n</request>"));
+    EXPECT_FALSE(submit::request_verb(QStringLiteral("<request><Title><![CDATA[<Verb>x</Verb>]]></Title></request>")));
+    EXPECT_FALSE(submit::request_verb(QStringLiteral("<request><Title><![CDATA[<Verb>x</Verb>")));
+    const QString no_verb = QStringLiteral("<request></request>");
+    EXPECT_EQ(submit::with_verb(no_verb, QStringLiteral("AddItem")), no_verb);
+}
+
