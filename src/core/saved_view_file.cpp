@@ -156,4 +156,17 @@ GyIniRead read_gy_ini(const QString& path)
     return result;
 }
 
+QStringList read_text_fields(const QString& text, int count)
+{
+    FieldReader reader(text);
+    QStringList fields;
+    while (fields.size() < count) {
+        auto value = reader.next();
+        if (!value)
+            break;
+        fields << *value;
+    }
+    return fields;
+}
+
 }

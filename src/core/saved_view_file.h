@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // gy.ini beside the book: the last seller view, so the next start shows it
 // again. Five lines, each ended by CR LF:
@@ -47,5 +48,8 @@ struct GyIniRead {
 // dropped); any other field ends at a comma or the line end. A comma leaves
 // the rest of its line for the next field.
 GyIniRead read_gy_ini(const QString& path);
+
+// Up to `count` fields of a text by the same rule; fewer when the text ends first.
+QStringList read_text_fields(const QString& text, int count);
 
 }

@@ -61,6 +61,15 @@ inline constexpr SettingKey sellerevents_modtime{nullptr, "sellerevents_modtime"
 inline constexpr SettingKey sellerlist_starttime{nullptr, "sellerlist_starttime", SettingDefault::DaysBeforeNow, "", 28};
 inline constexpr SettingKey sellerlist_endtime{nullptr, "sellerlist_endtime", SettingDefault::DaysBeforeNow, "", 28};
 inline constexpr SettingKey bidderlist_starttime{nullptr, "bidderlist_starttime", SettingDefault::NeverRead};
+// "1": the account's upload may fall back to plain FTP when the server offers no TLS.
+inline constexpr SettingKey ftp_allow_unencrypted{nullptr, "ftp_allow_unencrypted", SettingDefault::Text, "0"};
+// The certificate authorities FTP trusts; "" for the system's.
+inline constexpr SettingKey ftp_ca_file{"FTP", "CaFile"};
+// The update server ("host", "host:port"), its login and password; no server
+// is built in, so the check says which key to fill.
+inline constexpr SettingKey update_url{"Update", "Url"};
+inline constexpr SettingKey update_login{"Update", "Login"};
+inline constexpr SettingKey update_password{"Update", "Password"};
 }
 
 std::span<const SettingKey* const> all_setting_keys();

@@ -52,6 +52,11 @@ std::vector<KeyCase> key_cases()
         {"API_sellerlist_starttime", &setting::sellerlist_starttime, "", now.addDays(-28), "2007-05-03 00:00:00"},
         {"API_sellerlist_endtime", &setting::sellerlist_endtime, "", now.addDays(-28), "2007-05-04 00:00:00"},
         {"API_bidderlist_starttime", &setting::bidderlist_starttime, "", {}, "2007-05-05 00:00:00"},
+        {"API_ftp_allow_unencrypted", &setting::ftp_allow_unencrypted, "0", {}, "1"},
+        {"FTP_CaFile", &setting::ftp_ca_file, "", {}, "/etc/ssl/test-ca.pem"},
+        {"Update_Url", &setting::update_url, "", {}, "updates.example.net:2121"},
+        {"Update_Login", &setting::update_login, "", {}, "updates@example.net"},
+        {"Update_Password", &setting::update_password, "", {}, "updates@example.net"},
     };
 }
 
