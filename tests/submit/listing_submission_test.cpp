@@ -354,3 +354,54 @@ TEST(SdkListingItem, GermanyIsDeAndAnUnknownSiteIsAProblem)
     const auto japan = submit::sdk_listing_item(e.snapshot(), QLocale::c());
     EXPECT_TRUE(japan.problems.contains("Country Location (Currency)"));
 }
+
+TEST(SdkListingItem, ChoicesBecomeEbaysNames)
+{
+    ListerEditor e;
+    fill_australian_listing(e);
+    const auto item = [&e] { return submit::sdk_listing_item(e.snapshot(), QLocale::c()).item; };
+
+    e.type("duration_lst_1", QStringLiteral("GTC"));
+    EXPECT_EQ(item().listing_duration, "GTC");
+    e.type("duration_lst_1", QStringLiteral("30"));
+    EXPECT_EQ(item().listing_duration, "Days_30");
+    e.type("duration_lst_1", QStringLiteral("14"));
+    EXPECT_FALSE(item().listing_duration) << "a typed duration eBay has no name for";
+
+    e.tick("payby_chk", 9);
+    e.tick("payby_chk", 11);
+    e.type("paypal_txt", QStringLiteral("pay@shop.test"));
+    EXPECT_EQ(item().payment_methods, QStringList({"Other", "Escrow"}));
+    EXPECT_FALSE(item().paypal_email) << "PayPal is not ticked";
+
+    e.tick("display_chk", 0);
+    e.tick("display_chk", 1);
+    EXPECT_EQ(item().listing_enhancements, QStringList({"BoldTitle", "Featured"}));
+
+    e.choose("Sell_format_opt", 0);
+    e.type("Quantity_txt_2", QStringLiteral("1"));
+    EXPECT_EQ(item().listing_type, "Chinese");
+    e.type("Quantity_txt_2", QStringLiteral("2"));
+    EXPECT_EQ(item().listing_type, "Dutch");
+
+    e.type("buy_it_now_txt", QStringLiteral("0"));
+    EXPECT_FALSE(item().buy_it_now_price);
+    e.type("buy_it_now_txt", QStringLiteral("30"));
+    EXPECT_EQ(item().buy_it_now_price->to_plain(), "30.00");
+}
+
+TEST(FeeQuestion, ListingFeeBecomesTheTotalAndLeavesItsLineEnd)
+{
+    const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+    const auto fee = [](const char* name, const char* amount) {
+        return ebayapi::ListingFee{QString::fromLatin1(name), *core::Money::parse_plain(QString::fromLatin1(amount))};
+    };
+    const QString head = QStringLiteral("Listing Fees for this item are as follows: List this item?\n");
+    EXPECT_EQ(submit::fee_question({fee("InsertionFee", "0.25")}, gb), head + "InsertionFee £0.25\n\n")
+        << "no ListingFee: an empty total";
+    EXPECT_EQ(submit::fee_question({fee("ListingFee", "0.75"), fee("InsertionFee", "0.00")}, gb),
+              head + "\n\nTotal Listing Fee = £0.75");
+    EXPECT_EQ(submit::new_auction_text("300000000001", {fee("InsertionFee", "0.25")}, gb, true),
+              "New auction number is 300000000001 with listing fee of £0.00.");
+    EXPECT_FALSE(submit::new_auction_text("300000000001", {fee("InsertionFee", "0.25")}, gb, false));
+}
