@@ -302,6 +302,19 @@ TEST_F(ListingSubmissionTest, BulkListingItemTagsAnImportedRowAndMakesItPendingA
     EXPECT_EQ(window().current_page(), 5);
 }
 
+TEST_F(ListingSubmissionTest, BulkListingItemStopsWhenThePreferencesAreRefused)
+{
+    e.type("Ipurhase_S_and_H_txt", QStringLiteral("four"));
+    preview();
+    button(2).trigger();
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
+    EXPECT_TRUE(shown()[0].text.contains("Shipping and Handling")) << shown()[0].text.toStdString();
+    EXPECT_EQ(field("Bulk_list").toInt(), 0);
+    EXPECT_TRUE(field("Bulk_data").isNull());
+}
+
 // ---- the item from the editor ----
 
 TEST(SdkListingItem, SitesShippingInsuranceAndScheduleFollowTheEditor)
