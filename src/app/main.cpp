@@ -2,6 +2,7 @@
 #include "app/fee_imports.h"
 #include "app/first_paint_report.h"
 #include "app/ftp_commands.h"
+#include "app/listing_commands.h"
 #include "app/seller_imports.h"
 #include "core/clock.h"
 #include "core/program_start.h"
@@ -43,7 +44,7 @@ int main(int argc, char* argv[])
     mainwindow::frmmainfrm window(*context);
     new app::FirstPaintReport(window);
     setup::AccountsWiring& accounts = setup::install_accounts(window);
-    lister::install_lister(window, accounts.accounts().setup_datacontrl);
+    lister::ListerWiring& lister_wiring = lister::install_lister(window, accounts.accounts().setup_datacontrl);
     lister::PictureWiring& pictures = lister::install_pictures(window, accounts.accounts().setup_datacontrl);
     letters::install_letters(window);
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());
     app::FtpCommands ftp(*context, window, accounts);
     ftp.serve_picture_toolbar(pictures);
+    app::ListingCommands listing_commands(*context, window, lister_wiring, accounts.accounts().setup_datacontrl);
     boxes.set_parent(&window);
     // The splash shows the version while it opens the main window.
     bool converter_took_over = false;

@@ -47,6 +47,9 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(parent)
     auto* quantity = named<QLineEdit>("Quantity_txt_2", this);
     quantity->setMaximumWidth(70);
     location_ = named<QLineEdit>("location_txt_1", this);
+    // The listing's subtitle goes to eBay with the listing only.
+    auto* subtitle = named<QLineEdit>("subtitle_txt", this);
+    subtitle->setMaxLength(55);
     footer_ = named<QCheckBox>("footerdescription_chk", this);
     footer_->setText(QStringLiteral("Use Descripton Footer"));
     footer_->setToolTip(QStringLiteral("Footer description from setup will be added to end of auction description"));
@@ -62,7 +65,7 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(parent)
     toolbar_ = named<QWidget>("listing_toolbar", this);
     (new QHBoxLayout(toolbar_))->setContentsMargins(0, 0, 0, 0);
 
-    tab_chain_ = {title, bid, quantity, location_, footer_, description, load_categories_, preview_};
+    tab_chain_ = {title, bid, quantity, location_, footer_, subtitle, description, load_categories_, preview_};
 
     grid->addWidget(caption(QStringLiteral("Title"), title, this), 0, 0);
     grid->addWidget(title, 0, 1, 1, 3);
@@ -73,8 +76,10 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(parent)
     grid->addWidget(caption(QStringLiteral("Item Location"), location_, this), 1, 0);
     grid->addWidget(location_, 1, 1, 1, 3);
     grid->addWidget(footer_, 1, 4, 1, 4);
-    grid->addWidget(caption(QStringLiteral("Description"), description, this), 2, 0, Qt::AlignTop);
-    grid->addWidget(description, 2, 1, 1, 7);
+    grid->addWidget(caption(QStringLiteral("Subtitle"), subtitle, this), 2, 0);
+    grid->addWidget(subtitle, 2, 1, 1, 3);
+    grid->addWidget(caption(QStringLiteral("Description"), description, this), 3, 0, Qt::AlignTop);
+    grid->addWidget(description, 3, 1, 1, 7);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     buttons->addWidget(load_categories_);
@@ -82,7 +87,7 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(parent)
     buttons->addSpacing(12);
     buttons->addWidget(toolbar_);
     buttons->addStretch(1);
-    grid->addLayout(buttons, 3, 0, 1, 8);
+    grid->addLayout(buttons, 4, 0, 1, 8);
     grid->setColumnStretch(1, 1);
 }
 

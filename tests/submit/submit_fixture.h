@@ -38,7 +38,10 @@ inline QUuid fixed_uuid()
 // it under their own names.
 class ListerEditor {
 public:
-    ListerEditor() { t.open_shop(); }
+    explicit ListerEditor(const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates)) : t(locale)
+    {
+        t.open_shop();
+    }
 
     QWidget& page() { return t.lister.page(); }
 

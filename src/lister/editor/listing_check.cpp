@@ -16,19 +16,9 @@ bool starting_bid_is_zero(const QString& text, const QLocale& locale)
     return !amount || static_cast<float>(amount->to_double()) == 0.0f;
 }
 
-std::optional<double> number(const QString& text, const QLocale& locale)
-{
-    const QString t = text.trimmed();
-    bool ok = false;
-    double value = locale.toDouble(t, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(t, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
 bool quantity_fails(const QString& text, const QLocale& locale)
 {
-    const auto value = number(text, locale);
+    const auto value = decimal_number(text, locale);
     return !value || *value < 1.0;
 }
 
@@ -73,6 +63,16 @@ std::optional<ListingCheckFailure> check_essential_listing_data(const ListingTex
         if (c.fails(texts, locale))
             return ListingCheckFailure{QLatin1String(c.control), QLatin1String(c.message), QLatin1String(c.title)};
     return std::nullopt;
+}
+
+std::optional<double> decimal_number(const QString& text, const QLocale& locale)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    double value = locale.toDouble(t, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(t, &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 }

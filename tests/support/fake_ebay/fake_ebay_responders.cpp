@@ -377,10 +377,12 @@ Reply account(const Call& call, State& state)
                         element("PageNumber", std::to_string(page.page_number)));
 }
 
-std::string fees(const std::string& currency)
+std::string fees(const Call& call, const State& state, const std::string& currency)
 {
+    static const std::vector<std::pair<std::string, std::string>> standard = {{"InsertionFee", "0.30"}, {"ListingFee", "0.30"}};
+    const auto scripted = state.listing_fees.find(call.name);
     std::string out = "<Fees>";
-    for (const auto& [name, amount] : {std::pair{"InsertionFee", "0.30"}, std::pair{"ListingFee", "0.30"}})
+    for (const auto& [name, amount] : scripted == state.listing_fees.end() ? standard : scripted->second)
         out += "<Fee>" + element("Name", name) + "<Fee currencyID=\"" + xml_escape(currency) + "\">" + amount + "</Fee></Fee>";
     return out + "</Fees>";
 }
@@ -422,7 +424,7 @@ Reply list_item(const Call& call, State& state, pugi::xml_node source)
     item.print(text, "", pugi::format_raw);
     state.items.push_back(stored_item(text.str()));
     return ok(call, element("ItemID", id) + element("StartTime", call.timestamp) + element("EndTime", end_text) +
-                        fees(item.child_value("Currency")));
+                        fees(call, state, item.child_value("Currency")));
 }
 
 // The legacy listing calls: the item's fields stand directly in <request>.
@@ -469,7 +471,7 @@ Reply add_item(const Call& call, State& state)
     if (!item || item.child_value("Title")[0] == '\0')
         return invalid_input(call, "Input data for tag <Item.Title> is invalid or missing.");
     if (call.name == "VerifyAddItem")
-        return ok(call, element("ItemID", "0") + fees(item.child_value("Currency")));
+        return ok(call, element("ItemID", "0") + fees(call, state, item.child_value("Currency")));
     return list_item(call, state, item);
 }
 

@@ -110,6 +110,10 @@ struct State {
     // name, in this order.
     std::vector<std::pair<std::string, std::string>> legacy_listing_fees = {{"InsertionFee", "0.30"},
                                                                             {"ListingFee", "0.30"}};
+    // The fees a Trading VerifyAddItem, AddItem or RelistItem reply lists,
+    // by call name, in this order; a call not named here lists InsertionFee
+    // 0.30 and ListingFee 0.30.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> listing_fees;
     std::vector<std::string> logo_urls = {"https://pics.example.invalid/logo-small.gif"};
 
     // What SetReturnURL stored, GetReturnURL shows.

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/money.h"
+#include "ebayapi/new_listing.h"
+#include "ebayapi/trading_call.h"
+
+#include <vector>
+
+namespace gavelry::ebayapi {
+
+// One entry of a listing reply's Fees, in eBay's order.
+struct ListingFee {
+    QString name;
+    core::Money amount;
+};
+
+// What VerifyAddItem, AddItem and RelistItem answer: the ItemID ("0" for a
+// verification) and the fees.
+struct ListingCallResult {
+    TradingReply reply;
+    QString item_id;
+    std::vector<ListingFee> fees;
+};
+
+// Reads ItemID and Fees; a fee whose amount is no number throws
+// net::TransportError (NotXml), as a reply we cannot trust.
+ListingCallResult read_listing_reply(TradingReply reply);
+
+// The calls go to the site the context names (X-EBAY-API-SITEID); the
+// caller sets it to the listing's site id. Each throws as TradingCall::execute.
+class VerifyAddItemCall : public TradingCall {
+public:
+    explicit VerifyAddItemCall(const ApiContext& api) : TradingCall(api, QStringLiteral("VerifyAddItem")) {}
+    ListingCallResult Execute(const NewListing& item);
+};
+
+class AddItemCall : public TradingCall {
+public:
+    explicit AddItemCall(const ApiContext& api) : TradingCall(api, QStringLiteral("AddItem")) {}
+    ListingCallResult Execute(const NewListing& item);
+};
+
+class RelistItemCall : public TradingCall {
+public:
+    explicit RelistItemCall(const ApiContext& api) : TradingCall(api, QStringLiteral("RelistItem")) {}
+    ListingCallResult Execute(const QString& item_id);
+};
+
+}

@@ -1,0 +1,107 @@
+#include "ebayapi/new_listing.h"
+
+#include "ebayapi/xml_text.h"
+
+namespace gavelry::ebayapi {
+
+namespace {
+
+class ItemWriter {
+public:
+    explicit ItemWriter(QString currency) : currency_(std::move(currency)) {}
+
+    void element(QStringView name, const std::optional<QString>& value)
+    {
+        if (value)
+            text_ += xml_element(name, *value);
+    }
+    void element(QStringView name, const QString& value) { text_ += xml_element(name, value); }
+    void amount(QStringView name, const std::optional<core::Money>& value)
+    {
+        if (!value)
+            return;
+        const QString tag = name.toString();
+        text_ += QLatin1Char('<') + tag + QStringLiteral(" currencyID=\"") + xml_escape(currency_) +
+                 QStringLiteral("\">") + value->to_plain() + QStringLiteral("</") + tag + QLatin1Char('>');
+    }
+    void category(QStringView name, const std::optional<QString>& id)
+    {
+        if (!id)
+            return;
+        open(name);
+        element(u"CategoryID", id);
+        close(name);
+    }
+    void open(QStringView name) { text_ += QLatin1Char('<') + name.toString() + QLatin1Char('>'); }
+    void close(QStringView name) { text_ += QStringLiteral("</") + name.toString() + QLatin1Char('>'); }
+    QString take() { return std::move(text_); }
+
+private:
+    QString currency_;
+    QString text_;
+};
+
+}
+
+QString trading_item_element(const NewListing& l)
+{
+    ItemWriter w(l.currency.value_or(QString()));
+    w.open(u"Item");
+    w.element(u"Site", l.site);
+    w.element(u"Currency", l.currency);
+    w.element(u"Country", l.country);
+    w.element(u"Title", l.title);
+    w.element(u"SubTitle", l.subtitle);
+    w.element(u"Description", l.description);
+    w.category(u"PrimaryCategory", l.primary_category);
+    w.category(u"SecondaryCategory", l.secondary_category);
+    w.element(u"Location", l.location);
+    w.element(u"Quantity", l.quantity);
+    w.element(u"ListingType", l.listing_type);
+    w.element(u"ListingDuration", l.listing_duration);
+    w.amount(u"StartPrice", l.start_price);
+    w.amount(u"BuyItNowPrice", l.buy_it_now_price);
+    w.amount(u"ReservePrice", l.reserve_price);
+    for (const QString& method : l.payment_methods)
+        w.element(u"PaymentMethods", method);
+    w.element(u"PayPalEmailAddress", l.paypal_email);
+    if (!l.picture_urls.isEmpty() || l.gallery_type || l.gallery_url) {
+        w.open(u"PictureDetails");
+        w.element(u"GalleryType", l.gallery_type);
+        w.element(u"GalleryURL", l.gallery_url);
+        for (const QString& url : l.picture_urls)
+            w.element(u"PictureURL", url);
+        w.close(u"PictureDetails");
+    }
+    for (const QString& enhancement : l.listing_enhancements)
+        w.element(u"ListingEnhancement", enhancement);
+    if (l.private_listing)
+        w.element(u"PrivateListing", QStringLiteral("true"));
+    w.element(u"HitCounter", l.hit_counter);
+    for (const QString& where : l.ship_to_locations)
+        w.element(u"ShipToLocations", where);
+    w.element(u"RegionID", l.region_id);
+    w.element(u"ScheduleTime", l.schedule_time);
+    if (l.shipping) {
+        const NewListing::Shipping& s = *l.shipping;
+        w.open(u"ShippingDetails");
+        w.open(u"ShippingServiceOptions");
+        w.element(u"ShippingService", s.service);
+        w.amount(u"ShippingServiceCost", s.cost);
+        w.amount(u"ShippingServiceAdditionalCost", s.additional_cost);
+        w.amount(u"ShippingInsuranceCost", s.insurance);
+        w.element(u"ShippingServicePriority", QStringLiteral("1"));
+        w.close(u"ShippingServiceOptions");
+        if (s.sales_tax) {
+            w.open(u"SalesTax");
+            w.element(u"SalesTaxPercent", s.sales_tax->percent);
+            w.element(u"SalesTaxState", s.sales_tax->state);
+            w.close(u"SalesTax");
+        }
+        w.close(u"ShippingDetails");
+    }
+    w.close(u"Item");
+    return w.take();
+}
+
+}

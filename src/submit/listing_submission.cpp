@@ -1,0 +1,262 @@
+#include "submit/listing_submission.h"
+
+#include "core/app_context.h"
+#include "core/view_services.h"
+#include "ebayapi/api_context.h"
+#include "platform/db/data_control.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/busy_cursor.h"
+#include "sellerimport/import_failure.h"
+#include "submit/bulk_item_data.h"
+#include "submit/sdk_listing_item.h"
+
+namespace gavelry::submit {
+
+namespace {
+
+using sellerimport::FailureKind;
+using sellerimport::ImportFailure;
+
+const QString listing_fee_name = QStringLiteral("ListingFee");
+
+// The seller view shows the row again after a write behind its back.
+void show_written_row(core::AppContext& ctx, qint64 rowid)
+{
+    if (!ctx.views)
+        return;
+    ctx.views->seller().refresh();
+    ctx.views->seller().move_to_rowid(rowid);
+    ctx.views->current_row_written(core::ViewTable::seller);
+}
+
+bool blank(const QVariant& value)
+{
+    return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+QString error_part(const ebayapi::ErrorElement& error, const char* name)
+{
+    for (const ebayapi::ErrorPart& part : error)
+        if (part.name == QLatin1String(name))
+            return part.text;
+    return {};
+}
+
+// eBay's refusal as "Error <ErrorCode>" with its LongMessage as plain text;
+// a refused or missing token also asks for the sign-in page. A call with no
+// answer is the connection box, then "Error -2146697211".
+void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bool connection_box)
+{
+    if (failure.kind == FailureKind::EbayError && failure.ebay_error) {
+        const QString code = error_part(*failure.ebay_error, "Code");
+        QString message = error_part(*failure.ebay_error, "LongMessage");
+        if (message.isEmpty())
+            message = error_part(*failure.ebay_error, "ShortMessage");
+        ctx.prompter.critical(message, QStringLiteral("Error ") + code);
+        if (code == QLatin1String("930") || code == QLatin1String("931") || code == QLatin1String("35")) {
+            ctx.signin_page_request = true;
+            if (ctx.show_browser_page)
+                ctx.show_browser_page();
+        }
+        return;
+    }
+    if (failure.kind == FailureKind::LostConnection && !connection_box) {
+        sellerimport::general_failure_box(ctx.prompter, failure.number, failure.detail);
+        return;
+    }
+    sellerimport::report_general_import_failure(ctx, failure);
+}
+
+}
+
+QString fee_question(const std::vector<ebayapi::ListingFee>& fees, const QLocale& locale)
+{
+    QString lines;
+    QString total;
+    for (const ebayapi::ListingFee& fee : fees) {
+        const QString shown = fee.name + QLatin1Char(' ') + fee.amount.to_currency_string(locale);
+        if (fee.amount > core::Money())
+            lines += shown + QLatin1Char('\n');
+        if (fee.name == listing_fee_name) {
+            lines.remove(shown);
+            total = QStringLiteral("Total Listing Fee = ") + fee.amount.to_currency_string(locale);
+        }
+    }
+    return QStringLiteral("Listing Fees for this item are as follows: List this item?\n") + lines + QLatin1Char('\n') + total;
+}
+
+std::optional<QString> new_auction_text(const QString& item_id, const std::vector<ebayapi::ListingFee>& fees,
+                                        const QLocale& locale, bool no_fee_zero)
+{
+    std::optional<core::Money> listing_fee;
+    for (const ebayapi::ListingFee& fee : fees)
+        if (fee.name == listing_fee_name)
+            listing_fee = fee.amount;
+    if (!listing_fee && !no_fee_zero)
+        return std::nullopt;
+    return QStringLiteral("New auction number is ") + item_id + QStringLiteral(" with listing fee of ") +
+           listing_fee.value_or(core::Money()).to_currency_string(locale) + QLatin1Char('.');
+}
+
+ListingSubmission::ListingSubmission(core::AppContext& ctx, const ebayapi::CredentialSource& secrets,
+                                     ListingSubmissionLinks links, net::HttpClient::Options http)
+    : ctx_(ctx), secrets_(secrets), links_(std::move(links)), http_(std::move(http))
+{
+}
+
+void ListingSubmission::ctToolBar3_ButtonClick(int button)
+{
+    switch (button) {
+    case 1: validate_auction_ebaysdk(); break;
+    case 2: bulk_listing_item(); break;
+    default: break;
+    }
+}
+
+std::optional<qint64> ListingSubmission::current_seller_row() const
+{
+    if (!ctx_.views || !ctx_.views->seller().has_current())
+        return std::nullopt;
+    db::DataControl& seller = ctx_.views->seller();
+    return seller.rowid_at(seller.current_index());
+}
+
+void ListingSubmission::invalid_listing(const QStringList& problems)
+{
+    if (links_.set_listing_buttons)
+        links_.set_listing_buttons(false);
+    ctx_.prompter.critical(QStringLiteral("Correct these entries and try again: ") + problems.join(QStringLiteral(", ")),
+                           QStringLiteral("Invalid Listing Data"));
+}
+
+void ListingSubmission::validate_auction_ebaysdk()
+{
+    const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
+    const SdkListingItem listing = sdk_listing_item(editor, ctx_.locale);
+    if (!listing.problems.isEmpty()) {
+        invalid_listing(listing.problems);
+        return;
+    }
+    const std::optional<qint64> rowid = current_seller_row();
+
+    std::optional<ui::BusyCursor> busy;
+    try {
+        ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
+        api.site = QString::number(listing.site_id.value_or(0));
+        busy.emplace();
+        ctx_.status_bar.show_status(QStringLiteral("Verifying Auction Details and retrieving auction fees..... please wait"));
+        ebayapi::VerifyAddItemCall verify(api);
+        const ebayapi::ListingCallResult verified = verify.Execute(listing.item);
+        busy.reset();
+        if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Additem Fee Charge"),
+                                  fee_question(verified.fees, ctx_.locale),
+                                  core::PromptButtons::YesNo) != core::PromptAnswer::Yes)
+            return;
+
+        if (links_.select_page) {
+            links_.select_page(list_page);
+            links_.select_page(lister_page);
+        }
+        busy.emplace();
+        ebayapi::AddItemCall add(api);
+        const ebayapi::ListingCallResult added = add.Execute(listing.item);
+        busy.reset();
+        record_new_item(rowid, added.item_id);
+        ctx_.status_bar.show_status(*new_auction_text(added.item_id, added.fees, ctx_.locale, true));
+    } catch (...) {
+        const ImportFailure failure = sellerimport::current_failure();
+        busy.reset();
+        if (links_.set_listing_buttons)
+            links_.set_listing_buttons(false);
+        report_call_failure(ctx_, failure, true);
+    }
+}
+
+// The listed item on its row: its number when the row had none, and no
+// longer pending. eBay has listed it whatever the book does, so a refusal
+// here names the item number.
+void ListingSubmission::record_new_item(std::optional<qint64> rowid, const QString& item_id)
+{
+    if (!rowid)
+        return;
+    try {
+        const bool numbered = item_id.toLongLong() > 0;
+        ctx_.db_main.execute(QStringLiteral("UPDATE seller SET item = CASE WHEN ? AND (item IS NULL OR trim(item) = '') "
+                                            "THEN ? ELSE item END, pending = 0 WHERE rowid = ?"),
+                             {numbered ? 1 : 0, item_id, *rowid});
+    } catch (const db::DbError& e) {
+        ctx_.prompter.critical(QStringLiteral("eBay listed the item as number %1, but the book could not record it.\n%2")
+                                   .arg(item_id, sellerimport::book_failure_cause(e)),
+                               QStringLiteral("Record New Listing"));
+        return;
+    }
+    show_written_row(ctx_, *rowid);
+}
+
+void ListingSubmission::bulk_listing_item()
+{
+    if (links_.save_bulk_listing_values && !links_.save_bulk_listing_values())
+        return;
+    if (links_.remove_special_characters)
+        links_.remove_special_characters();
+    const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
+    const BulkItemData data = create_bulk_item_data(editor);
+    if (!data.problems.isEmpty()) {
+        invalid_listing(data.problems);
+        return;
+    }
+    const std::optional<qint64> rowid = current_seller_row();
+    if (!rowid) {
+        sellerimport::general_failure_box(ctx_.prompter, sellerimport::failure_number::no_current_record);
+        return;
+    }
+    try {
+        db::Transaction tx(ctx_.db_main);
+        ctx_.db_main.execute(
+            QStringLiteral("UPDATE seller SET Bulk_list = 1, pending = 1, Bulk_list_siteid = ?, Bulk_data = ? WHERE rowid = ?"),
+            {data.site_id ? QVariant(*data.site_id) : QVariant(), data.text, *rowid});
+        tx.commit();
+    } catch (const db::DbError& e) {
+        ctx_.prompter.critical(QStringLiteral("The auction could not be added to the bulk listing collection.\n") +
+                                   sellerimport::book_failure_cause(e),
+                               QStringLiteral("Bulk Listing Item"));
+        return;
+    }
+    show_written_row(ctx_, *rowid);
+    if (links_.select_page)
+        links_.select_page(lister_page);
+    ctx_.status_bar.show_status(QStringLiteral("Auction Added to the Bulk Listing Collection"));
+}
+
+void ListingSubmission::API_relist_auction()
+{
+    QVariant item;
+    if (ctx_.views && ctx_.views->seller().has_current())
+        item = ctx_.views->seller().value(QStringLiteral("item"));
+    if (blank(item)) {
+        ctx_.prompter.critical(QStringLiteral("This auction has no eBay item number to relist."), QStringLiteral("Error"));
+        return;
+    }
+
+    std::optional<ui::BusyCursor> busy;
+    try {
+        busy.emplace();
+        ctx_.status_bar.show_status(
+            QStringLiteral("Relisting Auction Details and retrieving auction #, auction fees ..... please wait"));
+        ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
+        const QVariant site = ctx_.db_main.scalar(QStringLiteral("SELECT countrylocation FROM setup WHERE Userid = ?"),
+                                                  {ctx_.selection.userid});
+        api.site = site.isNull() ? QString() : QString::number(site.toLongLong());
+        ebayapi::RelistItemCall relist(api);
+        const ebayapi::ListingCallResult result = relist.Execute(item.toString().trimmed());
+        if (const auto text = new_auction_text(result.item_id, result.fees, ctx_.locale, false))
+            ctx_.status_bar.show_status(*text);
+    } catch (...) {
+        const ImportFailure failure = sellerimport::current_failure();
+        busy.reset();
+        report_call_failure(ctx_, failure, false);
+    }
+}
+
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ebayapi/account_login.h"
+#include "ebayapi/add_item_call.h"
+#include "platform/net/http_client.h"
+#include "submit/listing_editor_snapshot.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace gavelry::core {
+class AppContext;
+}
+
+namespace gavelry::submit {
+
+// Pages of SSTab1 the commands show.
+inline constexpr int list_page = 0;
+inline constexpr int lister_page = 5;
+
+// What the listing commands need of the window. An unset link does nothing.
+struct ListingSubmissionLinks {
+    // The editor's state at the moment of the command.
+    std::function<ListingEditorSnapshot()> read_editor;
+    // Buttons 1 and 2 of ctToolBar3, on or off together.
+    std::function<void(bool on)> set_listing_buttons;
+    // Selects a page of SSTab1 (running its refresh when the page changes).
+    std::function<void(int page)> select_page;
+    // The listing preferences into the account's row; false stops the command.
+    std::function<bool()> save_bulk_listing_values;
+    // The escaped title and location taken afresh from the boxes.
+    std::function<void()> remove_special_characters;
+};
+
+// The listing toolbar's commands and the list bar's relist, over the
+// current seller row of ctx.views. Boxes go through ctx.prompter.
+class ListingSubmission {
+public:
+    ListingSubmission(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, ListingSubmissionLinks links,
+                      net::HttpClient::Options http = {});
+
+    // ctToolBar3, buttons counted from 1.
+    void ctToolBar3_ButtonClick(int button);
+    // Verifies the editor's listing, asks about its fees and adds it on Yes.
+    void validate_auction_ebaysdk();
+    // Stores the editor's bulk listing request on the current seller row.
+    void bulk_listing_item();
+    // Relists the current seller row's item.
+    void API_relist_auction();
+
+private:
+    std::optional<qint64> current_seller_row() const;
+    void invalid_listing(const QStringList& problems);
+    void record_new_item(std::optional<qint64> rowid, const QString& item_id);
+
+    core::AppContext& ctx_;
+    const ebayapi::CredentialSource& secrets_;
+    ListingSubmissionLinks links_;
+    net::HttpClient::Options http_;
+};
+
+// "Listing Fees for this item are as follows: List this item?" and the fee
+// lines: each fee above 0 as "Name F", the ListingFee line taken out (its
+// line end stays) and made the total; F in the locale's currency form.
+QString fee_question(const std::vector<ebayapi::ListingFee>& fees, const QLocale& locale);
+// "New auction number is N with listing fee of F."; F is the last
+// ListingFee, else nullopt (no_fee_zero: F(0) then).
+std::optional<QString> new_auction_text(const QString& item_id, const std::vector<ebayapi::ListingFee>& fees,
+                                        const QLocale& locale, bool no_fee_zero);
+
+}

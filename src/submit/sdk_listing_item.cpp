@@ -1,0 +1,170 @@
+#include "submit/sdk_listing_item.h"
+
+#include "core/legacy_numbers.h"
+#include "lister/editor/listing_check.h"
+#include "lister/preferences/lister_preferences.h"
+#include "submit/bulk_item_data.h"
+#include "submit/listing_codes.h"
+
+#include <array>
+#include <utility>
+
+namespace gavelry::submit {
+
+namespace {
+
+using ebayapi::NewListing;
+using lister::Box;
+
+// The editor's lists and boxes by their index, in the order the item adds them.
+constexpr std::array<std::pair<const char*, const char*>, 10> durations{{
+    {"GTC", "GTC"}, {"1", "Days_1"}, {"3", "Days_3"}, {"5", "Days_5"}, {"7", "Days_7"},
+    {"10", "Days_10"}, {"30", "Days_30"}, {"60", "Days_60"}, {"90", "Days_90"}, {"120", "Days_120"},
+}};
+constexpr std::array<std::pair<int, const char*>, 10> payments{{
+    {0, "PayPal"}, {1, "MOCC"}, {2, "PersonalCheck"}, {3, "VisaMC"}, {5, "COD"},
+    {4, "Discover"}, {8, "AmEx"}, {10, "PaymentSeeDescription"}, {9, "Other"}, {11, "Escrow"},
+}};
+constexpr std::array<std::pair<int, const char*>, 4> enhancements{{
+    {0, "BoldTitle"}, {4, "Highlight"}, {3, "HomePageFeatured"}, {1, "Featured"},
+}};
+constexpr std::array<const char*, 9> regions{"CA", "Europe", "Oceania", "Asia", "SouthAmerica",
+                                            "Caribbean", "Africa", "MiddleEast", "LA"};
+
+class DecimalReader {
+public:
+    DecimalReader(const QLocale& locale, QStringList& problems) : locale_(locale), problems_(problems) {}
+
+    std::optional<core::Money> money(const QString& text, const QString& caption)
+    {
+        const QString t = text.trimmed();
+        auto value = core::Money::parse(t, locale_);
+        if (!value)
+            value = core::Money::parse_plain(t);
+        if (!value)
+            problems_ << caption;
+        return value;
+    }
+    std::optional<QString> number(const QString& text, const QString& caption)
+    {
+        const auto value = lister::decimal_number(text, locale_);
+        if (!value) {
+            problems_ << caption;
+            return std::nullopt;
+        }
+        return QString::number(*value, 'g', 15);
+    }
+
+private:
+    const QLocale& locale_;
+    QStringList& problems_;
+};
+
+}
+
+SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& locale)
+{
+    SdkListingItem out;
+    NewListing& item = out.item;
+    out.problems = e.missing_controls;
+    DecimalReader read(locale, out.problems);
+
+    item.primary_category = e.category;
+    if (!e.category2.isEmpty())
+        item.secondary_category = e.category2;
+    item.title = e.title;
+    if (!e.subtitle.isEmpty())
+        item.subtitle = e.subtitle;
+    item.description = e.description + e.description_footer;
+    item.location = e.location;
+    item.quantity = read.number(e.quantity, QStringLiteral("Quantity"));
+
+    const auto site = listing_site(e.site);
+    if (site && site->trading) {
+        out.site_id = site->site_id;
+        item.site = site->trading->site;
+        item.currency = site->trading->currency;
+        item.country = site->trading->country;
+    } else {
+        out.problems << QStringLiteral("Country Location (Currency)");
+    }
+
+    for (const auto& [text, name] : durations)
+        if (e.duration == QLatin1String(text))
+            item.listing_duration = QString::fromLatin1(name);
+    for (const auto& [box, name] : payments)
+        if (e.payby[std::size_t(box)])
+            item.payment_methods << QString::fromLatin1(name);
+    if (e.payby[0])
+        item.paypal_email = e.paypal;
+
+    if (!e.display[9] && e.picurl && !e.picurl->isEmpty())
+        item.picture_urls << e.gallery_url;
+    for (const auto& [box, name] : enhancements)
+        if (e.display[std::size_t(box)])
+            item.listing_enhancements << QString::fromLatin1(name);
+    if (!e.gallery[0]) {
+        item.gallery_type = e.gallery[1] ? QStringLiteral("Gallery") : QStringLiteral("Featured");
+        item.gallery_url = e.gallery_url;
+    }
+    item.private_listing = e.display[2];
+
+    if (e.sell_format[0])
+        item.listing_type = core::leading_number(e.quantity) > 1 ? QStringLiteral("Dutch") : QStringLiteral("Chinese");
+    else if (e.sell_format[1])
+        item.listing_type = QStringLiteral("FixedPriceItem");
+    else if (e.sell_format[2])
+        item.listing_type = QStringLiteral("StoresFixedPrice");
+    if (const auto counter = counter_codes(e.counter))
+        item.hit_counter = counter->hit_counter;
+
+    // The site's own country first, then the regions, each once.
+    const QString home = item.country.value_or(QString());
+    if (e.ship_destination[1]) {
+        item.ship_to_locations << QStringLiteral("Worldwide");
+    } else {
+        if (!home.isEmpty())
+            item.ship_to_locations << home;
+        if (!e.ship_destination[0])
+            for (std::size_t i = 0; i < regions.size(); ++i)
+                if (e.other_location[i] && !item.ship_to_locations.contains(QLatin1String(regions[i])))
+                    item.ship_to_locations << QString::fromLatin1(regions[i]);
+    }
+    if (const auto region = region_code(e.region); region && *region != QLatin1String("0"))
+        item.region_id = *region;
+
+    if (!e.schedule[0]) {
+        const auto gmt = schedule_time_gmt(e.schedule_date, e.schedule_time);
+        if (gmt)
+            item.schedule_time = QString(*gmt).replace(10, 1, QLatin1Char('T')) + QStringLiteral(".000Z");
+        else
+            out.problems << QStringLiteral("Schedule");
+    }
+
+    if (e.shipping_cost[1]) {
+        NewListing::Shipping shipping;
+        if (!e.shipping_service.isEmpty())
+            shipping.service = e.shipping_service;
+        shipping.cost = read.money(e.shipping_handling, lister::box_caption(Box::Ipurhase_S_and_H_txt)).value_or(core::Money());
+        shipping.additional_cost =
+            read.money(e.additional_shipping, lister::box_caption(Box::Ipurhase_Add_ship_txt)).value_or(core::Money());
+        const bool us = site && site->site_id == 0;
+        if (!us || e.sales_tax_state != QLatin1String("No Sales Tax")) {
+            const auto percent = read.number(e.sales_tax_percent, lister::box_caption(Box::Ipurhase_sales_tax_txt));
+            shipping.sales_tax = NewListing::SalesTax{sales_tax_state(e.sales_tax_state).value_or(QString()),
+                                                      percent.value_or(QString())};
+        }
+        const auto insurance = read.money(e.insurance_fee, lister::box_caption(Box::ship_insure_txt));
+        if (insurance && *insurance > core::Money())
+            shipping.insurance = *insurance;
+        item.shipping = shipping;
+    }
+
+    item.start_price = read.money(e.minimum_bid, QStringLiteral("Starting Bid"));
+    if (core::leading_number(e.buy_it_now) > 0)
+        item.buy_it_now_price = read.money(e.buy_it_now, QStringLiteral("Buy It Now Price"));
+    item.reserve_price = read.money(e.reserve, QStringLiteral("Reserve"));
+    return out;
+}
+
+}

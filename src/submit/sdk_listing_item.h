@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ebayapi/new_listing.h"
+#include "submit/listing_editor_snapshot.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <optional>
+
+namespace gavelry::submit {
+
+// The listing of the editor as a Trading Item, with the listing site's id
+// for the call's site header.
+struct SdkListingItem {
+    ebayapi::NewListing item;
+    std::optional<int> site_id;
+    // Captions of the boxes the item could not be formed from; with any,
+    // nothing may be sent.
+    QStringList problems;
+};
+
+// Amounts and the quantity are read with the user's number format, then
+// with '.' as the point; a scheduled start typed in local time is sent as GMT.
+SdkListingItem sdk_listing_item(const ListingEditorSnapshot& editor, const QLocale& locale);
+
+}

@@ -1,0 +1,420 @@
+#include "submit_fixture.h"
+
+#include "app/listing_commands.h"
+#include "lister/picture_page/picture_wiring.h"
+#include "core/account_secrets.h"
+#include "ebayapi/api_context.h"
+#include "ebayapi/api_keys.h"
+#include "mainwindow/frmmainfrm.h"
+#include "navigation/listbar_rules.h"
+#include "navigation/navigation_wiring.h"
+#include "platform/db/data_control.h"
+#include "core/view_services.h"
+#include "sellerimport/qstring_printer.h"
+#include "browser/browser_page.h"
+#include "submit/sdk_listing_item.h"
+#include "support/fake_ebay/fake_ebay_server.h"
+#include "views/auction_views.h"
+
+#include <QAction>
+#include <QFile>
+
+using namespace gavelry;
+using test::ListerEditor;
+
+namespace {
+
+const auto* new_york = ::testing::AddGlobalTestEnvironment(new test::NewYorkTime);
+
+const std::string token = "tk-7Q2&x";
+
+// The shop's listing in the editor, as the acceptance describes it.
+void fill_australian_listing(ListerEditor& e)
+{
+    e.type("title_txt_2", QStringLiteral("Brass & copper lamp"));
+    e.type("category_no_txt_0", QStringLiteral("1234"));
+    e.type("Description1_txt_2", QStringLiteral("Solid brass."));
+    e.type("location_txt_1", QStringLiteral("Perth"));
+    e.type("subtitle_txt", QString());
+    e.type("image_loc_txt_2", QString());
+    e.type("duration_lst_1", QStringLiteral("7"));
+    e.type("country_loc_combo", QStringLiteral("Australia"));
+    e.choose("Sell_format_opt", 1);
+    e.type("Quantity_txt_2", QStringLiteral("3"));
+    e.type("Minbid_txt_2", QStringLiteral("14.50"));
+    e.type("Reserve_txt_2", QStringLiteral("0"));
+    e.type("buy_it_now_txt", QString());
+    e.choose("Ship_destination_opt", 0);
+    e.choose("Schedule_opt", 0);
+    e.choose("shipping_cost_opt", 0);
+}
+
+class ListingSubmissionTest : public ::testing::Test {
+public:
+    ListingSubmissionTest()
+    {
+        server.edit([](fake_ebay::State& s) {
+            s.dev_id = "dev";
+            s.app_id = "app";
+            s.cert_id = "cert";
+        });
+        server.add_token(token);
+        auto& settings = ctx().settings;
+        settings.set(ebayapi::setting::production_dev_id, QStringLiteral("dev"));
+        settings.set(ebayapi::setting::production_app_id, QStringLiteral("app"));
+        settings.set(ebayapi::setting::production_cert_id, QStringLiteral("cert"));
+        settings.set(ebayapi::setting::production_endpoint, QString::fromStdString(server.endpoint()));
+        core::store_ebay_token(ctx(), test::shop, QString::fromStdString(token));
+        e.t.book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 3 WHERE Userid = ?"), {test::shop});
+        rowid = insert_seller(QVariant());
+        make_current(rowid);
+        // The lister page first: showing it fills the row's boxes afresh.
+        window().set_current_page(5);
+        fill_australian_listing(e);
+    }
+
+    core::AppContext& ctx() { return e.t.ctx(); }
+    mainwindow::frmmainfrm& window() { return e.t.window; }
+    QAction& button(int n) { return *window().browser()->listing_button(n); }
+    std::vector<test::ScriptedPrompter::Shown>& shown() { return e.t.book.prompter.shown; }
+
+    qint64 insert_seller(const QVariant& item)
+    {
+        e.t.book.db().execute(QStringLiteral("INSERT INTO seller (username, site, Title, item, pending) VALUES (?, 'eBay', 'Lamp', ?, 1)"),
+                              {test::shop, item});
+        return e.t.book.db().scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    }
+    // The row made current in the unsubmitted view, as the user would pick it.
+    void make_current(qint64 id)
+    {
+        window().auction_views().Auction_status_lst_Click(QStringLiteral("Unsubmitted Auctions"));
+        ASSERT_TRUE(ctx().views->seller().move_to_rowid(id));
+    }
+    QVariant field(const char* name)
+    {
+        return e.t.book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(name)), {rowid});
+    }
+    void preview()
+    {
+        for (int n : {1, 2})
+            button(n).setEnabled(true);
+    }
+    void validate()
+    {
+        preview();
+        button(1).trigger();
+    }
+
+    ListerEditor e{QLocale(QLocale::English, QLocale::UnitedKingdom)};
+    lister::PictureWiring& pictures = lister::install_pictures(window(), e.t.accounts.accounts().setup_datacontrl);
+    fake_ebay::FakeEbayServer server;
+    app::ListingCommands commands{ctx(), window(), e.t.lister, e.t.accounts.accounts().setup_datacontrl};
+    qint64 rowid = 0;
+};
+
+}
+
+TEST_F(ListingSubmissionTest, ValidateShowsTheFeesOfTheVerifiedItemAndNoSendsNothingMore)
+{
+    server.edit([](fake_ebay::State& s) {
+        s.listing_fees["VerifyAddItem"] = {{"ListingFee", "0.00"}, {"InsertionFee", "0.25"}, {"SubtitleFee", "0.50"}};
+    });
+    e.t.book.prompter.answers = {core::PromptAnswer::No};
+    validate();
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Question);
+    EXPECT_EQ(shown()[0].title, "Additem Fee Charge");
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Listing Fees for this item are as follows: List this item?\nInsertionFee £0.25\n"
+                                              "SubtitleFee £0.50\n\nTotal Listing Fee = £0.00"));
+    const auto sent = server.requests_for("VerifyAddItem");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].header("X-EBAY-API-SITEID"), "15");
+    EXPECT_EQ(sent[0].body_value("//Item/Site"), "Australia");
+    EXPECT_EQ(sent[0].body_value("//Item/Currency"), "AUD");
+    EXPECT_EQ(sent[0].body_value("//Item/Country"), "AU");
+    EXPECT_EQ(sent[0].body_value("//Item/ListingType"), "FixedPriceItem");
+    EXPECT_EQ(sent[0].body_value("//Item/StartPrice"), "14.50");
+    EXPECT_EQ(sent[0].body_value("//Item/ShipToLocations"), "AU");
+    EXPECT_EQ(sent[0].body_value("//Item/Title"), "Brass & copper lamp");
+    EXPECT_NE(sent[0].body.find("<eBayAuthToken>tk-7Q2&amp;x</eBayAuthToken>"), std::string::npos);
+    EXPECT_TRUE(server.requests_for("AddItem").empty());
+    EXPECT_EQ(ctx().status_bar.status(), "Verifying Auction Details and retrieving auction fees..... please wait");
+    EXPECT_TRUE(button(1).isEnabled());
+}
+
+TEST_F(ListingSubmissionTest, YesAddsTheSameItemAndRecordsItsNumberOnTheRow)
+{
+    server.edit([](fake_ebay::State& s) { s.listing_fees["AddItem"] = {{"InsertionFee", "0.25"}, {"ListingFee", "0.75"}}; });
+    validate();
+
+    const auto verified = server.requests_for("VerifyAddItem");
+    const auto added = server.requests_for("AddItem");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].body_value("//Item/Title"), verified[0].body_value("//Item/Title"));
+    EXPECT_EQ(added[0].header("X-EBAY-API-SITEID"), "15");
+    EXPECT_EQ(field("item").toString(), "300000000001");
+    EXPECT_EQ(field("pending").toInt(), 0);
+    EXPECT_EQ(ctx().status_bar.status(), "New auction number is 300000000001 with listing fee of £0.75.");
+    EXPECT_EQ(shown().size(), 1u) << "only the fee question";
+}
+
+TEST_F(ListingSubmissionTest, ARowThatHasAnItemNumberKeepsIt)
+{
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET item = '150000000001' WHERE rowid = ?"), {rowid});
+    validate();
+    EXPECT_EQ(field("item").toString(), "150000000001");
+    EXPECT_EQ(field("pending").toInt(), 0);
+}
+
+TEST_F(ListingSubmissionTest, ABoxThatIsNoNumberIsNamedAndNothingIsSent)
+{
+    e.choose("shipping_cost_opt", 1);
+    e.type("Ipurhase_S_and_H_txt", QStringLiteral("four"));
+    e.type("Ipurhase_Add_ship_txt", QStringLiteral("1.00"));
+    e.type("Ipurhase_sales_tax_txt", QStringLiteral("0"));
+    e.type("ship_insure_txt", QStringLiteral("0"));
+    validate();
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(shown()[0].title, "Invalid Listing Data");
+    EXPECT_EQ(shown()[0].text, "Correct these entries and try again: Shipping and Handling");
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_FALSE(button(1).isEnabled());
+    EXPECT_FALSE(button(2).isEnabled());
+}
+
+TEST_F(ListingSubmissionTest, AnUnknownTokenIsEbaysErrorAndRequestsTheSignIn)
+{
+    core::store_ebay_token(ctx(), test::shop, QStringLiteral("tk-unknown"));
+    validate();
+
+    ASSERT_FALSE(shown().empty());
+    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(shown()[0].title, "Error 931");
+    EXPECT_EQ(shown()[0].text, "Validation of the authentication token in API request failed.");
+    EXPECT_TRUE(ctx().signin_page_request);
+    EXPECT_FALSE(button(1).isEnabled());
+    EXPECT_EQ(field("pending").toInt(), 1);
+}
+
+TEST_F(ListingSubmissionTest, AClosedPortIsTheConnectionBoxThenTheResourceError)
+{
+    server.stop();
+    validate();
+
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].title, "The system cannot locate the resource specified.");
+    EXPECT_TRUE(shown()[0].text.startsWith("You may not be connected to the Internet."));
+    EXPECT_EQ(shown()[1].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(shown()[1].title, "Error -2146697211");
+    EXPECT_EQ(shown()[1].text, "The system cannot locate the resource specified.");
+    EXPECT_FALSE(button(2).isEnabled());
+}
+
+TEST_F(ListingSubmissionTest, LoggedCallsNeverHoldTheToken)
+{
+    ctx().api_menu.logging_mnu = true;
+    validate();
+    QFile log(ctx().folder_file(QStringLiteral("/logfile.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("VerifyAddItem"));
+    EXPECT_TRUE(text.contains("AddItem"));
+    EXPECT_FALSE(text.contains("tk-7Q2"));
+}
+
+// ---- relist ----
+
+TEST_F(ListingSubmissionTest, RelistShowsTheNewNumberWithTheLastListingFeeAndChangesNoRow)
+{
+    fake_ebay::ItemSpec spec;
+    spec.item_id = "150000000042";
+    server.add_items({spec});
+    server.edit([](fake_ebay::State& s) {
+        s.listing_fees["RelistItem"] = {{"ListingFee", "0.20"}, {"InsertionFee", "0.20"}, {"ListingFee", "0.45"}};
+    });
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET item = '150000000042' WHERE rowid = ?"), {rowid});
+    ctx().views->seller().refresh();
+    ctx().views->seller().move_to_rowid(rowid);
+    window().navigation().listbar().commands().API_relist_auction();
+
+    EXPECT_EQ(ctx().status_bar.status(), "New auction number is 300000000001 with listing fee of £0.45.");
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(field("item").toString(), "150000000042");
+    EXPECT_EQ(field("pending").toInt(), 1);
+    const auto sent = server.requests_for("RelistItem");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].header("X-EBAY-API-SITEID"), "3") << "the account's site";
+}
+
+TEST_F(ListingSubmissionTest, RelistWithoutAnItemNumberCallsNothing)
+{
+    ctx().views->seller().refresh();
+    ctx().views->seller().move_to_rowid(rowid);
+    window().navigation().listbar().commands().API_relist_auction();
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(shown()[0].title, "Error");
+    EXPECT_EQ(shown()[0].text, "This auction has no eBay item number to relist.");
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ListingSubmissionTest, RelistOfAnItemEbayDoesNotKnowIsItsErrorAndTheStatusStays)
+{
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET item = '150000000043' WHERE rowid = ?"), {rowid});
+    ctx().views->seller().refresh();
+    ctx().views->seller().move_to_rowid(rowid);
+    window().navigation().listbar().commands().API_relist_auction();
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, "Error 17");
+    EXPECT_EQ(ctx().status_bar.status(), "Relisting Auction Details and retrieving auction #, auction fees ..... please wait");
+}
+
+// ---- the toolbar ----
+
+TEST_F(ListingSubmissionTest, ABrowserToolbarPressTurnsBothButtonsOff)
+{
+    preview();
+    window().findChild<QAction*>(QStringLiteral("ctToolBar1_3"))->trigger();
+    EXPECT_FALSE(button(1).isEnabled());
+    EXPECT_FALSE(button(2).isEnabled());
+}
+
+TEST_F(ListingSubmissionTest, BulkListingItemTagsAnImportedRowAndMakesItPendingAgain)
+{
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET item = '150000000042' WHERE rowid = ?"), {rowid});
+    // Imported since: no longer pending.
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET pending = 0 WHERE rowid = ?"), {rowid});
+    preview();
+    button(2).trigger();
+
+    EXPECT_TRUE(shown().empty()) << shown()[0].text.toStdString();
+    EXPECT_EQ(field("Bulk_list").toInt(), 1);
+    EXPECT_EQ(field("pending").toInt(), 1);
+    EXPECT_EQ(field("Bulk_list_siteid").toInt(), 15);
+    EXPECT_TRUE(field("Bulk_data").toString().contains("<Verb>VerifyAddItem</Verb>"));
+    EXPECT_FALSE(field("Bulk_data").toString().contains("tk-7Q2"));
+    EXPECT_EQ(ctx().status_bar.status(), "Auction Added to the Bulk Listing Collection");
+    EXPECT_EQ(window().current_page(), 5);
+}
+
+TEST_F(ListingSubmissionTest, BulkListingItemStopsWhenThePreferencesAreRefused)
+{
+    e.type("Ipurhase_S_and_H_txt", QStringLiteral("four"));
+    preview();
+    button(2).trigger();
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
+    EXPECT_TRUE(shown()[0].text.contains("Shipping and Handling")) << shown()[0].text.toStdString();
+    EXPECT_EQ(field("Bulk_list").toInt(), 0);
+    EXPECT_TRUE(field("Bulk_data").isNull());
+}
+
+// ---- the item from the editor ----
+
+TEST(SdkListingItem, SitesShippingInsuranceAndScheduleFollowTheEditor)
+{
+    ListerEditor e(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    fill_australian_listing(e);
+    const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+
+    e.type("country_loc_combo", QStringLiteral("Spain"));
+    auto spain = submit::sdk_listing_item(e.snapshot(), gb);
+    EXPECT_EQ(spain.site_id, 186);
+    EXPECT_EQ(spain.item.currency, "EUR");
+    EXPECT_EQ(spain.item.country, "ES");
+    EXPECT_FALSE(spain.item.shipping) << "costs given later";
+
+    e.type("country_loc_combo", QStringLiteral("Canada"));
+    e.choose("Ship_destination_opt", 2);
+    e.tick("other_location_chk", 3);
+    e.tick("other_location_chk", 6);
+    auto canada = submit::sdk_listing_item(e.snapshot(), gb);
+    EXPECT_EQ(canada.item.ship_to_locations, QStringList({"CA", "Asia", "Africa"}));
+
+    e.type("country_loc_combo", QStringLiteral("United Kingdom"));
+    e.choose("shipping_cost_opt", 1);
+    e.type("Ipurhase_S_and_H_txt", QStringLiteral("3.00"));
+    e.type("Ipurhase_Add_ship_txt", QStringLiteral("1.00"));
+    e.type("Ipurhase_sales_tax_txt", QStringLiteral("0"));
+    e.type("ship_insure_txt", QStringLiteral("1.25"));
+    auto uk = submit::sdk_listing_item(e.snapshot(), gb);
+    EXPECT_TRUE(uk.problems.isEmpty()) << uk.problems.join(u',').toStdString();
+    ASSERT_TRUE(uk.item.shipping);
+    ASSERT_TRUE(uk.item.shipping->insurance);
+    EXPECT_EQ(uk.item.shipping->insurance->to_plain(), "1.25");
+    EXPECT_TRUE(ebayapi::trading_item_element(uk.item).contains(
+        QStringLiteral("<ShippingInsuranceCost currencyID=\"GBP\">1.25</ShippingInsuranceCost>")));
+
+    e.choose("Schedule_opt", 1);
+    e.schedule(QDate(2031, 7, 14), QTime(9, 30));
+    auto scheduled = submit::sdk_listing_item(e.snapshot(), gb);
+    EXPECT_EQ(scheduled.item.schedule_time, "2031-07-14T13:30:00.000Z");
+}
+
+TEST(SdkListingItem, GermanyIsDeAndAnUnknownSiteIsAProblem)
+{
+    ListerEditor e;
+    fill_australian_listing(e);
+    e.type("country_loc_combo", QStringLiteral("Germany"));
+    EXPECT_EQ(submit::sdk_listing_item(e.snapshot(), QLocale::c()).item.country, "DE");
+    e.type("country_loc_combo", QStringLiteral("Japan"));
+    const auto japan = submit::sdk_listing_item(e.snapshot(), QLocale::c());
+    EXPECT_TRUE(japan.problems.contains("Country Location (Currency)"));
+}
+
+TEST(SdkListingItem, ChoicesBecomeEbaysNames)
+{
+    ListerEditor e;
+    fill_australian_listing(e);
+    const auto item = [&e] { return submit::sdk_listing_item(e.snapshot(), QLocale::c()).item; };
+
+    e.type("duration_lst_1", QStringLiteral("GTC"));
+    EXPECT_EQ(item().listing_duration, "GTC");
+    e.type("duration_lst_1", QStringLiteral("30"));
+    EXPECT_EQ(item().listing_duration, "Days_30");
+    e.type("duration_lst_1", QStringLiteral("14"));
+    EXPECT_FALSE(item().listing_duration) << "a typed duration eBay has no name for";
+
+    e.tick("payby_chk", 9);
+    e.tick("payby_chk", 11);
+    e.type("paypal_txt", QStringLiteral("pay@shop.test"));
+    EXPECT_EQ(item().payment_methods, QStringList({"Other", "Escrow"}));
+    EXPECT_FALSE(item().paypal_email) << "PayPal is not ticked";
+
+    e.tick("display_chk", 0);
+    e.tick("display_chk", 1);
+    EXPECT_EQ(item().listing_enhancements, QStringList({"BoldTitle", "Featured"}));
+
+    e.choose("Sell_format_opt", 0);
+    e.type("Quantity_txt_2", QStringLiteral("1"));
+    EXPECT_EQ(item().listing_type, "Chinese");
+    e.type("Quantity_txt_2", QStringLiteral("2"));
+    EXPECT_EQ(item().listing_type, "Dutch");
+
+    e.type("buy_it_now_txt", QStringLiteral("0"));
+    EXPECT_FALSE(item().buy_it_now_price);
+    e.type("buy_it_now_txt", QStringLiteral("30"));
+    EXPECT_EQ(item().buy_it_now_price->to_plain(), "30.00");
+}
+
+TEST(FeeQuestion, ListingFeeBecomesTheTotalAndLeavesItsLineEnd)
+{
+    const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+    const auto fee = [](const char* name, const char* amount) {
+        return ebayapi::ListingFee{QString::fromLatin1(name), *core::Money::parse_plain(QString::fromLatin1(amount))};
+    };
+    const QString head = QStringLiteral("Listing Fees for this item are as follows: List this item?\n");
+    EXPECT_EQ(submit::fee_question({fee("InsertionFee", "0.25")}, gb), head + "InsertionFee £0.25\n\n")
+        << "no ListingFee: an empty total";
+    EXPECT_EQ(submit::fee_question({fee("ListingFee", "0.75"), fee("InsertionFee", "0.00")}, gb),
+              head + "\n\nTotal Listing Fee = £0.75");
+    EXPECT_EQ(submit::new_auction_text("300000000001", {fee("InsertionFee", "0.25")}, gb, true),
+              "New auction number is 300000000001 with listing fee of £0.00.");
+    EXPECT_FALSE(submit::new_auction_text("300000000001", {fee("InsertionFee", "0.25")}, gb, false));
+}
