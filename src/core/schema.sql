@@ -245,6 +245,8 @@ CREATE TABLE Misc (
 
 -- Queued letters, the letter being printed, and saved feedback comments (username Null).
 CREATE TABLE Bulk (
+    -- Declared so VACUUM and copies keep it: the status notes point at it.
+    id INTEGER PRIMARY KEY,
     emailtext TEXT COLLATE NOCASE,
     emailtext_to TEXT COLLATE NOCASE,
     emailtext_subject TEXT COLLATE NOCASE,
@@ -257,14 +259,16 @@ CREATE TABLE Bulk (
     feedback_comment TEXT COLLATE NOCASE
 );
 
--- Status notes of a queued letter, tied to it by subject and recipient.
+-- Status notes of a queued letter: bulk_id is its Bulk row's id.
 CREATE TABLE bulkstatuslog (
     auction_number TEXT COLLATE NOCASE,
     status_log_note TEXT COLLATE NOCASE,
     auction_type TEXT COLLATE NOCASE,
     emailtext_subject TEXT COLLATE NOCASE,
-    emailto TEXT COLLATE NOCASE
+    emailto TEXT COLLATE NOCASE,
+    bulk_id INTEGER
 );
+CREATE INDEX bulkstatuslog_bulk_id ON bulkstatuslog (bulk_id);
 
 -- eBay's category tree, per site.
 CREATE TABLE Categories (

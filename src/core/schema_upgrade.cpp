@@ -37,6 +37,32 @@ QString declaration_of(const QString& create_sql, const ColumnDef& c)
     return decl.trimmed();
 }
 
+// A key column cannot be added in place: the table is built anew with the
+// model's layout and the old rows keep their rowid as the key.
+void give_bulk_its_key(db::Database& book, db::Database& model, QStringList& added)
+{
+    if (!book.has_table(QStringLiteral("Bulk")) || book.has_column(QStringLiteral("Bulk"), QStringLiteral("id")))
+        return;
+    QStringList kept;
+    for (const ColumnDef& c : columns_of(book, QStringLiteral("Bulk")))
+        if (model.has_column(QStringLiteral("Bulk"), c.name))
+            kept << QLatin1Char('"') + c.name + QLatin1Char('"');
+    book.execute(QStringLiteral("ALTER TABLE Bulk RENAME TO Bulk_before_key"));
+    book.execute(model.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Bulk'")).toString());
+    book.execute(QStringLiteral("INSERT INTO Bulk (id, %1) SELECT rowid, %1 FROM Bulk_before_key").arg(kept.join(QStringLiteral(", "))));
+    book.execute(QStringLiteral("DROP TABLE Bulk_before_key"));
+    added << QStringLiteral("Bulk.id");
+}
+
+// Notes written before the key tie to their letter by subject and recipient.
+void tie_notes_to_letters(db::Database& book)
+{
+    book.execute(QStringLiteral(
+        "UPDATE bulkstatuslog SET bulk_id = (SELECT min(b.id) FROM Bulk b WHERE b.bulkmail <> 0 "
+        "AND b.emailtext_subject = bulkstatuslog.emailtext_subject AND b.emailtext_to = bulkstatuslog.emailto) "
+        "WHERE bulk_id IS NULL"));
+}
+
 }
 
 QStringList upgrade_book(db::Database& book)
@@ -45,6 +71,7 @@ QStringList upgrade_book(db::Database& book)
     db::Database model = db::Database::create(dir.path() + QStringLiteral("/model.db"), QString::fromUtf8(schema_sql()), schema_version);
     QStringList added;
     db::Transaction tx(book);
+    give_bulk_its_key(book, model, added);
     for (const auto& t : model.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'"))) {
         const QString table = t.value_at(0).toString();
         const QString create_sql = t.value_at(1).toString();
@@ -62,6 +89,7 @@ QStringList upgrade_book(db::Database& book)
     }
     for (const auto& i : model.rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")))
         book.execute(i.value_at(0).toString().replace(QStringLiteral("CREATE INDEX"), QStringLiteral("CREATE INDEX IF NOT EXISTS")));
+    tie_notes_to_letters(book);
     book.execute(QStringLiteral("PRAGMA user_version = %1").arg(schema_version));
     tx.commit();
     return added;

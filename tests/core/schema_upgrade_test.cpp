@@ -31,3 +31,39 @@ TEST(SchemaUpgrade, AddsWhatAnOldBookLacksAndKeepsItsRows)
     // A second run finds nothing to add.
     EXPECT_TRUE(core::upgrade_book(book).isEmpty());
 }
+
+TEST(SchemaUpgrade, GivesQueuedLettersAKeyAndTiesTheirNotesToIt)
+{
+    QTemporaryDir dir;
+    auto book = db::Database::create(dir.path() + "/old.mdb",
+                                     "CREATE TABLE Bulk (emailtext TEXT, emailtext_to TEXT COLLATE NOCASE, emailtext_subject TEXT COLLATE NOCASE, "
+                                     "username TEXT, site TEXT, bulkmail INTEGER NOT NULL DEFAULT 0, sendcc INTEGER NOT NULL DEFAULT 0, "
+                                     "copyt_comments INTEGER NOT NULL DEFAULT 0, printletter INTEGER NOT NULL DEFAULT 0, feedback_comment TEXT);\n"
+                                     "CREATE TABLE bulkstatuslog (auction_number TEXT, status_log_note TEXT, auction_type TEXT, "
+                                     "emailtext_subject TEXT, emailto TEXT);\n",
+                                     2);
+    book.execute("INSERT INTO Bulk (feedback_comment) VALUES ('Lovely to deal with')");
+    book.execute("INSERT INTO Bulk (emailtext, emailtext_to, emailtext_subject, username, site, bulkmail, sendcc) "
+                 "VALUES ('Dear buyer', 'a@example.org', 'Invoice 5', 'harbourfinds', 'eBay', 1, 1)");
+    book.execute("INSERT INTO Bulk (emailtext_to, emailtext_subject, username, site, bulkmail) VALUES ('b@example.org', 'Invoice 5', 'harbourfinds', 'eBay', 1)");
+    book.execute("DELETE FROM Bulk WHERE feedback_comment IS NOT NULL");
+    book.execute("INSERT INTO bulkstatuslog (auction_number, emailtext_subject, emailto) VALUES "
+                 "('1', 'Invoice 5', 'A@example.org'), ('2', 'Invoice 5', 'b@example.org'), ('3', 'Invoice 5', 'b@example.org'), "
+                 "('4', 'Invoice 9', 'a@example.org')");
+
+    const QStringList added = core::upgrade_book(book);
+
+    EXPECT_TRUE(added.contains("Bulk.id"));
+    EXPECT_TRUE(added.contains("bulkstatuslog.bulk_id"));
+    EXPECT_EQ(book.user_version(), 3);
+    // The rows keep their rowid as key and every field.
+    EXPECT_EQ(book.scalar("SELECT id FROM Bulk WHERE emailtext_to = 'a@example.org'").toInt(), 2);
+    EXPECT_EQ(book.scalar("SELECT emailtext || sendcc FROM Bulk WHERE id = 2").toString(), "Dear buyer1");
+    EXPECT_EQ(book.scalar("SELECT group_concat(auction_number || ':' || ifnull(bulk_id, '-'), ' ') FROM "
+                          "(SELECT * FROM bulkstatuslog ORDER BY auction_number)").toString(),
+              "1:2 2:3 3:3 4:-");
+    // New rows number on after the kept ones.
+    book.execute("INSERT INTO Bulk (emailtext_to) VALUES ('c@example.org')");
+    EXPECT_EQ(book.scalar("SELECT id FROM Bulk WHERE emailtext_to = 'c@example.org'").toInt(), 4);
+    EXPECT_TRUE(core::upgrade_book(book).isEmpty());
+}
