@@ -9,7 +9,13 @@ namespace gavelry::letters {
 
 namespace {
 
-// The stage conditions; every value goes in bound.
+core::Money sum_of(const db::Record& r, const char* name)
+{
+    return core::Money::from_db(r.value(QLatin1String(name)));
+}
+
+}
+
 QString stage_condition(LetterStage stage)
 {
     switch (stage) {
@@ -23,13 +29,6 @@ QString stage_condition(LetterStage stage)
         return QStringLiteral("Trans_comp = 0 and Completed = 1 and Contact = 1 and Payment = 1");
     }
     return {};
-}
-
-core::Money sum_of(const db::Record& r, const char* name)
-{
-    return core::Money::from_db(r.value(QLatin1String(name)));
-}
-
 }
 
 CombinedAuctions how_many_auctions(db::Database& db, LetterView view, LetterStage stage, const QString& key)

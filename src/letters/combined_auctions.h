@@ -23,6 +23,9 @@ enum class LetterStage {
     goods,          // contacted, paid, not complete
 };
 
+// The rows of a stage, as a WHERE part over seller or Bidder (no values).
+QString stage_condition(LetterStage stage);
+
 // One covered auction, as the letters read it.
 struct CoveredAuction {
     qint64 rowid = 0;

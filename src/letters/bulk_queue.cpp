@@ -1,0 +1,125 @@
+#include "letters/bulk_queue.h"
+
+#include "core/app_context.h"
+#include "letters/combined_auctions.h"
+#include "platform/db/database.h"
+#include "platform/db/record.h"
+#include "views/record_dates.h"
+
+namespace gavelry::letters {
+
+BulkQueue::BulkQueue(core::AppContext& ctx)
+    : ctx_(ctx)
+{
+}
+
+bool BulkQueue::set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const QString& current_address)
+{
+    // The duplicate test compares subjects without apostrophes.
+    letter.subject.remove(QLatin1Char('\''));
+    if (letter.letter_items.isEmpty()) {
+        ctx_.status_bar.show_status(QStringLiteral("No letter to add to the Bulk Mailing List"));
+        return false;
+    }
+    auto& db = ctx_.db_main;
+    const qint64 found = db.scalar(QStringLiteral("select count(*) from Bulk where emailtext_subject = ? and emailtext_to = ?"),
+                                   {letter.subject, letter.recipient})
+                             .toLongLong();
+    if (found != 0) {
+        ctx_.status_bar.show_status(QStringLiteral("Duplicate email found not adding to the Bulk Mailing List"));
+        return false;
+    }
+    // The current row's pending edits go in before the status statement.
+    if (ctx_.views)
+        ctx_.views->save_data_changed();
+    {
+        db::Transaction t(db);
+        db.execute(QStringLiteral("insert into Bulk (emailtext, emailtext_to, emailtext_subject, username, site, bulkmail, sendcc, copyt_comments) "
+                                  "values (?, ?, ?, ?, ?, 1, ?, ?)"),
+                   {letter.body, letter.recipient, letter.subject, ctx_.selection.userid, ctx_.selection.site, choices.send_cc ? 1 : 0,
+                    choices.copy_comments ? 1 : 0});
+        const qint64 id = db.scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
+        // Entry 0 is always written: a letter covers at least one auction.
+        const qint64 notes = std::min<qint64>(std::max<qint64>(letter.combined_count, 1), letter.letter_items.size());
+        for (qint64 i = 0; i < notes; ++i)
+            db.execute(QStringLiteral("insert into bulkstatuslog (auction_number, status_log_note, auction_type, emailtext_subject, emailto, bulk_id) "
+                                      "values (?, ?, ?, ?, ?, ?)"),
+                       {letter.letter_items.at(int(i)), letter.status_log_note, ctx_.selection.auction_type, letter.subject, letter.recipient, id});
+        advance_status(letter, current_address);
+        t.commit();
+    }
+    if (ctx_.views) {
+        ctx_.views->current_row_written(ctx_.selection.layout());
+        ctx_.views->refresh_grids();
+    }
+    ctx_.status_bar.show_status(QStringLiteral("Auction Added to the Bulk Mailing List"));
+    return true;
+}
+
+void BulkQueue::advance_status(ComposedLetter& letter, const QString& current_address)
+{
+    const bool seller = ctx_.selection.seller_layout();
+    QString flag;
+    LetterStage stage = LetterStage::winning;
+    if (letter.pending.winning) {
+        flag = QStringLiteral("Contact");
+        letter.pending.winning = false;
+    } else if (letter.pending.payment) {
+        flag = QStringLiteral("Payment");
+        stage = LetterStage::payment;
+        letter.pending.payment = false;
+    } else if (letter.pending.goods) {
+        flag = QStringLiteral("Trans_comp");
+        stage = LetterStage::goods;
+        letter.pending.goods = false;
+    } else {
+        return;
+    }
+    ctx_.db_main.execute(QStringLiteral("update %1 set %2 = 1, Status_date = ? where %3 = ? and %4")
+                             .arg(seller ? QStringLiteral("seller") : QStringLiteral("Bidder"), flag,
+                                  seller ? QStringLiteral("email") : QStringLiteral("Seller_email"), stage_condition(stage)),
+                         {views::stored_text(ctx_.clock.now().date()), current_address});
+}
+
+std::vector<QueuedLetter> BulkQueue::queued_letters()
+{
+    std::vector<QueuedLetter> out;
+    for (const auto& r : ctx_.db_main.rows(QStringLiteral("select id, emailtext, emailtext_to, emailtext_subject, sendcc, copyt_comments from Bulk "
+                                                          "where bulkmail <> 0 and username = ? and site = ? order by id"),
+                                           {ctx_.selection.userid, ctx_.selection.site}))
+        out.push_back({r.value_at(0).toLongLong(), r.value_at(1).toString(), r.value_at(2).toString(), r.value_at(3).toString(),
+                       r.value_at(4).toLongLong() != 0, r.value_at(5).toLongLong() != 0});
+    return out;
+}
+
+void BulkQueue::delete_letter(qint64 id)
+{
+    db::Transaction t(ctx_.db_main);
+    ctx_.db_main.execute(QStringLiteral("delete from bulkstatuslog where bulk_id = ?"), {id});
+    ctx_.db_main.execute(QStringLiteral("delete from Bulk where id = ?"), {id});
+    t.commit();
+}
+
+bool BulkQueue::delete_all()
+{
+    if (!ctx_.prompter.ask_yes_no(QStringLiteral("Delete all bulk mail?"), QStringLiteral("Delete Mail")))
+        return false;
+    const QVariantList mine{ctx_.selection.userid, ctx_.selection.site};
+    db::Transaction t(ctx_.db_main);
+    ctx_.db_main.execute(QStringLiteral("delete from bulkstatuslog where bulk_id in "
+                                        "(select id from Bulk where bulkmail <> 0 and username = ? and site = ?)"),
+                         mine);
+    ctx_.db_main.execute(QStringLiteral("delete from Bulk where bulkmail <> 0 and username = ? and site = ?"), mine);
+    t.commit();
+    return true;
+}
+
+QStringList BulkQueue::feedback_comments()
+{
+    QStringList out;
+    for (const auto& r : ctx_.db_main.rows(QStringLiteral("select feedback_comment from Bulk where feedback_comment is not null order by feedback_comment asc")))
+        out << r.value_at(0).toString();
+    return out;
+}
+
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "letters/composed_letter.h"
+
+#include <QString>
+#include <vector>
+
+namespace gavelry::core {
+class AppContext;
+}
+
+namespace gavelry::letters {
+
+// The two ticks of the mail page that go with a queued letter.
+struct BulkChoices {
+    bool send_cc = false;       // "Send CC to myself"
+    bool copy_comments = false; // "Copy email to comments"
+};
+
+// One queued letter (a Bulk row with bulkmail set).
+struct QueuedLetter {
+    qint64 id = 0;
+    QString text;
+    QString to;
+    QString subject;
+    bool send_cc = false;
+    bool copy_comments = false;
+};
+
+// The bulk mail queue: letters kept to be sent later in one run, each with
+// one status note per auction it covers. Queueing advances the auctions'
+// status at once; the notes are written when the letter is sent.
+class BulkQueue {
+public:
+    explicit BulkQueue(core::AppContext& ctx);
+
+    // "Bulk Mail Send": queues the composed letter. The subject loses its
+    // apostrophes (the letter's subject shows it). current_address is the
+    // counterpart address of the view's current row, by which the status
+    // advances. True when the letter was queued.
+    bool set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const QString& current_address);
+
+    // The queued letters of the current account and site, in stored order.
+    std::vector<QueuedLetter> queued_letters();
+    // A row deleted in the queue grid: the letter and exactly its notes.
+    void delete_letter(qint64 id);
+    // "Delete All": after the question, the current account's and site's
+    // letters and their notes; saved feedback comments stay. True on Yes.
+    bool delete_all();
+    // The saved feedback comments, in ascending order.
+    QStringList feedback_comments();
+
+private:
+    void advance_status(ComposedLetter& letter, const QString& current_address);
+
+    core::AppContext& ctx_;
+};
+
+}

@@ -1,0 +1,160 @@
+#include "letter_fixture.h"
+#include "letters/bulk_queue.h"
+
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+using namespace gavelry::letters;
+using test::LetterBook;
+
+namespace {
+
+class RobotsQueue : public testing::Test, public LetterBook {
+protected:
+    RobotsQueue()
+    {
+        first = robot("2209114", 0, 0);
+        second = robot("2209130", 0, 0);
+        goods = robot("2209177", 1, 1);
+        inputs = row_inputs(QStringLiteral("seller"), first);
+        desk.which_letter_to_display();
+    }
+
+    qint64 robot(const char* item, int contact, int payment)
+    {
+        return add(QStringLiteral("seller"), {{"item", item}, {"Title", "Tin robot"}, {"username", "harbourfinds"}, {"site", "eBay"},
+                                              {"email", "robots.buyer@example.jp"}, {"Id", "robotfan"}, {"Completed", 1},
+                                              {"Reserve_met", 1}, {"Contact", contact}, {"Payment", payment}, {"Price", money("12.00")}});
+    }
+
+    QString field(qint64 rowid, const char* name)
+    {
+        return db().scalar(QStringLiteral("select %1 from seller where rowid = ?").arg(QLatin1String(name)), {rowid}).toString();
+    }
+
+    qint64 count(const char* sql) { return db().scalar(QString::fromLatin1(sql)).toLongLong(); }
+
+    BulkQueue queue{book.context()};
+    qint64 first = 0;
+    qint64 second = 0;
+    qint64 goods = 0;
+};
+
+}
+
+TEST_F(RobotsQueue, QueueingTheWinningLetterWritesTheLetterItsNotesAndTheStatus)
+{
+    ComposedLetter& letter = desk.letter();
+    ASSERT_EQ(letter.covered_items(), QStringList({"2209114", "2209130"}));
+    letter.subject = QStringLiteral("Kids' 'vintage' tin robots");
+
+    ASSERT_TRUE(queue.set_bulk_mail(letter, {}, QStringLiteral("robots.buyer@example.jp")));
+
+    EXPECT_EQ(letter.subject, QStringLiteral("Kids vintage tin robots"));
+    EXPECT_FALSE(letter.pending.winning);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Auction Added to the Bulk Mailing List"));
+    const auto queued = queue.queued_letters();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].subject, QStringLiteral("Kids vintage tin robots"));
+    EXPECT_EQ(queued[0].to, QStringLiteral("robots.buyer@example.jp"));
+    EXPECT_EQ(queued[0].text, letter.body);
+    EXPECT_FALSE(queued[0].send_cc);
+    EXPECT_EQ(db().scalar("select group_concat(auction_number || '|' || auction_type || '|' || status_log_note || '|' || bulk_id, ';') "
+                          "from (select * from bulkstatuslog order by rowid)")
+                  .toString(),
+              QStringLiteral("2209114|Seller|Winning Bidder Letter mailed - |%1;2209130|Seller|Winning Bidder Letter mailed - |%1").arg(queued[0].id));
+    for (qint64 row : {first, second}) {
+        EXPECT_EQ(field(row, "Contact"), "1");
+        EXPECT_EQ(field(row, "Status_date"), "2025-11-20");
+    }
+    EXPECT_TRUE(field(goods, "Status_date").isEmpty());
+}
+
+TEST_F(RobotsQueue, TheSameSubjectAndRecipientAreQueuedOnce)
+{
+    desk.letter().subject = QStringLiteral("Kids' 'vintage' tin robots");
+    ASSERT_TRUE(queue.set_bulk_mail(desk.letter(), {}, QStringLiteral("robots.buyer@example.jp")));
+    // Another account's letter blocks it too: the test goes over every row.
+    book.context().selection.userid = QStringLiteral("harbourfinds2");
+    add(QStringLiteral("seller"), {{"item", "2209999"}, {"email", "robots.buyer@example.jp"}, {"Completed", 1}});
+    ComposedLetter again = desk.letter();
+    again.recipient = QStringLiteral("Robots.Buyer@example.jp");
+    again.subject = QStringLiteral("Kids vintage tin robots'");
+    again.pending.winning = true;
+
+    EXPECT_FALSE(queue.set_bulk_mail(again, {}, QStringLiteral("robots.buyer@example.jp")));
+
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Duplicate email found not adding to the Bulk Mailing List"));
+    EXPECT_TRUE(again.pending.winning);
+    EXPECT_EQ(count("select count(*) from Bulk"), 1);
+    EXPECT_EQ(count("select count(*) from bulkstatuslog"), 2);
+    EXPECT_EQ(count("select count(*) from seller where Contact = 1 and Payment = 0"), 2);
+}
+
+TEST_F(RobotsQueue, NoLetterComposedQueuesNothing)
+{
+    ComposedLetter none;
+    none.recipient = QStringLiteral("robots.buyer@example.jp");
+    none.subject = QStringLiteral("Hello");
+
+    EXPECT_FALSE(queue.set_bulk_mail(none, {true, true}, QStringLiteral("robots.buyer@example.jp")));
+
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("No letter to add to the Bulk Mailing List"));
+    EXPECT_EQ(count("select count(*) from Bulk") + count("select count(*) from bulkstatuslog"), 0);
+}
+
+namespace {
+
+class QueuedInvoices : public testing::Test, public LetterBook {
+protected:
+    QueuedInvoices()
+    {
+        a5 = letter("harbourfinds", "Invoice 5", "a@example.org", 2);
+        b5 = letter("harbourfinds", "Invoice 5", "b@example.org", 3);
+        a6 = letter("harbourfinds", "Invoice 6", "a@example.org", 1);
+        other = letter("harbourfinds2", "Invoice 7", "c@example.org", 2);
+        add(QStringLiteral("Bulk"), {{"feedback_comment", "Lovely to deal with"}});
+    }
+
+    qint64 letter(const char* account, const char* subject, const char* to, int notes)
+    {
+        const qint64 id = add(QStringLiteral("Bulk"), {{"emailtext", "Dear buyer"}, {"emailtext_to", to}, {"emailtext_subject", subject},
+                                                       {"username", account}, {"site", "eBay"}, {"bulkmail", 1}});
+        for (int i = 0; i < notes; ++i)
+            add(QStringLiteral("bulkstatuslog"), {{"auction_number", QString::number(id * 10 + i)}, {"status_log_note", "note"},
+                                                  {"auction_type", "Seller"}, {"emailtext_subject", subject}, {"emailto", to}, {"bulk_id", id}});
+        return id;
+    }
+
+    QString notes() { return db().scalar("select group_concat(auction_number, ' ') from (select * from bulkstatuslog order by rowid)").toString(); }
+
+    BulkQueue queue{book.context()};
+    qint64 a5 = 0, b5 = 0, a6 = 0, other = 0;
+};
+
+}
+
+TEST_F(QueuedInvoices, DeletingOneLetterDeletesExactlyItsNotes)
+{
+    queue.delete_letter(b5);
+
+    EXPECT_EQ(notes(), QStringLiteral("%1 %2 %3 %4 %5").arg(a5 * 10).arg(a5 * 10 + 1).arg(a6 * 10).arg(other * 10).arg(other * 10 + 1));
+    EXPECT_EQ(queue.queued_letters().size(), 2u);
+}
+
+TEST_F(QueuedInvoices, DeleteAllKeepsOtherAccountsAndSavedComments)
+{
+    book.prompter.answers = {core::PromptAnswer::No};
+    EXPECT_FALSE(queue.delete_all());
+    EXPECT_EQ(queue.queued_letters().size(), 3u);
+
+    book.prompter.answers = {core::PromptAnswer::Yes};
+    EXPECT_TRUE(queue.delete_all());
+
+    EXPECT_EQ(book.prompter.shown.back().text, QStringLiteral("Delete all bulk mail?"));
+    EXPECT_EQ(book.prompter.shown.back().title, QStringLiteral("Delete Mail"));
+    EXPECT_TRUE(queue.queued_letters().empty());
+    EXPECT_EQ(notes(), QStringLiteral("%1 %2").arg(other * 10).arg(other * 10 + 1));
+    EXPECT_EQ(db().scalar("select count(*) from Bulk where username = 'harbourfinds2'").toInt(), 1);
+    EXPECT_EQ(queue.feedback_comments(), QStringList{"Lovely to deal with"});
+}
