@@ -1,5 +1,5 @@
 #include "app/buyer_imports.h"
-#include "app/feedback_wiring.h"
+#include "mail/widgets/feedback_wiring.h"
 #include "app/fee_imports.h"
 #include "app/first_paint_report.h"
 #include "app/seller_imports.h"
@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     lister::install_pictures(window, accounts.accounts().setup_datacontrl);
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
-    app::FeedbackWiring feedback(*context, window);
+    mail::FeedbackWiring feedback(*context, window);
     charges::ChargesWiring charges(*context, window);
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());
     boxes.set_parent(&window);

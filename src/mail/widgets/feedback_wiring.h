@@ -12,7 +12,7 @@ namespace gavelry::core {
 class AppContext;
 }
 
-namespace gavelry::app {
+namespace gavelry::mail {
 
 // The contact details page's record toolbar: "Send Feedback" and "Copy
 // Address", the comment box and its saved comments.
@@ -21,15 +21,15 @@ public:
     FeedbackWiring(core::AppContext& ctx, QWidget& window);
 
 private:
-    mail::FeedbackForm form() const;
-    mail::AddressPanel panel() const;
+    FeedbackForm form() const;
+    AddressPanel panel() const;
     void fill_comment_list();
 
     core::AppContext& ctx_;
     QWidget& window_;
     ebayapi::StoredCredentials credentials_;
     std::optional<ui::BusyCursor> busy_;
-    mail::FeedbackDesk desk_;
+    FeedbackDesk desk_;
 };
 
 }

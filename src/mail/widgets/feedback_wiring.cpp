@@ -1,4 +1,4 @@
-#include "app/feedback_wiring.h"
+#include "mail/widgets/feedback_wiring.h"
 
 #include "core/app_context.h"
 
@@ -12,7 +12,7 @@
 #include <QToolBar>
 #include <QWidget>
 
-namespace gavelry::app {
+namespace gavelry::mail {
 
 namespace {
 
@@ -64,22 +64,22 @@ FeedbackWiring::FeedbackWiring(core::AppContext& ctx, QWidget& window)
         });
 }
 
-mail::FeedbackForm FeedbackWiring::form() const
+FeedbackForm FeedbackWiring::form() const
 {
-    mail::FeedbackForm f;
+    FeedbackForm f;
     if (auto* combo = window_.findChild<QComboBox*>(QStringLiteral("Combo1_0")))
         f.comment = combo->currentText();
     const auto checked = [this](const char* name) {
         auto* option = window_.findChild<QRadioButton*>(QLatin1String(name));
         return option && option->isChecked();
     };
-    f.kind = checked("SSOption1_0")   ? mail::FeedbackKind::positive
-             : checked("SSOption1_1") ? mail::FeedbackKind::negative
-                                      : mail::FeedbackKind::neutral;
+    f.kind = checked("SSOption1_0")   ? FeedbackKind::positive
+             : checked("SSOption1_1") ? FeedbackKind::negative
+                                      : FeedbackKind::neutral;
     return f;
 }
 
-mail::AddressPanel FeedbackWiring::panel() const
+AddressPanel FeedbackWiring::panel() const
 {
     const bool seller = ctx_.selection.seller_layout();
     const QString n = seller ? QStringLiteral("_0") : QStringLiteral("_1");
