@@ -173,31 +173,12 @@ TEST_F(LetterSenderTest, FailedStatusUpdateRollsBackAndSaysTheMailWent)
     EXPECT_EQ(views_back, QStringList{QStringLiteral("4410925")});
 }
 
-// A stand-in for the desktop's mail program, first on PATH, that writes its
-// arguments one per line.
 class MapiTest : public LetterSenderTest {
 protected:
-    MapiTest() : old_path_(qgetenv("PATH"))
-    {
-        book.db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
-        QFile script(book.folder() + QStringLiteral("/xdg-email"));
-        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/xdg-email.args\"\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", book.folder().toUtf8() + ':' + old_path_);
-    }
-    ~MapiTest() override { qputenv("PATH", old_path_); }
+    MapiTest() { book.db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1")); }
+    QStringList arguments() const { return program.arguments(); }
 
-    QStringList arguments()
-    {
-        QFile f(book.folder() + QStringLiteral("/xdg-email.args"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    QByteArray old_path_;
+    test::RecordingMailProgram program{book.folder()};
 };
 
 TEST_F(MapiTest, HandsTheLetterToTheMailProgramAndUpdatesOnlyOnYes)
@@ -229,10 +210,7 @@ TEST_F(MapiTest, RecipientThatLooksLikeAnOptionStartsNothing)
 
 TEST_F(MapiTest, MailProgramFailingIsReported)
 {
-    QFile script(book.folder() + QStringLiteral("/xdg-email"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho 'no mail program configured' >&2\nexit 3\n");
-    script.close();
+    program.fail_with("no mail program configured");
     sender().send_mapi_mail(letter, {});
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mapi Mail error - message is: no mail program configured"));
     EXPECT_TRUE(unchanged(QStringLiteral("4410925")));

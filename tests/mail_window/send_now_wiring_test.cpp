@@ -1,10 +1,10 @@
 #include "mail/widgets/send_now_wiring.h"
 
+#include "support/mail_peer.h"
 #include "support/temp_book.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -52,13 +52,7 @@ TEST(SendNowWiring, SendsTheLetterAsTheBoxesShowItAndReturnsToTheList)
     auto& ctx = book.context();
     ctx.selection.userid = QStringLiteral("harbourfinds");
     book.db().execute(QStringLiteral("INSERT INTO setup (Userid, UserEmail, mapi_compliant) VALUES ('harbourfinds', 'sales@harbourfinds.test', 1)"));
-    QFile script(book.folder() + QStringLiteral("/xdg-email"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/xdg-email.args\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray old_path = qgetenv("PATH");
-    qputenv("PATH", book.folder().toUtf8() + ':' + old_path);
+    test::RecordingMailProgram program(book.folder());
 
     letters::ComposedLetter letter;
     letter.recipient = QStringLiteral("old@example.net");
@@ -76,11 +70,7 @@ TEST(SendNowWiring, SendsTheLetterAsTheBoxesShowItAndReturnsToTheList)
     EXPECT_EQ(toolbar->actions()[0]->text(), QStringLiteral("Send Now"));
     EXPECT_EQ(toolbar->actions()[0]->toolTip(), QStringLiteral("Send Mail Now"));
     toolbar->actions()[0]->trigger();
-    qputenv("PATH", old_path);
-
-    QFile args(book.folder() + QStringLiteral("/xdg-email.args"));
-    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+    EXPECT_EQ(program.arguments(),
               (QStringList{"--utf8", "--cc", "sales@harbourfinds.test", "--subject", "Kettle", "--body", "Edited body", "kettle@example.net"}));
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully via MAPI to kettle@example.net"));
     EXPECT_EQ(w.window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentIndex(), 0);

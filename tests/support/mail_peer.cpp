@@ -94,3 +94,41 @@ QList<QByteArray> MailPeer::messages() const
 }
 
 }
+
+namespace gavelry::test {
+
+RecordingMailProgram::RecordingMailProgram(const QString& folder) : folder_(folder), old_path_(qgetenv("PATH"))
+{
+    write_script("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/xdg-email.args\"\n");
+    qputenv("PATH", folder_.toUtf8() + ':' + old_path_);
+}
+
+RecordingMailProgram::~RecordingMailProgram()
+{
+    qputenv("PATH", old_path_);
+}
+
+void RecordingMailProgram::write_script(const QByteArray& text)
+{
+    QFile script(folder_ + QStringLiteral("/xdg-email"));
+    if (!script.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the xdg-email stand-in");
+    script.write(text);
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void RecordingMailProgram::fail_with(const QByteArray& message)
+{
+    write_script("#!/bin/sh\necho '" + message + "' >&2\nexit 3\n");
+}
+
+QStringList RecordingMailProgram::arguments() const
+{
+    QFile f(folder_ + QStringLiteral("/xdg-email.args"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}

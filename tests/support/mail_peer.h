@@ -54,3 +54,27 @@ private:
 };
 
 }
+
+namespace gavelry::test {
+
+// A stand-in for the desktop's mail program (xdg-email) first on PATH while
+// it lives: it writes its arguments one a line, or fails with a message.
+class RecordingMailProgram {
+public:
+    explicit RecordingMailProgram(const QString& folder);
+    ~RecordingMailProgram();
+    RecordingMailProgram(const RecordingMailProgram&) = delete;
+    RecordingMailProgram& operator=(const RecordingMailProgram&) = delete;
+
+    // From now on it says this on its error output and ends with code 3.
+    void fail_with(const QByteArray& message);
+    // The arguments of its last run; empty when it never ran.
+    QStringList arguments() const;
+
+private:
+    void write_script(const QByteArray& text);
+    QString folder_;
+    QByteArray old_path_;
+};
+
+}
