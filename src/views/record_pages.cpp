@@ -270,7 +270,7 @@ ContactDetailsPage::ContactDetailsPage(QWidget* parent) : QWidget(parent)
     feedback.add({}, {ratings});
     for (int i = 0; i < 2; ++i) {
         auto* chk = feedback.make<ReleaseCheckBox>(element("feedback_chk", i));
-        chk->setText(QStringLiteral("Feedback Left"));
+        chk->setText(QStringLiteral("Sent Feedback"));
         feedback.add({}, {chk});
     }
     personal.add_row(feedback.box());
