@@ -62,10 +62,11 @@ MailPeer::MailPeer(const Options& options)
     while (!line.contains('\n') && process_.waitForReadyRead(20000))
         line += process_.readAllStandardOutput();
     const QList<QByteArray> words = line.trimmed().split(' ');
-    if (words.size() != 3 || words[0] != "ready")
+    if (words.size() != 4 || words[0] != "ready")
         throw std::runtime_error("the mail peer did not start: " + line.toStdString());
     smtp_port_ = words[1].toInt();
     pop3_port_ = words[2].toInt();
+    smtps_port_ = words[3].toInt();
 }
 
 MailPeer::~MailPeer()

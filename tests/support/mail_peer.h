@@ -38,6 +38,8 @@ public:
 
     int smtp_port() const { return smtp_port_; }
     int pop3_port() const { return pop3_port_; }
+    // TLS from the first byte; 0 without certificates.
+    int smtps_port() const { return smtps_port_; }
     QString smtp_server() const { return QStringLiteral("127.0.0.1:%1").arg(smtp_port_); }
     QString pop3_server() const { return QStringLiteral("127.0.0.1:%1").arg(pop3_port_); }
 
@@ -51,6 +53,7 @@ private:
     QProcess process_;
     int smtp_port_ = 0;
     int pop3_port_ = 0;
+    int smtps_port_ = 0;
 };
 
 }

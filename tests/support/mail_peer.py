@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """SMTP (aiosmtpd) and a small POP3 responder on 127.0.0.1 for the mail tests.
 
-Prints "ready <smtp port> <pop3 port>" once both listen. Each session step
+Prints "ready <smtp port> <pop3 port> <smtps port or 0>" once they listen. Each session step
 goes as one line into <dir>/events.txt; each accepted message into
 <dir>/msg-<n>.eml as received.
 """
@@ -23,6 +23,10 @@ def event(text):
         f.write(text + "\n")
 
 
+def on_tls(server, session):
+    return int(session.ssl is not None or server.transport.get_extra_info("ssl_object") is not None)
+
+
 def tls_context():
     if not args.cert:
         return None
@@ -33,7 +37,7 @@ def tls_context():
 
 class Handler:
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
-        event("smtp ehlo tls=%d" % (session.ssl is not None))
+        event("smtp ehlo tls=%d" % on_tls(server, session))
         session.host_name = hostname
         return responses
 
@@ -53,14 +57,14 @@ class Handler:
         message_count += 1
         with open(os.path.join(args.dir, "msg-%d.eml" % message_count), "wb") as f:
             f.write(envelope.original_content or envelope.content)
-        event("smtp data %d tls=%d" % (message_count, session.ssl is not None))
+        event("smtp data %d tls=%d" % (message_count, on_tls(server, session)))
         return "250 Message accepted"
 
 
 def authenticator(server, session, envelope, mechanism, auth_data):
     login = auth_data.login.decode("utf-8", "replace")
     ok = auth_data.login == args.user.encode() and auth_data.password == args.password.encode()
-    event("smtp auth %s %s tls=%d" % (login, "ok" if ok else "refused", session.ssl is not None))
+    event("smtp auth %s %s tls=%d" % (login, "ok" if ok else "refused", on_tls(server, session)))
     return AuthResult(success=ok)
 
 
@@ -115,7 +119,16 @@ async def main():
                      authenticator=authenticator, auth_require_tls=True, decode_data=False),
         "127.0.0.1", 0)
     pop3 = await asyncio.start_server(pop3_session, "127.0.0.1", 0)
-    print("ready %d %d" % (smtp.sockets[0].getsockname()[1], pop3.sockets[0].getsockname()[1]), flush=True)
+    # Implicit TLS (the smtps port): TLS from the first byte, when certificates are given.
+    # aiosmtpd only counts STARTTLS as TLS, hence auth_require_tls off here.
+    smtps_port = 0
+    if ctx:
+        smtps = await loop.create_server(
+            lambda: SMTP(Handler(), hostname="peer.test", authenticator=authenticator, auth_require_tls=False,
+                         decode_data=False),
+            "127.0.0.1", 0, ssl=ctx)
+        smtps_port = smtps.sockets[0].getsockname()[1]
+    print("ready %d %d %d" % (smtp.sockets[0].getsockname()[1], pop3.sockets[0].getsockname()[1], smtps_port), flush=True)
     await asyncio.Event().wait()
 
 

@@ -266,7 +266,7 @@ void MailClient::send(const QString& server, const MailLogin* login, const MailM
 {
     Upload upload{compose_message(message, now)};
     const Server s = parse_server(server, 25);
-    Session session(options_, QStringLiteral("smtp,smtps"), server_url(QStringLiteral("smtp"), QStringLiteral("smtps"), 465, s),
+    Session session(options_, QStringLiteral("smtp,smtps"), server_url(QStringLiteral("smtp"), QStringLiteral("smtps"), options_.smtps_port, s),
                     login);
     CURL* e = session.handle();
     const QByteArray from = "<" + one_line(message.envelope_from).trimmed().toUtf8() + ">";
@@ -294,7 +294,7 @@ void MailClient::send(const QString& server, const MailLogin* login, const MailM
 void MailClient::pop3_login(const QString& server, const MailLogin& login)
 {
     const Server s = parse_server(server, 110);
-    Session session(options_, QStringLiteral("pop3,pop3s"), server_url(QStringLiteral("pop3"), QStringLiteral("pop3s"), 995, s),
+    Session session(options_, QStringLiteral("pop3,pop3s"), server_url(QStringLiteral("pop3"), QStringLiteral("pop3s"), options_.pop3s_port, s),
                     &login);
     // Only the login matters; the message count it lists is thrown away.
     check(curl_easy_setopt(session.handle(), CURLOPT_NOBODY, 1L));

@@ -56,6 +56,9 @@ public:
         std::chrono::milliseconds timeout{90000};
         // PEM file of the certificates to trust instead of the system store.
         QString ca_file;
+        // The ports that speak TLS from the first byte.
+        int smtps_port = 465;
+        int pop3s_port = 995;
     };
 
     MailClient() = default;

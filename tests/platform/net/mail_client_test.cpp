@@ -104,6 +104,17 @@ TEST_F(MailClientTest, UnknownCertificateAuthorityIsRefused)
     EXPECT_TRUE(peer.messages().isEmpty());
 }
 
+TEST_F(MailClientTest, ImplicitTlsPortLogsInFromTheFirstByte)
+{
+    MailPeer peer({&certs, login.user, kPassword});
+    MailClient::Options options{std::chrono::milliseconds(20000), certs.ca_file()};
+    options.smtps_port = peer.smtps_port();
+    MailClient smtps(options);
+    smtps.send(QStringLiteral("127.0.0.1:%1").arg(peer.smtps_port()), &login, kettle_letter(), send_time());
+    EXPECT_TRUE(peer.events().contains(QStringLiteral("smtp auth mq.mail ok tls=1"))) << peer.events().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(peer.messages().size(), 1);
+}
+
 TEST_F(MailClientTest, HeaderLineBreaksCannotAddHeadersOrRecipients)
 {
     MailPeer peer({nullptr, {}, {}});
