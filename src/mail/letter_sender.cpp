@@ -53,7 +53,14 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
 {
     if (button != 1)
         return;
-    if (read_mail_account(ctx_).mapi_compliant)
+    bool mapi = false;
+    try {
+        mapi = read_mail_account(ctx_).mapi_compliant;
+    } catch (const std::exception& e) {
+        ctx_.status_bar.show_status(pop_error + QString::fromUtf8(e.what()));
+        return;
+    }
+    if (mapi)
         send_mapi_mail(letter, choices);
     else
         send_pop_mail(letter, choices);
