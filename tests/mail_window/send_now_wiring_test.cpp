@@ -2,6 +2,7 @@
 
 #include "support/mail_peer.h"
 #include "support/temp_book.h"
+#include "views/auction_views.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,6 +55,15 @@ TEST(SendNowWiring, SendsTheLetterAsTheBoxesShowItAndReturnsToTheList)
     book.db().execute(QStringLiteral("INSERT INTO setup (Userid, UserEmail, mapi_compliant) VALUES ('harbourfinds', 'sales@harbourfinds.test', 1)"));
     test::RecordingMailProgram program(book.folder());
 
+    for (const auto& [item, end] : {std::pair{"4410925", "2026-12-01 10:00:00"}, std::pair{"4410999", "2026-12-10 10:00:00"}})
+        book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, email, Completed, End) "
+                                         "VALUES (?, 'harbourfinds', 'eBay', 'kettle@example.net', 1, ?)"),
+                          {QLatin1String(item), QLatin1String(end)});
+    ctx.selection.status = QStringLiteral("All Auctions");
+    views::AuctionViews views(ctx);
+    ctx.views = &views;
+    views.auction_filter();
+
     letters::ComposedLetter letter;
     letter.recipient = QStringLiteral("old@example.net");
     letter.letter_items = {QStringLiteral("4410925"), QString()};
@@ -74,6 +84,9 @@ TEST(SendNowWiring, SendsTheLetterAsTheBoxesShowItAndReturnsToTheList)
               (QStringList{"--utf8", "--cc", "sales@harbourfinds.test", "--subject", "Kettle", "--body", "Edited body", "kettle@example.net"}));
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully via MAPI to kettle@example.net"));
     EXPECT_EQ(w.window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentIndex(), 0);
+    EXPECT_EQ(views.seller().record_count(), 2);
+    EXPECT_EQ(views.seller().value(QStringLiteral("item")).toString(), QStringLiteral("4410925"));
+    ctx.views = nullptr;
 }
 
 }
