@@ -1,6 +1,7 @@
 #include "app/buyer_imports.h"
 #include "app/fee_imports.h"
 #include "app/first_paint_report.h"
+#include "app/bulk_listing.h"
 #include "app/seller_imports.h"
 #include "core/clock.h"
 #include "core/program_start.h"
@@ -41,9 +42,10 @@ int main(int argc, char* argv[])
     mainwindow::frmmainfrm window(*context);
     new app::FirstPaintReport(window);
     setup::AccountsWiring& accounts = setup::install_accounts(window);
-    lister::install_lister(window, accounts.accounts().setup_datacontrl);
+    lister::ListerWiring& lister = lister::install_lister(window, accounts.accounts().setup_datacontrl);
     lister::install_pictures(window, accounts.accounts().setup_datacontrl);
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
+    app::BulkListingWiring bulk_listing(window, lister, accounts.accounts().setup_datacontrl);
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
     charges::ChargesWiring charges(*context, window);
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());
