@@ -1,12 +1,7 @@
 #include "submit/bulk_results.h"
 
-#include <QSaveFile>
-#include <libxml/parser.h>
-#include <libxslt/security.h>
-#include <libxslt/transform.h>
-#include <libxslt/xsltInternals.h>
-#include <libxslt/xsltutils.h>
-#include <memory>
+#include "submit/xslt_page.h"
+
 #include <sstream>
 #include <string_view>
 
@@ -63,42 +58,20 @@ std::string utf8(const QString& text)
     return text.toStdString();
 }
 
-struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-struct SheetFree {
-    void operator()(xsltStylesheet* s) const { xsltFreeStylesheet(s); }
-};
-struct ContextFree {
-    void operator()(xsltTransformContext* c) const { xsltFreeTransformContext(c); }
-};
-struct PrefsFree {
-    void operator()(xsltSecurityPrefs* p) const { xsltFreeSecurityPrefs(p); }
-};
-
-xmlDoc* read_memory(const QByteArray& bytes, const char* name)
-{
-    // No network, no entities from outside: the page reads nothing but itself.
-    return xmlReadMemory(bytes.constData(), int(bytes.size()), name, "UTF-8", XML_PARSE_NONET);
-}
-
 void write_whole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw BulkPageError(QStringLiteral("The file %1 could not be written (%2).").arg(path, file.errorString()).toStdString());
+    try {
+        write_page_file(path, bytes);
+    } catch (const XsltPageError& e) {
+        throw BulkPageError(e.what());
+    }
 }
 
 }
 
 BulkResultsPage::BulkResultsPage(QString logo_url) : logo_url_(std::move(logo_url))
 {
-    pugi::xml_node declaration = doc_.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "utf-8";
-    pugi::xml_node pi = doc_.append_child(pugi::node_pi);
-    pi.set_name("xml-stylesheet");
-    pi.set_value("href='validateitem_bulk.xsl' type='text/xsl'");
+    start_styled_document(doc_, "validateitem_bulk.xsl");
     root_ = doc_.append_child("eBay");
 }
 
@@ -164,38 +137,11 @@ QByteArray BulkResultsPage::xml() const
 
 QByteArray BulkResultsPage::html() const
 {
-    std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
-    if (!prefs)
-        throw BulkPageError("The results page could not be made (out of memory).");
-    for (const xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
-                                            XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
-        xsltSetSecurityPrefs(prefs.get(), option, xsltSecurityForbid);
-
-    xmlDoc* style_doc = read_memory(bulk_results_stylesheet(), "validateitem_bulk.xsl");
-    if (!style_doc)
-        throw BulkPageError("The results page's stylesheet could not be read.");
-    std::unique_ptr<xsltStylesheet, SheetFree> sheet(xsltParseStylesheetDoc(style_doc));
-    if (!sheet) {
-        xmlFreeDoc(style_doc);
-        throw BulkPageError("The results page's stylesheet could not be read.");
+    try {
+        return xslt_page(xml(), bulk_results_stylesheet());
+    } catch (const XsltPageError& e) {
+        throw BulkPageError(e.what());
     }
-    std::unique_ptr<xmlDoc, DocFree> input(read_memory(xml(), "validateitem_bulk.xml"));
-    if (!input)
-        throw BulkPageError("The results page could not be read back.");
-    std::unique_ptr<xsltTransformContext, ContextFree> context(xsltNewTransformContext(sheet.get(), input.get()));
-    if (!context || xsltSetCtxtSecurityPrefs(prefs.get(), context.get()) != 0)
-        throw BulkPageError("The results page could not be made.");
-    std::unique_ptr<xmlDoc, DocFree> result(
-        xsltApplyStylesheetUser(sheet.get(), input.get(), nullptr, nullptr, nullptr, context.get()));
-    if (!result)
-        throw BulkPageError("The results page could not be made.");
-    xmlChar* bytes = nullptr;
-    int size = 0;
-    if (xsltSaveResultToString(&bytes, &size, result.get(), sheet.get()) != 0)
-        throw BulkPageError("The results page could not be made.");
-    QByteArray html(reinterpret_cast<const char*>(bytes), size);
-    xmlFree(bytes);
-    return html;
 }
 
 QByteArray bulk_results_stylesheet()
