@@ -8,6 +8,7 @@
 #include "submit/auction_number.h"
 #include "submit/request_text.h"
 
+#include <QElapsedTimer>
 #include <string_view>
 
 namespace gavelry::submit {
@@ -84,7 +85,10 @@ BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& 
         }
     }
     try {
+        QElapsedTimer clock;
+        clock.start();
         write_bulk_results(ctx_.database_folder, page_);
+        timings_.page += clock.nsecsElapsed();
         result.page_written = true;
     } catch (const BulkPageError& e) {
         ctx_.status_bar.show_status(QString::fromUtf8(e.what()));
@@ -94,6 +98,14 @@ BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& 
         ctx_.status_bar.show_status(QString::number(result.posted) +
                                     QStringLiteral(" Auction/s posted successfully ..... Completed"));
     return result;
+}
+
+void BulkRun::add_to_page(const pugi::xml_document& reply, const QString& title, bool verification)
+{
+    QElapsedTimer clock;
+    clock.start();
+    page_.add_reply(reply, title, verification);
+    timings_.page += clock.nsecsElapsed();
 }
 
 bool BulkRun::post_row(const BulkRow& row, bool show_fees, BulkRunResult& result)
@@ -116,6 +128,8 @@ bool BulkRun::post_row(const BulkRow& row, bool show_fees, BulkRunResult& result
 
     ebayapi::LegacyReply reply;
     ebayapi::SecretMask mask;
+    QElapsedTimer clock;
+    clock.start();
     try {
         ebayapi::LegacyXmlApi api(ctx_, secrets_, http_);
         const ebayapi::ApiKeys keys = ebayapi::select_api_keys(ctx_);
@@ -132,28 +146,33 @@ bool BulkRun::post_row(const BulkRow& row, bool show_fees, BulkRunResult& result
     }
 
     const ListingReplyFacts facts = get_auction_number(ctx_, *reply.document);
+    timings_.post_and_reply += clock.nsecsElapsed();
     const QString id = QString::fromUtf8(reply.document->document_element().child("Item").child_value("Id")).trimmed();
     const bool verification = id == QLatin1String("0");
     if (const auto refused = refusal(*reply.document)) {
         ++result.refused;
-        page_.add_reply(*reply.document, row.title, verification);
+        add_to_page(*reply.document, row.title, verification);
         ctx_.status_bar.show_status(bulk_post_error_text(row.title, *refused));
     } else {
         const bool listed = !verification && reply.document->document_element().child("Item").child("Fees").child("ListingFee");
+        clock.restart();
         try {
             store_outcome(row, show_fees, listed, facts.item_number);
+            timings_.transaction += clock.nsecsElapsed();
         } catch (const std::exception& e) {
             stop_at(row.title, QString::fromUtf8(e.what()));
             return false;
         }
         ++result.posted;
-        page_.add_reply(*reply.document, row.title, verification);
+        add_to_page(*reply.document, row.title, verification);
         ctx_.status_bar.show_status(QString::number(result.posted) +
                                     QStringLiteral(" Auction/s Successfully Validated ..... please wait"));
     }
+    clock.restart();
     try {
         ebayapi::write_diagnostic_file(ctx_.folder_file(QStringLiteral("/verify_auction.xml")),
                                        QString::fromUtf8(reply.text), mask);
+        timings_.files += clock.nsecsElapsed();
     } catch (const ebayapi::DiagnosticFileError& e) {
         // The row stands as eBay left it; only the reply file is missing.
         ctx_.status_bar.show_status(bulk_post_error_text(row.title, QString::fromUtf8(e.what())));

@@ -27,6 +27,14 @@ struct BulkRow {
 // program's own sort, or empty).
 std::vector<BulkRow> tagged_rows(core::AppContext& ctx, const QString& userid, const QString& order_sql);
 
+// Where a run spent its time, in nanoseconds.
+struct BulkRunTimings {
+    qint64 post_and_reply = 0;  // building the body, the round trip, reading the reply
+    qint64 transaction = 0;     // the row's update
+    qint64 files = 0;           // verify_auction.xml of each row
+    qint64 page = 0;            // building and writing the results page
+};
+
 struct BulkRunResult {
     int posted = 0;      // verifications and listings eBay accepted
     int refused = 0;     // replies with an error of severity 1
@@ -48,17 +56,20 @@ public:
     BulkRunResult submit_bulklist_to_ebay_1(bool show_fees, const QString& order_sql);
 
     const BulkResultsPage& page() const { return page_; }
+    const BulkRunTimings& timings() const { return timings_; }
 
 private:
     // False when the run must stop.
     bool post_row(const BulkRow& row, bool show_fees, BulkRunResult& result);
     void store_outcome(const BulkRow& row, bool show_fees, bool listed, const QString& item_number);
     void stop_at(const QString& title, const QString& reason);
+    void add_to_page(const pugi::xml_document& reply, const QString& title, bool verification);
 
     core::AppContext& ctx_;
     const ebayapi::CredentialSource& secrets_;
     net::HttpClient::Options http_;
     BulkResultsPage page_;
+    BulkRunTimings timings_;
 };
 
 // "Error occurred posting auction with title of: T (reason)"
