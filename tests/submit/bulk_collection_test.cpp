@@ -144,3 +144,29 @@ TEST_F(BulkCollectionTest, ClearingRemovesOnlyThisAccountsTags)
     EXPECT_EQ(field(QStringLiteral("Pewter jug"), "Bulk_data").toString(), QStringLiteral("old request Pewter jug"));
     EXPECT_EQ(views().seller().record_count(), 4) << "the shop's untagged rows";
 }
+
+TEST_F(BulkCollectionTest, SubmittingAsksBothQuestionsAndNoToTheFirstSendsNothing)
+{
+    e.t.book.prompter.answers = {core::PromptAnswer::No};
+    wiring.bulk().submit_bulk_auctions_to_ebay();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Continue with bulk listing?"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Are these the auctions you wish to bulk list.\nContinue? Y/N"));
+    EXPECT_EQ(views().seller().record_count(), 3) << "the collection is shown first";
+    EXPECT_FALSE(e.t.ctx().page_request_flags.bulk_results_page_request);
+
+    // Without eBay keys the first row cannot be sent: the run stops there and
+    // the page names it.
+    e.t.book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::No};
+    wiring.bulk().submit_bulk_auctions_to_ebay();
+    ASSERT_EQ(shown().size(), 3u);
+    EXPECT_EQ(shown()[2].title, QStringLiteral("Show Fees"));
+    EXPECT_EQ(shown()[2].text, QStringLiteral("You can validate auctions by checking for errors and showing the fees to be paid "
+                                              "for the listing.\nor you can opt to list the auction without showing any fees.\n"
+                                              "Click YES to show fees or NO to just list the auction."));
+    EXPECT_TRUE(e.t.ctx().page_request_flags.bulk_results_page_request || e.t.window.SSTab1().currentIndex() == 4);
+    QFile page(e.t.book.folder() + QStringLiteral("/validateitem_bulk.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("Walnut desk tidy"));
+    EXPECT_EQ(field(QStringLiteral("Walnut desk tidy"), "Bulk_list").toInt(), 1);
+}
