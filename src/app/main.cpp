@@ -4,6 +4,7 @@
 #include "app/first_paint_report.h"
 #include "app/ftp_commands.h"
 #include "app/listing_commands.h"
+#include "app/bulk_listing.h"
 #include "app/seller_imports.h"
 #include "core/clock.h"
 #include "core/program_start.h"
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
     letters::LettersWiring& letters_wiring = letters::install_letters(window);
     mail::SendNowWiring send_now(*context, window, [&letters_wiring] { return &letters_wiring.desk().letter(); });
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
+    app::BulkListingWiring bulk_listing(window, lister_wiring, accounts.accounts().setup_datacontrl);
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
     mail::FeedbackWiring feedback(*context, window);
     charges::ChargesWiring charges(*context, window);
