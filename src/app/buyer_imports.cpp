@@ -1,13 +1,10 @@
 #include "app/buyer_imports.h"
 
 #include "buyerimport/bidder_item_import.h"
-#include "buyerimport/bidder_transaction_id.h"
 #include "buyerimport/buying_list_import.h"
 #include "navigation/listbar_rules.h"
 
-#include <QAction>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QWidget>
 
 namespace gavelry::app {
@@ -23,14 +20,6 @@ BuyerImports::BuyerImports(core::AppContext& ctx, QWidget& window, navigation::L
         });
     };
     commands.import_bidder_getitem_API = [this] { buyerimport::import_bidder_getitem_API(ctx_, credentials_); };
-
-    // "Send Feedback" fetches a fixed-price purchase's transaction id before
-    // the feedback is left; the feedback's own handler is to run this step
-    // after it has stored the comment.
-    if (auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("ctToolBar2")))
-        if (!toolbar->actions().isEmpty())
-            QObject::connect(toolbar->actions().first(), &QAction::triggered, &window,
-                             [this] { buyerimport::transaction_id_before_feedback(ctx_, credentials_); });
 }
 
 }

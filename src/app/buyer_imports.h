@@ -13,8 +13,7 @@ struct ListBarCommands;
 
 namespace gavelry::app {
 
-// The buyer imports behind the buyer list bar's commands and the record
-// toolbar's "Send Feedback", with each account's token read from the secret
+// The buyer imports behind the buyer list bar's commands, with each account's token read from the secret
 // store at every call.
 class BuyerImports {
 public:

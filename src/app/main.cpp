@@ -1,14 +1,17 @@
 #include "app/buyer_imports.h"
+#include "mail/widgets/feedback_wiring.h"
 #include "app/fee_imports.h"
 #include "app/first_paint_report.h"
 #include "app/ftp_commands.h"
 #include "app/listing_commands.h"
+#include "app/bulk_listing.h"
 #include "app/seller_imports.h"
 #include "core/clock.h"
 #include "core/program_start.h"
 #include "core/recording_prompter.h"
 #include "core/settings_store.h"
 #include "letters/widgets/letters_wiring.h"
+#include "mail/widgets/send_now_wiring.h"
 #include "lister/lister_wiring.h"
 #include "lister/picture_page/picture_wiring.h"
 #include "mainwindow/frmmainfrm.h"
@@ -46,9 +49,12 @@ int main(int argc, char* argv[])
     setup::AccountsWiring& accounts = setup::install_accounts(window);
     lister::ListerWiring& lister_wiring = lister::install_lister(window, accounts.accounts().setup_datacontrl);
     lister::PictureWiring& pictures = lister::install_pictures(window, accounts.accounts().setup_datacontrl);
-    letters::install_letters(window);
+    letters::LettersWiring& letters_wiring = letters::install_letters(window);
+    mail::SendNowWiring send_now(*context, window, [&letters_wiring] { return &letters_wiring.desk().letter(); });
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
+    app::BulkListingWiring bulk_listing(window, lister_wiring, accounts.accounts().setup_datacontrl);
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
+    mail::FeedbackWiring feedback(*context, window);
     charges::ChargesWiring charges(*context, window);
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());
     app::FtpCommands ftp(*context, window, accounts);

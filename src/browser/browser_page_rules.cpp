@@ -68,7 +68,7 @@ void BrowserPageRules::refresh_for_requests()
         open(ctx_.folder_file(QStringLiteral("/sellitem.htm")));
         status(QStringLiteral("Displaying Sell Item Page .... Press 'Validate/Post' to check fees and post this auction."));
     } else if (r.bulk_results_page_request) {
-        open(ctx_.folder_file(QStringLiteral("/validateitem_bulk.xml")));
+        open(ctx_.folder_file(QStringLiteral("/validateitem_bulk.html")));
         status(QStringLiteral("Displaying Bulk Auction Validation/Verification Page."));
     } else if (r.search_page_request) {
         open(search_page_address(hosts));

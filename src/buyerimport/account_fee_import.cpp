@@ -23,13 +23,6 @@ constexpr int first_run_days = 120;
 constexpr int same_day_days = 2;
 const QString all_auctions = QStringLiteral("All Auctions");
 
-// The whole hours between two wall-clock times, counted at hour boundaries.
-qint64 hour_boundaries(const QDateTime& from, const QDateTime& to)
-{
-    auto hour_of = [](const QDateTime& t) { return QDateTime(t.date(), QTime(t.time().hour(), 0), QTimeZone::utc()); };
-    return hour_of(from).secsTo(hour_of(to)) / 3600;
-}
-
 }
 
 QString fee_import_end_text(bool completed, qint64 fees_added)
@@ -158,7 +151,7 @@ void AccountFeeImport::take_clock_offset(const QString& ebay_time)
     if (!ebay)
         return;
     ctx_.db_main.execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = ?"),
-                         {hour_boundaries(ctx_.clock.now(), *ebay)});
+                         {core::hour_boundaries(ctx_.clock.now(), *ebay)});
     ctx_.rs_misc.requery();
     core::calculate_time(ctx_);
 }

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/legacy_numbers.h"
 
+#include <QTimeZone>
 #include <cmath>
 #include <optional>
 
@@ -53,6 +54,12 @@ void calculate_time(AppContext& ctx)
         misc.move_first();
     ctx.ebay_time = calculate_time(ctx.clock.now(), misc.field(QStringLiteral("Ebay_hour_difference")),
                                    misc.field(QStringLiteral("Ebay_minute_difference")), ctx.ebay_time);
+}
+
+qint64 hour_boundaries(const QDateTime& from, const QDateTime& to)
+{
+    auto hour_of = [](const QDateTime& t) { return QDateTime(t.date(), QTime(t.time().hour(), 0), QTimeZone::utc()); };
+    return hour_of(from).secsTo(hour_of(to)) / 3600;
 }
 
 }

@@ -20,6 +20,10 @@ bool clock_offset_in_range(qint64 hours, qint64 minutes = 0);
 QDateTime calculate_time(const QDateTime& now, const QVariant& hour_difference, const QVariant& minute_difference,
                          const QDateTime& previous);
 
+// The whole hours between two wall-clock times, counted at hour boundaries
+// (10:59:59 to 11:00:00 is 1, 10:00:00 to 10:59:59 is 0).
+qint64 hour_boundaries(const QDateTime& from, const QDateTime& to);
+
 // Sets ctx.ebay_time from ctx.clock and the Misc row of ctx.rs_misc; without
 // a Misc row ebay_time stays as it was. Run at start and after the Setup page saves.
 void calculate_time(AppContext& ctx);

@@ -88,7 +88,8 @@ QByteArray LegacyXmlApi::exchange(const ApiKeys& keys, const Post& post, const S
 void LegacyXmlApi::write_reply_files(const Post& post, const QByteArray& text, const SecretMask& mask)
 {
     const QString reply = QString::fromUtf8(text);
-    write_diagnostic_file(ctx_.folder_file(post.reply_file), reply, mask);
+    if (!post.reply_file.isEmpty())
+        write_diagnostic_file(ctx_.folder_file(post.reply_file), reply, mask);
     if (!post.copy_reply_file.isEmpty())
         write_diagnostic_file(ctx_.folder_file(post.copy_reply_file), reply, mask);
 }

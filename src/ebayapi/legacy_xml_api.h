@@ -49,7 +49,7 @@ public:
     struct Post {
         QString call_name;          // the verb; also X-EBAY-API-CALL-NAME
         QString site;               // X-EBAY-API-SITEID, the same site as the body
-        QString reply_file;         // "/access_rules.xml": beside the book
+        QString reply_file;         // "/access_rules.xml": beside the book; empty: the caller writes it
         bool write_lastrequest = true;
         QString copy_reply_file{};  // a second file with the same reply, or empty
     };

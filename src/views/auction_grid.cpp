@@ -138,6 +138,7 @@ void AuctionGrid::set_bulk_columns_visible(bool visible)
     QScopedValueRollback guard(sizing_columns_, true);
     for (int i = 0; i < bulk_column_count(grid_); ++i)
         setColumnHidden(i, !visible);
+    model_->set_editable_columns(visible ? bulk_column_count(grid_) : -1);
 }
 
 void AuctionGrid::column_resize(int column, int new_width)

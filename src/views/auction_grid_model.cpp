@@ -116,6 +116,8 @@ Qt::ItemFlags AuctionGridModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (field_at_[size_t(index.column())] < 0)
         return f;
+    if (editable_columns_ >= 0 && index.column() >= editable_columns_)
+        return f;
     if (columns_[size_t(index.column())].format == ColumnFormat::yes_no)
         return f | Qt::ItemIsUserCheckable;
     return f | Qt::ItemIsEditable;

@@ -27,6 +27,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // In the bulk listing view only the first `columns` (the bulk columns)
+    // take edits; -1: every column as usual.
+    void set_editable_columns(int columns) { editable_columns_ = columns; }
+
 private:
     void reload();
     void row_changed(qint64 row);
@@ -38,6 +42,7 @@ private:
     std::span<const GridColumn> columns_;
     // Position of each column's field in the data control's rows; -1 when the table lacks it.
     std::vector<int> field_at_;
+    int editable_columns_ = -1;
 };
 
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -249,9 +250,27 @@ ContactDetailsPage::ContactDetailsPage(QWidget* parent) : QWidget(parent)
     auto* date5 = personal.make<QLineEdit>(QStringLiteral("status_date_txt_5"));
     personal.add(QStringLiteral("Status Date"), {date4, date5});
     Rows feedback(frame(QStringLiteral("Feeback Details"), personal.box()));
+    // The comment and the rating that "Send Feedback" leaves on eBay.
+    auto* comment = feedback.make<QComboBox>(QStringLiteral("Combo1_0"));
+    comment->setEditable(true);
+    comment->setInsertPolicy(QComboBox::NoInsert);
+    comment->setMinimumContentsLength(40);
+    feedback.add(QStringLiteral("Comment"), {comment});
+    auto* ratings = new QWidget(feedback.box());
+    auto* ratings_row = new QHBoxLayout(ratings);
+    ratings_row->setContentsMargins(0, 0, 0, 0);
+    const char* rating_captions[] = {"Positive", "Negative", "Neutral"};
+    for (int i = 0; i < 3; ++i) {
+        auto* option = named<QRadioButton>(element("SSOption1", i), ratings);
+        option->setText(QLatin1String(rating_captions[i]));
+        option->setChecked(i == 0);
+        ratings_row->addWidget(option);
+    }
+    ratings_row->addStretch();
+    feedback.add({}, {ratings});
     for (int i = 0; i < 2; ++i) {
         auto* chk = feedback.make<ReleaseCheckBox>(element("feedback_chk", i));
-        chk->setText(QStringLiteral("Feedback Left"));
+        chk->setText(QStringLiteral("Sent Feedback"));
         feedback.add({}, {chk});
     }
     personal.add_row(feedback.box());

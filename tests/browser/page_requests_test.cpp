@@ -71,7 +71,7 @@ TEST_F(PageChoice, LocalResultPagesOpenFromTheBookFolder)
     ctx().page_request_flags.bulk_results_page_request = true;
     rules.refresh_for_requests();
 
-    EXPECT_EQ(controls.navigated, (QStringList{book.folder() + "/sellitem.htm", book.folder() + "/validateitem_bulk.xml"}));
+    EXPECT_EQ(controls.navigated, (QStringList{book.folder() + "/sellitem.htm", book.folder() + "/validateitem_bulk.html"}));
     EXPECT_EQ(book.status_bar.status(), "Displaying Bulk Auction Validation/Verification Page.");
 }
 

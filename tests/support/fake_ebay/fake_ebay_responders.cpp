@@ -439,6 +439,14 @@ Reply legacy_add_item(const Call& call, State& state)
                              element("SeverityCode", "1") + element("ShortMessage", "Input data is invalid.") +
                              element("LongMessage", std::string("Input data for tag <") + tag + "> is invalid or missing.") +
                              "</Error></Errors></eBay>"};
+    // eBay lists a UUID once: a repeated AddItem is refused, so nothing lists twice.
+    const std::string uuid = trimmed(call.value("UUID"));
+    if (call.name == "AddItem" && !uuid.empty() && !state.listed_uuids.insert(uuid).second)
+        return {200, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><eBay>" + element("EBayTime", legacy_time(call.timestamp)) +
+                         "<Errors><Error>" + element("Code", "488") + element("SeverityCode", "1") +
+                         element("ShortMessage", "Duplicate UUID used.") +
+                         element("LongMessage", "The UUID " + uuid + " has already been used to list an item.") +
+                         "</Error></Errors></eBay>"};
     const std::string duration = call.value("Duration");
     const int days = all_digits(duration) ? std::stoi(duration) : 30;
     const std::string end = ebay_time_after(call.timestamp, days);
@@ -534,8 +542,8 @@ std::string error_reply(const Call& call, std::string_view code, std::string_vie
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     if (call.legacy || call.name.empty())
         return declaration + "<eBay>" + element("EBayTime", legacy_time(call.timestamp)) + "<Errors><Error>" +
-               element("Code", code) + element("ShortMessage", short_message) + element("LongMessage", long_message) +
-               "</Error></Errors></eBay>";
+               element("Code", code) + element("SeverityCode", "1") + element("ShortMessage", short_message) +
+               element("LongMessage", long_message) + "</Error></Errors></eBay>";
     const std::string root = call.name + "Response";
     return declaration + "<" + root + " xmlns=\"urn:ebay:apis:eBLBaseComponents\">" + element("Timestamp", call.timestamp) +
            element("Ack", "Failure") + "<Errors>" + element("ShortMessage", short_message) +

@@ -300,6 +300,10 @@ void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response
                         "text/xml");
         return;
     }
+    if (failure && failure->mode == FailureMode::HtmlPage) {
+        res.set_content("<html><body>Service Unavailable</body></html>", "text/html");
+        return;
+    }
     if (failure && failure->mode == FailureMode::EmptyBody) {
         res.set_content("", "text/xml");
         return;

@@ -60,6 +60,7 @@ enum class FailureMode {
     XhtmlPage,      // status 200 with an XHTML page, as a proxy's sign-in page
     OtherDocument,  // status 200 with well-formed XML that is no reply of this call
     EmptyBody,      // status 200 with nothing in the body
+    HtmlPage,       // status 200 with a plain HTML page, as a busy front end sends
     DeepReply,      // an eBay error reply whose LongMessage nests `depth` elements deep
     MoreWithoutPageCount,  // the normal answer without PaginationResult, saying there is more
     RepeatPage,     // the previous answer to this call once more

@@ -104,6 +104,8 @@ struct State {
     // GetMyeBayBuying's lists by name: "WatchList", "BidList" and "LostList"
     // hold <Item> elements, "WonList" <OrderTransaction> elements.
     std::map<std::string, std::vector<std::string>> buyer_lists;
+    // The UUIDs of the legacy AddItem calls that listed an item.
+    std::set<std::string> listed_uuids;
     // The ItemID that the next AddItem or RelistItem gets.
     long long next_item_id = 300000000001;
     // The fees a legacy VerifyAddItem or AddItem reply lists, by element

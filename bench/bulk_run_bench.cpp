@@ -1,0 +1,135 @@
+// The bulk run: 500 tagged rows listed (no fees) through the fake eBay
+// server on loopback into a book on disk. Reports rows/s and where each
+// row's time goes: the post and its reply, the row's transaction, the
+// reply file and the results page.
+#include "core/app_context.h"
+#include "core/schema.h"
+#include "ebayapi/api_keys.h"
+#include "platform/db/database.h"
+#include "submit/bulk_run.h"
+#include "submit/request_text.h"
+#include "support/fake_ebay/fake_ebay_server.h"
+#include "views/sort_order.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+
+using namespace gavelry;
+
+namespace {
+
+constexpr int rows = 500;
+
+class SilentPrompter final : public core::Prompter {
+public:
+    core::PromptAnswer message(core::PromptIcon, const QString&, const QString&, core::PromptButtons) override
+    {
+        return core::PromptAnswer::Ok;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString& d) override { return d; }
+};
+
+class Token final : public ebayapi::CredentialSource {
+public:
+    QString ebay_token(const QString&) const override { return QStringLiteral("bench-token"); }
+    QString ebay_password(const QString&) const override { return {}; }
+};
+
+QString request(int i)
+{
+    return QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\r\n<request>\r\n<DetailLevel>0</DetailLevel>\r\n"
+                          "<ErrorLevel>1</ErrorLevel>\r\n<Verb>VerifyAddItem</Verb>\r\n"
+                          "<Title><![CDATA[Bench item %1]]></Title>\r\n<Category>1234</Category>\r\n"
+                          "<Description><![CDATA[A plain item.]]></Description>\r\n<Location>Perth</Location>\r\n"
+                          "<Quantity>1</Quantity>\r\n<MinimumBid>9.99</MinimumBid>\r\n<Duration>7</Duration>\r\n"
+                          "<SiteId>15</SiteId>\r\n<Type>1</Type>\r\n<UUID>%2</UUID>\r\n</request>")
+        .arg(i)
+        .arg(QStringLiteral("B%1").arg(i, 31, 10, QLatin1Char('0')));
+}
+
+struct Setup {
+    Setup() : settings(dir.path() + QStringLiteral("/settings.ini")), clock(QDateTime(QDate(2026, 12, 12), QTime(12, 0)))
+    {
+        const QString path = dir.path() + QStringLiteral("/lv.mdb");
+        {
+            auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
+            db.execute(QStringLiteral("INSERT INTO setup (Userid, countrylocation) VALUES ('harbourlane', 15)"));
+        }
+        ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
+                                                 db::Database::open_existing(path));
+        ctx->selection.userid = QStringLiteral("harbourlane");
+        server.add_token("bench-token");
+        settings.set(ebayapi::setting::production_dev_id, QStringLiteral("dev"));
+        settings.set(ebayapi::setting::production_app_id, QStringLiteral("app"));
+        settings.set(ebayapi::setting::production_cert_id, QStringLiteral("cert"));
+        settings.set(ebayapi::setting::production_endpoint, QString::fromStdString(server.endpoint()));
+    }
+
+    void tag_rows()
+    {
+        ctx->db_main.execute(QStringLiteral("DELETE FROM seller"));
+        server.edit([](fake_ebay::State& s) {
+            s.listed_uuids.clear();
+            s.items.clear();
+        });
+        db::Transaction tx(ctx->db_main);
+        auto st = ctx->db_main.prepare(QStringLiteral("INSERT INTO seller (username, Title, \"End\", Bulk_list, "
+                                                      "Bulk_list_siteid, Bulk_data, pending) VALUES ('harbourlane', ?, ?, 1, 15, ?, 1)"));
+        for (int i = 0; i < rows; ++i)
+            st.execute({QStringLiteral("Bench item %1").arg(i), QStringLiteral("2026-12-%1 10:00:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                        request(i)});
+        tx.commit();
+    }
+
+    QTemporaryDir dir;
+    core::SettingsStore settings;
+    SilentPrompter prompter;
+    core::FixedClock clock;
+    core::MemoryStatusBar status_bar;
+    std::unique_ptr<core::AppContext> ctx;
+    fake_ebay::FakeEbayServer server;
+    Token token;
+};
+
+void BM_BulkRunNoFees(benchmark::State& state)
+{
+    Setup s;
+    submit::BulkRunTimings total;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.tag_rows();
+        state.ResumeTiming();
+        submit::BulkRun run(*s.ctx, s.token);
+        const auto result = run.submit_bulklist_to_ebay_1(false, views::SortOrder::by_end_desc().sql());
+        if (result.posted != rows || result.stopped)
+            state.SkipWithError("the run did not list every row");
+        total.post_and_reply += run.timings().post_and_reply;
+        total.transaction += run.timings().transaction;
+        total.files += run.timings().files;
+        total.page += run.timings().page;
+    }
+    const double per_row = double(state.iterations()) * rows * 1000.0;  // ns -> us per row
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["post_us_per_row"] = double(total.post_and_reply) / per_row;
+    state.counters["transaction_us_per_row"] = double(total.transaction) / per_row;
+    state.counters["file_us_per_row"] = double(total.files) / per_row;
+    state.counters["page_us_per_row"] = double(total.page) / per_row;
+}
+BENCHMARK(BM_BulkRunNoFees)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

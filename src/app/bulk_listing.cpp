@@ -1,0 +1,79 @@
+#include "app/bulk_listing.h"
+
+#include "browser/browser_page.h"
+#include "lister/lister_page.h"
+#include "lister/lister_wiring.h"
+#include "lister/listing_editor_wiring.h"
+#include "mainwindow/frmmainfrm.h"
+#include "navigation/listbar_rules.h"
+#include "navigation/navigation_wiring.h"
+#include "platform/db/data_control.h"
+#include "submit/listing_editor_snapshot.h"
+#include "views/auction_grid.h"
+#include "views/auction_views.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QTabWidget>
+
+namespace gavelry::app {
+
+BulkListingWiring::BulkListingWiring(mainwindow::frmmainfrm& window, lister::ListerWiring& lister,
+                                     db::DataControl& setup_row, net::HttpClient::Options http)
+    : window_(window), lister_(lister), setup_row_(setup_row), credentials_(window.context()),
+      bulk_(window.context(), credentials_, {}, std::move(http))
+{
+    submit::BulkListingHooks& h = bulk_.hooks();
+    h.check_essential_listing_data = [this] { lister_.editor().check_essential_listing_data(); };
+    h.create_bulk_item_data = [this] { return build_request(); };
+    h.show_page = [this](int page) { window_.SSTab1().setCurrentIndex(page); };
+    h.set_bulk_columns = [this](bool on) {
+        if (auto* grid = window_.findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"))) {
+            grid->set_bulk_columns_visible(on);
+            grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), 0));
+        }
+    };
+    h.set_listing_buttons = [this](bool on) {
+        if (browser::BrowserPage* browser = window_.browser())
+            for (int button : {1, 2})
+                if (QAction* action = browser->listing_button(button))
+                    action->setEnabled(on);
+    };
+    h.enable_editor_page = [this] { window_.SSTab1().setTabEnabled(5, true); };
+    h.order_sql = [this] { return window_.auction_views().order_clause().sql(); };
+    h.show_results_page = [this] {
+        // Through page 0, so the browser page refreshes even when it is shown.
+        window_.SSTab1().setCurrentIndex(0);
+        window_.SSTab1().setCurrentIndex(4);
+    };
+    h.busy = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QApplication::restoreOverrideCursor();
+    };
+
+    QObject::connect(&window.auction_views(), &views::AuctionViews::bulk_list_cell_changed, &window,
+                     [this](qint64 row) { bulk_.bulk_list_cell_changed(row); });
+    navigation::ListBarCommands& commands = window.navigation().listbar().commands();
+    commands.show_bulk_listing_auctions = [this] { bulk_.show_bulk_listing_auctions(); };
+    commands.submit_bulk_auctions_to_ebay = [this] { bulk_.submit_bulk_auctions_to_ebay(); };
+    commands.clear_bulklist_tags = [this] { bulk_.clear_bulklist_tags(); };
+    commands.hide_bulk_list_auctions = [this] { bulk_.hide_bulk_list_auctions(); };
+}
+
+submit::BulkItemData BulkListingWiring::build_request()
+{
+    lister_.editor().remove_special_characters();
+    QVariant footer;
+    const auto* footer_chk = window_.findChild<QCheckBox*>(QStringLiteral("footerdescription_chk"));
+    // Greyed counts as not ticked, as for the preview.
+    if (footer_chk && footer_chk->checkState() == Qt::Checked && setup_row_.has_current())
+        footer = setup_row_.value(QStringLiteral("description_footer"));
+    db::DataControl& seller = window_.auction_views().seller();
+    const QVariant picurl = seller.has_current() ? seller.value(QStringLiteral("picurl")) : QVariant();
+    return submit::create_bulk_item_data(submit::read_listing_editor(lister_.page(), footer, picurl));
+}
+
+}

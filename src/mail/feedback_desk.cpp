@@ -1,0 +1,199 @@
+#include "mail/feedback_desk.h"
+
+#include "buyerimport/bidder_transaction_id.h"
+#include "core/app_context.h"
+#include "ebayapi/api_context.h"
+#include "ebayapi/leave_feedback_call.h"
+#include "mail/mail_account.h"
+#include "platform/db/data_control.h"
+#include "sellerimport/import_failure.h"
+
+namespace gavelry::mail {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+// Keeps the pointer right on every way out of a command.
+class BusyGuard {
+public:
+    explicit BusyGuard(const std::function<void(bool)>& set_busy) : set_busy_(set_busy) { set(true); }
+    ~BusyGuard() { release(); }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+    void release()
+    {
+        if (on_)
+            set(false);
+    }
+
+private:
+    void set(bool on)
+    {
+        on_ = on;
+        if (set_busy_)
+            set_busy_(on);
+    }
+    const std::function<void(bool)>& set_busy_;
+    bool on_ = false;
+};
+
+}
+
+FeedbackDesk::FeedbackDesk(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, std::function<void(bool)> set_busy)
+    : ctx_(ctx), secrets_(secrets), set_busy_(std::move(set_busy))
+{
+}
+
+void FeedbackDesk::populate_feedback_combo()
+{
+    if (feedback_combo_filled_)
+        return;
+    feedback_combo_filled_ = true;
+    try {
+        for (const auto& r : ctx_.db_main.rows(
+                 QStringLiteral("SELECT DISTINCT feedback_comment FROM Bulk WHERE feedback_comment IS NOT NULL ORDER BY rowid")))
+            comments_ << r.value_at(0).toString();
+    } catch (const std::exception&) {
+        // An unreadable list leaves the box with what it has; typing still works.
+    }
+}
+
+void FeedbackDesk::save_feedback_comment(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const qint64 found =
+        ctx_.db_main.scalar(QStringLiteral("SELECT COUNT(*) FROM Bulk WHERE feedback_comment = ?"), {text}).toLongLong();
+    if (found != 0)
+        return;
+    ctx_.db_main.execute(QStringLiteral("INSERT INTO Bulk (feedback_comment) VALUES (?)"), {text});
+    comments_ << text;
+}
+
+QString FeedbackDesk::Combo1_Change(const QString& text)
+{
+    if (text.size() < 80)
+        return text;
+    ctx_.status_bar.show_status(QStringLiteral("Comment can't be greater than 80 characters."));
+    return text.left(80);
+}
+
+void FeedbackDesk::ctToolBar2_ButtonClick(int button, const FeedbackForm& form, const AddressPanel& panel)
+{
+    try {
+        if (button == 1) {
+            save_feedback_comment(form.comment);
+            buyerimport::transaction_id_before_feedback(ctx_, secrets_);
+            send_feedback_API(form);
+        } else if (button == 2) {
+            copy_address_btn(panel);
+        }
+    } catch (...) {
+        busy(false);
+        try {
+            const sellerimport::ImportFailure failure = sellerimport::current_failure();
+            sellerimport::general_failure_box(ctx_.prompter, failure.number, failure.detail);
+        } catch (const std::exception& e) {
+            sellerimport::general_failure_box(ctx_.prompter, sellerimport::failure_number::object_not_set,
+                                              QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
+{
+    if (form.comment.isEmpty()) {
+        ctx_.prompter.message(core::PromptIcon::Critical, QStringLiteral("No Feedback Comment"),
+                              QStringLiteral("Feedback Comment Required."), core::PromptButtons::Ok);
+        return;
+    }
+    if (!ctx_.views)
+        return;
+    BusyGuard guard(set_busy_);
+    ctx_.status_bar.show_status(QStringLiteral("Posting Feedback ....."));
+    const bool seller_view = ctx_.selection.seller_layout();
+    db::DataControl& rows = seller_view ? ctx_.views->seller() : ctx_.views->Bidder();
+    if (!rows.has_current())
+        return;
+
+    const QString when = note_date_time(ctx_.locale, ctx_.clock.now());
+    QString type;
+    QString note;
+    switch (form.kind) {
+    case FeedbackKind::positive:
+        type = QStringLiteral("Positive");
+        break;
+    case FeedbackKind::negative:
+        if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Feedback Warning"),
+                                  QStringLiteral("You are about to post negative feedback.\nDo you want to continue?"),
+                                  core::PromptButtons::YesNo)
+            != core::PromptAnswer::Yes)
+            return;
+        type = QStringLiteral("Negative");
+        break;
+    case FeedbackKind::neutral:
+        type = QStringLiteral("Neutral");
+        break;
+    }
+    note = QStringLiteral("Posted %1 Feedback ").arg(type) + when;
+
+    ebayapi::LeaveFeedbackCall::Request request;
+    request.target_user = rows.value(seller_view ? QStringLiteral("Id") : QStringLiteral("Seller_id")).toString();
+    request.item_id = rows.value(QStringLiteral("item")).toString();
+    const QVariant transaction = rows.value(QStringLiteral("transactionid"));
+    // A row without a sale is rated without one.
+    if (!transaction.isNull() && !transaction.toString().trimmed().isEmpty())
+        request.transaction_id = transaction.toString().trimmed();
+    request.comment_type = type;
+    request.comment_text = form.comment;
+
+    try {
+        const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_);
+        ebayapi::LeaveFeedbackCall call(api);
+        call.Execute(request);
+    } catch (...) {
+        // Its own handler: the connection box first when the line was lost, then "Error N".
+        const sellerimport::ImportFailure failure = sellerimport::current_failure();
+        guard.release();
+        sellerimport::report_general_import_failure(ctx_, failure);
+        return;
+    }
+
+    guard.release();
+    ctx_.status_bar.show_status(QString());
+    const QString old_log = rows.value(QStringLiteral("status_log")).toString();
+    rows.update_current({{QStringLiteral("Feedback"), 1}, {QStringLiteral("status_log"), note + crlf + old_log}});
+    ctx_.views->current_row_written(ctx_.selection.layout());
+}
+
+void FeedbackDesk::copy_address_btn(const AddressPanel& panel)
+{
+    if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Copy Address"),
+                              QStringLiteral("Copy all address details to other auctions with the identical e-mail address?"),
+                              core::PromptButtons::YesNo)
+        != core::PromptAnswer::Yes)
+        return;
+    BusyGuard guard(set_busy_);
+    if (panel.email.isEmpty()) {
+        ctx_.prompter.message(core::PromptIcon::Critical, QStringLiteral("Unable to Copy"),
+                              QStringLiteral("The email address is blank for this auction.\nEnter a valid email address and try again"),
+                              core::PromptButtons::Ok);
+        ctx_.status_bar.show_status(QStringLiteral("No Name and Addresses Updated"));
+        return;
+    }
+    const bool seller_view = ctx_.selection.seller_layout();
+    const QString sql = seller_view ? QStringLiteral("UPDATE seller SET name = ?, address = ? WHERE email = ? AND Completed <> 0")
+                                    : QStringLiteral("UPDATE Bidder SET name = ?, address = ? WHERE Seller_email = ? AND Completed <> 0");
+    qint64 updated = 0;
+    {
+        db::Transaction transaction(ctx_.db_main);
+        updated = ctx_.db_main.execute(sql, {panel.name, panel.address, panel.email});
+        transaction.commit();
+    }
+    if (ctx_.views)
+        ctx_.views->current_row_written(ctx_.selection.layout());
+    ctx_.status_bar.show_status(QString::number(updated) + QStringLiteral(" Name and Addresses Updated"));
+}
+
+}

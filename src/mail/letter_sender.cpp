@@ -1,0 +1,157 @@
+#include "mail/letter_sender.h"
+
+#include "core/account_secrets.h"
+#include "core/app_context.h"
+#include "mail/status_log_update.h"
+
+#include <QProcess>
+
+namespace gavelry::mail {
+
+namespace {
+
+const QString pop_error = QStringLiteral("POP3/SMTP mail error. Error message is ");
+const QString mapi_error = QStringLiteral("Mapi Mail error - message is: ");
+
+class BusyLink {
+public:
+    explicit BusyLink(const std::function<void(bool)>& set_busy) : set_busy_(set_busy)
+    {
+        if (set_busy_)
+            set_busy_(true);
+    }
+    ~BusyLink()
+    {
+        if (set_busy_)
+            set_busy_(false);
+    }
+    BusyLink(const BusyLink&) = delete;
+    BusyLink& operator=(const BusyLink&) = delete;
+
+private:
+    const std::function<void(bool)>& set_busy_;
+};
+
+}
+
+QStringList xdg_email_arguments(const letters::ComposedLetter& letter, const QString& cc)
+{
+    QStringList arguments{QStringLiteral("--utf8")};
+    if (!cc.isEmpty())
+        arguments << QStringLiteral("--cc") << cc;
+    arguments << QStringLiteral("--subject") << letter.subject << QStringLiteral("--body") << letter.body
+              << letter.recipient.trimmed();
+    return arguments;
+}
+
+LetterSender::LetterSender(core::AppContext& ctx, SendLinks links, net::MailClient::Options mail_options)
+    : ctx_(ctx), links_(std::move(links)), client_(std::move(mail_options))
+{
+}
+
+void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& letter, const SendChoices& choices)
+{
+    if (button != 1)
+        return;
+    bool mapi = false;
+    try {
+        mapi = read_mail_account(ctx_).mapi_compliant;
+    } catch (const std::exception& e) {
+        ctx_.status_bar.show_status(pop_error + QString::fromUtf8(e.what()));
+        return;
+    }
+    if (mapi)
+        send_mapi_mail(letter, choices);
+    else
+        send_pop_mail(letter, choices);
+}
+
+void LetterSender::smtp_send(const MailAccount& account, const net::MailMessage& message)
+{
+    bool ok = false;
+    const int mode = account.mailconnecttype.isNull() ? -1 : account.mailconnecttype.toInt(&ok);
+    if (!ok || mode < 0 || mode > 2)
+        throw net::MailError(QStringLiteral("unknown connection type"));
+    net::MailLogin login{account.email_username, {}};
+    const bool log_in = mode == 2 || !account.email_username.isEmpty();
+    if (log_in)
+        login.password = core::read_account_secret(ctx_, account.userid, core::AccountSecret::mail_password).value_or(QString());
+    const QDateTime now = ctx_.clock.now();
+    if (mode == 1) {
+        // The old POP-before-SMTP: the login opens the outgoing server for a while.
+        if (!account.email_username.isEmpty())
+            client_.pop3_login(account.pophost, login);
+        client_.send(account.smtphost, nullptr, message, now);
+        return;
+    }
+    client_.send(account.smtphost, log_in ? &login : nullptr, message, now);
+}
+
+void LetterSender::send_pop_mail(letters::ComposedLetter& letter, const SendChoices& choices)
+{
+    try {
+        BusyLink busy(links_.set_busy);
+        const MailAccount account = read_mail_account(ctx_);
+        net::MailMessage message;
+        message.envelope_from = account.user_email;
+        message.from_line = account.email_username + QLatin1Char('<') + account.user_email + QLatin1Char('>');
+        message.to = letter.recipient;
+        message.cc = choices.cc_to_self ? account.user_email : QString();
+        message.subject = letter.subject;
+        message.body = letter.body;
+        message.extra_headers = {QStringLiteral("X-Mailer: Gavelry")};
+        ctx_.status_bar.show_status(QStringLiteral("Sending mail ") + letter.recipient + QStringLiteral(" .... please wait"));
+        smtp_send(account, message);
+    } catch (const std::exception& e) {
+        ctx_.status_bar.show_status(pop_error + QString::fromUtf8(e.what()));
+        return;
+    }
+    ctx_.status_bar.show_status(QStringLiteral("Mail sent successfully to ") + letter.recipient);
+    after_send(letter, choices);
+}
+
+void LetterSender::send_mapi_mail(letters::ComposedLetter& letter, const SendChoices& choices)
+{
+    try {
+        const QString recipient = letter.recipient.trimmed();
+        // Anything starting with "-" would be read as an option, not an address.
+        if (recipient.startsWith(QLatin1Char('-')) || !net::is_single_address(recipient))
+            throw net::MailError(QStringLiteral("the recipient must be one e-mail address: ") + recipient);
+        const MailAccount account = read_mail_account(ctx_);
+        QProcess process;
+        process.start(mail_program_, xdg_email_arguments(letter, choices.cc_to_self ? account.user_email : QString()));
+        if (!process.waitForStarted(30000))
+            throw net::MailError(process.errorString());
+        if (!process.waitForFinished(120000))
+            throw net::MailError(QStringLiteral("the mail program did not finish"));
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+            throw net::MailError(said.isEmpty() ? QStringLiteral("the mail program ended with code %1").arg(process.exitCode()) : said);
+        }
+    } catch (const std::exception& e) {
+        ctx_.status_bar.show_status(mapi_error + QString::fromUtf8(e.what()));
+        return;
+    }
+    // The desktop's mail program does not tell whether the letter left.
+    if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Send Now"), QStringLiteral("Did you send the letter?"),
+                              core::PromptButtons::YesNo)
+        != core::PromptAnswer::Yes)
+        return;
+    ctx_.status_bar.show_status(QStringLiteral("Mail sent successfully via MAPI to ") + letter.recipient);
+    after_send(letter, choices);
+}
+
+void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices& choices)
+{
+    const QDateTime sent = ctx_.clock.now();
+    try {
+        update_status_log(ctx_, letter, dated_note(ctx_, letter, sent), choices.copy_to_comments, sent);
+    } catch (const std::exception& e) {
+        ctx_.status_bar.show_status(QStringLiteral("Mail sent, but the auction status could not be updated: ")
+                                    + QString::fromUtf8(e.what()));
+    }
+    if (links_.view_back)
+        links_.view_back(letter.letter_items.value(0));
+}
+
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "letters/composed_letter.h"
+#include "mail/mail_account.h"
+#include "platform/net/mail_client.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace gavelry::core {
+class AppContext;
+}
+
+namespace gavelry::mail {
+
+// The two check boxes of the mail page.
+struct SendChoices {
+    bool cc_to_self = false;        // check1(0) "Send CC to myself"
+    bool copy_to_comments = false;  // check1(1) "Copy email to comments"
+};
+
+// What a send needs of the window. An unset link does nothing.
+struct SendLinks {
+    // After a send: the view's query again, the auction of this item
+    // current, both grids redrawn, the list page shown.
+    std::function<void(const QString& item)> view_back;
+    // The hourglass on (true) and off again.
+    std::function<void(bool busy)> set_busy;
+};
+
+// The arguments that hand a letter to the desktop's mail program.
+QStringList xdg_email_arguments(const letters::ComposedLetter& letter, const QString& cc);
+
+// "Send Now" of the mail page: the letter of the letter boxes goes out over
+// SMTP (send_pop_mail) or through the desktop's mail program
+// (send_mapi_mail), and the auctions it covers are noted.
+class LetterSender {
+public:
+    LetterSender(core::AppContext& ctx, SendLinks links, net::MailClient::Options mail_options = {});
+
+    // ctToolBar4: button 1 sends; the others belong to the bulk mail and
+    // printing commands.
+    void ctToolBar4_ButtonClick(int button, letters::ComposedLetter& letter, const SendChoices& choices);
+
+    void send_pop_mail(letters::ComposedLetter& letter, const SendChoices& choices);
+    void send_mapi_mail(letters::ComposedLetter& letter, const SendChoices& choices);
+
+    // The program that stands in for the mail system ("xdg-email", found on PATH).
+    void set_mail_program(QString program) { mail_program_ = std::move(program); }
+
+private:
+    void after_send(letters::ComposedLetter& letter, const SendChoices& choices);
+    void smtp_send(const MailAccount& account, const net::MailMessage& message);
+
+    core::AppContext& ctx_;
+    SendLinks links_;
+    net::MailClient client_;
+    QString mail_program_ = QStringLiteral("xdg-email");
+};
+
+}

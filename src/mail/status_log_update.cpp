@@ -1,0 +1,94 @@
+#include "mail/status_log_update.h"
+
+#include "core/app_context.h"
+#include "mail/mail_account.h"
+#include "platform/db/database.h"
+
+namespace gavelry::mail {
+
+namespace {
+
+using letters::LetterView;
+
+const QString crlf = QStringLiteral("\r\n");
+
+struct TableNames {
+    QString table;
+    QString email;
+};
+
+TableNames names_of(LetterView view)
+{
+    return view == LetterView::seller ? TableNames{QStringLiteral("seller"), QStringLiteral("email")}
+                                      : TableNames{QStringLiteral("Bidder"), QStringLiteral("Seller_email")};
+}
+
+// The stage statement's field and the conditions that make an auction ready for it.
+struct Stage {
+    const char* field;
+    const char* ready;
+};
+
+std::optional<Stage> stage_of(const letters::PendingFlags& pending)
+{
+    if (pending.winning)
+        return Stage{"Contact", "Trans_comp = 0 AND Completed <> 0 AND Contact = 0 AND Payment = 0"};
+    if (pending.payment)
+        return Stage{"Payment", "Trans_comp = 0 AND Completed <> 0 AND Payment = 0 AND Contact <> 0 AND Response <> 0"};
+    if (pending.goods)
+        return Stage{"Trans_comp", "Trans_comp = 0 AND Completed <> 0 AND Contact <> 0 AND Payment <> 0"};
+    return std::nullopt;
+}
+
+}
+
+QString dated_note(const core::AppContext& ctx, const letters::ComposedLetter& letter, const QDateTime& sent)
+{
+    const QString base = letter.status_log_note.isEmpty() ? QStringLiteral("Undefined Status Letter sent ") : letter.status_log_note;
+    return base + note_date_time(ctx.locale, sent);
+}
+
+void update_status_log(core::AppContext& ctx, letters::ComposedLetter& letter, const QString& note, bool copy_to_comments,
+                       const QDateTime& sent)
+{
+    const TableNames n = names_of(letter.view);
+    const QString comments_copy = QStringLiteral("------Copied to Comments ") + note_date_time(ctx.locale, sent)
+                                  + QStringLiteral("------") + crlf + crlf + letter.body + crlf
+                                  + QStringLiteral("------End copy to Comments------") + crlf + crlf;
+    const QString find_row = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE item = ? AND %1 = ? LIMIT 1").arg(n.email, n.table);
+    const QString note_row = copy_to_comments
+                                 ? QStringLiteral("UPDATE %1 SET status_log = ? || COALESCE(status_log, ''), "
+                                                  "Comments = ? || COALESCE(Comments, '') WHERE rowid = ?")
+                                       .arg(n.table)
+                                 : QStringLiteral("UPDATE %1 SET status_log = ? || COALESCE(status_log, '') WHERE rowid = ?").arg(n.table);
+
+    db::Transaction transaction(ctx.db_main);
+    QStringList noted;
+    QVariant stage_email;
+    for (const QString& item : letter.covered_items()) {
+        if (noted.contains(item))
+            continue;
+        noted << item;
+        const auto rows = ctx.db_main.rows(find_row, {item, letter.counterpart_email});
+        if (rows.empty())
+            continue;
+        const QVariant rowid = rows.front().value_at(0);
+        if (!stage_email.isValid())
+            stage_email = rows.front().value_at(1);
+        if (copy_to_comments)
+            ctx.db_main.execute(note_row, {note + crlf, comments_copy, rowid});
+        else
+            ctx.db_main.execute(note_row, {note + crlf, rowid});
+    }
+    const auto stage = stage_of(letter.pending);
+    if (stage && stage_email.isValid()) {
+        ctx.db_main.execute(QStringLiteral("UPDATE %1 SET %2 = 1, Status_date = ? WHERE %3 = ? AND %4")
+                                .arg(n.table, QLatin1String(stage->field), n.email, QLatin1String(stage->ready)),
+                            {sent.date().toString(Qt::ISODate), stage_email});
+    }
+    transaction.commit();
+    if (stage)
+        letter.pending.clear();
+}
+
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "letters/composed_letter.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace gavelry::core {
+class AppContext;
+}
+
+namespace gavelry::mail {
+
+// The note a sent letter leaves: the composer's note (or "Undefined Status
+// Letter sent ") with the date and time of the send. The letter's own note
+// is left alone, so a second send is not dated twice.
+QString dated_note(const core::AppContext& ctx, const letters::ComposedLetter& letter, const QDateTime& sent);
+
+// Records a sent letter on the auctions it covers, all in one transaction:
+// each covered row of that counterpart (each once) gets the note before its
+// status_log and, when asked, the letter above its Comments; the stage the
+// letter was composed for moves on for every ended auction of the
+// counterpart, and its pending flag is cleared. Nothing is changed when any
+// write fails; throws db::DbError then.
+void update_status_log(core::AppContext& ctx, letters::ComposedLetter& letter, const QString& note, bool copy_to_comments,
+                       const QDateTime& sent);
+
+}

@@ -1,0 +1,304 @@
+#include "platform/net/mail_client.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace gavelry::net {
+
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using AddressList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+QString one_line(const QString& value)
+{
+    QString v = value;
+    v.remove(QLatin1Char('\r'));
+    v.remove(QLatin1Char('\n'));
+    return v;
+}
+
+bool is_ascii(const QString& value)
+{
+    for (QChar c : value)
+        if (c.unicode() > 0x7e || (c.unicode() < 0x20 && c != QLatin1Char('\t')))
+            return false;
+    return true;
+}
+
+QByteArray crlf_text(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QByteArray out = t.toUtf8();
+    out.replace("\n", "\r\n");
+    if (!out.endsWith("\r\n"))
+        out += "\r\n";
+    return out;
+}
+
+QByteArray date_header(const QDateTime& now)
+{
+    const int offset = now.offsetFromUtc() / 60;
+    const int hours = qAbs(offset) / 60;
+    const int minutes = qAbs(offset) % 60;
+    return QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1()
+           + (offset < 0 ? "-" : "+") + QByteArray::number(hours).rightJustified(2, '0')
+           + QByteArray::number(minutes).rightJustified(2, '0');
+}
+
+// "name<address>": the name part may need encoding, the address never does.
+QByteArray from_header(const QString& from_line)
+{
+    const QString line = one_line(from_line);
+    const qsizetype lt = line.lastIndexOf(QLatin1Char('<'));
+    if (lt < 0)
+        return encode_header_word(line);
+    return encode_header_word(line.left(lt)) + line.mid(lt).toUtf8();
+}
+
+struct Server {
+    QString host;
+    int port = 0;
+};
+
+Server parse_server(const QString& text, int default_port)
+{
+    Server s{text.trimmed(), default_port};
+    const qsizetype colon = s.host.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0 && !s.host.contains(QLatin1Char(']'), Qt::CaseSensitive)) {
+        bool ok = false;
+        const int port = s.host.mid(colon + 1).toInt(&ok);
+        if (!ok || port <= 0 || port > 65535)
+            throw MailError(QStringLiteral("the mail server's port is not a number: ") + s.host);
+        s.port = port;
+        s.host = s.host.left(colon);
+    }
+    static const QRegularExpression host_chars(QStringLiteral("^[A-Za-z0-9.\\-]+$"));
+    if (s.host.isEmpty() || !host_chars.match(s.host).hasMatch())
+        throw MailError(QStringLiteral("no valid mail server name is set"));
+    return s;
+}
+
+// The server's own lines, kept so that a failure can quote its last reply.
+// Only incoming lines are looked at: outgoing ones may carry the login.
+int keep_server_lines(CURL*, curl_infotype type, char* data, size_t size, void* target)
+{
+    if (type == CURLINFO_HEADER_IN) {
+        auto* last = static_cast<QString*>(target);
+        const QString line = QString::fromUtf8(data, qsizetype(size)).trimmed();
+        if (!line.isEmpty())
+            *last = line;
+    }
+    return 0;
+}
+
+struct Upload {
+    QByteArray data;
+    qsizetype sent = 0;
+};
+
+size_t read_upload(char* buffer, size_t size, size_t count, void* source)
+{
+    auto* up = static_cast<Upload*>(source);
+    const qsizetype n = qMin(qsizetype(size * count), up->data.size() - up->sent);
+    memcpy(buffer, up->data.constData() + up->sent, size_t(n));
+    up->sent += n;
+    return size_t(n);
+}
+
+size_t discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
+void check(CURLcode code)
+{
+    if (code != CURLE_OK)
+        throw MailError(QString::fromUtf8(curl_easy_strerror(code)));
+}
+
+class Session {
+public:
+    Session(const MailClient::Options& options, const QString& protocols, const QString& url, const MailLogin* login)
+        : easy_(curl_easy_init())
+    {
+        if (!easy_)
+            throw MailError(QStringLiteral("the network library could not start"));
+        CURL* e = easy_.get();
+        url_ = url.toUtf8();
+        protocols_ = protocols.toLatin1();
+        check(curl_easy_setopt(e, CURLOPT_URL, url_.constData()));
+        check(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols_.constData()));
+        check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
+        check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+        check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+        check(curl_easy_setopt(e, CURLOPT_NOPROXY, "*"));
+        check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(options.timeout.count())));
+        check(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(options.timeout.count())));
+        check(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error_text_));
+        check(curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &keep_server_lines));
+        check(curl_easy_setopt(e, CURLOPT_DEBUGDATA, &last_reply_));
+        check(curl_easy_setopt(e, CURLOPT_VERBOSE, 1L));
+        check(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard));
+        if (!options.ca_file.isEmpty()) {
+            ca_file_ = options.ca_file.toLocal8Bit();
+            check(curl_easy_setopt(e, CURLOPT_CAINFO, ca_file_.constData()));
+        }
+        // A password never crosses the wire in the clear: TLS is then required.
+        check(curl_easy_setopt(e, CURLOPT_USE_SSL, login ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY)));
+        if (login) {
+            user_ = login->user.toUtf8();
+            password_ = login->password.toUtf8();
+            check(curl_easy_setopt(e, CURLOPT_USERNAME, user_.constData()));
+            check(curl_easy_setopt(e, CURLOPT_PASSWORD, password_.constData()));
+        }
+    }
+    ~Session() { password_.fill('\0'); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    CURL* handle() { return easy_.get(); }
+
+    void perform()
+    {
+        const CURLcode result = curl_easy_perform(easy_.get());
+        if (result == CURLE_OK)
+            return;
+        QString text = QString::fromUtf8(error_text_[0] ? error_text_ : curl_easy_strerror(result));
+        if (result == CURLE_USE_SSL_FAILED)
+            text = QStringLiteral("the server offers no encrypted connection, so the password was not sent");
+        if (!last_reply_.isEmpty() && !text.contains(last_reply_))
+            text += QStringLiteral(" (server: %1)").arg(last_reply_);
+        throw MailError(text);
+    }
+
+private:
+    EasyHandle easy_;
+    QByteArray url_, protocols_, ca_file_, user_, password_;
+    char error_text_[CURL_ERROR_SIZE] = {};
+    QString last_reply_;
+};
+
+QString server_url(const QString& plain, const QString& tls, int tls_port, const Server& s)
+{
+    return (s.port == tls_port ? tls : plain) + QStringLiteral("://") + s.host + QLatin1Char(':')
+           + QString::number(s.port);
+}
+
+}
+
+bool is_single_address(const QString& address)
+{
+    static const QRegularExpression shape(QStringLiteral("^[^@\\s,;<>\"()\\[\\]\\\\]+@[^@\\s,;<>\"()\\[\\]\\\\]+$"));
+    return shape.match(address).hasMatch();
+}
+
+QByteArray encode_header_word(const QString& value)
+{
+    if (is_ascii(value))
+        return value.toUtf8();
+    // Encoded words stay under 76 characters; a character is never split.
+    QByteArray out;
+    QByteArray chunk;
+    const auto flush = [&] {
+        if (chunk.isEmpty())
+            return;
+        if (!out.isEmpty())
+            out += "\r\n ";
+        out += "=?UTF-8?B?" + chunk.toBase64() + "?=";
+        chunk.clear();
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        qsizetype len = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+        const QByteArray bytes = value.mid(i, len).toUtf8();
+        if (chunk.size() + bytes.size() > 45)
+            flush();
+        chunk += bytes;
+        i += len - 1;
+    }
+    flush();
+    return out;
+}
+
+QByteArray compose_message(const MailMessage& message, const QDateTime& now)
+{
+    const QString to = one_line(message.to).trimmed();
+    const QString cc = one_line(message.cc).trimmed();
+    if (!is_single_address(to))
+        throw MailError(QStringLiteral("the recipient must be one e-mail address: ") + to);
+    if (!cc.isEmpty() && !is_single_address(cc))
+        throw MailError(QStringLiteral("the copy address must be one e-mail address: ") + cc);
+    const QString from = one_line(message.envelope_from).trimmed();
+    const QString domain = from.contains(QLatin1Char('@')) ? from.section(QLatin1Char('@'), -1) : QStringLiteral("localhost");
+
+    QByteArray out;
+    out += "Date: " + date_header(now) + "\r\n";
+    out += "From: " + from_header(message.from_line) + "\r\n";
+    out += "To: " + to.toUtf8() + "\r\n";
+    if (!cc.isEmpty())
+        out += "Cc: " + cc.toUtf8() + "\r\n";
+    out += "Subject: " + encode_header_word(one_line(message.subject)) + "\r\n";
+    out += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "@" + domain.toUtf8() + ">\r\n";
+    for (const QString& header : message.extra_headers)
+        out += one_line(header).toUtf8() + "\r\n";
+    out += "MIME-Version: 1.0\r\n";
+    out += "Content-Type: text/plain; charset=UTF-8\r\n";
+    out += "Content-Transfer-Encoding: 8bit\r\n";
+    out += "\r\n";
+    out += crlf_text(message.body);
+    return out;
+}
+
+void MailClient::send(const QString& server, const MailLogin* login, const MailMessage& message, const QDateTime& now)
+{
+    Upload upload{compose_message(message, now)};
+    const Server s = parse_server(server, 25);
+    Session session(options_, QStringLiteral("smtp,smtps"), server_url(QStringLiteral("smtp"), QStringLiteral("smtps"), options_.smtps_port, s),
+                    login);
+    CURL* e = session.handle();
+    const QByteArray from = "<" + one_line(message.envelope_from).trimmed().toUtf8() + ">";
+    check(curl_easy_setopt(e, CURLOPT_MAIL_FROM, from.constData()));
+    AddressList recipients;
+    for (const QString& address : {message.to, message.cc}) {
+        const QString a = one_line(address).trimmed();
+        if (a.isEmpty())
+            continue;
+        const QByteArray bytes = "<" + a.toUtf8() + ">";
+        curl_slist* grown = curl_slist_append(recipients.get(), bytes.constData());
+        if (!grown)
+            throw MailError(QStringLiteral("out of memory"));
+        recipients.release();
+        recipients.reset(grown);
+    }
+    check(curl_easy_setopt(e, CURLOPT_MAIL_RCPT, recipients.get()));
+    check(curl_easy_setopt(e, CURLOPT_READFUNCTION, &read_upload));
+    check(curl_easy_setopt(e, CURLOPT_READDATA, &upload));
+    check(curl_easy_setopt(e, CURLOPT_UPLOAD, 1L));
+    check(curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size())));
+    session.perform();
+}
+
+void MailClient::pop3_login(const QString& server, const MailLogin& login)
+{
+    const Server s = parse_server(server, 110);
+    Session session(options_, QStringLiteral("pop3,pop3s"), server_url(QStringLiteral("pop3"), QStringLiteral("pop3s"), options_.pop3s_port, s),
+                    &login);
+    // Only the login matters; the message count it lists is thrown away.
+    check(curl_easy_setopt(session.handle(), CURLOPT_NOBODY, 1L));
+    session.perform();
+}
+
+}

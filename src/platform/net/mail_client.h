@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <stdexcept>
+
+namespace gavelry::net {
+
+// A mail session that failed. The text is libcurl's and the server's last
+// reply, never a password.
+class MailError : public std::runtime_error {
+public:
+    explicit MailError(const QString& text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+// One plain-text letter. Header values may hold anything a text box holds;
+// compose_message makes them safe.
+struct MailMessage {
+    QString envelope_from;  // the account's own address
+    QString from_line;      // "name<address>" as the account gives it
+    QString to;             // exactly one address
+    QString cc;             // empty, or one address
+    QString subject;
+    QString body;
+    QStringList extra_headers;  // "Name: value"
+};
+
+struct MailLogin {
+    QString user;
+    QString password;
+};
+
+// The whole message as it goes over SMTP: CR LF line ends, headers with CR
+// and LF removed and non-ASCII words encoded, a UTF-8 plain-text body.
+// Throws MailError when the recipient is not one plain address.
+QByteArray compose_message(const MailMessage& message, const QDateTime& now);
+
+// Encodes a header value the way mail readers expect (RFC 2047), and only
+// when it holds more than ASCII.
+QByteArray encode_header_word(const QString& value);
+
+// Whether the text is one bare address (no list, no name, no blanks).
+bool is_single_address(const QString& address);
+
+// Blocking SMTP and POP3 over libcurl. A password is only ever sent over TLS
+// with the certificate verified: port 465 (995 for POP3) is implicit TLS,
+// anything else must offer STARTTLS (STLS) once a login is given. Without a
+// login, TLS is used when the server offers it.
+class MailClient {
+public:
+    struct Options {
+        std::chrono::milliseconds timeout{90000};
+        // PEM file of the certificates to trust instead of the system store.
+        QString ca_file;
+        // The ports that speak TLS from the first byte.
+        int smtps_port = 465;
+        int pop3s_port = 995;
+    };
+
+    MailClient() = default;
+    explicit MailClient(Options options) : options_(std::move(options)) {}
+
+    // `server` is a host name with an optional ":port" (25 by default).
+    void send(const QString& server, const MailLogin* login, const MailMessage& message, const QDateTime& now);
+    // Logs in at a POP3 server (110 by default) and leaves again.
+    void pop3_login(const QString& server, const MailLogin& login);
+
+private:
+    Options options_;
+};
+
+}

@@ -1,0 +1,156 @@
+#include "submit/bulk_collection.h"
+
+#include "core/app_context.h"
+#include "platform/db/data_control.h"
+#include "platform/db/db_error.h"
+#include "platform/db/database.h"
+
+namespace gavelry::submit {
+
+namespace {
+
+db::SqlCondition bulk_view(const QString& userid)
+{
+    return {QStringLiteral("bulk_list <> 0 AND username = ?"), {userid}};
+}
+
+template <class F, class... Args>
+void call(const F& hook, Args&&... args)
+{
+    if (hook)
+        hook(std::forward<Args>(args)...);
+}
+
+}
+
+void store_bulk_request(core::AppContext& ctx, qint64 rowid, int site_id, const QString& request)
+{
+    db::Transaction transaction(ctx.db_main);
+    ctx.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list_siteid = ?, Bulk_data = ? WHERE rowid = ?"),
+                        {site_id, request, rowid});
+    transaction.commit();
+}
+
+BulkListing::BulkListing(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, BulkListingHooks hooks,
+                         net::HttpClient::Options http)
+    : ctx_(ctx), secrets_(secrets), hooks_(std::move(hooks)), http_(std::move(http))
+{
+}
+
+void BulkListing::bulk_list_cell_changed(qint64 row)
+{
+    if (!ctx_.views)
+        return;
+    ctx_.listing_check_failed = false;
+    call(hooks_.check_essential_listing_data);
+    if (ctx_.listing_check_failed) {
+        call(hooks_.show_page, 5);
+        return;
+    }
+    if (!hooks_.create_bulk_item_data)
+        return;
+    const BulkItemData data = hooks_.create_bulk_item_data();
+    QStringList problems = data.problems;
+    if (!data.site_id)
+        problems << QStringLiteral("eBay site");
+    if (!problems.isEmpty()) {
+        ctx_.prompter.critical(QStringLiteral("The listing was not tagged for bulk listing. These fields hold no value "
+                                              "eBay can take:\n") +
+                                   problems.join(QLatin1Char('\n')),
+                               QStringLiteral("Bulk Listing"));
+        // The grid takes the tick back, as for a failed check.
+        ctx_.listing_check_failed = true;
+        call(hooks_.show_page, 5);
+        return;
+    }
+    try {
+        store_bulk_request(ctx_, ctx_.views->seller().rowid_at(row), *data.site_id, data.text);
+    } catch (const db::DbError& e) {
+        ctx_.prompter.critical(QStringLiteral("The bulk listing request could not be stored.\n") + e.message(),
+                               QStringLiteral("Bulk Listing"));
+        ctx_.listing_check_failed = true;
+    }
+}
+
+void BulkListing::show_bulk_view()
+{
+    ctx_.views->set_where_clause(bulk_view(ctx_.selection.userid));
+    ctx_.views->do_query();
+    ctx_.views->records_returned();
+    ctx_.views->sum_grid();
+}
+
+void BulkListing::show_bulk_listing_auctions()
+{
+    if (!ctx_.views)
+        return;
+    show_bulk_view();
+    call(hooks_.show_page, 0);
+    call(hooks_.set_bulk_columns, true);
+}
+
+void BulkListing::hide_bulk_list_auctions()
+{
+    call(hooks_.show_page, 0);
+    call(hooks_.set_bulk_columns, false);
+}
+
+void BulkListing::clear_bulklist_tags()
+{
+    if (!ctx_.views)
+        return;
+    if (!ctx_.prompter.ask_yes_no(QStringLiteral("Remove Bulk Listing Tags for this User Only? Do you want to continue?"),
+                                  QStringLiteral("Removing Bulk Listing Tags"))) {
+        ctx_.status_bar.show_status(QStringLiteral("Remove bulk listing tags cancelled "));
+        return;
+    }
+    call(hooks_.busy, true);
+    ctx_.views->save_data_changed();
+    qint64 removed = 0;
+    try {
+        db::Transaction transaction(ctx_.db_main);
+        removed = ctx_.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 0 WHERE username = ? AND Bulk_list <> 0"),
+                                       {ctx_.selection.userid});
+        transaction.commit();
+    } catch (const db::DbError& e) {
+        call(hooks_.busy, false);
+        ctx_.prompter.critical(QStringLiteral("The bulk listing tags could not be removed.\n") + e.message(),
+                               QStringLiteral("Removing Bulk Listing Tags"));
+        return;
+    }
+    ctx_.views->set_where_clause({QStringLiteral("bulk_list = 0 AND username = ?"), {ctx_.selection.userid}});
+    ctx_.views->do_query();
+    ctx_.status_bar.show_status(QString::number(removed) + QStringLiteral(" Tags Removed"));
+    call(hooks_.enable_editor_page);
+    call(hooks_.busy, false);
+}
+
+void BulkListing::submit_bulk_auctions_to_ebay()
+{
+    if (!ctx_.views)
+        return;
+    ctx_.views->save_data_changed();
+    show_bulk_listing_auctions();
+    if (!ctx_.prompter.ask_yes_no(QStringLiteral("Are these the auctions you wish to bulk list.\nContinue? Y/N"),
+                                  QStringLiteral("Continue with bulk listing?")))
+        return;
+    call(hooks_.set_listing_buttons, false);
+    const bool show_fees = ctx_.prompter.ask_yes_no(
+        QStringLiteral("You can validate auctions by checking for errors and showing the fees to be paid for the listing.\n"
+                       "or you can opt to list the auction without showing any fees.\n"
+                       "Click YES to show fees or NO to just list the auction."),
+        QStringLiteral("Show Fees"), core::PromptIcon::Information);
+    call(hooks_.busy, true);
+    BulkRun run(ctx_, secrets_, http_);
+    const BulkRunResult result = run.submit_bulklist_to_ebay_1(show_fees, hooks_.order_sql ? hooks_.order_sql() : QString());
+    call(hooks_.busy, false);
+    // The rows eBay listed leave the bulk view.
+    ctx_.views->do_query();
+    ctx_.views->records_returned();
+    if (result.page_written) {
+        ctx_.page_request_flags.bulk_results_page_request = true;
+        call(hooks_.show_results_page);
+    }
+}
+
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <pugixml.hpp>
+#include <stdexcept>
+
+namespace gavelry::submit {
+
+class BulkPageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The bulk results page: one "eBay" element holding every reply of a run
+// in row order, each reply's item (or its errors) inside an "Item" whose
+// first child is the listing's title. Built as a document, so it stays
+// well-formed whatever the replies and titles hold.
+class BulkResultsPage {
+public:
+    explicit BulkResultsPage(QString logo_url = {});
+
+    // A reply eBay sent (root "eBay"). Outside a verification its
+    // ListingFee is the final fee of a listed item and is named so.
+    void add_reply(const pugi::xml_document& reply, const QString& title, bool verification);
+    // A row whose post failed on the way: its title and the reason.
+    void add_failure(const QString& title, const QString& reason);
+
+    bool empty() const { return !root_.first_child(); }
+    // validateitem_bulk.xml: UTF-8, naming validateitem_bulk.xsl.
+    QByteArray xml() const;
+    // The page as HTML through our stylesheet; every value comes out as text.
+    // Throws BulkPageError.
+    QByteArray html() const;
+
+private:
+    pugi::xml_node item_with_title(const QString& title);
+    void add_url_after_first_end_time(pugi::xml_node item);
+
+    QString logo_url_;
+    pugi::xml_document doc_;
+    pugi::xml_node root_;
+    bool url_added_ = false;
+};
+
+// The stylesheet the page names.
+QByteArray bulk_results_stylesheet();
+
+// Writes validateitem_bulk.xml, its stylesheet and validateitem_bulk.html
+// in the folder, each replacing its file whole. Throws BulkPageError naming
+// the file.
+void write_bulk_results(const QString& folder, const BulkResultsPage& page);
+
+}

@@ -1,0 +1,205 @@
+#include "submit/bulk_run.h"
+
+#include "core/app_context.h"
+#include "ebayapi/api_keys.h"
+#include "ebayapi/diagnostics.h"
+#include "ebayapi/legacy_xml_api.h"
+#include "platform/db/database.h"
+#include "submit/auction_number.h"
+#include "submit/request_text.h"
+
+#include <QElapsedTimer>
+#include <string_view>
+
+namespace gavelry::submit {
+
+namespace {
+
+const QString verify_verb = QStringLiteral("VerifyAddItem");
+const QString add_verb = QStringLiteral("AddItem");
+
+// The first error that stopped the call, as eBay worded it; nullopt when none did.
+std::optional<QString> refusal(const pugi::xml_document& reply)
+{
+    for (const pugi::xml_node error : reply.document_element().child("Errors").children("Error")) {
+        if (QString::fromUtf8(error.child_value("SeverityCode")).trimmed() != QLatin1String("1"))
+            continue;
+        QString text = QString::fromUtf8(error.child_value("LongMessage")).trimmed();
+        if (text.isEmpty())
+            text = QString::fromUtf8(error.child_value("ShortMessage")).trimmed();
+        return text.isEmpty() ? QStringLiteral("eBay refused the listing") : text;
+    }
+    return std::nullopt;
+}
+
+bool blank(const QVariant& value)
+{
+    return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+}
+
+QString bulk_post_error_text(const QString& title, const QString& reason)
+{
+    return QStringLiteral("Error occurred posting auction with title of: ") + title + QStringLiteral(" (") + reason +
+           QLatin1Char(')');
+}
+
+std::vector<BulkRow> tagged_rows(core::AppContext& ctx, const QString& userid, const QString& order_sql)
+{
+    std::vector<BulkRow> rows;
+    const auto records = ctx.db_main.rows(
+        QStringLiteral("SELECT rowid AS row_id, Title, item, Bulk_data, Bulk_list_siteid FROM seller "
+                       "WHERE Bulk_list <> 0 AND username = ? ") +
+            order_sql,
+        {userid});
+    rows.reserve(records.size());
+    for (const auto& r : records)
+        rows.push_back({r.value(QStringLiteral("row_id")).toLongLong(), r.value(QStringLiteral("Title")).toString(),
+                        r.value(QStringLiteral("item")), r.value(QStringLiteral("Bulk_data")).toString(),
+                        r.value(QStringLiteral("Bulk_list_siteid"))});
+    return rows;
+}
+
+BulkRun::BulkRun(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, net::HttpClient::Options http)
+    : ctx_(ctx), secrets_(secrets), http_(std::move(http))
+{
+}
+
+void BulkRun::stop_at(const QString& title, const QString& reason)
+{
+    page_.add_failure(title, reason);
+    ctx_.status_bar.show_status(bulk_post_error_text(title, reason));
+}
+
+BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& order_sql)
+{
+    BulkRunResult result;
+    const std::vector<BulkRow> rows = tagged_rows(ctx_, ctx_.selection.userid, order_sql);
+    ctx_.status_bar.show_status(
+        QStringLiteral("Validating Auction Details and retrieving auction #, auction fees ..... please wait"));
+    for (const BulkRow& row : rows) {
+        if (!post_row(row, show_fees, result)) {
+            result.stopped = true;
+            break;
+        }
+    }
+    try {
+        QElapsedTimer clock;
+        clock.start();
+        write_bulk_results(ctx_.database_folder, page_);
+        timings_.page += clock.nsecsElapsed();
+        result.page_written = true;
+    } catch (const BulkPageError& e) {
+        ctx_.status_bar.show_status(QString::fromUtf8(e.what()));
+        return result;
+    }
+    if (!result.stopped && result.refused == 0)
+        ctx_.status_bar.show_status(QString::number(result.posted) +
+                                    QStringLiteral(" Auction/s posted successfully ..... Completed"));
+    return result;
+}
+
+void BulkRun::add_to_page(const pugi::xml_document& reply, const QString& title, bool verification)
+{
+    QElapsedTimer clock;
+    clock.start();
+    page_.add_reply(reply, title, verification);
+    timings_.page += clock.nsecsElapsed();
+}
+
+bool BulkRun::post_row(const BulkRow& row, bool show_fees, BulkRunResult& result)
+{
+    const QString stored_verb = request_verb(row.bulk_data).value_or(QString());
+    const QString verb = show_fees ? stored_verb : add_verb;
+    if (verb != verify_verb && verb != add_verb) {
+        ++result.refused;
+        const QString reason = QStringLiteral("the stored request names no listing call; tag the row again");
+        page_.add_failure(row.title, reason);
+        ctx_.status_bar.show_status(bulk_post_error_text(row.title, reason));
+        return true;
+    }
+    bool site_ok = false;
+    const int site = row.site_id.toInt(&site_ok);
+    if (row.site_id.isNull() || !site_ok) {
+        stop_at(row.title, QStringLiteral("the row has no eBay site; tag it again"));
+        return false;
+    }
+
+    ebayapi::LegacyReply reply;
+    ebayapi::SecretMask mask;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        ebayapi::LegacyXmlApi api(ctx_, secrets_, http_);
+        const ebayapi::ApiKeys keys = ebayapi::select_api_keys(ctx_);
+        const ebayapi::AccountLogin login = api.login();
+        mask.add(login.token);
+        mask.add(login.password);
+        mask.add(keys.cert_id);
+        // The body's verb matches the call sent.
+        api.request_string = with_verb(with_credentials(row.bulk_data, ctx_.api_menu.use_Auth, login), verb);
+        reply = ebayapi::read_legacy_reply(api.post(keys, login, {verb, QString::number(site), QString()}));
+    } catch (const std::exception& e) {
+        stop_at(row.title, QString::fromUtf8(e.what()));
+        return false;
+    }
+
+    const ListingReplyFacts facts = get_auction_number(ctx_, *reply.document);
+    timings_.post_and_reply += clock.nsecsElapsed();
+    const QString id = QString::fromUtf8(reply.document->document_element().child("Item").child_value("Id")).trimmed();
+    const bool verification = id == QLatin1String("0");
+    if (const auto refused = refusal(*reply.document)) {
+        ++result.refused;
+        add_to_page(*reply.document, row.title, verification);
+        ctx_.status_bar.show_status(bulk_post_error_text(row.title, *refused));
+    } else {
+        const bool listed = !verification && reply.document->document_element().child("Item").child("Fees").child("ListingFee");
+        clock.restart();
+        try {
+            store_outcome(row, show_fees, listed, facts.item_number);
+            timings_.transaction += clock.nsecsElapsed();
+        } catch (const std::exception& e) {
+            stop_at(row.title, QString::fromUtf8(e.what()));
+            return false;
+        }
+        ++result.posted;
+        add_to_page(*reply.document, row.title, verification);
+        ctx_.status_bar.show_status(QString::number(result.posted) +
+                                    QStringLiteral(" Auction/s Successfully Validated ..... please wait"));
+    }
+    clock.restart();
+    try {
+        ebayapi::write_diagnostic_file(ctx_.folder_file(QStringLiteral("/verify_auction.xml")),
+                                       QString::fromUtf8(reply.text), mask);
+        timings_.files += clock.nsecsElapsed();
+    } catch (const ebayapi::DiagnosticFileError& e) {
+        // The row stands as eBay left it; only the reply file is missing.
+        ctx_.status_bar.show_status(bulk_post_error_text(row.title, QString::fromUtf8(e.what())));
+        return false;
+    }
+    return true;
+}
+
+void BulkRun::store_outcome(const BulkRow& row, bool show_fees, bool listed, const QString& item_number)
+{
+    const QString stored_verb = request_verb(row.bulk_data).value_or(QString());
+    QString bulk_data = row.bulk_data;
+    if (stored_verb == verify_verb)
+        bulk_data = with_verb(bulk_data, add_verb);
+    else if (show_fees && stored_verb == add_verb)
+        bulk_data = with_verb(bulk_data, verify_verb);
+
+    db::Transaction transaction(ctx_.db_main);
+    if (listed) {
+        const bool set_item = blank(row.item) && !item_number.isEmpty() && item_number.toULongLong() > 0;
+        ctx_.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 0, pending = 0, Bulk_data = ?, "
+                                            "item = CASE WHEN ? THEN ? ELSE item END WHERE rowid = ?"),
+                             {bulk_data, set_item ? 1 : 0, item_number, row.rowid});
+    } else {
+        ctx_.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_data = ? WHERE rowid = ?"), {bulk_data, row.rowid});
+    }
+    transaction.commit();
+}
+
+}

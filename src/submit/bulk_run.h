@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ebayapi/account_login.h"
+#include "platform/net/http_client.h"
+#include "submit/bulk_results.h"
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace gavelry::core {
+class AppContext;
+}
+
+namespace gavelry::submit {
+
+// A tagged seller row as the run reads it.
+struct BulkRow {
+    qint64 rowid = 0;
+    QString title;
+    QVariant item;
+    QString bulk_data;
+    QVariant site_id;
+};
+
+// The account's tagged rows in the view's order ("ORDER BY ..." from the
+// program's own sort, or empty).
+std::vector<BulkRow> tagged_rows(core::AppContext& ctx, const QString& userid, const QString& order_sql);
+
+// Where a run spent its time, in nanoseconds.
+struct BulkRunTimings {
+    qint64 post_and_reply = 0;  // building the body, the round trip, reading the reply
+    qint64 transaction = 0;     // the row's update
+    qint64 files = 0;           // verify_auction.xml of each row
+    qint64 page = 0;            // building and writing the results page
+};
+
+struct BulkRunResult {
+    int posted = 0;      // verifications and listings eBay accepted
+    int refused = 0;     // replies with an error of severity 1
+    bool stopped = false;  // a transport or file failure ended the run
+    bool page_written = false;
+};
+
+// One bulk run: posts every tagged row of the current account, one after
+// the other, writes each outcome to its row at once and builds the results
+// page. A refusal leaves its row and the run goes on; a failure on the way
+// (no answer, an answer that is not eBay's reply) leaves its row and stops
+// the run, as the next row would meet it again.
+class BulkRun {
+public:
+    BulkRun(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, net::HttpClient::Options http = {});
+
+    // show_fees: a stored VerifyAddItem only verifies (and becomes AddItem);
+    // otherwise every row is listed.
+    BulkRunResult submit_bulklist_to_ebay_1(bool show_fees, const QString& order_sql);
+
+    const BulkResultsPage& page() const { return page_; }
+    const BulkRunTimings& timings() const { return timings_; }
+
+private:
+    // False when the run must stop.
+    bool post_row(const BulkRow& row, bool show_fees, BulkRunResult& result);
+    void store_outcome(const BulkRow& row, bool show_fees, bool listed, const QString& item_number);
+    void stop_at(const QString& title, const QString& reason);
+    void add_to_page(const pugi::xml_document& reply, const QString& title, bool verification);
+
+    core::AppContext& ctx_;
+    const ebayapi::CredentialSource& secrets_;
+    net::HttpClient::Options http_;
+    BulkResultsPage page_;
+    BulkRunTimings timings_;
+};
+
+// "Error occurred posting auction with title of: T (reason)"
+QString bulk_post_error_text(const QString& title, const QString& reason);
+
+}

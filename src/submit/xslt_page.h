@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <pugixml.hpp>
+#include <stdexcept>
+
+namespace gavelry::submit {
+
+class XsltPageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The document through the stylesheet (both UTF-8 XML), as the stylesheet's
+// output. The transform reads and writes no file and no network address.
+// Throws XsltPageError.
+QByteArray xslt_page(const QByteArray& document, const QByteArray& stylesheet);
+
+// Starts a page document: the XML declaration and the instruction naming
+// its stylesheet (a file beside it).
+void start_styled_document(pugi::xml_document& doc, const char* stylesheet_file);
+
+// Replaces the file whole. Throws XsltPageError naming the file.
+void write_page_file(const QString& path, const QByteArray& bytes);
+
+}

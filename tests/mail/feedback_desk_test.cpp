@@ -1,0 +1,141 @@
+#include "mail/feedback_desk.h"
+
+#include "buyerimport/buyer_fixture.h"
+
+#include <QApplication>
+
+using namespace gavelry;
+
+namespace {
+
+const QString kComment = QStringLiteral("Quick payment, 100% \"A+\"");
+
+class FeedbackDeskTest : public test::BuyerTest {
+protected:
+    FeedbackDeskTest()
+    {
+        ctx().views = &views;
+        production.add_items({{.item_id = "73580", .listing_type = "FixedPriceItem", .end_time = test::in_two_days}});
+        row = add_row(QStringLiteral("item, username, site, auction_type, Seller_id, Completed, Title, status_log"),
+                      {"73580", "pinecrest_buys", "eBay", "9", "oldmill_books", 1, "Tin drum", "older note"});
+        views.auction_filter();
+        EXPECT_TRUE(views.Bidder().move_to_rowid(row));
+        production.edit([&](fake_ebay::State& s) {
+            s.transactions.push_back(fake_ebay::stored_transaction(
+                fake_ebay::transaction_xml({.item_id = "73580", .transaction_id = "880019", .buyer_id = "pinecrest_buys"})));
+        });
+    }
+    ~FeedbackDeskTest() override { ctx().views = nullptr; }
+
+    QStringList stored(const char* fields)
+    {
+        const auto r = book.db().rows(QStringLiteral("SELECT %1 FROM Bidder WHERE rowid = ?").arg(QLatin1String(fields)), {row});
+        QStringList out;
+        for (int i = 0; i < r.at(0).field_count(); ++i)
+            out << r.at(0).value_at(i).toString();
+        return out;
+    }
+
+    qint64 row = 0;
+    mail::FeedbackDesk desk{ctx(), credentials};
+};
+
+TEST_F(FeedbackDeskTest, FixedPriceBuyGetsItsTransactionIdThenPositiveFeedback)
+{
+    desk.ctToolBar2_ButtonClick(1, {kComment, mail::FeedbackKind::positive}, {});
+
+    ASSERT_EQ(sent("GetItemTransactions").size(), 1u);
+    const auto left = sent("LeaveFeedback");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].body_value("//TransactionID"), "880019");
+    EXPECT_EQ(left[0].body_value("//TargetUser"), "oldmill_books");
+    EXPECT_EQ(left[0].body_value("//ItemID"), "73580");
+    EXPECT_EQ(left[0].body_value("//CommentType"), "Positive");
+    EXPECT_EQ(left[0].body_value("//CommentText"), kComment.toStdString());
+    EXPECT_TRUE(shown().empty());
+
+    const QStringList r = stored("Feedback, status_log");
+    EXPECT_EQ(r[0], QStringLiteral("1"));
+    EXPECT_TRUE(r[1].startsWith(QStringLiteral("Posted Positive Feedback 12/12/26 12:00:00 PM\r\nolder note"))) << r[1].toStdString();
+    EXPECT_EQ(book.status_bar.status(), QString());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Offered again after a restart.
+    mail::FeedbackDesk again(ctx(), credentials);
+    again.populate_feedback_combo();
+    EXPECT_EQ(again.comment_list(), QStringList{kComment});
+}
+
+TEST_F(FeedbackDeskTest, EbayRefusalShowsItsBoxAndLeavesTheRow)
+{
+    production.fail({.mode = fake_ebay::FailureMode::EbayError, .call = "LeaveFeedback"});
+    desk.ctToolBar2_ButtonClick(1, {kComment, mail::FeedbackKind::positive}, {});
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Error -2146232832"));
+    EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("Internal error to the application."))) << shown()[0].text.toStdString();
+    EXPECT_EQ(stored("Feedback, status_log"), (QStringList{"0", "older note"}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FeedbackDeskTest, LostConnectionShowsTheConnectionBoxThenTheError)
+{
+    production.fail({.mode = fake_ebay::FailureMode::Http500, .call = "LeaveFeedback"});
+    desk.ctToolBar2_ButtonClick(1, {kComment, mail::FeedbackKind::neutral}, {});
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
+    EXPECT_EQ(shown().back().title, QStringLiteral("Error -2146697211"));
+    EXPECT_EQ(stored("Feedback"), QStringList{"0"});
+}
+
+TEST_F(FeedbackDeskTest, EmptyCommentAndRefusedNegativeSendNothing)
+{
+    desk.ctToolBar2_ButtonClick(1, {QString(), mail::FeedbackKind::positive}, {});
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("No Feedback Comment"));
+    book.prompter.answers = {core::PromptAnswer::No};
+    desk.send_feedback_API({kComment, mail::FeedbackKind::negative});
+    EXPECT_EQ(shown().back().title, QStringLiteral("Feedback Warning"));
+    EXPECT_TRUE(sent("LeaveFeedback").empty());
+    EXPECT_EQ(stored("Feedback, status_log"), (QStringList{"0", "older note"}));
+}
+
+TEST_F(FeedbackDeskTest, CommentStopsAtEightyCharacters)
+{
+    const QString before = book.status_bar.status();
+    EXPECT_EQ(desk.Combo1_Change(QString(79, QLatin1Char('a'))).size(), 79);
+    EXPECT_EQ(book.status_bar.status(), before);
+    EXPECT_EQ(desk.Combo1_Change(QString(200, QLatin1Char('a'))).size(), 80);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Comment can't be greater than 80 characters."));
+}
+
+TEST_F(FeedbackDeskTest, CopyAddressWritesEveryEndedAuctionOfTheSeller)
+{
+    const QString email = QStringLiteral("orders@oldmill.example.net");
+    book.db().execute(QStringLiteral("UPDATE Bidder SET Seller_email = ?, name = 'old', address = 'old' WHERE rowid = ?"), {email, row});
+    add_row(QStringLiteral("item, username, site, Seller_email, Completed, name, address"), {"73581", "pinecrest_buys", "eBay", email, 1, "old", "old"});
+    add_row(QStringLiteral("item, username, site, Seller_email, Completed, name, address"), {"73582", "pinecrest_buys", "eBay", email, 1, "old", "old"});
+    add_row(QStringLiteral("item, username, site, Seller_email, Completed, name, address"), {"73583", "other_buyer", "eBay", email, 1, "old", "old"});
+    const qint64 running = add_row(QStringLiteral("item, username, site, Seller_email, Completed, name, address"),
+                                   {"73584", "pinecrest_buys", "eBay", email, 0, "old", "old"});
+    const QString name = QStringLiteral("Café Libro's Books");
+    const QString address = QStringLiteral("12 Quay St\nCork");
+
+    desk.ctToolBar2_ButtonClick(2, {}, {email, name, address});
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("4 Name and Addresses Updated"));
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Bidder WHERE name = ? AND address = ?"), {name, address}).toLongLong(), 4);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT name || address FROM Bidder WHERE rowid = ?"), {running}).toString(),
+              QStringLiteral("oldold"));
+}
+
+TEST_F(FeedbackDeskTest, CopyAddressRefusesAnEmptyAddressAndNo)
+{
+    const QString before = book.status_bar.status();
+    book.prompter.answers = {core::PromptAnswer::No};
+    desk.copy_address_btn({QStringLiteral("a@example.net"), QStringLiteral("n"), QStringLiteral("a")});
+    EXPECT_EQ(book.status_bar.status(), before);
+    desk.copy_address_btn({QString(), QStringLiteral("n"), QStringLiteral("a")});
+    EXPECT_EQ(shown().back().title, QStringLiteral("Unable to Copy"));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("No Name and Addresses Updated"));
+}
+
+}

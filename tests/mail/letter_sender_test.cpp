@@ -1,0 +1,219 @@
+#include "mail/letter_sender.h"
+
+#include "core/account_secrets.h"
+#include "support/mail_peer.h"
+#include "support/temp_book.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+using gavelry::test::MailPeer;
+using gavelry::test::TempBook;
+using gavelry::test::TestCertificates;
+
+namespace {
+
+const QString kPassword = QStringLiteral("kettle-Secret-77");
+const QString kNote = QStringLiteral("Goods sent letter mailed - 12/12/2026 14:05:09\r\n");
+
+class LetterSenderTest : public ::testing::Test {
+protected:
+    LetterSenderTest()
+    {
+        auto& ctx = book.context();
+        ctx.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+        ctx.selection.userid = QStringLiteral("harbourfinds");
+        book.clock.set(QDateTime(QDate(2026, 12, 12), QTime(14, 5, 9)));
+        book.db().execute(QStringLiteral("INSERT INTO setup (Userid, UserEmail, emailusername, mailconnecttype) VALUES (?, ?, ?, 2)"),
+                          {ctx.selection.userid, QStringLiteral("sales@harbourfinds.test"), QStringLiteral("mq.mail")});
+        core::write_account_secret(ctx, ctx.selection.userid, core::AccountSecret::mail_password, kPassword);
+        for (const auto& [item, completed, title] :
+             {std::tuple{"4410925", 1, "Copper kettle"}, std::tuple{"4410926", 1, "Kettle lid"}, std::tuple{"4410927", 0, "Tea tray"}})
+            book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, Title, email, Completed, Contact, Response, Payment, "
+                                             "status_log) VALUES (?, 'harbourfinds', 'eBay', ?, 'kettle@example.net', ?, 1, 1, 1, 'older note')"),
+                              {QString::fromLatin1(item), QString::fromLatin1(title), completed});
+
+        letter.view = letters::LetterView::seller;
+        letter.recipient = QStringLiteral("kettle@example.net");
+        letter.subject = QStringLiteral("Item shipped for Auction Item no. 4410925 Copper kettle");
+        letter.body = QStringLiteral("Dear buyer,\nthe kettle is on its way.");
+        letter.pending.goods = true;
+        letter.combined_count = 1;
+        letter.letter_items = {QStringLiteral("4410925"), QString()};
+        letter.counterpart_email = QStringLiteral("kettle@example.net");
+        letter.status_log_note = QStringLiteral("Goods sent letter mailed - ");
+    }
+
+    void point_at(const MailPeer& peer, int connect_type = 2)
+    {
+        book.db().execute(QStringLiteral("UPDATE setup SET smtphost = ?, pophost = ?, mailconnecttype = ? WHERE Userid = 'harbourfinds'"),
+                          {peer.smtp_server(), peer.pop3_server(), connect_type});
+    }
+
+    mail::LetterSender sender()
+    {
+        return mail::LetterSender(book.context(), links, net::MailClient::Options{std::chrono::milliseconds(20000), certs.ca_file()});
+    }
+
+    // Trans_comp, Status_date, status_log and Comments as text.
+    QStringList row(const QString& item)
+    {
+        const auto rows = book.db().rows(QStringLiteral("SELECT Trans_comp, Status_date, status_log, Comments FROM seller WHERE item = ?"), {item});
+        QStringList out;
+        for (int i = 0; i < 4; ++i)
+            out << rows.at(0).value_at(i).toString();
+        return out;
+    }
+
+    bool unchanged(const QString& item) { return row(item) == QStringList{"0", "", "older note", ""}; }
+
+    TempBook book;
+    TestCertificates certs;
+    letters::ComposedLetter letter;
+    QStringList views_back;
+    mail::SendLinks links{[this](const QString& item) { views_back << item; }, {}};
+};
+
+bool has_event_starting(const QStringList& events, const QString& start)
+{
+    for (const QString& e : events)
+        if (e.startsWith(start))
+            return true;
+    return false;
+}
+
+TEST_F(LetterSenderTest, GoodsLetterOverStartTlsNotesTheAuctionsAndMovesThemOn)
+{
+    MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
+    point_at(peer);
+    sender().ctToolBar4_ButtonClick(1, letter, {});
+
+    EXPECT_TRUE(peer.events().contains(QStringLiteral("smtp auth mq.mail ok tls=1"))) << peer.events().join('|').toStdString();
+    const auto messages = peer.messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("\r\nFrom: mq.mail<sales@harbourfinds.test>\r\n"));
+    EXPECT_TRUE(messages[0].contains("\r\nX-Mailer: Gavelry\r\n"));
+    EXPECT_TRUE(messages[0].contains("\r\nSubject: Item shipped for Auction Item no. 4410925 Copper kettle\r\n"));
+    EXPECT_TRUE(messages[0].contains("\r\n\r\nDear buyer,\r\nthe kettle is on its way.\r\n"));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully to kettle@example.net"));
+
+    EXPECT_EQ(row(QStringLiteral("4410925")), (QStringList{"1", "2026-12-12", kNote + QStringLiteral("older note"), ""}));
+    // The other ended auction of the buyer moves on too, without a note; the running one stays.
+    EXPECT_EQ(row(QStringLiteral("4410926")), (QStringList{"1", "2026-12-12", "older note", ""}));
+    EXPECT_TRUE(unchanged(QStringLiteral("4410927")));
+    EXPECT_FALSE(letter.pending.any());
+    EXPECT_EQ(views_back, QStringList{QStringLiteral("4410925")});
+
+    QFile file(book.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(kPassword.toUtf8()));
+    EXPECT_FALSE(book.status_bar.status().contains(kPassword));
+}
+
+TEST_F(LetterSenderTest, CopyToCommentsAndCcToSelf)
+{
+    MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
+    point_at(peer);
+    sender().send_pop_mail(letter, {true, true});
+    EXPECT_TRUE(peer.events().contains(QStringLiteral("smtp rcpt sales@harbourfinds.test")));
+    EXPECT_EQ(row(QStringLiteral("4410925")).at(3),
+              QStringLiteral("------Copied to Comments 12/12/2026 14:05:09------\r\n\r\nDear buyer,\nthe kettle is on its way.\r\n"
+                             "------End copy to Comments------\r\n\r\n"));
+}
+
+TEST_F(LetterSenderTest, ServerWithoutStartTlsGetsNoLoginAndNothingChanges)
+{
+    MailPeer peer({nullptr, QStringLiteral("mq.mail"), kPassword});
+    point_at(peer);
+    sender().send_pop_mail(letter, {});
+    EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("POP3/SMTP mail error. Error message is ")));
+    EXPECT_FALSE(book.status_bar.status().contains(kPassword));
+    EXPECT_FALSE(has_event_starting(peer.events(), QStringLiteral("smtp auth")));
+    EXPECT_TRUE(peer.messages().isEmpty());
+    EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
+    EXPECT_TRUE(letter.pending.goods);
+    EXPECT_TRUE(views_back.isEmpty());
+}
+
+TEST_F(LetterSenderTest, UnknownConnectionTypeStops)
+{
+    MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
+    point_at(peer, 7);
+    sender().send_pop_mail(letter, {});
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("POP3/SMTP mail error. Error message is unknown connection type"));
+    EXPECT_TRUE(peer.events().isEmpty());
+    EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
+}
+
+TEST_F(LetterSenderTest, ModeOneLogsInAtPop3BeforeTheSmtpSession)
+{
+    MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
+    point_at(peer, 1);
+    sender().send_pop_mail(letter, {});
+    const QStringList events = peer.events();
+    ASSERT_GE(events.size(), 2) << events.join('|').toStdString();
+    EXPECT_EQ(events.indexOf(QStringLiteral("pop3 login mq.mail ok tls=1")), 1) << events.join('|').toStdString();
+    EXPECT_TRUE(events.at(2).startsWith(QStringLiteral("smtp ehlo")));
+    EXPECT_EQ(peer.messages().size(), 1);
+}
+
+TEST_F(LetterSenderTest, FailedStatusUpdateRollsBackAndSaysTheMailWent)
+{
+    MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
+    point_at(peer);
+    book.db().execute(QStringLiteral("CREATE TRIGGER no_status BEFORE UPDATE OF Trans_comp ON seller BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    sender().send_pop_mail(letter, {});
+    EXPECT_EQ(peer.messages().size(), 1);
+    EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("Mail sent, but the auction status could not be updated: ")))
+        << book.status_bar.status().toStdString();
+    EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
+    EXPECT_TRUE(unchanged(QStringLiteral("4410926")));
+    EXPECT_EQ(views_back, QStringList{QStringLiteral("4410925")});
+}
+
+class MapiTest : public LetterSenderTest {
+protected:
+    MapiTest() { book.db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1")); }
+    QStringList arguments() const { return program.arguments(); }
+
+    test::RecordingMailProgram program{book.folder()};
+};
+
+TEST_F(MapiTest, HandsTheLetterToTheMailProgramAndUpdatesOnlyOnYes)
+{
+    letter.body = QStringLiteral("One line");
+    book.prompter.answers = {core::PromptAnswer::No, core::PromptAnswer::Yes};
+    sender().ctToolBar4_ButtonClick(1, letter, {true, false});
+    EXPECT_EQ(arguments(), (QStringList{"--utf8", "--cc", "sales@harbourfinds.test", "--subject", letter.subject, "--body", "One line",
+                                         "kettle@example.net"}));
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("Did you send the letter?"));
+    EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
+    EXPECT_TRUE(views_back.isEmpty());
+
+    sender().ctToolBar4_ButtonClick(1, letter, {});
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully via MAPI to kettle@example.net"));
+    EXPECT_EQ(row(QStringLiteral("4410925")).at(0), QStringLiteral("1"));
+    EXPECT_EQ(views_back, QStringList{QStringLiteral("4410925")});
+}
+
+TEST_F(MapiTest, RecipientThatLooksLikeAnOptionStartsNothing)
+{
+    letter.recipient = QStringLiteral("-h@example.net");
+    sender().send_mapi_mail(letter, {});
+    EXPECT_TRUE(arguments().isEmpty());
+    EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("Mapi Mail error - message is: ")));
+    EXPECT_TRUE(book.prompter.shown.empty());
+}
+
+TEST_F(MapiTest, MailProgramFailingIsReported)
+{
+    program.fail_with("no mail program configured");
+    sender().send_mapi_mail(letter, {});
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mapi Mail error - message is: no mail program configured"));
+    EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
+}
+
+}

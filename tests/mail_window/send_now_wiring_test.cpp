@@ -1,0 +1,92 @@
+#include "mail/widgets/send_now_wiring.h"
+
+#include "support/mail_peer.h"
+#include "support/temp_book.h"
+#include "views/auction_views.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+
+namespace {
+
+// The controls of the mail page that Send Now reads, on page 6 of SSTab1.
+struct MailWindow {
+    MailWindow()
+    {
+        auto* tabs = new QTabWidget(&window);
+        tabs->setObjectName(QStringLiteral("SSTab1"));
+        for (int i = 0; i < 6; ++i)
+            tabs->addTab(new QWidget, QString::number(i));
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        body = new QPlainTextEdit(page);
+        body->setObjectName(QStringLiteral("emailletter_txt_0"));
+        to = new QLineEdit(page);
+        to->setObjectName(QStringLiteral("emailletter_txt_1"));
+        subject = new QLineEdit(page);
+        subject->setObjectName(QStringLiteral("emailletter_txt_3"));
+        cc = new QCheckBox(page);
+        cc->setObjectName(QStringLiteral("check1_0"));
+        for (QWidget* w : std::initializer_list<QWidget*>{body, to, subject, cc})
+            layout->addWidget(w);
+        tabs->addTab(page, QStringLiteral("Email"));
+        tabs->setCurrentIndex(6);
+    }
+    QWidget window;
+    QPlainTextEdit* body;
+    QLineEdit* to;
+    QLineEdit* subject;
+    QCheckBox* cc;
+};
+
+TEST(SendNowWiring, SendsTheLetterAsTheBoxesShowItAndReturnsToTheList)
+{
+    test::TempBook book;
+    auto& ctx = book.context();
+    ctx.selection.userid = QStringLiteral("harbourfinds");
+    book.db().execute(QStringLiteral("INSERT INTO setup (Userid, UserEmail, mapi_compliant) VALUES ('harbourfinds', 'sales@harbourfinds.test', 1)"));
+    test::RecordingMailProgram program(book.folder());
+
+    for (const auto& [item, end] : {std::pair{"4410925", "2026-12-01 10:00:00"}, std::pair{"4410999", "2026-12-10 10:00:00"}})
+        book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, email, Completed, End) "
+                                         "VALUES (?, 'harbourfinds', 'eBay', 'kettle@example.net', 1, ?)"),
+                          {QLatin1String(item), QLatin1String(end)});
+    ctx.selection.status = QStringLiteral("All Auctions");
+    views::AuctionViews views(ctx);
+    ctx.views = &views;
+    views.auction_filter();
+
+    letters::ComposedLetter letter;
+    letter.recipient = QStringLiteral("old@example.net");
+    letter.letter_items = {QStringLiteral("4410925"), QString()};
+    MailWindow w;
+    mail::SendNowWiring wiring(ctx, w.window, [&letter] { return &letter; });
+    w.body->setPlainText(QStringLiteral("Edited body"));
+    w.to->setText(QStringLiteral("kettle@example.net"));
+    w.subject->setText(QStringLiteral("Kettle"));
+    w.cc->setChecked(true);
+
+    auto* toolbar = w.window.findChild<QToolBar*>(QStringLiteral("ctToolBar4"));
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_EQ(toolbar->actions().size(), 1);
+    EXPECT_EQ(toolbar->actions()[0]->text(), QStringLiteral("Send Now"));
+    EXPECT_EQ(toolbar->actions()[0]->toolTip(), QStringLiteral("Send Mail Now"));
+    toolbar->actions()[0]->trigger();
+    EXPECT_EQ(program.arguments(),
+              (QStringList{"--utf8", "--cc", "sales@harbourfinds.test", "--subject", "Kettle", "--body", "Edited body", "kettle@example.net"}));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully via MAPI to kettle@example.net"));
+    EXPECT_EQ(w.window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentIndex(), 0);
+    EXPECT_EQ(views.seller().record_count(), 2);
+    EXPECT_EQ(views.seller().value(QStringLiteral("item")).toString(), QStringLiteral("4410925"));
+    ctx.views = nullptr;
+}
+
+}

@@ -1,0 +1,188 @@
+#include "platform/net/mail_client.h"
+#include "support/mail_peer.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using gavelry::net::MailClient;
+using gavelry::net::MailError;
+using gavelry::net::MailLogin;
+using gavelry::net::MailMessage;
+using gavelry::test::MailPeer;
+using gavelry::test::TestCertificates;
+
+namespace {
+
+const QString kPassword = QStringLiteral("s3cret-Pa55");
+
+MailMessage kettle_letter()
+{
+    MailMessage m;
+    m.envelope_from = QStringLiteral("sales@harbourfinds.test");
+    m.from_line = QStringLiteral("mq.mail<sales@harbourfinds.test>");
+    m.to = QStringLiteral("kettle@example.net");
+    m.subject = QStringLiteral("Item shipped for Auction Item no. 4410925 Copper kettle");
+    m.body = QStringLiteral("Dear buyer,\nyour kettle is on its way.\n.\nRegards");
+    m.extra_headers = {QStringLiteral("X-Mailer: Gavelry")};
+    return m;
+}
+
+QDateTime send_time()
+{
+    return QDateTime(QDate(2026, 12, 12), QTime(14, 5, 9), QTimeZone(3600));
+}
+
+QList<QByteArray> header_lines(const QByteArray& message)
+{
+    return message.left(message.indexOf("\r\n\r\n")).split('\n');
+}
+
+bool has_event_starting(const QStringList& events, const QString& start)
+{
+    for (const QString& e : events)
+        if (e.startsWith(start))
+            return true;
+    return false;
+}
+
+class MailClientTest : public ::testing::Test {
+protected:
+    TestCertificates certs;
+    MailClient client{MailClient::Options{std::chrono::milliseconds(20000), certs.ca_file()}};
+    MailLogin login{QStringLiteral("mq.mail"), kPassword};
+};
+
+TEST_F(MailClientTest, StartTlsLogsInAndSendsOneMessage)
+{
+    MailPeer peer({&certs, login.user, kPassword});
+    client.send(peer.smtp_server(), &login, kettle_letter(), send_time());
+
+    const QStringList events = peer.events();
+    EXPECT_TRUE(events.contains(QStringLiteral("smtp auth mq.mail ok tls=1"))) << events.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(events.contains(QStringLiteral("smtp rcpt kettle@example.net")));
+    const auto messages = peer.messages();
+    ASSERT_EQ(messages.size(), 1);
+    const QByteArray& m = messages[0];
+    const auto headers = header_lines(m);
+    EXPECT_TRUE(headers.contains("From: mq.mail<sales@harbourfinds.test>\r"));
+    EXPECT_TRUE(headers.contains("X-Mailer: Gavelry\r"));
+    EXPECT_TRUE(headers.contains("Subject: Item shipped for Auction Item no. 4410925 Copper kettle\r"));
+    EXPECT_TRUE(headers.contains("Date: Sat, 12 Dec 2026 14:05:09 +0100\r"));
+    EXPECT_TRUE(headers.contains("Content-Type: text/plain; charset=UTF-8\r"));
+    EXPECT_TRUE(m.contains("\r\nMessage-ID: <"));
+    EXPECT_TRUE(m.contains("\r\n\r\nDear buyer,\r\nyour kettle is on its way.\r\n.\r\nRegards\r\n"));
+    EXPECT_FALSE(m.contains(kPassword.toUtf8()));
+}
+
+TEST_F(MailClientTest, ServerWithoutStartTlsNeverSeesTheLogin)
+{
+    MailPeer peer({nullptr, login.user, kPassword});
+    try {
+        client.send(peer.smtp_server(), &login, kettle_letter(), send_time());
+        FAIL() << "sent without TLS";
+    } catch (const MailError& e) {
+        EXPECT_FALSE(e.text().contains(kPassword));
+        EXPECT_FALSE(e.text().isEmpty());
+    }
+    EXPECT_FALSE(has_event_starting(peer.events(), QStringLiteral("smtp auth")));
+    EXPECT_TRUE(peer.messages().isEmpty());
+}
+
+TEST_F(MailClientTest, WithoutLoginPlainServerIsUsed)
+{
+    MailPeer peer({nullptr, {}, {}});
+    client.send(peer.smtp_server(), nullptr, kettle_letter(), send_time());
+    EXPECT_EQ(peer.messages().size(), 1);
+}
+
+TEST_F(MailClientTest, UnknownCertificateAuthorityIsRefused)
+{
+    MailPeer peer({&certs, login.user, kPassword});
+    MailClient system_store{MailClient::Options{std::chrono::milliseconds(20000), {}}};
+    EXPECT_THROW(system_store.send(peer.smtp_server(), &login, kettle_letter(), send_time()), MailError);
+    EXPECT_FALSE(has_event_starting(peer.events(), QStringLiteral("smtp auth")));
+    EXPECT_TRUE(peer.messages().isEmpty());
+}
+
+TEST_F(MailClientTest, ImplicitTlsPortLogsInFromTheFirstByte)
+{
+    MailPeer peer({&certs, login.user, kPassword});
+    MailClient::Options options{std::chrono::milliseconds(20000), certs.ca_file()};
+    options.smtps_port = peer.smtps_port();
+    MailClient smtps(options);
+    smtps.send(QStringLiteral("127.0.0.1:%1").arg(peer.smtps_port()), &login, kettle_letter(), send_time());
+    EXPECT_TRUE(peer.events().contains(QStringLiteral("smtp auth mq.mail ok tls=1"))) << peer.events().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(peer.messages().size(), 1);
+}
+
+TEST_F(MailClientTest, HeaderLineBreaksCannotAddHeadersOrRecipients)
+{
+    MailPeer peer({nullptr, {}, {}});
+    MailMessage m = kettle_letter();
+    m.subject = QStringLiteral("Kettle\r\nBcc: x@example.com");
+    client.send(peer.smtp_server(), nullptr, m, send_time());
+    const auto messages = peer.messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(header_lines(messages[0]).contains("Subject: KettleBcc: x@example.com\r"));
+    EXPECT_FALSE(has_event_starting(peer.events(), QStringLiteral("smtp rcpt x@")));
+}
+
+TEST_F(MailClientTest, NonAsciiSubjectIsEncoded)
+{
+    MailPeer peer({nullptr, {}, {}});
+    MailMessage m = kettle_letter();
+    m.subject = QStringLiteral("Küchenwaage – neu");
+    m.body = QStringLiteral("Grüße");
+    client.send(peer.smtp_server(), nullptr, m, send_time());
+    const QByteArray got = peer.messages().value(0);
+    const QByteArray expected = "Subject: =?UTF-8?B?" + QStringLiteral("Küchenwaage – neu").toUtf8().toBase64() + "?=\r\n";
+    EXPECT_TRUE(got.contains(expected)) << got.toStdString();
+    EXPECT_TRUE(got.contains(QStringLiteral("\r\n\r\nGrüße\r\n").toUtf8()));
+}
+
+TEST_F(MailClientTest, CopyGoesToTheSecondRecipient)
+{
+    MailPeer peer({nullptr, {}, {}});
+    MailMessage m = kettle_letter();
+    m.cc = QStringLiteral("sales@harbourfinds.test");
+    client.send(peer.smtp_server(), nullptr, m, send_time());
+    EXPECT_TRUE(peer.events().contains(QStringLiteral("smtp rcpt sales@harbourfinds.test")));
+    EXPECT_TRUE(peer.messages().value(0).contains("\r\nCc: sales@harbourfinds.test\r\n"));
+}
+
+TEST_F(MailClientTest, Pop3LoginGoesOverStls)
+{
+    MailPeer peer({&certs, login.user, kPassword});
+    client.pop3_login(peer.pop3_server(), login);
+    EXPECT_TRUE(peer.events().contains(QStringLiteral("pop3 login mq.mail ok tls=1"))) << peer.events().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MailClientTest, Pop3RefusedLoginIsAnError)
+{
+    MailPeer peer({&certs, login.user, QStringLiteral("other")});
+    EXPECT_THROW(client.pop3_login(peer.pop3_server(), login), MailError);
+}
+
+TEST(MailAddresses, OnlyOnePlainAddressIsARecipient)
+{
+    struct Case {
+        const char* name;
+        QString address;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("kettle@example.net"), true},
+        {"list", QStringLiteral("a@example.net,b@example.net"), false},
+        {"named", QStringLiteral("Kettle <kettle@example.net>"), false},
+        {"blank", QStringLiteral("kettle @example.net"), false},
+        {"no_at", QStringLiteral("kettle.example.net"), false},
+        {"empty", QString(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gavelry::net::is_single_address(c.address), c.ok) << c.name;
+    MailMessage m = kettle_letter();
+    m.to = QStringLiteral("a@example.net;b@example.net");
+    EXPECT_THROW(gavelry::net::compose_message(m, send_time()), MailError);
+}
+
+}

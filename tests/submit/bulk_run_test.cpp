@@ -1,0 +1,251 @@
+#include "ebayapi/ebay_fixture.h"
+#include "submit_fixture.h"
+
+#include "submit/auction_number.h"
+#include "submit/bulk_run.h"
+#include "submit/request_text.h"
+#include "views/sort_order.h"
+
+#include <QTimeZone>
+
+using namespace gavelry;
+using fake_ebay::Failure;
+using fake_ebay::FailureMode;
+
+namespace {
+
+// Three tagged rows of "alice" (newest end first: desk tidy, jug, mouse)
+// and a tagged row of another account, each with a request of its own UUID.
+class BulkRunTest : public test::EbayFixture {
+public:
+    BulkRunTest()
+    {
+        ctx().db_main.execute(QStringLiteral("INSERT INTO setup (Userid, countrylocation) VALUES ('bob', 3)"));
+        add_row(QStringLiteral("Walnut desk tidy"), QStringLiteral("2031-06-09 10:00:00"));
+        add_row(QStringLiteral("Pewter jug"), QStringLiteral("2031-06-08 10:00:00"));
+        add_row(QStringLiteral("Clockwork mouse"), QStringLiteral("2031-06-07 10:00:00"));
+        add_row(QStringLiteral("Other shop's lamp"), QStringLiteral("2031-06-10 10:00:00"), QStringLiteral("bob"));
+    }
+
+    QString request_for(const QString& title, int n) const
+    {
+        QString text = QString::fromUtf8(test::golden("fixed_price_australia.xml"));
+        text.replace(QStringLiteral("<Title><![CDATA[Brass lamp]]></Title>"),
+                     QStringLiteral("<Title><![CDATA[%1]]></Title>").arg(title));
+        text.replace(QStringLiteral("00012F0A000AF00D05FF000110ABCDEF"), QStringLiteral("00012F0A000AF00D05FF000110ABCD%1").arg(n, 2, 10, QLatin1Char('0')));
+        return text;
+    }
+
+    void add_row(const QString& title, const QString& end, const QString& user = QStringLiteral("alice"))
+    {
+        static int n = 0;
+        ++n;
+        ctx().db_main.execute(QStringLiteral("INSERT INTO seller (username, Title, \"End\", Bulk_list, Bulk_list_siteid, "
+                                             "Bulk_data, pending) VALUES (?, ?, ?, 1, 15, ?, 1)"),
+                              {user, title, end, request_for(title, n)});
+    }
+
+    void set_verb(const QString& title, const QString& verb)
+    {
+        const QString data = row(title).value(QStringLiteral("Bulk_data")).toString();
+        ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_data = ? WHERE Title = ?"),
+                              {submit::with_verb(data, verb), title});
+    }
+
+    db::Record row(const QString& title)
+    {
+        const auto rows = ctx().db_main.rows(QStringLiteral("SELECT * FROM seller WHERE Title = ?"), {title});
+        EXPECT_EQ(rows.size(), 1u) << title.toStdString();
+        return rows.empty() ? db::Record() : rows.front();
+    }
+    QString verb_of(const QString& title) { return submit::request_verb(row(title).value(QStringLiteral("Bulk_data")).toString()).value_or(QString()); }
+    bool tagged(const QString& title) { return row(title).value(QStringLiteral("Bulk_list")).toInt() != 0; }
+
+    submit::BulkRunResult run(bool show_fees)
+    {
+        submit::BulkRun bulk(ctx(), credentials);
+        return bulk.submit_bulklist_to_ebay_1(show_fees, views::SortOrder::by_end_desc().sql());
+    }
+
+    std::vector<std::string> call_names()
+    {
+        std::vector<std::string> names;
+        for (const auto& r : production.requests())
+            names.push_back(r.call_name);
+        return names;
+    }
+    std::vector<std::string> titles_sent()
+    {
+        std::vector<std::string> titles;
+        for (const auto& r : production.requests())
+            titles.push_back(r.body_value("/request/Title"));
+        return titles;
+    }
+    QString status() { return book.status_bar.status(); }
+};
+
+const QString desk = QStringLiteral("Walnut desk tidy");
+const QString jug = QStringLiteral("Pewter jug");
+const QString mouse = QStringLiteral("Clockwork mouse");
+
+}
+
+TEST_F(BulkRunTest, FeesModeVerifiesOrListsByTheStoredVerbInViewOrder)
+{
+    set_verb(desk, QStringLiteral("AddItem"));
+    const auto result = run(true);
+
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"AddItem", "VerifyAddItem", "VerifyAddItem"}));
+    for (const auto& r : production.requests()) {
+        EXPECT_EQ(r.header("X-EBAY-API-SITEID"), "15");
+        EXPECT_EQ(r.body_value("/request/RequestToken"), token);
+        EXPECT_EQ(r.body_value("/request/Verb"), r.call_name) << "the body's verb matches the call";
+    }
+    EXPECT_EQ(result.posted, 3);
+    EXPECT_FALSE(result.stopped);
+    EXPECT_FALSE(tagged(desk));
+    EXPECT_EQ(row(desk).value(QStringLiteral("pending")).toInt(), 0);
+    EXPECT_EQ(row(desk).value(QStringLiteral("item")).toString(), QStringLiteral("300000000001"));
+    EXPECT_EQ(verb_of(desk), QStringLiteral("VerifyAddItem"));
+    for (const QString& title : {jug, mouse}) {
+        EXPECT_TRUE(tagged(title));
+        EXPECT_EQ(verb_of(title), QStringLiteral("AddItem"));
+        EXPECT_TRUE(row(title).value(QStringLiteral("item")).isNull());
+    }
+    EXPECT_TRUE(tagged(QStringLiteral("Other shop's lamp"))) << "another account's row is never sent";
+    EXPECT_EQ(status(), QStringLiteral("3 Auction/s posted successfully ..... Completed"));
+
+    const QByteArray page = file("validateitem_bulk.html");
+    for (const char* text : {"Walnut desk tidy", "Pewter jug", "Clockwork mouse", "0.30", "300000000001"})
+        EXPECT_TRUE(page.contains(text)) << text;
+    QFile book_file(ctx().database_path());
+    ASSERT_TRUE(book_file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(book_file.readAll().contains(QByteArray::fromStdString(token))) << "the book never holds the token";
+    EXPECT_FALSE(file("verify_auction.xml").isEmpty());
+}
+
+TEST_F(BulkRunTest, AReplyCutAfterListingStopsTheRunAndARerunListsNothingTwice)
+{
+    production.fail(Failure{.mode = FailureMode::CutXml, .call = "AddItem", .after = 1});
+    const auto first = run(false);
+
+    EXPECT_TRUE(first.stopped);
+    EXPECT_EQ(first.posted, 1);
+    EXPECT_EQ(titles_sent(), (std::vector<std::string>{"Walnut desk tidy", "Pewter jug"})) << "the mouse is not sent";
+    EXPECT_FALSE(tagged(desk));
+    EXPECT_TRUE(tagged(jug));
+    EXPECT_TRUE(row(jug).value(QStringLiteral("item")).isNull());
+    EXPECT_EQ(verb_of(jug), QStringLiteral("VerifyAddItem"));
+    EXPECT_TRUE(tagged(mouse));
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of: Pewter jug ("))) << status().toStdString();
+    EXPECT_FALSE(status().contains(QStringLiteral("Completed")));
+    EXPECT_TRUE(file("validateitem_bulk.html").contains("Pewter jug"));
+
+    production.clear_requests();
+    const auto second = run(false);
+    EXPECT_FALSE(second.stopped);
+    EXPECT_EQ(second.refused, 1);
+    EXPECT_EQ(second.posted, 1);
+    EXPECT_TRUE(tagged(jug)) << "eBay refused the jug's UUID";
+    EXPECT_FALSE(tagged(mouse));
+    EXPECT_FALSE(status().contains(QStringLiteral("Completed")));
+    std::map<std::string, int> listings;
+    for (const auto& item : production.state().items) {
+        pugi::xml_document doc;
+        doc.load_string(item.xml.c_str());
+        ++listings[doc.document_element().child_value("Title")];
+    }
+    EXPECT_EQ(listings, (std::map<std::string, int>{{"Walnut desk tidy", 1}, {"Pewter jug", 1}, {"Clockwork mouse", 1}}));
+}
+
+TEST_F(BulkRunTest, AnAnswerThatIsNoReplyChangesNothingAndStopsTheRun)
+{
+    struct Case {
+        const char* name;
+        FailureMode mode;
+        bool show_fees;
+    };
+    for (const Case& c : {Case{"html page", FailureMode::HtmlPage, false}, Case{"empty body", FailureMode::EmptyBody, true}}) {
+        SCOPED_TRACE(c.name);
+        production.clear_requests();
+        production.fail(Failure{.mode = c.mode});
+        const QString before = row(desk).value(QStringLiteral("Bulk_data")).toString();
+        const auto result = run(c.show_fees);
+
+        EXPECT_TRUE(result.stopped);
+        EXPECT_EQ(production.requests().size(), 1u) << "the next row is not sent";
+        EXPECT_TRUE(tagged(desk));
+        EXPECT_EQ(row(desk).value(QStringLiteral("Bulk_data")).toString(), before);
+        EXPECT_EQ(verb_of(desk), QStringLiteral("VerifyAddItem"));
+        EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of: Walnut desk tidy (")));
+    }
+}
+
+TEST_F(BulkRunTest, TitlesShowAsTextOnTheResultsPage)
+{
+    const QString title = QStringLiteral("Clockwork mouse <script>alert(1)</script> ]]>");
+    ctx().db_main.execute(QStringLiteral("UPDATE seller SET Title = ? WHERE Title = ?"), {title, mouse});
+    ASSERT_FALSE(run(true).stopped);
+
+    const QByteArray xml = file("validateitem_bulk.xml");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(xml.constData(), size_t(xml.size())));
+    EXPECT_TRUE(xml.contains("<?xml-stylesheet href='validateitem_bulk.xsl' type='text/xsl'?>"));
+    const QByteArray html = file("validateitem_bulk.html");
+    EXPECT_TRUE(html.contains("Clockwork mouse &lt;script&gt;alert(1)&lt;/script&gt; ]]&gt;")) << html.toStdString();
+    EXPECT_FALSE(html.contains("<script"));
+}
+
+TEST_F(BulkRunTest, ARefusalLeavesItsRowAndTheRunGoesOn)
+{
+    QString data = row(jug).value(QStringLiteral("Bulk_data")).toString();
+    data.replace(QStringLiteral("<Title><![CDATA[Pewter jug]]></Title>"), QStringLiteral("<Title><![CDATA[]]></Title>"));
+    ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_data = ? WHERE Title = ?"), {data, jug});
+    const auto result = run(true);
+
+    EXPECT_EQ(result.posted, 2);
+    EXPECT_EQ(result.refused, 1);
+    EXPECT_EQ(verb_of(jug), QStringLiteral("VerifyAddItem"));
+    EXPECT_EQ(verb_of(mouse), QStringLiteral("AddItem"));
+    EXPECT_TRUE(file("validateitem_bulk.html").contains("Input data for tag &lt;Title&gt; is invalid or missing."));
+}
+
+TEST_F(BulkRunTest, TheFirstReplyMeasuresTheClockAndAnItemWithoutIdSetsNoNumber)
+{
+    book.clock.set(QDateTime(QDate(2031, 6, 2), QTime(17, 5)));
+    ctx().clock_offset_taken = false;
+    production.edit([](fake_ebay::State& s) {
+        s.official_time = "2031-06-02T23:40:10.000Z";
+        s.canned_replies["AddItem"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><eBay><EBayTime>2031-06-02 23:40:10</EBayTime>"
+                                      "<Item><StartTime>2031-06-02 23:40:10</StartTime><Fees><ListingFee>0.30</ListingFee></Fees>"
+                                      "</Item></eBay>";
+    });
+    set_verb(desk, QStringLiteral("AddItem"));
+    ASSERT_FALSE(run(true).stopped);
+
+    EXPECT_EQ(ctx().db_main.scalar(QStringLiteral("SELECT Ebay_hour_difference FROM Misc")).toInt(), 6);
+    EXPECT_EQ(ctx().from_date_string, QStringLiteral("2031-06-02 23:40:10"));
+    EXPECT_FALSE(tagged(desk));
+    EXPECT_TRUE(row(desk).value(QStringLiteral("item")).isNull());
+}
+
+TEST(AuctionNumber, ReadsTheLastIdOfTheFirstItemAndLeavesAnUnreadableTimeAlone)
+{
+    test::TempBook book;
+    core::AppContext& ctx = book.context();
+    ctx.clock_offset_taken = false;
+    ctx.db_main.execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = 2"));
+    pugi::xml_document doc;
+    doc.load_string("<eBay><EBayTime>soon</EBayTime><Item><Title>x</Title><Id>123</Id><Id>456</Id></Item><Item><Id>9</Id></Item></eBay>");
+    const auto facts = submit::get_auction_number(ctx, doc);
+
+    EXPECT_EQ(facts.item_number, QStringLiteral("456"));
+    EXPECT_EQ(ctx.db_main.scalar(QStringLiteral("SELECT Ebay_hour_difference FROM Misc")).toInt(), 2);
+    EXPECT_FALSE(ctx.clock_offset_taken) << "the next reply measures again";
+
+    pugi::xml_document other;
+    other.load_string("<html><body>Service Unavailable</body></html>");
+    ctx.from_date_string = QStringLiteral("kept");
+    EXPECT_TRUE(submit::get_auction_number(ctx, other).item_number.isEmpty());
+    EXPECT_EQ(ctx.from_date_string, QStringLiteral("kept"));
+}

@@ -1,0 +1,135 @@
+#include "support/mail_peer.h"
+
+#include <QFile>
+#include <stdexcept>
+
+namespace gavelry::test {
+
+namespace {
+
+void run_openssl(const QString& folder, const QStringList& arguments)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("openssl"), arguments);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        throw std::runtime_error("openssl failed: " + p.readAll().toStdString());
+}
+
+QString peer_script()
+{
+    return QStringLiteral(GAVELRY_TEST_SUPPORT_DIR "/mail_peer.py");
+}
+
+}
+
+TestCertificates::TestCertificates()
+{
+    const QString d = dir_.path();
+    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    run_openssl(d, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                       + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                                     QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                                     QStringLiteral("-subj"), QStringLiteral("/CN=Gavelry Test CA"),
+                                     QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                     QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+    run_openssl(d, QStringList{QStringLiteral("req")} + ec
+                       + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                                     QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
+    QFile ext(dir_.filePath(QStringLiteral("ext.cnf")));
+    if (!ext.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write ext.cnf");
+    ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n");
+    ext.close();
+    run_openssl(d, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                    QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("ext.cnf")});
+}
+
+MailPeer::MailPeer(const Options& options)
+{
+    QStringList arguments{peer_script(), QStringLiteral("--dir"), dir_.path(), QStringLiteral("--user"), options.user,
+                          QStringLiteral("--password"), options.password};
+    if (options.tls)
+        arguments << QStringLiteral("--cert") << options.tls->cert_file() << QStringLiteral("--key")
+                  << options.tls->key_file();
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral("/usr/bin/python3"), arguments);
+    QByteArray line;
+    while (!line.contains('\n') && process_.waitForReadyRead(20000))
+        line += process_.readAllStandardOutput();
+    const QList<QByteArray> words = line.trimmed().split(' ');
+    if (words.size() != 4 || words[0] != "ready")
+        throw std::runtime_error("the mail peer did not start: " + line.toStdString());
+    smtp_port_ = words[1].toInt();
+    pop3_port_ = words[2].toInt();
+    smtps_port_ = words[3].toInt();
+}
+
+MailPeer::~MailPeer()
+{
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+QStringList MailPeer::events() const
+{
+    QFile f(dir_.filePath(QStringLiteral("events.txt")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QList<QByteArray> MailPeer::messages() const
+{
+    QList<QByteArray> out;
+    for (int n = 1;; ++n) {
+        QFile f(dir_.filePath(QStringLiteral("msg-%1.eml").arg(n)));
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        out << f.readAll();
+    }
+}
+
+}
+
+namespace gavelry::test {
+
+RecordingMailProgram::RecordingMailProgram(const QString& folder) : folder_(folder), old_path_(qgetenv("PATH"))
+{
+    write_script("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/xdg-email.args\"\n");
+    qputenv("PATH", folder_.toUtf8() + ':' + old_path_);
+}
+
+RecordingMailProgram::~RecordingMailProgram()
+{
+    qputenv("PATH", old_path_);
+}
+
+void RecordingMailProgram::write_script(const QByteArray& text)
+{
+    QFile script(folder_ + QStringLiteral("/xdg-email"));
+    if (!script.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the xdg-email stand-in");
+    script.write(text);
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void RecordingMailProgram::fail_with(const QByteArray& message)
+{
+    write_script("#!/bin/sh\necho '" + message + "' >&2\nexit 3\n");
+}
+
+QStringList RecordingMailProgram::arguments() const
+{
+    QFile f(folder_ + QStringLiteral("/xdg-email.args"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}

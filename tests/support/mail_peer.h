@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace gavelry::test {
+
+// A certificate authority and a server certificate for 127.0.0.1, made with
+// openssl in a temporary folder for one test.
+class TestCertificates {
+public:
+    TestCertificates();
+    QString ca_file() const { return dir_.filePath(QStringLiteral("ca.pem")); }
+    QString cert_file() const { return dir_.filePath(QStringLiteral("server.pem")); }
+    QString key_file() const { return dir_.filePath(QStringLiteral("server.key")); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// A real SMTP server (aiosmtpd) and a small POP3 responder on 127.0.0.1,
+// run by Debian's Python. With certificates they offer STARTTLS / STLS;
+// AUTH is accepted only over TLS and only for the given login.
+class MailPeer {
+public:
+    struct Options {
+        const TestCertificates* tls = nullptr;
+        QString user;
+        QString password;
+    };
+    explicit MailPeer(const Options& options);
+    ~MailPeer();
+    MailPeer(const MailPeer&) = delete;
+    MailPeer& operator=(const MailPeer&) = delete;
+
+    int smtp_port() const { return smtp_port_; }
+    int pop3_port() const { return pop3_port_; }
+    // TLS from the first byte; 0 without certificates.
+    int smtps_port() const { return smtps_port_; }
+    QString smtp_server() const { return QStringLiteral("127.0.0.1:%1").arg(smtp_port_); }
+    QString pop3_server() const { return QStringLiteral("127.0.0.1:%1").arg(pop3_port_); }
+
+    // One line per step ("smtp auth mq.mail ok tls=1", "pop3 login ...").
+    QStringList events() const;
+    // The messages received, as they arrived.
+    QList<QByteArray> messages() const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int smtp_port_ = 0;
+    int pop3_port_ = 0;
+    int smtps_port_ = 0;
+};
+
+}
+
+namespace gavelry::test {
+
+// A stand-in for the desktop's mail program (xdg-email) first on PATH while
+// it lives: it writes its arguments one a line, or fails with a message.
+class RecordingMailProgram {
+public:
+    explicit RecordingMailProgram(const QString& folder);
+    ~RecordingMailProgram();
+    RecordingMailProgram(const RecordingMailProgram&) = delete;
+    RecordingMailProgram& operator=(const RecordingMailProgram&) = delete;
+
+    // From now on it says this on its error output and ends with code 3.
+    void fail_with(const QByteArray& message);
+    // The arguments of its last run; empty when it never ran.
+    QStringList arguments() const;
+
+private:
+    void write_script(const QByteArray& text);
+    QString folder_;
+    QByteArray old_path_;
+};
+
+}
