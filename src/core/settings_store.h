@@ -63,6 +63,8 @@ inline constexpr SettingKey sellerlist_endtime{nullptr, "sellerlist_endtime", Se
 inline constexpr SettingKey bidderlist_starttime{nullptr, "bidderlist_starttime", SettingDefault::NeverRead};
 // "1": the account's upload may fall back to plain FTP when the server offers no TLS.
 inline constexpr SettingKey ftp_allow_unencrypted{nullptr, "ftp_allow_unencrypted", SettingDefault::Text, "0"};
+// The sendmail-compatible program that bulk runs hand each message to.
+inline constexpr SettingKey sendmail_program{"Mail", "Sendmail", SettingDefault::Text, "/usr/sbin/sendmail"};
 // The certificate authorities FTP trusts; "" for the system's.
 inline constexpr SettingKey ftp_ca_file{"FTP", "CaFile"};
 // The update server ("host", "host:port"), its login and password; no server

@@ -1,7 +1,7 @@
 #include "mail/letter_sender.h"
 
-#include "core/account_secrets.h"
 #include "core/app_context.h"
+#include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
 
 #include <QProcess>
@@ -66,42 +66,14 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
         send_pop_mail(letter, choices);
 }
 
-void LetterSender::smtp_send(const MailAccount& account, const net::MailMessage& message)
-{
-    bool ok = false;
-    const int mode = account.mailconnecttype.isNull() ? -1 : account.mailconnecttype.toInt(&ok);
-    if (!ok || mode < 0 || mode > 2)
-        throw net::MailError(QStringLiteral("unknown connection type"));
-    net::MailLogin login{account.email_username, {}};
-    const bool log_in = mode == 2 || !account.email_username.isEmpty();
-    if (log_in)
-        login.password = core::read_account_secret(ctx_, account.userid, core::AccountSecret::mail_password).value_or(QString());
-    const QDateTime now = ctx_.clock.now();
-    if (mode == 1) {
-        // The old POP-before-SMTP: the login opens the outgoing server for a while.
-        if (!account.email_username.isEmpty())
-            client_.pop3_login(account.pophost, login);
-        client_.send(account.smtphost, nullptr, message, now);
-        return;
-    }
-    client_.send(account.smtphost, log_in ? &login : nullptr, message, now);
-}
-
 void LetterSender::send_pop_mail(letters::ComposedLetter& letter, const SendChoices& choices)
 {
     try {
         BusyLink busy(links_.set_busy);
         const MailAccount account = read_mail_account(ctx_);
-        net::MailMessage message;
-        message.envelope_from = account.user_email;
-        message.from_line = account.email_username + QLatin1Char('<') + account.user_email + QLatin1Char('>');
-        message.to = letter.recipient;
-        message.cc = choices.cc_to_self ? account.user_email : QString();
-        message.subject = letter.subject;
-        message.body = letter.body;
-        message.extra_headers = {QStringLiteral("X-Mailer: Gavelry")};
+        const net::MailMessage message = smtp_letter(account, letter.recipient, letter.subject, letter.body, choices.cc_to_self);
         ctx_.status_bar.show_status(QStringLiteral("Sending mail ") + letter.recipient + QStringLiteral(" .... please wait"));
-        smtp_send(account, message);
+        smtp_send(ctx_, client_, account, message);
     } catch (const std::exception& e) {
         ctx_.status_bar.show_status(pop_error + QString::fromUtf8(e.what()));
         return;

@@ -51,7 +51,6 @@ public:
 
 private:
     void after_send(letters::ComposedLetter& letter, const SendChoices& choices);
-    void smtp_send(const MailAccount& account, const net::MailMessage& message);
 
     core::AppContext& ctx_;
     SendLinks links_;

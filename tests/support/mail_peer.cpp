@@ -83,6 +83,13 @@ QStringList MailPeer::events() const
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+void MailPeer::refuse_messages_containing(const QByteArray& bytes)
+{
+    QFile f(dir_.filePath(QStringLiteral("refuse.txt")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the mail peer's refusal");
+}
+
 QList<QByteArray> MailPeer::messages() const
 {
     QList<QByteArray> out;

@@ -47,6 +47,8 @@ public:
     QStringList events() const;
     // The messages received, as they arrived.
     QList<QByteArray> messages() const;
+    // From now on DATA holding these bytes is refused with 554; empty accepts all.
+    void refuse_messages_containing(const QByteArray& bytes);
 
 private:
     QTemporaryDir dir_;

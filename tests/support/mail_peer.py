@@ -3,7 +3,8 @@
 
 Prints "ready <smtp port> <pop3 port> <smtps port or 0>" once they listen. Each session step
 goes as one line into <dir>/events.txt; each accepted message into
-<dir>/msg-<n>.eml as received.
+<dir>/msg-<n>.eml as received. A message holding the bytes of <dir>/refuse.txt
+is refused with 554.
 """
 import argparse
 import asyncio
@@ -54,9 +55,17 @@ class Handler:
 
     async def handle_DATA(self, server, session, envelope):
         global message_count
+        content = envelope.original_content or envelope.content
+        refuse_path = os.path.join(args.dir, "refuse.txt")
+        if os.path.exists(refuse_path):
+            with open(refuse_path, "rb") as f:
+                refused = f.read()
+            if refused and refused in content:
+                event("smtp data refused")
+                return "554 5.7.1 Message refused by policy"
         message_count += 1
         with open(os.path.join(args.dir, "msg-%d.eml" % message_count), "wb") as f:
-            f.write(envelope.original_content or envelope.content)
+            f.write(content)
         event("smtp data %d tls=%d" % (message_count, on_tls(server, session)))
         return "250 Message accepted"
 

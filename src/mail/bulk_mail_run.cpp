@@ -1,0 +1,205 @@
+#include "mail/bulk_mail_run.h"
+
+#include "core/app_context.h"
+#include "core/settings_store.h"
+#include "mail/smtp_letter.h"
+#include "platform/db/database.h"
+#include "platform/db/record.h"
+
+#include <QProcess>
+#include <QScopeGuard>
+
+namespace gavelry::mail {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString one_line(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.trimmed();
+}
+
+}
+
+SmtpBulkTransport::SmtpBulkTransport(core::AppContext& ctx, net::MailClient::Options options)
+    : ctx_(ctx), client_(std::move(options))
+{
+}
+
+void SmtpBulkTransport::send(const BulkLetter& letter)
+{
+    const MailAccount account = read_mail_account(ctx_);
+    const net::MailMessage message = smtp_letter(account, letter.to, letter.subject, letter.text, letter.send_cc);
+    ctx_.status_bar.show_status(QStringLiteral("Sending mail ") + letter.to + QStringLiteral(" .... please wait"));
+    smtp_send(ctx_, client_, account, message);
+}
+
+QString SmtpBulkTransport::success_text(const QString& to) const
+{
+    return QStringLiteral("Mail sent successfully to ") + to;
+}
+
+QString SmtpBulkTransport::failure_prefix() const
+{
+    return QStringLiteral("POP3/SMTP mail error. Error message is ");
+}
+
+SendmailBulkTransport::SendmailBulkTransport(core::AppContext& ctx, QString program)
+    : ctx_(ctx), program_(std::move(program))
+{
+}
+
+QByteArray sendmail_message(const QString& to, const QString& subject, const QString& text)
+{
+    const QString address = one_line(to);
+    if (!net::is_single_address(address))
+        throw net::MailError(QStringLiteral("the recipient must be one e-mail address: ") + address);
+    QByteArray out = "To: " + address.toUtf8() + "\n";
+    out += "Subject: " + net::encode_header_word(one_line(subject)) + "\n";
+    out += "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n";
+    QString body = text;
+    body.replace(crlf, QStringLiteral("\n"));
+    body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    out += body.toUtf8();
+    if (!out.endsWith('\n'))
+        out += '\n';
+    return out;
+}
+
+void SendmailBulkTransport::pipe(const QString& to, const BulkLetter& letter)
+{
+    const QByteArray message = sendmail_message(to, letter.subject, letter.text);
+    QProcess process;
+    process.start(program_, {QStringLiteral("-t"), QStringLiteral("-i")});
+    if (!process.waitForStarted(30000))
+        throw net::MailError(program_ + QStringLiteral(": ") + process.errorString());
+    process.write(message);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        throw net::MailError(program_ + QStringLiteral(" did not finish"));
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        throw net::MailError(said.isEmpty() ? program_ + QStringLiteral(" ended with code %1").arg(process.exitCode()) : said);
+    }
+}
+
+void SendmailBulkTransport::send(const BulkLetter& letter)
+{
+    if (letter.send_cc)
+        pipe(read_mail_account(ctx_).user_email, letter);
+    pipe(letter.to, letter);
+}
+
+QString SendmailBulkTransport::success_text(const QString& to) const
+{
+    return QStringLiteral("Mail sent successfully via MAPI to ") + to;
+}
+
+QString SendmailBulkTransport::failure_prefix() const
+{
+    return QStringLiteral("Mapi Mail error - message is: ");
+}
+
+BulkMailRun::BulkMailRun(core::AppContext& ctx, BulkRunLinks links)
+    : ctx_(ctx), links_(std::move(links))
+{
+}
+
+bool BulkMailRun::send_bulk_mail_now(net::MailClient::Options options)
+{
+    bool mapi = false;
+    try {
+        mapi = read_mail_account(ctx_).mapi_compliant;
+    } catch (const std::exception& e) {
+        ctx_.status_bar.show_status(QStringLiteral("POP3/SMTP mail error. Error message is ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (mapi) {
+        SendmailBulkTransport transport(ctx_, ctx_.settings.get(core::setting::sendmail_program));
+        return run(transport);
+    }
+    SmtpBulkTransport transport(ctx_, std::move(options));
+    return run(transport);
+}
+
+bool BulkMailRun::run(BulkTransport& transport)
+{
+    if (links_.set_busy)
+        links_.set_busy(true);
+    // However the run ends: the pointer, the views and the queue grid come back.
+    const auto restore = qScopeGuard([this] {
+        if (ctx_.views)
+            ctx_.views->refresh_grids();
+        if (links_.queue_changed)
+            links_.queue_changed();
+        if (links_.set_busy)
+            links_.set_busy(false);
+    });
+    std::vector<BulkLetter> queue;
+    try {
+        // The notes go under the current row; its pending edits go first.
+        if (ctx_.views)
+            ctx_.views->save_data_changed();
+        queue = letters::BulkQueue(ctx_).queued_letters();
+    } catch (const std::exception& e) {
+        ctx_.status_bar.show_status(transport.failure_prefix() + QString::fromUtf8(e.what()));
+        return false;
+    }
+    for (const BulkLetter& letter : queue) {
+        try {
+            transport.send(letter);
+        } catch (const std::exception& e) {
+            ctx_.status_bar.show_status(transport.failure_prefix() + QString::fromUtf8(e.what()));
+            return false;
+        }
+        ctx_.status_bar.show_status(transport.success_text(letter.to));
+        try {
+            apply_notes_and_remove(letter);
+        } catch (const std::exception& e) {
+            ctx_.status_bar.show_status(QStringLiteral("Mail sent to ") + letter.to + QStringLiteral(", but the auction status could not be updated: ")
+                                        + QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
+    return true;
+}
+
+void BulkMailRun::apply_notes_and_remove(const BulkLetter& letter)
+{
+    auto& db = ctx_.db_main;
+    const QString today = ctx_.locale.toString(ctx_.clock.now().date(), QLocale::ShortFormat);
+    db::Transaction t(db);
+    const auto notes = db.rows(QStringLiteral("select auction_number, status_log_note, auction_type from bulkstatuslog where bulk_id = ? order by rowid"),
+                               {letter.id});
+    if (!notes.empty()) {
+        // Every auction of the letter gets the first note, dated today.
+        const QString note = notes.front().value_at(1).toString() + QLatin1Char(' ') + today;
+        const QString copy = QStringLiteral("------Copied to Comments ") + today + QStringLiteral("------") + crlf + crlf + letter.text + crlf
+            + QStringLiteral("------End copy to Comments------") + crlf + crlf;
+        for (const auto& n : notes) {
+            const bool seller = n.value_at(2).toString() == QLatin1String("Seller");
+            const QString table = seller ? QStringLiteral("seller") : QStringLiteral("Bidder");
+            const QVariant rowid = db.scalar(QStringLiteral("select rowid from %1 where Item = ? and %2 = ? order by rowid limit 1")
+                                                 .arg(table, seller ? QStringLiteral("email") : QStringLiteral("Seller_email")),
+                                             {n.value_at(0), letter.to});
+            if (rowid.isNull()) {
+                ctx_.status_bar.show_status(QStringLiteral("Status Log not updated"));
+                continue;
+            }
+            db.execute(QStringLiteral("update %1 set status_log = ? || ? || ifnull(status_log, '') where rowid = ?").arg(table), {note, crlf, rowid});
+            if (letter.copy_comments)
+                db.execute(QStringLiteral("update %1 set Comments = ? || ifnull(Comments, '') where rowid = ?").arg(table), {copy, rowid});
+        }
+    }
+    db.execute(QStringLiteral("delete from bulkstatuslog where bulk_id = ?"), {letter.id});
+    db.execute(QStringLiteral("delete from Bulk where id = ?"), {letter.id});
+    t.commit();
+}
+
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "letters/bulk_queue.h"
+#include "mail/mail_account.h"
+#include "platform/net/mail_client.h"
+
+#include <QString>
+#include <functional>
+
+namespace gavelry::core {
+class AppContext;
+}
+
+namespace gavelry::mail {
+
+using BulkLetter = letters::QueuedLetter;
+
+// How a bulk run hands over each letter. send throws (any std::exception)
+// when the letter did not go; its text follows failure_prefix.
+class BulkTransport {
+public:
+    virtual ~BulkTransport() = default;
+    virtual void send(const BulkLetter& letter) = 0;
+    virtual QString success_text(const QString& to) const = 0;
+    virtual QString failure_prefix() const = 0;
+};
+
+// send_bulk_pop_mail: one SMTP session per letter, the copy to self as Cc.
+class SmtpBulkTransport final : public BulkTransport {
+public:
+    SmtpBulkTransport(core::AppContext& ctx, net::MailClient::Options options = {});
+    void send(const BulkLetter& letter) override;
+    QString success_text(const QString& to) const override;
+    QString failure_prefix() const override;
+
+private:
+    core::AppContext& ctx_;
+    net::MailClient client_;
+};
+
+// send_bulk_mapi_mail: each message piped to a sendmail-compatible program
+// ("program -t -i"); the copy to self goes first as a message of its own.
+class SendmailBulkTransport final : public BulkTransport {
+public:
+    SendmailBulkTransport(core::AppContext& ctx, QString program);
+    void send(const BulkLetter& letter) override;
+    QString success_text(const QString& to) const override;
+    QString failure_prefix() const override;
+
+private:
+    void pipe(const QString& to, const BulkLetter& letter);
+
+    core::AppContext& ctx_;
+    QString program_;
+};
+
+// The message a sendmail program reads: LF line ends, To and Subject only.
+QByteArray sendmail_message(const QString& to, const QString& subject, const QString& text);
+
+// What a run needs of the window. An unset link does nothing.
+struct BulkRunLinks {
+    std::function<void(bool busy)> set_busy;
+    // The queue grid shows the queue again.
+    std::function<void()> queue_changed;
+};
+
+// "Send Bulk Mail Now": sends the current account's and site's queue as it
+// stands at the start, one letter after the other. Each sent letter leaves
+// its note (with the date) on top of its auctions' status logs, and when
+// asked a copy of itself in their Comments; then it and its notes leave the
+// queue together. The first failure ends the run with the letter and those
+// after it still queued. True when every letter went.
+class BulkMailRun {
+public:
+    BulkMailRun(core::AppContext& ctx, BulkRunLinks links = {});
+
+    bool run(BulkTransport& transport);
+    // The transport the account's mapi_compliant names.
+    bool send_bulk_mail_now(net::MailClient::Options options = {});
+
+private:
+    void apply_notes_and_remove(const BulkLetter& letter);
+
+    core::AppContext& ctx_;
+    BulkRunLinks links_;
+};
+
+}

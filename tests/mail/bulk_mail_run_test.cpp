@@ -1,0 +1,240 @@
+#include "mail/bulk_mail_run.h"
+
+#include "core/account_secrets.h"
+#include "core/settings_store.h"
+#include "support/mail_peer.h"
+#include "support/temp_book.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+using gavelry::test::MailPeer;
+using gavelry::test::TempBook;
+using gavelry::test::TestCertificates;
+
+namespace {
+
+const QString kPassword = QStringLiteral("tin-Robot-42");
+const QString crlf = QStringLiteral("\r\n");
+
+// A sendmail stand-in: each run leaves its arguments and the message it read
+// in run-<n>.txt; with a fail.txt beside it, it says that file on its error
+// output and ends with code 75.
+class RecordingSendmail {
+public:
+    explicit RecordingSendmail(const QString& folder) : folder_(folder)
+    {
+        QFile script(program());
+        if (!script.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the sendmail stand-in");
+        script.write("#!/bin/sh\nd=$(dirname \"$0\")\n"
+                     "if [ -f \"$d/fail.txt\" ]; then cat \"$d/fail.txt\" >&2; exit 75; fi\n"
+                     "n=$(ls \"$d\" | grep -c '^run-')\n"
+                     "{ echo \"$*\"; cat; } > \"$d/run-$((n + 1)).txt\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString program() const { return folder_ + QStringLiteral("/sendmail"); }
+    void fail_with(const QByteArray& text)
+    {
+        QFile f(folder_ + QStringLiteral("/fail.txt"));
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write fail.txt");
+        f.write(text);
+    }
+    QList<QByteArray> runs() const
+    {
+        QList<QByteArray> out;
+        for (int n = 1;; ++n) {
+            QFile f(folder_ + QStringLiteral("/run-%1.txt").arg(n));
+            if (!f.open(QIODevice::ReadOnly))
+                return out;
+            out << f.readAll();
+        }
+    }
+
+private:
+    QString folder_;
+};
+
+class BulkRunTest : public ::testing::Test {
+protected:
+    BulkRunTest()
+    {
+        auto& ctx = book.context();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx.selection.userid = QStringLiteral("harbourfinds");
+        book.clock.set(QDateTime(QDate(2026, 12, 12), QTime(14, 5, 9)));
+        db().execute(QStringLiteral("INSERT INTO setup (Userid, UserEmail, emailusername, mailconnecttype) VALUES "
+                                    "('harbourfinds', 'sales@harbourfinds.test', 'mq.mail', 0), ('harbourfinds2', 'two@harbourfinds.test', '', 0)"));
+        core::write_account_secret(ctx, ctx.selection.userid, core::AccountSecret::mail_password, kPassword);
+        robots = queue("Kids vintage tin robots", "robots.buyer@example.jp", {"2209114", "2209130"}, true, true);
+        kettle = queue("Invoice 5", "kettle@example.net", {"4410925"}, false, false);
+        lamp = queue("Invoice 6", "lamp@example.net", {"5500001"}, false, false);
+        for (const auto& [item, email] : {std::pair{"2209114", "robots.buyer@example.jp"}, std::pair{"2209130", "robots.buyer@example.jp"},
+                                          std::pair{"4410925", "kettle@example.net"}, std::pair{"5500001", "lamp@example.net"}})
+            db().execute(QStringLiteral("INSERT INTO seller (item, username, site, email, Completed, Contact, status_log, Comments) "
+                                        "VALUES (?, 'harbourfinds', 'eBay', ?, 1, 1, 'older note', 'kept')"),
+                         {QString::fromLatin1(item), QString::fromLatin1(email)});
+        // Another account's letter is not part of this account's run.
+        queue("Invoice 7", "other@example.net", {"9"}, false, false, "harbourfinds2");
+    }
+
+    db::Database& db() { return book.db(); }
+
+    qint64 queue(const QString& subject, const QString& to, const QStringList& items, bool cc, bool copy,
+                 const QString& account = QStringLiteral("harbourfinds"))
+    {
+        db().execute(QStringLiteral("INSERT INTO Bulk (emailtext, emailtext_to, emailtext_subject, username, site, bulkmail, sendcc, copyt_comments) "
+                                    "VALUES (?, ?, ?, ?, 'eBay', 1, ?, ?)"),
+                     {QStringLiteral("Dear buyer,") + crlf + QStringLiteral("thank you for ") + subject + QLatin1Char('.'), to, subject, account,
+                      cc ? 1 : 0, copy ? 1 : 0});
+        const qint64 id = db().scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        for (const QString& item : items)
+            db().execute(QStringLiteral("INSERT INTO bulkstatuslog (auction_number, status_log_note, auction_type, emailtext_subject, emailto, bulk_id) "
+                                        "VALUES (?, 'Winning Bidder Letter mailed - ', 'Seller', ?, ?, ?)"),
+                         {item, subject, to, id});
+        return id;
+    }
+
+    void point_at(const MailPeer& peer, int connect_type = 0)
+    {
+        db().execute(QStringLiteral("UPDATE setup SET smtphost = ?, pophost = ?, mailconnecttype = ?"),
+                     {peer.smtp_server(), peer.pop3_server(), connect_type});
+    }
+
+    QString seller(const char* item, const char* field)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM seller WHERE item = ?").arg(QLatin1String(field)), {QString::fromLatin1(item)}).toString();
+    }
+    qint64 notes_of(qint64 id) { return db().scalar(QStringLiteral("SELECT count(*) FROM bulkstatuslog WHERE bulk_id = ?"), {id}).toLongLong(); }
+    bool queued(qint64 id) { return db().scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE id = ?"), {id}).toInt() == 1; }
+
+    static int count_starting(const QStringList& lines, const QString& start)
+    {
+        return int(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); }));
+    }
+
+    TempBook book;
+    TestCertificates certs;
+    QStringList busy;
+    int queue_shown = 0;
+    mail::BulkMailRun run{book.context(), {[this](bool on) { busy << (on ? "on" : "off"); }, [this] { ++queue_shown; }}};
+    qint64 robots = 0, kettle = 0, lamp = 0;
+};
+
+}
+
+TEST_F(BulkRunTest, SmtpRefusalEndsTheRunAndASecondRunSendsTheRestOnce)
+{
+    MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
+    point_at(peer);
+    peer.refuse_messages_containing("Subject: Invoice 5");
+    mail::SmtpBulkTransport smtp(book.context(), {std::chrono::milliseconds(20000), certs.ca_file()});
+
+    EXPECT_FALSE(run.run(smtp));
+
+    const QStringList events = peer.events();
+    EXPECT_TRUE(events.contains(QStringLiteral("smtp auth mq.mail ok tls=1"))) << events.join('|').toStdString();
+    ASSERT_EQ(peer.messages().size(), 1);
+    const QByteArray first = peer.messages().at(0);
+    EXPECT_TRUE(first.contains("\r\nTo: robots.buyer@example.jp\r\nCc: sales@harbourfinds.test\r\n"));
+    EXPECT_TRUE(first.contains("\r\nX-Mailer: Gavelry\r\n"));
+    // Letter 3 never reached the server.
+    EXPECT_EQ(count_starting(events, QStringLiteral("smtp mail ")), 2);
+    EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("POP3/SMTP mail error. Error message is ")));
+    EXPECT_TRUE(book.status_bar.status().contains(QStringLiteral("554"))) << book.status_bar.status().toStdString();
+
+    const QString note = QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf;
+    const QString copy = QStringLiteral("------Copied to Comments 12/12/26------") + crlf + crlf + QStringLiteral("Dear buyer,") + crlf
+        + QStringLiteral("thank you for Kids vintage tin robots.") + crlf + QStringLiteral("------End copy to Comments------") + crlf + crlf;
+    for (const char* item : {"2209114", "2209130"}) {
+        EXPECT_EQ(seller(item, "status_log"), note + QStringLiteral("older note"));
+        EXPECT_EQ(seller(item, "Comments"), copy + QStringLiteral("kept"));
+    }
+    EXPECT_FALSE(queued(robots));
+    EXPECT_EQ(notes_of(robots), 0);
+    EXPECT_TRUE(queued(kettle) && queued(lamp));
+    EXPECT_EQ(notes_of(kettle) + notes_of(lamp), 2);
+    EXPECT_EQ(seller("4410925", "status_log"), QStringLiteral("older note"));
+    EXPECT_EQ(busy, (QStringList{"on", "off"}));
+    EXPECT_EQ(queue_shown, 1);
+
+    peer.refuse_messages_containing({});
+    EXPECT_TRUE(run.run(smtp));
+
+    const auto messages = peer.messages();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[1].contains("Subject: Invoice 5\r\n"));
+    EXPECT_TRUE(messages[2].contains("Subject: Invoice 6\r\n"));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully to lamp@example.net"));
+    EXPECT_EQ(seller("4410925", "status_log"), note + QStringLiteral("older note"));
+    // Without "CC Com" the Comments stay as they were.
+    EXPECT_EQ(seller("4410925", "Comments"), QStringLiteral("kept"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(username) FROM Bulk")).toString(), QStringLiteral("harbourfinds2"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM bulkstatuslog")).toInt(), 1);
+}
+
+TEST_F(BulkRunTest, SendmailGetsTheCopyFirstThenTheLetter)
+{
+    db().execute(QStringLiteral("DELETE FROM Bulk WHERE id <> ?"), {robots});
+    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
+    QDir().mkpath(book.folder() + QStringLiteral("/bin"));
+    RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
+    book.settings.set(core::setting::sendmail_program, sendmail.program());
+
+    EXPECT_TRUE(run.send_bulk_mail_now());
+
+    const auto runs = sendmail.runs();
+    ASSERT_EQ(runs.size(), 2);
+    const QByteArray text = "\n\nDear buyer,\nthank you for Kids vintage tin robots.\n";
+    EXPECT_TRUE(runs[0].startsWith("-t -i\nTo: sales@harbourfinds.test\nSubject: Kids vintage tin robots\n")) << runs[0].toStdString();
+    EXPECT_TRUE(runs[0].endsWith(text));
+    EXPECT_TRUE(runs[1].startsWith("-t -i\nTo: robots.buyer@example.jp\nSubject: Kids vintage tin robots\n"));
+    EXPECT_TRUE(runs[1].endsWith(text));
+    EXPECT_FALSE(runs[1].contains('\r'));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully via MAPI to robots.buyer@example.jp"));
+    EXPECT_FALSE(queued(robots));
+}
+
+TEST_F(BulkRunTest, SendmailFailureKeepsTheLetterQueued)
+{
+    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
+    QDir().mkpath(book.folder() + QStringLiteral("/bin"));
+    RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
+    sendmail.fail_with("queue file write error");
+    book.settings.set(core::setting::sendmail_program, sendmail.program());
+
+    EXPECT_FALSE(run.send_bulk_mail_now());
+
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mapi Mail error - message is: queue file write error"));
+    EXPECT_TRUE(queued(robots) && queued(kettle) && queued(lamp));
+    EXPECT_EQ(notes_of(robots), 2);
+    EXPECT_EQ(seller("2209114", "status_log"), QStringLiteral("older note"));
+
+    // A program that does not start says so the same way.
+    book.settings.set(core::setting::sendmail_program, book.folder() + QStringLiteral("/no-such-sendmail"));
+    EXPECT_FALSE(run.send_bulk_mail_now());
+    EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("Mapi Mail error - message is: "))) << book.status_bar.status().toStdString();
+    EXPECT_TRUE(queued(robots));
+}
+
+TEST_F(BulkRunTest, AMissingAuctionLeavesTheOthersNotedAndTheLetterGoes)
+{
+    db().execute(QStringLiteral("DELETE FROM seller WHERE item = '2209130'"));
+    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
+    QDir().mkpath(book.folder() + QStringLiteral("/bin"));
+    RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
+    book.settings.set(core::setting::sendmail_program, sendmail.program());
+    db().execute(QStringLiteral("DELETE FROM Bulk WHERE id <> ?"), {robots});
+
+    EXPECT_TRUE(run.send_bulk_mail_now());
+
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Status Log not updated"));
+    EXPECT_TRUE(seller("2209114", "status_log").startsWith(QStringLiteral("Winning Bidder Letter mailed -  12/12/26")));
+    EXPECT_FALSE(queued(robots));
+    EXPECT_EQ(notes_of(robots), 0);
+}
