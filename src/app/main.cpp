@@ -1,4 +1,5 @@
 #include "app/buyer_imports.h"
+#include "mail/widgets/bulk_mail_wiring.h"
 #include "mail/widgets/feedback_wiring.h"
 #include "app/fee_imports.h"
 #include "app/first_paint_report.h"
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
     lister::PictureWiring& pictures = lister::install_pictures(window, accounts.accounts().setup_datacontrl);
     letters::LettersWiring& letters_wiring = letters::install_letters(window);
     mail::SendNowWiring send_now(*context, window, [&letters_wiring] { return &letters_wiring.desk().letter(); });
+    new mail::BulkMailWiring(*context, window, [&letters_wiring] { return &letters_wiring.desk().letter(); });
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
     app::BulkListingWiring bulk_listing(window, lister_wiring, accounts.accounts().setup_datacontrl);
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());

@@ -114,12 +114,4 @@ bool BulkQueue::delete_all()
     return true;
 }
 
-QStringList BulkQueue::feedback_comments()
-{
-    QStringList out;
-    for (const auto& r : ctx_.db_main.rows(QStringLiteral("select feedback_comment from Bulk where feedback_comment is not null order by feedback_comment asc")))
-        out << r.value_at(0).toString();
-    return out;
-}
-
 }

@@ -47,8 +47,6 @@ public:
     // "Delete All": after the question, the current account's and site's
     // letters and their notes; saved feedback comments stay. True on Yes.
     bool delete_all();
-    // The saved feedback comments, in ascending order.
-    QStringList feedback_comments();
 
 private:
     void advance_status(ComposedLetter& letter, const QString& current_address);

@@ -1,4 +1,5 @@
 #include "letter_fixture.h"
+#include "core/setup_page.h"
 #include "letters/bulk_queue.h"
 
 #include <gtest/gtest.h>
@@ -156,5 +157,5 @@ TEST_F(QueuedInvoices, DeleteAllKeepsOtherAccountsAndSavedComments)
     EXPECT_TRUE(queue.queued_letters().empty());
     EXPECT_EQ(notes(), QStringLiteral("%1 %2").arg(other * 10).arg(other * 10 + 1));
     EXPECT_EQ(db().scalar("select count(*) from Bulk where username = 'harbourfinds2'").toInt(), 1);
-    EXPECT_EQ(queue.feedback_comments(), QStringList{"Lovely to deal with"});
+    EXPECT_EQ(core::saved_feedback_comments(book.context()), QStringList{"Lovely to deal with"});
 }

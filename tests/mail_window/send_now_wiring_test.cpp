@@ -1,5 +1,6 @@
 #include "mail/widgets/send_now_wiring.h"
 
+#include "mail_window.h"
 #include "support/mail_peer.h"
 #include "support/temp_book.h"
 #include "views/auction_views.h"
@@ -16,36 +17,6 @@
 using namespace gavelry;
 
 namespace {
-
-// The controls of the mail page that Send Now reads, on page 6 of SSTab1.
-struct MailWindow {
-    MailWindow()
-    {
-        auto* tabs = new QTabWidget(&window);
-        tabs->setObjectName(QStringLiteral("SSTab1"));
-        for (int i = 0; i < 6; ++i)
-            tabs->addTab(new QWidget, QString::number(i));
-        auto* page = new QWidget;
-        auto* layout = new QVBoxLayout(page);
-        body = new QPlainTextEdit(page);
-        body->setObjectName(QStringLiteral("emailletter_txt_0"));
-        to = new QLineEdit(page);
-        to->setObjectName(QStringLiteral("emailletter_txt_1"));
-        subject = new QLineEdit(page);
-        subject->setObjectName(QStringLiteral("emailletter_txt_3"));
-        cc = new QCheckBox(page);
-        cc->setObjectName(QStringLiteral("check1_0"));
-        for (QWidget* w : std::initializer_list<QWidget*>{body, to, subject, cc})
-            layout->addWidget(w);
-        tabs->addTab(page, QStringLiteral("Email"));
-        tabs->setCurrentIndex(6);
-    }
-    QWidget window;
-    QPlainTextEdit* body;
-    QLineEdit* to;
-    QLineEdit* subject;
-    QCheckBox* cc;
-};
 
 TEST(SendNowWiring, SendsTheLetterAsTheBoxesShowItAndReturnsToTheList)
 {
@@ -67,7 +38,7 @@ TEST(SendNowWiring, SendsTheLetterAsTheBoxesShowItAndReturnsToTheList)
     letters::ComposedLetter letter;
     letter.recipient = QStringLiteral("old@example.net");
     letter.letter_items = {QStringLiteral("4410925"), QString()};
-    MailWindow w;
+    test::MailWindow w;
     mail::SendNowWiring wiring(ctx, w.window, [&letter] { return &letter; });
     w.body->setPlainText(QStringLiteral("Edited body"));
     w.to->setText(QStringLiteral("kettle@example.net"));

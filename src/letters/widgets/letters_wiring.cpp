@@ -63,6 +63,7 @@ LettersWiring::LettersWiring(mainwindow::frmmainfrm& window) : QObject(&window),
     links.check_for_valid_email = [this] { return desk_->check_for_valid_email(); };
     links.which_letter_to_display = [this] { desk_->which_letter_to_display(); };
     links.clear_status_log_note = [this] { desk_->clear_status_log_note(); };
+    links.show_bulk_emailing = [this] { page_->tabs()->setCurrentIndex(1); };
     links.which_letter_icon_status_to_display = [this] { desk_->which_letter_icon_status_to_display(); };
 }
 

@@ -1,0 +1,156 @@
+#include "mail/widgets/bulk_mail_wiring.h"
+
+#include "core/app_context.h"
+#include "platform/db/data_control.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+
+namespace gavelry::mail {
+
+BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::function<letters::ComposedLetter*()> letter)
+    : QObject(&window), ctx_(ctx), window_(window), letter_(std::move(letter)), queue_(ctx), model_(queue_, this),
+      run_(ctx, BulkRunLinks{[this](bool on) {
+                                 if (on)
+                                     busy_.emplace();
+                                 else
+                                     busy_.reset();
+                             },
+                             [this] { model_.reload(); }})
+{
+    if (auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("ctToolBar4"))) {
+        QAction* bulk = toolbar->addAction(QStringLiteral("Bulk Mail Send"));
+        bulk->setToolTip(QStringLiteral("Send as part of a bulk mail posting"));
+        connect(bulk, &QAction::triggered, this, [this] { set_bulk_mail(); });
+    }
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab3"));
+    bulk_tab_ = tabs ? tabs->widget(1) : nullptr;
+    auto* layout = bulk_tab_ ? qobject_cast<QBoxLayout*>(bulk_tab_->layout()) : nullptr;
+    if (!layout)
+        return;
+    auto* frame = new QGroupBox(QStringLiteral("Scheduled Bulk Mail"), bulk_tab_);
+    auto* inside = new QVBoxLayout(frame);
+    auto* toolbar = new QToolBar(frame);
+    toolbar->setObjectName(QStringLiteral("ctToolBar7"));
+    const struct {
+        const char* caption;
+        const char* tip;
+        void (BulkMailWiring::*command)();
+    } buttons[] = {{"Send Bulk Mail Now", "Send every letter listed", &BulkMailWiring::send_bulk_mail_now},
+                   {"Refresh List", "List the queued letters again", nullptr},
+                   {"Delete All", "Delete every letter listed", &BulkMailWiring::delete_all}};
+    for (const auto& b : buttons) {
+        QAction* action = toolbar->addAction(QLatin1String(b.caption));
+        action->setToolTip(QLatin1String(b.tip));
+        const auto command = b.command;
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (command)
+                (this->*command)();
+            else
+                model_.reload();
+        });
+    }
+    inside->addWidget(toolbar);
+    grid_ = new QTableView(frame);
+    grid_->setObjectName(QStringLiteral("TDBGrid1"));
+    grid_->setModel(&model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setWordWrap(false);
+    grid_->setTextElideMode(Qt::ElideRight);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->setColumnWidth(0, 70);
+    grid_->setColumnWidth(1, 70);
+    grid_->setColumnWidth(2, 220);
+    grid_->setColumnWidth(3, 260);
+    auto* remove = new QAction(QStringLiteral("Delete"), grid_);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    grid_->addAction(remove);
+    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(remove, &QAction::triggered, this, [this] { delete_current_letter(); });
+    inside->addWidget(grid_, 1);
+    layout->addWidget(frame, 1);
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { email_tab_click(index); });
+    // Reaching the page with the sub-page already shown lists the queue too.
+    bulk_tab_->installEventFilter(this);
+}
+
+bool BulkMailWiring::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == bulk_tab_ && event->type() == QEvent::Show)
+        model_.reload();
+    return QObject::eventFilter(watched, event);
+}
+
+QString BulkMailWiring::current_address() const
+{
+    if (!ctx_.views)
+        return {};
+    const bool seller = ctx_.selection.seller_layout();
+    db::DataControl& rows = seller ? ctx_.views->seller() : ctx_.views->Bidder();
+    if (!rows.has_current())
+        return {};
+    return rows.value(seller ? QStringLiteral("email") : QStringLiteral("Seller_email")).toString();
+}
+
+void BulkMailWiring::set_bulk_mail()
+{
+    letters::ComposedLetter* letter = letter_ ? letter_() : nullptr;
+    letters::ComposedLetter none;
+    const auto ticked = [this](const char* name) {
+        auto* box = window_.findChild<QCheckBox*>(QLatin1String(name));
+        return box && box->isChecked();
+    };
+    const bool queued = queue_.set_bulk_mail(letter ? *letter : none, {ticked("check1_0"), ticked("check1_1")}, current_address());
+    if (auto* subject = window_.findChild<QLineEdit*>(QStringLiteral("emailletter_txt_3")); subject && letter)
+        subject->setText(letter->subject);
+    if (!queued)
+        return;
+    const QString added = ctx_.status_bar.status();
+    if (auto* tabs = window_.findChild<QTabWidget*>(QStringLiteral("SSTab1")))
+        tabs->setCurrentIndex(0);
+    // The list page's refresh writes its own text first.
+    ctx_.status_bar.show_status(added);
+}
+
+void BulkMailWiring::email_tab_click(int index)
+{
+    if (index == 1)
+        model_.reload();
+}
+
+void BulkMailWiring::send_bulk_mail_now()
+{
+    run_.send_bulk_mail_now(net::MailClient::Options{std::chrono::milliseconds(90000),
+                                                     ctx_.settings.get(QStringLiteral("Mail"), QStringLiteral("CAFile"))});
+}
+
+void BulkMailWiring::delete_all()
+{
+    if (queue_.delete_all())
+        model_.reload();
+}
+
+void BulkMailWiring::delete_current_letter()
+{
+    if (!grid_)
+        return;
+    const qint64 id = model_.letter_id(grid_->currentIndex().row());
+    if (id == 0)
+        return;
+    queue_.delete_letter(id);
+    model_.reload();
+}
+
+}

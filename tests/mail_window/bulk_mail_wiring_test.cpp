@@ -1,0 +1,74 @@
+#include "mail/widgets/bulk_mail_wiring.h"
+#include "mail/widgets/send_now_wiring.h"
+
+#include "mail_window.h"
+#include "support/temp_book.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+
+TEST(BulkMailWiring, QueuesFromTheMailToolbarAndListsOnTheBulkPage)
+{
+    test::TempBook book;
+    auto& ctx = book.context();
+    ctx.selection.userid = QStringLiteral("harbourfinds");
+    letters::ComposedLetter letter;
+    letter.body = QStringLiteral("Dear buyer,\r\nthe robots are yours.");
+    letter.recipient = QStringLiteral("robots.buyer@example.jp");
+    letter.subject = QStringLiteral("Kids' robots");
+    letter.combined_count = 1;
+    letter.letter_items = {QStringLiteral("2209114"), QString()};
+    test::MailWindow w;
+    mail::SendNowWiring send_now(ctx, w.window, [&letter] { return &letter; });
+    mail::BulkMailWiring wiring(ctx, w.window, [&letter] { return &letter; });
+    w.copy->setChecked(true);
+
+    auto* toolbar = w.window.findChild<QToolBar*>(QStringLiteral("ctToolBar4"));
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_EQ(toolbar->actions().size(), 2);
+    EXPECT_EQ(toolbar->actions()[1]->text(), QStringLiteral("Bulk Mail Send"));
+    EXPECT_EQ(toolbar->actions()[1]->toolTip(), QStringLiteral("Send as part of a bulk mail posting"));
+    toolbar->actions()[1]->trigger();
+
+    EXPECT_EQ(w.subject->text(), QStringLiteral("Kids robots"));
+    EXPECT_EQ(w.window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentIndex(), 0);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Auction Added to the Bulk Mailing List"));
+
+    w.sub->setCurrentIndex(1);
+    QTableView* grid = w.window.findChild<QTableView*>(QStringLiteral("TDBGrid1"));
+    ASSERT_NE(grid, nullptr);
+    auto* model = grid->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    QStringList headers;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        headers << model->headerData(c, Qt::Horizontal).toString();
+        EXPECT_FALSE(model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+    }
+    EXPECT_EQ(headers, (QStringList{"Send CC", "CC Com", "Email To:", "Email Subject:", "Email Text:"}));
+    EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(model->index(0, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    // The text shows on one line, whole in its tip.
+    EXPECT_EQ(model->index(0, 4).data().toString(), QStringLiteral("Dear buyer, the robots are yours."));
+    EXPECT_EQ(model->index(0, 4).data(Qt::ToolTipRole).toString(), letter.body);
+    QStringList queue_buttons;
+    for (QAction* a : w.window.findChild<QToolBar*>(QStringLiteral("ctToolBar7"))->actions())
+        queue_buttons << a->text();
+    EXPECT_EQ(queue_buttons, (QStringList{"Send Bulk Mail Now", "Refresh List", "Delete All"}));
+
+    grid->setCurrentIndex(model->index(0, 2));
+    ASSERT_EQ(grid->actions().size(), 1);
+    EXPECT_EQ(grid->actions()[0]->shortcut(), QKeySequence(QKeySequence::Delete));
+    grid->actions()[0]->trigger();
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM bulkstatuslog")).toInt(), 0);
+}
