@@ -1,3 +1,4 @@
+#include "letters/widgets/mail_page.h"
 #include "mail/widgets/bulk_mail_wiring.h"
 #include "mail/widgets/send_now_wiring.h"
 
@@ -71,4 +72,34 @@ TEST(BulkMailWiring, QueuesFromTheMailToolbarAndListsOnTheBulkPage)
     grid->actions()[0]->trigger();
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM bulkstatuslog")).toInt(), 0);
+}
+
+// On the program's own mail page the letter boxes sit in a form: both
+// toolbars must still be there.
+TEST(BulkMailWiring, TheRealMailPageGetsBothToolbars)
+{
+    test::TempBook book;
+    auto& ctx = book.context();
+    ctx.selection.userid = QStringLiteral("harbourfinds");
+    book.db().execute(QStringLiteral("INSERT INTO Bulk (emailtext_to, emailtext_subject, username, site, bulkmail) "
+                                     "VALUES ('a@example.org', 'Invoice 5', 'harbourfinds', 'eBay', 1)"));
+    QWidget window;
+    auto* tabs = new QTabWidget(&window);
+    tabs->setObjectName(QStringLiteral("SSTab1"));
+    auto* page = new letters::MailPage;
+    tabs->addTab(page, QStringLiteral("Email (F8)"));
+    letters::ComposedLetter letter;
+    mail::SendNowWiring send_now(ctx, window, [&letter] { return &letter; });
+    mail::BulkMailWiring wiring(ctx, window, [&letter] { return &letter; });
+
+    auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("ctToolBar4"));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(page->send_email_tab()->isAncestorOf(toolbar));
+    ASSERT_EQ(toolbar->actions().size(), 2);
+    EXPECT_EQ(toolbar->actions()[1]->text(), QStringLiteral("Bulk Mail Send"));
+    page->tabs()->setCurrentIndex(1);
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("TDBGrid1"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(page->bulk_tab()->isAncestorOf(grid));
+    EXPECT_EQ(grid->model()->rowCount(), 1);
 }

@@ -27,7 +27,11 @@ SendNowWiring::SendNowWiring(core::AppContext& ctx, QWidget& window, std::functi
                                        ctx.settings.get(QStringLiteral("Mail"), QStringLiteral("CAFile"))})
 {
     auto* body = window.findChild<QPlainTextEdit*>(QStringLiteral("emailletter_txt_0"));
+    // The letter boxes may sit in a form: the toolbar goes atop the nearest
+    // page that stacks its parts.
     QWidget* page = body ? body->parentWidget() : nullptr;
+    while (page && !qobject_cast<QBoxLayout*>(page->layout()))
+        page = page->parentWidget();
     auto* layout = page ? qobject_cast<QBoxLayout*>(page->layout()) : nullptr;
     if (!layout)
         return;
