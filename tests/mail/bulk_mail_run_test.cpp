@@ -4,9 +4,11 @@
 #include "core/settings_store.h"
 #include "support/mail_peer.h"
 #include "support/temp_book.h"
+#include "views/auction_views.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace gavelry;
@@ -237,4 +239,29 @@ TEST_F(BulkRunTest, AMissingAuctionLeavesTheOthersNotedAndTheLetterGoes)
     EXPECT_TRUE(seller("2209114", "status_log").startsWith(QStringLiteral("Winning Bidder Letter mailed -  12/12/26")));
     EXPECT_FALSE(queued(robots));
     EXPECT_EQ(notes_of(robots), 0);
+}
+
+TEST_F(BulkRunTest, PendingEditsGoInFirstAndTheViewKeepsItsFilter)
+{
+    auto& ctx = book.context();
+    db().execute(QStringLiteral("UPDATE seller SET Completed = 0 WHERE item = '5500001'"));
+    ctx.selection.status = QStringLiteral("Auctions in Progress");
+    views::AuctionViews views(ctx);
+    ctx.views = &views;
+    const auto clear_views = qScopeGuard([&ctx] { ctx.views = nullptr; });
+    views.auction_filter();
+    ASSERT_EQ(views.seller().record_count(), 1);
+    views.seller().set_value(QStringLiteral("tracking_no"), QStringLiteral("TRK-1"));
+    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
+    QDir().mkpath(book.folder() + QStringLiteral("/bin"));
+    RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
+    book.settings.set(core::setting::sendmail_program, sendmail.program());
+
+    EXPECT_TRUE(run.send_bulk_mail_now());
+
+    EXPECT_EQ(seller("5500001", "tracking_no"), QStringLiteral("TRK-1"));
+    EXPECT_TRUE(seller("5500001", "status_log").startsWith(QStringLiteral("Winning Bidder Letter mailed -  12/12/26")));
+    EXPECT_EQ(views.seller().record_count(), 1);
+    EXPECT_EQ(views.seller().value(QStringLiteral("item")).toString(), QStringLiteral("5500001"));
+    EXPECT_EQ(sendmail.runs().size(), 4); // the copy to self and three letters
 }
