@@ -132,3 +132,13 @@ TEST_F(LettersWindow, TickingStatusBoxesMovesTheLetterButton)
     EXPECT_EQ(w<QLineEdit>(QStringLiteral("emailletter_txt_3")).text(), QStringLiteral("Payment received for Auction Item no. 330012 Pewter tankard"));
     EXPECT_EQ(letters.desk().letter().status_log_note, QStringLiteral("Payment received letter mailed - "));
 }
+
+TEST_F(LettersWindow, ViewBulkmailOpensTheBulkEmailingPage)
+{
+    open();
+    ctx().page_request_flags.bulkmail_page_request = true;
+    window.set_current_page(6);
+    EXPECT_EQ(window.current_page(), 6);
+    EXPECT_EQ(w<QTabWidget>(QStringLiteral("SSTab3")).currentIndex(), 1);
+    EXPECT_FALSE(ctx().page_request_flags.bulkmail_page_request);
+}
