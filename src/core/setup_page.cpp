@@ -499,7 +499,7 @@ QStringList saved_feedback_comments(AppContext& ctx)
 {
     QStringList comments;
     for (const db::Record& r : ctx.db_main.rows(
-             QStringLiteral("SELECT feedback_comment FROM Bulk WHERE feedback_comment IS NOT NULL AND feedback_comment <> '' ORDER BY rowid")))
+             QStringLiteral("SELECT feedback_comment FROM Bulk WHERE feedback_comment IS NOT NULL AND feedback_comment <> '' ORDER BY feedback_comment")))
         comments << r.value(QStringLiteral("feedback_comment")).toString();
     return comments;
 }

@@ -20,7 +20,8 @@ class SetupForm;
 void show_setup_page_values(AppContext& ctx, SetupForm& form, db::DataControl& setup_row,
                             std::map<int, Accounts::ShownSecret>& shown_secrets);
 
-// The saved feedback comments (Bulk rows that hold only a comment), for feedback_grid.
+// The saved feedback comments (Bulk rows that hold only a comment), for
+// feedback_grid, in ascending order.
 QStringList saved_feedback_comments(AppContext& ctx);
 
 // The maker's referral page, stored in Misc.refurl by every Save.

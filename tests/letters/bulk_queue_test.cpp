@@ -115,6 +115,7 @@ protected:
         a6 = letter("harbourfinds", "Invoice 6", "a@example.org", 1);
         other = letter("harbourfinds2", "Invoice 7", "c@example.org", 2);
         add(QStringLiteral("Bulk"), {{"feedback_comment", "Lovely to deal with"}});
+        add(QStringLiteral("Bulk"), {{"feedback_comment", "A pleasure"}});
     }
 
     qint64 letter(const char* account, const char* subject, const char* to, int notes)
@@ -157,5 +158,5 @@ TEST_F(QueuedInvoices, DeleteAllKeepsOtherAccountsAndSavedComments)
     EXPECT_TRUE(queue.queued_letters().empty());
     EXPECT_EQ(notes(), QStringLiteral("%1 %2").arg(other * 10).arg(other * 10 + 1));
     EXPECT_EQ(db().scalar("select count(*) from Bulk where username = 'harbourfinds2'").toInt(), 1);
-    EXPECT_EQ(core::saved_feedback_comments(book.context()), QStringList{"Lovely to deal with"});
+    EXPECT_EQ(core::saved_feedback_comments(book.context()), (QStringList{"A pleasure", "Lovely to deal with"}));
 }
