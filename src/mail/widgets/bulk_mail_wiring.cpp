@@ -16,6 +16,21 @@
 
 namespace gavelry::mail {
 
+namespace {
+
+// A book that fails under a command shows in a box and leaves the handler.
+template <typename F>
+void guarded(core::AppContext& ctx, F&& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ctx.prompter.critical(QString::fromUtf8(e.what()), QStringLiteral("Bulk Mail"));
+    }
+}
+
+}
+
 BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::function<letters::ComposedLetter*()> letter)
     : QObject(&window), ctx_(ctx), window_(window), letter_(std::move(letter)), queue_(ctx), model_(queue_, this),
       run_(ctx, BulkRunLinks{[this](bool on) {
@@ -29,7 +44,7 @@ BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::func
     if (auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("ctToolBar4"))) {
         QAction* bulk = toolbar->addAction(QStringLiteral("Bulk Mail Send"));
         bulk->setToolTip(QStringLiteral("Send as part of a bulk mail posting"));
-        connect(bulk, &QAction::triggered, this, [this] { set_bulk_mail(); });
+        connect(bulk, &QAction::triggered, this, [this] { guarded(ctx_, [this] { set_bulk_mail(); }); });
     }
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab3"));
     bulk_tab_ = tabs ? tabs->widget(1) : nullptr;
@@ -52,10 +67,12 @@ BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::func
         action->setToolTip(QLatin1String(b.tip));
         const auto command = b.command;
         connect(action, &QAction::triggered, this, [this, command] {
-            if (command)
-                (this->*command)();
-            else
-                model_.reload();
+            guarded(ctx_, [this, command] {
+                if (command)
+                    (this->*command)();
+                else
+                    model_.reload();
+            });
         });
     }
     inside->addWidget(toolbar);
@@ -78,10 +95,10 @@ BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::func
     remove->setShortcutContext(Qt::WidgetShortcut);
     grid_->addAction(remove);
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(remove, &QAction::triggered, this, [this] { delete_current_letter(); });
+    connect(remove, &QAction::triggered, this, [this] { guarded(ctx_, [this] { delete_current_letter(); }); });
     inside->addWidget(grid_, 1);
     layout->addWidget(frame, 1);
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { email_tab_click(index); });
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { guarded(ctx_, [this, index] { email_tab_click(index); }); });
     // Reaching the page with the sub-page already shown lists the queue too.
     bulk_tab_->installEventFilter(this);
 }
@@ -89,7 +106,7 @@ BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::func
 bool BulkMailWiring::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == bulk_tab_ && event->type() == QEvent::Show)
-        model_.reload();
+        guarded(ctx_, [this] { model_.reload(); });
     return QObject::eventFilter(watched, event);
 }
 
