@@ -17,7 +17,12 @@ bool check_database_conversion(db::Database& db, Prompter& prompter, const QStri
                                const ProgramLauncher& launch)
 {
     try {
-        if (!db.has_table(QStringLiteral("seller")) || db.has_column(QStringLiteral("seller"), QStringLiteral("transactionid")))
+        if (!db.has_table(QStringLiteral("seller")))
+            return false;
+        // Queued letters' notes point at their letter since the layout that added bulk_id.
+        const bool notes_current = !db.has_table(QStringLiteral("bulkstatuslog"))
+            || db.has_column(QStringLiteral("bulkstatuslog"), QStringLiteral("bulk_id"));
+        if (db.has_column(QStringLiteral("seller"), QStringLiteral("transactionid")) && notes_current)
             return false;
     } catch (...) {
         return false;

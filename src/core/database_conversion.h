@@ -15,7 +15,8 @@ using ProgramLauncher = std::function<bool(const QString& program, const QString
 // The converter that ships beside the program.
 QString converter_path();
 
-// A book whose seller table lacks transactionid is of an older layout: the
+// A book whose seller table lacks transactionid, or whose status notes lack
+// bulk_id, is of an older layout: the
 // user is told, the converter is started, and the caller must end the
 // program at once (true). Any other problem is passed over (false).
 bool check_database_conversion(db::Database& db, Prompter& prompter, const QString& database_path,

@@ -176,6 +176,19 @@ TEST(DatabaseConversion, OldLayoutShowsTheFourLinesAndEnds)
         "If the database converter doesn't start you can run it from the Gavelry start menu."));
 }
 
+TEST(DatabaseConversion, NotesWithoutTheirLetterKeyStartTheConverter)
+{
+    QTemporaryDir root;
+    auto db = db::Database::create(root.path() + "/v2.mdb",
+                                   "CREATE TABLE seller (item TEXT, transactionid TEXT);\n"
+                                   "CREATE TABLE bulkstatuslog (auction_number TEXT, emailto TEXT);",
+                                   2);
+    test::ScriptedPrompter prompter;
+    EXPECT_TRUE(core::check_database_conversion(db, prompter, db.path(), [](const QString&, const QStringList&) { return true; }));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "Database Needs Conversion");
+}
+
 TEST(DatabaseConversion, CurrentLayoutPasses)
 {
     test::TempBook book;
