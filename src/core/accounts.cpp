@@ -206,14 +206,9 @@ void Accounts::delete_userid()
     {
         db::Transaction t(ctx_.db_main);
         if (!doomed.isNull()) {
-            // The status notes of the account's queued letters go with them,
-            // unless another account queued a letter of the same subject and recipient.
-            ctx_.db_main.execute(QStringLiteral(
-                "DELETE FROM bulkstatuslog WHERE EXISTS (SELECT 1 FROM Bulk b WHERE b.username = ? "
-                "AND b.emailtext_subject = bulkstatuslog.emailtext_subject AND b.emailtext_to = bulkstatuslog.emailto) "
-                "AND NOT EXISTS (SELECT 1 FROM Bulk o WHERE o.username <> ? "
-                "AND o.emailtext_subject = bulkstatuslog.emailtext_subject AND o.emailtext_to = bulkstatuslog.emailto)"),
-                {doomed, doomed});
+            // The status notes of the account's queued letters go with them.
+            ctx_.db_main.execute(QStringLiteral("DELETE FROM bulkstatuslog WHERE bulk_id IN (SELECT id FROM Bulk WHERE username = ?)"),
+                                 {doomed});
             for (const char* table : {"seller", "Bidder", "Bulk"})
                 ctx_.db_main.execute(QStringLiteral("DELETE FROM %1 WHERE username = ?").arg(QLatin1String(table)), {doomed});
         }

@@ -48,16 +48,18 @@ TEST_F(AccountsTest, DeleteYesRemovesExactlyThatAccountsRowsAndSecrets)
 TEST_F(AccountsTest, DeleteTakesTheAccountsLettersAndSettingsToo)
 {
     auto& db = book.db();
-    db.execute("INSERT INTO Bulk (username, emailtext_subject, emailtext_to, bulkmail) VALUES ('bob', 'Paid', 'x@y', 1)");
-    db.execute("INSERT INTO Bulk (username, emailtext_subject, emailtext_to, bulkmail) VALUES ('alice', 'Sent', 'x@y', 1)");
+    db.execute("INSERT INTO Bulk (id, username, emailtext_subject, emailtext_to, bulkmail) VALUES (1, 'bob', 'Paid', 'x@y', 1)");
+    // The same subject and recipient under another account keeps its own notes.
+    db.execute("INSERT INTO Bulk (id, username, emailtext_subject, emailtext_to, bulkmail) VALUES (2, 'alice', 'Paid', 'x@y', 1)");
     db.execute("INSERT INTO Bulk (feedback_comment) VALUES ('Great buyer')");
-    db.execute("INSERT INTO bulkstatuslog (auction_number, emailtext_subject, emailto) VALUES ('1', 'Paid', 'x@y')");
-    db.execute("INSERT INTO bulkstatuslog (auction_number, emailtext_subject, emailto) VALUES ('2', 'Sent', 'x@y')");
+    db.execute("INSERT INTO bulkstatuslog (auction_number, emailtext_subject, emailto, bulk_id) VALUES ('1', 'Paid', 'x@y', 1)");
+    db.execute("INSERT INTO bulkstatuslog (auction_number, emailtext_subject, emailto, bulk_id) VALUES ('2', 'Paid', 'x@y', 2)");
     book.settings.set(core::setting::account_modtime, "2026-01-01 00:00:00", "bob");
     book.prompter.answers = {PromptAnswer::Yes};
     accounts.delete_userid();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Bulk WHERE username = 'bob'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Bulk"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM bulkstatuslog WHERE bulk_id = 2"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM bulkstatuslog"), 1);
     EXPECT_FALSE(book.settings.contains(core::setting::account_modtime, "bob"));
 }
