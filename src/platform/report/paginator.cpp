@@ -278,27 +278,11 @@ private:
         limit_ = r_.page.paper_height() - r_.page.bottom_margin - footer_height();
     }
 
-    void page_headers()
+    // Page headers and footers print where the page puts them, never breaking it.
+    Twips print_fixed(SectionKind kind, Twips y)
     {
         for (Section& s : r_.sections())
-            if (s.kind == SectionKind::PageHeader) {
-                bind(s);
-                if (s.on_format)
-                    s.on_format(r_);
-                if (!s.visible)
-                    continue;
-                Twips h = 0;
-                place(items_of(s, h), y_);
-                y_ += h;
-            }
-        body_top_ = y_;
-    }
-
-    void finish_page()
-    {
-        Twips y = limit_;
-        for (Section& s : r_.sections())
-            if (s.kind == SectionKind::PageFooter) {
+            if (s.kind == kind) {
                 bind(s);
                 if (s.on_format)
                     s.on_format(r_);
@@ -306,9 +290,18 @@ private:
                     continue;
                 Twips h = 0;
                 place(items_of(s, h), y);
-                y += s.height;
+                y += kind == SectionKind::PageFooter ? s.height : h;
             }
+        return y;
     }
+
+    void page_headers()
+    {
+        y_ = print_fixed(SectionKind::PageHeader, y_);
+        body_top_ = y_;
+    }
+
+    void finish_page() { print_fixed(SectionKind::PageFooter, limit_); }
 
     Report& r_;
     const std::vector<db::Record>& rows_;
