@@ -66,9 +66,8 @@ struct BidderRow {
 
 }
 
-ReportFixture::ReportFixture() : seller(book.db()), runner(book.context(), layouts, &seller)
+void seed_report_book(db::Database& db)
 {
-    db::Database& db = book.db();
     for (const char* account : {"tidewater", "other", "shop'n'save"})
         db.execute(QStringLiteral("INSERT INTO setup (Userid, name, address) VALUES (?, ?, ?)"),
                    {QString::fromUtf8(account), QStringLiteral("Name of ") + QString::fromUtf8(account), QStringLiteral("1 Quay")});
@@ -99,10 +98,20 @@ ReportFixture::ReportFixture() : seller(book.db()), runner(book.context(), layou
                                   "VALUES (?,?,?,?,?,?,?,?,?)"),
                    {QString::fromUtf8(b.item), QString::fromUtf8(b.username), QString::fromUtf8(b.id), QString::fromUtf8(b.end),
                     b.price_cents * 100, b.completed, b.trans_comp, b.feedback, b.payment});
+}
+
+void register_fixture_layouts(reports::LayoutRegistry& layouts, QStringList& printed)
+{
     for (const char* name : {"invoice", "maillabelreport", "contactsummary_1", "contactsummary_2", "auction_detail", "days_ended",
                              "sale2datesfull", "purch2datesfull", "purch2datessum", "profit100", "profit100combined", "feedback",
                              "feedback_bidder"})
-        layouts.add(QString::fromLatin1(name), [this] { return fixture_layout(printed); });
+        layouts.add(QString::fromLatin1(name), [&printed] { return fixture_layout(printed); });
+}
+
+ReportFixture::ReportFixture() : seller(book.db()), runner(book.context(), layouts, &seller)
+{
+    seed_report_book(book.db());
+    register_fixture_layouts(layouts, printed);
     book.context().selection.userid = QStringLiteral("tidewater");
     book.context().locale = QLocale(QLocale::English, QLocale::UnitedStates);
     book.clock.set(QDateTime(QDate(2026, 2, 28), QTime(10, 0)));

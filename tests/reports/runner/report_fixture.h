@@ -14,6 +14,11 @@ namespace gavelry::test {
 // A book with the account tidewater on two sites, a second account and
 // "shop'n'save", and one fixture layout registered under every layout name
 // that records the rows it prints.
+// The fixture rows of the accounts tidewater, other and shop'n'save.
+void seed_report_book(db::Database& db);
+// The fixture layout under every layout name; `printed` collects the rows read.
+void register_fixture_layouts(reports::LayoutRegistry& layouts, QStringList& printed);
+
 class ReportFixture {
 public:
     ReportFixture();
