@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,7 +81,8 @@ struct Section {
     // Group footer: the name of the group header it closes.
     QString group_header;
     std::optional<QColor> back_color;
-    std::vector<Control> controls;
+    // A deque, so a reference that add() gave stays good.
+    std::deque<Control> controls;
     // Runs each time the section is about to print, bound values in place;
     // it also runs for a hidden section.
     SectionHook on_format;
@@ -118,8 +120,8 @@ public:
     Section& add_group_header(const QString& name, const QString& column, Twips height);
     Section& add_group_footer(const QString& name, const QString& header, Twips height);
 
-    std::vector<Section>& sections() { return sections_; }
-    const std::vector<Section>& sections() const { return sections_; }
+    std::deque<Section>& sections() { return sections_; }
+    const std::deque<Section>& sections() const { return sections_; }
     // Throw std::invalid_argument for an unknown name.
     Section& section(const QString& name);
     Control& control(const QString& name);
@@ -145,7 +147,8 @@ public:
     void set_page_number(int n) { page_number_ = n; }
 
 private:
-    std::vector<Section> sections_;
+    // A deque, so a reference that add_section() gave stays good.
+    std::deque<Section> sections_;
     db::Record row_;
     int page_number_ = 0;
 };

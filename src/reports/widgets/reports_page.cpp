@@ -80,7 +80,7 @@ ReportsPage::ReportsPage(const QLocale& locale, QWidget* parent) : QWidget(paren
     ctTree = new QTreeWidget(this);
     ctTree->setObjectName(QStringLiteral("ctTree"));
     ctTree->setHeaderHidden(true);
-    ctTree->setFixedWidth(300);
+    ctTree->setFixedWidth(360);
     connect(ctTree, &QTreeWidget::itemClicked, this, [this] { emit entry_clicked(); });
     body->addWidget(ctTree);
     arv = new ReportViewer(this);

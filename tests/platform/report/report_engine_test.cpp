@@ -300,3 +300,23 @@ TEST_F(ReportFiles, UnwritablePathIsAnError)
 
 }
 }
+
+namespace gavelry::report {
+namespace {
+
+TEST(ReportLayout, SectionsAndControlsStayPutWhileALayoutIsBuilt)
+{
+    Report r;
+    Section& head = r.add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 300);
+    Control& first = head.add(label("first", "First", 0));
+    for (int i = 0; i < 40; ++i) {
+        r.add_section(SectionKind::Detail, QStringLiteral("d%1").arg(i), 100);
+        head.add(label(QStringLiteral("l%1").arg(i), "x", 100.0 * i));
+    }
+    first.text = QStringLiteral("Changed");
+    EXPECT_EQ(r.control(QStringLiteral("FIRST")).text, QStringLiteral("Changed"));
+    EXPECT_EQ(&r.section(QStringLiteral("pageheader")), &head);
+}
+
+}
+}
