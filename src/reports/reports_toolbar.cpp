@@ -30,22 +30,25 @@ ReportsToolbar::ReportsToolbar(core::AppContext& ctx, ReportRunner& runner, core
 {
 }
 
-std::optional<ReportRunResult> ReportsToolbar::save_report(const ReportPageInput& input)
+bool ReportsToolbar::request_export()
 {
     const std::optional<QString> path =
         files_.save_file({QStringLiteral("Report Save"), save_filter, ctx_.last_dialog_file, QStringLiteral("GYExport")});
     if (!path) {
         runner_.export_requested = false;
-        return std::nullopt;
+        return false;
     }
     const std::optional<ExportType> type = export_type_of(*path);
     // A name of no known type runs the report and writes nothing.
     runner_.export_requested = type.has_value();
     runner_.export_type = type.value_or(ExportType::Html);
     runner_.export_path = *path;
-    ReportRunResult result = runner_.select_report(input);
-    ctx_.last_dialog_file = *path;
-    return result;
+    return true;
+}
+
+void ReportsToolbar::export_run_done()
+{
+    ctx_.last_dialog_file = runner_.export_path;
 }
 
 bool ReportsToolbar::make_filter()

@@ -16,10 +16,12 @@ class ReportsToolbar {
 public:
     ReportsToolbar(core::AppContext& ctx, ReportRunner& runner, core::FileChooser& files);
 
-    // Asks for a file, then runs the selected entry with the export on. The
-    // file type follows the name's extension (.htm/.html, .xlsx, .txt, .pdf).
-    // nullopt when the dialog was cancelled.
-    std::optional<ReportRunResult> save_report(const ReportPageInput& input);
+    // Save Report, before the run: asks for the file and requests the export
+    // from the runner. The type follows the name's extension (.htm/.html,
+    // .xlsx, .txt, .pdf). False when the dialog was cancelled.
+    bool request_export();
+    // After the run: the next dialog starts at this file.
+    void export_run_done();
     // Points the seller list at the last report's rows; false when there are none.
     bool make_filter();
 

@@ -36,12 +36,12 @@ void ReportsWiring::ctToolBar6_Click(int button)
     case 1:
         page_->show_hide_reports();
         break;
-    case 2: {
-        const ui::BusyCursor busy;
-        if (const auto result = toolbar_.save_report(page_->input()))
-            page_->apply(*result);
+    case 2:
+        if (toolbar_.request_export()) {
+            select_report();
+            toolbar_.export_run_done();
+        }
         break;
-    }
     case 3:
         if (toolbar_.make_filter())
             window_.set_current_page(mainwindow::list_page);

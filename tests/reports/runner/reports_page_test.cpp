@@ -8,6 +8,7 @@
 #include "support/scripted_file_chooser.h"
 #include "views/auction_views.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -135,6 +136,37 @@ TEST_F(ReportsPageTest, SaveOnAHeadingWritesNothingNowOrAfterTheNextClick)
     EXPECT_FALSE(QFile::exists(book.folder() + QStringLiteral("/q2.txt")));
 }
 
+TEST_F(ReportsPageTest, RefusedMarginKeepsTheShownReportAndThePointer)
+{
+    page().ctNEdit1[0]->setText(QStringLiteral("0.75"));
+    click_entry(16);
+    const auto shown = page().arv->pages();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->page.left_margin, 1080);
+    page().ctNEdit1[0]->setText(QStringLiteral("abc"));
+    click_entry(17);
+    EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("Invalid page margin"));
+    EXPECT_EQ(page().arv->pages(), shown);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ReportsPageTest, FailedRunShowsReportErrorAndRestoresThePointer)
+{
+    layouts = LayoutRegistry();
+    click_entry(16);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Report Error"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ReportsPageTest, CancelledSaveWritesNothingLater)
+{
+    click_entry(4);
+    button(2);  // no answer queued: cancelled
+    EXPECT_FALSE(wiring->runner().export_requested);
+    EXPECT_TRUE(ctx().last_dialog_file.isEmpty());
+}
+
 TEST_F(ReportsPageTest, MakeFilterShowsTheReportsRowsUntilTheNextQuery)
 {
     window.set_current_page(mainwindow::reports_page);
@@ -151,6 +183,27 @@ TEST_F(ReportsPageTest, MakeFilterShowsTheReportsRowsUntilTheNextQuery)
     button(3);
     EXPECT_EQ(window.current_page(), mainwindow::reports_page);
     EXPECT_EQ(seller_list_items(), before);
+}
+
+}
+}
+
+#include "platform/ui/file_chooser_dialog.h"
+#include "reports/reports_toolbar.h"
+
+namespace gavelry::reports {
+namespace {
+
+TEST(ReportSaveNames, TypeFollowsTheNameOrTheChosenFilter)
+{
+    EXPECT_EQ(ui::with_filter_suffix(QStringLiteral("/t/q1"), QStringLiteral("Excel Files (*.xlsx)")), QStringLiteral("/t/q1.xlsx"));
+    EXPECT_EQ(ui::with_filter_suffix(QStringLiteral("/t/q1"), QStringLiteral("HTML Files (*.html *.htm)")), QStringLiteral("/t/q1.html"));
+    EXPECT_EQ(ui::with_filter_suffix(QStringLiteral("/t/q1.htm"), QStringLiteral("Excel Files (*.xlsx)")), QStringLiteral("/t/q1.htm"));
+    EXPECT_EQ(export_type_of(QStringLiteral("/t/q1.HTM")), std::optional(ExportType::Html));
+    EXPECT_EQ(export_type_of(QStringLiteral("/t/q1.xlsx")), std::optional(ExportType::Excel));
+    EXPECT_EQ(export_type_of(QStringLiteral("/t/q1.txt")), std::optional(ExportType::Text));
+    EXPECT_EQ(export_type_of(QStringLiteral("/t/q1.pdf")), std::optional(ExportType::Pdf));
+    EXPECT_EQ(export_type_of(QStringLiteral("/t/q1.doc")), std::nullopt);
 }
 
 }
