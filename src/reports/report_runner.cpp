@@ -21,21 +21,21 @@ ReportRunner::ReportRunner(core::AppContext& ctx, const LayoutRegistry& layouts,
 {
 }
 
-std::optional<QDate> ReportRunner::read_date(const QString& text, const QLocale& locale)
+std::optional<QDate> ReportRunner::read_date(const QString& text, const QString& short_date_pattern)
 {
     const QRegularExpression shape(QStringLiteral("^\\s*(\\d{1,4})[/.\\-](\\d{1,2})[/.\\-](\\d{2,4})\\s*$"));
     const QRegularExpressionMatch m = shape.match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    const QString pattern = locale.dateFormat(QLocale::ShortFormat);
     const int a = m.captured(1).toInt(), b = m.captured(2).toInt();
     int year = m.captured(3).toInt();
+    // Two-digit years as the regional settings read them: 00-29 this century.
     if (m.captured(3).size() == 2)
-        year += 2000;
+        year += year < 30 ? 2000 : 1900;
     QDate d;
     if (m.captured(1).size() == 4)
         d = QDate(a, b, m.captured(3).toInt());
-    else if (pattern.startsWith(u'd', Qt::CaseInsensitive))
+    else if (short_date_pattern.startsWith(u'd', Qt::CaseInsensitive))
         d = QDate(year, b, a);
     else
         d = QDate(year, a, b);
@@ -99,8 +99,10 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
         return {};
     }
     if (entry.uses_period) {
-        const auto start = read_date(input.period_start, ctx_.locale);
-        const auto end = read_date(input.period_end, ctx_.locale);
+        // Day first exactly where the page proposes its dates day first.
+        const QString& pattern = ctx_.locale_strings.locale_short_date_format;
+        const auto start = read_date(input.period_start, pattern);
+        const auto end = read_date(input.period_end, pattern);
         if (!start || !end) {
             ctx_.status_bar.show_status(QStringLiteral("Invalid date"));
             return {};

@@ -173,6 +173,7 @@ TEST(ReportRunnerPeriod, ReadsDayFirstUnderEnGbAndTakesTheWholeLastDay)
 {
     ReportFixture f;
     f.book.context().locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    f.book.context().locale_strings = core::read_locale_strings(f.book.context().locale);
     f.start_text = QStringLiteral("14/02/2026");
     f.end_text = QStringLiteral("28/02/2026");
     ASSERT_TRUE(f.run(4).pages);
@@ -184,6 +185,7 @@ TEST(ReportRunnerPeriod, ImpossibleDateRunsNothing)
 {
     ReportFixture f;
     f.book.context().locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    f.book.context().locale_strings = core::read_locale_strings(f.book.context().locale);
     f.start_text = QStringLiteral("31/02/2026");
     const ReportRunResult r = f.run(4);
     EXPECT_EQ(f.book.status_bar.status(), QStringLiteral("Invalid date"));
