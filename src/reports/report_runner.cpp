@@ -6,6 +6,8 @@
 #include "platform/report/paginator.h"
 #include "platform/report/report_exporters.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <cmath>
 #include <exception>
@@ -14,6 +16,23 @@ namespace gavelry::reports {
 
 namespace {
 const QString no_bids = QStringLiteral("No Bids");
+
+// The hourglass while a report is prepared; gone before any message box.
+class WaitPointer {
+public:
+    WaitPointer()
+    {
+        if (qGuiApp)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitPointer()
+    {
+        if (qGuiApp)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
 }
 
 ReportRunner::ReportRunner(core::AppContext& ctx, const LayoutRegistry& layouts, db::DataControl* seller)
@@ -75,13 +94,17 @@ ReportRunResult ReportRunner::select_report(const ReportPageInput& input)
     if (entry)
         result.date_frame = entry->date_frame;
     if (entry && !entry->layout.isEmpty()) {
+        std::optional<QString> failure;
         try {
+            const WaitPointer wait;
             const ReportRunResult built = run(input, *entry);
             result.pages = built.pages;
             result.layout = built.layout;
         } catch (const std::exception& e) {
-            ctx_.prompter.critical(QString::fromUtf8(e.what()), QStringLiteral("Report Error"));
+            failure = QString::fromUtf8(e.what());
         }
+        if (failure)
+            ctx_.prompter.critical(*failure, QStringLiteral("Report Error"));
     } else if (entry && !entry->status_text.isEmpty()) {
         ctx_.status_bar.show_status(entry->status_text);
     }

@@ -2,7 +2,6 @@
 
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
-#include "platform/ui/busy_cursor.h"
 #include "reports/widgets/reports_page.h"
 #include "views/auction_views.h"
 
@@ -26,7 +25,6 @@ ReportsWiring::~ReportsWiring() = default;
 
 void ReportsWiring::select_report()
 {
-    const ui::BusyCursor busy;
     page_->apply(runner_.select_report(page_->input()));
 }
 
