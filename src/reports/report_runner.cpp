@@ -158,6 +158,10 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     layout->page.right_margin = margins[1];
     layout->page.top_margin = margins[2];
     layout->page.bottom_margin = margins[3];
+    // The sales and purchase page headers print the period as the user typed it.
+    layout->parameters.insert(QStringLiteral("period_start"), input.period_start);
+    layout->parameters.insert(QStringLiteral("period_end"), input.period_end);
+    layout->parameters.insert(QStringLiteral("account"), values.account);
     for (const Adjustment& a : entry.adjustments)
         a.apply(*layout);
     const ReportQuery query = entry.query(values, ctx_.db_main);
