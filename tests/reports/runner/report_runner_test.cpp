@@ -90,15 +90,24 @@ class CatalogueRows : public ::testing::TestWithParam<RowsCase> {};
 TEST_P(CatalogueRows, SelectTheRowsOfTheFixtureBook)
 {
     const RowsCase& c = GetParam();
-    ReportFixture f;
-    const ReportRunResult r = f.run(c.node);
-    ASSERT_TRUE(r.pages) << f.book.prompter.shown.size();
-    EXPECT_EQ(sorted(f.printed), sorted(c.printed));
-    if (c.records) {
-        ASSERT_TRUE(f.runner.report_records_sql);
-        EXPECT_EQ(sorted(items_of(f.book.db(), *f.runner.report_records_sql)), sorted(*c.records));
-    } else {
-        EXPECT_FALSE(f.runner.report_records_sql);
+    for (const bool day_first : {false, true}) {
+        SCOPED_TRACE(day_first ? "en_GB" : "en_US");
+        ReportFixture f;
+        if (day_first) {
+            f.book.context().locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+            f.book.context().locale_strings = core::read_locale_strings(f.book.context().locale);
+            f.start_text = QStringLiteral("14/02/2026");
+            f.end_text = QStringLiteral("28/02/2026");
+        }
+        const ReportRunResult r = f.run(c.node);
+        ASSERT_TRUE(r.pages) << f.book.prompter.shown.size();
+        EXPECT_EQ(sorted(f.printed), sorted(c.printed));
+        if (c.records) {
+            ASSERT_TRUE(f.runner.report_records_sql);
+            EXPECT_EQ(sorted(items_of(f.book.db(), *f.runner.report_records_sql)), sorted(*c.records));
+        } else {
+            EXPECT_FALSE(f.runner.report_records_sql);
+        }
     }
 }
 
