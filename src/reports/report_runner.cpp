@@ -146,7 +146,9 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
 
     // The invoice lists the rows stamped today, so the stamp reaches the book first.
     if (entry.stamps_status_date && seller_ && seller_->has_current()) {
-        seller_->update_current({{QStringLiteral("Status_date"), values.today.toString(Qt::ISODate)}});
+        // With the row's other pending edits, as a save of the bound boxes would.
+        seller_->set_value(QStringLiteral("Status_date"), values.today.toString(Qt::ISODate));
+        seller_->save();
         if (ctx_.views)
             ctx_.views->current_row_written(core::ViewTable::seller);
     }

@@ -137,8 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReportRunner, InvoiceStampsTheCurrentRowInTheBookFirst)
 {
     ReportFixture f;
+    f.seller.set_value(QStringLiteral("Comments"), QStringLiteral("typed before printing"));
     f.run(2);
     EXPECT_EQ(f.book.db().scalar(QStringLiteral("SELECT Status_date FROM seller WHERE item = 'T1'")).toString(), QStringLiteral("2026-02-28"));
+    EXPECT_EQ(f.book.db().scalar(QStringLiteral("SELECT Comments FROM seller WHERE item = 'T1'")).toString(), QStringLiteral("typed before printing"));
+    EXPECT_FALSE(f.seller.dirty());
     EXPECT_EQ(f.book.status_bar.status(), QStringLiteral("Print Invoice"));
 }
 
