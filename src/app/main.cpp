@@ -18,8 +18,11 @@
 #include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
 #include "navigation/navigation_wiring.h"
+#include "platform/ui/file_chooser_dialog.h"
 #include "platform/ui/message_box_prompter.h"
 #include "reports/charges/widgets/charges_wiring.h"
+#include "reports/layout_registry.h"
+#include "reports/widgets/reports_wiring.h"
 #include "setup/accounts_wiring.h"
 
 #include <QApplication>
@@ -56,6 +59,10 @@ int main(int argc, char* argv[])
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
     mail::FeedbackWiring feedback(*context, window);
     charges::ChargesWiring charges(*context, window);
+    // The report layouts register here by name.
+    reports::LayoutRegistry report_layouts;
+    ui::FileChooserDialog report_files(&window);
+    new reports::ReportsWiring(*context, window, report_layouts, report_files);
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());
     app::FtpCommands ftp(*context, window, accounts);
     ftp.serve_picture_toolbar(pictures);
