@@ -16,6 +16,7 @@
 #include "platform/ui/message_box_prompter.h"
 #include "reports/charges/widgets/charges_wiring.h"
 #include "reports/layout_registry.h"
+#include "reports/layouts/report_layouts.h"
 #include "reports/widgets/reports_wiring.h"
 #include "setup/accounts_wiring.h"
 
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
     charges::ChargesWiring charges(*context, window);
     // The report layouts register here by name.
     reports::LayoutRegistry report_layouts;
+    reports::register_report_layouts(report_layouts, [&context] { return context->clock.now().date(); });
     ui::FileChooserDialog report_files(&window);
     new reports::ReportsWiring(*context, window, report_layouts, report_files);
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());

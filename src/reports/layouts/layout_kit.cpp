@@ -1,0 +1,40 @@
+#include "reports/layouts/layout_kit.h"
+
+#include "platform/report/value_format.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace gavelry::reports::kit {
+
+void mark_zero(report::Control& c)
+{
+    const auto m = report::as_money(c.value);
+    const bool zero = m ? m->is_zero() : (c.value.isValid() && !c.value.isNull() && c.value.toDouble() == 0);
+    c.fore_color = zero ? QColor(Qt::red) : QColor(Qt::black);
+}
+
+void set_average(report::Control& target, const report::Control& sum, const report::Control& count)
+{
+    const qint64 n = count.value.toLongLong();
+    if (n == 0) {
+        target.set_text(QStringLiteral("N/A"));
+        return;
+    }
+    const core::Money total = report::as_money(sum.value).value_or(core::Money());
+    target.set_value(report::money_value(core::Money::from_units(std::llround(double(total.units()) / double(n)))));
+}
+
+QString medium_date(const QString& text, const QLocale& locale)
+{
+    QDate d = locale.toDate(text, QLocale::ShortFormat);
+    if (!d.isValid())
+        d = QDate::fromString(text, Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(text, QStringLiteral("M/d/yyyy"));
+    if (!d.isValid())
+        return text;
+    return locale.toString(d, QStringLiteral("dd-MMM-yy"));
+}
+
+}

@@ -1,0 +1,155 @@
+#include "reports/layouts/sales_layouts.h"
+
+#include "platform/report/value_format.h"
+#include "reports/layouts/layout_kit.h"
+#include "reports/layouts/profit_figures.h"
+
+namespace gavelry::reports {
+
+using namespace report;
+using namespace kit;
+using core::Money;
+
+namespace {
+
+struct RunningTotals {
+    Money fees, cost, profit;
+};
+
+QVariant maybe(const std::optional<Money>& m) { return m ? money_value(*m) : QVariant(); }
+
+}
+
+std::unique_ptr<Report> make_sale2datesfull()
+{
+    auto r = std::make_unique<Report>();
+    r->page.orientation = Orientation::Landscape;
+    auto totals = std::make_shared<RunningTotals>();
+    const Font b8 = pt(8, true), f8 = pt(8);
+    const Align right = Align::Right, centre = Align::Center;
+    const QColor white = Qt::white;
+
+    Section& rh = r->add_section(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 705);
+    rh.add(label(QStringLiteral("lblReportTitle"), QStringLiteral("Sales Report for Period"), 4320, 0, 7200, 576,
+                 pt(20, true, QStringLiteral("Times New Roman")), centre));
+    rh.add(line(QStringLiteral("Line1"), 96, 672, 14880, 672));
+
+    Section& ph = r->add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 1575);
+    ph.add(label(QStringLiteral("lblSeller_username"), QStringLiteral("Report for Userid:"), 96, 0, 2016, 288, pt(10, true)));
+    ph.add(field(QStringLiteral("txtSeller_username"), QStringLiteral("username"), 2208, 0, 1632, 288, {}, pt(10)));
+    ph.add(label(QStringLiteral("Label14"), QStringLiteral("Between"), 5184, 0, 864, 288));
+    ph.add(label(QStringLiteral("date1"), {}, 6240, 0, 1248, 288, pt(10, true)));
+    ph.add(label(QStringLiteral("Label15"), QStringLiteral("and"), 7680, 0, 480, 288));
+    ph.add(label(QStringLiteral("date2"), {}, 8448, 0, 1248, 288, pt(10, true)));
+    // Open at the bottom: three sides each.
+    for (auto [name, x1, y1, x2] : {std::tuple{QStringLiteral("Costs"), 5154.0, 768.0, 11202.0},
+                                    std::tuple{QStringLiteral("Buyer"), 11325.0, 765.0, 13941.0}}) {
+        ph.add(line(name + QStringLiteral("Top"), x1, y1, x2, y1));
+        ph.add(line(name + QStringLiteral("Left"), x1, y1, x1, 1536));
+        ph.add(line(name + QStringLiteral("Right"), x2, y1, x2, 1536));
+    }
+    ph.add(label(QStringLiteral("Label19"), QStringLiteral("Cost of Purchases"), 7428, 384, 1824, 288, pt(10, true)));
+    ph.add(label(QStringLiteral("Label24"), QStringLiteral("Buyer Costs"), 11826, 384, 1632, 288, pt(10, true), centre));
+    ph.add(label(QStringLiteral("Label1"), QStringLiteral("Item"), 0, 1152, 672, 288, b8));
+    ph.add(label(QStringLiteral("Label2"), QStringLiteral("Title"), 1248, 1152, 672, 288, b8));
+    ph.add(label(QStringLiteral("Label4"), QStringLiteral("End"), 4482, 1152, 672, 288, b8));
+    ph.add(label(QStringLiteral("Label5"), QStringLiteral("Cost Price"), 5220, 960, 570, 480, b8, right));
+    ph.add(label(QStringLiteral("Label6"), QStringLiteral("Shipping"), 5916, 1152, 828, 288, b8, right));
+    ph.add(label(QStringLiteral("Label18"), QStringLiteral("Insure."), 6855, 1155, 765, 285, b8, right));
+    ph.add(label(QStringLiteral("Label20"), QStringLiteral("Other Costs"), 7926, 960, 642, 480, b8, right));
+    ph.add(label(QStringLiteral("Label8"), QStringLiteral("Fees"), 8745, 1155, 480, 285, b8, right));
+    ph.add(label(QStringLiteral("Label17"), QStringLiteral("Tax"), 9510, 1152, 480, 288, b8, right));
+    ph.add(label(QStringLiteral("Label7"), QStringLiteral("Sub Total"), 10260, 1155, 870, 285, b8, centre));
+    ph.add(label(QStringLiteral("Label9"), QStringLiteral("Final Price"), 11373, 960, 576, 480, pt(9, true), right));
+    ph.add(label(QStringLiteral("Label21"), QStringLiteral("Shipping"), 12000, 1152, 768, 288, b8, right));
+    ph.add(label(QStringLiteral("Label22"), QStringLiteral("Insure."), 12708, 1152, 672, 288, b8, right));
+    ph.add(label(QStringLiteral("Label23"), QStringLiteral("Tax"), 13467, 1152, 384, 288, b8, right));
+    ph.add(label(QStringLiteral("Label11"), QStringLiteral("Profit"), 13971, 1167, 576, 288, pt(9, true), right));
+    ph.on_format = [](Report& rep) {
+        for (const char* name : {"date1", "date2"}) {
+            Control& c = rep.control(QString::fromLatin1(name));
+            c.set_text(medium_date(c.text, rep.locale));
+        }
+    };
+
+    Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 315);
+    d.add(field(QStringLiteral("txtSeller_Item"), QStringLiteral("Item"), 0, 0, 1056, 288, {}, f8));
+    d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1050, 0, 3150, 285, {}, f8));
+    d.add(field(QStringLiteral("txtSeller_End"), QStringLiteral("End"), 4245, 0, 840, 285, QStringLiteral("d-mmm-yy"), f8, right));
+    const QString dollars = QStringLiteral("$###,##0.00"), currency = QStringLiteral("currency");
+    d.add(money(QStringLiteral("txtSeller_Cost"), QStringLiteral("Cost"), 5040, 0, 750, 285, dollars, f8));
+    d.add(money(QStringLiteral("txtactual_Seller_Ship_cost"), QStringLiteral("actual_ship_cost"), 5880, 0, 855, 285, dollars, f8));
+    d.add(money(QStringLiteral("txtactual_insure_cost"), QStringLiteral("actual_insure_cost"), 6795, 0, 825, 285, currency, f8));
+    d.add(money(QStringLiteral("txtactual_other_cost"), QStringLiteral("actual_other_cost"), 7725, 0, 810, 285, currency, f8));
+    d.add(money(QStringLiteral("txttotalfees"), {}, 8595, 0, 630, 285, currency, f8));
+    d.add(money(QStringLiteral("txt_tax"), QStringLiteral("actual_total_tax"), 9285, 0, 705, 285, currency, f8));
+    d.add(money(QStringLiteral("cost_shipping_fees"), {}, 10035, 0, 1056, 285, currency, f8)).back_color = white;
+    d.add(money(QStringLiteral("txtPrice"), QStringLiteral("Price"), 11100, 15, 885, 285, currency, f8)).back_color = white;
+    d.add(money(QStringLiteral("txtSeller_Ship_cost"), QStringLiteral("ship_cost"), 12000, 0, 765, 285, currency, f8));
+    d.add(money(QStringLiteral("txtinsure_cost"), QStringLiteral("insure_cost"), 12774, 0, 576, 288, currency, f8));
+    d.add(money(QStringLiteral("txtseller_tax"), QStringLiteral("total_tax"), 13380, 0, 480, 285, currency, f8));
+    d.add(money(QStringLiteral("profit"), {}, 13845, 0, 795, 285, currency, f8)).back_color = white;
+    for (const QString& fee : fee_fields()) {
+        const bool lower = fee == u"fee_bin" || fee == u"fee_scheduled" || fee == u"fee_Listing_Designer";
+        d.add(money((lower ? QStringLiteral("txtseller_") : QStringLiteral("txtSeller_")) + fee, fee, 0, 0, 0, 0, dollars))
+            .visible = false;
+    }
+    d.on_format = [totals](Report& rep) {
+        const ProfitFigures f = profit_figures(ProfitInputs::of_sale(rep.row()));
+        rep.control(QStringLiteral("txttotalfees")).set_value(money_value(f.fee_total));
+        for (const char* name : {"txtactual_Seller_Ship_cost", "txtactual_insure_cost", "txtactual_other_cost", "txt_tax"}) {
+            Control& c = rep.control(QString::fromLatin1(name));
+            if (c.value.isNull() || !c.value.isValid())
+                c.set_value(money_value(Money()));
+        }
+        rep.control(QStringLiteral("cost_shipping_fees")).set_value(maybe(f.cost_shipping));
+        rep.control(QStringLiteral("profit")).set_value(maybe(f.profit));
+        totals->fees = totals->fees + f.fee_total;
+        if (f.cost_shipping)
+            totals->cost = totals->cost + *f.cost_shipping;
+        if (f.profit)
+            totals->profit = totals->profit + *f.profit;
+        for (const char* name : {"txtSeller_Cost", "txtactual_Seller_Ship_cost", "txtSeller_Ship_cost"})
+            mark_zero(rep.control(QString::fromLatin1(name)));
+    };
+
+    r->add_section(SectionKind::PageFooter, QStringLiteral("PageFooter"), 0);
+
+    Section& rf = r->add_section(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1440);
+    rf.add(summed(field(QStringLiteral("items_sold"), QStringLiteral("Item"), 0, 96, 768, 288, {}, pt(10, true)), Summary::Count));
+    rf.add(label(QStringLiteral("Label16"), QStringLiteral("Items Sold"), 864, 96, 1344, 288, pt(10, true)));
+    rf.add(label(QStringLiteral("Label12"), QStringLiteral("Totals"), 3300, 96, 768, 288, b8));
+    auto total = [&rf, &b8](const QString& name, const QString& binding, Twips l, Twips t, Twips w, Twips h) -> Control& {
+        Control c = money(name, binding, l, t, w, h, QStringLiteral("currency"), b8);
+        if (!binding.isEmpty())
+            c.summary = Summary::Sum;
+        return rf.add(std::move(c));
+    };
+    total(QStringLiteral("cost_total"), QStringLiteral("Cost"), 4830, 90, 960, 285);
+    total(QStringLiteral("total_actual_shiip_cost"), QStringLiteral("actual_ship_cost"), 5856, 96, 885, 288);
+    total(QStringLiteral("total_Insurance"), QStringLiteral("actual_insure_cost"), 6750, 90, 870, 285);
+    total(QStringLiteral("total_other_cost"), QStringLiteral("actual_other_cost"), 7620, 90, 915, 285);
+    total(QStringLiteral("fees_total"), {}, 8490, 90, 735, 285);
+    total(QStringLiteral("actual_total_tax"), QStringLiteral("actual_total_tax"), 9210, 90, 780, 285);
+    total(QStringLiteral("fees_total_all"), {}, 10041, 96, 1056, 288).back_color = white;
+    total(QStringLiteral("price_total"), QStringLiteral("Price"), 11115, 90, 870, 285).back_color = white;
+    total(QStringLiteral("shipping_total"), QStringLiteral("Ship_cost"), 12000, 96, 768, 288);
+    total(QStringLiteral("total_insure_cost"), QStringLiteral("insure_cost"), 12780, 90, 570, 300);
+    total(QStringLiteral("total_tax"), QStringLiteral("total_tax"), 13380, 90, 576, 300).back_color = white;
+    total(QStringLiteral("total_profit"), {}, 13965, 90, 669, 285).back_color = white;
+    rf.add(label(QStringLiteral("Label25"), QStringLiteral("Average Final Price"), 9360, 540, 1536, 288, b8));
+    total(QStringLiteral("average_price"), {}, 11115, 540, 870, 285).back_color = white;
+    rf.add(label(QStringLiteral("Label13"), QStringLiteral("Values in RED indicate that you may not have entered a value for this field."),
+                 96, 846, 7008, 288));
+    rf.on_format = [totals](Report& rep) {
+        rep.control(QStringLiteral("fees_total")).set_value(money_value(totals->fees));
+        rep.control(QStringLiteral("fees_total_all")).set_value(money_value(totals->cost));
+        rep.control(QStringLiteral("total_profit")).set_value(money_value(totals->profit));
+        set_average(rep.control(QStringLiteral("average_price")), rep.control(QStringLiteral("price_total")),
+                    rep.control(QStringLiteral("items_sold")));
+    };
+    r->on_report_start = [totals](Report&) { *totals = RunningTotals(); };
+    return r;
+}
+
+}

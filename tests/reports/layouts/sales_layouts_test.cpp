@@ -1,0 +1,115 @@
+#include "../runner/report_fixture.h"
+#include "reports/layouts/report_layouts.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
+
+namespace gavelry::reports {
+namespace {
+
+using report::DisplayItem;
+using report::DisplayList;
+
+// Each printed section instance as one line: its texts left to right, joined by " | ".
+QStringList lines_of(const DisplayList& list)
+{
+    QStringList out;
+    for (const report::DisplayPage& page : list.pages) {
+        std::map<int, std::vector<const DisplayItem*>> bands;
+        for (const DisplayItem& item : page.items)
+            if (item.kind == report::ItemKind::Text && !item.text.isEmpty())
+                bands[item.band].push_back(&item);
+        for (auto& [band, items] : bands) {
+            std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) {
+                return qAbs(a->rect.top() - b->rect.top()) > 100 ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
+            });
+            QStringList texts;
+            for (const DisplayItem* item : items)
+                texts << item->text;
+            out << texts.join(QStringLiteral(" | "));
+        }
+    }
+    return out;
+}
+
+// The text item of the line holding `row_text`, in the column starting at `left` twips.
+const DisplayItem* cell(const DisplayList& list, const QString& row_text, double left)
+{
+    for (const report::DisplayPage& page : list.pages)
+        for (const DisplayItem& anchor : page.items)
+            if (anchor.text == row_text)
+                for (const DisplayItem& item : page.items)
+                    if (item.kind == report::ItemKind::Text && item.band == anchor.band
+                        && qAbs(item.rect.left() - (list.page.left_margin + left)) < 0.5)
+                        return &item;
+    return nullptr;
+}
+
+class SalesLayouts : public ::testing::Test {
+protected:
+    SalesLayouts()
+    {
+        register_report_layouts(f.layouts, [this] { return f.book.clock.now().date(); });
+        f.start_text = QStringLiteral("01/01/2026");
+        f.end_text = QStringLiteral("01/31/2026");
+    }
+    void add_sale(const QVariantList& values)
+    {
+        f.book.db().execute(QStringLiteral(
+                                "INSERT INTO seller (item, username, Title, \"End\", Price, Ship_cost, insure_cost, total_tax, Cost, "
+                                "actual_ship_cost, actual_insure_cost, actual_other_cost, actual_total_tax, fee_insertion, "
+                                "fee_featured_plus, fee_bold, fee_final_value, fee_credit_insertion, Completed, Reserve_met) "
+                                "VALUES (?,'tidewater',?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                            values);
+    }
+    static QVariant c(double amount) { return QVariant(qint64(amount * 10000 + (amount < 0 ? -0.5 : 0.5))); }
+    test::ReportFixture f;
+};
+
+TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
+{
+    const QVariant null;
+    add_sale({QStringLiteral("7711201"), QStringLiteral("Oak jewellery box"), QStringLiteral("2026-01-10 12:00:00"), c(120), c(12), c(2),
+              c(7.20), c(45), c(9.50), c(2), c(3.60), c(2.70), c(0.60), c(1.95), c(1), c(10.20), c(-0.60)});
+    add_sale({QStringLiteral("7711388"), QStringLiteral("Pine shelf"), QStringLiteral("2026-01-20 12:00:00"), c(30), c(0), null, null,
+              null, c(0), null, null, null, c(0.35), null, null, null, null});
+    const ReportRunResult r = f.run(4);
+    ASSERT_TRUE(r.pages);
+    const DisplayList& list = *r.pages;
+    const QStringList lines = lines_of(list);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Sales Report for Period"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Report for Userid: | tidewater | Between | 01-Jan-26 | and | 31-Jan-26")).size() == 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("7711201 | Oak jewellery box | 10-Jan-26 | $45.00 | $9.50 | $2.00 | $3.60 | $13.15 | $2.70 | "
+                                              "$75.95 | $120.00 | $12.00 | $2.00 | $7.20 | $65.25")))
+        << lines.join(u'\n').toStdString();
+    // The cost is blank, so are the sub total and the profit; the defaulted costs show 0.
+    EXPECT_TRUE(lines.contains(QStringLiteral("7711388 | Pine shelf | 20-Jan-26 | $0.00 | $0.00 | $0.00 | $0.35 | $0.00 | $30.00 | $0.00")))
+        << lines.join(u'\n').toStdString();
+    ASSERT_NE(cell(list, QStringLiteral("Pine shelf"), 5880), nullptr);
+    EXPECT_EQ(cell(list, QStringLiteral("Pine shelf"), 5880)->color, QColor(Qt::red));
+    EXPECT_EQ(cell(list, QStringLiteral("Pine shelf"), 12000)->color, QColor(Qt::red));
+    EXPECT_EQ(cell(list, QStringLiteral("Oak jewellery box"), 5040)->color, QColor(Qt::black));
+    EXPECT_EQ(cell(list, QStringLiteral("Oak jewellery box"), 12000)->color, QColor(Qt::black));
+    EXPECT_TRUE(cell(list, QStringLiteral("Pine shelf"), 10035)->text.isEmpty());
+    EXPECT_TRUE(cell(list, QStringLiteral("Pine shelf"), 13845)->text.isEmpty());
+    EXPECT_TRUE(lines.contains(QStringLiteral("2 | Items Sold | Totals | $45.00 | $9.50 | $2.00 | $3.60 | $13.50 | $2.70 | $75.95 | "
+                                              "$150.00 | $12.00 | $2.00 | $7.20 | $65.25 | Average Final Price | $75.00 | "
+                                              "Values in RED indicate that you may not have entered a value for this field.")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(list.page.orientation, report::Orientation::Landscape);
+}
+
+TEST_F(SalesLayouts, AverageOfNoSalesIsNA)
+{
+    const ReportRunResult r = f.run(4);
+    ASSERT_TRUE(r.pages);
+    const QStringList lines = lines_of(*r.pages);
+    EXPECT_TRUE(lines.filter(QStringLiteral("0 | Items Sold | Totals | $0.00 | $0.00 | $0.00 | $0.00 | $0.00 | $0.00 | $0.00 | $0.00 | "
+                                            "$0.00 | $0.00 | $0.00 | $0.00 | Average Final Price | N/A")).size() == 1)
+        << lines.join(u'\n').toStdString();
+}
+
+}
+}
