@@ -13,8 +13,8 @@ std::unique_ptr<Report> make_invoice(const QDate& today)
     auto r = std::make_unique<Report>();
     r->page.left_margin = 700;
     Section& rh = r->add_section(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 750);
-    rh.add(field(QStringLiteral("lblReportTitle"), {}, 75, 90, 3744, 285, {}, pt(14))).text =
-        QStringLiteral("Auction Invoice from user id:");
+    // A field without a binding in the design: a fixed text the callers reword.
+    rh.add(label(QStringLiteral("lblReportTitle"), QStringLiteral("Auction Invoice from user id:"), 75, 90, 3744, 285, pt(14)));
     rh.add(field(QStringLiteral("txtUserid"), QStringLiteral("Userid"), 3960, 90, 2880, 285, {}, pt(14)));
     for (int i = 0; i < 4; ++i)
         rh.add(line(QStringLiteral("Line%1").arg(i + 1), 0, 450 + i, 9360, 450 + i));

@@ -1,50 +1,15 @@
 #include "../runner/report_fixture.h"
+#include "layout_lines.h"
 #include "reports/layouts/report_layouts.h"
 
 #include <gtest/gtest.h>
-#include <algorithm>
-#include <map>
 
 namespace gavelry::reports {
 namespace {
 
-using report::DisplayItem;
 using report::DisplayList;
-
-// Each printed section instance as one line: its texts left to right, joined by " | ".
-QStringList lines_of(const DisplayList& list)
-{
-    QStringList out;
-    for (const report::DisplayPage& page : list.pages) {
-        std::map<int, std::vector<const DisplayItem*>> bands;
-        for (const DisplayItem& item : page.items)
-            if (item.kind == report::ItemKind::Text && !item.text.isEmpty())
-                bands[item.band].push_back(&item);
-        for (auto& [band, items] : bands) {
-            std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) {
-                return qAbs(a->rect.top() - b->rect.top()) > 100 ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
-            });
-            QStringList texts;
-            for (const DisplayItem* item : items)
-                texts << item->text;
-            out << texts.join(QStringLiteral(" | "));
-        }
-    }
-    return out;
-}
-
-// The text item of the line holding `row_text`, in the column starting at `left` twips.
-const DisplayItem* cell(const DisplayList& list, const QString& row_text, double left)
-{
-    for (const report::DisplayPage& page : list.pages)
-        for (const DisplayItem& anchor : page.items)
-            if (anchor.text == row_text)
-                for (const DisplayItem& item : page.items)
-                    if (item.kind == report::ItemKind::Text && item.band == anchor.band
-                        && qAbs(item.rect.left() - (list.page.left_margin + left)) < 0.5)
-                        return &item;
-    return nullptr;
-}
+using test::cell;
+using test::lines_of;
 
 class SalesLayouts : public ::testing::Test {
 protected:
