@@ -7,6 +7,13 @@
 
 namespace gavelry::reports::kit {
 
+void open_box(report::Section& s, const QString& name, report::Twips x1, report::Twips y1, report::Twips x2, report::Twips y2)
+{
+    s.add(line(name + QStringLiteral("Top"), x1, y1, x2, y1));
+    s.add(line(name + QStringLiteral("Left"), x1, y1, x1, y2));
+    s.add(line(name + QStringLiteral("Right"), x2, y1, x2, y2));
+}
+
 void mark_zero(report::Control& c)
 {
     const auto m = report::as_money(c.value);

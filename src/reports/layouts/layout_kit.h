@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 #include "platform/report/report_layout.h"
+#include "platform/report/value_format.h"
 
 #include <QString>
 
@@ -84,6 +85,13 @@ inline report::Control summed(report::Control c, report::Summary s = report::Sum
 
 // A yes/no value counts as True only when it is set and not 0.
 inline bool is_yes(const QVariant& v) { return v.isValid() && !v.isNull() && v.toLongLong() != 0; }
+
+// A box open at the bottom (three rules) around column captions.
+void open_box(report::Section& s, const QString& name, report::Twips x1, report::Twips y1, report::Twips x2, report::Twips y2);
+// The backgrounds the layouts name.
+inline const QColor grey{0xC0, 0xC0, 0xC0};
+inline const QColor light_grey{0xE0, 0xE0, 0xE0};
+inline QVariant maybe_money(const std::optional<core::Money>& m) { return m ? report::money_value(*m) : QVariant(); }
 
 // Red for an amount of 0, black otherwise and for a blank.
 void mark_zero(report::Control& c);

@@ -16,8 +16,6 @@ struct RunningTotals {
     Money fees, cost, profit;
 };
 
-QVariant maybe(const std::optional<Money>& m) { return m ? money_value(*m) : QVariant(); }
-
 }
 
 std::unique_ptr<Report> make_sale2datesfull()
@@ -41,13 +39,8 @@ std::unique_ptr<Report> make_sale2datesfull()
     ph.add(label(QStringLiteral("date1"), {}, 6240, 0, 1248, 288, pt(10, true)));
     ph.add(label(QStringLiteral("Label15"), QStringLiteral("and"), 7680, 0, 480, 288));
     ph.add(label(QStringLiteral("date2"), {}, 8448, 0, 1248, 288, pt(10, true)));
-    // Open at the bottom: three sides each.
-    for (auto [name, x1, y1, x2] : {std::tuple{QStringLiteral("Costs"), 5154.0, 768.0, 11202.0},
-                                    std::tuple{QStringLiteral("Buyer"), 11325.0, 765.0, 13941.0}}) {
-        ph.add(line(name + QStringLiteral("Top"), x1, y1, x2, y1));
-        ph.add(line(name + QStringLiteral("Left"), x1, y1, x1, 1536));
-        ph.add(line(name + QStringLiteral("Right"), x2, y1, x2, 1536));
-    }
+    open_box(ph, QStringLiteral("Costs"), 5154, 768, 11202, 1536);
+    open_box(ph, QStringLiteral("Buyer"), 11325, 765, 13941, 1536);
     ph.add(label(QStringLiteral("Label19"), QStringLiteral("Cost of Purchases"), 7428, 384, 1824, 288, pt(10, true)));
     ph.add(label(QStringLiteral("Label24"), QStringLiteral("Buyer Costs"), 11826, 384, 1632, 288, pt(10, true), centre));
     ph.add(label(QStringLiteral("Label1"), QStringLiteral("Item"), 0, 1152, 672, 288, b8));
@@ -102,8 +95,8 @@ std::unique_ptr<Report> make_sale2datesfull()
             if (c.value.isNull() || !c.value.isValid())
                 c.set_value(money_value(Money()));
         }
-        rep.control(QStringLiteral("cost_shipping_fees")).set_value(maybe(f.cost_shipping));
-        rep.control(QStringLiteral("profit")).set_value(maybe(f.profit));
+        rep.control(QStringLiteral("cost_shipping_fees")).set_value(maybe_money(f.cost_shipping));
+        rep.control(QStringLiteral("profit")).set_value(maybe_money(f.profit));
         totals->fees = totals->fees + f.fee_total;
         if (f.cost_shipping)
             totals->cost = totals->cost + *f.cost_shipping;
