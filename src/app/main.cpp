@@ -52,7 +52,7 @@ int main(int argc, char* argv[])
     charges::ChargesWiring charges(*context, window);
     // The report layouts register here by name.
     reports::LayoutRegistry report_layouts;
-    reports::register_report_layouts(report_layouts, [&context] { return context->clock.now().date(); });
+    reports::register_report_layouts(report_layouts, [&context] { return context->clock.now(); });
     ui::FileChooserDialog report_files(&window);
     new reports::ReportsWiring(*context, window, report_layouts, report_files);
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());

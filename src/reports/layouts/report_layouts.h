@@ -2,12 +2,12 @@
 
 #include "reports/layout_registry.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <functional>
 
 namespace gavelry::reports {
 
-// Registers every report layout by the name the catalogue uses; `today` dates the invoice.
-void register_report_layouts(LayoutRegistry& registry, std::function<QDate()> today);
+// Registers every report layout by the name the catalogue uses; `now` is the clock of the dated layouts.
+void register_report_layouts(LayoutRegistry& registry, std::function<QDateTime()> now);
 
 }

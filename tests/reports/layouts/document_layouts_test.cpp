@@ -13,7 +13,7 @@ using test::lines_of;
 
 class DocumentLayouts : public ::testing::Test {
 protected:
-    DocumentLayouts() { register_report_layouts(f.layouts, [this] { return f.book.clock.now().date(); }); }
+    DocumentLayouts() { register_report_layouts(f.layouts, [this] { return f.book.clock.now(); }); }
     void add_sale(const char* item, const char* email, int payment, double price, double ship, double insure, double tax,
                   const char* status_date)
     {

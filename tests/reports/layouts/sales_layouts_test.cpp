@@ -15,7 +15,7 @@ class SalesLayouts : public ::testing::Test {
 protected:
     SalesLayouts()
     {
-        register_report_layouts(f.layouts, [this] { return f.book.clock.now().date(); });
+        register_report_layouts(f.layouts, [this] { return f.book.clock.now(); });
         f.start_text = QStringLiteral("01/01/2026");
         f.end_text = QStringLiteral("01/31/2026");
     }

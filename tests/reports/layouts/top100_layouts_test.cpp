@@ -13,7 +13,7 @@ class Top100Layouts : public ::testing::Test {
 protected:
     Top100Layouts()
     {
-        register_report_layouts(f.layouts, [this] { return f.book.clock.now().date(); });
+        register_report_layouts(f.layouts, [this] { return f.book.clock.now(); });
         f.book.db().execute(QStringLiteral("DELETE FROM seller"));
     }
     void add_sale(const QString& item, const QString& title, qint64 price_cents, const QVariant& cost = qint64(0))
