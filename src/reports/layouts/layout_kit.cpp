@@ -45,3 +45,15 @@ QString medium_date(const QString& text, const QLocale& locale)
 }
 
 }
+
+namespace gavelry::reports::kit {
+
+void format_period(report::Report& rep)
+{
+    for (const char* name : {"date1", "date2"}) {
+        report::Control& c = rep.control(QString::fromLatin1(name));
+        c.set_text(medium_date(c.text, rep.locale));
+    }
+}
+
+}

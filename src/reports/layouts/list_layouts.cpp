@@ -182,12 +182,7 @@ std::unique_ptr<Report> make_purchases(bool summary)
     ph.add(label(QStringLiteral("Label6"), QStringLiteral("Shipping Cost"), summary ? 6048 : 9150, summary ? 576 : 570, 960, 480, b9, right));
     ph.add(label(QStringLiteral("Label9"), QStringLiteral("Final Price"), summary ? 7680 : 10752, 576, 576, 480, b9, right));
     ph.add(label(QStringLiteral("Label10"), QStringLiteral("Price + Shipping"), summary ? 8640 : 11712, 480, 960, 576, b9, right));
-    ph.on_format = [](Report& rep) {
-        for (const char* name : {"date1", "date2"}) {
-            Control& c = rep.control(QString::fromLatin1(name));
-            c.set_text(medium_date(c.text, rep.locale));
-        }
-    };
+    ph.on_format = &format_period;
 
     Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), summary ? 300 : 315);
     d.visible = !summary;

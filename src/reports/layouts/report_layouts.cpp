@@ -10,6 +10,7 @@ namespace gavelry::reports {
 void register_report_layouts(LayoutRegistry& registry, std::function<QDateTime()> now)
 {
     registry.add(QStringLiteral("sale2datesfull"), &make_sale2datesfull);
+    registry.add(QStringLiteral("auction_detail"), &make_auction_detail);
     registry.add(QStringLiteral("invoice"), [now] { return make_invoice(now().date()); });
     registry.add(QStringLiteral("maillabelreport"), &make_maillabelreport);
     registry.add(QStringLiteral("envelopereport"), &make_envelopereport);

@@ -58,12 +58,7 @@ std::unique_ptr<Report> make_sale2datesfull()
     ph.add(label(QStringLiteral("Label22"), QStringLiteral("Insure."), 12708, 1152, 672, 288, b8, right));
     ph.add(label(QStringLiteral("Label23"), QStringLiteral("Tax"), 13467, 1152, 384, 288, b8, right));
     ph.add(label(QStringLiteral("Label11"), QStringLiteral("Profit"), 13971, 1167, 576, 288, pt(9, true), right));
-    ph.on_format = [](Report& rep) {
-        for (const char* name : {"date1", "date2"}) {
-            Control& c = rep.control(QString::fromLatin1(name));
-            c.set_text(medium_date(c.text, rep.locale));
-        }
-    };
+    ph.on_format = &format_period;
 
     Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 315);
     d.add(field(QStringLiteral("txtSeller_Item"), QStringLiteral("Item"), 0, 0, 1056, 288, {}, f8));
@@ -142,6 +137,102 @@ std::unique_ptr<Report> make_sale2datesfull()
                     rep.control(QStringLiteral("items_sold")));
     };
     r->on_report_start = [totals](Report&) { *totals = RunningTotals(); };
+    return r;
+}
+
+std::unique_ptr<Report> make_auction_detail()
+{
+    auto r = std::make_unique<Report>();
+    Section& ph = r->add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 585);
+    ph.add(label(QStringLiteral("Label1"), QStringLiteral("Details for Auction"), -3, 96, 2304, 288, pt(12, true)));
+    ph.add(field(QStringLiteral("txtItem"), QStringLiteral("Item"), 2400, 90, 1395, 285, {}, pt(12, true)));
+    ph.add(field(QStringLiteral("txtTitle"), QStringLiteral("Title"), 3840, 90, 6660, 300, {}, pt(12, true)));
+
+    Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 7275);
+    const Font bold = pt(10, true), f9 = pt(9);
+    const QString currency = QStringLiteral("currency");
+    const Align left = Align::Left;
+    d.add(label(QStringLiteral("Label12"), QStringLiteral("Actual Purchase Prices:"), 8490, 120, 1965, 270, bold));
+    d.add(label(QStringLiteral("Label2"),
+                QStringLiteral("Dates: Start         End                                     Lastupdated                              Status Date"),
+                30, 435, 8070, 360));
+    d.add(label(QStringLiteral("Label3"), QStringLiteral("Cost,        Shipping      Insurance     Other Cost     Tax     Total"), 8490, 450,
+                6555, 285));
+    d.add(field(QStringLiteral("Field1"), QStringLiteral("Start"), 135, 900, 1350, 270));
+    d.add(field(QStringLiteral("Field2"), QStringLiteral("End"), 1620, 900, 2400, 270));
+    d.add(field(QStringLiteral("Field3"), QStringLiteral("lastupdated"), 4035, 900, 2685, 270));
+    d.add(field(QStringLiteral("Field4"), QStringLiteral("Status_date"), 6810, 885, 1245, 270));
+    d.add(money(QStringLiteral("txtcost"), QStringLiteral("Cost"), 8490, 885, 855, 270, currency, {}, left));
+    d.add(money(QStringLiteral("Field8"), QStringLiteral("actual_ship_cost"), 9420, 885, 966, 270, currency, {}, left));
+    d.add(money(QStringLiteral("Field9"), QStringLiteral("actual_insure_cost"), 10740, 885, 681, 270, currency, {}, left));
+    d.add(money(QStringLiteral("Field11"), QStringLiteral("actual_other_cost"), 11880, 900, 681, 270, currency, {}, left));
+    d.add(money(QStringLiteral("Field10"), QStringLiteral("actual_total_tax"), 12750, 885, 585, 270, currency, {}, left));
+    d.add(money(QStringLiteral("Field12"), QStringLiteral("total_purchase"), 13545, 900, 681, 270, currency, {}, left));
+    d.add(label(QStringLiteral("Label13"), QStringLiteral("Auction Prices:"), 8490, 1260, 1965, 270, bold));
+    d.add(label(QStringLiteral("Label14"), QStringLiteral("Minimum Bid,     Reserve,     Buy it Now"), 8490, 1620, 5040, 270));
+    d.add(label(QStringLiteral("Label4"),
+                QStringLiteral("Auction Ended   Bidder Notified   Response Received   Payment Received   Goods Sent"), 60, 1740, 8052, 243));
+    d.add(money(QStringLiteral("Field6"), QStringLiteral("Minbid"), 8490, 1965, 855, 270, currency, {}, left));
+    d.add(money(QStringLiteral("Field7"), QStringLiteral("Reserve"), 9990, 1965, 957, 270, currency, {}, left));
+    d.add(money(QStringLiteral("Field13"), QStringLiteral("buyitnow"), 11160, 1980, 957, 270, currency, {}, left));
+    const std::pair<const char*, Twips> boxes[] = {{"Completed", 810}, {"Contact", 2130}, {"Response", 3900}, {"Payment", 5745}, {"Trans_comp", 7335}};
+    for (int i = 0; i < 5; ++i)
+        d.add(check(QStringLiteral("CheckBox%1").arg(i + 1), QString::fromLatin1(boxes[i].first), boxes[i].second, 2160, 195, 195));
+    d.add(label(QStringLiteral("Label15"), QStringLiteral("Buyer Costs:"), 8505, 2340, 1965, 270));
+    d.add(label(QStringLiteral("Label16"), QStringLiteral("Final Price,     Shipping,     Insurance,        Tax          Total"), 8505, 2700,
+                5517, 270));
+    d.add(label(QStringLiteral("Label6"), QStringLiteral("Quantity     Bids     Reserve Met   Category"), 30, 2775, 4995, 285));
+    d.add(field(QStringLiteral("txtprice"), {}, 8505, 3045, 1005, 270, {}, bold));
+    d.add(money(QStringLiteral("Field14"), QStringLiteral("Ship_cost"), 9765, 3060, 957, 270, currency, {}, left));
+    d.add(money(QStringLiteral("Field15"), QStringLiteral("Insure_cost"), 10935, 3060, 957, 270, currency, {}, left));
+    d.add(money(QStringLiteral("Field16"), QStringLiteral("total_tax"), 12105, 3060, 957, 270, currency, {}, left));
+    d.add(money(QStringLiteral("Field17"), QStringLiteral("buyitnow"), 13230, 3060, 957, 270, currency, {}, left));
+    d.add(check(QStringLiteral("CheckBox6"), QStringLiteral("Reserve_met"), 2160, 3240, 195, 210));
+    d.add(field(QStringLiteral("txtQuantity"), QStringLiteral("Quantity"), 120, 3285, 450, 270, {}, {}, Align::Center));
+    d.add(field(QStringLiteral("txtNo_bids"), QStringLiteral("No_bids"), 1065, 3285, 450, 270, {}, {}, Align::Center));
+    d.add(field(QStringLiteral("txtcategory"), QStringLiteral("category"), 3060, 3285, 5148, 270, {}, f9));
+    d.add(label(QStringLiteral("Label11"), QStringLiteral("Fees"), 8490, 3510, 750, 270, bold));
+    d.add(label(QStringLiteral("Label7"), QStringLiteral("Auction Value   Insertion    Reserve Price     Display Fees   Other Fees"), 8490,
+                3795, 6480, 240));
+    d.add(field(QStringLiteral("txtauction_value"), {}, 8490, 4125, 966, 270));
+    d.add(field(QStringLiteral("txtinsertion"), {}, 9900, 4140, 861, 270));
+    d.add(field(QStringLiteral("txtreserve"), {}, 10890, 4140, 921, 270));
+    d.add(field(QStringLiteral("txtdisplay"), {}, 12510, 4140, 861, 270));
+    d.add(field(QStringLiteral("txt_other"), {}, 13770, 4140, 801, 270));
+    d.add(label(QStringLiteral("Label8"), QStringLiteral("Fee Credits   Total Fees/Credits    Profit/Loss"), 8490, 4755, 4125, 285));
+    d.add(field(QStringLiteral("txtcredits"), {}, 8490, 5220, 795, 270));
+    d.add(field(QStringLiteral("txttotalfees"), {}, 9810, 5220, 1017, 270));
+    d.add(field(QStringLiteral("profit"), {}, 11520, 5220, 1086, 270, {}, bold, Align::Right));
+    d.add(label(QStringLiteral("Label5"), QStringLiteral("Bidder Name, Address   Email                                  Userid "), 15, 5625, 6000, 300));
+    d.add(label(QStringLiteral("Label9"), QStringLiteral("Status Log"), 6135, 5640, 1635, 270));
+    d.add(field(QStringLiteral("txtstatus_log"), QStringLiteral("status_log"), 6120, 5970, 4959, 360, {}, f9));
+    d.add(field(QStringLiteral("txtName"), QStringLiteral("Name"), 30, 6060, 2010, 255, {}, f9));
+    d.add(field(QStringLiteral("txtEmail"), QStringLiteral("Email"), 2130, 6075, 2205, 270, {}, f9));
+    d.add(field(QStringLiteral("txtId"), QStringLiteral("Id"), 4500, 6090, 1425, 270, {}, f9));
+    d.add(field(QStringLiteral("txtAddress"), QStringLiteral("Address"), 30, 6375, 1935, 345, {}, f9));
+    d.add(field(QStringLiteral("txtComments"), QStringLiteral("Comments"), 30, 7005, 14628, 270));
+    // Every figure comes from the block's own row.
+    d.on_format = [](Report& rep) {
+        const ProfitInputs in = ProfitInputs::of_sale(rep.row());
+        const ProfitFigures f = profit_figures(in);
+        auto text = [&rep](const std::optional<Money>& m) {
+            return m ? format_value(money_value(*m), QStringLiteral("currency"), rep.locale) : QString();
+        };
+        rep.control(QStringLiteral("txtprice")).set_text(text(in.price));
+        const std::pair<const char*, Money> groups[] = {{"txtauction_value", f.final_value}, {"txtinsertion", f.insertion},
+                                                        {"txtreserve", f.reserve},           {"txtdisplay", f.detail_display},
+                                                        {"txt_other", f.detail_other},       {"txtcredits", f.credits},
+                                                        {"txttotalfees", f.fee_total}};
+        for (const auto& [name, amount] : groups)
+            rep.control(QString::fromLatin1(name)).set_text(text(amount));
+        rep.control(QStringLiteral("Field17")).set_value(maybe_money(f.price_shipping));
+        const QVariant purchase = rep.row().value(QStringLiteral("total_purchase"));
+        std::optional<Money> profit;
+        if (f.price_shipping && purchase.isValid() && !purchase.isNull())
+            profit = *f.price_shipping - f.fee_total - Money::from_db(purchase);
+        rep.control(QStringLiteral("profit")).set_text(text(profit));
+    };
+    r->add_section(SectionKind::PageFooter, QStringLiteral("PageFooter"), 360);
     return r;
 }
 

@@ -76,5 +76,23 @@ TEST_F(SalesLayouts, AverageOfNoSalesIsNA)
         << lines.join(u'\n').toStdString();
 }
 
+TEST_F(SalesLayouts, AuctionDetailShowsEachRowsOwnFeeGroupsAndProfit)
+{
+    f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Price, Ship_cost, Insure_cost, total_tax, total_purchase, "
+                                       "fee_insertion, fee_bin, fee_reserve, fee_gallery, fee_final_value, fee_nosale_credit, Name) "
+                                       "VALUES ('AD1', 'tidewater', 'Brass lamp', ?, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, 'Ivy')"),
+                        {c(50), c(5), c(20), c(0.35), c(0.05), c(1), c(0.25), c(4), c(-0.35)});
+    f.seller.refresh();
+    f.select_seller_row(QStringLiteral("AD1"));
+    const ReportRunResult r = f.run(12);
+    ASSERT_TRUE(r.pages);
+    const QString text = lines_of(*r.pages).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("Details for Auction | AD1 | Brass lamp"))) << text.toStdString();
+    // Final value, insertion, reserve, display, other; credits, total, profit (55.00 - 5.30 - 20.00).
+    EXPECT_TRUE(text.contains(QStringLiteral("$4.00 | $0.35 | $1.00 | $0.25 | $0.05"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("($0.35) | $5.30 | $29.70"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("$50.00 | $5.00 | $0.00 | $0.00 | $55.00"))) << text.toStdString();
+}
+
 }
 }
