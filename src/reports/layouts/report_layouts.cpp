@@ -1,6 +1,7 @@
 #include "reports/layouts/report_layouts.h"
 
 #include "reports/layouts/document_layouts.h"
+#include "reports/layouts/letter_print.h"
 #include "reports/layouts/list_layouts.h"
 #include "reports/layouts/sales_layouts.h"
 #include "reports/layouts/top100_layouts.h"
@@ -23,6 +24,7 @@ void register_report_layouts(LayoutRegistry& registry, std::function<QDateTime()
     registry.add(QStringLiteral("feedback_bidder"), [now] { return make_days_list(DaysList::FeedbackBidder, now()); });
     registry.add(QStringLiteral("purch2datesfull"), [] { return make_purchases(false); });
     registry.add(QStringLiteral("purch2datessum"), [] { return make_purchases(true); });
+    registry.add(QStringLiteral("emailreport"), &make_emailreport);
 }
 
 }
