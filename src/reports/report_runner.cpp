@@ -6,6 +6,8 @@
 #include "platform/report/paginator.h"
 #include "platform/report/report_exporters.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <cmath>
 #include <exception>
@@ -14,6 +16,23 @@ namespace gavelry::reports {
 
 namespace {
 const QString no_bids = QStringLiteral("No Bids");
+
+// The hourglass while a report is prepared; gone before any message box.
+class WaitPointer {
+public:
+    WaitPointer()
+    {
+        if (qGuiApp)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitPointer()
+    {
+        if (qGuiApp)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
 }
 
 ReportRunner::ReportRunner(core::AppContext& ctx, const LayoutRegistry& layouts, db::DataControl* seller)
@@ -21,21 +40,21 @@ ReportRunner::ReportRunner(core::AppContext& ctx, const LayoutRegistry& layouts,
 {
 }
 
-std::optional<QDate> ReportRunner::read_date(const QString& text, const QLocale& locale)
+std::optional<QDate> ReportRunner::read_date(const QString& text, const QString& short_date_pattern)
 {
     const QRegularExpression shape(QStringLiteral("^\\s*(\\d{1,4})[/.\\-](\\d{1,2})[/.\\-](\\d{2,4})\\s*$"));
     const QRegularExpressionMatch m = shape.match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    const QString pattern = locale.dateFormat(QLocale::ShortFormat);
     const int a = m.captured(1).toInt(), b = m.captured(2).toInt();
     int year = m.captured(3).toInt();
+    // Two-digit years as the regional settings read them: 00-29 this century.
     if (m.captured(3).size() == 2)
-        year += 2000;
+        year += year < 30 ? 2000 : 1900;
     QDate d;
     if (m.captured(1).size() == 4)
         d = QDate(a, b, m.captured(3).toInt());
-    else if (pattern.startsWith(u'd', Qt::CaseInsensitive))
+    else if (short_date_pattern.startsWith(u'd', Qt::CaseInsensitive))
         d = QDate(year, b, a);
     else
         d = QDate(year, a, b);
@@ -75,13 +94,17 @@ ReportRunResult ReportRunner::select_report(const ReportPageInput& input)
     if (entry)
         result.date_frame = entry->date_frame;
     if (entry && !entry->layout.isEmpty()) {
+        std::optional<QString> failure;
         try {
+            const WaitPointer wait;
             const ReportRunResult built = run(input, *entry);
             result.pages = built.pages;
             result.layout = built.layout;
         } catch (const std::exception& e) {
-            ctx_.prompter.critical(QString::fromUtf8(e.what()), QStringLiteral("Report Error"));
+            failure = QString::fromUtf8(e.what());
         }
+        if (failure)
+            ctx_.prompter.critical(*failure, QStringLiteral("Report Error"));
     } else if (entry && !entry->status_text.isEmpty()) {
         ctx_.status_bar.show_status(entry->status_text);
     }
@@ -99,8 +122,10 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
         return {};
     }
     if (entry.uses_period) {
-        const auto start = read_date(input.period_start, ctx_.locale);
-        const auto end = read_date(input.period_end, ctx_.locale);
+        // Day first exactly where the page proposes its dates day first.
+        const QString& pattern = ctx_.locale_strings.locale_short_date_format;
+        const auto start = read_date(input.period_start, pattern);
+        const auto end = read_date(input.period_end, pattern);
         if (!start || !end) {
             ctx_.status_bar.show_status(QStringLiteral("Invalid date"));
             return {};
@@ -121,7 +146,9 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
 
     // The invoice lists the rows stamped today, so the stamp reaches the book first.
     if (entry.stamps_status_date && seller_ && seller_->has_current()) {
-        seller_->update_current({{QStringLiteral("Status_date"), values.today.toString(Qt::ISODate)}});
+        // With the row's other pending edits, as a save of the bound boxes would.
+        seller_->set_value(QStringLiteral("Status_date"), values.today.toString(Qt::ISODate));
+        seller_->save();
         if (ctx_.views)
             ctx_.views->current_row_written(core::ViewTable::seller);
     }
@@ -133,6 +160,10 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     layout->page.right_margin = margins[1];
     layout->page.top_margin = margins[2];
     layout->page.bottom_margin = margins[3];
+    // The sales and purchase page headers print the period as the user typed it.
+    layout->parameters.insert(QStringLiteral("period_start"), input.period_start);
+    layout->parameters.insert(QStringLiteral("period_end"), input.period_end);
+    layout->parameters.insert(QStringLiteral("account"), values.account);
     for (const Adjustment& a : entry.adjustments)
         a.apply(*layout);
     // The period line shows the range the report was asked for.

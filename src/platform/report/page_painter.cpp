@@ -13,7 +13,8 @@ namespace {
 
 int flags_of(const DisplayItem& item)
 {
-    int f = Qt::AlignTop | Qt::TextWordWrap;
+    // A caption a little taller than its box still prints whole.
+    int f = Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip;
     switch (item.align) {
     case Align::Left: f |= Qt::AlignLeft; break;
     case Align::Right: f |= Qt::AlignRight; break;

@@ -1,5 +1,7 @@
 #include "platform/report/report_exporters.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
@@ -120,6 +122,9 @@ void write_xlsx(const DisplayList& list, const QString& path)
                 lefts.insert(qint64(item.rect.left()));
     const std::vector<qint64> columns(lefts.begin(), lefts.end());
 
+    // The library would print its own complaint; a missing folder is ours to report.
+    if (!QFileInfo(path).absoluteDir().exists())
+        throw std::runtime_error("Cannot write " + path.toStdString() + ": the folder does not exist");
     const QByteArray file = path.toLocal8Bit();
     lxw_workbook* book = workbook_new(file.constData());
     if (!book)

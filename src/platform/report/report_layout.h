@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -134,6 +135,10 @@ public:
     // The query of the run: SQL with '?' and its values.
     QString query_sql;
     QVariantList query_values;
+
+    // Values the caller hands to the layout's hooks by name (the period
+    // boxes' texts, for instance).
+    QVariantMap parameters;
 
     SectionHook on_report_start;
     // For each row read, before it is printed.

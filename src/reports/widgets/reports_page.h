@@ -19,7 +19,9 @@ class ReportViewer;
 class ReportsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ReportsPage(const QLocale& locale, QWidget* parent = nullptr);
+    // The margins are preset in the locale's number form; the period boxes
+    // hint at the order of the short date pattern.
+    ReportsPage(const QLocale& locale, const QString& short_date_pattern, QWidget* parent = nullptr);
 
     // load_report_list: the 25 entries, each under the nearest entry before it of a lower level.
     void load_report_list();

@@ -2,7 +2,6 @@
 
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
-#include "platform/ui/busy_cursor.h"
 #include "reports/widgets/reports_page.h"
 #include "views/auction_views.h"
 
@@ -12,7 +11,7 @@ ReportsWiring::ReportsWiring(core::AppContext& ctx, mainwindow::frmmainfrm& wind
     : QObject(&window),
       ctx_(ctx),
       window_(window),
-      page_(new ReportsPage(ctx.locale)),
+      page_(new ReportsPage(ctx.locale, ctx.locale_strings.locale_short_date_format)),
       runner_(ctx, layouts, &window.auction_views().seller()),
       toolbar_(ctx, runner_, files)
 {
@@ -26,7 +25,6 @@ ReportsWiring::~ReportsWiring() = default;
 
 void ReportsWiring::select_report()
 {
-    const ui::BusyCursor busy;
     page_->apply(runner_.select_report(page_->input()));
 }
 

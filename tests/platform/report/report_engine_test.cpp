@@ -320,3 +320,41 @@ TEST(ReportLayout, SectionsAndControlsStayPutWhileALayoutIsBuilt)
 
 }
 }
+
+namespace gavelry::report {
+namespace {
+
+struct PaperCase {
+    const char* name;
+    PaperSize paper;
+    Orientation orientation;
+    const char* page_size;  // as pdfinfo gives it, in points
+};
+
+class ReportPaper : public ::testing::TestWithParam<PaperCase> {};
+
+TEST_P(ReportPaper, PdfPageHasTheSheetsSize)
+{
+    const PaperCase& c = GetParam();
+    Report r;
+    r.page.paper = c.paper;
+    r.page.orientation = c.orientation;
+    r.page.left_margin = r.page.top_margin = 360;
+    r.add_section(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 300).add(label("to", "To the buyer", 0));
+    QTemporaryDir dir;
+    write_pdf(Paginator::run(r, std::vector<db::Record>{}), dir.filePath(QStringLiteral("p.pdf")));
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("p.pdf"))});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QString::fromLatin1(c.page_size))) << info.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, ReportPaper,
+                         ::testing::Values(PaperCase{"letter", PaperSize::Letter, Orientation::Portrait, "612 x 792 pts"},
+                                           PaperCase{"letter_landscape", PaperSize::Letter, Orientation::Landscape, "792 x 612 pts"},
+                                           PaperCase{"dl_envelope", PaperSize::EnvelopeDL, Orientation::Portrait, "312 x 624 pts"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}
+}

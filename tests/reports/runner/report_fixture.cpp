@@ -114,6 +114,7 @@ ReportFixture::ReportFixture() : seller(book.db()), runner(book.context(), layou
     register_fixture_layouts(layouts, printed);
     book.context().selection.userid = QStringLiteral("tidewater");
     book.context().locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    book.context().locale_strings = core::read_locale_strings(book.context().locale);
     book.clock.set(QDateTime(QDate(2026, 2, 28), QTime(10, 0)));
     seller.set_record_source(QStringLiteral("seller"));
     seller.refresh();

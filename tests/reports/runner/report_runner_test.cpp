@@ -90,15 +90,24 @@ class CatalogueRows : public ::testing::TestWithParam<RowsCase> {};
 TEST_P(CatalogueRows, SelectTheRowsOfTheFixtureBook)
 {
     const RowsCase& c = GetParam();
-    ReportFixture f;
-    const ReportRunResult r = f.run(c.node);
-    ASSERT_TRUE(r.pages) << f.book.prompter.shown.size();
-    EXPECT_EQ(sorted(f.printed), sorted(c.printed));
-    if (c.records) {
-        ASSERT_TRUE(f.runner.report_records_sql);
-        EXPECT_EQ(sorted(items_of(f.book.db(), *f.runner.report_records_sql)), sorted(*c.records));
-    } else {
-        EXPECT_FALSE(f.runner.report_records_sql);
+    for (const bool day_first : {false, true}) {
+        SCOPED_TRACE(day_first ? "en_GB" : "en_US");
+        ReportFixture f;
+        if (day_first) {
+            f.book.context().locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+            f.book.context().locale_strings = core::read_locale_strings(f.book.context().locale);
+            f.start_text = QStringLiteral("14/02/2026");
+            f.end_text = QStringLiteral("28/02/2026");
+        }
+        const ReportRunResult r = f.run(c.node);
+        ASSERT_TRUE(r.pages) << f.book.prompter.shown.size();
+        EXPECT_EQ(sorted(f.printed), sorted(c.printed));
+        if (c.records) {
+            ASSERT_TRUE(f.runner.report_records_sql);
+            EXPECT_EQ(sorted(items_of(f.book.db(), *f.runner.report_records_sql)), sorted(*c.records));
+        } else {
+            EXPECT_FALSE(f.runner.report_records_sql);
+        }
     }
 }
 
@@ -128,8 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReportRunner, InvoiceStampsTheCurrentRowInTheBookFirst)
 {
     ReportFixture f;
+    f.seller.set_value(QStringLiteral("Comments"), QStringLiteral("typed before printing"));
     f.run(2);
     EXPECT_EQ(f.book.db().scalar(QStringLiteral("SELECT Status_date FROM seller WHERE item = 'T1'")).toString(), QStringLiteral("2026-02-28"));
+    EXPECT_EQ(f.book.db().scalar(QStringLiteral("SELECT Comments FROM seller WHERE item = 'T1'")).toString(), QStringLiteral("typed before printing"));
+    EXPECT_FALSE(f.seller.dirty());
     EXPECT_EQ(f.book.status_bar.status(), QStringLiteral("Print Invoice"));
 }
 
@@ -152,6 +164,8 @@ TEST(ReportRunner, SummaryEntriesAdjustTheLayout)
     EXPECT_EQ(f.last_layout->page.orientation, report::Orientation::Landscape);
     EXPECT_EQ(f.last_layout->page.left_margin, 360);
     EXPECT_EQ(f.last_layout->page.top_margin, 720);
+    EXPECT_EQ(f.last_layout->parameters.value(QStringLiteral("period_start")).toString(), QStringLiteral("02/14/2026"));
+    EXPECT_EQ(f.last_layout->parameters.value(QStringLiteral("account")).toString(), QStringLiteral("tidewater"));
     f.run(2);
     EXPECT_EQ(f.last_layout->control(QStringLiteral("lblReportTitle")).width, 3900);
     EXPECT_EQ(f.last_layout->control(QStringLiteral("txtUserid")).left, 4000);
@@ -173,6 +187,7 @@ TEST(ReportRunnerPeriod, ReadsDayFirstUnderEnGbAndTakesTheWholeLastDay)
 {
     ReportFixture f;
     f.book.context().locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    f.book.context().locale_strings = core::read_locale_strings(f.book.context().locale);
     f.start_text = QStringLiteral("14/02/2026");
     f.end_text = QStringLiteral("28/02/2026");
     ASSERT_TRUE(f.run(4).pages);
@@ -184,6 +199,7 @@ TEST(ReportRunnerPeriod, ImpossibleDateRunsNothing)
 {
     ReportFixture f;
     f.book.context().locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    f.book.context().locale_strings = core::read_locale_strings(f.book.context().locale);
     f.start_text = QStringLiteral("31/02/2026");
     const ReportRunResult r = f.run(4);
     EXPECT_EQ(f.book.status_bar.status(), QStringLiteral("Invalid date"));

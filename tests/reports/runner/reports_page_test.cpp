@@ -27,6 +27,7 @@ protected:
         test::seed_report_book(book.db());
         test::register_fixture_layouts(layouts, printed);
         ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx().locale_strings = core::read_locale_strings(ctx().locale);
         ctx().selection.userid = QStringLiteral("tidewater");
         book.clock.set(QDateTime(QDate(2026, 2, 28), QTime(10, 0)));
         page().load_report_list();
@@ -96,6 +97,17 @@ TEST_F(ReportsPageTest, ClicksShowTheFrameAndTheReport)
     // The second of the two "Accounting" headings, told apart by index.
     click_entry(1);
     EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("accounting"));
+}
+
+TEST_F(ReportsPageTest, PeriodThePageRefreshProposesIsReadable)
+{
+    window.set_current_page(mainwindow::reports_page);
+    window.tab_refresh();
+    EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("Reports Page"));
+    EXPECT_EQ(page().ctDEdit1_4->text(), QStringLiteral("02/28/26"));
+    click_entry(4);
+    EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("Sales between 2 dates - Full Report"));
+    EXPECT_TRUE(page().arv->pages());
 }
 
 TEST_F(ReportsPageTest, ShowHideGivesTheViewerTheRoom)
