@@ -166,11 +166,6 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     layout->parameters.insert(QStringLiteral("account"), values.account);
     for (const Adjustment& a : entry.adjustments)
         a.apply(*layout);
-    // The period line shows the range the report was asked for.
-    if (entry.uses_period)
-        for (const auto& [name, day] : {std::pair{QStringLiteral("date1"), values.period_start}, std::pair{QStringLiteral("date2"), values.period_end}})
-            if (report::Control* c = layout->find_control(name))
-                c->text = day.toString(Qt::ISODate);
     const ReportQuery query = entry.query(values, ctx_.db_main);
     layout->query_sql = query.sql;
     layout->query_values = query.values;

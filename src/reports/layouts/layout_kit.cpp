@@ -50,10 +50,8 @@ namespace gavelry::reports::kit {
 
 void format_period(report::Report& rep)
 {
-    for (const char* name : {"date1", "date2"}) {
-        report::Control& c = rep.control(QString::fromLatin1(name));
-        c.set_text(medium_date(c.text, rep.locale));
-    }
+    rep.control(QStringLiteral("date1")).set_text(medium_date(rep.parameters.value(QStringLiteral("period_start")).toString(), rep.locale));
+    rep.control(QStringLiteral("date2")).set_text(medium_date(rep.parameters.value(QStringLiteral("period_end")).toString(), rep.locale));
 }
 
 }

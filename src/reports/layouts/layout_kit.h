@@ -99,7 +99,7 @@ void mark_zero(report::Control& c);
 void set_average(report::Control& target, const report::Control& sum, const report::Control& count);
 // A period text ("Medium Date" when it reads as a date, else as it is).
 QString medium_date(const QString& text, const QLocale& locale);
-// The page header hook of the period line: date1 and date2 in "Medium Date".
+// The page header hook of the period line: the period the caller passed, in "Medium Date".
 void format_period(report::Report& rep);
 
 }
