@@ -1,8 +1,11 @@
 #include "layout_lines.h"
 #include "platform/report/paginator.h"
+#include "platform/report/page_painter.h"
 #include "reports/layouts/letter_print.h"
 #include "support/temp_book.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace gavelry::reports {
@@ -48,6 +51,15 @@ TEST(LetterPrint, LongParagraphWrapsOntoASecondPageUnderTheHeader)
         EXPECT_TRUE(texts.contains(QStringLiteral("Subject:")));
         EXPECT_TRUE(texts.contains(QStringLiteral("Long one")));
     }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("letter.pdf"));
+    report::write_pdf(list, pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_GE(printed.count(QStringLiteral("Subject:")), 2) << printed.left(600).toStdString();
+    EXPECT_GE(printed.count(QStringLiteral("lorem ipsum")), 300);
 }
 
 }
