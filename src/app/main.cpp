@@ -3,6 +3,7 @@
 #include "app/first_paint_report.h"
 #include "app/seller_imports.h"
 #include "core/clock.h"
+#include "ebayapi/stored_credentials.h"
 #include "core/program_start.h"
 #include "core/recording_prompter.h"
 #include "core/settings_store.h"
@@ -17,7 +18,9 @@
 #include "reports/charges/widgets/charges_wiring.h"
 #include "reports/layout_registry.h"
 #include "reports/layouts/report_layouts.h"
+#include "reports/widgets/record_toolbar_wiring.h"
 #include "reports/widgets/reports_wiring.h"
+#include "sellerimport/transactions_import.h"
 #include "setup/accounts_wiring.h"
 
 #include <QApplication>
@@ -55,6 +58,11 @@ int main(int argc, char* argv[])
     reports::register_report_layouts(report_layouts, [&context] { return context->clock.now(); });
     ui::FileChooserDialog report_files(&window);
     new reports::ReportsWiring(*context, window, report_layouts, report_files);
+    // "Get Name" on the record toolbar imports the current auction's buyer.
+    ebayapi::StoredCredentials get_name_credentials(*context);
+    new reports::RecordToolbarWiring(*context, window, report_layouts, [&context, &get_name_credentials] {
+        sellerimport::import_seller_transactions_singleauctiononly_API(*context, get_name_credentials);
+    });
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());
     boxes.set_parent(&window);
     // The splash shows the version while it opens the main window.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "reports/layout_registry.h"
+#include "reports/record_print.h"
+
+#include <QObject>
+#include <functional>
+
+namespace gavelry::core {
+class AppContext;
+}
+namespace gavelry::mainwindow {
+class frmmainfrm;
+}
+
+namespace gavelry::reports {
+
+class ReportsPage;
+
+// Buttons 3 to 6 of the record toolbar ctToolBar2 (label, envelope, invoice,
+// Get Name) and the list print button print_filter_btn: each print shows its
+// pages on the Reports page; a failure shows "Report Error" with the reason.
+class RecordToolbarWiring : public QObject {
+public:
+    RecordToolbarWiring(core::AppContext& ctx, mainwindow::frmmainfrm& window, const LayoutRegistry& layouts,
+                        std::function<void()> get_name);
+
+    void ctToolBar2_Click(int button);
+    void print_filter_btn_Click();
+
+private:
+    void show(int node, const std::function<ReportRunResult(const std::array<QString, 4>&)>& build, const QString& status);
+    QString text_of(const QString& object_name) const;
+
+    core::AppContext& ctx_;
+    mainwindow::frmmainfrm& window_;
+    RecordPrint print_;
+    std::function<void()> get_name_;
+};
+
+}
