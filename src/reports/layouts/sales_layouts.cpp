@@ -152,7 +152,8 @@ std::unique_ptr<Report> make_auction_detail()
     const Font bold = pt(10, true), f9 = pt(9);
     const QString currency = QStringLiteral("currency");
     const Align left = Align::Left;
-    d.add(label(QStringLiteral("Label12"), QStringLiteral("Actual Purchase Prices:"), 8490, 120, 1965, 270, bold));
+    // Wide enough for its bold caption on one line, clear of the captions below.
+    d.add(label(QStringLiteral("Label12"), QStringLiteral("Actual Purchase Prices:"), 8490, 120, 2520, 270, bold));
     d.add(label(QStringLiteral("Label2"),
                 QStringLiteral("Dates: Start         End                                     Lastupdated                              Status Date"),
                 30, 435, 8070, 360));

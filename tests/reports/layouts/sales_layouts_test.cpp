@@ -2,6 +2,10 @@
 #include "layout_lines.h"
 #include "reports/layouts/report_layouts.h"
 
+#include "platform/report/page_painter.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace gavelry::reports {
@@ -64,6 +68,17 @@ TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
                                               "Values in RED indicate that you may not have entered a value for this field.")))
         << lines.join(u'\n').toStdString();
     EXPECT_EQ(list.page.orientation, report::Orientation::Landscape);
+
+    // The printed page reads the same.
+    QTemporaryDir dir;
+    report::write_pdf(list, dir.filePath(QStringLiteral("sales.pdf")));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath(QStringLiteral("sales.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(printed.contains(QStringLiteral("$13.15 $2.70 $75.95 $120.00 $12.00 $2.00 $7.20 $65.25"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Items Sold"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Average Final Price $75.00"))) << printed.toStdString();
 }
 
 TEST_F(SalesLayouts, AverageOfNoSalesIsNA)
