@@ -18,7 +18,7 @@
 #include "reports/charges/widgets/charges_wiring.h"
 #include "reports/layout_registry.h"
 #include "reports/layouts/report_layouts.h"
-#include "reports/widgets/record_toolbar_wiring.h"
+#include "reports/widgets/print_commands_wiring.h"
 #include "reports/widgets/reports_wiring.h"
 #include "sellerimport/transactions_import.h"
 #include "setup/accounts_wiring.h"
@@ -60,7 +60,7 @@ int main(int argc, char* argv[])
     new reports::ReportsWiring(*context, window, report_layouts, report_files);
     // "Get Name" on the record toolbar imports the current auction's buyer.
     ebayapi::StoredCredentials get_name_credentials(*context);
-    new reports::RecordToolbarWiring(*context, window, report_layouts, [&context, &get_name_credentials] {
+    new reports::PrintCommandsWiring(*context, window, report_layouts, [&context, &get_name_credentials] {
         sellerimport::import_seller_transactions_singleauctiononly_API(*context, get_name_credentials);
     });
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());

@@ -1,14 +1,17 @@
-#include "reports/widgets/record_toolbar_wiring.h"
+#include "reports/widgets/print_commands_wiring.h"
 
 #include "core/app_context.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
+#include "platform/report/paginator.h"
 #include "reports/widgets/reports_page.h"
 #include "views/auction_views.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QToolBar>
 #include <exception>
 
@@ -19,7 +22,7 @@ constexpr int invoice_node = 2;
 constexpr int label_node = 13;
 }
 
-RecordToolbarWiring::RecordToolbarWiring(core::AppContext& ctx, mainwindow::frmmainfrm& window, const LayoutRegistry& layouts,
+PrintCommandsWiring::PrintCommandsWiring(core::AppContext& ctx, mainwindow::frmmainfrm& window, const LayoutRegistry& layouts,
                                          std::function<void()> get_name)
     : QObject(&window), ctx_(ctx), window_(window), print_(ctx, layouts, window.auction_views().seller()), get_name_(std::move(get_name))
 {
@@ -29,17 +32,28 @@ RecordToolbarWiring::RecordToolbarWiring(core::AppContext& ctx, mainwindow::frmm
         for (int button = 3; button <= 6 && button <= actions.size(); ++button)
             connect(actions[button - 1], &QAction::triggered, this, [this, button] { ctToolBar2_Click(button); });
     }
+    // Button 3 of the mail toolbar, once the email page carries it.
+    if (auto* mail = window.findChild<QToolBar*>(QStringLiteral("ctToolBar4")); mail && mail->actions().size() >= 3)
+        connect(mail->actions().at(2), &QAction::triggered, this, [this] {
+            print_email({text_of(QStringLiteral("emailletter_txt_0")), text_of(QStringLiteral("emailletter_txt_1")),
+                         text_of(QStringLiteral("emailletter_txt_3"))});
+        });
     if (auto* button = window.findChild<QAbstractButton*>(QStringLiteral("print_filter_btn")))
-        connect(button, &QAbstractButton::clicked, this, &RecordToolbarWiring::print_filter_btn_Click);
+        connect(button, &QAbstractButton::clicked, this, &PrintCommandsWiring::print_filter_btn_Click);
 }
 
-QString RecordToolbarWiring::text_of(const QString& object_name) const
+QString PrintCommandsWiring::text_of(const QString& object_name) const
 {
-    const auto* box = window_.findChild<QLineEdit*>(object_name);
-    return box ? box->text() : QString();
+    if (const auto* line = window_.findChild<QLineEdit*>(object_name))
+        return line->text();
+    if (const auto* plain = window_.findChild<QPlainTextEdit*>(object_name))
+        return plain->toPlainText();
+    if (const auto* rich = window_.findChild<QTextEdit*>(object_name))
+        return rich->toPlainText();
+    return {};
 }
 
-void RecordToolbarWiring::show(int node, const std::function<ReportRunResult(const std::array<QString, 4>&)>& build, const QString& status)
+void PrintCommandsWiring::show(int node, const std::function<ReportRunResult(const std::array<QString, 4>&)>& build, const QString& status)
 {
     auto* page = window_.findChild<ReportsPage*>();
     if (!page)
@@ -59,7 +73,7 @@ void RecordToolbarWiring::show(int node, const std::function<ReportRunResult(con
         ctx_.prompter.critical(*failure, QStringLiteral("Report Error"));
 }
 
-void RecordToolbarWiring::ctToolBar2_Click(int button)
+void PrintCommandsWiring::ctToolBar2_Click(int button)
 {
     switch (button) {
     case 3: {
@@ -84,13 +98,23 @@ void RecordToolbarWiring::ctToolBar2_Click(int button)
     }
 }
 
-void RecordToolbarWiring::print_filter_btn_Click()
+void PrintCommandsWiring::print_filter_btn_Click()
 {
     const bool seller_view = ctx_.selection.seller_layout();
     views::AuctionViews& views = window_.auction_views();
     const db::DataControl& view = seller_view ? views.seller() : views.Bidder();
     show(-1, [this, seller_view, &view](const auto& m) { return print_.list_print(m, seller_view, view); },
          QStringLiteral("Print Current Auction List/Filter"));
+}
+
+void PrintCommandsWiring::print_email(const PrintLetter& letter)
+{
+    show(-1, [this, &letter](const auto&) {
+        auto layout = std::shared_ptr<report::Report>(print_letter(ctx_.db_main, letter, ctx_.selection.userid, ctx_.selection.site));
+        layout->locale = ctx_.locale;
+        auto pages = std::make_shared<const report::DisplayList>(report::Paginator::run(*layout, ctx_.db_main));
+        return ReportRunResult{std::nullopt, pages, layout};
+    }, {});
 }
 
 }

@@ -3,7 +3,7 @@
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
 #include "reports/layouts/report_layouts.h"
-#include "reports/widgets/record_toolbar_wiring.h"
+#include "reports/widgets/print_commands_wiring.h"
 #include "reports/widgets/report_viewer.h"
 #include "reports/widgets/reports_page.h"
 #include "reports/widgets/reports_wiring.h"
@@ -19,9 +19,9 @@
 namespace gavelry::reports {
 namespace {
 
-class RecordToolbarTest : public ::testing::Test {
+class PrintCommandsTest : public ::testing::Test {
 protected:
-    RecordToolbarTest()
+    PrintCommandsTest()
     {
         test::seed_report_book(book.db());
         register_report_layouts(layouts, [this] { return book.clock.now(); });
@@ -42,10 +42,10 @@ protected:
     mainwindow::frmmainfrm window{ctx()};
     ReportsWiring* wiring = new ReportsWiring(ctx(), window, layouts, files);
     int get_name_calls = 0;
-    RecordToolbarWiring* toolbar = new RecordToolbarWiring(ctx(), window, layouts, [this] { ++get_name_calls; });
+    PrintCommandsWiring* toolbar = new PrintCommandsWiring(ctx(), window, layouts, [this] { ++get_name_calls; });
 };
 
-TEST_F(RecordToolbarTest, InvoiceButtonStampsPrintsAndShowsTheReportsPage)
+TEST_F(PrintCommandsTest, InvoiceButtonStampsPrintsAndShowsTheReportsPage)
 {
     db::DataControl& seller = window.auction_views().seller();
     for (qint64 i = 0; i < seller.record_count(); ++i)
@@ -60,7 +60,7 @@ TEST_F(RecordToolbarTest, InvoiceButtonStampsPrintsAndShowsTheReportsPage)
     EXPECT_TRUE(shown().contains(QStringLiteral("Amount Paid | $30.00"))) << shown().toStdString();
 }
 
-TEST_F(RecordToolbarTest, LabelUsesTheAddressAsTheBoxShowsItAndGetNameRunsTheImport)
+TEST_F(PrintCommandsTest, LabelUsesTheAddressAsTheBoxShowsItAndGetNameRunsTheImport)
 {
     auto* email = window.findChild<QLineEdit*>(QStringLiteral("email_pnl_0"));
     ASSERT_NE(email, nullptr);
@@ -72,13 +72,27 @@ TEST_F(RecordToolbarTest, LabelUsesTheAddressAsTheBoxShowsItAndGetNameRunsTheImp
     EXPECT_EQ(get_name_calls, 1);
 }
 
-TEST_F(RecordToolbarTest, ABadMarginShowsReportErrorAndKeepsThePreviousReport)
+TEST_F(PrintCommandsTest, ABadMarginShowsReportErrorAndKeepsThePreviousReport)
 {
     wiring->page().ctNEdit1[0]->setText(QStringLiteral("abc"));
     button(4);
     EXPECT_FALSE(wiring->page().arv->pages());
     ASSERT_FALSE(book.prompter.shown.empty());
     EXPECT_EQ(book.prompter.shown.back().title, QStringLiteral("Report Error"));
+}
+
+TEST_F(PrintCommandsTest, PrintEmailShowsOnlyThisAccountsLetter)
+{
+    ctx().selection.userid = QStringLiteral("acct_a");
+    toolbar->print_email({QStringLiteral("Letter of A"), QStringLiteral("a@x.example"), QStringLiteral("For A")});
+    ctx().selection.userid = QStringLiteral("acct_b");
+    toolbar->print_email({QStringLiteral("Letter of B"), QStringLiteral("b@x.example"), QStringLiteral("For B")});
+    EXPECT_EQ(window.current_page(), mainwindow::reports_page);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Bulk WHERE printletter = 1")).toInt(), 2);
+    ASSERT_TRUE(wiring->page().arv->pages());
+    EXPECT_TRUE(shown().contains(QStringLiteral("Letter of B"))) << shown().toStdString();
+    EXPECT_FALSE(shown().contains(QStringLiteral("Letter of A")));
+    EXPECT_TRUE(shown().contains(QStringLiteral("To: | b@x.example"))) << shown().toStdString();
 }
 
 }
