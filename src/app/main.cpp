@@ -6,6 +6,7 @@
 #include "app/listing_commands.h"
 #include "app/seller_imports.h"
 #include "core/clock.h"
+#include "ebayapi/stored_credentials.h"
 #include "core/program_start.h"
 #include "core/recording_prompter.h"
 #include "core/settings_store.h"
@@ -22,7 +23,10 @@
 #include "platform/ui/message_box_prompter.h"
 #include "reports/charges/widgets/charges_wiring.h"
 #include "reports/layout_registry.h"
+#include "reports/layouts/report_layouts.h"
+#include "reports/widgets/print_commands_wiring.h"
 #include "reports/widgets/reports_wiring.h"
+#include "sellerimport/transactions_import.h"
 #include "setup/accounts_wiring.h"
 
 #include <QApplication>
@@ -61,8 +65,14 @@ int main(int argc, char* argv[])
     charges::ChargesWiring charges(*context, window);
     // The report layouts register here by name.
     reports::LayoutRegistry report_layouts;
+    reports::register_report_layouts(report_layouts, [&context] { return context->clock.now(); });
     ui::FileChooserDialog report_files(&window);
     new reports::ReportsWiring(*context, window, report_layouts, report_files);
+    // "Get Name" on the record toolbar imports the current auction's buyer.
+    ebayapi::StoredCredentials get_name_credentials(*context);
+    new reports::PrintCommandsWiring(*context, window, report_layouts, [&context, &get_name_credentials] {
+        sellerimport::import_seller_transactions_singleauctiononly_API(*context, get_name_credentials);
+    });
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());
     app::FtpCommands ftp(*context, window, accounts);
     ftp.serve_picture_toolbar(pictures);

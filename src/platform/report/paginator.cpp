@@ -4,6 +4,8 @@
 #include "platform/report/value_format.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
+#include <algorithm>
 #include <map>
 
 namespace gavelry::report {
@@ -250,8 +252,63 @@ private:
             finish_page();
             new_page();
         }
+        if (y_ + height > limit_ && place_broken(std::move(items), s.height))
+            return;
         place(std::move(items), y_);
         y_ += height;
+    }
+
+    // A grown field taller than a page breaks between its lines onto the next
+    // pages; the rest of its section prints on the first. False: nothing grew.
+    bool place_broken(std::vector<DisplayItem> items, Twips section_height)
+    {
+        auto tallest = std::max_element(items.begin(), items.end(), [](const DisplayItem& a, const DisplayItem& b) {
+            return (a.kind == ItemKind::Text ? a.rect.bottom() : 0) < (b.kind == ItemKind::Text ? b.rect.bottom() : 0);
+        });
+        if (tallest == items.end() || tallest->kind != ItemKind::Text || tallest->rect.bottom() <= section_height)
+            return false;
+        const DisplayItem grown = *tallest;
+        items.erase(tallest);
+
+        struct Line {
+            int start, length;
+            Twips height;
+        };
+        std::vector<Line> lines;
+        QTextLayout layout(grown.text, twips_font(grown.font));
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(grown.rect.width());
+            lines.push_back({l.textStart(), l.textLength(), l.height()});
+        }
+        layout.endLayout();
+
+        size_t next = 0;
+        bool first = true;
+        while (next < lines.size()) {
+            const Twips top = first ? grown.rect.top() : 0;
+            size_t end = next;
+            Twips h = 0;
+            while (end < lines.size() && (end == next || y_ + top + h + lines[end].height <= limit_))
+                h += lines[end++].height;
+            DisplayItem piece = grown;
+            piece.text = grown.text.mid(lines[next].start, lines[end - 1].start + lines[end - 1].length - lines[next].start);
+            piece.rect = QRectF(grown.rect.left(), top, grown.rect.width(), h);
+            std::vector<DisplayItem> chunk = first ? std::move(items) : std::vector<DisplayItem>();
+            chunk.push_back(std::move(piece));
+            place(std::move(chunk), y_);
+            y_ += first ? std::max(section_height, top + h) : h;
+            first = false;
+            next = end;
+            if (next < lines.size()) {
+                finish_page();
+                new_page();
+            }
+        }
+        return true;
     }
 
     Twips footer_height()

@@ -200,6 +200,34 @@ TEST(ReportEngine, GrowingFieldPushesTheNextLineDown)
     EXPECT_GE(items[1].rect.top(), items[0].rect.bottom());
 }
 
+TEST(ReportEngine, GrowingFieldTallerThanAPageBreaksBetweenItsLines)
+{
+    Report r;
+    Section& head = r.add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 400);
+    head.add(label("to", "To:", 0));
+    Section& d = r.add_section(SectionKind::Detail, QStringLiteral("Detail"), 300);
+    Control body = field("body", "Body", 0, 8000);
+    body.can_grow = true;
+    d.add(body);
+    QString text;
+    for (int i = 0; text.size() < 9000; ++i)
+        text += QStringLiteral("word%1 ").arg(i);
+    const DisplayList list = Paginator::run(r, make_rows({"Body"}, {{text}, {"after"}}));
+    ASSERT_GE(list.pages.size(), 2u);
+    QString joined;
+    for (const DisplayPage& page : list.pages) {
+        EXPECT_EQ(page.items.front().text, QStringLiteral("To:"));
+        for (const DisplayItem& item : page.items) {
+            EXPECT_LE(item.rect.bottom(), list.page.paper_height() - list.page.bottom_margin + 1);
+            if (item.text != QStringLiteral("To:") && item.text != QStringLiteral("after"))
+                joined += item.text;
+        }
+    }
+    // Every word once, in order.
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(list.pages.back().items.back().text, QStringLiteral("after"));
+}
+
 struct FormatCase {
     const char* name;
     QLocale::Country country;
