@@ -10,6 +10,7 @@
 #include "support/scripted_file_chooser.h"
 #include "views/auction_views.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
 #include <QToolBar>
@@ -79,6 +80,17 @@ TEST_F(PrintCommandsTest, ABadMarginShowsReportErrorAndKeepsThePreviousReport)
     EXPECT_FALSE(wiring->page().arv->pages());
     ASSERT_FALSE(book.prompter.shown.empty());
     EXPECT_EQ(book.prompter.shown.back().title, QStringLiteral("Report Error"));
+}
+
+TEST_F(PrintCommandsTest, TheFilterBarsPrintButtonPrintsTheListAsShown)
+{
+    auto* print = window.findChild<QAbstractButton*>(QStringLiteral("print_filter_btn"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->toolTip(), QStringLiteral("Print Current Auction List/Filter View"));
+    print->click();
+    EXPECT_EQ(window.current_page(), mainwindow::reports_page);
+    ASSERT_TRUE(wiring->page().arv->pages());
+    EXPECT_TRUE(shown().contains(QStringLiteral("Current Auction List"))) << shown().toStdString();
 }
 
 TEST_F(PrintCommandsTest, PrintEmailShowsOnlyThisAccountsLetter)
