@@ -2,18 +2,12 @@
 // statement entries in 10 pages of 1,000 into a book of 100,000 rows.
 #include "buyerimport/account_fee_import.h"
 #include "buyerimport/account_fee_writer.h"
-#include "core/app_context.h"
-#include "core/schema.h"
+#include "bench_import.h"
 #include "core/setting_values.h"
-#include "ebayapi/api_keys.h"
-#include "platform/db/database.h"
-#include "support/fake_ebay/fake_ebay_server.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <memory>
 
 using namespace gavelry;
 
@@ -24,23 +18,6 @@ constexpr int entries_per_page = 1000;
 constexpr int book_rows = 100000;
 constexpr int accounts = 10;  // the account's own rows are one in ten
 
-class SilentPrompter final : public core::Prompter {
-public:
-    core::PromptAnswer message(core::PromptIcon, const QString&, const QString&, core::PromptButtons) override
-    {
-        ++shown;
-        return core::PromptAnswer::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString& d) override { return d; }
-    int shown = 0;
-};
-
-class Token final : public ebayapi::CredentialSource {
-public:
-    QString ebay_token(const QString&) const override { return QStringLiteral("bench-token"); }
-    QString ebay_password(const QString&) const override { return {}; }
-};
-
 QString item_of(int i)
 {
     return QString::number(270000000000LL + i);
@@ -48,13 +25,11 @@ QString item_of(int i)
 
 // A book of 100,000 rows over ten accounts, the fake eBay with a statement
 // of one fee for each of the account's 10,000 rows.
-struct Setup {
+struct Setup : bench::ImportBench {
     Setup()
-        : settings(dir.path() + QStringLiteral("/settings.ini")), clock(QDateTime(QDate(2026, 12, 12), QTime(12, 0)))
     {
-        const QString path = dir.path() + QStringLiteral("/lv.mdb");
         {
-            auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
+            auto db = create_book();
             db::Transaction tx(db);
             auto st = db.prepare(QStringLiteral("INSERT INTO seller (item, username, site, Id, Completed, Price, \"End\", transactionid)"
                                                 " VALUES (?, ?, 'eBay', 'winner', 1, 9900, '2026-11-01 12:00:00', 0)"));
@@ -64,11 +39,7 @@ struct Setup {
             db.execute(QStringLiteral("INSERT INTO setup (Userid, countrylocation) VALUES ('harbourlane', 0)"));
             tx.commit();
         }
-        ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
-                                                 db::Database::open_existing(path));
-        ctx->selection.userid = QStringLiteral("harbourlane");
-
-        server.add_token("bench-token");
+        open_book(QStringLiteral("harbourlane"));
         server.edit([](fake_ebay::State& s) {
             s.legacy_account_page_size = entries_per_page;
             for (int i = 0; i < entries; ++i)
@@ -77,10 +48,6 @@ struct Setup {
                                             "</ItemNumber><Type>1</Type><Memo>Insertion fee</Memo><Debit>0.35</Debit>"
                                             "<Credit>0.00</Credit><Balance>12.00</Balance></Entry>");
         });
-        settings.set(ebayapi::setting::production_dev_id, QStringLiteral("dev"));
-        settings.set(ebayapi::setting::production_app_id, QStringLiteral("app"));
-        settings.set(ebayapi::setting::production_cert_id, QStringLiteral("cert"));
-        settings.set(ebayapi::setting::production_endpoint, QString::fromStdString(server.endpoint()));
     }
 
     void forget_fees()
@@ -97,15 +64,6 @@ struct Setup {
         if (!counts.completed || counts.fees_added != entries || counts.pages != entries / entries_per_page || prompter.shown)
             state.SkipWithError("the import did not add every fee");
     }
-
-    QTemporaryDir dir;
-    core::SettingsStore settings;
-    SilentPrompter prompter;
-    core::FixedClock clock;
-    core::MemoryStatusBar status_bar;
-    std::unique_ptr<core::AppContext> ctx;
-    fake_ebay::FakeEbayServer server;
-    Token token;
 };
 
 Setup& setup()

@@ -1,20 +1,14 @@
 // The listing import from the fake eBay server on loopback: 5,000 listings
 // in 25 pages of 200 into a book that already holds 100,000 rows.
-#include "core/app_context.h"
-#include "core/schema.h"
+#include "bench_import.h"
 #include "ebayapi/api_context.h"
-#include "ebayapi/api_keys.h"
 #include "ebayapi/get_seller_list_call.h"
-#include "platform/db/database.h"
 #include "sellerimport/listing_rows.h"
 #include "sellerimport/seller_listing_import.h"
-#include "support/fake_ebay/fake_ebay_server.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <memory>
 
 using namespace gavelry;
 
@@ -23,33 +17,13 @@ namespace {
 constexpr int listings = 5000;
 constexpr int book_rows = 100000;
 
-class SilentPrompter final : public core::Prompter {
-public:
-    core::PromptAnswer message(core::PromptIcon, const QString&, const QString&, core::PromptButtons) override
-    {
-        ++shown;
-        return core::PromptAnswer::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString& d) override { return d; }
-    int shown = 0;
-};
-
-class Token final : public ebayapi::CredentialSource {
-public:
-    QString ebay_token(const QString&) const override { return QStringLiteral("bench-token"); }
-    QString ebay_password(const QString&) const override { return {}; }
-};
-
 // A book of 100,000 rows over five other accounts, the fake eBay with the
 // account's 5,000 listings, and the context the import runs in.
-struct Setup {
+struct Setup : bench::ImportBench {
     Setup()
-        : settings(dir.path() + QStringLiteral("/settings.ini")),
-          clock(QDateTime(QDate(2026, 12, 12), QTime(12, 0)))
     {
-        const QString path = dir.path() + QStringLiteral("/lv.mdb");
         {
-            auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
+            auto db = create_book();
             db::Transaction tx(db);
             auto st = db.prepare(QStringLiteral("INSERT INTO seller (item, username, site, Completed, Price, \"End\", transactionid)"
                                                 " VALUES (?, ?, 'eBay', 0, 9900, '2026-11-01 12:00:00', 0)"));
@@ -58,11 +32,7 @@ struct Setup {
             db.execute(QStringLiteral("INSERT INTO setup (Userid, countrylocation) VALUES ('alice', 0)"));
             tx.commit();
         }
-        ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
-                                                 db::Database::open_existing(path));
-        ctx->selection.userid = QStringLiteral("alice");
-
-        server.add_token("bench-token");
+        open_book(QStringLiteral("alice"));
         std::vector<fake_ebay::ItemSpec> items;
         for (int i = 0; i < listings; ++i) {
             fake_ebay::ItemSpec s;
@@ -74,10 +44,6 @@ struct Setup {
             items.push_back(s);
         }
         server.add_items(items);
-        settings.set(ebayapi::setting::production_dev_id, QStringLiteral("dev"));
-        settings.set(ebayapi::setting::production_app_id, QStringLiteral("app"));
-        settings.set(ebayapi::setting::production_cert_id, QStringLiteral("cert"));
-        settings.set(ebayapi::setting::production_endpoint, QString::fromStdString(server.endpoint()));
     }
 
     void import(benchmark::State& state)
@@ -89,15 +55,6 @@ struct Setup {
         if (!counts.completed || counts.added + counts.updated != listings || prompter.shown)
             state.SkipWithError("the import did not bring in every listing");
     }
-
-    QTemporaryDir dir;
-    core::SettingsStore settings;
-    SilentPrompter prompter;
-    core::FixedClock clock;
-    core::MemoryStatusBar status_bar;
-    std::unique_ptr<core::AppContext> ctx;
-    fake_ebay::FakeEbayServer server;
-    Token token;
 };
 
 Setup& setup()
@@ -133,7 +90,7 @@ BENCHMARK(BM_ImportListingsAgain)->Unit(benchmark::kMillisecond)->Iterations(3)-
 // writes with a commit per page.
 std::vector<sellerimport::ListedItem> fetch_all(Setup& s)
 {
-    Token token;
+    bench::BenchToken token;
     const auto api = ebayapi::prepare_api_context(*s.ctx, token);
     ebayapi::GetSellerListCall call(api);
     ebayapi::GetSellerListCall::Request r;

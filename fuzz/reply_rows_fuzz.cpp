@@ -6,6 +6,7 @@
 #include "ebayapi/trading_item.h"
 #include "ebayapi/trading_transaction.h"
 #include "fuzz_support.h"
+#include "trading_replies.h"
 #include "platform/db/database.h"
 #include "platform/net/http_client.h"
 #include "sellerimport/listing_rows.h"
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     db::Database& db = book();
     try {
-        const ebayapi::TradingReply reply = ebayapi::read_trading_reply(fuzz::bytes_of(data, size));
+        const ebayapi::TradingReply reply = fuzz::read_trading_reply_of(fuzz::bytes_of(data, size));
         const QDateTime now(QDate(2026, 12, 12), QTime(12, 0));
         db::Transaction scratch(db);
         std::vector<sellerimport::ListedItem> listed;

@@ -6,6 +6,7 @@
 #include "ebayapi/trading_item.h"
 #include "ebayapi/trading_transaction.h"
 #include "fuzz_support.h"
+#include "trading_replies.h"
 #include "platform/net/http_client.h"
 #include "sellerimport/listing_rows.h"
 
@@ -14,7 +15,7 @@ using namespace gavelry;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
-        ebayapi::TradingReply reply = ebayapi::read_trading_reply(fuzz::bytes_of(data, size));
+        ebayapi::TradingReply reply = fuzz::read_trading_reply_of(fuzz::bytes_of(data, size));
         ebayapi::first_trading_error(*reply.document);
         const pugi::xml_node root = reply.root();
         for (const pugi::xml_node item : root.child("ItemArray").children("Item"))

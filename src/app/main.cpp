@@ -1,26 +1,33 @@
+#include "app/bulk_listing.h"
 #include "app/buyer_imports.h"
-#include "mail/widgets/bulk_mail_wiring.h"
-#include "mail/widgets/feedback_wiring.h"
 #include "app/fee_imports.h"
 #include "app/first_paint_report.h"
 #include "app/ftp_commands.h"
 #include "app/listing_commands.h"
-#include "app/bulk_listing.h"
 #include "app/seller_imports.h"
 #include "core/clock.h"
+#include "ebayapi/stored_credentials.h"
 #include "core/program_start.h"
 #include "core/recording_prompter.h"
 #include "core/settings_store.h"
 #include "letters/widgets/letters_wiring.h"
-#include "mail/widgets/send_now_wiring.h"
 #include "lister/lister_wiring.h"
 #include "lister/picture_page/picture_wiring.h"
+#include "mail/widgets/bulk_mail_wiring.h"
+#include "mail/widgets/feedback_wiring.h"
+#include "mail/widgets/send_now_wiring.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
 #include "navigation/navigation_wiring.h"
+#include "platform/ui/file_chooser_dialog.h"
 #include "platform/ui/message_box_prompter.h"
 #include "reports/charges/widgets/charges_wiring.h"
+#include "reports/layout_registry.h"
+#include "reports/layouts/report_layouts.h"
+#include "reports/widgets/print_commands_wiring.h"
+#include "reports/widgets/reports_wiring.h"
+#include "sellerimport/transactions_import.h"
 #include "setup/accounts_wiring.h"
 
 #include <QApplication>
@@ -58,6 +65,16 @@ int main(int argc, char* argv[])
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
     mail::FeedbackWiring feedback(*context, window);
     charges::ChargesWiring charges(*context, window);
+    // The report layouts register here by name.
+    reports::LayoutRegistry report_layouts;
+    reports::register_report_layouts(report_layouts, [&context] { return context->clock.now(); });
+    ui::FileChooserDialog report_files(&window);
+    new reports::ReportsWiring(*context, window, report_layouts, report_files);
+    // "Get Name" on the record toolbar imports the current auction's buyer.
+    ebayapi::StoredCredentials get_name_credentials(*context);
+    new reports::PrintCommandsWiring(*context, window, report_layouts, [&context, &get_name_credentials] {
+        sellerimport::import_seller_transactions_singleauctiononly_API(*context, get_name_credentials);
+    });
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());
     app::FtpCommands ftp(*context, window, accounts);
     ftp.serve_picture_toolbar(pictures);

@@ -19,7 +19,6 @@ namespace gavelry::buyerimport {
 
 namespace {
 
-constexpr int first_run_days = 120;
 constexpr int same_day_days = 2;
 const QString all_auctions = QStringLiteral("All Auctions");
 

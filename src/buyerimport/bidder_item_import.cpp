@@ -97,12 +97,11 @@ void write_item(core::AppContext& ctx, const MatchedRow& row, const ebayapi::Get
 
 void import_bidder_getitem_API(core::AppContext& ctx, const ebayapi::CredentialSource& secrets)
 {
-    if (!ctx.views)
+    const std::optional<CurrentBidderItem> current = current_bidder_item(ctx);
+    if (!current)
         return;
-    db::DataControl& bidder = ctx.views->Bidder();
-    const std::optional<QString> item_id = current_bidder_item(bidder);
-    if (!item_id)
-        return;
+    db::DataControl& bidder = current->bidder;
+    const QString& item_id = current->item_id;
     const qint64 current_rowid = bidder.rowid_at(bidder.current_index());
     const QVariant current_reserve_met = bidder.value(QStringLiteral("Reserve_met"));
     // The view to come back to.
@@ -118,7 +117,7 @@ void import_bidder_getitem_API(core::AppContext& ctx, const ebayapi::CredentialS
         ctx.status_bar.show_status(QStringLiteral("Getting Item Details ....."));
         const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx, secrets);
         ebayapi::GetItemCall call(api);
-        const ebayapi::GetItemCall::Result result = call.Execute(*item_id);
+        const ebayapi::GetItemCall::Result result = call.Execute(item_id);
         if (!result.item.item_id || result.item.item_id->isEmpty()) {
             // eBay answered without the item: nothing to write.
             run.normal_pointer();

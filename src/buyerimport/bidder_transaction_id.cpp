@@ -14,19 +14,18 @@ namespace gavelry::buyerimport {
 
 void import_bidder_transactionid_API(core::AppContext& ctx, const ebayapi::CredentialSource& secrets)
 {
-    if (!ctx.views)
+    const std::optional<CurrentBidderItem> current = current_bidder_item(ctx);
+    if (!current)
         return;
-    db::DataControl& bidder = ctx.views->Bidder();
-    const std::optional<QString> item_id = current_bidder_item(bidder);
-    if (!item_id)
-        return;
+    db::DataControl& bidder = current->bidder;
+    const QString& item_id = current->item_id;
 
     std::optional<sellerimport::ImportRun> run;
     try {
         const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx, secrets);
         const QDateTime now = ctx.clock.now();
         ebayapi::GetItemTransactionsCall call(api);
-        ebayapi::GetItemTransactionsCall::Request request{*item_id, now.addDays(-28), now.addDays(1)};
+        ebayapi::GetItemTransactionsCall::Request request{item_id, now.addDays(-28), now.addDays(1)};
         std::optional<qint64> last_id;
         for (;;) {
             const ebayapi::TransactionsPage page = call.Execute(request);

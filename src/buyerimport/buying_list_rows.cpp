@@ -1,5 +1,6 @@
 #include "buyerimport/buying_list_rows.h"
 
+#include "core/app_context.h"
 #include "core/legacy_numbers.h"
 #include "ebayapi/code_tables.h"
 #include "ebayapi/get_myebay_buying_call.h"
@@ -115,12 +116,17 @@ void BidderFields::update(db::Database& db, qint64 rowid) const
                values);
 }
 
-std::optional<QString> current_bidder_item(db::DataControl& bidder)
+std::optional<CurrentBidderItem> current_bidder_item(core::AppContext& ctx)
 {
+    if (!ctx.views)
+        return std::nullopt;
+    db::DataControl& bidder = ctx.views->Bidder();
     if (!bidder.has_current())
         return std::nullopt;
     const QString item = bidder.value(QStringLiteral("item")).toString();
-    return item.isEmpty() ? std::nullopt : std::optional<QString>(item);
+    if (item.isEmpty())
+        return std::nullopt;
+    return CurrentBidderItem{bidder, item};
 }
 
 BuyerListValues watch_list_values()

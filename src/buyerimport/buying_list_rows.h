@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+namespace gavelry::core {
+class AppContext;
+}
 namespace gavelry::db {
 class Database;
 class DataControl;
@@ -40,8 +43,13 @@ private:
     std::vector<std::pair<const char*, QVariant>> fields_;
 };
 
-// The item of the buyer view's current row; nullopt without a row or item.
-std::optional<QString> current_bidder_item(db::DataControl& bidder);
+// The buyer view and the item of its current row; nullopt without the views,
+// a row or an item.
+struct CurrentBidderItem {
+    db::DataControl& bidder;
+    QString item_id;
+};
+std::optional<CurrentBidderItem> current_bidder_item(core::AppContext& ctx);
 
 // What one buyer list gives each of its entries before the row is written.
 struct BuyerListValues {

@@ -11,15 +11,14 @@
 #include "platform/db/data_control.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/control_text.h"
 #include "views/auction_views.h"
 #include "views/housekeeping_hooks.h"
 #include "views/record_panel.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -80,14 +79,7 @@ void ListingEditorWiring::add_new_auction()
 
 QString ListingEditorWiring::text_of(const QString& control) const
 {
-    QWidget* w = window_.findChild<QWidget*>(control);
-    if (auto* line = qobject_cast<QLineEdit*>(w))
-        return line->text();
-    if (auto* list = qobject_cast<QComboBox*>(w))
-        return list->currentText();
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
-        return memo->toPlainText();
-    return QString();
+    return ui::control_text(window_.findChild<QWidget*>(control)).value_or(QString());
 }
 
 ListingTexts ListingEditorWiring::listing_texts() const

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
 
 namespace gavelry::mainwindow {
 
@@ -65,6 +67,12 @@ ViewBar::ViewBar(QWidget* parent) : QWidget(parent)
     filter->addWidget(compare_lst);
     filter->addWidget(Filter_value_txt, 1);
     filter->addWidget(Apply_flt_chk);
+    print_filter_btn = new QToolButton(this);
+    print_filter_btn->setObjectName(QStringLiteral("print_filter_btn"));
+    print_filter_btn->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    print_filter_btn->setToolTip(QStringLiteral("Print Current Auction List/Filter View"));
+    print_filter_btn->setAccessibleName(QStringLiteral("Print Current Auction List/Filter View"));
+    filter->addWidget(print_filter_btn);
     // The right end of the filter row stays free for the time left.
     extra_ = new QHBoxLayout;
     filter->addLayout(extra_);

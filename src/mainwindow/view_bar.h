@@ -6,6 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
+class QToolButton;
 
 namespace gavelry::mainwindow {
 
@@ -26,6 +27,8 @@ public:
     QComboBox* compare_lst = nullptr;
     QLineEdit* Filter_value_txt = nullptr;
     QCheckBox* Apply_flt_chk = nullptr;
+    // Prints the list as the view shows it.
+    QToolButton* print_filter_btn = nullptr;
 
     // Room at the right end of the filter row (the time-left box goes there).
     QHBoxLayout& extra() { return *extra_; }

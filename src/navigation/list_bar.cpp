@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -48,6 +49,23 @@ QStyle::StandardPixmap picture(int image)
 
 constexpr int image_role = Qt::UserRole;
 
+// Sizes a caption for the width the list paints it in, so that a caption a
+// little too long for one line wraps instead of ending in an ellipsis.
+class WrappingDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappingDelegate(QListWidget* list) : QStyledItemDelegate(list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o(option);
+        o.rect = QRect(0, 0, list_->viewport()->width() - 2 * list_->spacing(), QWIDGETSIZE_MAX);
+        return QStyledItemDelegate::sizeHint(o, index);
+    }
+
+private:
+    QListWidget* list_;
+};
+
 }
 
 ListBar::ListBar(QWidget* parent) : QWidget(parent)
@@ -71,6 +89,7 @@ void ListBar::add_group(const QString& caption)
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setResizeMode(QListView::Adjust);
     list->setSpacing(2);
+    list->setItemDelegate(new WrappingDelegate(list));
     list->setIconSize(QSize(24, 24));
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFrameShape(QFrame::NoFrame);

@@ -320,7 +320,8 @@ bool SetupPageWidget::eventFilter(QObject* watched, QEvent* event)
             if (event->type() == QEvent::FocusOut && index == 0)
                 guarded(accounts_, [&] { page_->setup_txt_LostFocus(0); });
             if (event->type() == QEvent::MouseButtonPress && index >= 28 && index <= 30) {
-                guarded(accounts_, [&] { page_->setup_txt_Click(index); });
+                const int box = index;
+                guarded(accounts_, [&] { page_->setup_txt_Click(box); });
                 return true;
             }
             break;

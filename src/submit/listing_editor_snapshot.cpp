@@ -1,13 +1,10 @@
 #include "submit/listing_editor_snapshot.h"
 
+#include "platform/ui/control_text.h"
+
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <algorithm>
 
 namespace gavelry::submit {
@@ -30,16 +27,8 @@ public:
     QString text(const QString& name)
     {
         QWidget* w = find(name);
-        if (auto* edit = qobject_cast<QLineEdit*>(w))
-            return edit->text();
-        if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
-            return plain->toPlainText();
-        if (auto* rich = qobject_cast<QTextEdit*>(w))
-            return rich->toPlainText();
-        if (auto* combo = qobject_cast<QComboBox*>(w))
-            return combo->currentText();
-        if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
-            return spin->text();
+        if (const auto shown = ui::control_text(w))
+            return *shown;
         if (w)
             missing_ << name;
         return {};

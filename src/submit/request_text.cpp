@@ -20,33 +20,39 @@ struct ElementSpan {
     qsizetype end = -1;
 };
 
-// The first element `name` at or after `from` that is markup: text inside a
-// CDATA section is passed over, so a description holding "<Verb>" is never
-// taken for the verb.
+// The first `needle` at or after `from` that is markup: text inside a CDATA
+// section is passed over, so a description holding "<Verb>" is never taken
+// for the verb. -1 when there is none (or a section never ends).
+qsizetype find_markup(const QString& text, const QString& needle, qsizetype from)
+{
+    qsizetype at = from;
+    for (;;) {
+        const qsizetype found = text.indexOf(needle, at);
+        const qsizetype section = text.indexOf(cdata_open, at);
+        if (found < 0)
+            return -1;
+        if (section < 0 || section >= found)
+            return found;
+        const qsizetype section_end = text.indexOf(cdata_close, section + cdata_open.size());
+        if (section_end < 0)
+            return -1;
+        at = section_end + cdata_close.size();
+    }
+}
+
+// The first element `name` at or after `from`, its tags both markup.
 std::optional<ElementSpan> find_element(const QString& text, QStringView name, qsizetype from = 0)
 {
     const QString open = QLatin1Char('<') + name.toString() + QLatin1Char('>');
     const QString close = QStringLiteral("</") + name.toString() + QLatin1Char('>');
-    qsizetype at = from;
-    while (at < text.size()) {
-        const qsizetype tag = text.indexOf(open, at);
-        const qsizetype section = text.indexOf(cdata_open, at);
-        if (tag < 0)
-            return std::nullopt;
-        if (section >= 0 && section < tag) {
-            const qsizetype section_end = text.indexOf(cdata_close, section + cdata_open.size());
-            if (section_end < 0)
-                return std::nullopt;
-            at = section_end + cdata_close.size();
-            continue;
-        }
-        const qsizetype content = tag + open.size();
-        const qsizetype closing = text.indexOf(close, content);
-        if (closing < 0)
-            return std::nullopt;
-        return ElementSpan{tag, content, closing, closing + close.size()};
-    }
-    return std::nullopt;
+    const qsizetype tag = find_markup(text, open, from);
+    if (tag < 0)
+        return std::nullopt;
+    const qsizetype content = tag + open.size();
+    const qsizetype closing = find_markup(text, close, content);
+    if (closing < 0)
+        return std::nullopt;
+    return ElementSpan{tag, content, closing, closing + close.size()};
 }
 
 }
@@ -73,15 +79,25 @@ QString with_credentials(const QString& request, bool use_auth, const ebayapi::A
 {
     QString out = request;
     for (const QStringView name : {u"RequestToken", u"RequestUserId", u"RequestPassword"}) {
-        while (const auto found = find_element(out, name)) {
+        qsizetype from = 0;
+        while (const auto found = find_element(out, name, from)) {
+            // A credential is plain text: a stray tag whose closing comes only
+            // after other markup is no credential line, and taking it out would
+            // take that markup (the <request> tag, say) with it.
+            if (QStringView(out).sliced(found->content_start, found->content_end - found->content_start).contains(u'<')) {
+                from = found->content_start;
+                continue;
+            }
             qsizetype end = found->end;
             if (out.mid(end, crlf.size()) == crlf)
                 end += crlf.size();
             out.remove(found->start, end - found->start);
+            // What was either side of it may now form another.
+            from = 0;
         }
     }
     const QString opening = QStringLiteral("<request>");
-    qsizetype at = out.indexOf(opening);
+    qsizetype at = find_markup(out, opening, 0);
     if (at < 0)
         return out;
     at += opening.size();

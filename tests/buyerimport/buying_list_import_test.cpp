@@ -4,6 +4,7 @@
 #include "navigation/list_bar.h"
 #include "navigation/listbar_rules.h"
 #include "navigation/navigation_window.h"
+#include "support/page_window.h"
 
 #include <QApplication>
 
@@ -12,28 +13,7 @@ using fake_ebay::ItemSpec;
 
 namespace {
 
-// The window as the list bar sees it: only the page matters here.
-class PageWindow final : public navigation::NavigationWindow {
-public:
-    int current_page() const override { return page; }
-    void set_current_page(int p) override { page = p; }
-    void set_page_enabled(int, bool) override {}
-    void set_tab_help_topic(int) override {}
-    void set_enabled(const QString&, bool) override {}
-    void set_checked(const QString&, bool) override {}
-    void set_navigators_and_filter(bool) override {}
-    void set_meter_visible(bool) override {}
-    void set_normal_pointer() override {}
-    void set_busy(bool) override {}
-    void set_record_button_enabled(int, bool) override {}
-    void format_currency_panel(const QString&) override {}
-    int report_date_format() const override { return 0; }
-    void set_report_date(int, const QDate&, const QString&) override {}
-    void copy_to_clipboard(const QString&) override {}
-    void open_help_file(const QString&) override {}
-
-    int page = navigation::browser_page;
-};
+using test::PageWindow;
 
 class UpdateAuctions : public test::BuyerTest {
 protected:

@@ -6,6 +6,7 @@
 #include "mainwindow/view_bar.h"
 #include "setup/accounts_wiring.h"
 #include "support/temp_book.h"
+#include "support/window_controls.h"
 #include "views/auction_views.h"
 
 #include <QCheckBox>
@@ -45,11 +46,7 @@ protected:
     {
         ASSERT_TRUE(window.Form_Load());
         window.Form_Activate();
-        QComboBox& list = *window.view_bar().Userid_lst;
-        const int index = list.findText(harbour);
-        ASSERT_GE(index, 0);
-        list.setCurrentIndex(index);
-        emit list.activated(index);
+        test::pick_account(window, harbour);
         window.auction_views().Auction_status_lst_Click(QStringLiteral("Auctions Ended - Transaction in Progress"));
         window.set_current_page(1);
     }
@@ -57,10 +54,7 @@ protected:
     template <class W>
     W& w(const QString& name)
     {
-        W* found = window.findChild<W*>(name);
-        if (!found)
-            throw std::runtime_error("no control " + name.toStdString());
-        return *found;
+        return test::control<W>(window, name);
     }
 
     core::AppContext& ctx() { return book.context(); }

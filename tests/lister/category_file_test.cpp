@@ -94,6 +94,10 @@ const std::vector<ReadCase> read_cases{
     {"by_name_lower_level_without_parent",
      file_of("  <Category><CategoryID>5</CategoryID><CategoryLevel>3</CategoryLevel><CategoryName>T</CategoryName></Category>\n"),
      State::Refused, {}, 1, "no CategoryParentID"},
+    {"a_category_inside_another_is_refused",
+     file_of("  <Category><CategoryID>1</CategoryID><CategoryLevel>1</CategoryLevel><CategoryName>A"
+             + positional("2", "2", "B", "1") + "</CategoryName></Category>\n" + positional("3", "1", "C", "3")),
+     State::Refused, {}, 2, "inside another Category element"},
     {"not_well_formed_names_where_it_broke",
      file_of(positional("1", "1", "A", "1") + positional("2", "1", "B", "2") + "  <Category><CategoryID>3</Category"),
      State::Refused, {}, 3, "not well-formed"},

@@ -9,6 +9,7 @@
 #include "platform/db/record.h"
 #include "setup/accounts_wiring.h"
 #include "support/temp_book.h"
+#include "support/window_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,14 +53,7 @@ public:
         pick(shop);
     }
 
-    void pick(const QString& account)
-    {
-        QComboBox& list = *window.view_bar().Userid_lst;
-        const int index = list.findText(account);
-        ASSERT_GE(index, 0) << account.toStdString();
-        list.setCurrentIndex(index);
-        emit list.activated(index);
-    }
+    void pick(const QString& account) { pick_account(window, account); }
 
     bool save() { return window.seams.save_bulk_listing_values(); }
 
@@ -74,10 +68,7 @@ public:
     template <class W>
     W& w(const QString& name)
     {
-        W* found = window.findChild<W*>(name);
-        if (!found)
-            throw std::runtime_error("no control " + name.toStdString());
-        return *found;
+        return test::control<W>(window, name);
     }
     QCheckBox& check(const char* array, int element) { return w<QCheckBox>(QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(element)); }
     QRadioButton& option(const char* array, int element) { return w<QRadioButton>(QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(element)); }

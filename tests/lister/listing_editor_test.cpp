@@ -12,6 +12,7 @@
 #include "setup/accounts_wiring.h"
 #include "support/page_server.h"
 #include "support/temp_book.h"
+#include "support/window_controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,11 +64,7 @@ protected:
         ASSERT_TRUE(window.Form_Load());
         window.show();
         window.Form_Activate();
-        QComboBox& list = *window.view_bar().Userid_lst;
-        const int index = list.findText(account);
-        ASSERT_GE(index, 0);
-        list.setCurrentIndex(index);
-        emit list.activated(index);
+        test::pick_account(window, account);
     }
 
     core::AppContext& ctx() { return book.context(); }

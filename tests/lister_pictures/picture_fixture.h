@@ -12,6 +12,7 @@
 #include "setup/accounts_wiring.h"
 #include "support/scripted_file_chooser.h"
 #include "support/temp_book.h"
+#include "support/window_controls.h"
 #include "views/auction_views.h"
 
 #include <QAction>
@@ -69,11 +70,7 @@ public:
     {
         ASSERT_TRUE(window.Form_Load());
         window.Form_Activate();
-        QComboBox& list = *window.view_bar().Userid_lst;
-        const int index = list.findText(quayside);
-        ASSERT_GE(index, 0);
-        list.setCurrentIndex(index);
-        emit list.activated(index);
+        pick_account(window, quayside);
         if (layout != ctx().selection.auction_type)
             window.auction_views().Auction_type_lst_Click(layout);
         window.auction_views().Auction_status_lst_Click(QStringLiteral("Auctions in Progress"));
@@ -111,10 +108,7 @@ public:
     template <class W>
     W& w(const QString& name)
     {
-        W* found = window.findChild<W*>(name);
-        if (!found)
-            throw std::runtime_error("no control " + name.toStdString());
-        return *found;
+        return test::control<W>(window, name);
     }
 
     core::AppContext& ctx() { return book.context(); }

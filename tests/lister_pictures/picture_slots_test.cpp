@@ -227,4 +227,34 @@ TEST(PictureFile, ALargePhotoIsDecodedSmallerButReportsItsOwnSize)
     EXPECT_LE(std::max(p.image.width(), p.image.height()), lister::PictureFile::decode_limit);
 }
 
+
+TEST(PictureFile, PicturesTheDecoderMisjudgesOrThatAreThinStillKeepTheLimit)
+{
+    QTemporaryDir dir;
+    // A GIF whose screen (2 x 8195) is far taller than its one frame (2 x 223):
+    // the decoder tells the frame's size but gives a picture of the screen's.
+    const QByteArray tall_screen = QByteArray::fromHex(
+        "47494638396102000320f0000000800000000021f90400000000002c000000000200df00000202845f003b");
+    QFile gif(dir.path() + "/screen.gif");
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(tall_screen);
+    gif.close();
+    QImage strip(1, 5000, QImage::Format_RGB32);
+    strip.fill(Qt::red);
+    ASSERT_TRUE(strip.save(dir.path() + "/strip.png", "PNG"));
+
+    struct Case {
+        const char* file;
+        qint64 width, height;
+    };
+    for (const Case& c : {Case{"screen.gif", 2, 8195}, Case{"strip.png", 1, 5000}}) {
+        const lister::PictureFile p = lister::PictureFile::read(dir.path() + '/' + c.file);
+        ASSERT_TRUE(p.loaded()) << c.file;
+        EXPECT_EQ(p.width, c.width) << c.file;
+        EXPECT_EQ(p.height, c.height) << c.file;
+        EXPECT_LE(std::max(p.image.width(), p.image.height()), lister::PictureFile::decode_limit) << c.file;
+        EXPECT_GE(p.image.width(), 1) << c.file;
+    }
+}
+
 }

@@ -1,5 +1,6 @@
 #include "mail/widgets/send_now_wiring.h"
 
+#include "letters/widgets/mail_page.h"
 #include "mail_window.h"
 #include "support/mail_peer.h"
 #include "support/temp_book.h"
@@ -58,6 +59,25 @@ TEST(SendNowWiring, SendsTheLetterAsTheBoxesShowItAndReturnsToTheList)
     EXPECT_EQ(views.seller().record_count(), 2);
     EXPECT_EQ(views.seller().value(QStringLiteral("item")).toString(), QStringLiteral("4410925"));
     ctx.views = nullptr;
+}
+
+TEST(SendNowWiring, HeadsTheSendTabOfTheRealMailPage)
+{
+    // The page keeps the body in a form inside the "Letter Contents" frame.
+    test::TempBook book;
+    QWidget window;
+    auto* page = new letters::MailPage(&window);
+    letters::ComposedLetter letter;
+    mail::SendNowWiring wiring(book.context(), window, [&letter] { return &letter; });
+
+    auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("ctToolBar4"));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(page->isAncestorOf(toolbar));
+    auto* frame = window.findChild<QWidget*>(QStringLiteral("letter_contents_frame"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(toolbar->parentWidget(), frame->parentWidget());
+    ASSERT_EQ(toolbar->actions().size(), 1);
+    EXPECT_EQ(toolbar->actions()[0]->text(), QStringLiteral("Send Now"));
 }
 
 }

@@ -65,3 +65,37 @@ TEST(RequestText, VerbIsReadAndChangedOnlyInItsElement)
     EXPECT_EQ(submit::with_verb(no_verb, QStringLiteral("AddItem")), no_verb);
 }
 
+
+TEST(RequestText, StrayTagsAndSectionsKeepTheRequestWhole)
+{
+    struct Case {
+        const char* name;
+        QString request;
+    };
+    const Case cases[] = {
+        {"a credential tag never closed before the request element", QStringLiteral("U<RequestUserId><request>")},
+        {"a credential whose closing is in a CDATA section",
+         QStringLiteral("<request>\r\n<RequestToken>a<![CDATA[</RequestToken>]]>\r\n<Verb>AddItem</Verb>\r\n</request>")},
+        {"a request tag inside a CDATA section before the real one",
+         QStringLiteral("<Note><![CDATA[<request>]]></Note><request>\r\n<Verb>AddItem</Verb>\r\n</request>")},
+    };
+    for (const Case& c : cases) {
+        const QString sent = with_credentials(c.request, true, login());
+        EXPECT_EQ(with_credentials(with_credentials(c.request, false, login()), true, login()), sent) << c.name;
+        EXPECT_EQ(with_credentials(sent, true, login()), sent) << c.name;
+        EXPECT_EQ(sent.count(QStringLiteral("<RequestToken>Ag&amp;tok</RequestToken>")), 1) << c.name;
+        // Only the credential line was added: take it out and the request is as it was.
+        QString back = sent;
+        back.remove(QStringLiteral("<RequestToken>Ag&amp;tok</RequestToken>\r\n"));
+        EXPECT_EQ(back, c.request) << c.name;
+    }
+    EXPECT_TRUE(with_credentials(cases[2].request, true, login())
+                    .startsWith(QStringLiteral("<Note><![CDATA[<request>]]></Note><request>\r\n<RequestToken>")));
+}
+
+TEST(RequestText, VerbClosedOnlyAfterACdataSectionIsReplacedWhole)
+{
+    const QString text = QStringLiteral("<request><Verb><![CDATA[</Verb>]]></Verb></request>");
+    EXPECT_EQ(submit::request_verb(text), QStringLiteral("<![CDATA[</Verb>]]>"));
+    EXPECT_EQ(submit::with_verb(text, QStringLiteral("AddItem")), QStringLiteral("<request><Verb>AddItem</Verb></request>"));
+}

@@ -10,20 +10,28 @@ namespace gavelry::lister {
 
 namespace {
 
-// Every element of this name, in document order.
+// Every element of this name, in document order, and which of them stand
+// inside another.
 class ElementCollector final : public pugi::xml_tree_walker {
 public:
     explicit ElementCollector(const char* name) : name_(name) {}
     bool for_each(pugi::xml_node& node) override
     {
-        if (node.type() == pugi::node_element && std::strcmp(node.name(), name_) == 0)
+        while (!open_depths_.empty() && open_depths_.back() >= depth())
+            open_depths_.pop_back();
+        if (node.type() == pugi::node_element && std::strcmp(node.name(), name_) == 0) {
             found.push_back(node);
+            nested.push_back(!open_depths_.empty());
+            open_depths_.push_back(depth());
+        }
         return true;
     }
     std::vector<pugi::xml_node> found;
+    std::vector<bool> nested;
 
 private:
     const char* name_;
+    std::vector<int> open_depths_;
 };
 
 std::vector<pugi::xml_node> elements_named(pugi::xml_document& doc, const char* name)
@@ -192,15 +200,21 @@ CategoryFileContent parse_category_file(const char* data, std::size_t size)
                                      .arg(qint64(parsed.offset));
         return content;
     }
-    const std::vector<pugi::xml_node> categories = elements_named(doc, "Category");
-    if (categories.empty())
+    ElementCollector categories("Category");
+    doc.traverse(categories);
+    if (categories.found.empty())
         return content;
-    content.entries.reserve(categories.size());
+    content.entries.reserve(categories.found.size());
     qint64 number = 0;
-    for (const pugi::xml_node& category : categories) {
-        ++number;
+    for (const pugi::xml_node& category : categories.found) {
         CategoryEntry entry;
-        if (auto problem = check_category(category, entry)) {
+        // A category inside another would also be read as part of its name:
+        // each level of such nesting adds the whole rest of the file again.
+        auto problem = categories.nested[std::size_t(number)]
+                           ? std::optional<QString>(QStringLiteral("it stands inside another Category element"))
+                           : check_category(category, entry);
+        ++number;
+        if (problem) {
             content.state = CategoryFileContent::State::Refused;
             content.problem = {number, *problem};
             content.entries.clear();

@@ -5,6 +5,16 @@
 
 namespace gavelry::lister {
 
+namespace {
+
+// At most the decode limit on the longer side, and never thinner than a pixel.
+QSize within_limit(const QSize& size)
+{
+    return size.scaled(PictureFile::decode_limit, PictureFile::decode_limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+}
+
 PictureFile PictureFile::read(const QString& path)
 {
     PictureFile p;
@@ -15,18 +25,26 @@ PictureFile PictureFile::read(const QString& path)
     reader.setAutoTransform(true);
     // The decoder scales before it turns the picture upright.
     QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > decode_limit)
-        reader.setScaledSize(size.scaled(decode_limit, decode_limit, Qt::KeepAspectRatio));
+    const bool scaled = size.isValid() && std::max(size.width(), size.height()) > decode_limit;
+    if (scaled)
+        reader.setScaledSize(within_limit(size));
     if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
         size.transpose();
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return p;
+    // Unless scaled, what was decoded is the file's size: a decoder may have
+    // told another (a GIF its first frame's, smaller than its screen), and
+    // then the limit is kept here.
+    if (!scaled)
+        size = image.size();
+    p.depth = image.bitPlaneCount();
+    if (std::max(image.width(), image.height()) > decode_limit)
+        image = image.scaled(within_limit(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     p.image = std::move(image);
-    p.width = size.isValid() ? size.width() : p.image.width();
-    p.height = size.isValid() ? size.height() : p.image.height();
+    p.width = size.width();
+    p.height = size.height();
     p.file_size = info.size();
-    p.depth = p.image.bitPlaneCount();
     return p;
 }
 

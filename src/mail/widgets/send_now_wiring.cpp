@@ -26,15 +26,15 @@ SendNowWiring::SendNowWiring(core::AppContext& ctx, QWidget& window, std::functi
               net::MailClient::Options{std::chrono::milliseconds(90000),
                                        ctx.settings.get(QStringLiteral("Mail"), QStringLiteral("CAFile"))})
 {
+    // The toolbar heads the nearest box layout around the body: the body
+    // itself may sit in a form inside a frame.
     auto* body = window.findChild<QPlainTextEdit*>(QStringLiteral("emailletter_txt_0"));
-    // The letter boxes may sit in a form: the toolbar goes atop the nearest
-    // page that stacks its parts.
     QWidget* page = body ? body->parentWidget() : nullptr;
     while (page && !qobject_cast<QBoxLayout*>(page->layout()))
         page = page->parentWidget();
-    auto* layout = page ? qobject_cast<QBoxLayout*>(page->layout()) : nullptr;
-    if (!layout)
+    if (!page)
         return;
+    auto* layout = qobject_cast<QBoxLayout*>(page->layout());
     auto* toolbar = new QToolBar(page);
     toolbar->setObjectName(QStringLiteral("ctToolBar4"));
     QAction* send_now = toolbar->addAction(QStringLiteral("Send Now"));

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace gavelry::ui {
 
@@ -21,6 +22,14 @@ QString start_path(const core::FileRequest& request)
 
 }
 
+QString with_filter_suffix(const QString& path, const QString& selected_filter)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\*\\.([A-Za-z0-9]+)")).match(selected_filter);
+    return m.hasMatch() ? path + u'.' + m.captured(1) : path;
+}
+
 std::optional<QString> FileChooserDialog::open_file(const core::FileRequest& request)
 {
     const QString chosen = QFileDialog::getOpenFileName(parent_, request.title, start_path(request), request.filter);
@@ -31,8 +40,11 @@ std::optional<QString> FileChooserDialog::open_file(const core::FileRequest& req
 
 std::optional<QString> FileChooserDialog::save_file(const core::FileRequest& request)
 {
-    const QString chosen = QFileDialog::getSaveFileName(parent_, request.title, start_path(request), request.filter, nullptr,
-                                                        QFileDialog::DontConfirmOverwrite);
+    QString selected_filter;
+    const QString chosen = with_filter_suffix(
+        QFileDialog::getSaveFileName(parent_, request.title, start_path(request), request.filter, &selected_filter,
+                                     QFileDialog::DontConfirmOverwrite),
+        selected_filter);
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;

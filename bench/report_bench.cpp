@@ -1,0 +1,118 @@
+#include "platform/report/page_painter.h"
+#include "platform/report/paginator.h"
+#include "platform/report/report_exporters.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace gavelry;
+using namespace gavelry::report;
+
+namespace {
+
+// A layout the size of the sales report: landscape, twenty fields a row, a
+// group on the title with subtotals, and grand totals.
+std::unique_ptr<Report> sales_sized_layout()
+{
+    auto r = std::make_unique<Report>();
+    r->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    r->page.orientation = Orientation::Landscape;
+    r->page.left_margin = r->page.right_margin = 360;
+    r->page.top_margin = r->page.bottom_margin = 720;
+    Section& head = r->add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 300);
+    r->add_group_header(QStringLiteral("ghtitle"), QStringLiteral("Title"), 260);
+    Section& detail = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 220);
+    Section& foot = r->add_group_footer(QStringLiteral("gftitle"), QStringLiteral("ghtitle"), 260);
+    Section& total = r->add_section(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 300);
+    for (int i = 0; i < 20; ++i) {
+        Control c;
+        c.kind = ControlKind::Field;
+        c.name = QStringLiteral("f%1").arg(i);
+        c.binding = QStringLiteral("c%1").arg(i);
+        c.left = 720.0 * i;
+        c.width = 700;
+        c.height = 200;
+        c.font.points = 8;
+        if (i >= 2) {
+            c.money = true;
+            c.format = QStringLiteral("$#,##0.00");
+            c.align = Align::Right;
+        }
+        detail.add(c);
+        Control l;
+        l.kind = ControlKind::Label;
+        l.text = QStringLiteral("Col %1").arg(i);
+        l.left = c.left;
+        l.width = c.width;
+        l.height = 240;
+        l.font.bold = true;
+        head.add(l);
+        if (i >= 2) {
+            c.summary = Summary::Sum;
+            c.summary_group = QStringLiteral("ghtitle");
+            foot.add(c);
+            c.summary_group.clear();
+            total.add(c);
+        }
+    }
+    return r;
+}
+
+std::vector<db::Record> rows(int n)
+{
+    QStringList names{"c0", "c1", "Title"};
+    for (int i = 2; i < 20; ++i)
+        names << QStringLiteral("c%1").arg(i);
+    auto fields = std::make_shared<const db::FieldList>(names);
+    std::vector<db::Record> out;
+    for (int r = 0; r < n; ++r) {
+        std::vector<QVariant> v{QString::number(100000 + r), QStringLiteral("Item title %1").arg(r), QStringLiteral("Title %1").arg(r / 25)};
+        for (int i = 2; i < 20; ++i)
+            v.emplace_back(qint64(r * 1357 + i * 10000));
+        out.emplace_back(fields, std::move(v));
+    }
+    return out;
+}
+
+void BM_ReportToPdf(benchmark::State& state)
+{
+    const auto data = rows(int(state.range(0)));
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        auto layout = sales_sized_layout();
+        const DisplayList list = Paginator::run(*layout, data);
+        write_pdf(list, dir.filePath(QStringLiteral("r.pdf")));
+    }
+    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.pdf"))).size());
+}
+BENCHMARK(BM_ReportToPdf)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ReportToXlsx(benchmark::State& state)
+{
+    const auto data = rows(int(state.range(0)));
+    auto layout = sales_sized_layout();
+    const DisplayList list = Paginator::run(*layout, data);
+    QTemporaryDir dir;
+    state.counters["pages"] = double(list.pages.size());
+
+    for (auto _ : state)
+        write_xlsx(list, dir.filePath(QStringLiteral("r.xlsx")));
+    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.xlsx"))).size());
+}
+BENCHMARK(BM_ReportToXlsx)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    // Text is measured and drawn with real fonts.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,86 @@
+#include "platform/report/report_layout.h"
+
+#include <stdexcept>
+
+namespace gavelry::report {
+
+namespace {
+// US Letter and the DL envelope (110 x 220 mm), portrait.
+constexpr Twips letter_w = 12240, letter_h = 15840;
+constexpr Twips dl_w = 6236, dl_h = 12472;
+}
+
+Twips PageSetup::paper_width() const
+{
+    const Twips w = paper == PaperSize::Letter ? letter_w : dl_w;
+    const Twips h = paper == PaperSize::Letter ? letter_h : dl_h;
+    return orientation == Orientation::Landscape ? h : w;
+}
+
+Twips PageSetup::paper_height() const
+{
+    const Twips w = paper == PaperSize::Letter ? letter_w : dl_w;
+    const Twips h = paper == PaperSize::Letter ? letter_h : dl_h;
+    return orientation == Orientation::Landscape ? w : h;
+}
+
+Section& Report::add_section(SectionKind kind, const QString& name, Twips height)
+{
+    Section s;
+    s.kind = kind;
+    s.name = name;
+    s.height = height;
+    sections_.push_back(std::move(s));
+    return sections_.back();
+}
+
+Section& Report::add_group_header(const QString& name, const QString& column, Twips height)
+{
+    Section& s = add_section(SectionKind::GroupHeader, name, height);
+    s.group_column = column;
+    return s;
+}
+
+Section& Report::add_group_footer(const QString& name, const QString& header, Twips height)
+{
+    Section& s = add_section(SectionKind::GroupFooter, name, height);
+    s.group_header = header;
+    return s;
+}
+
+Section& Report::section(const QString& name)
+{
+    for (Section& s : sections_)
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+            return s;
+    throw std::invalid_argument("no section named " + name.toStdString());
+}
+
+Control* Report::find_control(const QString& name)
+{
+    for (Section& s : sections_)
+        for (Control& c : s.controls)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &c;
+    return nullptr;
+}
+
+Control& Report::control(const QString& name)
+{
+    if (Control* c = find_control(name))
+        return *c;
+    throw std::invalid_argument("no control named " + name.toStdString());
+}
+
+QString installed_family(const QString& family)
+{
+    if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Sans");
+    if (family.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Serif");
+    if (family.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Mono");
+    return family;
+}
+
+}

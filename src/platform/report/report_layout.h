@@ -1,0 +1,164 @@
+#pragma once
+
+#include "platform/db/record.h"
+
+#include <QColor>
+#include <QLocale>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace gavelry::db {
+class Database;
+}
+
+namespace gavelry::report {
+
+// Positions and sizes are twips, 1440 to the inch.
+using Twips = double;
+constexpr Twips twips_per_inch = 1440;
+
+enum class Align { Left, Right, Center };
+enum class ControlKind { Label, Field, CheckBox, Line, Rectangle };
+enum class Summary { None, Sum, Count };
+enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+
+struct Font {
+    QString family = QStringLiteral("Arial");
+    double points = 10;
+    bool bold = false;
+    bool italic = false;
+};
+
+// A label, field, check box, line or rectangle of a section. A line runs from
+// (left, top) to (left + width, top + height).
+struct Control {
+    ControlKind kind = ControlKind::Label;
+    QString name;
+    Twips left = 0, top = 0, width = 0, height = 0;
+    // Label caption; for a field, text written by code (shown instead of the value).
+    QString text;
+    // Column of the query; "table.column" falls back to "column".
+    QString binding;
+    // The bound column holds currency in ten-thousandths: it reads as Money.
+    bool money = false;
+    QString format;
+    Summary summary = Summary::None;
+    // Group header whose groups restart the summary; empty: the whole report.
+    QString summary_group;
+    Font font;
+    Align align = Align::Left;
+    std::optional<QColor> back_color;
+    QColor fore_color = Qt::black;
+    bool visible = true;
+    // The field grows downwards to show all its text.
+    bool can_grow = false;
+    bool border = true;  // rectangles
+
+    // What the field shows now: the bound value, or a value or text written by code.
+    QVariant value;
+    std::optional<QString> written_text;
+
+    void set_text(const QString& t) { written_text = t; }
+    void set_value(const QVariant& v) { value = v; written_text.reset(); }
+};
+
+class Report;
+using SectionHook = std::function<void(Report&)>;
+
+struct Section {
+    SectionKind kind = SectionKind::Detail;
+    QString name;
+    Twips height = 0;
+    bool visible = true;
+    // Group header: the column whose change starts a new group.
+    QString group_column;
+    // Group footer: the name of the group header it closes.
+    QString group_header;
+    std::optional<QColor> back_color;
+    // A deque, so a reference that add() gave stays good.
+    std::deque<Control> controls;
+    // Runs each time the section is about to print, bound values in place;
+    // it also runs for a hidden section.
+    SectionHook on_format;
+
+    Control& add(Control c)
+    {
+        controls.push_back(std::move(c));
+        return controls.back();
+    }
+};
+
+enum class PaperSize { Letter, EnvelopeDL };
+enum class Orientation { Portrait, Landscape };
+
+struct PageSetup {
+    PaperSize paper = PaperSize::Letter;
+    Orientation orientation = Orientation::Portrait;
+    Twips left_margin = 1440, right_margin = 1440, top_margin = 1440, bottom_margin = 1440;
+
+    // The sheet as it lies (landscape swaps the sides).
+    Twips paper_width() const;
+    Twips paper_height() const;
+};
+
+// One instance of a layout: built by its factory, filled by the caller, then
+// run once. Names of sections and controls match without regard to case.
+class Report {
+public:
+    Report() = default;
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    Section& add_section(SectionKind kind, const QString& name, Twips height);
+    // A group header on `column`, and its footer.
+    Section& add_group_header(const QString& name, const QString& column, Twips height);
+    Section& add_group_footer(const QString& name, const QString& header, Twips height);
+
+    std::deque<Section>& sections() { return sections_; }
+    const std::deque<Section>& sections() const { return sections_; }
+    // Throw std::invalid_argument for an unknown name.
+    Section& section(const QString& name);
+    Control& control(const QString& name);
+    Control* find_control(const QString& name);
+
+    PageSetup page;
+    QLocale locale;
+    // Only the first rows are reported; 0 reports all.
+    qint64 max_rows = 0;
+    // The query of the run: SQL with '?' and its values.
+    QString query_sql;
+    QVariantList query_values;
+
+    // Values the caller hands to the layout's hooks by name (the period
+    // boxes' texts, for instance).
+    QVariantMap parameters;
+
+    SectionHook on_report_start;
+    // For each row read, before it is printed.
+    SectionHook on_fetch_data;
+
+    // During a run: the row being printed, and the page number from 1.
+    const db::Record& row() const { return row_; }
+    int page_number() const { return page_number_; }
+    // Set by the paginator as it goes.
+    void set_row(const db::Record& row) { row_ = row; }
+    void set_page_number(int n) { page_number_ = n; }
+
+private:
+    // A deque, so a reference that add_section() gave stays good.
+    std::deque<Section> sections_;
+    db::Record row_;
+    int page_number_ = 0;
+};
+
+// "Arial" and "Times New Roman" are drawn with their metric twins.
+QString installed_family(const QString& family);
+
+}

@@ -1,0 +1,57 @@
+#include "reports/layouts/layout_kit.h"
+
+#include "platform/report/value_format.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace gavelry::reports::kit {
+
+void open_box(report::Section& s, const QString& name, report::Twips x1, report::Twips y1, report::Twips x2, report::Twips y2)
+{
+    s.add(line(name + QStringLiteral("Top"), x1, y1, x2, y1));
+    s.add(line(name + QStringLiteral("Left"), x1, y1, x1, y2));
+    s.add(line(name + QStringLiteral("Right"), x2, y1, x2, y2));
+}
+
+void mark_zero(report::Control& c)
+{
+    const auto m = report::as_money(c.value);
+    const bool zero = m ? m->is_zero() : (c.value.isValid() && !c.value.isNull() && c.value.toDouble() == 0);
+    c.fore_color = zero ? QColor(Qt::red) : QColor(Qt::black);
+}
+
+void set_average(report::Control& target, const report::Control& sum, const report::Control& count)
+{
+    const qint64 n = count.value.toLongLong();
+    if (n == 0) {
+        target.set_text(QStringLiteral("N/A"));
+        return;
+    }
+    const core::Money total = report::as_money(sum.value).value_or(core::Money());
+    target.set_value(report::money_value(core::Money::from_units(std::llround(double(total.units()) / double(n)))));
+}
+
+QString medium_date(const QString& text, const QLocale& locale)
+{
+    QDate d = locale.toDate(text, QLocale::ShortFormat);
+    if (!d.isValid())
+        d = QDate::fromString(text, Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(text, QStringLiteral("M/d/yyyy"));
+    if (!d.isValid())
+        return text;
+    return locale.toString(d, QStringLiteral("dd-MMM-yy"));
+}
+
+}
+
+namespace gavelry::reports::kit {
+
+void format_period(report::Report& rep)
+{
+    rep.control(QStringLiteral("date1")).set_text(medium_date(rep.parameters.value(QStringLiteral("period_start")).toString(), rep.locale));
+    rep.control(QStringLiteral("date2")).set_text(medium_date(rep.parameters.value(QStringLiteral("period_end")).toString(), rep.locale));
+}
+
+}

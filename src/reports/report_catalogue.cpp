@@ -1,0 +1,377 @@
+#include "reports/report_catalogue.h"
+
+#include "platform/db/database.h"
+
+#include <QSet>
+#include <array>
+
+namespace gavelry::reports {
+
+using db::SqlCondition;
+using Kind = Adjustment::Kind;
+
+const std::vector<ReportTreeEntry>& report_tree_entries()
+{
+    static const std::vector<ReportTreeEntry> entries{
+        {QStringLiteral("Seller"), 1},
+        {QStringLiteral("Accounting"), 2},
+        {QStringLiteral("Print Invoice"), 3},
+        {QStringLiteral("Print Statement"), 3},
+        {QStringLiteral("Sales between 2 Dates - Full Report"), 3},
+        {QStringLiteral("Sales between 2 Dates - Summary Report"), 3},
+        {QStringLiteral("Sales between 2 Dates - Full Report includes no bids"), 3},
+        {QStringLiteral("Sales between 2 Dates - Summary Report includes no bids"), 3},
+        {QStringLiteral("Top 100 Sales - Individual Items"), 3},
+        {QStringLiteral("Top 100 Sales - Combined Items"), 3},
+        {QStringLiteral("Sales for Individual Item"), 3},
+        {QStringLiteral("Auction"), 2},
+        {QStringLiteral("Print Auction Details"), 3},
+        {QStringLiteral("Print Mailing Label"), 3},
+        {QStringLiteral("Summary"), 2},
+        {QStringLiteral("Contact Summary - All Incomplete Auctions"), 3},
+        {QStringLiteral("Days Since Auction Ended - All Auctions"), 3},
+        {QStringLiteral("Days Since Auction Ended - Transactions In Progress"), 3},
+        {QStringLiteral("Feedback Not Sent"), 3},
+        {QStringLiteral("Bidder"), 1},
+        {QStringLiteral("Bidder Summary"), 2},
+        {QStringLiteral("Feedback Not Sent"), 2},
+        {QStringLiteral("Accounting"), 2},
+        {QStringLiteral("Purchases between 2 Dates - Full Report"), 3},
+        {QStringLiteral("Purchases between 2 Dates - Summary Report"), 3},
+    };
+    return entries;
+}
+
+void Adjustment::apply(report::Report& report) const
+{
+    switch (kind) {
+    case Kind::Text: report.control(name).text = text; report.control(name).written_text.reset(); break;
+    case Kind::ShowControl: report.control(name).visible = true; break;
+    case Kind::HideControl: report.control(name).visible = false; break;
+    case Kind::ShowSection: report.section(name).visible = true; break;
+    case Kind::HideSection: report.section(name).visible = false; break;
+    case Kind::Left: report.control(name).left = twips; break;
+    case Kind::Width: report.control(name).width = twips; break;
+    }
+}
+
+QString joined_columns(db::Database& db, const QString& first, const QString& second)
+{
+    auto columns = [&db](const QString& table) {
+        QStringList names;
+        for (const db::Record& r : db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+            names << r.value(QStringLiteral("name")).toString();
+        return names;
+    };
+    const QStringList a = columns(first), b = columns(second);
+    QSet<QString> a_lower, b_lower;
+    for (const QString& n : a)
+        a_lower.insert(n.toLower());
+    for (const QString& n : b)
+        b_lower.insert(n.toLower());
+    // Jet named a column that both tables have by its table; the layouts bind that name.
+    auto side = [](const QString& table, const QStringList& names, const QSet<QString>& other) {
+        QStringList out;
+        const QString shown = table.left(1).toUpper() + table.mid(1).toLower();
+        for (const QString& n : names)
+            out << (other.contains(n.toLower()) ? QStringLiteral("%1.\"%2\" AS \"%3.%2\"").arg(table, n, shown)
+                                                : QStringLiteral("%1.\"%2\"").arg(table, n));
+        return out;
+    };
+    return (side(first, a, b_lower) + side(second, b, a_lower)).join(QStringLiteral(", "));
+}
+
+namespace {
+
+// Dates are ISO text; the upper bound takes the whole last day.
+QVariantList period(const ReportValues& v)
+{
+    return {v.period_start.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+            v.period_end.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")};
+}
+
+SqlCondition seller_period(const ReportValues& v, bool priced)
+{
+    SqlCondition c{QStringLiteral("seller.\"End\" >= ? AND seller.\"End\" <= ? AND seller.username = ?"), period(v)};
+    c.values << v.account;
+    c.sql += priced ? QStringLiteral(" AND seller.Price > 0 AND seller.Reserve_met = 1") : QStringLiteral(" AND seller.Reserve_met = 1");
+    return c;
+}
+
+// A report over the rows of one table joined with their account's setup row.
+struct Joined {
+    QString table;
+    std::function<SqlCondition(const ReportValues&)> where;
+    QString order;
+};
+
+std::function<ReportQuery(const ReportValues&, db::Database&)> joined(Joined j)
+{
+    return [j](const ReportValues& v, db::Database& db) {
+        const SqlCondition w = j.where(v);
+        return ReportQuery{QStringLiteral("SELECT %1 FROM %2, setup WHERE setup.Userid = %2.username AND %3 ORDER BY %4")
+                               .arg(joined_columns(db, j.table, QStringLiteral("setup")), j.table, w.sql, j.order),
+                           w.values};
+    };
+}
+
+std::function<ReportQuery(const ReportValues&, db::Database&)> over_seller(std::function<SqlCondition(const ReportValues&)> where, QString order)
+{
+    return [where, order](const ReportValues& v, db::Database&) {
+        const SqlCondition w = where(v);
+        return ReportQuery{QStringLiteral("SELECT * FROM seller WHERE %1 ORDER BY %2").arg(w.sql, order), w.values};
+    };
+}
+
+std::function<RecordsQuery(const ReportValues&)> records(std::function<SqlCondition(const ReportValues&)> where, QString order)
+{
+    const QString order_sql = order.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + order;
+    return [where, order_sql](const ReportValues& v) { return RecordsQuery{where(v), order_sql}; };
+}
+
+CatalogueEntry heading(QString status, std::optional<bool> frame)
+{
+    CatalogueEntry e;
+    e.status_text = std::move(status);
+    e.date_frame = frame;
+    return e;
+}
+
+// Yes/no fields hold 1 where the old book held True as -1: its ascending
+// order listed True first, so each sort on one is turned round.
+const QString by_payment = QStringLiteral("seller.Payment DESC");
+const QString contact_order = QStringLiteral("%1.Contact ASC, %1.Response ASC, %1.Payment ASC, %1.status_date ASC");
+
+std::vector<CatalogueEntry> build()
+{
+    std::vector<CatalogueEntry> c(25);
+    c[0] = heading(QStringLiteral("nothing"), false);
+    c[1] = heading(QStringLiteral("accounting"), false);
+    c[11] = heading({}, false);
+    c[14] = heading({}, false);
+    c[19] = heading({}, false);
+    c[22] = heading({}, true);
+
+    auto buyer_sales = [](const ReportValues& v) {
+        return SqlCondition{QStringLiteral("seller.Email = ? AND seller.Completed = 1 AND seller.Reserve_met = 1"), {v.buyer_email}};
+    };
+    for (int i : {2, 3}) {
+        CatalogueEntry& e = c[size_t(i)];
+        e.layout = QStringLiteral("invoice");
+        e.status_text = i == 2 ? QStringLiteral("Print Invoice") : QStringLiteral("Print Statement");
+        e.date_frame = false;
+        e.no_bids_refusal = QStringLiteral("Can't print invoice with no bids");
+        e.stamps_status_date = i == 2;
+        e.adjustments = {{Kind::Width, QStringLiteral("lblReportTitle"), {}, i == 2 ? 3900.0 : 5500.0},
+                         {Kind::Text, QStringLiteral("lblReportTitle"),
+                          i == 2 ? QStringLiteral("Auction Invoice from user id:") : QStringLiteral("Auction Statement/Invoice from user id:"), 0},
+                         {Kind::Left, QStringLiteral("txtUserid"), {}, i == 2 ? 4000.0 : 5600.0}};
+        e.query = joined({QStringLiteral("seller"),
+                          [buyer_sales, i](const ReportValues& v) {
+                              SqlCondition w = buyer_sales(v);
+                              if (i == 2) {
+                                  w.sql += QStringLiteral(" AND date(seller.Status_date) = ?");
+                                  w.values << v.today.toString(Qt::ISODate);
+                              }
+                              return w;
+                          },
+                          by_payment});
+        e.records = RecordsRule::Set;
+        e.records_query = records(buyer_sales, QStringLiteral("Payment DESC"));
+    }
+
+    const std::array<QString, 4> sales_status{QStringLiteral("Sales between 2 dates - Full Report"),
+                                              QStringLiteral("Sales between 2 dates - Summary Report"),
+                                              QStringLiteral("Sales between 2 dates - Full Report (includes no bids)"),
+                                              QStringLiteral("Sales between 2 dates - Summary Report (includes no bids)")};
+    for (int i = 4; i <= 7; ++i) {
+        CatalogueEntry& e = c[size_t(i)];
+        e.layout = QStringLiteral("sale2datesfull");
+        e.status_text = sales_status[size_t(i - 4)];
+        e.date_frame = true;
+        e.landscape = true;
+        e.uses_period = true;
+        if (i == 5 || i == 7)
+            e.adjustments = {{Kind::HideSection, QStringLiteral("Detail"), {}, 0},
+                             {Kind::HideControl, QStringLiteral("Label13"), {}, 0},
+                             {Kind::HideControl, QStringLiteral("Label1"), {}, 0},
+                             {Kind::HideControl, QStringLiteral("Label2"), {}, 0},
+                             {Kind::Text, QStringLiteral("lblReportTitle"), QStringLiteral("Sales Report for Period (Summary)"), 0}};
+        const bool priced = i <= 5;
+        auto where = [priced](const ReportValues& v) { return seller_period(v, priced); };
+        e.query = joined({QStringLiteral("seller"), where, QStringLiteral("seller.\"End\"")});
+        e.records = RecordsRule::Set;
+        e.records_query = records(where, QStringLiteral("\"End\""));
+    }
+
+    auto account_sales = [](const ReportValues& v) {
+        return SqlCondition{QStringLiteral("seller.username = ? AND seller.Reserve_met = 1"), {v.account}};
+    };
+    c[8].layout = QStringLiteral("profit100");
+    c[8].status_text = QStringLiteral("Top 100 Sales");
+    c[8].date_frame = false;
+    c[8].query = over_seller(account_sales, QStringLiteral("seller.Price DESC"));
+    c[8].records = RecordsRule::Set;
+    c[8].records_query = records(account_sales, QStringLiteral("Price DESC"));
+
+    c[9].layout = QStringLiteral("profit100combined");
+    c[9].status_text = QStringLiteral("Top 100 Sales");
+    c[9].date_frame = false;
+    c[9].query = [](const ReportValues& v, db::Database&) {
+        return ReportQuery{QStringLiteral(
+            "SELECT seller.Title, seller.username, Sum(Price) AS Sum_Of_Price, Count(*) AS Count_Of_Seller, Sum(Cost) AS SumOfCost, "
+            "Sum(actual_insure_cost) AS SumOfInsure, Sum(actual_total_tax) AS SumOftax, Sum(fee_insertion) AS SumOffee_insertion, "
+            "Sum(fee_credit_insertion) AS SumOffee_credit_insertion, Sum(fee_final_value) AS SumOffee_final_value, "
+            "Sum(fee_final_value_fixed) AS SumOffee_final_value_fixed, Sum(fee_gallery) AS SumOffee_gallery, "
+            "Sum(fee_featured_plus) AS SumOffee_featured_plus, Sum(fee_10day) AS SumOffee_10day, Sum(fee_picture) AS SumOffee_picture, "
+            "Sum(fee_nosale_credit) AS SumOffee_nosale_credit, Sum(fee_picturepack) AS SumOffee_picturepack, "
+            "Sum(fee_reserve) AS SumOffee_reserve, Sum(fee_reserve_credit) AS SumOffee_reserve_credit, Sum(fee_bold) AS SumOffee_bold, "
+            "Sum(fee_highlight) AS SumOffee_highlight, Sum(fee_home) AS SumOffee_home, Sum(actual_ship_cost) AS SumOfShip_cost, "
+            "Sum(fee_bin) AS SumOffee_bin, Sum(fee_scheduled) AS Sumoffee_scheduled, Sum(fee_Gift_Services) AS Sumoffee_Gift_Services, "
+            "Sum(fee_Listing_Designer) AS Sumoffee_Listing_Designer, Sum(actual_other_cost) AS SumOf_othercost, "
+            "Sum(ship_cost) AS SumOfbuyerShip_cost, Sum(insure_cost) AS SumOfbuyerInsure, Sum(total_tax) AS SumOfbuyertax "
+            "FROM seller WHERE Reserve_met = 1 AND seller.username = ? GROUP BY seller.Title, seller.username "
+            "ORDER BY Sum(seller.Price) DESC"), {v.account}};
+    };
+    c[9].records = RecordsRule::Cleared;
+
+    auto one_title = [](const ReportValues& v) {
+        return SqlCondition{QStringLiteral("seller.username = ? AND seller.Title = ? AND seller.Completed = 1 "
+                                           "AND seller.Reserve_met = 1 AND seller.Price > 0"),
+                            {v.account, v.title}};
+    };
+    c[10].layout = QStringLiteral("sale2datesfull");
+    c[10].status_text = QStringLiteral("Sales for Single Item");
+    c[10].date_frame = false;
+    c[10].landscape = true;
+    c[10].adjustments = {{Kind::Text, QStringLiteral("Label16"), QStringLiteral("Items Listed"), 0},
+                         {Kind::HideControl, QStringLiteral("Label14"), {}, 0},
+                         {Kind::HideControl, QStringLiteral("Label15"), {}, 0},
+                         {Kind::HideControl, QStringLiteral("date1"), {}, 0},
+                         {Kind::HideControl, QStringLiteral("date2"), {}, 0},
+                         {Kind::Text, QStringLiteral("lblReportTitle"), QStringLiteral("Sales for Single Item"), 0}};
+    c[10].query = over_seller(one_title, QStringLiteral("seller.\"End\" DESC"));
+    c[10].records = RecordsRule::Set;
+    c[10].records_query = records(one_title, QStringLiteral("\"End\" DESC"));
+
+    auto one_item = [](const ReportValues& v) { return SqlCondition{QStringLiteral("seller.item = ?"), {v.item}}; };
+    c[12].layout = QStringLiteral("auction_detail");
+    c[12].status_text = QStringLiteral("Print Auction Details");
+    c[12].date_frame = false;
+    c[12].landscape = true;
+    c[12].query = over_seller(one_item, QStringLiteral("seller.rowid"));
+    c[12].records = RecordsRule::Set;
+    c[12].records_query = records(one_item, {});
+
+    auto open_sales = [](const ReportValues& v) {
+        return SqlCondition{QStringLiteral("seller.Email = ? AND seller.Trans_comp = 0 AND seller.Completed = 1"), {v.buyer_email}};
+    };
+    c[13].layout = QStringLiteral("maillabelreport");
+    c[13].status_text = QStringLiteral("Print mailing label");
+    c[13].date_frame = false;
+    c[13].no_bids_refusal = QStringLiteral("Can't print mailing label with no bids");
+    c[13].query = joined({QStringLiteral("seller"), open_sales, by_payment});
+    c[13].records = RecordsRule::Set;
+    c[13].records_query = records(open_sales, QStringLiteral("Payment DESC"));
+
+    auto incomplete = [](const QString& table) {
+        return [table](const ReportValues& v) {
+            return SqlCondition{QStringLiteral("%1.Completed = 1 AND %1.Trans_comp = 0 AND %1.username = ?").arg(table), {v.account}};
+        };
+    };
+    c[15].layout = QStringLiteral("contactsummary_1");
+    c[15].status_text = QStringLiteral("Contact Summary -  All Incomplete Aucions");
+    c[15].date_frame = false;
+    c[15].landscape = true;
+    c[15].query = joined({QStringLiteral("seller"), incomplete(QStringLiteral("seller")), contact_order.arg(QStringLiteral("seller"))});
+    c[15].records = RecordsRule::Set;
+    c[15].records_query = records(incomplete(QStringLiteral("seller")), QStringLiteral("Contact ASC, Response ASC, Payment ASC, status_date ASC"));
+
+    auto ended = [](const ReportValues& v) {
+        return SqlCondition{QStringLiteral("seller.Completed = 1 AND seller.username = ?"), {v.account}};
+    };
+    c[16].layout = QStringLiteral("days_ended");
+    c[16].status_text = QStringLiteral("Days Since Auction Ended - All Auctions");
+    c[16].date_frame = false;
+    c[16].landscape = true;
+    c[16].adjustments = {{Kind::ShowSection, QStringLiteral("gftitle"), {}, 0}};
+    c[16].query = joined({QStringLiteral("seller"), ended, QStringLiteral("seller.Title ASC, seller.\"End\" ASC")});
+    c[16].records = RecordsRule::Set;
+    c[16].records_query = records(ended, QStringLiteral("Title ASC, \"End\" ASC"));
+
+    c[17].layout = QStringLiteral("days_ended");
+    c[17].status_text = QStringLiteral("Days Since Auction Ended - Transactions in Progress");
+    c[17].date_frame = false;
+    c[17].landscape = true;
+    c[17].adjustments = {{Kind::HideSection, QStringLiteral("gftitle"), {}, 0}};
+    c[17].query = joined({QStringLiteral("seller"), incomplete(QStringLiteral("seller")), QStringLiteral("seller.\"End\" ASC")});
+    c[17].records = RecordsRule::Set;
+    c[17].records_query = records(incomplete(QStringLiteral("seller")), QStringLiteral("\"End\" ASC"));
+
+    auto feedback_due = [](const ReportValues& v) {
+        return SqlCondition{QStringLiteral("seller.Completed = 1 AND seller.Trans_comp = 1 AND seller.Feedback = 0 AND seller.Price > 0 "
+                                           "AND seller.Reserve_met = 1 AND seller.username = ?"),
+                            {v.account}};
+    };
+    c[18].layout = QStringLiteral("feedback");
+    c[18].status_text = QStringLiteral("Feedback Not Sent");
+    c[18].date_frame = false;
+    c[18].landscape = true;
+    c[18].adjustments = {{Kind::HideSection, QStringLiteral("gftitle"), {}, 0}};
+    c[18].query = joined({QStringLiteral("seller"), feedback_due, QStringLiteral("seller.\"End\" DESC")});
+    c[18].records = RecordsRule::Set;
+    c[18].records_query = records(feedback_due, QStringLiteral("\"End\" DESC"));
+
+    c[20].layout = QStringLiteral("contactsummary_2");
+    c[20].status_text = QStringLiteral("Contact Summary -  All Incomplete Aucions");
+    c[20].date_frame = false;
+    c[20].landscape = true;
+    c[20].query = joined({QStringLiteral("Bidder"), incomplete(QStringLiteral("Bidder")), contact_order.arg(QStringLiteral("Bidder"))});
+    c[20].records = RecordsRule::Cleared;
+
+    c[21].layout = QStringLiteral("feedback_bidder");
+    c[21].status_text = QStringLiteral("Feedback Not Sent");
+    c[21].date_frame = false;
+    c[21].landscape = true;
+    c[21].adjustments = {{Kind::HideSection, QStringLiteral("gftitle"), {}, 0}};
+    c[21].query = joined({QStringLiteral("Bidder"),
+                          [](const ReportValues& v) {
+                              return SqlCondition{QStringLiteral("Bidder.Completed = 1 AND Bidder.Trans_comp = 1 AND Bidder.Feedback = 0 "
+                                                                 "AND Bidder.Payment = 1 AND Bidder.Price > 0 AND Bidder.Id = ?"),
+                                                  {v.account}};
+                          },
+                          QStringLiteral("Bidder.\"End\" DESC")});
+    c[21].records = RecordsRule::Cleared;
+
+    for (int i : {23, 24}) {
+        CatalogueEntry& e = c[size_t(i)];
+        e.layout = i == 23 ? QStringLiteral("purch2datesfull") : QStringLiteral("purch2datessum");
+        e.status_text = i == 23 ? QStringLiteral("Purchases between 2 dates - Full Report") : QStringLiteral("Purchases between 2 dates - Summary Report");
+        e.date_frame = true;
+        e.landscape = true;
+        e.uses_period = true;
+        e.query = joined({QStringLiteral("Bidder"),
+                          [](const ReportValues& v) {
+                              SqlCondition w{QStringLiteral("Bidder.\"End\" >= ? AND Bidder.\"End\" <= ? AND Bidder.username = ? "
+                                                            "AND Bidder.Price > 0 AND Bidder.Completed = 1 AND Bidder.username = Bidder.Id"),
+                                             period(v)};
+                              w.values << v.account;
+                              return w;
+                          },
+                          QStringLiteral("Bidder.\"End\"")});
+        e.records = RecordsRule::Cleared;
+    }
+    return c;
+}
+
+}
+
+const CatalogueEntry* catalogue_entry(int node)
+{
+    static const std::vector<CatalogueEntry> entries = build();
+    if (node < 0 || node >= int(entries.size()))
+        return nullptr;
+    return &entries[size_t(node)];
+}
+
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/db/sql_condition.h"
+#include "platform/report/report_layout.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace gavelry::db {
+class Database;
+}
+
+namespace gavelry::reports {
+
+// The report list, in the order its node indexes count.
+struct ReportTreeEntry {
+    QString caption;
+    int level = 1;
+};
+const std::vector<ReportTreeEntry>& report_tree_entries();
+
+// What the report queries take from the window: the account and the current
+// seller row (its Id, Email, Title and Item), today and the period.
+struct ReportValues {
+    QString account;
+    QString seller_id;
+    QString buyer_email;
+    QString title;
+    QString item;
+    QDate today;
+    QDate period_start;
+    QDate period_end;
+};
+
+struct ReportQuery {
+    QString sql;
+    QVariantList values;
+};
+
+// The rows of a report as a record source of the seller list.
+struct RecordsQuery {
+    db::SqlCondition where;
+    // "ORDER BY ..." or empty.
+    QString order_sql;
+    bool operator==(const RecordsQuery&) const = default;
+};
+
+enum class RecordsRule { Unchanged, Set, Cleared };
+
+struct Adjustment {
+    enum class Kind { Text, ShowControl, HideControl, ShowSection, HideSection, Left, Width };
+    Kind kind;
+    QString name;
+    QString text;
+    report::Twips twips = 0;
+
+    void apply(report::Report& report) const;
+};
+
+struct CatalogueEntry {
+    // Empty for a heading: nothing is built.
+    QString layout;
+    // Empty: the status bar keeps its text.
+    QString status_text;
+    // nullopt: the date frame keeps its visibility.
+    std::optional<bool> date_frame;
+    bool landscape = false;
+    // Shown instead of a report when the current seller row's Id is "No Bids".
+    QString no_bids_refusal;
+    bool stamps_status_date = false;
+    bool uses_period = false;
+    std::vector<Adjustment> adjustments;
+    std::function<ReportQuery(const ReportValues&, db::Database&)> query;
+    RecordsRule records = RecordsRule::Unchanged;
+    std::function<RecordsQuery(const ReportValues&)> records_query;
+};
+
+// nullptr outside 0 to 24.
+const CatalogueEntry* catalogue_entry(int node);
+
+// "Select *" over two tables, with a column both have named "Table.column"
+// on each side, as the layouts bind it.
+QString joined_columns(db::Database& db, const QString& first, const QString& second);
+
+}

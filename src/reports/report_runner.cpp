@@ -1,0 +1,194 @@
+#include "reports/report_runner.h"
+
+#include "core/app_context.h"
+#include "platform/db/data_control.h"
+#include "platform/report/page_painter.h"
+#include "platform/report/paginator.h"
+#include "platform/report/report_exporters.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <cmath>
+#include <exception>
+
+namespace gavelry::reports {
+
+namespace {
+const QString no_bids = QStringLiteral("No Bids");
+
+// The hourglass while a report is prepared; gone before any message box.
+class WaitPointer {
+public:
+    WaitPointer()
+    {
+        if (qGuiApp)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitPointer()
+    {
+        if (qGuiApp)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
+}
+
+ReportRunner::ReportRunner(core::AppContext& ctx, const LayoutRegistry& layouts, db::DataControl* seller)
+    : ctx_(ctx), layouts_(layouts), seller_(seller)
+{
+}
+
+std::optional<QDate> ReportRunner::read_date(const QString& text, const QString& short_date_pattern)
+{
+    const QRegularExpression shape(QStringLiteral("^\\s*(\\d{1,4})[/.\\-](\\d{1,2})[/.\\-](\\d{2,4})\\s*$"));
+    const QRegularExpressionMatch m = shape.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int a = m.captured(1).toInt(), b = m.captured(2).toInt();
+    int year = m.captured(3).toInt();
+    // Two-digit years as the regional settings read them: 00-29 this century.
+    if (m.captured(3).size() == 2)
+        year += year < 30 ? 2000 : 1900;
+    QDate d;
+    if (m.captured(1).size() == 4)
+        d = QDate(a, b, m.captured(3).toInt());
+    else if (short_date_pattern.startsWith(u'd', Qt::CaseInsensitive))
+        d = QDate(year, b, a);
+    else
+        d = QDate(year, a, b);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+std::optional<float> ReportRunner::read_margin(const QString& text, const QLocale& locale)
+{
+    bool ok = false;
+    const double inches = locale.toDouble(text.trimmed(), &ok);
+    if (!ok)
+        return std::nullopt;
+    const float twips = float(inches * report::twips_per_inch);
+    if (!std::isfinite(twips))
+        return std::nullopt;
+    return twips;
+}
+
+ReportValues ReportRunner::values_of_current_row() const
+{
+    ReportValues v;
+    v.account = ctx_.selection.userid;
+    v.today = ctx_.clock.now().date();
+    if (seller_ && seller_->has_current()) {
+        v.seller_id = seller_->value(QStringLiteral("Id")).toString();
+        v.buyer_email = seller_->value(QStringLiteral("Email")).toString();
+        v.title = seller_->value(QStringLiteral("Title")).toString();
+        v.item = seller_->value(QStringLiteral("item")).toString();
+    }
+    return v;
+}
+
+ReportRunResult ReportRunner::select_report(const ReportPageInput& input)
+{
+    ReportRunResult result;
+    const CatalogueEntry* entry = catalogue_entry(input.node);
+    if (entry)
+        result.date_frame = entry->date_frame;
+    if (entry && !entry->layout.isEmpty()) {
+        std::optional<QString> failure;
+        try {
+            const WaitPointer wait;
+            const ReportRunResult built = run(input, *entry);
+            result.pages = built.pages;
+            result.layout = built.layout;
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (failure)
+            ctx_.prompter.critical(*failure, QStringLiteral("Report Error"));
+    } else if (entry && !entry->status_text.isEmpty()) {
+        ctx_.status_bar.show_status(entry->status_text);
+    }
+    // A Save that ended without a file drops its request too, so no later
+    // click writes a file nobody chose.
+    export_requested = false;
+    return result;
+}
+
+ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueEntry& entry)
+{
+    ReportValues values = values_of_current_row();
+    if (!entry.no_bids_refusal.isEmpty() && values.seller_id == no_bids) {
+        ctx_.status_bar.show_status(entry.no_bids_refusal);
+        return {};
+    }
+    if (entry.uses_period) {
+        // Day first exactly where the page proposes its dates day first.
+        const QString& pattern = ctx_.locale_strings.locale_short_date_format;
+        const auto start = read_date(input.period_start, pattern);
+        const auto end = read_date(input.period_end, pattern);
+        if (!start || !end) {
+            ctx_.status_bar.show_status(QStringLiteral("Invalid date"));
+            return {};
+        }
+        values.period_start = *start;
+        values.period_end = *end;
+    }
+    std::array<float, 4> margins{};
+    for (size_t i = 0; i < margins.size(); ++i) {
+        const auto m = read_margin(input.margins[i], ctx_.locale);
+        if (!m) {
+            ctx_.status_bar.show_status(QStringLiteral("Invalid page margin"));
+            return {};
+        }
+        margins[i] = *m;
+    }
+    std::shared_ptr<report::Report> layout = layouts_.create(entry.layout);
+
+    // The invoice lists the rows stamped today, so the stamp reaches the book first.
+    if (entry.stamps_status_date && seller_ && seller_->has_current()) {
+        // With the row's other pending edits, as a save of the bound boxes would.
+        seller_->set_value(QStringLiteral("Status_date"), values.today.toString(Qt::ISODate));
+        seller_->save();
+        if (ctx_.views)
+            ctx_.views->current_row_written(core::ViewTable::seller);
+    }
+
+    layout->locale = ctx_.locale;
+    if (entry.landscape)
+        layout->page.orientation = report::Orientation::Landscape;
+    layout->page.left_margin = margins[0];
+    layout->page.right_margin = margins[1];
+    layout->page.top_margin = margins[2];
+    layout->page.bottom_margin = margins[3];
+    // The sales and purchase page headers print the period as the user typed it.
+    layout->parameters.insert(QStringLiteral("period_start"), input.period_start);
+    layout->parameters.insert(QStringLiteral("period_end"), input.period_end);
+    layout->parameters.insert(QStringLiteral("account"), values.account);
+    for (const Adjustment& a : entry.adjustments)
+        a.apply(*layout);
+    const ReportQuery query = entry.query(values, ctx_.db_main);
+    layout->query_sql = query.sql;
+    layout->query_values = query.values;
+    ctx_.status_bar.show_status(entry.status_text);
+
+    auto pages = std::make_shared<const report::DisplayList>(report::Paginator::run(*layout, ctx_.db_main));
+    if (entry.records == RecordsRule::Set)
+        report_records_sql = entry.records_query(values);
+    else if (entry.records == RecordsRule::Cleared)
+        report_records_sql.reset();
+    if (export_requested)
+        write_export(*pages);
+    return {entry.date_frame, pages, layout};
+}
+
+void ReportRunner::write_export(const report::DisplayList& pages) const
+{
+    switch (export_type) {
+    case ExportType::Html: report::write_html(pages, export_path); break;
+    case ExportType::Excel: report::write_xlsx(pages, export_path); break;
+    case ExportType::Text: report::write_text(pages, export_path); break;
+    case ExportType::Pdf: report::write_pdf(pages, export_path); break;
+    }
+}
+
+}

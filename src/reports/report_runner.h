@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/report/display_list.h"
+#include "reports/layout_registry.h"
+#include "reports/report_catalogue.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace gavelry::core {
+class AppContext;
+}
+namespace gavelry::db {
+class DataControl;
+}
+
+namespace gavelry::reports {
+
+// The file types of the Save dialog, by their position in its list.
+enum class ExportType { Html = 1, Excel = 2, Text = 3, Pdf = 4 };
+
+// What the Reports page holds when an entry is chosen.
+struct ReportPageInput {
+    int node = -1;
+    // ctDEdit1_3 and ctDEdit1_4, in the region's short date order.
+    QString period_start;
+    QString period_end;
+    // ctNEdit1_0 .. ctNEdit1_3: left, right, top, bottom, in inches.
+    std::array<QString, 4> margins;
+};
+
+struct ReportRunResult {
+    // The date frame's visibility; nullopt: unchanged.
+    std::optional<bool> date_frame;
+    // The pages to show; null when no report was built (the viewer keeps its own).
+    std::shared_ptr<const report::DisplayList> pages;
+    // The layout instance the pages came from.
+    std::shared_ptr<report::Report> layout;
+};
+
+// select_report: runs the chosen entry of the report list through the catalogue.
+class ReportRunner {
+public:
+    // seller: the data control behind the seller list, whose current row the
+    // invoice, statement and label entries read (may be null).
+    ReportRunner(core::AppContext& ctx, const LayoutRegistry& layouts, db::DataControl* seller);
+
+    ReportRunResult select_report(const ReportPageInput& input);
+
+    // Set by Save before the run that writes the file.
+    bool export_requested = false;
+    ExportType export_type = ExportType::Html;
+    QString export_path;
+    // The rows of the last report over table seller; nullopt when none.
+    std::optional<RecordsQuery> report_records_sql;
+
+    // A text in the order of the region's short date pattern (day first when
+    // it starts with "d"); nullopt when it is not a date.
+    static std::optional<QDate> read_date(const QString& text, const QString& short_date_pattern);
+    // Inches in the region's number form to twips; nullopt when not a number.
+    static std::optional<float> read_margin(const QString& text, const QLocale& locale);
+
+private:
+    ReportRunResult run(const ReportPageInput& input, const CatalogueEntry& entry);
+    ReportValues values_of_current_row() const;
+    void write_export(const report::DisplayList& pages) const;
+
+    core::AppContext& ctx_;
+    const LayoutRegistry& layouts_;
+    db::DataControl* seller_;
+};
+
+}

@@ -1,0 +1,52 @@
+#include "reports/widgets/reports_wiring.h"
+
+#include "mainwindow/frmmainfrm.h"
+#include "mainwindow/pages.h"
+#include "reports/widgets/reports_page.h"
+#include "views/auction_views.h"
+
+namespace gavelry::reports {
+
+ReportsWiring::ReportsWiring(core::AppContext& ctx, mainwindow::frmmainfrm& window, const LayoutRegistry& layouts, core::FileChooser& files)
+    : QObject(&window),
+      ctx_(ctx),
+      window_(window),
+      page_(new ReportsPage(ctx.locale, ctx.locale_strings.locale_short_date_format)),
+      runner_(ctx, layouts, &window.auction_views().seller()),
+      toolbar_(ctx, runner_, files)
+{
+    window.set_page(mainwindow::reports_page, page_);
+    window.seams.load_report_list = [this] { page_->load_report_list(); };
+    connect(page_, &ReportsPage::entry_clicked, this, &ReportsWiring::select_report);
+    connect(page_, &ReportsPage::toolbar_clicked, this, &ReportsWiring::ctToolBar6_Click);
+}
+
+ReportsWiring::~ReportsWiring() = default;
+
+void ReportsWiring::select_report()
+{
+    page_->apply(runner_.select_report(page_->input()));
+}
+
+void ReportsWiring::ctToolBar6_Click(int button)
+{
+    switch (button) {
+    case 1:
+        page_->show_hide_reports();
+        break;
+    case 2:
+        if (toolbar_.request_export()) {
+            select_report();
+            toolbar_.export_run_done();
+        }
+        break;
+    case 3:
+        if (toolbar_.make_filter())
+            window_.set_current_page(mainwindow::list_page);
+        break;
+    default:
+        break;
+    }
+}
+
+}

@@ -1,0 +1,388 @@
+#include "platform/report/display_list.h"
+#include "platform/report/page_painter.h"
+#include "platform/report/paginator.h"
+#include "platform/report/report_exporters.h"
+#include "platform/report/value_format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace gavelry::report {
+namespace {
+
+using core::Money;
+
+std::vector<db::Record> make_rows(const QStringList& names, const std::vector<std::vector<QVariant>>& values)
+{
+    auto fields = std::make_shared<const db::FieldList>(names);
+    std::vector<db::Record> rows;
+    for (const auto& v : values)
+        rows.emplace_back(fields, v);
+    return rows;
+}
+
+Control field(const QString& name, const QString& binding, Twips left, Twips width = 1400)
+{
+    Control c;
+    c.kind = ControlKind::Field;
+    c.name = name;
+    c.binding = binding;
+    c.left = left;
+    c.width = width;
+    c.height = 240;
+    return c;
+}
+
+Control label(const QString& name, const QString& text, Twips left)
+{
+    Control c;
+    c.kind = ControlKind::Label;
+    c.name = name;
+    c.text = text;
+    c.left = left;
+    c.width = 2000;
+    c.height = 240;
+    return c;
+}
+
+// Sales grouped by title: a subtotal per title and a grand total.
+std::unique_ptr<Report> sales_layout()
+{
+    auto r = std::make_unique<Report>();
+    r->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    r->page.left_margin = r->page.right_margin = 360;
+    r->page.top_margin = r->page.bottom_margin = 720;
+    r->add_section(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 400).add(label("lblReportTitle", "Sales Report", 0));
+    r->add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 300).add(label("Label1", "Item", 0));
+    r->add_group_header(QStringLiteral("ghtitle"), QStringLiteral("title"), 300).add(field("txtTitle", "Seller.Title", 0, 4000));
+    Section& detail = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 260);
+    detail.add(field("txtItem", "ITEM", 0));
+    Control& price = detail.add(field("txtPrice", "price", 5000));
+    price.money = true;
+    price.format = QStringLiteral("$#,##0.00");
+    price.align = Align::Right;
+    Section& gf = r->add_group_footer(QStringLiteral("gftitle"), QStringLiteral("ghtitle"), 300);
+    Control sub = field("txtSub", "price", 5000);
+    sub.money = true;
+    sub.format = QStringLiteral("$#,##0.00");
+    sub.summary = Summary::Sum;
+    sub.summary_group = QStringLiteral("ghtitle");
+    gf.add(sub);
+    Section& rf = r->add_section(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 300);
+    Control total = sub;
+    total.name = QStringLiteral("txtTotal");
+    total.summary_group.clear();
+    rf.add(total);
+    Control count = field("txtCount", "item", 0);
+    count.summary = Summary::Count;
+    count.format = QStringLiteral("#,##0");
+    rf.add(count);
+    r->add_section(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300);
+    return r;
+}
+
+std::vector<db::Record> sales_rows()
+{
+    return make_rows({"Item", "Title", "Price"}, {{"101", "Ming bowl", qint64(12045000)},
+                                                  {"102", "Ming bowl", qint64(5000)},
+                                                  {"201", "Vase", qint64(30000)}});
+}
+
+QStringList texts(const DisplayList& list)
+{
+    QStringList out;
+    for (const DisplayPage& p : list.pages)
+        for (const auto& line : DisplayList::lines_of(p)) {
+            QStringList l;
+            for (const DisplayItem* i : line)
+                l << i->text;
+            out << l.join(u'|');
+        }
+    return out;
+}
+
+TEST(ReportEngine, GroupsOnColumnChangeWithSubtotalsAndGrandTotal)
+{
+    auto r = sales_layout();
+    const DisplayList list = Paginator::run(*r, sales_rows());
+    EXPECT_EQ(texts(list), (QStringList{"Sales Report", "Item", "Ming bowl", "101|$1,204.50", "102|$0.50",
+                                        "$1,205.00", "Vase", "201|$3.00", "$3.00", "3|$1,208.00"}));
+}
+
+TEST(ReportEngine, HooksRunForHiddenSectionsAndRowLimitHolds)
+{
+    auto r = sales_layout();
+    QStringList seen;
+    r->on_report_start = [&](Report&) { seen << "start"; };
+    r->on_fetch_data = [&](Report& rep) { seen << "fetch " + rep.row().value("item").toString(); };
+    r->section("Detail").visible = false;
+    r->section("detail").on_format = [&](Report& rep) { seen << "detail " + rep.control("txtPrice").value.value<Money>().to_plain(); };
+    r->max_rows = 2;
+    const DisplayList list = Paginator::run(*r, sales_rows());
+    EXPECT_EQ(seen, (QStringList{"start", "fetch 101", "detail 1204.50", "fetch 102", "detail 0.50"}));
+    EXPECT_EQ(texts(list), (QStringList{"Sales Report", "Item", "Ming bowl", "$1,205.00", "2|$1,205.00"}));
+}
+
+TEST(ReportEngine, CodeWrittenTextAndColourReachThePage)
+{
+    auto r = sales_layout();
+    r->section("Detail").on_format = [](Report& rep) {
+        Control& p = rep.control("TXTPRICE");
+        if (p.value.value<Money>() < Money::from_cents(100)) {
+            p.fore_color = Qt::red;
+            p.set_text(QStringLiteral("small"));
+        } else {
+            p.fore_color = Qt::black;
+        }
+    };
+    const DisplayList list = Paginator::run(*r, sales_rows());
+    bool found = false;
+    for (const DisplayItem& i : list.pages[0].items)
+        if (i.text == QLatin1String("small")) {
+            found = true;
+            EXPECT_EQ(i.color, QColor(Qt::red));
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST(ReportEngine, PagesRepeatTheHeaderAndNothingRunsIntoTheFooter)
+{
+    auto r = sales_layout();
+    std::vector<std::vector<QVariant>> many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back({QString::number(1000 + i), "Same", qint64(10000)});
+    const DisplayList list = Paginator::run(*r, make_rows({"Item", "Title", "Price"}, many));
+    ASSERT_GT(list.pages.size(), 2u);
+    const Twips limit = r->page.paper_height() - r->page.bottom_margin - 300;
+    for (const DisplayPage& p : list.pages) {
+        const auto lines = DisplayList::lines_of(p);
+        const bool first = &p == &list.pages.front();
+        EXPECT_EQ(lines[first ? 1 : 0].front()->text, QStringLiteral("Item"));
+        for (const DisplayItem& i : p.items)
+            EXPECT_LE(i.rect.bottom(), limit + 0.5);
+    }
+    EXPECT_EQ(texts(list).last(), QStringLiteral("200|$200.00"));
+}
+
+TEST(ReportEngine, BindingsIgnoreCaseAndTakeTableDotColumn)
+{
+    Report r;
+    Section& d = r.add_section(SectionKind::Detail, QStringLiteral("Detail"), 300);
+    d.add(field("a", "setup.name", 0));
+    d.add(field("b", "Seller.Address", 2000));
+    Control tick;
+    tick.kind = ControlKind::CheckBox;
+    tick.binding = QStringLiteral("PAYMENT");
+    tick.left = 5000;
+    tick.width = tick.height = 200;
+    d.add(tick);
+    const DisplayList list = Paginator::run(r, make_rows({"Setup.Name", "Address", "payment"}, {{"Tidewater Ltd", "1 Quay", qint64(1)}}));
+    EXPECT_EQ(texts(list), (QStringList{"Tidewater Ltd|1 Quay"}));
+    const auto box = std::find_if(list.pages[0].items.begin(), list.pages[0].items.end(), [](auto& i) { return i.kind == ItemKind::CheckBox; });
+    ASSERT_NE(box, list.pages[0].items.end());
+    EXPECT_TRUE(box->checked);
+}
+
+TEST(ReportEngine, GrowingFieldPushesTheNextLineDown)
+{
+    Report r;
+    Section& d = r.add_section(SectionKind::Detail, QStringLiteral("Detail"), 300);
+    Control addr = field("addr", "Address", 0, 1500);
+    addr.can_grow = true;
+    d.add(addr);
+    const DisplayList list = Paginator::run(r, make_rows({"Address"}, {{"Flat 4\n12 Harbour Road\nPortsmouth\nPO1 2AB"}, {"next"}}));
+    const auto& items = list.pages[0].items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_GT(items[0].rect.height(), 4 * 200.0);
+    EXPECT_GE(items[1].rect.top(), items[0].rect.bottom());
+}
+
+TEST(ReportEngine, GrowingFieldTallerThanAPageBreaksBetweenItsLines)
+{
+    Report r;
+    Section& head = r.add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 400);
+    head.add(label("to", "To:", 0));
+    Section& d = r.add_section(SectionKind::Detail, QStringLiteral("Detail"), 300);
+    Control body = field("body", "Body", 0, 8000);
+    body.can_grow = true;
+    d.add(body);
+    QString text;
+    for (int i = 0; text.size() < 9000; ++i)
+        text += QStringLiteral("word%1 ").arg(i);
+    const DisplayList list = Paginator::run(r, make_rows({"Body"}, {{text}, {"after"}}));
+    ASSERT_GE(list.pages.size(), 2u);
+    QString joined;
+    for (const DisplayPage& page : list.pages) {
+        EXPECT_EQ(page.items.front().text, QStringLiteral("To:"));
+        for (const DisplayItem& item : page.items) {
+            EXPECT_LE(item.rect.bottom(), list.page.paper_height() - list.page.bottom_margin + 1);
+            if (item.text != QStringLiteral("To:") && item.text != QStringLiteral("after"))
+                joined += item.text;
+        }
+    }
+    // Every word once, in order.
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(list.pages.back().items.back().text, QStringLiteral("after"));
+}
+
+struct FormatCase {
+    const char* name;
+    QLocale::Country country;
+    QVariant value;
+    const char* format;
+    const char* shown;
+};
+
+class ReportFormats : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(ReportFormats, FollowTheRegion)
+{
+    const FormatCase& c = GetParam();
+    EXPECT_EQ(format_value(c.value, QString::fromLatin1(c.format), QLocale(QLocale::English, c.country)), QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportFormats,
+    ::testing::Values(FormatCase{"currency_us", QLocale::UnitedStates, money_value(Money::from_units(12045000)), "currency", "$1,204.50"},
+                      FormatCase{"currency_gb", QLocale::UnitedKingdom, money_value(Money::from_units(12045000)), "Currency", "£1,204.50"},
+                      FormatCase{"dollar_gb", QLocale::UnitedKingdom, money_value(Money::from_units(12045000)), "$###,##0.00", "$1,204.50"},
+                      FormatCase{"dollar_negative", QLocale::UnitedStates, money_value(Money::from_units(-50000)), "$#,##0.00", "-$5.00"},
+                      FormatCase{"whole", QLocale::UnitedStates, QVariant(qint64(1234567)), "#,##0", "1,234,567"},
+                      FormatCase{"short_year", QLocale::UnitedKingdom, QVariant("2026-02-14 00:00:00"), "d-mmm-yy", "14-Feb-26"},
+                      FormatCase{"long_year", QLocale::UnitedStates, QVariant("2026-02-04"), "d-mmm-yyyy", "4-Feb-2026"},
+                      FormatCase{"none", QLocale::UnitedStates, QVariant("as is"), "", "as is"},
+                      FormatCase{"null", QLocale::UnitedStates, QVariant(), "currency", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ReportFiles : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    static QString run_tool(const QString& tool, const QStringList& args)
+    {
+        QProcess p;
+        p.start(tool, args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QTemporaryDir dir;
+    DisplayList list = [] {
+        auto r = sales_layout();
+        std::vector<std::vector<QVariant>> many;
+        for (int i = 0; i < 60; ++i)
+            many.push_back({QString::number(1000 + i), "Ming \"export\" bowl, 50%", qint64(12045000)});
+        return Paginator::run(*r, make_rows({"Item", "Title", "Price"}, many));
+    }();
+};
+
+TEST_F(ReportFiles, TextQuotesFieldsAndSeparatesPages)
+{
+    ASSERT_GT(list.pages.size(), 1u);
+    write_text(list, path("q1.txt"));
+    QFile f(path("q1.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("1000,\"$1,204.50\"")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("\"Ming \"\"export\"\" bowl, 50%\"")));
+    EXPECT_EQ(lines.count(QStringLiteral(";")), qsizetype(list.pages.size() - 1));
+}
+
+TEST_F(ReportFiles, HtmlGoesToExactlyThePathChosen)
+{
+    write_html(list, path("q1.htm"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"q1.htm"});
+    QFile f(path("q1.htm"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("Ming &quot;export&quot; bowl, 50%")));
+    EXPECT_TRUE(html.contains(QStringLiteral("$1,204.50")));
+}
+
+TEST_F(ReportFiles, SpreadsheetHoldsAmountsAsNumbers)
+{
+    write_xlsx(list, path("q1.xlsx"));
+    const QString sheet = run_tool(QStringLiteral("unzip"), {"-p", path("q1.xlsx"), "xl/worksheets/sheet1.xml"});
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>1204.5</v>"))) << sheet.left(400).toStdString();
+}
+
+TEST_F(ReportFiles, PdfCarriesTheTextInLiberationFonts)
+{
+    write_pdf(list, path("q1.pdf"));
+    const QString text = run_tool(QStringLiteral("pdftotext"), {"-layout", path("q1.pdf"), "-"});
+    EXPECT_TRUE(text.contains(QStringLiteral("Sales Report")));
+    EXPECT_TRUE(text.contains(QStringLiteral("$1,204.50")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Ming \"export\" bowl, 50%")));
+    const QStringList fonts = run_tool(QStringLiteral("pdffonts"), {path("q1.pdf")}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& line : fonts)
+        EXPECT_TRUE(line.contains(QStringLiteral("Liberation"))) << line.toStdString();
+}
+
+TEST_F(ReportFiles, UnwritablePathIsAnError)
+{
+    EXPECT_THROW(write_text(list, path("missing/q1.txt")), std::runtime_error);
+    EXPECT_THROW(write_xlsx(list, path("missing/q1.xlsx")), std::runtime_error);
+}
+
+}
+}
+
+namespace gavelry::report {
+namespace {
+
+TEST(ReportLayout, SectionsAndControlsStayPutWhileALayoutIsBuilt)
+{
+    Report r;
+    Section& head = r.add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 300);
+    Control& first = head.add(label("first", "First", 0));
+    for (int i = 0; i < 40; ++i) {
+        r.add_section(SectionKind::Detail, QStringLiteral("d%1").arg(i), 100);
+        head.add(label(QStringLiteral("l%1").arg(i), "x", 100.0 * i));
+    }
+    first.text = QStringLiteral("Changed");
+    EXPECT_EQ(r.control(QStringLiteral("FIRST")).text, QStringLiteral("Changed"));
+    EXPECT_EQ(&r.section(QStringLiteral("pageheader")), &head);
+}
+
+}
+}
+
+namespace gavelry::report {
+namespace {
+
+struct PaperCase {
+    const char* name;
+    PaperSize paper;
+    Orientation orientation;
+    const char* page_size;  // as pdfinfo gives it, in points
+};
+
+class ReportPaper : public ::testing::TestWithParam<PaperCase> {};
+
+TEST_P(ReportPaper, PdfPageHasTheSheetsSize)
+{
+    const PaperCase& c = GetParam();
+    Report r;
+    r.page.paper = c.paper;
+    r.page.orientation = c.orientation;
+    r.page.left_margin = r.page.top_margin = 360;
+    r.add_section(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 300).add(label("to", "To the buyer", 0));
+    QTemporaryDir dir;
+    write_pdf(Paginator::run(r, std::vector<db::Record>{}), dir.filePath(QStringLiteral("p.pdf")));
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("p.pdf"))});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QString::fromLatin1(c.page_size))) << info.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, ReportPaper,
+                         ::testing::Values(PaperCase{"letter", PaperSize::Letter, Orientation::Portrait, "612 x 792 pts"},
+                                           PaperCase{"letter_landscape", PaperSize::Letter, Orientation::Landscape, "792 x 612 pts"},
+                                           PaperCase{"dl_envelope", PaperSize::EnvelopeDL, Orientation::Portrait, "312 x 624 pts"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/report/display_list.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <map>
+
+namespace gavelry::test {
+
+// Each printed section instance as one line: its texts left to right, joined by " | ".
+inline QStringList lines_of(const report::DisplayList& list)
+{
+    QStringList out;
+    for (const report::DisplayPage& page : list.pages) {
+        std::map<int, std::vector<const report::DisplayItem*>> bands;
+        for (const report::DisplayItem& item : page.items)
+            if (item.kind == report::ItemKind::Text && !item.text.isEmpty())
+                bands[item.band].push_back(&item);
+        for (auto& [band, items] : bands) {
+            std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) {
+                return qAbs(a->rect.top() - b->rect.top()) > 100 ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
+            });
+            QStringList texts;
+            for (const report::DisplayItem* item : items)
+                texts << item->text;
+            out << texts.join(QStringLiteral(" | "));
+        }
+    }
+    return out;
+}
+
+// The text item of the line holding `row_text`, in the column starting at `left` twips.
+inline const report::DisplayItem* cell(const report::DisplayList& list, const QString& row_text, double left)
+{
+    for (const report::DisplayPage& page : list.pages)
+        for (const report::DisplayItem& anchor : page.items)
+            if (anchor.text == row_text)
+                for (const report::DisplayItem& item : page.items)
+                    if (item.kind == report::ItemKind::Text && item.band == anchor.band
+                        && qAbs(item.rect.left() - (list.page.left_margin + left)) < 0.5)
+                        return &item;
+    return nullptr;
+}
+
+}

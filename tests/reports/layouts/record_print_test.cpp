@@ -1,0 +1,102 @@
+#include "../runner/report_fixture.h"
+#include "layout_lines.h"
+#include "platform/db/data_control.h"
+#include "reports/layouts/report_layouts.h"
+#include "reports/record_print.h"
+
+#include <gtest/gtest.h>
+
+namespace gavelry::reports {
+namespace {
+
+using test::lines_of;
+
+class RecordPrintTest : public ::testing::Test {
+protected:
+    RecordPrintTest() : print(f.book.context(), f.layouts, f.seller)
+    {
+        register_report_layouts(f.layouts, [this] { return f.book.clock.now(); });
+    }
+    void add_bidder(const char* item, const char* title, qint64 cents, int trans_comp, const char* name, const char* address)
+    {
+        f.book.db().execute(QStringLiteral("INSERT INTO Bidder (Item, username, Id, Title, \"End\", Price, Completed, Trans_comp, Name, Address) "
+                                           "VALUES (?, 'tidewater', 'tidewater', ?, '2026-01-15 10:00:00', ?, 1, ?, ?, ?)"),
+                            {QString::fromLatin1(item), QString::fromLatin1(title), cents * 100, trans_comp, QString::fromLatin1(name),
+                             QString::fromLatin1(address)});
+    }
+    test::ReportFixture f;
+    RecordPrint print;
+};
+
+TEST_F(RecordPrintTest, InvoiceStampsTheCurrentRowThenListsTheBuyersRowsStampedToday)
+{
+    auto add = [this](const char* item, const char* email, qint64 price, qint64 ship, qint64 insure, qint64 tax, const char* stamped) {
+        f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Email, Id, Payment, Price, Ship_cost, insure_cost, total_tax, "
+                                           "Status_date, Completed, Reserve_met) VALUES (?, 'tidewater', ?, ?, 'buyer9', 1, ?, ?, ?, ?, ?, 1, 1)"),
+                            {QString::fromLatin1(item), QStringLiteral("Title ") + QString::fromLatin1(item), QString::fromLatin1(email),
+                             price * 100, ship * 100, insure * 100, tax * 100, QString::fromLatin1(stamped)});
+    };
+    add("W1", "invoice.buyer@example.com", 2200, 300, 100, 150, "2026-01-05");
+    add("W2", "invoice.buyer@example.com", 1500, 200, 0, 0, "2026-02-28");
+    add("X9", "someone.else@example.com", 900, 0, 0, 0, "2026-02-28");
+    f.seller.refresh();
+    f.select_seller_row(QStringLiteral("W1"));
+    const ReportRunResult r = print.invoice(f.margins);
+    ASSERT_TRUE(r.pages);
+    EXPECT_EQ(f.book.db().scalar(QStringLiteral("SELECT Status_date FROM seller WHERE item = 'W1'")).toString().left(10), QStringLiteral("2026-02-28"));
+    const QString text = lines_of(*r.pages).join(u'\n');
+    EXPECT_EQ(text.count(QStringLiteral("Amount Paid | $44.50")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral(" | No | Yes | $")), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Amount Owed")));
+    EXPECT_FALSE(text.contains(QStringLiteral("X9")));
+}
+
+TEST_F(RecordPrintTest, EnvelopeShowsEachOpenNameAndAddressOnceOnADlEnvelope)
+{
+    add_bidder("55019977", "Clock", 1000, 0, "Hal Seller", "3 Mill Lane");
+    add_bidder("55019977", "Clock", 1000, 0, "Hal Seller", "3 Mill Lane");
+    add_bidder("55019977", "Clock", 1000, 1, "Done Person", "9 Old Road");
+    const ReportRunResult r = print.envelope(f.margins, QStringLiteral("55019977"));
+    ASSERT_TRUE(r.pages);
+    const QString text = lines_of(*r.pages).join(u'\n');
+    EXPECT_EQ(text.count(QStringLiteral("Hal Seller")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("3 Mill Lane")), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Done Person")));
+    EXPECT_NEAR(r.pages->page.paper_width() / 20, 311.8, 0.1);
+    EXPECT_NEAR(r.pages->page.paper_height() / 20, 623.6, 0.1);
+    for (const report::DisplayItem& item : r.pages->pages.front().items)
+        EXPECT_LE(item.rect.right(), r.pages->page.paper_width() - r.pages->page.right_margin);
+}
+
+TEST_F(RecordPrintTest, ListPrintTakesTheGridsRowsInItsOrderAsAPlainList)
+{
+    f.book.db().execute(QStringLiteral("DELETE FROM Bidder"));
+    add_bidder("B1", "Mantel clock", 5000, 0, "A", "a");
+    add_bidder("B2", "Kettle", 100, 0, "B", "b");
+    add_bidder("B3", "Cuckoo Clock", 1500, 0, "C", "c");
+    db::DataControl view(f.book.db());
+    view.set_record_source(QStringLiteral("Bidder"), {QStringLiteral("Title LIKE ?"), {QStringLiteral("%clock%")}}, QStringLiteral("ORDER BY Price"));
+    view.refresh();
+    const ReportRunResult r = print.list_print(f.margins, false, view);
+    ASSERT_TRUE(r.pages);
+    const QStringList lines = lines_of(*r.pages);
+    const QString text = lines.join(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("Current Auction List"))) << text.toStdString();
+    const qsizetype cuckoo = text.indexOf(QStringLiteral("Cuckoo Clock")), mantel = text.indexOf(QStringLiteral("Mantel clock"));
+    EXPECT_GE(cuckoo, 0);
+    EXPECT_GT(mantel, cuckoo);
+    EXPECT_FALSE(text.contains(QStringLiteral("Kettle")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2 | Items Listed"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Between")));
+    EXPECT_EQ(r.pages->page.orientation, report::Orientation::Landscape);
+}
+
+TEST_F(RecordPrintTest, AMarginThatIsNotANumberStopsThePrint)
+{
+    std::array<QString, 4> margins = f.margins;
+    margins[2] = QStringLiteral("wide");
+    EXPECT_THROW(print.mailing_label(margins, QStringLiteral("a@x.example")), std::runtime_error);
+}
+
+}
+}

@@ -1,0 +1,113 @@
+#include "../runner/report_fixture.h"
+#include "layout_lines.h"
+#include "reports/layouts/report_layouts.h"
+
+#include "platform/report/page_painter.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace gavelry::reports {
+namespace {
+
+using report::DisplayList;
+using test::cell;
+using test::lines_of;
+
+class SalesLayouts : public ::testing::Test {
+protected:
+    SalesLayouts()
+    {
+        register_report_layouts(f.layouts, [this] { return f.book.clock.now(); });
+        f.start_text = QStringLiteral("01/01/2026");
+        f.end_text = QStringLiteral("01/31/2026");
+    }
+    void add_sale(const QVariantList& values)
+    {
+        f.book.db().execute(QStringLiteral(
+                                "INSERT INTO seller (item, username, Title, \"End\", Price, Ship_cost, insure_cost, total_tax, Cost, "
+                                "actual_ship_cost, actual_insure_cost, actual_other_cost, actual_total_tax, fee_insertion, "
+                                "fee_featured_plus, fee_bold, fee_final_value, fee_credit_insertion, Completed, Reserve_met) "
+                                "VALUES (?,'tidewater',?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                            values);
+    }
+    static QVariant c(double amount) { return QVariant(qint64(amount * 10000 + (amount < 0 ? -0.5 : 0.5))); }
+    test::ReportFixture f;
+};
+
+TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
+{
+    const QVariant null;
+    add_sale({QStringLiteral("7711201"), QStringLiteral("Oak jewellery box"), QStringLiteral("2026-01-10 12:00:00"), c(120), c(12), c(2),
+              c(7.20), c(45), c(9.50), c(2), c(3.60), c(2.70), c(0.60), c(1.95), c(1), c(10.20), c(-0.60)});
+    add_sale({QStringLiteral("7711388"), QStringLiteral("Pine shelf"), QStringLiteral("2026-01-20 12:00:00"), c(30), c(0), null, null,
+              null, c(0), null, null, null, c(0.35), null, null, null, null});
+    const ReportRunResult r = f.run(4);
+    ASSERT_TRUE(r.pages);
+    const DisplayList& list = *r.pages;
+    const QStringList lines = lines_of(list);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Sales Report for Period"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Report for Userid: | tidewater | Between | 01-Jan-26 | and | 31-Jan-26")).size() == 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("7711201 | Oak jewellery box | 10-Jan-26 | $45.00 | $9.50 | $2.00 | $3.60 | $13.15 | $2.70 | "
+                                              "$75.95 | $120.00 | $12.00 | $2.00 | $7.20 | $65.25")))
+        << lines.join(u'\n').toStdString();
+    // The cost is blank, so are the sub total and the profit; the defaulted costs show 0.
+    EXPECT_TRUE(lines.contains(QStringLiteral("7711388 | Pine shelf | 20-Jan-26 | $0.00 | $0.00 | $0.00 | $0.35 | $0.00 | $30.00 | $0.00")))
+        << lines.join(u'\n').toStdString();
+    ASSERT_NE(cell(list, QStringLiteral("Pine shelf"), 5880), nullptr);
+    EXPECT_EQ(cell(list, QStringLiteral("Pine shelf"), 5880)->color, QColor(Qt::red));
+    EXPECT_EQ(cell(list, QStringLiteral("Pine shelf"), 12000)->color, QColor(Qt::red));
+    EXPECT_EQ(cell(list, QStringLiteral("Oak jewellery box"), 5040)->color, QColor(Qt::black));
+    EXPECT_EQ(cell(list, QStringLiteral("Oak jewellery box"), 12000)->color, QColor(Qt::black));
+    EXPECT_TRUE(cell(list, QStringLiteral("Pine shelf"), 10035)->text.isEmpty());
+    EXPECT_TRUE(cell(list, QStringLiteral("Pine shelf"), 13845)->text.isEmpty());
+    EXPECT_TRUE(lines.contains(QStringLiteral("2 | Items Sold | Totals | $45.00 | $9.50 | $2.00 | $3.60 | $13.50 | $2.70 | $75.95 | "
+                                              "$150.00 | $12.00 | $2.00 | $7.20 | $65.25 | Average Final Price | $75.00 | "
+                                              "Values in RED indicate that you may not have entered a value for this field.")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(list.page.orientation, report::Orientation::Landscape);
+
+    // The printed page reads the same.
+    QTemporaryDir dir;
+    report::write_pdf(list, dir.filePath(QStringLiteral("sales.pdf")));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath(QStringLiteral("sales.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(printed.contains(QStringLiteral("$13.15 $2.70 $75.95 $120.00 $12.00 $2.00 $7.20 $65.25"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Items Sold"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Average Final Price $75.00"))) << printed.toStdString();
+}
+
+TEST_F(SalesLayouts, AverageOfNoSalesIsNA)
+{
+    const ReportRunResult r = f.run(4);
+    ASSERT_TRUE(r.pages);
+    const QStringList lines = lines_of(*r.pages);
+    EXPECT_TRUE(lines.filter(QStringLiteral("0 | Items Sold | Totals | $0.00 | $0.00 | $0.00 | $0.00 | $0.00 | $0.00 | $0.00 | $0.00 | "
+                                            "$0.00 | $0.00 | $0.00 | $0.00 | Average Final Price | N/A")).size() == 1)
+        << lines.join(u'\n').toStdString();
+}
+
+TEST_F(SalesLayouts, AuctionDetailShowsEachRowsOwnFeeGroupsAndProfit)
+{
+    f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Price, Ship_cost, Insure_cost, total_tax, total_purchase, "
+                                       "fee_insertion, fee_bin, fee_reserve, fee_gallery, fee_final_value, fee_nosale_credit, Name) "
+                                       "VALUES ('AD1', 'tidewater', 'Brass lamp', ?, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, 'Ivy')"),
+                        {c(50), c(5), c(20), c(0.35), c(0.05), c(1), c(0.25), c(4), c(-0.35)});
+    f.seller.refresh();
+    f.select_seller_row(QStringLiteral("AD1"));
+    const ReportRunResult r = f.run(12);
+    ASSERT_TRUE(r.pages);
+    const QString text = lines_of(*r.pages).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("Details for Auction | AD1 | Brass lamp"))) << text.toStdString();
+    // Final value, insertion, reserve, display, other; credits, total, profit (55.00 - 5.30 - 20.00).
+    EXPECT_TRUE(text.contains(QStringLiteral("$4.00 | $0.35 | $1.00 | $0.25 | $0.05"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("($0.35) | $5.30 | $29.70"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("$50.00 | $5.00 | $0.00 | $0.00 | $55.00"))) << text.toStdString();
+}
+
+}
+}
