@@ -32,12 +32,15 @@ PrintCommandsWiring::PrintCommandsWiring(core::AppContext& ctx, mainwindow::frmm
         for (int button = 3; button <= 6 && button <= actions.size(); ++button)
             connect(actions[button - 1], &QAction::triggered, this, [this, button] { ctToolBar2_Click(button); });
     }
-    // Button 3 of the mail toolbar, once the email page carries it.
-    if (auto* mail = window.findChild<QToolBar*>(QStringLiteral("ctToolBar4")); mail && mail->actions().size() >= 3)
+    // Button 3 of the mail toolbar, after Send Now and Bulk Mail Send.
+    if (auto* mail = window.findChild<QToolBar*>(QStringLiteral("ctToolBar4")); mail && mail->actions().size() >= 2) {
+        if (mail->actions().size() == 2)
+            mail->addAction(QStringLiteral("Print Email"))->setToolTip(QStringLiteral("Print the contents of this email"));
         connect(mail->actions().at(2), &QAction::triggered, this, [this] {
             print_email({text_of(QStringLiteral("emailletter_txt_0")), text_of(QStringLiteral("emailletter_txt_1")),
                          text_of(QStringLiteral("emailletter_txt_3"))});
         });
+    }
     if (auto* button = window.findChild<QAbstractButton*>(QStringLiteral("print_filter_btn")))
         connect(button, &QAbstractButton::clicked, this, &PrintCommandsWiring::print_filter_btn_Click);
 }
