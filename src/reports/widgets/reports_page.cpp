@@ -8,9 +8,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace gavelry::reports {
 
@@ -97,10 +99,15 @@ void ReportsPage::load_report_list()
             open.pop_back();
         auto* item = open.empty() ? new QTreeWidgetItem(ctTree) : new QTreeWidgetItem(open.back());
         item->setText(0, e.caption);
+        item->setToolTip(0, e.caption);
         item->setData(0, node_role, node++);
         open.push_back(item);
     }
     ctTree->expandAll();
+    // Wide enough for the longest caption at its depth, so none is cut.
+    ctTree->resizeColumnToContents(0);
+    const int needed = ctTree->columnWidth(0) + 2 * ctTree->frameWidth() + ctTree->verticalScrollBar()->sizeHint().width();
+    ctTree->setFixedWidth(std::max(ctTree->width(), needed));
 }
 
 int ReportsPage::selected_node() const

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 namespace gavelry::reports {
@@ -124,6 +125,20 @@ TEST_F(ReportsPageTest, ShowHideGivesTheViewerTheRoom)
     button(1);
     QApplication::processEvents();
     EXPECT_FALSE(page().ctTree->isHidden());
+}
+
+TEST_F(ReportsPageTest, EveryEntryOfTheListShowsWholeAt1366By768)
+{
+    window.resize(1366, 768);
+    window.show();
+    window.set_current_page(mainwindow::reports_page);
+    QApplication::processEvents();
+    QTreeWidget& tree = *page().ctTree;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        const QRect shown = tree.visualItemRect(*it);
+        const int text = tree.fontMetrics().horizontalAdvance((*it)->text(0));
+        EXPECT_LE(shown.left() + text, tree.viewport()->width()) << (*it)->text(0).toStdString();
+    }
 }
 
 TEST_F(ReportsPageTest, SaveAsksForTheFileThenWritesIt)
