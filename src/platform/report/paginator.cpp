@@ -151,7 +151,7 @@ private:
                 c.written_text.reset();
             } else if (!c.binding.isEmpty()) {
                 const QVariant v = bound_value(c);
-                c.value = c.money && !v.isNull() ? money_value(Money::from_db(v)) : v;
+                c.value = c.money && !v.isNull() ? money_value(Money::from_db(v)) : c.date ? date_value(v) : v;
                 c.written_text.reset();
             }
         }

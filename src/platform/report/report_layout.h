@@ -48,6 +48,9 @@ struct Control {
     QString binding;
     // The bound column holds currency in ten-thousandths: it reads as Money.
     bool money = false;
+    // The bound column holds a date (ISO text): it reads as one, and without a
+    // format it shows as the regional short date, as the book's date boxes do.
+    bool date = false;
     QString format;
     Summary summary = Summary::None;
     // Group header whose groups restart the summary; empty: the whole report.

@@ -16,6 +16,23 @@ std::optional<Money> as_money(const QVariant& v)
     return std::nullopt;
 }
 
+QVariant date_value(const QVariant& stored)
+{
+    if (stored.metaType().id() != QMetaType::QString)
+        return stored;
+    const QString s = stored.toString().trimmed();
+    if (s.size() == 10) {
+        const QDate d = QDate::fromString(s, Qt::ISODate);
+        return d.isValid() ? QVariant(d) : stored;
+    }
+    QDateTime dt = QDateTime::fromString(QString(s).replace(u' ', u'T'), Qt::ISODate);
+    if (!dt.isValid())
+        return stored;
+    if (dt.time() == QTime(0, 0))
+        return dt.date();
+    return dt;
+}
+
 namespace {
 
 bool is_number(const QVariant& v)
@@ -82,6 +99,12 @@ QString format_value(const QVariant& value, const QString& format, const QLocale
     }
     if (auto m = as_money(value))
         return m->to_plain();
+    if (value.metaType().id() == QMetaType::QDate)
+        return locale.toString(value.toDate(), QLocale::ShortFormat);
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(dt.time(), QStringLiteral("HH:mm:ss"));
+    }
     if (value.metaType().id() == QMetaType::Double)
         return QString::number(value.toDouble(), 'g', 15);
     return value.toString();

@@ -49,7 +49,7 @@ std::unique_ptr<Report> make_invoice(const QDate& today)
     d.add(field(QStringLiteral("txtSeller_Item"), QStringLiteral("Item"), 0, 90, 1260, 270));
     d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1350, 90, 5040, 270));
     d.add(field(QStringLiteral("txtSeller_Quantity"), QStringLiteral("Quantity"), 6480, 90, 450, 270, {}, {}, Align::Right));
-    d.add(field(QStringLiteral("txtStatus_date"), QStringLiteral("Status_date"), 7020, 90, 1170, 270, {}, {}, Align::Center));
+    d.add(field(QStringLiteral("txtStatus_date"), QStringLiteral("Status_date"), 7020, 90, 1170, 270, {}, {}, Align::Center)).date = true;
     d.add(field(QStringLiteral("txtTrans_comp"), QStringLiteral("Trans_comp"), 8370, 90, 540, 270));
     d.add(field(QStringLiteral("txtPayment"), QStringLiteral("Payment"), 9180, 90, 540, 270));
     d.add(money(QStringLiteral("txtSeller_Price"), QStringLiteral("Price"), 9990, 90, 810, 270));

@@ -254,6 +254,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"short_year", QLocale::UnitedKingdom, QVariant("2026-02-14 00:00:00"), "d-mmm-yy", "14-Feb-26"},
                       FormatCase{"long_year", QLocale::UnitedStates, QVariant("2026-02-04"), "d-mmm-yyyy", "4-Feb-2026"},
                       FormatCase{"none", QLocale::UnitedStates, QVariant("as is"), "", "as is"},
+                      FormatCase{"stored_date_us", QLocale::UnitedStates, date_value(QVariant("2026-02-28")), "", "2/28/26"},
+                      FormatCase{"stored_date_gb", QLocale::UnitedKingdom, date_value(QVariant("2026-02-28 00:00:00")), "", "28/02/2026"},
+                      FormatCase{"stored_date_time", QLocale::UnitedKingdom, date_value(QVariant("2026-02-28 13:05:00")), "",
+                                 "28/02/2026 13:05:00"},
+                      FormatCase{"stored_not_a_date", QLocale::UnitedStates, date_value(QVariant("soon")), "", "soon"},
                       FormatCase{"null", QLocale::UnitedStates, QVariant(), "currency", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

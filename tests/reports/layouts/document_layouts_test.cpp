@@ -42,8 +42,8 @@ TEST_F(DocumentLayouts, InvoiceStampsTheRowAndTotalsThePaidGroupFromItsRows)
     const QString text = lines_of(*r.pages).join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("Auction Invoice from user id: | tidewater"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("28-Feb-2026"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("W1 | Title W1 | 1 | 2026-02-28 | Yes | Yes | $22.00"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("W2 | Title W2 | 1 | 2026-02-28 | Yes | Yes | $15.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("W1 | Title W1 | 1 | 2/28/26 | Yes | Yes | $22.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("W2 | Title W2 | 1 | 2/28/26 | Yes | Yes | $15.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Amount Paid | $44.50"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Amount Owed")));
     EXPECT_FALSE(text.contains(QStringLiteral("Amount Due")));
