@@ -124,7 +124,9 @@ std::unique_ptr<Report> make_sale2datesfull()
     total(QStringLiteral("shipping_total"), QStringLiteral("Ship_cost"), 12000, 96, 768, 288);
     total(QStringLiteral("total_insure_cost"), QStringLiteral("insure_cost"), 12780, 90, 570, 300);
     total(QStringLiteral("total_tax"), QStringLiteral("total_tax"), 13380, 90, 576, 300).back_color = white;
-    total(QStringLiteral("total_profit"), {}, 13965, 90, 669, 285).back_color = white;
+    // Wider to the right than designed (669), up to the header's rule: a
+    // five- or six-figure total ran left over the tax total.
+    total(QStringLiteral("total_profit"), {}, 13965, 90, 915, 285).back_color = white;
     rf.add(label(QStringLiteral("Label25"), QStringLiteral("Average Final Price"), 9360, 540, 1536, 288, b8));
     total(QStringLiteral("average_price"), {}, 11115, 540, 870, 285).back_color = white;
     rf.add(label(QStringLiteral("Label13"), QStringLiteral("Values in RED indicate that you may not have entered a value for this field."),

@@ -4,6 +4,7 @@
 
 #include "platform/report/page_painter.h"
 
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,6 +80,46 @@ TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
     EXPECT_TRUE(printed.contains(QStringLiteral("$13.15 $2.70 $75.95 $120.00 $12.00 $2.00 $7.20 $65.25"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Items Sold"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Average Final Price $75.00"))) << printed.toStdString();
+}
+
+// Where the text of an item is inked along the line, in twips.
+std::pair<double, double> ink_of(const report::DisplayItem& item)
+{
+    const double w = QFontMetricsF(report::twips_font(item.font)).horizontalAdvance(item.text);
+    switch (item.align) {
+    case report::Align::Right:
+        return {item.rect.right() - w, item.rect.right()};
+    case report::Align::Center:
+        return {item.rect.center().x() - w / 2, item.rect.center().x() + w / 2};
+    case report::Align::Left:
+        break;
+    }
+    return {item.rect.left(), item.rect.left() + w};
+}
+
+TEST_F(SalesLayouts, TaxTotalAndTotalProfitDoNotRunIntoEachOther)
+{
+    const QVariant null;
+    add_sale({QStringLiteral("7719001"), QStringLiteral("Walnut dresser"), QStringLiteral("2026-01-12 12:00:00"), c(15000), c(0), c(0),
+              c(1234.56), c(1000), c(0), c(0), c(0), c(0), c(2.50), c(0), c(0), c(0), c(0)});
+    const ReportRunResult r = f.run(4);
+    ASSERT_TRUE(r.pages);
+    const report::DisplayItem* tax = cell(*r.pages, QStringLiteral("Items Sold"), 13380);
+    const report::DisplayItem* profit = nullptr;
+    ASSERT_NE(tax, nullptr);
+    // The rightmost figure of the totals line.
+    for (const report::DisplayItem& item : r.pages->pages.back().items)
+        if (item.kind == report::ItemKind::Text && item.band == tax->band && qAbs(item.rect.top() - tax->rect.top()) < 100
+            && (!profit || item.rect.right() > profit->rect.right()))
+            profit = &item;
+    ASSERT_NE(profit, nullptr);
+    EXPECT_EQ(tax->text, QStringLiteral("$1,234.56"));
+    EXPECT_TRUE(profit->text.startsWith(QStringLiteral("$15,"))) << lines_of(*r.pages).join(u'\n').toStdString();
+    EXPECT_FALSE(tax->rect.intersects(profit->rect));
+    EXPECT_LT(ink_of(*tax).second, ink_of(*profit).first) << profit->text.toStdString();
+    // The profit total fits its box, which ends with the header's rule.
+    EXPECT_GE(ink_of(*profit).first, profit->rect.left());
+    EXPECT_LE(profit->rect.right(), r.pages->page.left_margin + 14880);
 }
 
 TEST_F(SalesLayouts, AverageOfNoSalesIsNA)
