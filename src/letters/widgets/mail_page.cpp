@@ -115,19 +115,21 @@ QWidget* MailPage::make_status_frame()
     for (const views::StatusBoxInfo& info : views::status_box_table()) {
         // "Auction Ended" is the label beside its boxes, not their caption.
         const bool ended = info.box == views::StatusBox::auction_ended_chk;
+        auto* line = new QHBoxLayout;
         for (int i = 0; i < 2; ++i) {
             const QString name = QLatin1String(info.control) + QStringLiteral("1_%1").arg(i);
             auto* box = named<views::ReleaseCheckBox>(name, frame);
             if (!ended)
                 box->setText(QLatin1String(info.caption));
-            grid->addWidget(box, row, 0);
+            line->addWidget(box);
         }
         if (ended) {
             auto* label = named<QLabel>(QStringLiteral("Label1_55"), frame);
             label->setText(QLatin1String(info.caption));
-            grid->addWidget(label, row, 1);
+            line->addWidget(label);
         }
-        ++row;
+        line->addStretch();
+        grid->addLayout(line, row++, 0);
     }
     grid->addWidget(new QLabel(QStringLiteral("Status Date"), frame), row, 1);
     for (int i : {2, 3})
