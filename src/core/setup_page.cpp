@@ -499,7 +499,8 @@ QStringList saved_feedback_comments(AppContext& ctx)
 {
     QStringList comments;
     for (const db::Record& r : ctx.db_main.rows(
-             QStringLiteral("SELECT feedback_comment FROM Bulk WHERE feedback_comment IS NOT NULL AND feedback_comment <> '' ORDER BY feedback_comment")))
+             QStringLiteral("SELECT DISTINCT feedback_comment FROM Bulk WHERE feedback_comment IS NOT NULL AND feedback_comment <> '' "
+                            "ORDER BY feedback_comment")))
         comments << r.value(QStringLiteral("feedback_comment")).toString();
     return comments;
 }

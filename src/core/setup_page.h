@@ -20,8 +20,9 @@ class SetupForm;
 void show_setup_page_values(AppContext& ctx, SetupForm& form, db::DataControl& setup_row,
                             std::map<int, Accounts::ShownSecret>& shown_secrets);
 
-// The saved feedback comments (Bulk rows that hold only a comment), for
-// feedback_grid, in ascending order.
+// The saved feedback comments (Bulk rows that hold only a comment), each
+// once, in ascending order: the Setup page's feedback_grid and the contact
+// page's comment box both list them so.
 QStringList saved_feedback_comments(AppContext& ctx);
 
 // The maker's referral page, stored in Misc.refurl by every Save.

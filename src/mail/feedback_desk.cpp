@@ -2,6 +2,7 @@
 
 #include "buyerimport/bidder_transaction_id.h"
 #include "core/app_context.h"
+#include "core/setup_page.h"
 #include "ebayapi/api_context.h"
 #include "ebayapi/leave_feedback_call.h"
 #include "mail/mail_account.h"
@@ -51,9 +52,7 @@ void FeedbackDesk::populate_feedback_combo()
         return;
     feedback_combo_filled_ = true;
     try {
-        for (const auto& r : ctx_.db_main.rows(
-                 QStringLiteral("SELECT DISTINCT feedback_comment FROM Bulk WHERE feedback_comment IS NOT NULL ORDER BY rowid")))
-            comments_ << r.value_at(0).toString();
+        comments_ << core::saved_feedback_comments(ctx_);
     } catch (const std::exception&) {
         // An unreadable list leaves the box with what it has; typing still works.
     }

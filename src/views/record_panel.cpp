@@ -32,9 +32,15 @@ constexpr int details_page = 1;
 constexpr int image_page = 3;
 constexpr int browser_page = 4;
 
-QString element(const char* name, int index)
+QString element(QAnyStringView name, int index)
 {
-    return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
+    return QStringLiteral("%1_%2").arg(name.toString()).arg(index);
+}
+
+// The mail page's copy of a status box of the details page.
+QString mail_copy(const StatusBoxInfo& info)
+{
+    return QLatin1String(info.control) + QLatin1Char('1');
 }
 
 // The controls that take the band colour, in the order they are painted.
@@ -119,18 +125,28 @@ void RecordPanel::set_window(QWidget* window)
             show_row(i % 2);
         }
     }
+    for (const StatusBoxInfo& info : status_box_table()) {
+        for (int i = 0; i < 2; ++i) {
+            auto* box = find<ReleaseCheckBox>(element(mail_copy(info), i));
+            if (box && bind(box->objectName(), i, info.field, Kind::Check)) {
+                connect(box, &ReleaseCheckBox::mouse_released, this, [this, &info, i] { status_box_released(info.box, mail_copy(info), i); });
+                show_row(i);
+            }
+        }
+    }
 }
 
-void RecordPanel::bind(const QString& control, int element, const char* field, Kind kind)
+bool RecordPanel::bind(const QString& control, int element, const char* field, Kind kind)
 {
     QWidget* w = find(control);
     if (!w)
-        return;
+        return false;
     for (const Bound& b : bound_)
         if (b.widget == w)
-            return;
+            return false;
     bound_.push_back({w, element, QLatin1String(field), kind});
     connect_binding(bound_.back());
+    return true;
 }
 
 void RecordPanel::bind_written_text(QLineEdit& box, int element, const char* field)
@@ -337,6 +353,17 @@ void RecordPanel::show_row(int element)
     loading_ = false;
 }
 
+void RecordPanel::show_copies(int element, const QString& field, const QWidget* changed)
+{
+    db::DataControl& dc = control(element);
+    if (!dc.has_current())
+        return;
+    const QScopedValueRollback guard(loading_, true);
+    for (const Bound& b : bound_)
+        if (b.element == element && b.field == field && b.widget != changed)
+            show_value(b, dc.value(field));
+}
+
 void RecordPanel::show_account_value(const Bound& b)
 {
     try {
@@ -457,6 +484,8 @@ void RecordPanel::edited(const Bound& b)
 {
     if (!user_edited(b))
         return;
+    if (b.kind == Kind::Check || b.kind == Kind::ShortDate)
+        show_copies(b.element, b.field, b.widget);
     const QString name = b.widget->objectName();
     if (name.startsWith(QLatin1String("ctRealInput1_"))) {
         // The view's price total follows the new price.
@@ -476,7 +505,8 @@ void RecordPanel::connect_handlers()
     for (const StatusBoxInfo& info : status_box_table()) {
         for (int i = 0; i < 2; ++i) {
             if (auto* box = find<ReleaseCheckBox>(element(info.control, i)))
-                connect(box, &ReleaseCheckBox::mouse_released, this, [this, b = info.box, i] { status_box_released(b, i); });
+                connect(box, &ReleaseCheckBox::mouse_released, this,
+                        [this, b = info.box, i] { status_box_released(b, QLatin1String(status_box_info(b).control), i); });
         }
     }
     if (auto* taxable = find<ReleaseCheckBox>(QStringLiteral("check1_3")))
@@ -746,12 +776,11 @@ void RecordPanel::status_date_clicked(int index)
     save_data_changed();
 }
 
-void RecordPanel::status_box_released(StatusBox box, int released)
+void RecordPanel::status_box_released(StatusBox box, const QString& control, int released)
 {
-    const StatusBoxInfo& info = status_box_info(box);
     if (box == StatusBox::trans_comp_chk)
         stamp_status_date(released);
-    const auto* state = find<QCheckBox>(element(info.control, view_element()));
+    const auto* state = find<QCheckBox>(element(control, view_element()));
     const bool ticked = state && state->isChecked();
     writer_.status_box_released(box, ticked);
     // The Response step reads the seller rows again.
@@ -768,6 +797,7 @@ void RecordPanel::stamp_status_date(int index)
     box->setText(todays_short_date(ctx_));
     // As a typed date would, the stamp waits in the row for the view's save.
     dc.set_value(QStringLiteral("Status_date"), stored_text(ctx_.clock.now().date()));
+    show_copies(index % 2, QStringLiteral("Status_date"), box);
 }
 
 void RecordPanel::date_edited()

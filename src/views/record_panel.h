@@ -45,8 +45,9 @@ public:
 
     // Where the controls of other pages live (the main window), so that the
     // band colour and the navigators reach them by name. Call it once the
-    // window's pages exist: it also hooks the mail page's check1 boxes 0 to 2
-    // (a release writes taxable) and binds and hooks its status date boxes 2 and 3.
+    // window's pages exist (again when a page is added later): it also hooks
+    // the mail page's check1 boxes 0 to 2 (a release writes taxable) and binds
+    // and hooks its copies of the status boxes and its status date boxes 2 and 3.
     void set_window(QWidget* window);
     // The image page's picture refresh, run by the seller navigator there.
     void set_refresh_picture(std::function<void()> refresh) { refresh_picture_ = std::move(refresh); }
@@ -114,11 +115,14 @@ private:
     enum class Kind;
 
     void build_bindings();
-    void bind(const QString& control, int element, const char* field, Kind kind);
+    // False when there is no such control or it is bound already.
+    bool bind(const QString& control, int element, const char* field, Kind kind);
     void connect_binding(const Bound& b);
     bool has_row() const;
     void show_row(int element);
     void show_value(const Bound& b, const QVariant& value);
+    // The other controls bound to the same field (another page's copies) show the row's value.
+    void show_copies(int element, const QString& field, const QWidget* changed);
     // The user changed a bound control: its value waits in the row. False
     // when nothing was taken (no row, or text that is no amount or date).
     bool user_edited(const Bound& b);
@@ -140,7 +144,8 @@ private:
     void colour(const QColor& colour);
     void enable_navigators();
     void save_data_changed();
-    void status_box_released(StatusBox box, int element);
+    // control: the box's name on its page (the details page's or the mail page's copy).
+    void status_box_released(StatusBox box, const QString& control, int element);
     void date_edited();
     void set_edit_mode(bool advanced);
     // Sets the popup's caption; false (no popup) when that view has no current row.

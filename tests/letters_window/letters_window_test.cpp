@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -125,6 +126,30 @@ TEST_F(LettersWindow, TickingStatusBoxesMovesTheLetterButton)
     EXPECT_EQ(window.current_page(), 6);
     EXPECT_EQ(w<QLineEdit>(QStringLiteral("emailletter_txt_3")).text(), QStringLiteral("Payment received for Auction Item no. 330012 Pewter tankard"));
     EXPECT_EQ(letters.desk().letter().status_log_note, QStringLiteral("Payment received letter mailed - "));
+}
+
+TEST_F(LettersWindow, MailPageStatusBoxesFollowTheDetailsPage)
+{
+    open();
+    window.show();
+    EXPECT_EQ(w<QGroupBox>(QStringLiteral("status_letters_frame")).title(), QStringLiteral("Auction Status and Email Letters"));
+    EXPECT_TRUE(w<QCheckBox>(QStringLiteral("auction_ended_chk1_0")).isChecked());
+    // The seller layout shows element 0 only.
+    EXPECT_TRUE(w<QCheckBox>(QStringLiteral("auction_ended_chk1_1")).isHidden());
+    EXPECT_TRUE(w<QLineEdit>(QStringLiteral("status_date_txt_3")).isHidden());
+
+    QTest::mouseClick(&w<QCheckBox>(QStringLiteral("contact_chk_0")), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_TRUE(w<QCheckBox>(QStringLiteral("contact_chk1_0")).isChecked());
+
+    window.set_current_page(6);
+    auto& payment = w<QCheckBox>(QStringLiteral("payment_chk1_0"));
+    QTest::mouseClick(&payment, Qt::LeftButton, {}, QPoint(6, payment.height() / 2));
+    EXPECT_TRUE(w<QCheckBox>(QStringLiteral("payment_chk_0")).isChecked());
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Payment FROM seller")).toInt(), 1);
+    auto& goods = w<QCheckBox>(QStringLiteral("trans_comp_chk1_0"));
+    QTest::mouseClick(&goods, Qt::LeftButton, {}, QPoint(6, goods.height() / 2));
+    EXPECT_EQ(w<QLineEdit>(QStringLiteral("status_date_txt_2")).text(), w<QLineEdit>(QStringLiteral("status_date_txt_0")).text());
+    EXPECT_EQ(w<QLineEdit>(QStringLiteral("status_date_txt_2")).text(), QStringLiteral("11/20/25"));
 }
 
 TEST_F(LettersWindow, ViewBulkmailOpensTheBulkEmailingPage)

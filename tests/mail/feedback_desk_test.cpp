@@ -1,6 +1,7 @@
 #include "mail/feedback_desk.h"
 
 #include "buyerimport/buyer_fixture.h"
+#include "core/setup_page.h"
 
 #include <QApplication>
 
@@ -64,6 +65,16 @@ TEST_F(FeedbackDeskTest, FixedPriceBuyGetsItsTransactionIdThenPositiveFeedback)
     mail::FeedbackDesk again(ctx(), credentials);
     again.populate_feedback_combo();
     EXPECT_EQ(again.comment_list(), QStringList{kComment});
+}
+
+TEST_F(FeedbackDeskTest, CommentBoxOffersTheSavedCommentsAsTheSetupPageListsThem)
+{
+    // Saved out of order, one twice (an older book), and an empty comment.
+    for (const char* c : {"Well packed", "A pleasure", "", "Well packed", "Fast payer"})
+        book.db().execute(QStringLiteral("INSERT INTO Bulk (feedback_comment) VALUES (?)"), {QString::fromLatin1(c)});
+    desk.populate_feedback_combo();
+    EXPECT_EQ(desk.comment_list(), (QStringList{"A pleasure", "Fast payer", "Well packed"}));
+    EXPECT_EQ(desk.comment_list(), core::saved_feedback_comments(ctx()));
 }
 
 TEST_F(FeedbackDeskTest, EbayRefusalShowsItsBoxAndLeavesTheRow)

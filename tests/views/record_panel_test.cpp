@@ -391,6 +391,55 @@ TEST_F(RecordPanelTest, MailPageDateBoxesAndCheckBoxesAreHookedThroughTheWindow)
     EXPECT_EQ(stored("seller", "taxable").toInt(), 1);
 }
 
+TEST_F(RecordPanelTest, MailPageStatusBoxesAreCopiesOfTheDetailsPageBoxes)
+{
+    auto* mail = new QWidget(&window);
+    auto* layout = new QVBoxLayout(mail);
+    for (const char* name : {"auction_ended_chk1_0", "contact_chk1_0", "payment_chk1_0", "trans_comp_chk1_0", "trans_comp_chk1_1"}) {
+        auto* box = new ReleaseCheckBox(QString::fromLatin1(name), mail);
+        box->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(box);
+    }
+    auto* date2 = new QLineEdit(mail);
+    date2->setObjectName(QStringLiteral("status_date_txt_2"));
+    layout->addWidget(date2);
+    window.layout()->addWidget(mail);
+    panel->set_window(&window);
+    // A second hook-up (another page added later) binds nothing twice.
+    panel->set_window(&window);
+    EXPECT_TRUE(w<QCheckBox>("auction_ended_chk1_0")->isChecked());
+    EXPECT_FALSE(w<QCheckBox>("payment_chk1_0")->isChecked());
+
+    // A release on the mail page writes the row and shows on the details page.
+    click("payment_chk1_0");
+    EXPECT_EQ(stored("seller", "Payment").toInt(), 1);
+    EXPECT_TRUE(w<QCheckBox>("payment_chk_0")->isChecked());
+    EXPECT_TRUE(w<QCheckBox>("payment_chk1_0")->isChecked());
+
+    // And the other way round.
+    click("contact_chk_0");
+    EXPECT_EQ(stored("seller", "Contact").toInt(), 1);
+    EXPECT_TRUE(w<QCheckBox>("contact_chk1_0")->isChecked());
+
+    // Goods on the mail page stamps today into both pages' date boxes.
+    click("trans_comp_chk1_0");
+    EXPECT_EQ(stored("seller", "Trans_comp").toInt(), 1);
+    EXPECT_TRUE(w<QCheckBox>("trans_comp_chk_0")->isChecked());
+    EXPECT_EQ(text("status_date_txt_0"), QStringLiteral("5/24/07"));
+    EXPECT_EQ(date2->text(), QStringLiteral("5/24/07"));
+
+    // A date stamped on the mail page shows on the details page too.
+    seller.save();
+    book.db().execute(QStringLiteral("UPDATE seller SET Status_date = '2007-01-02'"));
+    seller.refresh();
+    panel->load_rows();
+    EXPECT_EQ(date2->text(), QStringLiteral("1/2/07"));
+    QTest::mouseClick(date2, Qt::LeftButton);
+    EXPECT_EQ(text("status_date_txt_0"), QStringLiteral("5/24/07"));
+    EXPECT_EQ(text("status_date_txt_4"), QStringLiteral("5/24/07"));
+    EXPECT_TRUE(book.prompter.shown.empty());
+}
+
 TEST_F(RecordPanelTest, DateEditorsFollowTheRegionalDateOrder)
 {
     book.context().locale = QLocale(QLocale::English, QLocale::UnitedKingdom);

@@ -6,6 +6,7 @@
 #include "navigation/navigation_wiring.h"
 #include "platform/db/data_control.h"
 #include "views/auction_views.h"
+#include "views/record_panel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -45,6 +46,8 @@ LettersWiring::LettersWiring(mainwindow::frmmainfrm& window) : QObject(&window),
 {
     core::AppContext& ctx = window.context();
     window.set_page(mainwindow::email_page, page_);
+    // The record panel binds the page's status boxes and dates, and hooks its check boxes.
+    window.record_panel().set_window(&window);
     desk_ = std::make_unique<LetterDesk>(ctx, [this] { return read_inputs(); });
     desk_->set_on_changed([this] { show_desk(); });
     desk_->set_copy_comments([this] { return page_->check(2)->isChecked(); });

@@ -1,6 +1,8 @@
 #include "letters/widgets/mail_page.h"
 
 #include "letters/composed_letter.h"
+#include "views/record_pages.h"
+#include "views/status_boxes.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -60,6 +62,7 @@ MailPage::MailPage(QWidget* parent) : QWidget(parent)
     send->addWidget(contents, 1);
 
     auto* bottom = new QHBoxLayout;
+    bottom->addWidget(make_status_frame());
     auto* options = new QVBoxLayout;
     const char* captions[] = {"Send CC to myself", "Copy email to comments", "Copy comments to email"};
     for (int i = 0; i < 3; ++i) {
@@ -99,6 +102,39 @@ MailPage::MailPage(QWidget* parent) : QWidget(parent)
     new QVBoxLayout(bulk_tab_);
     tabs_->addTab(send_tab_, QStringLiteral("Send Email"));
     tabs_->addTab(bulk_tab_, QStringLiteral("Bulk Emailing"));
+}
+
+QWidget* MailPage::make_status_frame()
+{
+    // This page's copies of the status boxes and date of the details page;
+    // the record panel binds them to the same fields.
+    auto* frame = named<QGroupBox>(QStringLiteral("status_letters_frame"), send_tab_);
+    frame->setTitle(QStringLiteral("Auction Status and Email Letters"));
+    auto* grid = new QGridLayout(frame);
+    int row = 0;
+    for (const views::StatusBoxInfo& info : views::status_box_table()) {
+        // "Auction Ended" is the label beside its boxes, not their caption.
+        const bool ended = info.box == views::StatusBox::auction_ended_chk;
+        auto* line = new QHBoxLayout;
+        for (int i = 0; i < 2; ++i) {
+            const QString name = QLatin1String(info.control) + QStringLiteral("1_%1").arg(i);
+            auto* box = named<views::ReleaseCheckBox>(name, frame);
+            if (!ended)
+                box->setText(QLatin1String(info.caption));
+            line->addWidget(box);
+        }
+        if (ended) {
+            auto* label = named<QLabel>(QStringLiteral("Label1_55"), frame);
+            label->setText(QLatin1String(info.caption));
+            line->addWidget(label);
+        }
+        line->addStretch();
+        grid->addLayout(line, row++, 0);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("Status Date"), frame), row, 1);
+    for (int i : {2, 3})
+        grid->addWidget(named<QLineEdit>(QStringLiteral("status_date_txt_%1").arg(i), frame), row, 0);
+    return frame;
 }
 
 void MailPage::show_letter(const ComposedLetter& letter)

@@ -39,6 +39,8 @@ signals:
     void edited();
 
 private:
+    QWidget* make_status_frame();
+
     QTabWidget* tabs_;
     QWidget* send_tab_;
     QWidget* bulk_tab_;
