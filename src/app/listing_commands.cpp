@@ -55,6 +55,7 @@ ListingCommands::ListingCommands(core::AppContext& ctx, mainwindow::frmmainfrm& 
                 QObject::connect(action, &QAction::triggered, &window,
                                  [this, button] { submission_.ctToolBar3_ButtonClick(button); });
     window.navigation().listbar().commands().API_relist_auction = [this] { submission_.API_relist_auction(); };
+    window.navigation().page_links().clear_sdk_post_succeeded = [this] { submission_.older_road().clear_post_succeeded(); };
 }
 
 }

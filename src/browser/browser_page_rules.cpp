@@ -70,6 +70,9 @@ void BrowserPageRules::refresh_for_requests()
     } else if (r.bulk_results_page_request) {
         open(ctx_.folder_file(QStringLiteral("/validateitem_bulk.html")));
         status(QStringLiteral("Displaying Bulk Auction Validation/Verification Page."));
+    } else if (r.verify_page_request) {
+        open(ctx_.folder_file(QStringLiteral("/verify_auction.html")));
+        status(QStringLiteral("Displaying Auction Verification Page. The following fees have been added to your account."));
     } else if (r.search_page_request) {
         open(search_page_address(hosts));
         status(QStringLiteral("Displaying ebay Search page"));

@@ -9,6 +9,7 @@ namespace gavelry::core {
 struct PageRequestFlags {
     bool preview_page_request = false;
     bool bulk_results_page_request = false;
+    bool verify_page_request = false;
     bool search_page_request = false;
     bool myebay_page_request = false;
     bool account_page_request = false;

@@ -30,18 +30,11 @@ QString value_of(const core::SettingsStore& settings, const core::SettingKey& ke
 
 QString page_url(const core::SettingsStore& settings, const char* page)
 {
-    QString host = value_of(settings, setting::return_page_host);
-    // A bare host means https; a scheme is taken only where the transport
-    // allows it (plain http to this computer, for the offline stand-in).
-    if (host.contains(QLatin1String("://"))) {
-        const QUrl url(host, QUrl::StrictMode);
-        if (usable(host) && net::HttpClient::url_allowed(url) && url.path().isEmpty() && !url.hasQuery() && !url.hasFragment())
-            return host + QStringLiteral("/~gavelry/ebay/") + QLatin1String(page);
-        host.clear();
-    }
-    if (!usable(host) || host.contains(QLatin1Char('/')))
+    const QString host = value_of(settings, setting::return_page_host);
+    if (!return_page_host_usable(host))
         throw ApiKeysMissing({QString::fromLatin1(setting::return_page_host.key)}, settings.file_name());
-    return QStringLiteral("https://") + host + QStringLiteral("/~gavelry/ebay/") + QLatin1String(page);
+    const QString base = host.contains(QLatin1String("://")) ? host : QStringLiteral("https://") + host;
+    return base + QStringLiteral("/~gavelry/ebay/") + QLatin1String(page);
 }
 
 bool edited_in_dialog(const QString& key)
@@ -49,6 +42,7 @@ bool edited_in_dialog(const QString& key)
     static const core::SettingKey* const dialog_keys[] = {
         &setting::production_dev_id, &setting::production_app_id, &setting::production_cert_id, &setting::production_endpoint,
         &setting::sandbox_dev_id,    &setting::sandbox_app_id,    &setting::sandbox_cert_id,    &setting::sandbox_endpoint,
+        &setting::return_page_host,
     };
     return std::any_of(std::begin(dialog_keys), std::end(dialog_keys),
                        [&](const core::SettingKey* k) { return key == QLatin1String(k->key); });
@@ -63,6 +57,18 @@ QString missing_text(const QStringList& keys, const QString& settings_file)
         .arg(keys.join(QStringLiteral(", ")), settings_file);
 }
 
+}
+
+bool return_page_host_usable(const QString& host)
+{
+    // A bare host means https; a scheme is taken only where the transport
+    // allows it (plain http to this computer, for the offline stand-in).
+    if (host.contains(QLatin1String("://"))) {
+        const QUrl url(host, QUrl::StrictMode);
+        return usable(host) && net::HttpClient::url_allowed(url) && url.path().isEmpty() && !url.hasQuery() &&
+               !url.hasFragment();
+    }
+    return usable(host) && !host.contains(QLatin1Char('/'));
 }
 
 QString cert_id_secret(bool production)

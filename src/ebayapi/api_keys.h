@@ -75,6 +75,9 @@ ApiKeys select_api_keys(const core::SettingsStore& settings, bool production, se
 
 // The RuName registered for the chosen key set: "Tesselon-" AppID "-gavelry".
 QString runame(const ApiKeys& keys);
+// A host name (https meant) or a scheme and host without a path, with plain
+// http only to this computer.
+bool return_page_host_usable(const QString& host);
 // https://HOST/~gavelry/ebay/accept.htm and reject.htm. Throws ApiKeysMissing
 // while the host is not set.
 QString accept_page_url(const core::SettingsStore& settings);

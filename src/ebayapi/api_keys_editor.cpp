@@ -48,6 +48,7 @@ ApiKeysEntry ApiKeysEditor::load() const
         keys.cert_id = stored_cert_id(ctx_.settings, ctx_.secret_store.get(), set.production);
         keys.endpoint = ctx_.settings.get(set.endpoint).trimmed();
     }
+    entry.return_page_host = ctx_.settings.get(setting::return_page_host).trimmed();
     entry.production_sdk = ctx_.api_menu.production_apikeys;
     return entry;
 }
@@ -67,6 +68,9 @@ std::optional<QString> ApiKeysEditor::refusal(const ApiKeysEntry& entry) const
             return QStringLiteral("The endpoint of the %1 key set must be an https address (plain http only to this computer).")
                 .arg(QLatin1String(set.name));
     }
+    const QString host = entry.return_page_host.trimmed();
+    if (!host.isEmpty() && !return_page_host_usable(host))
+        return QStringLiteral("The return page host must be a host name or an https address without a path (plain http only to this computer).");
     return std::nullopt;
 }
 
@@ -92,6 +96,10 @@ void ApiKeysEditor::save(const ApiKeysEntry& entry)
         else
             ctx_.settings.set(set.endpoint, keys.endpoint.trimmed());
     }
+    if (entry.return_page_host.trimmed().isEmpty())
+        ctx_.settings.remove(QLatin1String(setting::return_page_host.section), QLatin1String(setting::return_page_host.key));
+    else
+        ctx_.settings.set(setting::return_page_host, entry.return_page_host.trimmed());
     ctx_.api_menu.production_apikeys = entry.production_sdk;
 }
 

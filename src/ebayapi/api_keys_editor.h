@@ -20,6 +20,8 @@ struct KeySetEntry {
 struct ApiKeysEntry {
     KeySetEntry production;
     KeySetEntry sandbox;
+    // The host of the sign-in accept and reject pages.
+    QString return_page_host;
     // "Production SDK": the production set, else the sandbox set.
     bool production_sdk = true;
 };

@@ -124,6 +124,7 @@ void PageRefresh::browser()
 void PageRefresh::listing()
 {
     status(lister_status);
+    call(links_.clear_sdk_post_succeeded);
     window_.set_navigators_and_filter(true);
 }
 

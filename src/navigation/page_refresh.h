@@ -25,6 +25,8 @@ struct PageRefreshLinks {
     std::function<void()> populate_feedback_combo;
     // Letters: status_log_note := "".
     std::function<void()> clear_status_log_note;
+    // Listing page: button 1 takes the verify-and-add road again.
+    std::function<void()> clear_sdk_post_succeeded;
     // Image page.
     std::function<void()> refresh_picture;
     // Browser page: opens the requested page or the current row's item page.

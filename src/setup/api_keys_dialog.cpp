@@ -68,6 +68,13 @@ ApiKeysDialog::ApiKeysDialog(core::AppContext& ctx, QWidget* parent) : QDialog(p
         }
         layout->addWidget(group);
     }
+    auto* pages = new QFormLayout;
+    return_page_host_ = new QLineEdit(this);
+    return_page_host_->setObjectName(QStringLiteral("return_page_host_txt"));
+    return_page_host_->setToolTip(QStringLiteral("The host of the sign-in accept and reject pages"));
+    boxes_[return_page_host_->objectName()] = return_page_host_;
+    pages->addRow(QStringLiteral("Return Page Host"), return_page_host_);
+    layout->addLayout(pages);
     production_sdk_ = new QCheckBox(QStringLiteral("Production SDK"), this);
     production_sdk_->setObjectName(QStringLiteral("production_sdk_chk"));
     production_sdk_->setToolTip(QStringLiteral("Use the production keys; unchecked, the sandbox keys"));
@@ -98,6 +105,7 @@ ebayapi::ApiKeysEntry ApiKeysDialog::entry() const
     for (const SetBoxes& set : sets)
         for (const FieldBox& field : fields)
             (e.*set.set).*field.field = box(box_name(set, field))->text();
+    e.return_page_host = return_page_host_->text();
     e.production_sdk = production_sdk_->isChecked();
     return e;
 }
@@ -107,6 +115,7 @@ void ApiKeysDialog::show_entry(const ebayapi::ApiKeysEntry& e)
     for (const SetBoxes& set : sets)
         for (const FieldBox& field : fields)
             box(box_name(set, field))->setText((e.*set.set).*field.field);
+    return_page_host_->setText(e.return_page_host);
     production_sdk_->setChecked(e.production_sdk);
 }
 

@@ -15,7 +15,7 @@ class AppContext;
 namespace gavelry::setup {
 
 // "eBay API Keys": DevID, AppID, CertID and endpoint of the production and
-// sandbox key sets, and the "Production SDK" choice. Only wiring; the rules
+// sandbox key sets, the sign-in pages' host and the "Production SDK" choice. Only wiring; the rules
 // are ebayapi::ApiKeysEditor.
 class ApiKeysDialog : public QDialog {
     Q_OBJECT
@@ -35,6 +35,7 @@ private:
     core::AppContext& ctx_;
     ebayapi::ApiKeysEditor editor_;
     std::map<QString, QLineEdit*> boxes_;
+    QLineEdit* return_page_host_ = nullptr;
     QCheckBox* production_sdk_ = nullptr;
 };
 

@@ -101,14 +101,26 @@ std::optional<QString> new_auction_text(const QString& item_id, const std::vecto
 
 ListingSubmission::ListingSubmission(core::AppContext& ctx, const ebayapi::CredentialSource& secrets,
                                      ListingSubmissionLinks links, net::HttpClient::Options http)
-    : ctx_(ctx), secrets_(secrets), links_(std::move(links)), http_(std::move(http))
+    : ctx_(ctx), secrets_(secrets), links_(std::move(links)), http_(std::move(http)),
+      older_(ctx, secrets,
+             {[this] { return create_bulk_item_data(links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{}); },
+              [this](bool on) {
+                  if (links_.set_listing_buttons)
+                      links_.set_listing_buttons(on);
+              }},
+             http_)
 {
 }
 
 void ListingSubmission::ctToolBar3_ButtonClick(int button)
 {
     switch (button) {
-    case 1: validate_auction_ebaysdk(); break;
+    case 1:
+        if (older_.sdk_post_succeeded())
+            post_on_older_road();
+        else
+            validate_auction_ebaysdk();
+        break;
     case 2: bulk_listing_item(); break;
     default: break;
     }
@@ -171,6 +183,18 @@ void ListingSubmission::validate_auction_ebaysdk()
             links_.set_listing_buttons(false);
         report_call_failure(ctx_, failure, true);
     }
+}
+
+// The post leaves the row pending unless eBay listed the item.
+void ListingSubmission::post_on_older_road()
+{
+    const std::optional<qint64> rowid = current_seller_row();
+    if (!rowid)
+        return;
+    ctx_.page_request_flags.verify_page_request = true;
+    ctx_.page_request_flags.bulk_results_page_request = false;
+    older_.post_new_auction_ebaysdk(*rowid);
+    show_written_row(ctx_, *rowid);
 }
 
 // The listed item on its row: its number when the row had none, and no

@@ -4,6 +4,7 @@
 #include "ebayapi/add_item_call.h"
 #include "platform/net/http_client.h"
 #include "submit/listing_editor_snapshot.h"
+#include "submit/older_post.h"
 
 #include <QLocale>
 #include <QString>
@@ -50,16 +51,20 @@ public:
     void bulk_listing_item();
     // Relists the current seller row's item.
     void API_relist_auction();
+    // The older posting road button 1 takes after a post on it succeeded.
+    OlderRoadPost& older_road() { return older_; }
 
 private:
     std::optional<qint64> current_seller_row() const;
     void invalid_listing(const QStringList& problems);
     void record_new_item(std::optional<qint64> rowid, const QString& item_id);
+    void post_on_older_road();
 
     core::AppContext& ctx_;
     const ebayapi::CredentialSource& secrets_;
     ListingSubmissionLinks links_;
     net::HttpClient::Options http_;
+    OlderRoadPost older_;
 };
 
 // "Listing Fees for this item are as follows: List this item?" and the fee

@@ -225,6 +225,7 @@ void RecordPanel::bind_listing_editor()
 {
     // The editor's element numbers are not the tables': element 2 is the editor's own.
     bind(QStringLiteral("title_txt_2"), 0, "Title", Kind::Text);
+    bind(QStringLiteral("subtitle_txt"), 0, "subtitle", Kind::Text);
     bind(QStringLiteral("Minbid_txt_2"), 0, "Minbid", Kind::Money);
     bind(QStringLiteral("Quantity_txt_2"), 0, "quantity", Kind::Integer);
     bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo);

@@ -75,6 +75,15 @@ TEST_F(PageChoice, LocalResultPagesOpenFromTheBookFolder)
     EXPECT_EQ(book.status_bar.status(), "Displaying Bulk Auction Validation/Verification Page.");
 }
 
+TEST_F(PageChoice, TheVerificationPageOfAnOlderRoadPostOpensFromTheBookFolder)
+{
+    ctx().page_request_flags.verify_page_request = true;
+    rules.refresh_for_requests();
+
+    EXPECT_EQ(controls.navigated, QStringList{book.folder() + "/verify_auction.html"});
+    EXPECT_EQ(book.status_bar.status(), "Displaying Auction Verification Page. The following fees have been added to your account.");
+}
+
 TEST_F(PageChoice, ThePreviewTextNamesTheValidateButton)
 {
     ctx().page_request_flags.preview_page_request = true;

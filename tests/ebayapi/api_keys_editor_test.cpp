@@ -32,6 +32,7 @@ protected:
         ApiKeysEntry e;
         e.production = {"dev14", "ProdApp-1", "Prod-Cert-77aa", "http://127.0.0.1:8099/ws/api.dll"};
         e.sandbox = {"", "SandApp-2", "Sand-Cert-88bb", "https://api.sandbox.ebay.com/ws/api.dll"};
+        e.return_page_host = "secure.maker.example.org";
         e.production_sdk = true;
         return e;
     }
@@ -87,7 +88,19 @@ TEST_F(ApiKeysEditorTest, LoadShowsWhatWasSavedAndTheProductionChoice)
     EXPECT_EQ(loaded.production.cert_id, "Prod-Cert-77aa");
     EXPECT_EQ(loaded.production.endpoint, "http://127.0.0.1:8099/ws/api.dll");
     EXPECT_EQ(loaded.sandbox.app_id, "SandApp-2");
+    EXPECT_EQ(loaded.return_page_host, "secure.maker.example.org");
     EXPECT_FALSE(loaded.production_sdk);
+    EXPECT_EQ(accept_page_url(book.settings), "https://secure.maker.example.org/~gavelry/ebay/accept.htm");
+}
+
+TEST_F(ApiKeysEditorTest, AnEmptiedReturnPageHostIsRemovedFromTheSettings)
+{
+    editor.save(entry());
+    ApiKeysEntry e = entry();
+    e.return_page_host = " ";
+    editor.save(e);
+    EXPECT_FALSE(book.settings.contains(setting::return_page_host));
+    EXPECT_EQ(editor.load().return_page_host, "");
 }
 
 TEST_F(ApiKeysEditorTest, AnEmptiedEndpointGoesBackToEbays)
@@ -136,6 +149,15 @@ TEST_F(ApiKeysEditorTest, RefusesWhatCannotGoIntoARequest)
         {"not_an_address", [](ApiKeysEntry& e) { e.sandbox.endpoint = "api.sandbox.ebay.com"; },
          "The endpoint of the sandbox key set must be an https address (plain http only to this computer)."},
         {"localhost_http", [](ApiKeysEntry& e) { e.sandbox.endpoint = "http://localhost:9000/ws/api.dll"; }, nullptr},
+        {"return_host_https", [](ApiKeysEntry& e) { e.return_page_host = "https://secure.maker.example.org"; }, nullptr},
+        {"return_host_loopback_http", [](ApiKeysEntry& e) { e.return_page_host = "http://127.0.0.1:8088"; }, nullptr},
+        {"return_host_empty", [](ApiKeysEntry& e) { e.return_page_host.clear(); }, nullptr},
+        {"return_host_plain_http_elsewhere", [](ApiKeysEntry& e) { e.return_page_host = "http://secure.maker.example.org"; },
+         "The return page host must be a host name or an https address without a path (plain http only to this computer)."},
+        {"return_host_with_path", [](ApiKeysEntry& e) { e.return_page_host = "secure.maker.example.org/pages"; },
+         "The return page host must be a host name or an https address without a path (plain http only to this computer)."},
+        {"return_host_blank_inside", [](ApiKeysEntry& e) { e.return_page_host = "secure maker.org"; },
+         "The return page host must be a host name or an https address without a path (plain http only to this computer)."},
     };
     for (const Case& c : cases) {
         ApiKeysEntry e = entry();
@@ -167,11 +189,16 @@ TEST_F(ApiKeysEditorTest, TheMissingKeysBoxOffersTheDialog)
               "The eBay settings are not complete.\nFill in ProductionCertID in \"eBay API Keys\" (Setup page, General "
               "Properties).\n\nEnter the eBay API keys now?");
 
-    // A setting the dialog does not hold gets the plain box.
+    // The return page host is the dialog's too.
+    book.prompter.answers = {core::PromptAnswer::Yes};
     keys_missing_box(ctx(), ApiKeysMissing({QStringLiteral("ReturnPageHost")}, book.settings.file_name()));
-    ASSERT_EQ(book.prompter.shown.size(), 3u);
-    EXPECT_EQ(book.prompter.shown[2].buttons, core::PromptButtons::Ok);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(opened, 2);
+
+    // A setting the dialog does not hold gets the plain box.
+    keys_missing_box(ctx(), ApiKeysMissing({QStringLiteral("maker_site")}, book.settings.file_name()));
+    ASSERT_EQ(book.prompter.shown.size(), 4u);
+    EXPECT_EQ(book.prompter.shown[3].buttons, core::PromptButtons::Ok);
+    EXPECT_EQ(opened, 2);
 }
 
 }

@@ -140,9 +140,9 @@ TEST_F(ApiKeysTest, ReturnPagesNeedTheirHost)
         accept_page_url(settings);
         ADD_FAILURE() << "no complaint";
     } catch (const ApiKeysMissing& e) {
-        // Not a key of the dialog: the box names the settings file.
-        EXPECT_FALSE(e.in_keys_dialog());
-        EXPECT_TRUE(e.message().contains(settings.file_name()));
+        // The keys dialog holds the host too: the box sends the user there.
+        EXPECT_TRUE(e.in_keys_dialog());
+        EXPECT_TRUE(e.message().contains("ReturnPageHost in \"eBay API Keys\""));
     }
     set(setting::return_page_host, "pages.example.com");
     EXPECT_EQ(accept_page_url(settings), "https://pages.example.com/~gavelry/ebay/accept.htm");

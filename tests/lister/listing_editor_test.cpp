@@ -251,6 +251,22 @@ TEST_F(ListingEditorTest, TheListingFieldsShowAndTakeTheCurrentSellerRow)
     EXPECT_EQ(book.db().scalar("SELECT Location FROM setup WHERE Userid = ?", {account}).toString(), "York");
 }
 
+TEST_F(ListingEditorTest, TheSubtitleShowsAndTakesTheCurrentSellerRow)
+{
+    book.db().execute(QStringLiteral("INSERT INTO seller (username, site, pending, Title, subtitle) VALUES (?, 'eBay', 1, 'Old clock', 'Brass')"),
+                      {account});
+    open();
+    status_view(QStringLiteral("Unsubmitted Auctions"));
+    EXPECT_EQ(w<QLineEdit>("subtitle_txt").text(), "Brass");
+
+    window.set_current_page(5);
+    w<QLineEdit>("subtitle_txt").selectAll();
+    QTest::keyClicks(&w("subtitle_txt"), QStringLiteral("Brass, boxed"));
+    window.set_current_page(0);
+
+    EXPECT_EQ(book.db().scalar("SELECT subtitle FROM seller WHERE username = ?", {account}).toString(), "Brass, boxed");
+}
+
 TEST_F(ListingEditorTest, TheFieldsHaveTheirCaptionsAndTips)
 {
     open();

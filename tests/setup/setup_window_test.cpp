@@ -245,6 +245,7 @@ TEST_F(SetupWindowTest, TheKeysDialogFromGeneralPropertiesSavesTheKeys)
             QTest::keyClicks(dialog->box("production_appid_txt"), "app");
             QTest::keyClicks(dialog->box("production_certid_txt"), "cert-secret-1");
             QTest::keyClicks(dialog->box("sandbox_appid_txt"), "sandapp");
+            QTest::keyClicks(dialog->box("return_page_host_txt"), "secure.maker.example.org");
             dialog->production_sdk()->click();
             QTest::mouseClick(ok, Qt::LeftButton);
             step = 2;
@@ -259,6 +260,7 @@ TEST_F(SetupWindowTest, TheKeysDialogFromGeneralPropertiesSavesTheKeys)
     EXPECT_EQ(book.prompter.shown[0].title, "eBay API Keys");
     EXPECT_EQ(book.settings.get(ebayapi::setting::production_app_id), "app");
     EXPECT_EQ(book.settings.get(ebayapi::setting::sandbox_app_id), "sandapp");
+    EXPECT_EQ(book.settings.get(ebayapi::setting::return_page_host), "secure.maker.example.org");
     EXPECT_EQ(ctx().secret_store->read(ebayapi::cert_id_secret(true)), QString("cert-secret-1"));
     book.settings.sync();
     QFile ini(book.settings.file_name());

@@ -159,6 +159,42 @@ TEST_F(ListingSubmissionTest, YesAddsTheSameItemAndRecordsItsNumberOnTheRow)
     EXPECT_EQ(shown().size(), 1u) << "only the fee question";
 }
 
+TEST_F(ListingSubmissionTest, AfterAnOlderRoadPostButtonOnePostsThatRoadAgainAndAsksForItsPage)
+{
+    submit::OlderRoadPost& older = commands.submission().older_road();
+    older.post_new_auction_ebaysdk(rowid);
+    ASSERT_TRUE(older.sdk_post_succeeded());
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET item = NULL, pending = 1 WHERE rowid = ?"), {rowid});
+    ctx().page_request_flags.bulk_results_page_request = true;
+
+    validate();
+
+    EXPECT_TRUE(server.requests_for("VerifyAddItem").empty());
+    const auto added = server.requests_for("AddItem");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[1].body_value("/request/Verb"), "AddItem");
+    EXPECT_FALSE(field("item").toString().isEmpty());
+    EXPECT_EQ(field("pending").toInt(), 0);
+    EXPECT_TRUE(older.sdk_post_succeeded());
+    EXPECT_TRUE(ctx().page_request_flags.verify_page_request);
+    EXPECT_FALSE(ctx().page_request_flags.bulk_results_page_request);
+}
+
+TEST_F(ListingSubmissionTest, ShowingTheListingPageAgainSendsButtonOneBackToVerifyAndAdd)
+{
+    submit::OlderRoadPost& older = commands.submission().older_road();
+    older.post_new_auction_ebaysdk(rowid);
+    ASSERT_TRUE(older.sdk_post_succeeded());
+    window().set_current_page(0);
+    window().set_current_page(5);
+    fill_australian_listing(e);
+
+    EXPECT_FALSE(older.sdk_post_succeeded());
+    validate();
+    EXPECT_EQ(server.requests_for("VerifyAddItem").size(), 1u);
+    EXPECT_FALSE(ctx().page_request_flags.verify_page_request);
+}
+
 TEST_F(ListingSubmissionTest, ARowThatHasAnItemNumberKeepsIt)
 {
     e.t.book.db().execute(QStringLiteral("UPDATE seller SET item = '150000000001' WHERE rowid = ?"), {rowid});
