@@ -122,14 +122,3 @@ void BM_BulkRunNoFees(benchmark::State& state)
 BENCHMARK(BM_BulkRunNoFees)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -137,14 +137,3 @@ void BM_RowWritesOnly(benchmark::State& state)
 BENCHMARK(BM_RowWritesOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
