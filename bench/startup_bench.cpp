@@ -1,6 +1,9 @@
-// Start-up of the real program on a book of 200,000 rows, from the start of
-// the process to the first paint of its main window, beside a bare Qt window
-// over the same book (bench/bare_window.cpp) as the floor.
+// Start-up of the real program on a large book, from the start of the
+// process to the first paint of its main window, and its memory then and
+// once the browser page has been shown, each beside a bare Qt window over
+// the same book (bench/bare_window.cpp) as the floor, run in the same
+// iteration so that a busy machine weighs on both alike.
+// The book's row count is GAVELRY_BENCH_ROWS (200,000 unless set).
 #include "bench_book.h"
 #include "core/schema.h"
 #include "core/settings_store.h"
@@ -9,14 +12,25 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 using namespace gavelry;
 
 namespace {
+
+int bench_rows()
+{
+    bool ok = false;
+    const int rows = qEnvironmentVariableIntValue("GAVELRY_BENCH_ROWS", &ok);
+    return ok && rows > 0 ? rows : bench::book_rows;
+}
 
 // A home with the book, its settings and an account, so the program opens
 // straight on the account's view (no setup wizard, no question).
@@ -31,20 +45,20 @@ struct Home {
         QDir().mkpath(dir.path() + QStringLiteral("/.config"));
         {
             auto db = db::Database::create(book, QString::fromUtf8(core::schema_sql()), core::schema_version);
-            bench::fill_seller_rows(db);
+            bench::fill_seller_rows(db, bench_rows());
             db.execute(QStringLiteral("UPDATE setup SET Userid = 'user2'"));
         }
         core::SettingsStore settings(dir.path() + QStringLiteral("/.config/Gavelry.ini"));
         settings.set(QStringLiteral("Database"), QStringLiteral("Path"), book_folder);
     }
 
-    QProcessEnvironment environment() const
+    QProcessEnvironment environment(const QString& report) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path() + QStringLiteral("/.config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path() + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("GAVELRY_FIRST_PAINT_REPORT"), QStringLiteral("1"));
+        env.insert(QStringLiteral("GAVELRY_FIRST_PAINT_REPORT"), report);
         env.insert(QStringLiteral("GAVELRY_PROMPT_LOG"), dir.path() + QStringLiteral("/prompts.log"));
         if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -59,55 +73,156 @@ Home& home()
     return h;
 }
 
-// Seconds from the start of the process to its "first paint" line; the
-// process is ended after that, outside the timing.
-double time_to_first_paint(const QString& program, const QStringList& arguments)
+struct Program {
+    QString path;
+    QStringList arguments;
+};
+
+Program gavelry_program()
+{
+    return {QStringLiteral(GAVELRY_BIN_DIR "/gavelry"), {}};
+}
+
+Program bare_window()
+{
+    return {QStringLiteral(BARE_WINDOW_PROGRAM), {home().book, QStringLiteral("user2")}};
+}
+
+// What one start measured: seconds to the first paint, and the main
+// process's resident and peak memory in MB when the awaited line came.
+struct Start {
+    double seconds = -1;
+    double resident_mb = 0;
+    double peak_mb = 0;
+};
+
+double status_mb(const QByteArray& status, const char* field)
+{
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Runs the program until it writes `until` ("first paint", or "browser
+// shown" after it was asked to show the browser page); the process is ended
+// after that, outside the timing.
+Start start(const Program& program, const QString& report, const QByteArray& until)
 {
     QProcess p;
-    p.setProcessEnvironment(home().environment());
+    p.setProcessEnvironment(home().environment(report));
     p.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    p.start(program, arguments);
-    double seconds = -1;
-    while (seconds < 0 && p.waitForReadyRead(60000))
-        while (p.canReadLine())
-            if (p.readLine().trimmed() == "first paint") {
-                seconds = double(timer.nsecsElapsed()) / 1e9;
+    p.start(program.path, program.arguments);
+    Start result;
+    bool reached = false;
+    while (!reached && p.waitForReadyRead(60000))
+        while (p.canReadLine()) {
+            const QByteArray line = p.readLine().trimmed();
+            if (line == "first paint" && result.seconds < 0)
+                result.seconds = double(timer.nsecsElapsed()) / 1e9;
+            if (line == until) {
+                reached = true;
                 break;
             }
+        }
+    if (reached) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
+        if (status.open(QIODevice::ReadOnly)) {
+            const QByteArray text = status.readAll();
+            result.resident_mb = status_mb(text, "VmRSS:");
+            result.peak_mb = status_mb(text, "VmHWM:");
+        }
+    } else {
+        result.seconds = -1;
+    }
     p.kill();
     p.waitForFinished();
-    return seconds;
+    return result;
 }
 
-void run(benchmark::State& state, const QString& program, const QStringList& arguments)
+double median(std::vector<double> v)
 {
-    home();
-    for (auto _ : state) {
-        const double seconds = time_to_first_paint(program, arguments);
-        if (seconds < 0) {
-            state.SkipWithError("the window never painted");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-    // A box at start (a wizard, an error) would make the figure meaningless.
-    if (QFileInfo(home().dir.path() + QStringLiteral("/prompts.log")).size() > 0)
-        state.SkipWithError("the program showed a box at start");
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
+bool showed_a_box()
+{
+    // A box at start (a wizard, an error) would make the figures meaningless.
+    return QFileInfo(home().dir.path() + QStringLiteral("/prompts.log")).size() > 0;
+}
+
+// Start-up time, with the bare window started in the same iteration.
 void BM_ProgramToFirstPaint(benchmark::State& state)
 {
-    run(state, QStringLiteral(GAVELRY_BIN_DIR "/gavelry"), {});
+    home();
+    std::vector<double> program_s, floor_s;
+    for (auto _ : state) {
+        const Start floor = start(bare_window(), QStringLiteral("1"), "first paint");
+        const Start program = start(gavelry_program(), QStringLiteral("1"), "first paint");
+        if (floor.seconds < 0 || program.seconds < 0) {
+            state.SkipWithError("a window never painted");
+            return;
+        }
+        floor_s.push_back(floor.seconds);
+        program_s.push_back(program.seconds);
+        state.SetIterationTime(program.seconds);
+    }
+    if (showed_a_box()) {
+        state.SkipWithError("the program showed a box at start");
+        return;
+    }
+    state.counters["rows"] = bench_rows();
+    state.counters["floor_ms"] = median(floor_s) * 1000;
+    state.counters["floor_ratio"] = median(program_s) / median(floor_s);
+    state.counters["floor_goal"] = 2.0;
 }
 BENCHMARK(BM_ProgramToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_BareQtWindowToFirstPaint(benchmark::State& state)
+// Main-process memory at the first paint (report "1") or with the browser
+// page shown (report "browser"), beside the bare window's at its first paint.
+void memory(benchmark::State& state, const QString& report, const QByteArray& until, double goal_mb)
 {
-    run(state, QStringLiteral(BARE_WINDOW_PROGRAM), {home().book, QStringLiteral("user2")});
+    home();
+    std::vector<double> peak, resident, floor_peak;
+    for (auto _ : state) {
+        const Start floor = start(bare_window(), QStringLiteral("1"), "first paint");
+        const Start program = start(gavelry_program(), report, until);
+        if (floor.seconds < 0 || program.seconds < 0) {
+            state.SkipWithError("a window never painted");
+            return;
+        }
+        floor_peak.push_back(floor.peak_mb);
+        peak.push_back(program.peak_mb);
+        resident.push_back(program.resident_mb);
+    }
+    if (showed_a_box()) {
+        state.SkipWithError("the program showed a box at start");
+        return;
+    }
+    state.counters["rows"] = bench_rows();
+    state.counters["peak_mb"] = median(peak);
+    state.counters["resident_mb"] = median(resident);
+    state.counters["floor_mb"] = median(floor_peak);
+    state.counters["goal_mb"] = goal_mb;
+    state.counters["floor_ratio"] = median(peak) / median(floor_peak);
+    // The goals are set against a 40 MB bare window.
+    state.counters["floor_goal"] = goal_mb / 40.0;
 }
-BENCHMARK(BM_BareQtWindowToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_MemoryAtFirstPaint(benchmark::State& state)
+{
+    memory(state, QStringLiteral("1"), "first paint", 100);
+}
+BENCHMARK(BM_MemoryAtFirstPaint)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_MemoryWithTheBrowserPageShown(benchmark::State& state)
+{
+    memory(state, QStringLiteral("browser"), "browser shown", 250);
+}
+BENCHMARK(BM_MemoryWithTheBrowserPageShown)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -7,24 +7,53 @@
 
 namespace gavelry::app {
 
-FirstPaintReport::FirstPaintReport(QWidget& window) : QObject(&window)
+namespace {
+
+void report(const char* line)
 {
-    if (!qEnvironmentVariableIsEmpty("GAVELRY_FIRST_PAINT_REPORT"))
-        window.installEventFilter(this);
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+}
+
+FirstPaintReport::FirstPaintReport(QWidget& window, std::function<QWidget*()> show_browser) : QObject(&window)
+{
+    if (qEnvironmentVariableIsEmpty("GAVELRY_FIRST_PAINT_REPORT"))
+        return;
+    if (qgetenv("GAVELRY_FIRST_PAINT_REPORT") == "browser")
+        show_browser_ = std::move(show_browser);
+    window.installEventFilter(this);
 }
 
 bool FirstPaintReport::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && !reported_) {
+    if (event->type() != QEvent::Paint)
+        return false;
+    watched->removeEventFilter(this);
+    if (watched == browser_) {
+        // The engine has drawn its page once; give its helpers a moment to settle.
+        QTimer::singleShot(1000, this, [] { report("browser shown\n"); });
+        return false;
+    }
+    if (!reported_) {
         reported_ = true;
-        watched->removeEventFilter(this);
         // After this turn of the loop the painted window has reached the screen.
-        QTimer::singleShot(0, [] {
-            std::fputs("first paint\n", stdout);
-            std::fflush(stdout);
-        });
+        QTimer::singleShot(0, this, [this] { after_first_paint(); });
     }
     return false;
+}
+
+void FirstPaintReport::after_first_paint()
+{
+    report("first paint\n");
+    if (!show_browser_)
+        return;
+    if (QWidget* browser = show_browser_()) {
+        browser_ = browser;
+        browser->installEventFilter(this);
+        browser->update();
+    }
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QWidget;
 
@@ -8,15 +9,22 @@ namespace gavelry::app {
 
 // For the start-up benchmark: when GAVELRY_FIRST_PAINT_REPORT is set, the
 // first paint of the watched window writes "first paint" to standard output.
+// Set to "browser", it then shows the browser page through show_browser and
+// writes "browser shown" once that page has painted, so that the benchmark
+// can read the memory the web engine adds.
 class FirstPaintReport : public QObject {
 public:
     // Watches the window only when the variable is set; otherwise does nothing.
-    explicit FirstPaintReport(QWidget& window);
+    explicit FirstPaintReport(QWidget& window, std::function<QWidget*()> show_browser = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void after_first_paint();
+
+    std::function<QWidget*()> show_browser_;
+    QObject* browser_ = nullptr;
     bool reported_ = false;
 };
 

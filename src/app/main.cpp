@@ -5,6 +5,7 @@
 #include "app/ftp_commands.h"
 #include "app/listing_commands.h"
 #include "app/seller_imports.h"
+#include "browser/browser_page.h"
 #include "core/clock.h"
 #include "ebayapi/stored_credentials.h"
 #include "core/program_start.h"
@@ -17,6 +18,7 @@
 #include "mail/widgets/feedback_wiring.h"
 #include "mail/widgets/send_now_wiring.h"
 #include "mainwindow/frmmainfrm.h"
+#include "mainwindow/pages.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
 #include "navigation/navigation_wiring.h"
@@ -53,7 +55,10 @@ int main(int argc, char* argv[])
         return 1;
 
     mainwindow::frmmainfrm window(*context);
-    new app::FirstPaintReport(window);
+    new app::FirstPaintReport(window, [&window]() -> QWidget* {
+        window.set_current_page(mainwindow::browser_page);
+        return window.browser();
+    });
     setup::AccountsWiring& accounts = setup::install_accounts(window);
     lister::ListerWiring& lister_wiring = lister::install_lister(window, accounts.accounts().setup_datacontrl);
     lister::PictureWiring& pictures = lister::install_pictures(window, accounts.accounts().setup_datacontrl);

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,7 @@ BrowserPage::BrowserPage(core::AppContext& ctx, BrowserLinks links, QWidget* par
     connect(browser_, &web::BrowserView::progress_changed, this,
             [this](int percent) { rules_.WebBrowser1_ProgressChange(percent, 100); });
     connect(browser_, &web::BrowserView::load_stopped, this, [this] { set_busy(false); });
+    connect(browser_, &web::BrowserView::open_outside, this, [](const QUrl& url) { QDesktopServices::openUrl(url); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(toolbar_);

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QTabWidget>
 #include <QDateEdit>
+#include <QFile>
 #include <QTableView>
 #include <QTimeEdit>
 
@@ -296,6 +297,17 @@ TEST_F(FirstViewTest, ASavedStatusViewIsShownAndSummedAsItsListSays)
 
 }
 
+namespace {
+
+// Whether the web engine's library is mapped into this process.
+bool web_engine_mapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+}
+
 TEST_F(MainWindowTest, TheWebEngineStartsWhenTheBrowserPageIsFirstShown)
 {
     auto& w = loaded();
@@ -303,7 +315,10 @@ TEST_F(MainWindowTest, TheWebEngineStartsWhenTheBrowserPageIsFirstShown)
     QCoreApplication::processEvents();
     ASSERT_NE(w.browser(), nullptr);
     EXPECT_FALSE(w.browser()->browser().engine_started());
+    // Not even loaded: mapping the engine is most of a cold start.
+    EXPECT_FALSE(web_engine_mapped());
     w.set_current_page(mainwindow::browser_page);
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.browser()->browser().engine_started());
+    EXPECT_TRUE(web_engine_mapped());
 }

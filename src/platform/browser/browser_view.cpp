@@ -1,37 +1,29 @@
 #include "platform/browser/browser_view.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+#include <stdexcept>
 
 namespace gavelry::web {
 
-class GuardedPage final : public QWebEnginePage {
-public:
-    GuardedPage(QWebEngineProfile* profile, BrowserView& owner) : QWebEnginePage(profile), owner_(owner) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override
-    {
-        return owner_.allow_navigation(url, is_main_frame);
-    }
-
-    // Pages that open a window (eBay's sign-in does) stay in this one.
-    QWebEnginePage* createWindow(WebWindowType) override { return this; }
-
-private:
-    BrowserView& owner_;
-};
+NavigationVerdict judge_navigation(const QUrl& shown, const QUrl& target, NavigationCause cause, bool main_frame)
+{
+    if (!main_frame || cause == NavigationCause::program || !shown.isLocalFile() || target.isLocalFile())
+        return NavigationVerdict::allow;
+    return cause == NavigationCause::link ? NavigationVerdict::open_outside : NavigationVerdict::refuse;
+}
 
 BrowserView::BrowserView(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+}
+
+BrowserView::~BrowserView()
+{
+    // The page's widget is a child of this one but belongs to the pane.
+    pane_.reset();
 }
 
 void BrowserView::showEvent(QShowEvent* event)
@@ -40,69 +32,59 @@ void BrowserView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void BrowserView::start_engine()
+bool BrowserView::start_engine()
 {
-    if (view_)
-        return;
-    // A profile of its own without a storage name keeps nothing on disk:
-    // the accept page's address carries the user's token.
-    profile_ = std::make_unique<QWebEngineProfile>();
-    page_ = std::make_unique<GuardedPage>(profile_.get(), *this);
-    view_ = std::make_unique<QWebEngineView>();
-    view_->setObjectName(QStringLiteral("web_view"));
-    view_->setPage(page_.get());
-    // A page the program wrote shows the seller's pictures from the web, but
-    // reads no other local file (its scripts are off, see allow_navigation).
-    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    page_->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    layout()->addWidget(view_.get());
-
-    connect(page_.get(), &QWebEnginePage::loadStarted, this, [this] {
-        progress_ = 0;
-        emit progress_changed(0);
-    });
-    connect(page_.get(), &QWebEnginePage::loadProgress, this, [this](int percent) {
-        progress_ = percent;
-        emit progress_changed(percent);
-    });
-    connect(page_.get(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            finish_load(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
-            break;
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-            emit load_stopped();
-            break;
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-            break;
-        }
-    });
+    if (pane_)
+        return true;
+    if (failed_)
+        return false;
+    try {
+        pane_ = load_web_engine(loader_).create_pane(*this);
+    } catch (const std::exception& e) {
+        failed_ = true;
+        auto* why = new QLabel(QStringLiteral("The web browser could not be started: %1").arg(QString::fromLocal8Bit(e.what())), this);
+        why->setObjectName(QStringLiteral("web_view_missing"));
+        why->setTextFormat(Qt::PlainText);
+        why->setWordWrap(true);
+        why->setAlignment(Qt::AlignCenter);
+        layout()->addWidget(why);
+        return false;
+    }
+    layout()->addWidget(&pane_->widget());
+    return true;
 }
 
-BrowserView::~BrowserView()
+void BrowserView::on_load_started()
 {
-    view_.reset();
-    page_.reset();
+    progress_ = 0;
+    emit progress_changed(0);
 }
 
-void BrowserView::finish_load(bool ok)
+void BrowserView::on_load_progress(int percent)
 {
-    // The page's own title: the engine's title() falls back to the address
+    progress_ = percent;
+    emit progress_changed(percent);
+}
+
+void BrowserView::on_load_stopped()
+{
+    emit load_stopped();
+}
+
+void BrowserView::on_load_finished(bool ok)
+{
+    // The page's own title: the engine's title falls back to the address
     // for a page without one, and "127.0.0.1:8080/x" must not read as an
-    // item number. The application's script world runs even where the page's
-    // scripts are off.
+    // item number.
     const QString address = location();
     QPointer<BrowserView> self(this);
-    page_->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
-                         [self, address, ok](const QVariant& value) {
-                             if (!self)
-                                 return;
-                             self->title_ = value.toString();
-                             emit self->navigate_complete(address, ok);
-                             emit self->document_complete(address, self->title_);
-                         });
+    pane_->read_title([self, address, ok](const QString& title) {
+        if (!self)
+            return;
+        self->title_ = title;
+        emit self->navigate_complete(address, ok);
+        emit self->document_complete(address, self->title_);
+    });
 }
 
 QUrl BrowserView::url_for(const QString& address)
@@ -114,33 +96,35 @@ QUrl BrowserView::url_for(const QString& address)
 
 void BrowserView::navigate(const QString& address)
 {
-    start_engine();
-    page_->setUrl(url_for(address));
+    if (start_engine())
+        pane_->load(url_for(address));
+    else
+        emit load_stopped();
 }
 
 // Before the engine starts there is no history and nothing loading.
 void BrowserView::back()
 {
-    if (page_)
-        page_->triggerAction(QWebEnginePage::Back);
+    if (pane_)
+        pane_->back();
 }
 
 void BrowserView::forward()
 {
-    if (page_)
-        page_->triggerAction(QWebEnginePage::Forward);
+    if (pane_)
+        pane_->forward();
 }
 
 void BrowserView::reload()
 {
-    if (page_)
-        page_->triggerAction(QWebEnginePage::Reload);
+    if (pane_)
+        pane_->reload();
 }
 
 void BrowserView::stop()
 {
-    if (page_)
-        page_->triggerAction(QWebEnginePage::Stop);
+    if (pane_)
+        pane_->stop();
 }
 
 QString BrowserView::title() const
@@ -150,18 +134,27 @@ QString BrowserView::title() const
 
 QString BrowserView::location() const
 {
-    return page_ ? page_->url().toString(QUrl::FullyEncoded) : QString();
+    return pane_ ? pane_->url().toString(QUrl::FullyEncoded) : QString();
 }
 
-bool BrowserView::allow_navigation(const QUrl& url, bool main_frame)
+bool BrowserView::allow_navigation(const QUrl& url, NavigationCause cause, bool main_frame)
 {
+    switch (judge_navigation(pane_->url(), url, cause, main_frame)) {
+    case NavigationVerdict::allow:
+        break;
+    case NavigationVerdict::open_outside:
+        emit open_outside(url);
+        return false;
+    case NavigationVerdict::refuse:
+        return false;
+    }
     NavigationRequest request{url, main_frame, false};
     emit before_navigate(request);
     if (request.cancel)
         return false;
     if (main_frame) {
         // Result pages the program writes show outside text: no scripts there.
-        page_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, !url.isLocalFile());
+        pane_->set_scripts_enabled(!url.isLocalFile());
     }
     return true;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/browser/web_engine.h"
+
+#include <QPluginLoader>
 #include <QUrl>
 #include <QWidget>
 #include <memory>
-
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace gavelry::web {
 
@@ -17,7 +17,12 @@ struct NavigationRequest {
     bool cancel = false;
 };
 
-class GuardedPage;
+// What becomes of a navigation that a page the program wrote starts by
+// itself. Such a page shows outside text, so it may not take the view, and
+// the signed-in session in it, elsewhere: a link the user clicks opens in the
+// desktop's browser, anything else (a meta refresh, a form) is refused.
+enum class NavigationVerdict { allow, refuse, open_outside };
+NavigationVerdict judge_navigation(const QUrl& shown, const QUrl& target, NavigationCause cause, bool main_frame);
 
 // The embedded web browser. It raises the events the program's handlers use:
 // before-navigate (with cancel), navigate-complete with the address reached,
@@ -25,9 +30,9 @@ class GuardedPage;
 // Pages from local files run without JavaScript and read no other local
 // file, since they show text that came from outside; their remote pictures
 // still load.
-// The web engine is started the first time the view is shown or asked to
-// navigate, not with the window: starting it is most of a cold start.
-class BrowserView : public QWidget {
+// The web engine is loaded and started the first time the view is shown or
+// asked to navigate, not with the window: it is most of a cold start.
+class BrowserView : public QWidget, private WebPaneEvents {
     Q_OBJECT
 public:
     explicit BrowserView(QWidget* parent = nullptr);
@@ -50,7 +55,7 @@ public:
 
     static QUrl url_for(const QString& address);
     // Whether the web engine behind the view has been started.
-    bool engine_started() const { return view_ != nullptr; }
+    bool engine_started() const { return pane_ != nullptr; }
 
 signals:
     void before_navigate(gavelry::web::NavigationRequest& request);
@@ -60,22 +65,25 @@ signals:
     // A load that ended without a document: cancelled or replaced by another.
     void load_stopped();
     void progress_changed(int percent);
+    // A link the user clicked in a page the program wrote, for the desktop's browser.
+    void open_outside(const QUrl& url);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    friend class GuardedPage;
-    // Builds the profile, the page and the view once.
-    void start_engine();
-    bool allow_navigation(const QUrl& url, bool main_frame);
-    void finish_load(bool ok);
+    // Loads the engine and builds its page once; false when it cannot be
+    // loaded (the view then says why in place of the page).
+    bool start_engine();
+    bool allow_navigation(const QUrl& url, NavigationCause cause, bool main_frame) override;
+    void on_load_started() override;
+    void on_load_progress(int percent) override;
+    void on_load_finished(bool ok) override;
+    void on_load_stopped() override;
 
-    // Destroyed in reverse order: the view before its page, the page before
-    // its profile.
-    std::unique_ptr<QWebEngineProfile> profile_;
-    std::unique_ptr<GuardedPage> page_;
-    std::unique_ptr<QWebEngineView> view_;
+    QPluginLoader loader_;
+    std::unique_ptr<WebPane> pane_;
+    bool failed_ = false;
     int progress_ = 0;
     QString title_;
 };

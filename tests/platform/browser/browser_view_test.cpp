@@ -9,7 +9,10 @@
 
 using gavelry::test::PageServer;
 using gavelry::web::BrowserView;
+using gavelry::web::judge_navigation;
+using gavelry::web::NavigationCause;
 using gavelry::web::NavigationRequest;
+using gavelry::web::NavigationVerdict;
 
 namespace {
 
@@ -144,6 +147,50 @@ TEST_F(BrowserViewTest, ALocalPageWithoutACharsetIsReadAsUtf8AndLoadsItsRemotePi
 
     EXPECT_EQ(load(local), QStringLiteral("Tin robot \u00A312"));
     EXPECT_TRUE(server.requests().contains("/pic.png"));
+}
+
+TEST_F(BrowserViewTest, ALocalPagesMetaRefreshNeverTakesTheViewToARemotePage)
+{
+    server.add_page("/elsewhere", scripted_page);
+    const QString local = write_file("/preview.htm", QStringLiteral("<html><head><title>Preview</title>"
+                                                                     "<meta http-equiv=\"refresh\" content=\"0;url=%1\">"
+                                                                     "</head><body>Tin robot</body></html>")
+                                                          .arg(server.address("/elsewhere"))
+                                                          .toUtf8());
+
+    EXPECT_EQ(load(local), "Preview");
+    completed.wait(3000);
+
+    EXPECT_FALSE(server.requests().contains("/elsewhere"));
+    EXPECT_EQ(view.location(), QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(view.title(), "Preview");
+}
+
+TEST(NavigationVerdictTest, OnlyThePageTheProgramWroteIsKeptFromLeavingByItself)
+{
+    const QUrl local = QUrl::fromLocalFile(QStringLiteral("/home/seller/.local/share/gavelry/preview.htm"));
+    const QUrl other_local = QUrl::fromLocalFile(QStringLiteral("/home/seller/.local/share/gavelry/results.htm"));
+    const QUrl remote(QStringLiteral("https://www.ebay.com/itm/123456789012"));
+    const struct {
+        QUrl shown;
+        QUrl target;
+        NavigationCause cause;
+        bool main_frame;
+        NavigationVerdict verdict;
+    } cases[] = {
+        {local, remote, NavigationCause::page, true, NavigationVerdict::refuse},
+        {local, remote, NavigationCause::link, true, NavigationVerdict::open_outside},
+        {local, remote, NavigationCause::program, true, NavigationVerdict::allow},
+        {local, other_local, NavigationCause::link, true, NavigationVerdict::allow},
+        {local, remote, NavigationCause::page, false, NavigationVerdict::allow},
+        {remote, remote, NavigationCause::page, true, NavigationVerdict::allow},
+        {remote, remote, NavigationCause::link, true, NavigationVerdict::allow},
+        {QUrl(), remote, NavigationCause::program, true, NavigationVerdict::allow},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(judge_navigation(c.shown, c.target, c.cause, c.main_frame), c.verdict)
+            << c.shown.toString().toStdString() << " -> " << c.target.toString().toStdString() << " cause "
+            << int(c.cause);
 }
 
 }
