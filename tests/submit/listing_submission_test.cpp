@@ -106,7 +106,6 @@ public:
     }
 
     ListerEditor e{QLocale(QLocale::English, QLocale::UnitedKingdom)};
-    lister::PictureWiring& pictures = lister::install_pictures(window(), e.t.accounts.accounts().setup_datacontrl);
     fake_ebay::FakeEbayServer server;
     app::ListingCommands commands{ctx(), window(), e.t.lister, e.t.accounts.accounts().setup_datacontrl};
     qint64 rowid = 0;
@@ -215,7 +214,8 @@ TEST_F(ListingSubmissionTest, ABoxThatIsNoNumberIsNamedAndNothingIsSent)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
     EXPECT_EQ(shown()[0].title, "Invalid Listing Data");
-    EXPECT_EQ(shown()[0].text, "Correct these entries and try again: Shipping and Handling");
+    EXPECT_EQ(shown()[0].text, "Correct these entries and try again: Shipping and Handling.\n\n"
+                               "Preview Auction turns Validate/Post Listing and Bulk Listing Item on again.");
     EXPECT_TRUE(server.requests().empty());
     EXPECT_FALSE(button(1).isEnabled());
     EXPECT_FALSE(button(2).isEnabled());
