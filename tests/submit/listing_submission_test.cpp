@@ -17,7 +17,9 @@
 #include "views/auction_views.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
+#include <QPushButton>
 
 using namespace gavelry;
 using test::ListerEditor;
@@ -156,6 +158,69 @@ TEST_F(ListingSubmissionTest, YesAddsTheSameItemAndRecordsItsNumberOnTheRow)
     EXPECT_EQ(field("pending").toInt(), 0);
     EXPECT_EQ(ctx().status_bar.status(), "New auction number is 300000000001 with listing fee of £0.75.");
     EXPECT_EQ(shown().size(), 1u) << "only the fee question";
+}
+
+// Every box a seller uses, from Preview Auction to the item number in the
+// book; the fake server holds the request to eBay's schema.
+TEST_F(ListingSubmissionTest, AFullListingGoesFromThePreviewToEbayAndItsNumberToTheBook)
+{
+    e.t.book.db().execute(QStringLiteral("UPDATE setup SET description_footer = ? WHERE Userid = ?"),
+                          {QStringLiteral("<p>Bits'n'Bobs ships within two working days.</p>"), test::shop});
+    e.t.accounts.accounts().setup_datacontrl.refresh();
+    e.key_in("title_txt_2", QStringLiteral("Victorian solid brass & copper oil lamp, fully restored, with etched glass shade"));
+    e.key_in("category_no_txt_0", QStringLiteral("37908"));
+    e.type("Description1_txt_2", QStringLiteral("A Victorian oil lamp in solid brass with copper trim.\nRewired for "
+                                                 "electricity in 2019; the etched shade is original and free of chips."));
+    e.key_in("location_txt_1", QStringLiteral("Hudson, New York"));
+    e.type("country_loc_combo", QStringLiteral("United States"));
+    e.choose("Sell_format_opt", 0);
+    e.key_in("Quantity_txt_2", QStringLiteral("1"));
+    e.key_in("Minbid_txt_2", QStringLiteral("99.00"));
+    e.key_in("Reserve_txt_2", QStringLiteral("150.00"));
+    e.key_in("buy_it_now_txt", QStringLiteral("295.00"));
+    e.choose("gallery_opt", 1);
+    e.key_in("image_loc_txt_2", QStringLiteral("https://pics.bitsnbobs.test/victorian-lamp-front.jpg"));
+    e.type("counter_combo", QStringLiteral("Honesty Style"));
+    e.tick("display_chk", 5);
+    e.tick("display_chk", 7);
+    e.type("list_region_combo", QStringLiteral("WA-Seattle-Tacoma"));
+    e.choose("Ship_destination_opt", 2);
+    e.tick("other_location_chk", 0);
+    e.tick("other_location_chk", 8);
+    e.choose("Schedule_opt", 1);
+    e.schedule(QDate(2031, 7, 14), QTime(9, 30));
+    e.choose("shipping_cost_opt", 1);
+    e.key_in("Ipurhase_S_and_H_txt", QStringLiteral("12.50"));
+    e.key_in("Ipurhase_Add_ship_txt", QStringLiteral("4.00"));
+    e.key_in("Ipurhase_sales_tax_txt", QStringLiteral("8.875"));
+    e.type("Ipurhase_Sale_tax_loc_combo", QStringLiteral("New York"));
+    e.key_in("ship_insure_txt", QStringLiteral("3.25"));
+    e.t.w<QCheckBox>(QStringLiteral("footerdescription_chk")).setChecked(true);
+    e.t.w<QPushButton>(QStringLiteral("ctbutton_1")).click();
+    ASSERT_TRUE(button(1).isEnabled()) << "Preview Auction turns the buttons on";
+    window().set_current_page(5);
+    button(1).trigger();
+
+    ASSERT_EQ(shown().size(), 1u) << shown()[0].text.toStdString();
+    EXPECT_EQ(shown()[0].title, "Additem Fee Charge") << shown()[0].text.toStdString();
+    const auto added = server.requests_for("AddItem");
+    ASSERT_EQ(added.size(), 1u);
+    const fake_ebay::RecordedRequest& r = added[0];
+    EXPECT_EQ(r.body_value("//Item/ReservePrice"), "150.00");
+    EXPECT_EQ(r.body_value("//Item/BuyItNowPrice"), "295.00");
+    EXPECT_EQ(r.body_value("//Item/StartPrice"), "99.00");
+    EXPECT_EQ(r.body_value("//Item/ListingType"), "Chinese");
+    EXPECT_EQ(r.body_value("//Item/PictureDetails/GalleryURL"), "https://pics.bitsnbobs.test/victorian-lamp-front.jpg");
+    EXPECT_EQ(r.body_value("//Item/HitCounter"), "HonestyStyle");
+    EXPECT_EQ(r.body_value("//Item/RegionID"), "50");
+    EXPECT_EQ(r.body_value("//Item/ShipToLocations[last()]"), "LatinAmerica");
+    EXPECT_EQ(r.body_value("//Item/ScheduleTime"), "2031-07-14T13:30:00.000Z");
+    EXPECT_EQ(r.body_value("//ShippingServiceOptions/ShippingInsuranceCost"), "3.25");
+    EXPECT_EQ(r.body_value("//SalesTax/SalesTaxState"), "NY");
+    EXPECT_TRUE(QString::fromStdString(r.body_value("//Item/Description")).endsWith("two working days.</p>"));
+    EXPECT_EQ(field("item").toString(), "300000000001");
+    EXPECT_EQ(field("pending").toInt(), 0);
+    EXPECT_EQ(field("Reserve").toLongLong(), core::Money::parse_plain(u"150.00")->to_db().toLongLong());
 }
 
 TEST_F(ListingSubmissionTest, AfterAnOlderRoadPostButtonOnePostsThatRoadAgainAndAsksForItsPage)

@@ -75,6 +75,22 @@ public:
         }
     }
 
+    // Types into a text box key by key and ends with Return, so the boxes
+    // bound to the seller row store what was typed.
+    void key_in(const char* name, const QString& text)
+    {
+        auto* edit = t.window.findChild<QLineEdit*>(QLatin1String(name));
+        if (!edit) {
+            type(name, text);
+            return;
+        }
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
     void tick(const char* array, int element, bool on = true) { t.check(array, element).setChecked(on); }
     void choose(const char* array, int element) { t.option(array, element).setChecked(true); }
     void schedule(const QDate& date, const QTime& time)
