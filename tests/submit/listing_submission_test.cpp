@@ -1,5 +1,6 @@
 #include "submit_fixture.h"
 
+#include "app/bulk_listing.h"
 #include "app/listing_commands.h"
 #include "lister/picture_page/picture_wiring.h"
 #include "core/account_secrets.h"
@@ -96,6 +97,42 @@ public:
     {
         return e.t.book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(name)), {rowid});
     }
+    // Every box a seller uses, typed as a user types.
+    void fill_full_listing()
+    {
+        e.t.book.db().execute(QStringLiteral("UPDATE setup SET description_footer = ? WHERE Userid = ?"),
+                              {QStringLiteral("<p>Bits'n'Bobs ships within two working days.</p>"), test::shop});
+        e.t.accounts.accounts().setup_datacontrl.refresh();
+        e.key_in("title_txt_2", QStringLiteral("Victorian solid brass & copper oil lamp, fully restored, with etched glass shade"));
+        e.key_in("category_no_txt_0", QStringLiteral("37908"));
+        e.type("Description1_txt_2", QStringLiteral("A Victorian oil lamp in solid brass with copper trim.\nRewired for "
+                                                     "electricity in 2019; the etched shade is original and free of chips."));
+        e.key_in("location_txt_1", QStringLiteral("Hudson, New York"));
+        e.type("country_loc_combo", QStringLiteral("United States"));
+        e.choose("Sell_format_opt", 0);
+        e.key_in("Quantity_txt_2", QStringLiteral("1"));
+        e.key_in("Minbid_txt_2", QStringLiteral("99.00"));
+        e.key_in("Reserve_txt_2", QStringLiteral("150.00"));
+        e.key_in("buy_it_now_txt", QStringLiteral("295.00"));
+        e.choose("gallery_opt", 1);
+        e.key_in("image_loc_txt_2", QStringLiteral("https://pics.bitsnbobs.test/victorian-lamp-front.jpg"));
+        e.type("counter_combo", QStringLiteral("Honesty Style"));
+        e.tick("display_chk", 5);
+        e.tick("display_chk", 7);
+        e.type("list_region_combo", QStringLiteral("WA-Seattle-Tacoma"));
+        e.choose("Ship_destination_opt", 2);
+        e.tick("other_location_chk", 0);
+        e.tick("other_location_chk", 8);
+        e.choose("Schedule_opt", 1);
+        e.schedule(QDate(2031, 7, 14), QTime(9, 30));
+        e.choose("shipping_cost_opt", 1);
+        e.key_in("Ipurhase_S_and_H_txt", QStringLiteral("12.50"));
+        e.key_in("Ipurhase_Add_ship_txt", QStringLiteral("4.00"));
+        e.key_in("Ipurhase_sales_tax_txt", QStringLiteral("8.875"));
+        e.type("Ipurhase_Sale_tax_loc_combo", QStringLiteral("New York"));
+        e.key_in("ship_insure_txt", QStringLiteral("3.25"));
+        e.t.w<QCheckBox>(QStringLiteral("footerdescription_chk")).setChecked(true);
+    }
     void preview()
     {
         for (int n : {1, 2})
@@ -110,6 +147,7 @@ public:
     ListerEditor e{QLocale(QLocale::English, QLocale::UnitedKingdom)};
     fake_ebay::FakeEbayServer server;
     app::ListingCommands commands{ctx(), window(), e.t.lister, e.t.accounts.accounts().setup_datacontrl};
+    app::BulkListingWiring bulk{window(), e.t.lister, e.t.accounts.accounts().setup_datacontrl};
     qint64 rowid = 0;
 };
 
@@ -164,38 +202,7 @@ TEST_F(ListingSubmissionTest, YesAddsTheSameItemAndRecordsItsNumberOnTheRow)
 // book; the fake server holds the request to eBay's schema.
 TEST_F(ListingSubmissionTest, AFullListingGoesFromThePreviewToEbayAndItsNumberToTheBook)
 {
-    e.t.book.db().execute(QStringLiteral("UPDATE setup SET description_footer = ? WHERE Userid = ?"),
-                          {QStringLiteral("<p>Bits'n'Bobs ships within two working days.</p>"), test::shop});
-    e.t.accounts.accounts().setup_datacontrl.refresh();
-    e.key_in("title_txt_2", QStringLiteral("Victorian solid brass & copper oil lamp, fully restored, with etched glass shade"));
-    e.key_in("category_no_txt_0", QStringLiteral("37908"));
-    e.type("Description1_txt_2", QStringLiteral("A Victorian oil lamp in solid brass with copper trim.\nRewired for "
-                                                 "electricity in 2019; the etched shade is original and free of chips."));
-    e.key_in("location_txt_1", QStringLiteral("Hudson, New York"));
-    e.type("country_loc_combo", QStringLiteral("United States"));
-    e.choose("Sell_format_opt", 0);
-    e.key_in("Quantity_txt_2", QStringLiteral("1"));
-    e.key_in("Minbid_txt_2", QStringLiteral("99.00"));
-    e.key_in("Reserve_txt_2", QStringLiteral("150.00"));
-    e.key_in("buy_it_now_txt", QStringLiteral("295.00"));
-    e.choose("gallery_opt", 1);
-    e.key_in("image_loc_txt_2", QStringLiteral("https://pics.bitsnbobs.test/victorian-lamp-front.jpg"));
-    e.type("counter_combo", QStringLiteral("Honesty Style"));
-    e.tick("display_chk", 5);
-    e.tick("display_chk", 7);
-    e.type("list_region_combo", QStringLiteral("WA-Seattle-Tacoma"));
-    e.choose("Ship_destination_opt", 2);
-    e.tick("other_location_chk", 0);
-    e.tick("other_location_chk", 8);
-    e.choose("Schedule_opt", 1);
-    e.schedule(QDate(2031, 7, 14), QTime(9, 30));
-    e.choose("shipping_cost_opt", 1);
-    e.key_in("Ipurhase_S_and_H_txt", QStringLiteral("12.50"));
-    e.key_in("Ipurhase_Add_ship_txt", QStringLiteral("4.00"));
-    e.key_in("Ipurhase_sales_tax_txt", QStringLiteral("8.875"));
-    e.type("Ipurhase_Sale_tax_loc_combo", QStringLiteral("New York"));
-    e.key_in("ship_insure_txt", QStringLiteral("3.25"));
-    e.t.w<QCheckBox>(QStringLiteral("footerdescription_chk")).setChecked(true);
+    fill_full_listing();
     e.t.w<QPushButton>(QStringLiteral("ctbutton_1")).click();
     ASSERT_TRUE(button(1).isEnabled()) << "Preview Auction turns the buttons on";
     window().set_current_page(5);
@@ -221,6 +228,30 @@ TEST_F(ListingSubmissionTest, AFullListingGoesFromThePreviewToEbayAndItsNumberTo
     EXPECT_EQ(field("item").toString(), "300000000001");
     EXPECT_EQ(field("pending").toInt(), 0);
     EXPECT_EQ(field("Reserve").toLongLong(), core::Money::parse_plain(u"150.00")->to_db().toLongLong());
+}
+
+TEST_F(ListingSubmissionTest, TheSameFullListingTaggedAndBulkRunIsListedWithItsPrices)
+{
+    fill_full_listing();
+    e.t.w<QPushButton>(QStringLiteral("ctbutton_1")).click();
+    window().set_current_page(5);
+    button(2).trigger();
+    ASSERT_TRUE(shown().empty()) << shown()[0].text.toStdString();
+    ASSERT_EQ(field("Bulk_list").toInt(), 1);
+
+    e.t.book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::No};
+    bulk.bulk().submit_bulk_auctions_to_ebay();
+
+    const auto added = server.requests_for("AddItem");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].body_value("/request/ReservePrice"), "150.00");
+    EXPECT_EQ(added[0].body_value("/request/BuyItNowPrice"), "295.00");
+    EXPECT_EQ(added[0].body_value("/request/GalleryURL"), "https://pics.bitsnbobs.test/victorian-lamp-front.jpg");
+    EXPECT_EQ(added[0].body_value("/request/GiftWrap"), "1");
+    EXPECT_EQ(added[0].body_value("/request/ShipToLatinAmerica"), "1");
+    EXPECT_TRUE(QString::fromStdString(added[0].body_value("/request/Description")).endsWith("two working days.</p>"));
+    EXPECT_EQ(field("item").toString(), "300000000001");
+    EXPECT_EQ(field("pending").toInt(), 0);
 }
 
 TEST_F(ListingSubmissionTest, AfterAnOlderRoadPostButtonOnePostsThatRoadAgainAndAsksForItsPage)
