@@ -550,3 +550,75 @@ TEST(FeeQuestion, ListingFeeBecomesTheTotalAndLeavesItsLineEnd)
               "New auction number is 300000000001 with listing fee of £0.00.");
     EXPECT_FALSE(submit::new_auction_text("300000000001", {fee("InsertionFee", "0.25")}, gb, false));
 }
+
+// What a box holds decides: empty optional amounts pass, text that is no
+// number (or no whole quantity) is named by the caption the user sees.
+TEST(SdkListingItem, EmptyOptionalAmountsPassAndTextThatIsNoNumberIsNamed)
+{
+    struct Case {
+        const char* box;
+        const char* text;
+        const char* problem;  // nullptr: none
+    };
+    const std::vector<Case> cases{
+        {"Reserve_txt_2", "", nullptr},
+        {"Reserve_txt_2", "ten pounds", "Reserve Price"},
+        {"buy_it_now_txt", "", nullptr},
+        {"buy_it_now_txt", "ask", "Buy It Now Price"},
+        {"ship_insure_txt", "", nullptr},
+        {"ship_insure_txt", "free", "Shipping Insurance Cost"},
+        {"Quantity_txt_2", "2.5", "Quantity"},
+        {"Quantity_txt_2", "3000000000", "Quantity"},
+        {"image_loc_txt_2", "", "Picture URL (a gallery listing needs a picture)"},
+    };
+    const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+    for (const Case& c : cases) {
+        ListerEditor e(gb);
+        fill_australian_listing(e);
+        e.choose("shipping_cost_opt", 1);
+        e.type("Ipurhase_S_and_H_txt", QStringLiteral("3.00"));
+        e.choose("gallery_opt", 1);
+        e.type("image_loc_txt_2", QStringLiteral("https://pics.bitsnbobs.test/lamp.jpg"));
+        e.type(c.box, QString::fromLatin1(c.text));
+        const auto listing = submit::sdk_listing_item(e.snapshot(), gb);
+        EXPECT_EQ(listing.problems, c.problem ? QStringList{QString::fromLatin1(c.problem)} : QStringList{})
+            << c.box << " " << c.text;
+        if (!c.problem && QLatin1String(c.box) == QLatin1String("Reserve_txt_2")) {
+            EXPECT_EQ(listing.item.reserve_price, core::Money()) << "the reserve is always sent";
+        }
+        if (!c.problem && QLatin1String(c.box) == QLatin1String("buy_it_now_txt")) {
+            EXPECT_FALSE(listing.item.buy_it_now_price);
+        }
+    }
+}
+
+TEST(SdkListingItem, CodIsNamedAndGiftServicesAreKeptInTheirOrder)
+{
+    ListerEditor e;
+    fill_australian_listing(e);
+    for (int box : {5, 6, 7})
+        e.tick("display_chk", box);
+    auto listing = submit::sdk_listing_item(e.snapshot(), QLocale::c());
+    EXPECT_EQ(listing.item.gift_services, (std::vector<int>{2, 0, 1}));
+    EXPECT_TRUE(listing.item.gift_icon);
+    EXPECT_TRUE(listing.problems.isEmpty());
+    EXPECT_FALSE(ebayapi::trading_item_element(listing.item).contains("Gift")) << "eBay's item has no gift element";
+
+    e.tick("payby_chk", 5);
+    listing = submit::sdk_listing_item(e.snapshot(), QLocale::c());
+    EXPECT_EQ(listing.problems, QStringList{QStringLiteral("COD (eBay takes no cash on delivery here)")});
+}
+
+// The footer box decides for every road, as for the preview.
+TEST(ListingEditorSnapshot, TheFooterBoxDecidesTheFooter)
+{
+    ListerEditor e;
+    fill_australian_listing(e);
+    const QString footer = QStringLiteral("<p>Thank you for shopping with Bits'n'Bobs.</p>");
+    auto& box = e.t.w<QCheckBox>(QStringLiteral("footerdescription_chk"));
+    box.setChecked(true);
+    EXPECT_EQ(e.snapshot(footer).description_footer, footer);
+    box.setChecked(false);
+    EXPECT_EQ(e.snapshot(footer).description_footer, QString());
+    EXPECT_FALSE(submit::sdk_listing_item(e.snapshot(footer), QLocale::c()).item.description->contains("Thank you"));
+}
