@@ -66,14 +66,12 @@ BulkListingWiring::BulkListingWiring(mainwindow::frmmainfrm& window, lister::Lis
 submit::BulkItemData BulkListingWiring::build_request()
 {
     lister_.editor().remove_special_characters();
-    QVariant footer;
-    const auto* footer_chk = window_.findChild<QCheckBox*>(QStringLiteral("footerdescription_chk"));
-    // Greyed counts as not ticked, as for the preview.
-    if (footer_chk && footer_chk->checkState() == Qt::Checked && setup_row_.has_current())
-        footer = setup_row_.value(QStringLiteral("description_footer"));
+    const QVariant footer = setup_row_.has_current() ? setup_row_.value(QStringLiteral("description_footer")) : QVariant();
     db::DataControl& seller = window_.auction_views().seller();
     const QVariant picurl = seller.has_current() ? seller.value(QStringLiteral("picurl")) : QVariant();
-    return submit::create_bulk_item_data(submit::read_listing_editor(lister_.page(), footer, picurl));
+    // The whole window, as Validate/Post Listing reads it: the picture
+    // address lives on the picture page.
+    return submit::create_bulk_item_data(submit::read_listing_editor(window_, footer, picurl));
 }
 
 }

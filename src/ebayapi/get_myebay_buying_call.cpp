@@ -50,7 +50,8 @@ std::optional<std::vector<BuyingItem>>& list_of(BuyingLists& lists, int list)
 QString GetMyeBayBuyingCall::elements(const Pages& pages)
 {
     QString text = QStringLiteral("<DetailLevel>ReturnAll</DetailLevel>");
-    for (int i = 0; i < list_count; ++i) {
+    // eBay's sequence has the won list before the lost one.
+    for (int i : {Watch, Bid, Won, Lost}) {
         const QString name = QString::fromLatin1(list_names[i].container);
         text += QLatin1Char('<') + name + QLatin1Char('>');
         if (pages[size_t(i)] > 0)

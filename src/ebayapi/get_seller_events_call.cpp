@@ -6,7 +6,8 @@ namespace gavelry::ebayapi {
 
 QString GetSellerEventsCall::elements(const Request& r)
 {
-    return QStringLiteral("<DetailLevel>ReturnAll</DetailLevel><IncludeNewItem>true</IncludeNewItem>") +
+    // No NewItemFilter: every listing with an event in the window, new ones included.
+    return QStringLiteral("<DetailLevel>ReturnAll</DetailLevel>") +
            xml_element(u"ModTimeFrom", ebay_request_time(r.mod_time_from)) +
            xml_element(u"ModTimeTo", ebay_request_time(r.mod_time_to));
 }

@@ -43,28 +43,57 @@ private:
 
 }
 
+// The children in the order of eBay's ItemType sequence; eBay refuses an
+// item whose elements come in any other order.
 QString trading_item_element(const NewListing& l)
 {
     ItemWriter w(l.currency.value_or(QString()));
     w.open(u"Item");
-    w.element(u"Site", l.site);
-    w.element(u"Currency", l.currency);
-    w.element(u"Country", l.country);
-    w.element(u"Title", l.title);
-    w.element(u"SubTitle", l.subtitle);
-    w.element(u"Description", l.description);
-    w.category(u"PrimaryCategory", l.primary_category);
-    w.category(u"SecondaryCategory", l.secondary_category);
-    w.element(u"Location", l.location);
-    w.element(u"Quantity", l.quantity);
-    w.element(u"ListingType", l.listing_type);
-    w.element(u"ListingDuration", l.listing_duration);
-    w.amount(u"StartPrice", l.start_price);
     w.amount(u"BuyItNowPrice", l.buy_it_now_price);
-    w.amount(u"ReservePrice", l.reserve_price);
+    w.element(u"Country", l.country);
+    w.element(u"Currency", l.currency);
+    w.element(u"Description", l.description);
+    w.element(u"HitCounter", l.hit_counter);
+    w.element(u"ListingDuration", l.listing_duration);
+    for (const QString& enhancement : l.listing_enhancements)
+        w.element(u"ListingEnhancement", enhancement);
+    w.element(u"ListingType", l.listing_type);
+    w.element(u"Location", l.location);
     for (const QString& method : l.payment_methods)
         w.element(u"PaymentMethods", method);
     w.element(u"PayPalEmailAddress", l.paypal_email);
+    w.category(u"PrimaryCategory", l.primary_category);
+    if (l.private_listing)
+        w.element(u"PrivateListing", QStringLiteral("true"));
+    w.element(u"Quantity", l.quantity);
+    w.element(u"RegionID", l.region_id);
+    w.amount(u"ReservePrice", l.reserve_price);
+    w.element(u"ScheduleTime", l.schedule_time);
+    w.category(u"SecondaryCategory", l.secondary_category);
+    if (l.shipping) {
+        const NewListing::Shipping& s = *l.shipping;
+        w.open(u"ShippingDetails");
+        if (s.sales_tax) {
+            w.open(u"SalesTax");
+            w.element(u"SalesTaxPercent", s.sales_tax->percent);
+            w.element(u"SalesTaxState", s.sales_tax->state);
+            w.close(u"SalesTax");
+        }
+        w.open(u"ShippingServiceOptions");
+        w.amount(u"ShippingInsuranceCost", s.insurance);
+        w.element(u"ShippingService", s.service);
+        w.amount(u"ShippingServiceCost", s.cost);
+        w.amount(u"ShippingServiceAdditionalCost", s.additional_cost);
+        w.element(u"ShippingServicePriority", QStringLiteral("1"));
+        w.close(u"ShippingServiceOptions");
+        w.close(u"ShippingDetails");
+    }
+    for (const QString& where : l.ship_to_locations)
+        w.element(u"ShipToLocations", where);
+    w.element(u"Site", l.site);
+    w.amount(u"StartPrice", l.start_price);
+    w.element(u"SubTitle", l.subtitle);
+    w.element(u"Title", l.title);
     if (!l.picture_urls.isEmpty() || l.gallery_type || l.gallery_url) {
         w.open(u"PictureDetails");
         w.element(u"GalleryType", l.gallery_type);
@@ -72,33 +101,6 @@ QString trading_item_element(const NewListing& l)
         for (const QString& url : l.picture_urls)
             w.element(u"PictureURL", url);
         w.close(u"PictureDetails");
-    }
-    for (const QString& enhancement : l.listing_enhancements)
-        w.element(u"ListingEnhancement", enhancement);
-    if (l.private_listing)
-        w.element(u"PrivateListing", QStringLiteral("true"));
-    w.element(u"HitCounter", l.hit_counter);
-    for (const QString& where : l.ship_to_locations)
-        w.element(u"ShipToLocations", where);
-    w.element(u"RegionID", l.region_id);
-    w.element(u"ScheduleTime", l.schedule_time);
-    if (l.shipping) {
-        const NewListing::Shipping& s = *l.shipping;
-        w.open(u"ShippingDetails");
-        w.open(u"ShippingServiceOptions");
-        w.element(u"ShippingService", s.service);
-        w.amount(u"ShippingServiceCost", s.cost);
-        w.amount(u"ShippingServiceAdditionalCost", s.additional_cost);
-        w.amount(u"ShippingInsuranceCost", s.insurance);
-        w.element(u"ShippingServicePriority", QStringLiteral("1"));
-        w.close(u"ShippingServiceOptions");
-        if (s.sales_tax) {
-            w.open(u"SalesTax");
-            w.element(u"SalesTaxPercent", s.sales_tax->percent);
-            w.element(u"SalesTaxState", s.sales_tax->state);
-            w.close(u"SalesTax");
-        }
-        w.close(u"ShippingDetails");
     }
     w.close(u"Item");
     return w.take();

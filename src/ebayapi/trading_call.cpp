@@ -45,6 +45,14 @@ QString TradingCall::request_document(const QString& elements) const
 TradingReply TradingCall::execute(const QString& elements)
 {
     request_ = request_document(elements);
+    // Without a stored token eBay can only refuse: its refusal is given here,
+    // without a call, so the caller asks for the sign-in as for eBay's own.
+    if (api_.token.trimmed().isEmpty())
+        throw EbayErrorReply({{QStringLiteral("Code"), QStringLiteral("930")},
+                              {QStringLiteral("ShortMessage"), QStringLiteral("No Password and no token.")},
+                              {QStringLiteral("LongMessage"),
+                               QStringLiteral("This account has no eBay token yet: sign in to eBay to get one.")}},
+                             TradingReply{});
     net::HttpClient http(api_.http);
     TradingReply reply;
     try {

@@ -46,6 +46,13 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(parent)
     bid->setMaximumWidth(110);
     auto* quantity = named<QLineEdit>("Quantity_txt_2", this);
     quantity->setMaximumWidth(70);
+    // Either may stay empty: no reserve, no Buy It Now.
+    auto* reserve = named<QLineEdit>("Reserve_txt_2", this);
+    reserve->setAlignment(Qt::AlignRight);
+    reserve->setMaximumWidth(110);
+    auto* buy_it_now = named<QLineEdit>("buy_it_now_txt", this);
+    buy_it_now->setAlignment(Qt::AlignRight);
+    buy_it_now->setMaximumWidth(110);
     location_ = named<QLineEdit>("location_txt_1", this);
     // The listing's subtitle goes to eBay with the listing only.
     auto* subtitle = named<QLineEdit>("subtitle_txt", this);
@@ -65,7 +72,7 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(parent)
     toolbar_ = named<QWidget>("listing_toolbar", this);
     (new QHBoxLayout(toolbar_))->setContentsMargins(0, 0, 0, 0);
 
-    tab_chain_ = {title, bid, quantity, location_, footer_, subtitle, description, load_categories_, preview_};
+    tab_chain_ = {title, bid, quantity, location_, footer_, subtitle, reserve, buy_it_now, description, load_categories_, preview_};
 
     grid->addWidget(caption(QStringLiteral("Title"), title, this), 0, 0);
     grid->addWidget(title, 0, 1, 1, 3);
@@ -78,6 +85,10 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(parent)
     grid->addWidget(footer_, 1, 4, 1, 4);
     grid->addWidget(caption(QStringLiteral("Subtitle"), subtitle, this), 2, 0);
     grid->addWidget(subtitle, 2, 1, 1, 3);
+    grid->addWidget(caption(QStringLiteral("Reserve Price"), reserve, this), 2, 4);
+    grid->addWidget(reserve, 2, 5);
+    grid->addWidget(caption(QStringLiteral("Buy It Now Price"), buy_it_now, this), 2, 6);
+    grid->addWidget(buy_it_now, 2, 7);
     grid->addWidget(caption(QStringLiteral("Description"), description, this), 3, 0, Qt::AlignTop);
     grid->addWidget(description, 3, 1, 1, 7);
     auto* buttons = new QHBoxLayout;

@@ -131,6 +131,11 @@ void BulkListing::submit_bulk_auctions_to_ebay()
         return;
     ctx_.views->save_data_changed();
     show_bulk_listing_auctions();
+    // Nothing to send: said where the user looks, without a question.
+    if (ctx_.views->seller().record_count() == 0) {
+        ctx_.status_bar.show_status(QStringLiteral("No auctions are tagged for bulk listing."));
+        return;
+    }
     if (!ctx_.prompter.ask_yes_no(QStringLiteral("Are these the auctions you wish to bulk list.\nContinue? Y/N"),
                                   QStringLiteral("Continue with bulk listing?")))
         return;

@@ -1,6 +1,7 @@
 #include "submit/bulk_item_data.h"
 
 #include "core/legacy_numbers.h"
+#include "core/money.h"
 #include "ebayapi/xml_text.h"
 #include "lister/editor/sell_page.h"
 #include "submit/listing_codes.h"
@@ -31,6 +32,14 @@ private:
     QString text_;
 };
 
+// An amount box may stay empty; a text in it must be a number.
+void check_amount(const QString& text, const QString& caption, QStringList& problems)
+{
+    const QString t = text.trimmed();
+    if (!t.isEmpty() && !core::Money::parse(t, QLocale()) && !core::Money::parse_plain(t))
+        problems << caption;
+}
+
 }
 
 std::optional<QString> schedule_time_gmt(const QDate& date, const QString& time_text)
@@ -52,6 +61,8 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const UuidSou
     BulkItemData out;
     for (const QString& control : e.missing_controls)
         out.problems << control;
+    check_amount(e.reserve, QStringLiteral("Reserve Price"), out.problems);
+    check_amount(e.buy_it_now, QStringLiteral("Buy It Now Price"), out.problems);
     const QString uuid = new_listing_uuid(make_uuid);
     const auto site = listing_site(e.site);
     if (!site)
@@ -101,6 +112,8 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const UuidSou
         r.line("<Gallery>0</Gallery>");
     } else {
         r.line(e.gallery[1] ? "<Gallery>1</Gallery>" : "<GalleryFeatured >1</GalleryFeatured >");
+        if (e.gallery_url.trimmed().isEmpty())
+            out.problems << gallery_needs_picture;
         r.element(u"GalleryURL", e.gallery_url);
     }
 

@@ -119,7 +119,11 @@ ListingEditorSnapshot read_listing_editor(const QWidget& page, const QVariant& d
     s.sales_tax_percent = r.text(QStringLiteral("Ipurhase_sales_tax_txt"));
     s.checkout_instructions = r.text(QStringLiteral("Ipurhase_return_policy_txt"));
 
-    s.description_footer = description_footer.toString();
+    // The footer box decides on every road, as it does for the preview; a
+    // greyed box counts as not ticked.
+    const auto* footer_box = qobject_cast<QCheckBox*>(r.find(QStringLiteral("footerdescription_chk")));
+    if (footer_box && footer_box->checkState() == Qt::Checked)
+        s.description_footer = description_footer.toString();
     if (!picurl.isNull())
         s.picurl = picurl.toString();
     return s;

@@ -57,8 +57,9 @@ struct ListingEditorSnapshot {
     QString sales_tax_percent; // Ipurhase_sales_tax_txt
     QString checkout_instructions; // Ipurhase_return_policy_txt
 
-    // The account's description_footer (Null reads as empty) and the seller
-    // row's picurl (nullopt for Null, kept apart from empty).
+    // The account's description_footer when footerdescription_chk is ticked
+    // (Null reads as empty), and the seller row's picurl (nullopt for Null,
+    // kept apart from empty).
     QString description_footer;
     std::optional<QString> picurl;
 
@@ -67,7 +68,12 @@ struct ListingEditorSnapshot {
     QStringList missing_controls;
 };
 
-// Reads the page's controls by object name.
+// The problem of a gallery choice without a picture address: eBay shows a
+// gallery only with a picture.
+inline const QString gallery_needs_picture = QStringLiteral("Picture URL (a gallery listing needs a picture)");
+
+// Reads the page's controls by object name; `description_footer` is the
+// account's footer, used only when the page's footer box is ticked.
 ListingEditorSnapshot read_listing_editor(const QWidget& page, const QVariant& description_footer,
                                           const QVariant& picurl);
 

@@ -70,6 +70,12 @@ void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bo
 
 }
 
+QString invalid_listing_text(const QStringList& problems)
+{
+    return QStringLiteral("Correct these entries and try again: ") + problems.join(QStringLiteral(", ")) +
+           QStringLiteral(".\n\nPreview Auction turns Validate/Post Listing and Bulk Listing Item on again.");
+}
+
 QString fee_question(const std::vector<ebayapi::ListingFee>& fees, const QLocale& locale)
 {
     QString lines;
@@ -138,8 +144,7 @@ void ListingSubmission::invalid_listing(const QStringList& problems)
 {
     if (links_.set_listing_buttons)
         links_.set_listing_buttons(false);
-    ctx_.prompter.critical(QStringLiteral("Correct these entries and try again: ") + problems.join(QStringLiteral(", ")),
-                           QStringLiteral("Invalid Listing Data"));
+    ctx_.prompter.critical(invalid_listing_text(problems), QStringLiteral("Invalid Listing Data"));
 }
 
 void ListingSubmission::validate_auction_ebaysdk()

@@ -67,6 +67,9 @@ private:
     OlderRoadPost older_;
 };
 
+// The refusal of a listing whose boxes eBay cannot take, naming them by the
+// captions the user sees; the two listing buttons are off after it.
+QString invalid_listing_text(const QStringList& problems);
 // "Listing Fees for this item are as follows: List this item?" and the fee
 // lines: each fee above 0 as "Name F", the ListingFee line taken out (its
 // line end stays) and made the total; F in the locale's currency form.

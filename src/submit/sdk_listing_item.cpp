@@ -7,6 +7,7 @@
 #include "submit/listing_codes.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace gavelry::submit {
@@ -21,15 +22,20 @@ constexpr std::array<std::pair<const char*, const char*>, 10> durations{{
     {"GTC", "GTC"}, {"1", "Days_1"}, {"3", "Days_3"}, {"5", "Days_5"}, {"7", "Days_7"},
     {"10", "Days_10"}, {"30", "Days_30"}, {"60", "Days_60"}, {"90", "Days_90"}, {"120", "Days_120"},
 }};
-constexpr std::array<std::pair<int, const char*>, 10> payments{{
-    {0, "PayPal"}, {1, "MOCC"}, {2, "PersonalCheck"}, {3, "VisaMC"}, {5, "COD"},
+// COD has no code in eBay's BuyerPaymentMethodCodeType at our level.
+constexpr std::array<std::pair<int, const char*>, 9> payments{{
+    {0, "PayPal"}, {1, "MOCC"}, {2, "PersonalCheck"}, {3, "VisaMC"},
     {4, "Discover"}, {8, "AmEx"}, {10, "PaymentSeeDescription"}, {9, "Other"}, {11, "Escrow"},
 }};
 constexpr std::array<std::pair<int, const char*>, 4> enhancements{{
     {0, "BoldTitle"}, {4, "Highlight"}, {3, "HomePageFeatured"}, {1, "Featured"},
 }};
+// eBay's region for "Central America/Mexico" is LatinAmerica ("LA" is Laos).
 constexpr std::array<const char*, 9> regions{"CA", "Europe", "Oceania", "Asia", "SouthAmerica",
-                                            "Caribbean", "Africa", "MiddleEast", "LA"};
+                                            "Caribbean", "Africa", "MiddleEast", "LatinAmerica"};
+// The gift-service boxes 5, 6 and 7 and their numbers on this road.
+constexpr std::array<std::pair<int, int>, 3> gift_services{{{5, 2}, {6, 0}, {7, 1}}};
+constexpr int cod_box = 5;
 
 class DecimalReader {
 public:
@@ -44,6 +50,23 @@ public:
         if (!value)
             problems_ << caption;
         return value;
+    }
+    // An empty box is no amount and no problem; a text that is no number is.
+    std::optional<core::Money> optional_money(const QString& text, const QString& caption)
+    {
+        if (text.trimmed().isEmpty())
+            return std::nullopt;
+        return money(text, caption);
+    }
+    // eBay's Quantity is an int: a whole number from 1.
+    std::optional<QString> quantity(const QString& text, const QString& caption)
+    {
+        const auto value = lister::decimal_number(text, locale_);
+        if (!value || *value < 1 || *value > 2147483647.0 || *value != std::floor(*value)) {
+            problems_ << caption;
+            return std::nullopt;
+        }
+        return QString::number(qint64(*value));
     }
     std::optional<QString> number(const QString& text, const QString& caption)
     {
@@ -77,7 +100,15 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
         item.subtitle = e.subtitle;
     item.description = e.description + e.description_footer;
     item.location = e.location;
-    item.quantity = read.number(e.quantity, QStringLiteral("Quantity"));
+    item.quantity = read.quantity(e.quantity, QStringLiteral("Quantity"));
+
+    // The gift services in the order the old SDK road added them. eBay's item
+    // type at our level has no element for them: they are not sent.
+    for (const auto& [box, number] : gift_services)
+        if (e.display[std::size_t(box)]) {
+            item.gift_services.push_back(number);
+            item.gift_icon = true;
+        }
 
     const auto site = listing_site(e.site);
     if (site && site->trading) {
@@ -95,6 +126,8 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
     for (const auto& [box, name] : payments)
         if (e.payby[std::size_t(box)])
             item.payment_methods << QString::fromLatin1(name);
+    if (e.payby[cod_box])
+        out.problems << QStringLiteral("COD (eBay takes no cash on delivery here)");
     if (e.payby[0])
         item.paypal_email = e.paypal;
 
@@ -105,7 +138,11 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
             item.listing_enhancements << QString::fromLatin1(name);
     if (!e.gallery[0]) {
         item.gallery_type = e.gallery[1] ? QStringLiteral("Gallery") : QStringLiteral("Featured");
-        item.gallery_url = e.gallery_url;
+        // eBay shows a gallery only with a picture.
+        if (e.gallery_url.trimmed().isEmpty())
+            out.problems << gallery_needs_picture;
+        else
+            item.gallery_url = e.gallery_url;
     }
     item.private_listing = e.display[2];
 
@@ -145,25 +182,29 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
         NewListing::Shipping shipping;
         if (!e.shipping_service.isEmpty())
             shipping.service = e.shipping_service;
-        shipping.cost = read.money(e.shipping_handling, lister::box_caption(Box::Ipurhase_S_and_H_txt)).value_or(core::Money());
+        shipping.cost =
+            read.optional_money(e.shipping_handling, lister::box_caption(Box::Ipurhase_S_and_H_txt)).value_or(core::Money());
         shipping.additional_cost =
-            read.money(e.additional_shipping, lister::box_caption(Box::Ipurhase_Add_ship_txt)).value_or(core::Money());
-        const bool us = site && site->site_id == 0;
-        if (!us || e.sales_tax_state != QLatin1String("No Sales Tax")) {
+            read.optional_money(e.additional_shipping, lister::box_caption(Box::Ipurhase_Add_ship_txt)).value_or(core::Money());
+        // Sales tax goes with a state only.
+        const QString state = sales_tax_state(e.sales_tax_state).value_or(QString());
+        if (!state.isEmpty()) {
             const auto percent = read.number(e.sales_tax_percent, lister::box_caption(Box::Ipurhase_sales_tax_txt));
-            shipping.sales_tax = NewListing::SalesTax{sales_tax_state(e.sales_tax_state).value_or(QString()),
-                                                      percent.value_or(QString())};
+            shipping.sales_tax = NewListing::SalesTax{state, percent.value_or(QString())};
         }
-        const auto insurance = read.money(e.insurance_fee, lister::box_caption(Box::ship_insure_txt));
+        const auto insurance = read.optional_money(e.insurance_fee, lister::box_caption(Box::ship_insure_txt));
         if (insurance && *insurance > core::Money())
             shipping.insurance = *insurance;
         item.shipping = shipping;
     }
 
     item.start_price = read.money(e.minimum_bid, QStringLiteral("Starting Bid"));
-    if (core::leading_number(e.buy_it_now) > 0)
-        item.buy_it_now_price = read.money(e.buy_it_now, QStringLiteral("Buy It Now Price"));
-    item.reserve_price = read.money(e.reserve, QStringLiteral("Reserve"));
+    // A Buy It Now of 0, empty or not beginning with a number is left out;
+    // the reserve is always sent, an empty one as 0.
+    if (const auto buy_it_now = read.optional_money(e.buy_it_now, QStringLiteral("Buy It Now Price"));
+        buy_it_now && *buy_it_now > core::Money())
+        item.buy_it_now_price = buy_it_now;
+    item.reserve_price = read.optional_money(e.reserve, QStringLiteral("Reserve Price")).value_or(core::Money());
     return out;
 }
 

@@ -60,9 +60,10 @@ TEST_F(MyeBayBuyingTest, TheRequestAsksForEachListByPage)
                             "<DetailLevel>ReturnAll</DetailLevel>"
                             "<WatchList><Include>true</Include><Pagination><EntriesPerPage>200</EntriesPerPage>"
                             "<PageNumber>2</PageNumber></Pagination></WatchList>"
-                            "<BidList><Include>false</Include></BidList><LostList><Include>false</Include></LostList>"
+                            "<BidList><Include>false</Include></BidList>"
                             "<WonList><Include>true</Include><Pagination><EntriesPerPage>200</EntriesPerPage>"
-                            "<PageNumber>1</PageNumber></Pagination></WonList>"));
+                            "<PageNumber>1</PageNumber></Pagination></WonList>"
+                            "<LostList><Include>false</Include></LostList>"));
 }
 
 }

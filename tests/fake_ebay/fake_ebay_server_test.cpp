@@ -331,8 +331,8 @@ TEST_F(FakeEbayTest, TheLegacyStatementCanBeScriptedPageByPage)
 
 TEST_F(FakeEbayTest, ListingCallsAddToTheSellersItems)
 {
-    const std::string item = "<Item><Title>Brass lamp</Title><Currency>USD</Currency><ListingDuration>Days_7</ListingDuration>"
-                             "<StartPrice>9.99</StartPrice></Item>";
+    const std::string item = "<Item><Currency>USD</Currency><ListingDuration>Days_7</ListingDuration>"
+                             "<StartPrice currencyID=\"USD\">9.99</StartPrice><Title>Brass lamp</Title></Item>";
     pugi::xml_node root = trading("VerifyAddItem", item);
     EXPECT_STREQ(root.child_value("ItemID"), "0");
     EXPECT_FALSE(root.child("Fees").child("Fee").empty());
@@ -347,10 +347,36 @@ TEST_F(FakeEbayTest, ListingCallsAddToTheSellersItems)
     EXPECT_STREQ(root.child_value("ItemID"), "300000000002");
     EXPECT_EQ(server.state().items.size(), 2u);
 
-    root = trading("LeaveFeedback", "<ItemID>" + id + "</ItemID><TargetUser>buyer_one</TargetUser>"
-                                    "<CommentType>Positive</CommentType><CommentText>Fast payment</CommentText>");
+    root = trading("LeaveFeedback", "<ItemID>" + id + "</ItemID><CommentText>Fast payment</CommentText>"
+                                    "<CommentType>Positive</CommentType><TargetUser>buyer_one</TargetUser>");
     EXPECT_STREQ(root.child_value("Ack"), "Success");
     EXPECT_STRNE(root.child_value("FeedbackID"), "");
+}
+
+// Each Trading request is held to eBay's own schema: a wrong name, order,
+// code or value type is refused with an error naming the element.
+TEST_F(FakeEbayTest, ATradingRequestOutsideEbaysSchemaIsRefusedNamingTheElement)
+{
+    struct Case {
+        const char* call;
+        std::string inner;
+        const char* named;
+    };
+    const std::vector<Case> cases{
+        {"VerifyAddItem", "<Item><Title>Brass lamp</Title><Currency>USD</Currency></Item>", "Currency"},
+        {"VerifyAddItem", "<Item><Quantity>2.5</Quantity></Item>", "Quantity"},
+        {"VerifyAddItem", "<Item><HitCounter>Flashing</HitCounter></Item>", "HitCounter"},
+        {"VerifyAddItem", "<Item><PaymentMethods>COD</PaymentMethods></Item>", "PaymentMethods"},
+        {"GetSellerEvents", "<IncludeNewItem>true</IncludeNewItem>", "IncludeNewItem"},
+    };
+    for (const Case& c : cases) {
+        const pugi::xml_node root = trading(c.call, c.inner);
+        EXPECT_STREQ(root.child_value("Ack"), "Failure") << c.inner;
+        const std::string message = root.child("Errors").child_value("LongMessage");
+        EXPECT_NE(message.find(std::string("'") + c.named + "'"), std::string::npos) << message;
+    }
+    EXPECT_STREQ(trading("GetItem", "<ItemID>110000000001</ItemID>").child_value("Ack"), "Failure")
+        << "a valid request meets the server's own checks (no such item)";
 }
 
 void write(const QString& path, const std::string& text)
@@ -385,7 +411,8 @@ TEST(FakeEbayScenario, StandaloneProgramServesAScenarioFolder)
                                          {"X-EBAY-API-CERT-NAME", "cert"},
                                          {"X-EBAY-API-CALL-NAME", "GetItem"},
                                          {"X-EBAY-API-SITEID", "0"}},
-                                        "<GetItemRequest><RequesterCredentials><eBayAuthToken>tok-bob</eBayAuthToken>"
+                                        "<GetItemRequest xmlns=\"urn:ebay:apis:eBLBaseComponents\"><RequesterCredentials>"
+                                        "<eBayAuthToken>tok-bob</eBayAuthToken>"
                                         "</RequesterCredentials><ItemID>220000000002</ItemID></GetItemRequest>")
                                 .body;
     program.kill();

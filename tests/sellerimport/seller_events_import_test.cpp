@@ -25,7 +25,6 @@ TEST_F(SellerEvents, AFirstRunAsksForTheLast28DaysAndAddsTheChangedListings)
     const auto request = sent("GetSellerEvents")[0];
     EXPECT_EQ(request.body_value("//ModTimeFrom"), "2026-11-14T12:00:00.000Z");
     EXPECT_EQ(request.body_value("//ModTimeTo"), "2026-12-13T12:00:00.000Z");
-    EXPECT_EQ(request.body_value("//IncludeNewItem"), "true");
     EXPECT_EQ(file("sellereventsinput.log"), "fromDate 2026-11-14 12:00:00\r\ntoDate 2026-12-13 12:00:00\r\n");
     EXPECT_TRUE(file("last_seller_import.xml").contains("<ItemID>110000000001</ItemID>"));
     EXPECT_FALSE(file("last_seller_import.xml").contains("tok>"));

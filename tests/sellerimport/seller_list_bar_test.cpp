@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                           t.book.settings.set(ebayapi::setting::production_cert_id, QString());
                       },
                       {}, "eBay Settings Missing", false},
-        ChainStopCase{"NoToken", [](SellerListBar& t) { t.credentials.tokens.clear(); },
-                      {"GetSellerEvents"}, "Login Required", true},
+        // Nothing goes to eBay without a token: the sign-in is asked for at once.
+        ChainStopCase{"NoToken", [](SellerListBar& t) { t.credentials.tokens.clear(); }, {}, "Login Required", true},
         ChainStopCase{"InvalidToken",
                       [](SellerListBar& t) {
                           t.credentials.tokens["alice"] = "expired-token";

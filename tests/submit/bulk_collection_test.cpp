@@ -145,6 +145,15 @@ TEST_F(BulkCollectionTest, ClearingRemovesOnlyThisAccountsTags)
     EXPECT_EQ(views().seller().record_count(), 4) << "the shop's untagged rows";
 }
 
+TEST_F(BulkCollectionTest, SubmittingWithNoTaggedRowSaysSoAndAsksNothing)
+{
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET Bulk_list = 0"));
+    wiring.bulk().submit_bulk_auctions_to_ebay();
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(status(), QStringLiteral("No auctions are tagged for bulk listing."));
+    EXPECT_FALSE(e.t.ctx().page_request_flags.bulk_results_page_request);
+}
+
 TEST_F(BulkCollectionTest, SubmittingAsksBothQuestionsAndNoToTheFirstSendsNothing)
 {
     e.t.book.prompter.answers = {core::PromptAnswer::No};

@@ -71,6 +71,7 @@ TEST(BulkItemData, FixedPriceInAustraliaMatchesItsGoldenText)
     e.choose("Ship_destination_opt", 0);
     e.choose("Schedule_opt", 0);
     e.choose("shipping_cost_opt", 0);
+    e.t.w<QCheckBox>(QStringLiteral("footerdescription_chk")).setChecked(true);
 
     const auto data = create_bulk_item_data(e.snapshot(QStringLiteral("<p>Thank you!</p>"),
                                                        QStringLiteral("https://pics.example.com/lamp.jpg")),
@@ -143,6 +144,7 @@ TEST(BulkItemData, ScheduleIsSentAsGmtAndATimeThatCannotBeFormedIsAProblem)
 
     submit::ListingEditorSnapshot s;
     s.site = QStringLiteral("United States");
+    s.gallery = {true, false, false};
     s.schedule = {false, true};
     s.schedule_date = QDate(2031, 7, 14);
     s.schedule_time = QStringLiteral("25:40");
@@ -158,6 +160,7 @@ TEST(BulkItemData, ASiteOutsideTheTableIsAProblemAndSendsNoCode)
 {
     submit::ListingEditorSnapshot s;
     s.site = QStringLiteral("None");
+    s.gallery = {true, false, false};
     s.schedule = {true, false};
     const auto data = create_bulk_item_data(s, test::fixed_uuid);
     EXPECT_EQ(data.problems, QStringList{QStringLiteral("Country Location (Currency)")});
@@ -204,6 +207,7 @@ TEST(BulkItemData, HostileTextNeverChangesTheStructure)
     e.type("Ipurhase_return_policy_txt", instructions);
 
     const QString footer = QStringLiteral("]]><Verb>AddItem</Verb>");
+    e.t.w<QCheckBox>(QStringLiteral("footerdescription_chk")).setChecked(true);
     const auto data = create_bulk_item_data(e.snapshot(footer), test::fixed_uuid);
     ASSERT_TRUE(data.problems.isEmpty()) << data.problems.join(u',').toStdString();
 

@@ -92,7 +92,7 @@ TEST(ListingCodes, SitesGiveBulkCodeIdCurrencyAndTradingNames)
 TEST(ListingCodes, CountersGiveBulkCodeAndHitCounter)
 {
     const std::vector<std::tuple<const char*, const char*, const char*>> cases{
-        {"Counter Style", "-1", "CustomCode"}, {"None", "0", "NoHitCounter"}, {"Honesty Style", "1", "HonestyStyle"},
+        {"Counter Style", "-1", "BasicStyle"}, {"None", "0", "NoHitCounter"}, {"Honesty Style", "1", "HonestyStyle"},
         {"Green Led", "2", "GreenLED"},       {"Hidden", "3", "Hidden"},
     };
     for (const auto& [shown, bulk, hit] : cases) {

@@ -1,5 +1,6 @@
 #include "submit_fixture.h"
 
+#include "app/bulk_listing.h"
 #include "app/listing_commands.h"
 #include "lister/picture_page/picture_wiring.h"
 #include "core/account_secrets.h"
@@ -17,7 +18,9 @@
 #include "views/auction_views.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
+#include <QPushButton>
 
 using namespace gavelry;
 using test::ListerEditor;
@@ -94,6 +97,42 @@ public:
     {
         return e.t.book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(name)), {rowid});
     }
+    // Every box a seller uses, typed as a user types.
+    void fill_full_listing()
+    {
+        e.t.book.db().execute(QStringLiteral("UPDATE setup SET description_footer = ? WHERE Userid = ?"),
+                              {QStringLiteral("<p>Bits'n'Bobs ships within two working days.</p>"), test::shop});
+        e.t.accounts.accounts().setup_datacontrl.refresh();
+        e.key_in("title_txt_2", QStringLiteral("Victorian solid brass & copper oil lamp, fully restored, with etched glass shade"));
+        e.key_in("category_no_txt_0", QStringLiteral("37908"));
+        e.type("Description1_txt_2", QStringLiteral("A Victorian oil lamp in solid brass with copper trim.\nRewired for "
+                                                     "electricity in 2019; the etched shade is original and free of chips."));
+        e.key_in("location_txt_1", QStringLiteral("Hudson, New York"));
+        e.type("country_loc_combo", QStringLiteral("United States"));
+        e.choose("Sell_format_opt", 0);
+        e.key_in("Quantity_txt_2", QStringLiteral("1"));
+        e.key_in("Minbid_txt_2", QStringLiteral("99.00"));
+        e.key_in("Reserve_txt_2", QStringLiteral("150.00"));
+        e.key_in("buy_it_now_txt", QStringLiteral("295.00"));
+        e.choose("gallery_opt", 1);
+        e.key_in("image_loc_txt_2", QStringLiteral("https://pics.bitsnbobs.test/victorian-lamp-front.jpg"));
+        e.type("counter_combo", QStringLiteral("Honesty Style"));
+        e.tick("display_chk", 5);
+        e.tick("display_chk", 7);
+        e.type("list_region_combo", QStringLiteral("WA-Seattle-Tacoma"));
+        e.choose("Ship_destination_opt", 2);
+        e.tick("other_location_chk", 0);
+        e.tick("other_location_chk", 8);
+        e.choose("Schedule_opt", 1);
+        e.schedule(QDate(2031, 7, 14), QTime(9, 30));
+        e.choose("shipping_cost_opt", 1);
+        e.key_in("Ipurhase_S_and_H_txt", QStringLiteral("12.50"));
+        e.key_in("Ipurhase_Add_ship_txt", QStringLiteral("4.00"));
+        e.key_in("Ipurhase_sales_tax_txt", QStringLiteral("8.875"));
+        e.type("Ipurhase_Sale_tax_loc_combo", QStringLiteral("New York"));
+        e.key_in("ship_insure_txt", QStringLiteral("3.25"));
+        e.t.w<QCheckBox>(QStringLiteral("footerdescription_chk")).setChecked(true);
+    }
     void preview()
     {
         for (int n : {1, 2})
@@ -106,9 +145,9 @@ public:
     }
 
     ListerEditor e{QLocale(QLocale::English, QLocale::UnitedKingdom)};
-    lister::PictureWiring& pictures = lister::install_pictures(window(), e.t.accounts.accounts().setup_datacontrl);
     fake_ebay::FakeEbayServer server;
     app::ListingCommands commands{ctx(), window(), e.t.lister, e.t.accounts.accounts().setup_datacontrl};
+    app::BulkListingWiring bulk{window(), e.t.lister, e.t.accounts.accounts().setup_datacontrl};
     qint64 rowid = 0;
 };
 
@@ -157,6 +196,62 @@ TEST_F(ListingSubmissionTest, YesAddsTheSameItemAndRecordsItsNumberOnTheRow)
     EXPECT_EQ(field("pending").toInt(), 0);
     EXPECT_EQ(ctx().status_bar.status(), "New auction number is 300000000001 with listing fee of £0.75.");
     EXPECT_EQ(shown().size(), 1u) << "only the fee question";
+}
+
+// Every box a seller uses, from Preview Auction to the item number in the
+// book; the fake server holds the request to eBay's schema.
+TEST_F(ListingSubmissionTest, AFullListingGoesFromThePreviewToEbayAndItsNumberToTheBook)
+{
+    fill_full_listing();
+    e.t.w<QPushButton>(QStringLiteral("ctbutton_1")).click();
+    ASSERT_TRUE(button(1).isEnabled()) << "Preview Auction turns the buttons on";
+    window().set_current_page(5);
+    button(1).trigger();
+
+    ASSERT_EQ(shown().size(), 1u) << shown()[0].text.toStdString();
+    EXPECT_EQ(shown()[0].title, "Additem Fee Charge") << shown()[0].text.toStdString();
+    const auto added = server.requests_for("AddItem");
+    ASSERT_EQ(added.size(), 1u);
+    const fake_ebay::RecordedRequest& r = added[0];
+    EXPECT_EQ(r.body_value("//Item/ReservePrice"), "150.00");
+    EXPECT_EQ(r.body_value("//Item/BuyItNowPrice"), "295.00");
+    EXPECT_EQ(r.body_value("//Item/StartPrice"), "99.00");
+    EXPECT_EQ(r.body_value("//Item/ListingType"), "Chinese");
+    EXPECT_EQ(r.body_value("//Item/PictureDetails/GalleryURL"), "https://pics.bitsnbobs.test/victorian-lamp-front.jpg");
+    EXPECT_EQ(r.body_value("//Item/HitCounter"), "HonestyStyle");
+    EXPECT_EQ(r.body_value("//Item/RegionID"), "50");
+    EXPECT_EQ(r.body_value("//Item/ShipToLocations[last()]"), "LatinAmerica");
+    EXPECT_EQ(r.body_value("//Item/ScheduleTime"), "2031-07-14T13:30:00.000Z");
+    EXPECT_EQ(r.body_value("//ShippingServiceOptions/ShippingInsuranceCost"), "3.25");
+    EXPECT_EQ(r.body_value("//SalesTax/SalesTaxState"), "NY");
+    EXPECT_TRUE(QString::fromStdString(r.body_value("//Item/Description")).endsWith("two working days.</p>"));
+    EXPECT_EQ(field("item").toString(), "300000000001");
+    EXPECT_EQ(field("pending").toInt(), 0);
+    EXPECT_EQ(field("Reserve").toLongLong(), core::Money::parse_plain(u"150.00")->to_db().toLongLong());
+}
+
+TEST_F(ListingSubmissionTest, TheSameFullListingTaggedAndBulkRunIsListedWithItsPrices)
+{
+    fill_full_listing();
+    e.t.w<QPushButton>(QStringLiteral("ctbutton_1")).click();
+    window().set_current_page(5);
+    button(2).trigger();
+    ASSERT_TRUE(shown().empty()) << shown()[0].text.toStdString();
+    ASSERT_EQ(field("Bulk_list").toInt(), 1);
+
+    e.t.book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::No};
+    bulk.bulk().submit_bulk_auctions_to_ebay();
+
+    const auto added = server.requests_for("AddItem");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].body_value("/request/ReservePrice"), "150.00");
+    EXPECT_EQ(added[0].body_value("/request/BuyItNowPrice"), "295.00");
+    EXPECT_EQ(added[0].body_value("/request/GalleryURL"), "https://pics.bitsnbobs.test/victorian-lamp-front.jpg");
+    EXPECT_EQ(added[0].body_value("/request/GiftWrap"), "1");
+    EXPECT_EQ(added[0].body_value("/request/ShipToLatinAmerica"), "1");
+    EXPECT_TRUE(QString::fromStdString(added[0].body_value("/request/Description")).endsWith("two working days.</p>"));
+    EXPECT_EQ(field("item").toString(), "300000000001");
+    EXPECT_EQ(field("pending").toInt(), 0);
 }
 
 TEST_F(ListingSubmissionTest, AfterAnOlderRoadPostButtonOnePostsThatRoadAgainAndAsksForItsPage)
@@ -215,7 +310,8 @@ TEST_F(ListingSubmissionTest, ABoxThatIsNoNumberIsNamedAndNothingIsSent)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
     EXPECT_EQ(shown()[0].title, "Invalid Listing Data");
-    EXPECT_EQ(shown()[0].text, "Correct these entries and try again: Shipping and Handling");
+    EXPECT_EQ(shown()[0].text, "Correct these entries and try again: Shipping and Handling.\n\n"
+                               "Preview Auction turns Validate/Post Listing and Bulk Listing Item on again.");
     EXPECT_TRUE(server.requests().empty());
     EXPECT_FALSE(button(1).isEnabled());
     EXPECT_FALSE(button(2).isEnabled());
@@ -453,4 +549,76 @@ TEST(FeeQuestion, ListingFeeBecomesTheTotalAndLeavesItsLineEnd)
     EXPECT_EQ(submit::new_auction_text("300000000001", {fee("InsertionFee", "0.25")}, gb, true),
               "New auction number is 300000000001 with listing fee of £0.00.");
     EXPECT_FALSE(submit::new_auction_text("300000000001", {fee("InsertionFee", "0.25")}, gb, false));
+}
+
+// What a box holds decides: empty optional amounts pass, text that is no
+// number (or no whole quantity) is named by the caption the user sees.
+TEST(SdkListingItem, EmptyOptionalAmountsPassAndTextThatIsNoNumberIsNamed)
+{
+    struct Case {
+        const char* box;
+        const char* text;
+        const char* problem;  // nullptr: none
+    };
+    const std::vector<Case> cases{
+        {"Reserve_txt_2", "", nullptr},
+        {"Reserve_txt_2", "ten pounds", "Reserve Price"},
+        {"buy_it_now_txt", "", nullptr},
+        {"buy_it_now_txt", "ask", "Buy It Now Price"},
+        {"ship_insure_txt", "", nullptr},
+        {"ship_insure_txt", "free", "Shipping Insurance Cost"},
+        {"Quantity_txt_2", "2.5", "Quantity"},
+        {"Quantity_txt_2", "3000000000", "Quantity"},
+        {"image_loc_txt_2", "", "Picture URL (a gallery listing needs a picture)"},
+    };
+    const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+    for (const Case& c : cases) {
+        ListerEditor e(gb);
+        fill_australian_listing(e);
+        e.choose("shipping_cost_opt", 1);
+        e.type("Ipurhase_S_and_H_txt", QStringLiteral("3.00"));
+        e.choose("gallery_opt", 1);
+        e.type("image_loc_txt_2", QStringLiteral("https://pics.bitsnbobs.test/lamp.jpg"));
+        e.type(c.box, QString::fromLatin1(c.text));
+        const auto listing = submit::sdk_listing_item(e.snapshot(), gb);
+        EXPECT_EQ(listing.problems, c.problem ? QStringList{QString::fromLatin1(c.problem)} : QStringList{})
+            << c.box << " " << c.text;
+        if (!c.problem && QLatin1String(c.box) == QLatin1String("Reserve_txt_2")) {
+            EXPECT_EQ(listing.item.reserve_price, core::Money()) << "the reserve is always sent";
+        }
+        if (!c.problem && QLatin1String(c.box) == QLatin1String("buy_it_now_txt")) {
+            EXPECT_FALSE(listing.item.buy_it_now_price);
+        }
+    }
+}
+
+TEST(SdkListingItem, CodIsNamedAndGiftServicesAreKeptInTheirOrder)
+{
+    ListerEditor e;
+    fill_australian_listing(e);
+    for (int box : {5, 6, 7})
+        e.tick("display_chk", box);
+    auto listing = submit::sdk_listing_item(e.snapshot(), QLocale::c());
+    EXPECT_EQ(listing.item.gift_services, (std::vector<int>{2, 0, 1}));
+    EXPECT_TRUE(listing.item.gift_icon);
+    EXPECT_TRUE(listing.problems.isEmpty());
+    EXPECT_FALSE(ebayapi::trading_item_element(listing.item).contains("Gift")) << "eBay's item has no gift element";
+
+    e.tick("payby_chk", 5);
+    listing = submit::sdk_listing_item(e.snapshot(), QLocale::c());
+    EXPECT_EQ(listing.problems, QStringList{QStringLiteral("COD (eBay takes no cash on delivery here)")});
+}
+
+// The footer box decides for every road, as for the preview.
+TEST(ListingEditorSnapshot, TheFooterBoxDecidesTheFooter)
+{
+    ListerEditor e;
+    fill_australian_listing(e);
+    const QString footer = QStringLiteral("<p>Thank you for shopping with Bits'n'Bobs.</p>");
+    auto& box = e.t.w<QCheckBox>(QStringLiteral("footerdescription_chk"));
+    box.setChecked(true);
+    EXPECT_EQ(e.snapshot(footer).description_footer, footer);
+    box.setChecked(false);
+    EXPECT_EQ(e.snapshot(footer).description_footer, QString());
+    EXPECT_FALSE(submit::sdk_listing_item(e.snapshot(footer), QLocale::c()).item.description->contains("Thank you"));
 }

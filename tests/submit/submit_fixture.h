@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lister/lister_fixture.h"
+#include "lister/picture_page/picture_wiring.h"
 #include "submit/bulk_item_data.h"
 #include "submit/listing_editor_snapshot.h"
 
@@ -34,37 +35,26 @@ inline QUuid fixed_uuid()
 }
 
 // The real Lister page in the main window, with the shop's preferences
-// loaded. The editor's listing boxes the page may not have yet are made on
-// it under their own names.
+// loaded, and the picture page that holds the picture address.
 class ListerEditor {
 public:
-    explicit ListerEditor(const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates)) : t(locale)
+    explicit ListerEditor(const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates))
+        : t(locale), pictures(lister::install_pictures(t.window, t.accounts.accounts().setup_datacontrl))
     {
         t.open_shop();
     }
 
     QWidget& page() { return t.lister.page(); }
 
-    template <class W>
-    W& control(const QString& name)
-    {
-        if (auto* found = t.window.findChild<QWidget*>(name)) {
-            if (auto* w = qobject_cast<W*>(found))
-                return *w;
-        }
-        auto* made = new W(&page());
-        made->setObjectName(name);
-        return *made;
-    }
-
     // Types into a text box, multi-line box or list as a user would.
     void type(const char* name, const QString& text)
     {
         const QString n = QLatin1String(name);
         QWidget* w = t.window.findChild<QWidget*>(n);
-        if (!w)
-            w = n == QLatin1String("Description1_txt_2") ? static_cast<QWidget*>(&control<QPlainTextEdit>(n))
-                                                         : &control<QLineEdit>(n);
+        if (!w) {
+            ADD_FAILURE() << "the window has no " << name;
+            return;
+        }
         if (auto* edit = qobject_cast<QLineEdit*>(w))
             edit->setText(text);
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
@@ -85,6 +75,22 @@ public:
         }
     }
 
+    // Types into a text box key by key and ends with Return, so the boxes
+    // bound to the seller row store what was typed.
+    void key_in(const char* name, const QString& text)
+    {
+        auto* edit = t.window.findChild<QLineEdit*>(QLatin1String(name));
+        if (!edit) {
+            type(name, text);
+            return;
+        }
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
     void tick(const char* array, int element, bool on = true) { t.check(array, element).setChecked(on); }
     void choose(const char* array, int element) { t.option(array, element).setChecked(true); }
     void schedule(const QDate& date, const QTime& time)
@@ -95,10 +101,11 @@ public:
 
     submit::ListingEditorSnapshot snapshot(const QVariant& footer = QVariant(), const QVariant& picurl = QVariant())
     {
-        return submit::read_listing_editor(page(), footer, picurl);
+        return submit::read_listing_editor(t.window, footer, picurl);
     }
 
     ListerWindow t;
+    lister::PictureWiring& pictures;
 };
 
 inline QByteArray golden(const char* name)

@@ -175,7 +175,8 @@ inline constexpr std::array<CodeRow, 2> gift_icon_table{{
 
 // "Counter Style" and "None" both store one blank. A bulk listing request
 // sends its own code ("-1" for no style chosen); a Trading call sends the
-// HitCounter that the old SDK's number meant (4 for no style chosen).
+// HitCounter that the old SDK's number meant in eBay's HitCounterCodeType
+// (4, BasicStyle, for no style chosen; CustomCode is eBay's own).
 struct CounterRow {
     const char* text;
     const char* code;
@@ -183,7 +184,7 @@ struct CounterRow {
     const char* hit_counter;
 };
 inline constexpr std::array<CounterRow, 5> counter_table{{
-    {"Counter Style", " ", "-1", "CustomCode"},
+    {"Counter Style", " ", "-1", "BasicStyle"},
     {"None", " ", "0", "NoHitCounter"},
     {"Honesty Style", "1", "1", "HonestyStyle"},
     {"Green Led", "2", "2", "GreenLED"},

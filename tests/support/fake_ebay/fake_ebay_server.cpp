@@ -1,6 +1,7 @@
 #include "support/fake_ebay/fake_ebay_server.h"
 
 #include "support/fake_ebay/fake_ebay_responders.h"
+#include "support/fake_ebay/fake_ebay_schema.h"
 #include "support/fake_ebay/fake_ebay_signin.h"
 
 #include <httplib.h>
@@ -418,6 +419,10 @@ Reply FakeEbayServer::Impl::answer(const RecordedRequest& recorded)
         call.name = std::string(root_name.substr(0, root_name.size() - 7));
     if (!parsed || call.name.empty())
         return {200, error_reply(call, "5", "XML Parse error.", "The request is not an eBay API request document.")};
+    // A Trading request must follow eBay's schema: names, order, codes, types.
+    if (!call.legacy)
+        if (const auto problem = schema_problem(recorded.body))
+            return {200, error_reply(call, "5", "XML Parse error.", "XML Error Text: \"" + *problem + "\"")};
 
     if (std::optional<Reply> refused = check_request(call, state))
         return *refused;
