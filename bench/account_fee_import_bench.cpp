@@ -1,7 +1,8 @@
 // The account fee import from the fake eBay server on loopback: 10,000
-// statement entries in 10 pages of 1,000 into a book of 100,000 rows.
+// statement entries in 10 pages of 1,000 into a book of GAVELRY_BENCH_ROWS rows (100,000 unless set).
 #include "buyerimport/account_fee_import.h"
 #include "buyerimport/account_fee_writer.h"
+#include "bench_floor.h"
 #include "bench_import.h"
 #include "core/setting_values.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int entries = 10000;
 constexpr int entries_per_page = 1000;
-constexpr int book_rows = 100000;
 constexpr int accounts = 10;  // the account's own rows are one in ten
 
 QString item_of(int i)
@@ -33,7 +33,7 @@ struct Setup : bench::ImportBench {
             db::Transaction tx(db);
             auto st = db.prepare(QStringLiteral("INSERT INTO seller (item, username, site, Id, Completed, Price, \"End\", transactionid)"
                                                 " VALUES (?, ?, 'eBay', 'winner', 1, 9900, '2026-11-01 12:00:00', 0)"));
-            for (int i = 0; i < book_rows; ++i)
+            for (int i = 0; i < bench::rows_setting(100000); ++i)
                 st.execute({item_of(i / accounts), i % accounts == 0 ? QStringLiteral("harbourlane")
                                                                      : QStringLiteral("user%1").arg(i % accounts)});
             db.execute(QStringLiteral("INSERT INTO setup (Userid, countrylocation) VALUES ('harbourlane', 0)"));

@@ -1,4 +1,6 @@
-// Speed of the book on a realistic size: bulk insert and the view totals.
+// Speed of the book on a realistic size: bulk insert and the view totals,
+// over GAVELRY_BENCH_ROWS rows (100,000 and 200,000 unless set).
+#include "bench_floor.h"
 #include "core/schema.h"
 #include "platform/db/database.h"
 
@@ -22,24 +24,24 @@ void fill(db::Database& db, int rows, int accounts)
     tx.commit();
 }
 
-void BM_Insert100kSellerRowsInOneTransaction(benchmark::State& state)
+void BM_InsertSellerRowsInOneTransaction(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
         auto db = db::Database::create(dir.path() + "/lv.mdb", QString::fromUtf8(core::schema_sql()), core::schema_version);
         state.ResumeTiming();
-        fill(db, 100000, 5);
+        fill(db, bench::rows_setting(100000), 5);
     }
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * bench::rows_setting(100000));
 }
-BENCHMARK(BM_Insert100kSellerRowsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertSellerRowsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_CountAndSumOver200kRows(benchmark::State& state)
+void BM_CountAndSumOverTheBook(benchmark::State& state)
 {
     QTemporaryDir dir;
     auto db = db::Database::create(dir.path() + "/lv.mdb", QString::fromUtf8(core::schema_sql()), core::schema_version);
-    fill(db, 200000, 5);
+    fill(db, bench::rows_setting(200000), 5);
     db.execute("ANALYZE");
     auto st = db.prepare("SELECT count(*), sum(Price) FROM seller WHERE username = ? AND site = ? AND Completed = ?");
     for (auto _ : state) {
@@ -48,7 +50,7 @@ void BM_CountAndSumOver200kRows(benchmark::State& state)
         benchmark::DoNotOptimize(st.value(1));
     }
 }
-BENCHMARK(BM_CountAndSumOver200kRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountAndSumOverTheBook)->Unit(benchmark::kMicrosecond);
 
 }
 

@@ -1,5 +1,9 @@
 // The listing import from the fake eBay server on loopback: 5,000 listings
-// in 25 pages of 200 into a book that already holds 100,000 rows.
+// in 25 pages of 200 into a book that already holds GAVELRY_BENCH_ROWS rows
+// (100,000 unless set), beside its floor: the same pages fetched, read with
+// pugixml straight into the bound values of one prepared INSERT ... ON
+// CONFLICT, in one transaction, into a book of the same size.
+#include "bench_floor.h"
 #include "bench_import.h"
 #include "ebayapi/api_context.h"
 #include "ebayapi/get_seller_list_call.h"
@@ -7,15 +11,37 @@
 #include "sellerimport/seller_listing_import.h"
 
 #include <QApplication>
+#include <QSqlDriver>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sqlite3.h>
 
 using namespace gavelry;
 
 namespace {
 
 constexpr int listings = 5000;
-constexpr int book_rows = 100000;
+
+int book_rows()
+{
+    return bench::rows_setting(100000);
+}
+
+// The other accounts' rows every book of these benchmarks starts with.
+void fill_other_accounts(db::Database& db)
+{
+    db::Transaction tx(db);
+    auto st = db.prepare(QStringLiteral("INSERT INTO seller (item, username, site, Completed, Price, \"End\", transactionid)"
+                                        " VALUES (?, ?, 'eBay', 0, 9900, '2026-11-01 12:00:00', 0)"));
+    for (int i = 0; i < book_rows(); ++i)
+        st.execute({QString::number(100000000000LL + i), QStringLiteral("user%1").arg(i % 5)});
+    db.execute(QStringLiteral("INSERT INTO setup (Userid, countrylocation) VALUES ('alice', 0)"));
+    tx.commit();
+}
 
 // A book of 100,000 rows over five other accounts, the fake eBay with the
 // account's 5,000 listings, and the context the import runs in.
@@ -24,13 +50,7 @@ struct Setup : bench::ImportBench {
     {
         {
             auto db = create_book();
-            db::Transaction tx(db);
-            auto st = db.prepare(QStringLiteral("INSERT INTO seller (item, username, site, Completed, Price, \"End\", transactionid)"
-                                                " VALUES (?, ?, 'eBay', 0, 9900, '2026-11-01 12:00:00', 0)"));
-            for (int i = 0; i < book_rows; ++i)
-                st.execute({QString::number(100000000000LL + i), QStringLiteral("user%1").arg(i % 5)});
-            db.execute(QStringLiteral("INSERT INTO setup (Userid, countrylocation) VALUES ('alice', 0)"));
-            tx.commit();
+            fill_other_accounts(db);
         }
         open_book(QStringLiteral("alice"));
         std::vector<fake_ebay::ItemSpec> items;
@@ -57,6 +77,94 @@ struct Setup : bench::ImportBench {
     }
 };
 
+
+// The pages as they come, read with pugixml and no further.
+class RawSellerList : public ebayapi::TradingCall {
+public:
+    explicit RawSellerList(const ebayapi::ApiContext& api) : TradingCall(api, QStringLiteral("GetSellerList")) {}
+    ebayapi::TradingReply page(const ebayapi::GetSellerListCall::Request& r) { return execute(ebayapi::GetSellerListCall::elements(r)); }
+};
+
+// The floor's book: the same schema and rows, and a unique key for ON CONFLICT.
+class FloorBook {
+public:
+    explicit FloorBook(const QString& path)
+        : db_(db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version))
+    {
+        fill_other_accounts(db_);
+        db_.execute(QStringLiteral("CREATE UNIQUE INDEX floor_listing ON seller (item, username)"));
+        const QVariant handle = db_.connection().driver()->handle();
+        native_ = *static_cast<sqlite3* const*>(handle.constData());
+        sqlite3_prepare_v2(native_,
+                           "INSERT INTO seller (item, Title, username, site, start, \"End\", Price, quantity_sold, No_bids,"
+                           " auction_type, Description1, ship_cost, lastupdated, Completed, transactionid, pending)"
+                           " VALUES (?, ?, 'alice', 'eBay', ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"
+                           " ON CONFLICT (item, username) DO UPDATE SET Title = excluded.Title, start = excluded.start,"
+                           " \"End\" = excluded.\"End\", Price = excluded.Price, quantity_sold = excluded.quantity_sold,"
+                           " No_bids = excluded.No_bids, auction_type = excluded.auction_type,"
+                           " Description1 = excluded.Description1, ship_cost = excluded.ship_cost,"
+                           " lastupdated = excluded.lastupdated",
+                           -1, &insert_, nullptr);
+    }
+    ~FloorBook() { sqlite3_finalize(insert_); }
+
+    void forget_listings() { db_.execute(QStringLiteral("DELETE FROM seller WHERE username = 'alice'")); }
+
+    void import(const ebayapi::ApiContext& api)
+    {
+        RawSellerList call(api);
+        ebayapi::GetSellerListCall::Request r;
+        r.from = QDateTime(QDate(2026, 11, 20), QTime(0, 0));
+        r.to = QDateTime(QDate(2026, 12, 13), QTime(0, 0));
+        sqlite3_exec(native_, "BEGIN", nullptr, nullptr, nullptr);
+        for (;; ++r.page_number) {
+            const ebayapi::TradingReply reply = call.page(r);
+            const pugi::xml_node root = reply.root();
+            for (pugi::xml_node item : root.child("ItemArray").children("Item"))
+                write(item);
+            if (std::string_view(root.child_value("HasMoreItems")) != "true")
+                break;
+        }
+        sqlite3_exec(native_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    static sqlite3_int64 amount(const char* text) { return sqlite3_int64(std::llround(std::strtod(text, nullptr) * 10000)); }
+
+    void bind_time(int i, const char* text, std::string& kept)
+    {
+        kept.assign(text, std::min<size_t>(19, std::strlen(text)));
+        if (kept.size() > 10)
+            kept[10] = ' ';
+        sqlite3_bind_text(insert_, i, kept.data(), int(kept.size()), SQLITE_STATIC);
+    }
+
+    void write(pugi::xml_node item)
+    {
+        std::string start, end;
+        const pugi::xml_node details = item.child("ListingDetails");
+        const pugi::xml_node status = item.child("SellingStatus");
+        sqlite3_bind_text(insert_, 1, item.child_value("ItemID"), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert_, 2, item.child_value("Title"), -1, SQLITE_STATIC);
+        bind_time(3, details.child_value("StartTime"), start);
+        bind_time(4, details.child_value("EndTime"), end);
+        sqlite3_bind_int64(insert_, 5, amount(status.child_value("CurrentPrice")));
+        sqlite3_bind_int64(insert_, 6, status.child("QuantitySold").text().as_llong());
+        sqlite3_bind_int64(insert_, 7, status.child("BidCount").text().as_llong());
+        sqlite3_bind_text(insert_, 8, item.child_value("ListingType"), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert_, 9, item.child_value("Description"), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(insert_, 10,
+                           amount(item.child("ShippingDetails").child("ShippingServiceOptions").child_value("ShippingServiceCost")));
+        sqlite3_bind_text(insert_, 11, "2026-12-12 12:00:00", -1, SQLITE_STATIC);
+        sqlite3_step(insert_);
+        sqlite3_reset(insert_);
+    }
+
+    db::Database db_;
+    sqlite3* native_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+};
+
 Setup& setup()
 {
     static Setup s;
@@ -66,15 +174,21 @@ Setup& setup()
 void BM_ImportNewListings(benchmark::State& state)
 {
     Setup& s = setup();
+    static FloorBook floor(s.dir.path() + QStringLiteral("/floor.mdb"));
+    const auto api = ebayapi::prepare_api_context(*s.ctx, s.token);
+    bench::FloorRun run(1 / 0.8);
     for (auto _ : state) {
         state.PauseTiming();
         s.ctx->db_main.execute(QStringLiteral("DELETE FROM seller WHERE username = 'alice'"));
+        floor.forget_listings();
+        run.floor().time([&] { floor.import(api); });
         state.ResumeTiming();
-        s.import(state);
+        run.project().time([&] { s.import(state); });
     }
+    run.report(state);
     state.SetItemsProcessed(state.iterations() * listings);
 }
-BENCHMARK(BM_ImportNewListings)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ImportNewListings)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_ImportListingsAgain(benchmark::State& state)
 {

@@ -1,6 +1,9 @@
 // Switching the status view over a large seller book: the status filter, the
-// query, the count and the total, and the grid's model ready for its first screen.
+// query, the count and the total, and the grid's model ready for its first
+// screen; a header click. The book holds GAVELRY_BENCH_ROWS rows (200,000
+// unless set); each switch runs beside its floor in bare SQLite.
 #include "bench_book.h"
+#include "bench_floor.h"
 #include "core/app_context.h"
 #include "core/schema.h"
 #include "core/settings_store.h"
@@ -47,7 +50,7 @@ struct Book {
         const QString path = dir.path() + QStringLiteral("/lv.mdb");
         {
             auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
-            bench::fill_seller_rows(db);
+            bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
         }
         ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
                                                  db::Database::open_existing(path));
@@ -74,16 +77,56 @@ void read_first_screen(QAbstractItemModel& model)
         }
 }
 
+// The least a switch needs: the view's count and total and its first
+// screen by end, in statements prepared once.
+class BareSwitch {
+public:
+    explicit BareSwitch(db::Database& db, const db::SqlCondition& where)
+        : values_(where.values),
+          count_(db.prepare(QStringLiteral("SELECT count(*), sum(Price) FROM seller WHERE ") + where.sql)),
+          first_(db.prepare(QStringLiteral("SELECT rowid, * FROM seller WHERE ") + where.sql
+                            + QStringLiteral(" ORDER BY \"End\" DESC, rowid LIMIT 60")))
+    {
+    }
+    void run()
+    {
+        count_.query(values_);
+        count_.next();
+        benchmark::DoNotOptimize(count_.value(1));
+        count_.finish();
+        first_.query(values_);
+        while (first_.next())
+            for (int c = 0; c < 20; ++c)
+                benchmark::DoNotOptimize(first_.value(c));
+    }
+
+private:
+    QVariantList values_;
+    db::Statement count_;
+    db::Statement first_;
+};
+
 void switch_status(benchmark::State& state, QAbstractItemModel& model)
 {
     Book& b = book();
     const QStringList statuses = views::status_entries(core::ViewTable::seller);
+    std::vector<std::unique_ptr<BareSwitch>> floors;
+    for (const QString& s : statuses)
+        floors.push_back(std::make_unique<BareSwitch>(
+            b.ctx->db_main, *views::status_condition(core::ViewTable::seller, s, b.ctx->selection.userid, b.ctx->selection.site)));
     qsizetype next = 0;
-    for (auto _ : state) {
-        b.views->Auction_status_lst_Click(statuses[next]);
-        read_first_screen(model);
-        next = (next + 1) % statuses.size();
-    }
+    bench::FloorRun run(3.0);
+    run.run(
+        state,
+        [&] {
+            b.views->Auction_status_lst_Click(statuses[next]);
+            read_first_screen(model);
+        },
+        [&] {
+            next = (next + 1) % statuses.size();
+            floors[size_t(next)]->run();
+        });
+    state.counters["rows_in_book"] = double(bench::rows_setting(bench::book_rows));
 }
 
 void BM_SwitchStatusView(benchmark::State& state)
@@ -117,16 +160,29 @@ void BM_RequeryOneStatusView(benchmark::State& state)
 }
 BENCHMARK(BM_RequeryOneStatusView)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-// A header click: the view sorted again by a column without an index of its own.
+// A header click: the view sorted again by Price, beside an ORDER BY ... LIMIT
+// of the first screen straight from an index on the same order.
 void BM_HeaderClickOnPrice(benchmark::State& state)
 {
     Book& b = book();
     views::AuctionGridModel model(*b.views, core::ViewTable::seller);
     b.views->Auction_status_lst_Click(QStringLiteral("All Auctions"));
-    for (auto _ : state) {
-        b.views->header_click(core::ViewTable::seller, 12);
-        read_first_screen(model);
-    }
+    const db::SqlCondition where = b.views->where_clause();
+    auto floor = b.ctx->db_main.prepare(QStringLiteral("SELECT rowid, * FROM seller INDEXED BY seller_view_price WHERE ") + where.sql
+                                        + QStringLiteral(" ORDER BY Price DESC LIMIT 60"));
+    bench::FloorRun run(3.0);
+    run.run(
+        state,
+        [&] {
+            b.views->header_click(core::ViewTable::seller, 12);
+            read_first_screen(model);
+        },
+        [&] {
+            floor.query(where.values);
+            while (floor.next())
+                for (int c = 0; c < 20; ++c)
+                    benchmark::DoNotOptimize(floor.value(c));
+        });
     state.counters["rows_in_view"] = double(b.views->record_count());
     b.views->reset_order_clause();
 }

@@ -294,6 +294,8 @@ CREATE INDEX seller_view_status ON seller (username, site, Completed, Trans_comp
 CREATE INDEX seller_view_pending ON seller (username, site, pending, template, Price);
 -- The first screen of a view, newest end first.
 CREATE INDEX seller_view_end ON seller (username, site, "End");
+-- The first screen of a view sorted by price (a header click on a million rows).
+CREATE INDEX seller_view_price ON seller (username, site, Price);
 -- Listing rows by item and account, sale rows by item, account and transaction.
 CREATE INDEX seller_item ON seller (item, username, transactionid);
 -- All rows of one buyer: letters, buyer totals, invoices.

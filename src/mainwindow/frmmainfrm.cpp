@@ -326,8 +326,7 @@ void frmmainfrm::connect_view_bar()
 
     connect(&v, &views::AuctionViews::status_list_changed, this, [&bar](const QStringList& entries, const QString& current) {
         const QSignalBlocker quiet(bar.Auction_status_lst);
-        bar.Auction_status_lst->clear();
-        bar.Auction_status_lst->addItems(entries);
+        set_list_entries(*bar.Auction_status_lst, entries);
         show_list_text(*bar.Auction_status_lst, current);
     });
     connect(&v, &views::AuctionViews::apply_filter_shown, this, [&bar](bool ticked) {

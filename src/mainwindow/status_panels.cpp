@@ -7,6 +7,22 @@
 
 namespace gavelry::mainwindow {
 
+namespace {
+
+// A side panel keeps its width while its text fits, so a new text never
+// lays out and repaints the whole bar; it only grows for a longer one.
+void fit_width(QLabel* panel)
+{
+    if (!panel)
+        return;
+    const int margins = panel->contentsMargins().left() + panel->contentsMargins().right() + 2 * panel->margin() + 8;
+    const int needed = panel->fontMetrics().horizontalAdvance(panel->text()) + margins;
+    if (needed > panel->width() && needed > panel->minimumWidth())
+        panel->setFixedWidth(needed);
+}
+
+}
+
 void StatusPanels::show_status(const QString& text)
 {
     status_ = text;
@@ -17,8 +33,10 @@ void StatusPanels::show_status(const QString& text)
 void StatusPanels::show_total(const QString& text)
 {
     total_ = text;
-    if (last_)
+    if (last_) {
         last_->setText(text);
+        fit_width(last_);
+    }
 }
 
 void StatusPanels::attach(QLabel* first, QLabel* last)
@@ -27,8 +45,10 @@ void StatusPanels::attach(QLabel* first, QLabel* last)
     last_ = last;
     if (first_)
         first_->setText(status_);
-    if (last_)
+    if (last_) {
         last_->setText(total_);
+        fit_width(last_);
+    }
 }
 
 WindowStatusBar::WindowStatusBar(QWidget* parent) : QStatusBar(parent)
@@ -42,7 +62,15 @@ WindowStatusBar::WindowStatusBar(QWidget* parent) : QStatusBar(parent)
         label->setTextFormat(Qt::PlainText);
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
-        label->setMinimumWidth(i == 0 ? 200 : 90);
+        // Fixed sizes: a panel's new text then repaints that panel alone,
+        // instead of laying out the bar again on every view switch.
+        label->setFixedHeight(label->sizeHint().height());
+        if (i == 0) {
+            label->setMinimumWidth(200);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        } else {
+            label->setFixedWidth(i == 3 ? label->fontMetrics().horizontalAdvance(QStringLiteral("Total: $99,999,999.99")) + 16 : 90);
+        }
         panels_[i] = label;
         // The first panel takes the room; the total sits at the right end.
         if (i == 0)
@@ -65,6 +93,7 @@ void WindowStatusBar::show_texts_of(core::StatusBar& bar)
     else {
         panels_[0]->setText(bar.status());
         panels_[3]->setText(bar.total());
+        fit_width(panels_[3]);
     }
 }
 

@@ -92,12 +92,24 @@ bool ViewBar::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void set_list_entries(QComboBox& box, const QStringList& entries)
+{
+    // Refilling a list repaints it; the same entries again change nothing.
+    bool same = box.count() == entries.size();
+    for (int i = 0; same && i < box.count(); ++i)
+        same = box.itemText(i) == entries[i];
+    if (same)
+        return;
+    box.clear();
+    box.addItems(entries);
+}
+
 void show_list_text(QComboBox& box, const QString& text)
 {
     const int index = box.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
         box.setCurrentIndex(index);
-        if (box.isEditable())
+        if (box.isEditable() && box.currentText() != text)
             box.setEditText(text);
         return;
     }

@@ -48,6 +48,8 @@ private:
 // (an editable list) the text itself, else nothing selected with the text as
 // the prompt.
 void show_list_text(QComboBox& box, const QString& text);
+// Fills the list with these entries unless it holds them already.
+void set_list_entries(QComboBox& box, const QStringList& entries);
 // What a list shows: its current text, or the prompt while nothing is selected.
 QString shown_list_text(const QComboBox& box);
 

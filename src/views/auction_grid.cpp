@@ -3,6 +3,7 @@
 #include "core/setting_values.h"
 #include "views/auction_grid_model.h"
 #include "views/auction_views.h"
+#include "views/grid_cell_delegate.h"
 
 #include <QHeaderView>
 #include <QScopedValueRollback>
@@ -49,6 +50,7 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
     setObjectName(grid == ViewTable::seller ? QStringLiteral("seller_grid") : QStringLiteral("buyer_grid"));
     setHorizontalHeader(new SortHeader(this));
     setModel(model_);
+    setItemDelegate(new GridCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);

@@ -394,6 +394,7 @@ bool RecordPanel::store_account_value(const Bound& b)
 
 void RecordPanel::commit_typed(int element)
 {
+    shown_row_.reset();
     // A box read when the user is done with it may still hold what was typed
     // when the row is saved (a header click, a navigator button, the exit):
     // it goes into this row now, not into the next row shown.
@@ -410,6 +411,7 @@ void RecordPanel::commit_typed(int element)
 
 bool RecordPanel::user_edited(const Bound& b)
 {
+    shown_row_.reset();
     db::DataControl& dc = control(b.element);
     QWidget* w = b.widget;
     if (w && b.kind == Kind::AccountText)
@@ -594,6 +596,18 @@ void RecordPanel::reposition(int element)
         hooks_.tab_refresh();
 }
 
+void RecordPanel::follow_row(int element)
+{
+    const db::DataControl& dc = control(element);
+    const ShownRow now{element, &dc, dc.generation(), dc.current_index()};
+    if (shown_row_ == now)
+        return;
+    if (!shown_row_)
+        QTimer::singleShot(0, this, [this] { shown_row_.reset(); });
+    shown_row_ = now;
+    reposition(element);
+}
+
 void RecordPanel::load_rows()
 {
     show_row(0);
@@ -608,8 +622,8 @@ void RecordPanel::follow(AuctionViews& views)
     views_ = &views;
     attach_navigators();
     auto element_of = [](ViewTable t) { return t == ViewTable::seller ? 0 : 1; };
-    connect(&views, &AuctionViews::view_refreshed, this, [this, element_of](ViewTable t) { reposition(element_of(t)); });
-    connect(&views, &AuctionViews::current_row_changed, this, [this, element_of](ViewTable t) { reposition(element_of(t)); });
+    connect(&views, &AuctionViews::view_refreshed, this, [this, element_of](ViewTable t) { follow_row(element_of(t)); });
+    connect(&views, &AuctionViews::current_row_changed, this, [this, element_of](ViewTable t) { follow_row(element_of(t)); });
     connect(&views, &AuctionViews::row_saved, this, [this, element_of](ViewTable t, qint64 row) {
         if (row == control(element_of(t)).current_index())
             show_row(element_of(t));
@@ -878,10 +892,18 @@ int RecordPanel::current_page() const
 template <class W>
 W* RecordPanel::find(const QString& name) const
 {
-    for (QWidget* root : {static_cast<QWidget*>(&details_), static_cast<QWidget*>(&contact_), static_cast<QWidget*>(&time_left_)})
-        if (W* w = root->findChild<W*>(name))
+    if (const auto it = found_.constFind(name); it != found_.cend() && it->data())
+        if (W* w = qobject_cast<W*>(it->data()))
             return w;
-    return window_ ? window_->findChild<W*>(name) : nullptr;
+    W* w = nullptr;
+    for (QWidget* root : {static_cast<QWidget*>(&details_), static_cast<QWidget*>(&contact_), static_cast<QWidget*>(&time_left_)})
+        if ((w = root->findChild<W*>(name)))
+            break;
+    if (!w && window_)
+        w = window_->findChild<W*>(name);
+    if (w)
+        found_.insert(name, w);
+    return w;
 }
 
 void RecordPanel::colour(const QColor& colour)

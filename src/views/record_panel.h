@@ -4,11 +4,13 @@
 #include "views/status_boxes.h"
 #include "views/time_left.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <deque>
 #include <vector>
 
@@ -141,6 +143,9 @@ private:
     int current_page() const;
     template <class W = QWidget>
     W* find(const QString& name) const;
+    // reposition() as the views' signals ask for it: skipped when this very
+    // row was shown already in this turn of the event loop.
+    void follow_row(int element);
     void colour(const QColor& colour);
     void enable_navigators();
     void save_data_changed();
@@ -173,6 +178,18 @@ private:
     WindowHooks hooks_;
     // What the date editors were given, to tell a user's change from none.
     DateEditorValues shown_dates_;
+    // Controls found by name, so a row change does not walk the pages again.
+    mutable QHash<QString, QPointer<QWidget>> found_;
+    // The row the panel last showed in this turn of the event loop: a view
+    // refresh followed by the same row made current shows it once.
+    struct ShownRow {
+        int element = -1;
+        const db::DataControl* control = nullptr;
+        quint64 generation = 0;
+        qint64 index = -1;
+        bool operator==(const ShownRow&) const = default;
+    };
+    std::optional<ShownRow> shown_row_;
 };
 
 }

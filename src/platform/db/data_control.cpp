@@ -1,5 +1,6 @@
 #include "platform/db/data_control.h"
 
+#include "platform/db/book_versions.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 
@@ -21,6 +22,7 @@ DataControl::DataControl(Database& db) : db_(db), fields_(std::make_shared<const
 
 void DataControl::set_record_source(const QString& table, const SqlCondition& where, const QString& order_sql)
 {
+    ++generation_;
     table_ = table;
     where_ = where;
     order_sql_ = order_sql;
@@ -36,10 +38,18 @@ QString DataControl::select_sql() const
 
 void DataControl::refresh()
 {
+    ++generation_;
     pages_.clear();
     pending_.clear();
-    sum_.reset();
-    if (sum_field_.isEmpty()) {
+    // The same rows in another order (a header click) keep their count and
+    // total while no connection has written to the book since they were read.
+    const qint64 version = db::data_version(db_);
+    const bool same_rows = sum_ && !sum_field_.isEmpty() && counted_table_ == table_ && counted_where_ == where_
+                           && counted_version_ == version && sum_changes_ >= 0 && db_.total_changes() == sum_changes_;
+    if (!same_rows)
+        sum_.reset();
+    if (same_rows) {
+    } else if (sum_field_.isEmpty()) {
         count_ = db_.scalar(QStringLiteral("SELECT count(*)") + select_sql(), where_.values).toLongLong();
     } else {
         // One pass for the count and the total; the change count dates the total.
@@ -50,15 +60,24 @@ void DataControl::refresh()
             count_ = st.value(0).toLongLong();
             sum_ = st.value(1);
             sum_changes_ = st.value(2).isNull() ? -1 : st.value(2).toLongLong();
+            counted_table_ = table_;
+            counted_where_ = where_;
+            counted_version_ = version;
         } else {
             count_ = 0;
         }
     }
-    // The field names come from the table itself, so an empty view still has them.
-    QStringList names;
-    for (const Record& r : db_.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table_}))
-        names.append(r.value_at(0).toString());
-    fields_ = std::make_shared<const FieldList>(names);
+    // The field names come from the table itself, so an empty view still has
+    // them; read again only when the table or the book's schema changed.
+    const qint64 schema = db::schema_version(db_);
+    if (fields_table_ != table_ || fields_schema_ != schema) {
+        QStringList names;
+        for (const Record& r : db_.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table_}))
+            names.append(r.value_at(0).toString());
+        fields_ = std::make_shared<const FieldList>(names);
+        fields_table_ = table_;
+        fields_schema_ = schema;
+    }
     current_ = count_ > 0 ? 0 : -1;
 }
 
@@ -183,6 +202,7 @@ bool DataControl::move_to_rowid(qint64 rowid)
 
 void DataControl::set_value(const QString& name, const QVariant& value)
 {
+    ++generation_;
     if (!has_current())
         throw DbError(DbErrorCode::NoCurrentRow, QStringLiteral("No current record."));
     const int i = fields_->index_of(name);
@@ -201,6 +221,7 @@ void DataControl::save()
 
 void DataControl::update_current(const std::vector<std::pair<QString, QVariant>>& values)
 {
+    ++generation_;
     if (!has_current())
         throw DbError(DbErrorCode::NoCurrentRow, QStringLiteral("No current record."));
     std::map<int, QVariant> columns;
@@ -219,6 +240,7 @@ void DataControl::update_current(const std::vector<std::pair<QString, QVariant>>
 
 void DataControl::write_columns(const std::map<int, QVariant>& columns)
 {
+    ++generation_;
     QStringList sets;
     QVariantList values;
     for (const auto& [i, v] : columns) {
@@ -237,6 +259,7 @@ void DataControl::write_columns(const std::map<int, QVariant>& columns)
 
 qint64 DataControl::insert(const std::vector<std::pair<QString, QVariant>>& values)
 {
+    ++generation_;
     QStringList cols, marks;
     QVariantList vals;
     for (const auto& [name, v] : values) {
@@ -254,6 +277,7 @@ qint64 DataControl::insert(const std::vector<std::pair<QString, QVariant>>& valu
 
 void DataControl::delete_current()
 {
+    ++generation_;
     if (!has_current())
         throw DbError(DbErrorCode::NoCurrentRow, QStringLiteral("No current record."));
     db_.execute(QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(table_), {rowid_at(current_)});

@@ -32,6 +32,9 @@ public:
     void refresh();
 
     qint64 record_count() const { return count_; }
+    // Grows with every refresh and every change made through this control,
+    // so a reader can tell whether what it showed is still what is here.
+    quint64 generation() const { return generation_; }
     // The sum read by the last refresh(), while no row has changed through
     // this connection since; nullopt otherwise.
     std::optional<QVariant> sum_if_unchanged();
@@ -77,8 +80,15 @@ private:
     QString sum_field_;
     std::optional<QVariant> sum_;
     qint64 sum_changes_ = -1;
+    // What count_ and sum_ were read for.
+    QString counted_table_;
+    SqlCondition counted_where_;
+    qint64 counted_version_ = -1;
     qint64 current_ = -1;
     std::shared_ptr<const FieldList> fields_;
+    // The table and schema cookie fields_ was read for.
+    QString fields_table_;
+    qint64 fields_schema_ = -1;
     // page number -> rows and their rowids
     struct Page {
         std::vector<Record> rows;
@@ -88,6 +98,7 @@ private:
     std::map<qint64, Page> pages_;
     quint64 use_clock_ = 0;
     std::map<int, QVariant> pending_;
+    quint64 generation_ = 0;
 };
 
 }

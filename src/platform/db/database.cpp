@@ -418,6 +418,10 @@ bool Database::has_column(const QString& table, const QString& column)
 
 qint64 Database::total_changes()
 {
+    // Straight on the handle: a view switch asks for it.
+    const QVariant handle = db_.driver() ? db_.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return sqlite3_total_changes64(*static_cast<sqlite3* const*>(handle.constData()));
     return scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
 }
 

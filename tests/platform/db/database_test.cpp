@@ -289,6 +289,37 @@ TEST_F(DatabaseTest, DataControlFindsARowByRowidInViewOrderReadOrNot)
     EXPECT_EQ(dc.current_index(), 150);
 }
 
+TEST_F(DatabaseTest, DataControlSortedAgainKeepsCountAndTotalOnlyWhileNoConnectionWrote)
+{
+    db->execute("INSERT INTO seller (item, username, Price) VALUES ('1', 'a', 10000), ('2', 'a', 20000), ('3', 'b', 40000)");
+    DataControl dc(*db);
+    dc.set_sum_field("Price");
+    auto sorted = [&](const QString& order) {
+        dc.set_record_source("seller", {"username = ?", {"a"}}, order);
+        dc.refresh();
+        return QStringLiteral("%1/%2/%3").arg(dc.record_count()).arg(dc.sum_if_unchanged().value_or(QVariant()).toLongLong())
+            .arg(dc.row(0)["item"].toString());
+    };
+    EXPECT_EQ(sorted("ORDER BY Price DESC"), "2/30000/2");
+    EXPECT_EQ(sorted("ORDER BY Price"), "2/30000/1");
+    // A row written by this connection, then by another one on the same file.
+    db->execute("INSERT INTO seller (item, username, Price) VALUES ('4', 'a', 5000)");
+    EXPECT_EQ(sorted("ORDER BY Price"), "3/35000/4");
+    {
+        Database other = Database::open_existing(path);
+        other.execute("DELETE FROM seller WHERE item = '4'");
+    }
+    EXPECT_EQ(sorted("ORDER BY Price DESC"), "2/30000/2");
+    // A column added by another connection shows in the field names.
+    {
+        Database other = Database::open_existing(path);
+        other.execute("ALTER TABLE seller ADD COLUMN note TEXT");
+    }
+    EXPECT_EQ(sorted("ORDER BY Price DESC"), "2/30000/2");
+    EXPECT_GE(dc.fields().index_of("note"), 0);
+    EXPECT_TRUE(dc.row(0)["note"].isNull());
+}
+
 TEST_F(DatabaseTest, BackupCopiesTheOpenBook)
 {
     db->execute("INSERT INTO seller (item) VALUES ('7')");

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace gavelry::db {
+
+class Database;
+
+// Counters SQLite keeps for the book, read straight on the connection's
+// handle: a view switch asks for them, and the driver's prepare costs more
+// than the read.
+
+// Changes when another connection commits to the book.
+qint64 data_version(Database& db);
+// The schema cookie: changes whenever any connection changes a table.
+qint64 schema_version(Database& db);
+
+}

@@ -1,0 +1,69 @@
+#include "views/grid_cell_delegate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+
+namespace gavelry::views {
+
+namespace {
+// A few screens of cells in every width; past that the store starts again.
+constexpr qsizetype kept_texts = 20000;
+}
+
+const QStaticText& GridCellDelegate::laid_out(const QString& text, int width, const QStyleOptionViewItem& option) const
+{
+    if (option.font != font_ || laid_out_.size() >= kept_texts) {
+        laid_out_.clear();
+        font_ = option.font;
+    }
+    Key key{text, width, option.textElideMode};
+    auto it = laid_out_.find(key);
+    if (it == laid_out_.end()) {
+        QStaticText shaped(option.fontMetrics.elidedText(text, option.textElideMode, width));
+        shaped.setTextFormat(Qt::PlainText);
+        shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+        shaped.prepare(QTransform(), option.font);
+        it = laid_out_.insert(std::move(key), std::move(shaped));
+    }
+    return *it;
+}
+
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QString text = opt.text;
+    // Background, selection, check box and focus as the style draws them; the text here.
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    if (text.isEmpty())
+        return;
+    opt.text = text;
+    QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    area.adjust(margin, 0, -margin, 0);
+    if (area.width() <= 0)
+        return;
+    const QStaticText& shaped = laid_out(text, area.width(), opt);
+    const QSizeF size = shaped.size();
+    QPointF at(area.left(), area.top() + (area.height() - size.height()) / 2);
+    const Qt::Alignment horizontal = QStyle::visualAlignment(opt.direction, opt.displayAlignment) & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignRight)
+        at.setX(area.right() + 1 - size.width());
+    else if (horizontal & Qt::AlignHCenter)
+        at.setX(area.left() + (area.width() - size.width()) / 2);
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active)  ? QPalette::Normal
+                                                                             : QPalette::Inactive;
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    painter->setClipRect(area);
+    painter->drawStaticText(at, shaped);
+    painter->restore();
+}
+
+}

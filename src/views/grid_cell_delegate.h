@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
+#include <QStyledItemDelegate>
+
+namespace gavelry::views {
+
+// Paints a grid cell as the style does, but lays out its text once: the text
+// as it fits the column is kept, so a repaint of rows seen before (a view
+// switch, a scroll back, a row change) does not shape the same text again.
+class GridCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    // The text as laid out for this width; kept until the font changes or the store is full.
+    const QStaticText& laid_out(const QString& text, int width, const QStyleOptionViewItem& option) const;
+
+    struct Key {
+        QString text;
+        int width;
+        Qt::TextElideMode elide;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& k, size_t seed) { return qHashMulti(seed, k.text, k.width, int(k.elide)); }
+
+    mutable QHash<Key, QStaticText> laid_out_;
+    mutable QFont font_;
+};
+
+}
