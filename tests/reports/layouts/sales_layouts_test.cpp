@@ -82,21 +82,6 @@ TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
     EXPECT_TRUE(printed.contains(QStringLiteral("Average Final Price $75.00"))) << printed.toStdString();
 }
 
-// Where the text of an item is inked along the line, in twips.
-std::pair<double, double> ink_of(const report::DisplayItem& item)
-{
-    const double w = QFontMetricsF(report::twips_font(item.font)).horizontalAdvance(item.text);
-    switch (item.align) {
-    case report::Align::Right:
-        return {item.rect.right() - w, item.rect.right()};
-    case report::Align::Center:
-        return {item.rect.center().x() - w / 2, item.rect.center().x() + w / 2};
-    case report::Align::Left:
-        break;
-    }
-    return {item.rect.left(), item.rect.left() + w};
-}
-
 TEST_F(SalesLayouts, TaxTotalAndTotalProfitDoNotRunIntoEachOther)
 {
     const QVariant null;
@@ -116,9 +101,9 @@ TEST_F(SalesLayouts, TaxTotalAndTotalProfitDoNotRunIntoEachOther)
     EXPECT_EQ(tax->text, QStringLiteral("$1,234.56"));
     EXPECT_TRUE(profit->text.startsWith(QStringLiteral("$15,"))) << lines_of(*r.pages).join(u'\n').toStdString();
     EXPECT_FALSE(tax->rect.intersects(profit->rect));
-    EXPECT_LT(ink_of(*tax).second, ink_of(*profit).first) << profit->text.toStdString();
+    EXPECT_LT(report::ink_of(*tax).right(), report::ink_of(*profit).left()) << profit->text.toStdString();
     // The profit total fits its box, which ends with the header's rule.
-    EXPECT_GE(ink_of(*profit).first, profit->rect.left());
+    EXPECT_GE(report::ink_of(*profit).left(), profit->rect.left());
     EXPECT_LE(profit->rect.right(), r.pages->page.left_margin + 14880);
 }
 
