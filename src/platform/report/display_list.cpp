@@ -35,11 +35,15 @@ namespace gavelry::report {
 
 namespace {
 
+// Line ends become line separators one character for one, so positions in
+// the laid-out text are positions in the item's text.
 QString layout_text(QString text)
 {
-    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
-    text.replace(u'\n', QChar::LineSeparator);
-    text.replace(u'\r', QChar::LineSeparator);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u'\n')
+            text[i] = QChar::LineSeparator;
+        else if (text[i] == u'\r')
+            text[i] = i + 1 < text.size() && text[i + 1] == u'\n' ? QChar(0x200B) : QChar::LineSeparator;
     return text;
 }
 

@@ -3,6 +3,9 @@
 #include "platform/db/database.h"
 #include "platform/report/value_format.h"
 
+#include <QFontMetricsF>
+#include <cmath>
+
 #include <algorithm>
 #include <map>
 
@@ -259,6 +262,7 @@ private:
                 item.rect.translate(0, shift);
                 Twips stretch = 0;
                 if (item.kind == ItemKind::Text && !item.text.isEmpty()) {
+                    fit_word(item);
                     const Twips need = text_height(item.text, item.font, item.rect.width());
                     stretch = std::max<Twips>(0, need - was.height());
                 } else if (boxes) {
@@ -273,10 +277,28 @@ private:
                 lowest_now = std::max(lowest_now, item.rect.bottom());
                 any = true;
             }
-        const Twips grown = any ? section_height + std::max<Twips>(0, lowest_now - lowest_was) : section_height;
+        Twips grown = section_height;
+        if (any && lowest_now > lowest_was)
+            grown = std::max(section_height + lowest_now - lowest_was, lowest_now);
         if (first > 0)
             items[0].rect.setHeight(grown);  // the section's back colour
         return grown;
+    }
+
+    // A figure or a single word wider than its box prints smaller rather
+    // than breaking inside (down to a size still read easily).
+    static void fit_word(DisplayItem& item)
+    {
+        const QString word = item.text.trimmed();
+        if (word.isEmpty() || (!item.number && std::any_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); })))
+            return;
+        const Twips wide = QFontMetricsF(twips_font(item.font)).horizontalAdvance(word);
+        if (wide <= item.rect.width() || wide <= 0)
+            return;
+        constexpr double smallest = 5.5;
+        item.font.points = std::max(smallest, std::floor(item.font.points * item.rect.width() / wide * 4) / 4);
+        while (item.font.points > smallest && QFontMetricsF(twips_font(item.font)).horizontalAdvance(word) > item.rect.width())
+            item.font.points -= 0.25;
     }
 
     void place(std::vector<DisplayItem> items, Twips y)
