@@ -334,7 +334,8 @@ DisplayList sold_items(int copies)
 QJsonValue python_reads(const QString& script, const QString& file)
 {
     QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, file});
+    // The system Python, where scripts/install-deps puts its modules.
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
     EXPECT_TRUE(p.waitForFinished(60000));
     const QByteArray err = p.readAllStandardError();
     if (err.contains("ModuleNotFoundError"))
