@@ -161,10 +161,11 @@ std::unique_ptr<Report> make_auction_detail()
                 30, 435, 8070, 360));
     d.add(label(QStringLiteral("Label3"), QStringLiteral("Cost,        Shipping      Insurance     Other Cost     Tax     Total"), 8490, 450,
                 6555, 285));
-    d.add(field(QStringLiteral("Field1"), QStringLiteral("Start"), 135, 900, 1350, 270));
-    d.add(field(QStringLiteral("Field2"), QStringLiteral("End"), 1620, 900, 2400, 270));
-    d.add(field(QStringLiteral("Field3"), QStringLiteral("lastupdated"), 4035, 900, 2685, 270));
-    d.add(field(QStringLiteral("Field4"), QStringLiteral("Status_date"), 6810, 885, 1245, 270));
+    // Stored dates print as the regional date, as the book's date boxes show them.
+    d.add(field(QStringLiteral("Field1"), QStringLiteral("Start"), 135, 900, 1350, 270)).date = true;
+    d.add(field(QStringLiteral("Field2"), QStringLiteral("End"), 1620, 900, 2400, 270)).date = true;
+    d.add(field(QStringLiteral("Field3"), QStringLiteral("lastupdated"), 4035, 900, 2685, 270)).date = true;
+    d.add(field(QStringLiteral("Field4"), QStringLiteral("Status_date"), 6810, 885, 1245, 270)).date = true;
     d.add(money(QStringLiteral("txtcost"), QStringLiteral("Cost"), 8490, 885, 855, 270, currency, {}, left));
     d.add(money(QStringLiteral("Field8"), QStringLiteral("actual_ship_cost"), 9420, 885, 966, 270, currency, {}, left));
     d.add(money(QStringLiteral("Field9"), QStringLiteral("actual_insure_cost"), 10740, 885, 681, 270, currency, {}, left));

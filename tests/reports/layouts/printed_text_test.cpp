@@ -1,5 +1,6 @@
 #include "platform/report/paginator.h"
 #include "reports/layout_registry.h"
+#include "reports/report_catalogue.h"
 #include "reports/layouts/report_layouts.h"
 
 #include <QDateTime>
@@ -97,10 +98,20 @@ TEST(PrintedText, NoLayoutOverprintsOrCutsItsText)
     const QStringList names = layouts.names();
     ASSERT_EQ(names.size(), 15);
     ASSERT_TRUE(names.contains(QStringLiteral("emailreport")));
+    // Turned as the report list turns them.
+    QStringList landscape;
+    for (int node = 0; node < int(report_tree_entries().size()); ++node)
+        if (const CatalogueEntry* e = catalogue_entry(node); e && e->landscape)
+            landscape << e->layout.toLower();
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         auto r = layouts.create(name);
+        if (landscape.contains(name))
+            r->page.orientation = Orientation::Landscape;
         r->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        // The Reports page's margins.
+        r->page.left_margin = r->page.right_margin = 360;
+        r->page.top_margin = r->page.bottom_margin = 720;
         r->parameters.insert(QStringLiteral("period_start"), QStringLiteral("02/01/2026"));
         r->parameters.insert(QStringLiteral("period_end"), QStringLiteral("02/28/2026"));
         const DisplayList list = Paginator::run(*r, rows_for(*r));
@@ -110,8 +121,10 @@ TEST(PrintedText, NoLayoutOverprintsOrCutsItsText)
             for (const DisplayItem& item : list.pages[p].items)
                 if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty())
                     inked.push_back({ink_of(item), &item});
+            const QRectF paper(0, 0, list.page.paper_width(), list.page.paper_height());
             for (size_t a = 0; a < inked.size(); ++a) {
                 const auto& [ink, item] = inked[a];
+                EXPECT_TRUE(paper.contains(ink)) << "page " << p + 1 << ": \"" << item->text.toStdString() << "\" runs off the sheet";
                 EXPECT_TRUE(item->rect.adjusted(-1, -1, 1, 1).contains(ink))
                     << "page " << p + 1 << ": \"" << item->text.toStdString() << "\" is cut by its box";
                 if (item->number) {
