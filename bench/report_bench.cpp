@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 using namespace gavelry;
 using namespace gavelry::report;
@@ -76,6 +77,15 @@ std::vector<db::Record> rows(int n)
     return out;
 }
 
+// The process's peak resident memory so far, in MB (the rows of the run
+// are part of it: they are what a report reads from the book).
+double peak_mb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
 void BM_ReportToPdf(benchmark::State& state)
 {
     const auto data = rows(int(state.range(0)));
@@ -86,8 +96,10 @@ void BM_ReportToPdf(benchmark::State& state)
         write_pdf(list, dir.filePath(QStringLiteral("r.pdf")));
     }
     state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.pdf"))).size());
+    state.counters["peak_MB"] = peak_mb();
 }
-BENCHMARK(BM_ReportToPdf)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Smaller first: the peak is the process's, so it only ever grows.
+BENCHMARK(BM_ReportToPdf)->Arg(10000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReportToXlsx(benchmark::State& state)
 {
@@ -100,6 +112,7 @@ void BM_ReportToXlsx(benchmark::State& state)
     for (auto _ : state)
         write_xlsx(list, dir.filePath(QStringLiteral("r.xlsx")));
     state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.xlsx"))).size());
+    state.counters["peak_MB"] = peak_mb();
 }
 BENCHMARK(BM_ReportToXlsx)->Arg(10000)->Unit(benchmark::kMillisecond);
 

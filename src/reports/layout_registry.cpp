@@ -14,6 +14,14 @@ bool LayoutRegistry::has(const QString& name) const
     return factories_.count(name.toLower()) > 0;
 }
 
+QStringList LayoutRegistry::names() const
+{
+    QStringList out;
+    for (const auto& [name, factory] : factories_)
+        out << name;
+    return out;
+}
+
 std::unique_ptr<report::Report> LayoutRegistry::create(const QString& name) const
 {
     const auto it = factories_.find(name.toLower());

@@ -3,6 +3,7 @@
 #include "platform/report/report_layout.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,8 @@ class LayoutRegistry {
 public:
     void add(const QString& name, LayoutFactory factory);
     bool has(const QString& name) const;
+    // Every name, lower case, in order.
+    QStringList names() const;
     // Throws std::runtime_error when no layout has the name.
     std::unique_ptr<report::Report> create(const QString& name) const;
 

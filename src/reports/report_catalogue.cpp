@@ -115,6 +115,12 @@ std::function<ReportQuery(const ReportValues&, db::Database&)> joined(Joined j)
     };
 }
 
+// A listing row whose sales have rows of their own (a fixed-price listing
+// with transactions) is not itself a sale.
+constexpr char sale_rows_only[] =
+    "NOT (IFNULL(seller.transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item "
+    "AND sale.username = seller.username AND IFNULL(sale.transactionid, 0) <> 0))";
+
 std::function<ReportQuery(const ReportValues&, db::Database&)> over_seller(std::function<SqlCondition(const ReportValues&)> where, QString order)
 {
     return [where, order](const ReportValues& v, db::Database&) {
@@ -205,7 +211,7 @@ std::vector<CatalogueEntry> build()
     }
 
     auto account_sales = [](const ReportValues& v) {
-        return SqlCondition{QStringLiteral("seller.username = ? AND seller.Reserve_met = 1"), {v.account}};
+        return SqlCondition{QStringLiteral("seller.username = ? AND seller.Reserve_met = 1 AND ") + QLatin1String(sale_rows_only), {v.account}};
     };
     c[8].layout = QStringLiteral("profit100");
     c[8].status_text = QStringLiteral("Top 100 Sales");
@@ -230,8 +236,8 @@ std::vector<CatalogueEntry> build()
             "Sum(fee_bin) AS SumOffee_bin, Sum(fee_scheduled) AS Sumoffee_scheduled, Sum(fee_Gift_Services) AS Sumoffee_Gift_Services, "
             "Sum(fee_Listing_Designer) AS Sumoffee_Listing_Designer, Sum(actual_other_cost) AS SumOf_othercost, "
             "Sum(ship_cost) AS SumOfbuyerShip_cost, Sum(insure_cost) AS SumOfbuyerInsure, Sum(total_tax) AS SumOfbuyertax "
-            "FROM seller WHERE Reserve_met = 1 AND seller.username = ? GROUP BY seller.Title, seller.username "
-            "ORDER BY Sum(seller.Price) DESC"), {v.account}};
+            "FROM seller WHERE Reserve_met = 1 AND seller.username = ? AND %1 GROUP BY seller.Title, seller.username "
+            "ORDER BY Sum(seller.Price) DESC").arg(QLatin1String(sale_rows_only)), {v.account}};
     };
     c[9].records = RecordsRule::Cleared;
 

@@ -1,5 +1,7 @@
 #include "reports/report_runner.h"
 
+#include <QDir>
+
 #include "core/app_context.h"
 #include "platform/db/data_control.h"
 #include "platform/report/page_painter.h"
@@ -7,6 +9,7 @@
 #include "platform/report/report_exporters.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <cmath>
@@ -183,12 +186,17 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
 
 void ReportRunner::write_export(const report::DisplayList& pages) const
 {
+    int cut = 0;
     switch (export_type) {
     case ExportType::Html: report::write_html(pages, export_path); break;
-    case ExportType::Excel: report::write_xlsx(pages, export_path); break;
+    case ExportType::Excel: cut = report::write_xlsx(pages, export_path); break;
     case ExportType::Text: report::write_text(pages, export_path); break;
     case ExportType::Pdf: report::write_pdf(pages, export_path); break;
     }
+    QString said = QStringLiteral("Report saved to ") + QDir::toNativeSeparators(export_path);
+    if (cut > 0)
+        said += QStringLiteral(" (%1 text(s) cut at 32,767 characters, the most a spreadsheet cell holds)").arg(cut);
+    ctx_.status_bar.show_status(said);
 }
 
 }

@@ -32,7 +32,9 @@ QString sale_row_name(const QString& name)
 
 QString sale_row_address(const SaleTransaction& t)
 {
-    return t.street1 + t.street2 + crlf + t.city + crlf + t.state + crlf + t.postal_code + crlf + t.country;
+    // Street 2 on its own line: run into street 1 it is a wrong postal address.
+    const QString street = t.street2.trimmed().isEmpty() ? t.street1 : t.street1 + crlf + t.street2;
+    return street + crlf + t.city + crlf + t.state + crlf + t.postal_code + crlf + t.country;
 }
 
 SaleRowWriter::SaleRowWriter(db::Database& db, QString userid, QString site, QDateTime now)

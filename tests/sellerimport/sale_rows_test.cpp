@@ -31,7 +31,7 @@ protected:
         t.feedback_score = 12;
         t.buyer_name = QStringLiteral("Carol Buyer");
         t.street1 = QStringLiteral("1 Main St");
-        t.street2 = QStringLiteral(" Apt 2");
+        t.street2 = QStringLiteral("Apt 2");
         t.city = QStringLiteral("Springfield");
         t.state = QStringLiteral("IL");
         t.postal_code = QStringLiteral("62701");
@@ -84,8 +84,18 @@ TEST_F(SaleRows, ANewSaleRowIsBuiltWholeFromTheTransaction)
     EXPECT_EQ(r["Id"].toString(), QStringLiteral("carol"));
     EXPECT_EQ(r["rating"].toDouble(), 12);
     EXPECT_EQ(r["name"].toString(), QStringLiteral("Carol Buyer").leftJustified(50, QLatin1Char(' ')));
-    EXPECT_EQ(r["address"].toString(), QStringLiteral("1 Main St Apt 2\r\nSpringfield\r\nIL\r\n62701\r\nUnited States"));
+    EXPECT_EQ(r["address"].toString(), QStringLiteral("1 Main St\r\nApt 2\r\nSpringfield\r\nIL\r\n62701\r\nUnited States"));
     EXPECT_EQ(r["status_log"].toString(), note + QStringLiteral("\r\n"));
+}
+
+TEST_F(SaleRows, StreetTwoHasALineOfItsOwnOnlyWhenGiven)
+{
+    SaleTransaction t = sale(7001);
+    EXPECT_EQ(sale_row_address(t), QStringLiteral("1 Main St\r\nApt 2\r\nSpringfield\r\nIL\r\n62701\r\nUnited States"));
+    for (const char* none : {"", "  "}) {
+        t.street2 = QString::fromLatin1(none);
+        EXPECT_EQ(sale_row_address(t), QStringLiteral("1 Main St\r\nSpringfield\r\nIL\r\n62701\r\nUnited States"));
+    }
 }
 
 TEST_F(SaleRows, EachTransactionOfAnItemHasItsOwnRowAndASecondRunOnlyUpdates)
@@ -136,7 +146,7 @@ TEST_F(SaleRows, AnExistingRowWithoutBuyerDetailsGetsThem)
     writer().write(t);
     const db::Record r = row(7001);
     EXPECT_EQ(r["name"].toString(), QString(50, QLatin1Char('n')));
-    EXPECT_EQ(r["address"].toString(), QStringLiteral("1 Main St Apt 2\r\nSpringfield\r\nIL\r\n62701\r\nUnited States"));
+    EXPECT_EQ(r["address"].toString(), QStringLiteral("1 Main St\r\nApt 2\r\nSpringfield\r\nIL\r\n62701\r\nUnited States"));
     EXPECT_EQ(r["email"].toString(), QStringLiteral("carol@example.com"));
     EXPECT_EQ(r["Id"].toString(), QStringLiteral("carol"));
     // No shipping in the transaction: the stored amount stays.

@@ -3,6 +3,7 @@
 #include "platform/report/report_layout.h"
 
 #include <QColor>
+#include <QDate>
 #include <QRectF>
 #include <QString>
 #include <optional>
@@ -25,6 +26,12 @@ struct DisplayItem {
     bool border = true;
     // The value behind the text when it is a number (for spreadsheets).
     std::optional<double> number;
+    // The value is money or a date (spreadsheets keep them as such).
+    bool money = false;
+    std::optional<QDate> date;
+    // The kind of section that printed it (tables leave repeated page
+    // headers and the page footers out).
+    SectionKind section = SectionKind::Detail;
     // Printed lines are told apart by section instance and top edge.
     int band = 0;
 };
@@ -44,9 +51,24 @@ struct DisplayList {
 }
 
 class QFont;
+class QPainter;
 
 namespace gavelry::report {
 // The font of an item with its size in twips, so that with one unit a twip
 // text is measured and drawn at its point size.
 QFont twips_font(const Font& font);
+
+// Text is laid out one way for measuring and for drawing: wrapped at word
+// boundaries, and inside a word only where the word is wider than its box.
+struct TextLine {
+    int start = 0, length = 0;
+    QRectF ink;  // from the box's top-left corner
+};
+std::vector<TextLine> text_lines(const QString& text, const Font& font, Twips width, Align align);
+// The height all lines of the text need in a box this wide.
+Twips text_height(const QString& text, const Font& font, Twips width);
+// Where the item's text puts ink on the page (an empty rect for no text).
+QRectF ink_of(const DisplayItem& item);
+// Draws the item's text at the top of its box; the unit is one twip.
+void draw_text(QPainter& painter, const DisplayItem& item);
 }

@@ -11,18 +11,6 @@ namespace gavelry::report {
 
 namespace {
 
-int flags_of(const DisplayItem& item)
-{
-    // A caption a little taller than its box still prints whole.
-    int f = Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip;
-    switch (item.align) {
-    case Align::Left: f |= Qt::AlignLeft; break;
-    case Align::Right: f |= Qt::AlignRight; break;
-    case Align::Center: f |= Qt::AlignHCenter; break;
-    }
-    return f;
-}
-
 QPageLayout layout_of(const PageSetup& page)
 {
     const QPageSize size(page.paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::EnvelopeDL);
@@ -39,9 +27,7 @@ void paint_page(QPainter& p, const DisplayPage& page)
         case ItemKind::Text:
             if (item.fill)
                 p.fillRect(item.rect, *item.fill);
-            p.setFont(twips_font(item.font));
-            p.setPen(item.color);
-            p.drawText(item.rect, flags_of(item), item.text);
+            draw_text(p, item);
             break;
         case ItemKind::Line:
             p.setPen(QPen(item.color, 15));

@@ -4,7 +4,8 @@
 #include "platform/report/value_format.h"
 
 #include <QFontMetricsF>
-#include <QTextLayout>
+#include <cmath>
+
 #include <algorithm>
 #include <map>
 
@@ -164,13 +165,6 @@ private:
                 print_section(s);
     }
 
-    // Height a growing field needs for its text.
-    static Twips text_height(const DisplayItem& item)
-    {
-        const QFontMetricsF fm(twips_font(item.font));
-        return fm.boundingRect(QRectF(0, 0, item.rect.width(), 1e7), Qt::TextWordWrap, item.text).height();
-    }
-
     std::vector<DisplayItem> items_of(Section& s, Twips& height)
     {
         std::vector<DisplayItem> items;
@@ -182,8 +176,10 @@ private:
             box.rect = QRectF(x0, 0, r_.page.paper_width() - r_.page.left_margin - r_.page.right_margin, s.height);
             box.fill = s.back_color;
             box.border = false;
+            box.section = s.kind;
             items.push_back(box);
         }
+        const size_t first_control = items.size();
         for (const Control& c : s.controls) {
             if (!c.visible)
                 continue;
@@ -194,6 +190,7 @@ private:
             item.color = c.fore_color;
             item.fill = c.back_color;
             item.border = c.border;
+            item.section = s.kind;
             switch (c.kind) {
             case ControlKind::Label:
                 item.text = c.written_text.value_or(c.text);
@@ -204,13 +201,11 @@ private:
                 } else {
                     item.text = format_value(c.value, c.format, r_.locale);
                     item.number = numeric_value(c.value);
-                }
-                if (c.can_grow && !item.text.isEmpty()) {
-                    const Twips need = text_height(item);
-                    if (need > c.height) {
-                        item.rect.setHeight(need);
-                        height = std::max(height, c.top + need);
-                    }
+                    item.money = as_money(c.value).has_value();
+                    if (c.value.metaType().id() == QMetaType::QDate)
+                        item.date = c.value.toDate();
+                    else if (c.value.metaType().id() == QMetaType::QDateTime)
+                        item.date = c.value.toDateTime().date();
                 }
                 break;
             case ControlKind::CheckBox:
@@ -226,7 +221,84 @@ private:
             }
             items.push_back(std::move(item));
         }
+        height = grow(items, first_control, s.height);
         return items;
+    }
+
+    // Text taller than its box grows the box downwards, and whatever lies
+    // below it in the section (and overlaps it from side to side) moves down
+    // by as much; a box or upright line around a grown text stretches with
+    // it. Returns the section's height.
+    static Twips grow(std::vector<DisplayItem>& items, size_t first, Twips section_height)
+    {
+        const size_t n = items.size() - first;
+        std::vector<size_t> order(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = first + i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return items[a].rect.top() < items[b].rect.top(); });
+        struct Moved {
+            QRectF was;
+            Twips push = 0;  // how much lower its bottom now lies
+        };
+        std::vector<Moved> moved;
+        moved.reserve(n);
+        Twips lowest_was = 0, lowest_now = 0;
+        bool any = false;
+        auto encloses = [](const DisplayItem& item) {
+            return item.kind == ItemKind::Box || (item.kind == ItemKind::Line && item.rect.height() > 0);
+        };
+        // Boxes and upright lines go second, once what they enclose has grown.
+        for (bool boxes : {false, true})
+            for (size_t i : order) {
+                DisplayItem& item = items[i];
+                if (encloses(item) != boxes)
+                    continue;
+                const QRectF was = item.rect;
+                auto side_by_side = [&](const QRectF& other) { return other.left() < was.right() && was.left() < other.right(); };
+                Twips shift = 0;
+                for (const Moved& m : moved)
+                    if (m.push > 0 && m.was.top() < was.top() && side_by_side(m.was))
+                        shift = std::max(shift, m.push);
+                item.rect.translate(0, shift);
+                Twips stretch = 0;
+                if (item.kind == ItemKind::Text && !item.text.isEmpty()) {
+                    fit_word(item);
+                    const Twips need = text_height(item.text, item.font, item.rect.width());
+                    stretch = std::max<Twips>(0, need - was.height());
+                } else if (boxes) {
+                    for (const Moved& m : moved)
+                        if (m.push > shift && m.was.top() >= was.top() && m.was.bottom() <= was.bottom() + 1 && side_by_side(m.was))
+                            stretch = std::max(stretch, m.push - shift);
+                }
+                item.rect.setHeight(was.height() + stretch);
+                if (!boxes)
+                    moved.push_back({was, shift + stretch});
+                lowest_was = std::max(lowest_was, was.bottom());
+                lowest_now = std::max(lowest_now, item.rect.bottom());
+                any = true;
+            }
+        Twips grown = section_height;
+        if (any && lowest_now > lowest_was)
+            grown = std::max(section_height + lowest_now - lowest_was, lowest_now);
+        if (first > 0)
+            items[0].rect.setHeight(grown);  // the section's back colour
+        return grown;
+    }
+
+    // A figure or a single word wider than its box prints smaller rather
+    // than breaking inside (down to a size still read easily).
+    static void fit_word(DisplayItem& item)
+    {
+        const QString word = item.text.trimmed();
+        if (word.isEmpty() || (!item.number && std::any_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); })))
+            return;
+        const Twips wide = QFontMetricsF(twips_font(item.font)).horizontalAdvance(word);
+        if (wide <= item.rect.width() || wide <= 0)
+            return;
+        constexpr double smallest = 5.5;
+        item.font.points = std::max(smallest, std::floor(item.font.points * item.rect.width() / wide * 4) / 4);
+        while (item.font.points > smallest && QFontMetricsF(twips_font(item.font)).horizontalAdvance(word) > item.rect.width())
+            item.font.points -= 0.25;
     }
 
     void place(std::vector<DisplayItem> items, Twips y)
@@ -252,63 +324,79 @@ private:
             finish_page();
             new_page();
         }
-        if (y_ + height > limit_ && place_broken(std::move(items), s.height))
+        if (y_ + height > limit_) {
+            place_split(std::move(items), height);
             return;
+        }
         place(std::move(items), y_);
         y_ += height;
     }
 
-    // A grown field taller than a page breaks between its lines onto the next
-    // pages; the rest of its section prints on the first. False: nothing grew.
-    bool place_broken(std::vector<DisplayItem> items, Twips section_height)
+    // A section taller than a page continues on the next ones: what lies
+    // below the page's end moves over, a text across it breaks between its
+    // lines, and a box across it is cut in two.
+    void place_split(std::vector<DisplayItem> items, Twips height)
     {
-        auto tallest = std::max_element(items.begin(), items.end(), [](const DisplayItem& a, const DisplayItem& b) {
-            return (a.kind == ItemKind::Text ? a.rect.bottom() : 0) < (b.kind == ItemKind::Text ? b.rect.bottom() : 0);
-        });
-        if (tallest == items.end() || tallest->kind != ItemKind::Text || tallest->rect.bottom() <= section_height)
-            return false;
-        const DisplayItem grown = *tallest;
-        items.erase(tallest);
-
-        struct Line {
-            int start, length;
-            Twips height;
-        };
-        std::vector<Line> lines;
-        QTextLayout layout(grown.text, twips_font(grown.font));
-        QTextOption wrap;
-        wrap.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(wrap);
-        layout.beginLayout();
-        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-            l.setLineWidth(grown.rect.width());
-            lines.push_back({l.textStart(), l.textLength(), l.height()});
-        }
-        layout.endLayout();
-
-        size_t next = 0;
-        bool first = true;
-        while (next < lines.size()) {
-            const Twips top = first ? grown.rect.top() : 0;
-            size_t end = next;
-            Twips h = 0;
-            while (end < lines.size() && (end == next || y_ + top + h + lines[end].height <= limit_))
-                h += lines[end++].height;
-            DisplayItem piece = grown;
-            piece.text = grown.text.mid(lines[next].start, lines[end - 1].start + lines[end - 1].length - lines[next].start);
-            piece.rect = QRectF(grown.rect.left(), top, grown.rect.width(), h);
-            std::vector<DisplayItem> chunk = first ? std::move(items) : std::vector<DisplayItem>();
-            chunk.push_back(std::move(piece));
-            place(std::move(chunk), y_);
-            y_ += first ? std::max(section_height, top + h) : h;
-            first = false;
-            next = end;
-            if (next < lines.size()) {
-                finish_page();
-                new_page();
+        while (true) {
+            const Twips room = limit_ - y_;
+            const bool fresh = y_ <= body_top_;
+            if (room <= 0 && fresh) {  // headers fill the page: nothing would ever fit
+                place(std::move(items), y_);
+                y_ += height;
+                return;
             }
+            std::vector<DisplayItem> here, rest;
+            for (DisplayItem& item : items) {
+                if (item.rect.bottom() <= room + 0.5) {
+                    here.push_back(std::move(item));
+                } else if (item.rect.top() >= room) {
+                    rest.push_back(std::move(item));
+                } else if (item.kind == ItemKind::Text) {
+                    const std::vector<TextLine> lines = text_lines(item.text, item.font, item.rect.width(), item.align);
+                    size_t fit = 0;
+                    while (fit < lines.size() && item.rect.top() + lines[fit].ink.bottom() <= room + 0.5)
+                        ++fit;
+                    if (fit == 0 && fresh && item.rect.top() <= 0.5)
+                        fit = 1;  // a line taller than a page prints anyway
+                    if (fit == 0 || fit >= lines.size()) {
+                        if (fit == 0)
+                            item.rect.moveTop(room);
+                        (fit == 0 ? rest : here).push_back(std::move(item));
+                        continue;
+                    }
+                    DisplayItem top = item, bottom = std::move(item);
+                    const int cut = lines[fit].start;
+                    top.text = top.text.left(cut);
+                    top.rect.setHeight(lines[fit].ink.top());
+                    bottom.text = bottom.text.mid(cut);
+                    bottom.rect.setTop(room);
+                    bottom.rect.setHeight(std::max<Twips>(0, lines.back().ink.bottom() - lines[fit].ink.top()));
+                    bottom.number.reset();
+                    top.number.reset();
+                    here.push_back(std::move(top));
+                    rest.push_back(std::move(bottom));
+                } else {
+                    DisplayItem top = item;
+                    top.rect.setBottom(room);
+                    item.rect.setTop(room);
+                    here.push_back(std::move(top));
+                    rest.push_back(std::move(item));
+                }
+            }
+            place(std::move(here), y_);
+            if (rest.empty() || height <= room) {
+                if (!rest.empty())
+                    place(std::move(rest), y_);
+                y_ += height;
+                return;
+            }
+            finish_page();
+            new_page();
+            for (DisplayItem& item : rest)
+                item.rect.translate(0, -room);
+            height -= room;
+            items = std::move(rest);
         }
-        return true;
     }
 
     Twips footer_height()

@@ -5,7 +5,8 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
-#include <set>
+#include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
@@ -20,14 +21,73 @@ void save(const QString& path, const QString& text)
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }
 
-QString delimited(const QString& field)
+QString delimited(const QString& field, bool number)
 {
+    QString out = field;
+    // Buyer-typed text that a spreadsheet would run as a formula stays text.
+    static const QString formula_start = QStringLiteral("=+-@\t\r");
+    if (!number && !out.isEmpty() && formula_start.contains(out.front()))
+        out.prepend(u'\'');
     static const QString special = QStringLiteral(",;\"\r\n");
-    if (std::none_of(field.begin(), field.end(), [](QChar c) { return special.contains(c); }))
-        return field;
-    QString quoted = field;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    if (std::none_of(out.begin(), out.end(), [](QChar c) { return special.contains(c); }))
+        return out;
+    out.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + out + u'"';
+}
+
+// Items on one printed line: of one section instance, each reaching down
+// to the middle of the line's first item or up to its middle from below
+// (a price set 15 twips lower stands on the line of its title).
+std::vector<std::vector<const DisplayItem*>> lines_with_tolerance(const DisplayList& list)
+{
+    std::vector<std::vector<const DisplayItem*>> out;
+    for (size_t p = 0; p < list.pages.size(); ++p) {
+        std::vector<const DisplayItem*> items;
+        for (const DisplayItem& item : list.pages[p].items)
+            if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty() && item.section != SectionKind::PageFooter
+                && (p == 0 || item.section != SectionKind::PageHeader))
+                items.push_back(&item);
+        std::stable_sort(items.begin(), items.end(), [](const DisplayItem* a, const DisplayItem* b) {
+            return a->band != b->band ? a->band < b->band : a->rect.top() < b->rect.top();
+        });
+        size_t start = out.size();
+        for (const DisplayItem* item : items) {
+            bool joined = false;
+            if (out.size() > start && out.back().front()->band == item->band) {
+                const QRectF& first = out.back().front()->rect;
+                const double mid = item->rect.center().y();
+                if ((mid >= first.top() && mid <= first.bottom()) || (first.center().y() >= item->rect.top() && first.center().y() <= item->rect.bottom())) {
+                    out.back().push_back(item);
+                    joined = true;
+                }
+            }
+            if (!joined)
+                out.push_back({item});
+        }
+        for (size_t i = start; i < out.size(); ++i)
+            std::stable_sort(out[i].begin(), out[i].end(), [](auto* a, auto* b) { return a->rect.left() < b->rect.left(); });
+    }
+    return out;
+}
+
+QString cell_text(const std::vector<const DisplayItem*>& cell)
+{
+    // Names come padded with blanks; leading characters stay (a tab may
+    // start a typed formula).
+    QStringList parts;
+    for (const DisplayItem* item : cell) {
+        QString t = item->text;
+        while (!t.isEmpty() && t.back() == u' ')
+            t.chop(1);
+        parts << t;
+    }
+    return parts.join(u' ');
+}
+
+// An amount as shown: to the cent (the book keeps ten-thousandths).
+double shown_amount(const DisplayItem& item)
+{
+    return std::round(*item.number * 100.0) / 100.0;
 }
 
 // "1,204.50", "$3.00", "12,50 €": an amount keeps its two decimals in the sheet.
@@ -46,20 +106,56 @@ QString css_colour(const QColor& c) { return c.name(QColor::HexRgb); }
 
 }
 
+std::vector<std::vector<std::vector<const DisplayItem*>>> table_of(const DisplayList& list)
+{
+    const auto lines = lines_with_tolerance(list);
+    // The columns: the detail line with the most items, else any line.
+    const std::vector<const DisplayItem*>* widest = nullptr;
+    for (bool detail_only : {true, false}) {
+        for (const auto& line : lines)
+            if ((!detail_only || line.front()->section == SectionKind::Detail) && (!widest || line.size() > widest->size()))
+                widest = &line;
+        if (widest)
+            break;
+    }
+    std::vector<std::pair<double, double>> columns;
+    if (widest)
+        for (const DisplayItem* item : *widest)
+            columns.push_back({item->rect.left(), item->rect.right()});
+    auto column_of = [&columns](const DisplayItem& item) {
+        size_t best = 0;
+        double best_overlap = -1, best_distance = 1e18;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const double overlap = std::min(item.rect.right(), columns[c].second) - std::max(item.rect.left(), columns[c].first);
+            const double distance = std::abs(item.rect.center().x() - (columns[c].first + columns[c].second) / 2);
+            if (overlap > 0 ? overlap > best_overlap : (best_overlap <= 0 && distance < best_distance)) {
+                best = c;
+                best_overlap = std::max(overlap, best_overlap);
+                best_distance = distance;
+            }
+        }
+        return best;
+    };
+    std::vector<std::vector<std::vector<const DisplayItem*>>> rows;
+    for (const auto& line : lines) {
+        std::vector<std::vector<const DisplayItem*>> row(std::max<size_t>(columns.size(), 1));
+        for (const DisplayItem* item : line)
+            row[column_of(*item)].push_back(item);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 void write_text(const DisplayList& list, const QString& path)
 {
-    QStringList pages;
-    for (const DisplayPage& page : list.pages) {
-        QString out;
-        for (const auto& line : DisplayList::lines_of(page)) {
-            QStringList fields;
-            for (const DisplayItem* item : line)
-                fields << delimited(item->text);
-            out += fields.join(u',') + u'\n';
-        }
-        pages << out;
+    QString out;
+    for (const auto& row : table_of(list)) {
+        QStringList fields;
+        for (const auto& cell : row)
+            fields << delimited(cell_text(cell), cell.size() == 1 && cell.front()->number.has_value());
+        out += fields.join(u',') + u'\n';
     }
-    save(path, pages.join(QStringLiteral(";\n")));
+    save(path, out);
 }
 
 void write_html(const DisplayList& list, const QString& path)
@@ -112,41 +208,67 @@ void write_html(const DisplayList& list, const QString& path)
     save(path, out);
 }
 
-void write_xlsx(const DisplayList& list, const QString& path)
+int write_xlsx(const DisplayList& list, const QString& path)
 {
-    // Columns follow the distinct left edges, so a column of figures stays one column.
-    std::set<qint64> lefts;
-    for (const DisplayPage& page : list.pages)
-        for (const DisplayItem& item : page.items)
-            if (item.kind == ItemKind::Text && !item.text.isEmpty())
-                lefts.insert(qint64(item.rect.left()));
-    const std::vector<qint64> columns(lefts.begin(), lefts.end());
-
     // The library would print its own complaint; a missing folder is ours to report.
     if (!QFileInfo(path).absoluteDir().exists())
         throw std::runtime_error("Cannot write " + path.toStdString() + ": the folder does not exist");
     const QByteArray file = path.toLocal8Bit();
-    lxw_workbook* book = workbook_new(file.constData());
+    std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> book(workbook_new(file.constData()), [](lxw_workbook* b) {
+        if (b)
+            workbook_close(b);
+    });
+    auto fail = [&path](lxw_error err) {
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(err))).toStdString());
+    };
     if (!book)
         throw std::runtime_error("Cannot write " + path.toStdString());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    lxw_format* amount = workbook_add_format(book);
+    lxw_worksheet* sheet = workbook_add_worksheet(book.get(), nullptr);
+    lxw_format* dollars = workbook_add_format(book.get());
+    lxw_format* amount = workbook_add_format(book.get());
+    lxw_format* day = workbook_add_format(book.get());
+    if (!sheet || !dollars || !amount || !day)
+        throw std::runtime_error("Cannot write " + path.toStdString() + ": out of memory");
+    format_set_num_format(dollars, "\"$\"#,##0.00;-\"$\"#,##0.00");
     format_set_num_format(amount, "#,##0.00");
-    lxw_row_t row = 0;
-    for (const DisplayPage& page : list.pages)
-        for (const auto& line : DisplayList::lines_of(page)) {
-            for (const DisplayItem* item : line) {
-                const auto col = lxw_col_t(std::lower_bound(columns.begin(), columns.end(), qint64(item->rect.left())) - columns.begin());
-                if (item->number)
-                    worksheet_write_number(sheet, row, col, *item->number, shows_cents(item->text) ? amount : nullptr);
-                else
-                    worksheet_write_string(sheet, row, col, item->text.toUtf8().constData(), nullptr);
+    format_set_num_format(day, "yyyy-mm-dd");
+    int cut = 0;
+    lxw_row_t r = 0;
+    for (const auto& row : table_of(list)) {
+        for (size_t c = 0; c < row.size(); ++c) {
+            const auto& cell = row[c];
+            if (cell.empty())
+                continue;
+            const DisplayItem& first = *cell.front();
+            const auto col = lxw_col_t(c);
+            lxw_error err = LXW_NO_ERROR;
+            if (cell.size() == 1 && first.date) {
+                lxw_datetime when{first.date->year(), first.date->month(), first.date->day(), 0, 0, 0};
+                err = worksheet_write_datetime(sheet, r, col, &when, day);
+            } else if (cell.size() == 1 && first.number && first.money) {
+                err = worksheet_write_number(sheet, r, col, shown_amount(first), first.text.contains(u'$') ? dollars : amount);
+            } else if (cell.size() == 1 && first.number) {
+                err = worksheet_write_number(sheet, r, col, *first.number, shows_cents(first.text) ? amount : nullptr);
+            } else {
+                QString text = cell_text(cell);
+                // A cell holds 32,767 characters; the rest is cut, never the whole text.
+                constexpr qsizetype cell_limit = 32767;
+                const QList<uint> chars = text.toUcs4();
+                if (chars.size() > cell_limit) {
+                    text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), cell_limit);
+                    ++cut;
+                }
+                err = worksheet_write_string(sheet, r, col, text.toUtf8().constData(), nullptr);
             }
-            ++row;
+            if (err != LXW_NO_ERROR)
+                fail(err);
         }
-    const lxw_error err = workbook_close(book);
+        ++r;
+    }
+    const lxw_error err = workbook_close(book.release());
     if (err != LXW_NO_ERROR)
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(err))).toStdString());
+        fail(err);
+    return cut;
 }
 
 }

@@ -87,8 +87,9 @@ ProfitFigures profit_figures(const ProfitInputs& in)
     if (in.cost)
         out.cost_shipping = *in.cost + in.ship.value_or(zero) + out.fee_total + in.insure.value_or(zero) + in.other.value_or(zero)
                             + in.tax.value_or(zero);
-    if (in.price && in.buyer_ship && in.buyer_insure && in.buyer_tax)
-        out.price_shipping = *in.price + *in.buyer_ship + *in.buyer_insure + *in.buyer_tax;
+    // A buyer amount eBay did not report was not charged: it counts as 0.
+    if (in.price)
+        out.price_shipping = *in.price + in.buyer_ship.value_or(zero) + in.buyer_insure.value_or(zero) + in.buyer_tax.value_or(zero);
     if (out.cost_shipping && out.price_shipping)
         out.profit = *out.price_shipping - *out.cost_shipping;
     return out;

@@ -35,7 +35,8 @@ struct ProfitFigures {
     core::Money fee_total;
     // Seller's costs plus the fees; blank when the cost price is missing.
     std::optional<core::Money> cost_shipping;
-    // Price, shipping, insurance and tax charged; blank when one is missing.
+    // Price, shipping, insurance and tax charged; blank when the price is
+    // missing (a buyer amount not reported counts as 0).
     std::optional<core::Money> price_shipping;
     // price+shipping less cost+shipping; blank when either is.
     std::optional<core::Money> profit;

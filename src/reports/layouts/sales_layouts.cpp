@@ -54,16 +54,16 @@ std::unique_ptr<Report> make_sale2datesfull()
     ph.add(label(QStringLiteral("Label17"), QStringLiteral("Tax"), 9510, 1152, 480, 288, b8, right));
     ph.add(label(QStringLiteral("Label7"), QStringLiteral("Sub Total"), 10260, 1155, 870, 285, b8, centre));
     ph.add(label(QStringLiteral("Label9"), QStringLiteral("Final Price"), 11373, 960, 576, 480, pt(9, true), right));
-    ph.add(label(QStringLiteral("Label21"), QStringLiteral("Shipping"), 12000, 1152, 768, 288, b8, right));
-    ph.add(label(QStringLiteral("Label22"), QStringLiteral("Insure."), 12708, 1152, 672, 288, b8, right));
-    ph.add(label(QStringLiteral("Label23"), QStringLiteral("Tax"), 13467, 1152, 384, 288, b8, right));
-    ph.add(label(QStringLiteral("Label11"), QStringLiteral("Profit"), 13971, 1167, 576, 288, pt(9, true), right));
+    ph.add(label(QStringLiteral("Label21"), QStringLiteral("Shipping"), 11990, 1152, 700, 288, b8, right));
+    ph.add(label(QStringLiteral("Label22"), QStringLiteral("Insure."), 12700, 1152, 700, 288, b8, right));
+    ph.add(label(QStringLiteral("Label23"), QStringLiteral("Tax"), 13410, 1152, 650, 288, b8, right));
+    ph.add(label(QStringLiteral("Label11"), QStringLiteral("Profit"), 14070, 1167, 810, 288, pt(9, true), right));
     ph.on_format = &format_period;
 
     Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 315);
-    d.add(field(QStringLiteral("txtSeller_Item"), QStringLiteral("Item"), 0, 0, 1056, 288, {}, f8));
+    d.add(field(QStringLiteral("txtSeller_Item"), QStringLiteral("Item"), 0, 0, 1040, 288, {}, f8));
     d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1050, 0, 3150, 285, {}, f8));
-    d.add(field(QStringLiteral("txtSeller_End"), QStringLiteral("End"), 4245, 0, 840, 285, QStringLiteral("d-mmm-yy"), f8, right));
+    d.add(field(QStringLiteral("txtSeller_End"), QStringLiteral("End"), 4245, 0, 790, 285, QStringLiteral("d-mmm-yy"), f8, right));
     const QString dollars = QStringLiteral("$###,##0.00"), currency = QStringLiteral("currency");
     d.add(money(QStringLiteral("txtSeller_Cost"), QStringLiteral("Cost"), 5040, 0, 750, 285, dollars, f8));
     d.add(money(QStringLiteral("txtactual_Seller_Ship_cost"), QStringLiteral("actual_ship_cost"), 5880, 0, 855, 285, dollars, f8));
@@ -72,11 +72,11 @@ std::unique_ptr<Report> make_sale2datesfull()
     d.add(money(QStringLiteral("txttotalfees"), {}, 8595, 0, 630, 285, currency, f8));
     d.add(money(QStringLiteral("txt_tax"), QStringLiteral("actual_total_tax"), 9285, 0, 705, 285, currency, f8));
     d.add(money(QStringLiteral("cost_shipping_fees"), {}, 10035, 0, 1056, 285, currency, f8)).back_color = white;
-    d.add(money(QStringLiteral("txtPrice"), QStringLiteral("Price"), 11100, 15, 885, 285, currency, f8)).back_color = white;
-    d.add(money(QStringLiteral("txtSeller_Ship_cost"), QStringLiteral("ship_cost"), 12000, 0, 765, 285, currency, f8));
-    d.add(money(QStringLiteral("txtinsure_cost"), QStringLiteral("insure_cost"), 12774, 0, 576, 288, currency, f8));
-    d.add(money(QStringLiteral("txtseller_tax"), QStringLiteral("total_tax"), 13380, 0, 480, 285, currency, f8));
-    d.add(money(QStringLiteral("profit"), {}, 13845, 0, 795, 285, currency, f8)).back_color = white;
+    d.add(money(QStringLiteral("txtPrice"), QStringLiteral("Price"), 11100, 15, 880, 285, currency, f8)).back_color = white;
+    d.add(money(QStringLiteral("txtSeller_Ship_cost"), QStringLiteral("ship_cost"), 11990, 0, 700, 285, currency, f8));
+    d.add(money(QStringLiteral("txtinsure_cost"), QStringLiteral("insure_cost"), 12700, 0, 700, 288, currency, f8));
+    d.add(money(QStringLiteral("txtseller_tax"), QStringLiteral("total_tax"), 13410, 0, 650, 285, currency, f8));
+    d.add(money(QStringLiteral("profit"), {}, 14070, 0, 810, 285, currency, f8)).back_color = white;
     for (const QString& fee : fee_fields()) {
         const bool lower = fee == u"fee_bin" || fee == u"fee_scheduled" || fee == u"fee_Listing_Designer";
         d.add(money((lower ? QStringLiteral("txtseller_") : QStringLiteral("txtSeller_")) + fee, fee, 0, 0, 0, 0, dollars))
@@ -116,17 +116,17 @@ std::unique_ptr<Report> make_sale2datesfull()
     total(QStringLiteral("cost_total"), QStringLiteral("Cost"), 4830, 90, 960, 285);
     total(QStringLiteral("total_actual_shiip_cost"), QStringLiteral("actual_ship_cost"), 5856, 96, 885, 288);
     total(QStringLiteral("total_Insurance"), QStringLiteral("actual_insure_cost"), 6750, 90, 870, 285);
-    total(QStringLiteral("total_other_cost"), QStringLiteral("actual_other_cost"), 7620, 90, 915, 285);
-    total(QStringLiteral("fees_total"), {}, 8490, 90, 735, 285);
+    total(QStringLiteral("total_other_cost"), QStringLiteral("actual_other_cost"), 7620, 90, 860, 285);
+    total(QStringLiteral("fees_total"), {}, 8490, 90, 715, 285);
     total(QStringLiteral("actual_total_tax"), QStringLiteral("actual_total_tax"), 9210, 90, 780, 285);
     total(QStringLiteral("fees_total_all"), {}, 10041, 96, 1056, 288).back_color = white;
     total(QStringLiteral("price_total"), QStringLiteral("Price"), 11115, 90, 870, 285).back_color = white;
-    total(QStringLiteral("shipping_total"), QStringLiteral("Ship_cost"), 12000, 96, 768, 288);
-    total(QStringLiteral("total_insure_cost"), QStringLiteral("insure_cost"), 12780, 90, 570, 300);
-    total(QStringLiteral("total_tax"), QStringLiteral("total_tax"), 13380, 90, 576, 300).back_color = white;
-    // Wider to the right than designed (669), up to the header's rule: a
-    // five- or six-figure total ran left over the tax total.
-    total(QStringLiteral("total_profit"), {}, 13965, 90, 915, 285).back_color = white;
+    total(QStringLiteral("shipping_total"), QStringLiteral("Ship_cost"), 11990, 96, 700, 288);
+    total(QStringLiteral("total_insure_cost"), QStringLiteral("insure_cost"), 12700, 90, 700, 300);
+    total(QStringLiteral("total_tax"), QStringLiteral("total_tax"), 13410, 90, 650, 300).back_color = white;
+    // The buyer's columns reach the header's rule, so a five-figure amount
+    // fits each of them.
+    total(QStringLiteral("total_profit"), {}, 14070, 90, 810, 285).back_color = white;
     rf.add(label(QStringLiteral("Label25"), QStringLiteral("Average Final Price"), 9360, 540, 1536, 288, b8));
     total(QStringLiteral("average_price"), {}, 11115, 540, 870, 285).back_color = white;
     rf.add(label(QStringLiteral("Label13"), QStringLiteral("Values in RED indicate that you may not have entered a value for this field."),
@@ -161,10 +161,11 @@ std::unique_ptr<Report> make_auction_detail()
                 30, 435, 8070, 360));
     d.add(label(QStringLiteral("Label3"), QStringLiteral("Cost,        Shipping      Insurance     Other Cost     Tax     Total"), 8490, 450,
                 6555, 285));
-    d.add(field(QStringLiteral("Field1"), QStringLiteral("Start"), 135, 900, 1350, 270));
-    d.add(field(QStringLiteral("Field2"), QStringLiteral("End"), 1620, 900, 2400, 270));
-    d.add(field(QStringLiteral("Field3"), QStringLiteral("lastupdated"), 4035, 900, 2685, 270));
-    d.add(field(QStringLiteral("Field4"), QStringLiteral("Status_date"), 6810, 885, 1245, 270));
+    // Stored dates print as the regional date, as the book's date boxes show them.
+    d.add(field(QStringLiteral("Field1"), QStringLiteral("Start"), 135, 900, 1350, 270)).date = true;
+    d.add(field(QStringLiteral("Field2"), QStringLiteral("End"), 1620, 900, 2400, 270)).date = true;
+    d.add(field(QStringLiteral("Field3"), QStringLiteral("lastupdated"), 4035, 900, 2685, 270)).date = true;
+    d.add(field(QStringLiteral("Field4"), QStringLiteral("Status_date"), 6810, 885, 1245, 270)).date = true;
     d.add(money(QStringLiteral("txtcost"), QStringLiteral("Cost"), 8490, 885, 855, 270, currency, {}, left));
     d.add(money(QStringLiteral("Field8"), QStringLiteral("actual_ship_cost"), 9420, 885, 966, 270, currency, {}, left));
     d.add(money(QStringLiteral("Field9"), QStringLiteral("actual_insure_cost"), 10740, 885, 681, 270, currency, {}, left));

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -282,16 +285,127 @@ protected:
     }();
 };
 
-TEST_F(ReportFiles, TextQuotesFieldsAndSeparatesPages)
+// A sales list as the program lays one out: the price set 15 twips lower
+// than the rest of its line, headings over the columns.
+std::unique_ptr<Report> sold_items_layout()
 {
-    ASSERT_GT(list.pages.size(), 1u);
-    write_text(list, path("q1.txt"));
-    QFile f(path("q1.txt"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-    EXPECT_TRUE(lines.contains(QStringLiteral("1000,\"$1,204.50\"")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("\"Ming \"\"export\"\" bowl, 50%\"")));
-    EXPECT_EQ(lines.count(QStringLiteral(";")), qsizetype(list.pages.size() - 1));
+    auto r = std::make_unique<Report>();
+    r->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    r->page.left_margin = r->page.right_margin = 360;
+    Section& head = r->add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 300);
+    head.add(label("lblItem", "Item", 0));
+    head.add(label("lblTitle", "Title", 1500));
+    head.add(label("lblSold", "Sold", 6600));
+    Control price_head = label("lblPrice", "Price", 8000);
+    price_head.top = 15;
+    head.add(price_head);
+    Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 260);
+    d.add(field("txtItem", "item", 0, 1400));
+    d.add(field("txtTitle", "title", 1500, 5000));
+    Control sold = field("txtSold", "sold", 6600, 1300);
+    sold.date = true;
+    d.add(sold);
+    Control price = field("txtPrice", "price", 8000, 1400);
+    price.top = 15;
+    price.money = true;
+    price.format = QStringLiteral("$#,##0.00");
+    price.align = Align::Right;
+    d.add(price);
+    r->add_section(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300).add(label("lblFoot", "Values in RED are estimates", 0));
+    return r;
+}
+
+const QStringList typed_titles{QStringLiteral("=HYPERLINK(\"http://evil.test\",\"Click\")"), QStringLiteral("+1+cmd|' /C calc'!A0"),
+                               QStringLiteral("-2 pieces, chipped"), QStringLiteral("@SUM(A1:A9)"), QStringLiteral("\tTabbed lot"),
+                               QStringLiteral("Ming \"export\" bowl, 50%")};
+
+DisplayList sold_items(int copies)
+{
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 0; i < copies; ++i)
+        for (const QString& t : typed_titles)
+            rows.push_back({QString::number(110987654321LL + rows.size()), t, QStringLiteral("2026-02-14"), qint64(87962)});
+    auto r = sold_items_layout();
+    return Paginator::run(*r, make_rows({"Item", "Title", "Sold", "Price"}, rows));
+}
+
+// Runs a Python script on the file; its output read as JSON. Empty when
+// Python lacks the module the script needs.
+QJsonValue python_reads(const QString& script, const QString& file)
+{
+    QProcess p;
+    // The system Python, where scripts/install-deps puts its modules.
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    const QByteArray err = p.readAllStandardError();
+    if (err.contains("ModuleNotFoundError"))
+        return {};
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object().value(QStringLiteral("rows"));
+}
+
+TEST_F(ReportFiles, TextReadsBackAsATableWithTypedFormulasKeptAsText)
+{
+    const DisplayList many = sold_items(10);
+    ASSERT_GT(many.pages.size(), 1u);
+    write_text(many, path("sold.txt"));
+    const QJsonArray rows = python_reads(QStringLiteral("import csv, json, sys\n"
+                                                        "print(json.dumps({'rows': list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))}))"),
+                                         path("sold.txt"))
+                                .toArray();
+    ASSERT_EQ(rows.size(), 1 + 10 * typed_titles.size());
+    EXPECT_EQ(rows[0].toArray().toVariantList(), (QVariantList{"Item", "Title", "Sold", "Price"}));
+    for (int i = 0; i < typed_titles.size(); ++i) {
+        const QJsonArray row = rows[1 + i].toArray();
+        ASSERT_EQ(row.size(), 4);
+        EXPECT_EQ(row[0].toString(), QString::number(110987654321LL + i));
+        const QString& t = typed_titles[i];
+        const bool formula_like = QStringLiteral("=+-@\t").contains(t.front());
+        EXPECT_EQ(row[1].toString(), formula_like ? u'\'' + t : t);
+        EXPECT_EQ(row[2].toString(), QStringLiteral("2/14/26"));
+        EXPECT_EQ(row[3].toString(), QStringLiteral("$8.80"));
+    }
+}
+
+TEST_F(ReportFiles, SpreadsheetReadsBackAsATableOfNumbersDatesAndTexts)
+{
+    DisplayList few = sold_items(1);
+    // A line whose title is longer than a cell holds (a pasted letter, say).
+    std::vector<DisplayItem>& items = few.pages.back().items;
+    DisplayItem title = *std::find_if(items.begin(), items.end(), [](const DisplayItem& i) { return i.text == typed_titles.back(); });
+    DisplayItem price = *std::find_if(items.rbegin(), items.rend(), [](const DisplayItem& i) { return i.number.has_value(); });
+    title.band = price.band = 1000;
+    title.text = QString(40000, u'x');
+    price.number = 12345.6700001;
+    items.push_back(title);
+    items.push_back(price);
+    EXPECT_EQ(write_xlsx(few, path("sold.xlsx")), 1);
+    const QJsonValue read = python_reads(
+        QStringLiteral("import json, sys, datetime, openpyxl\n"
+                       "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                       "def v(c):\n"
+                       "    if isinstance(c.value, datetime.datetime): return ['date', c.value.date().isoformat()]\n"
+                       "    if isinstance(c.value, (int, float)): return ['number', c.value, c.number_format]\n"
+                       "    return ['text', c.value]\n"
+                       "print(json.dumps({'rows': [[v(c) for c in row] for row in ws.iter_rows()]}))"),
+        path("sold.xlsx"));
+    if (!read.isArray())
+        GTEST_SKIP() << "Python's openpyxl is not installed (scripts/install-deps installs it)";
+    const QJsonArray rows = read.toArray();
+    ASSERT_EQ(rows.size(), 1 + typed_titles.size() + 1);
+    auto cell = [&rows](int r, int c) { return rows[r].toArray()[c].toArray(); };
+    EXPECT_EQ(cell(0, 3)[1].toString(), QStringLiteral("Price"));
+    for (int r = 1; r <= typed_titles.size(); ++r) {
+        EXPECT_EQ(cell(r, 1)[1].toString(), typed_titles[r - 1]);
+        EXPECT_EQ(cell(r, 2)[0].toString(), QStringLiteral("date"));
+        EXPECT_EQ(cell(r, 2)[1].toString(), QStringLiteral("2026-02-14"));
+        EXPECT_EQ(cell(r, 3)[0].toString(), QStringLiteral("number"));
+        EXPECT_EQ(cell(r, 3)[1].toDouble(), 8.8);
+        EXPECT_TRUE(cell(r, 3)[2].toString().contains(QStringLiteral("$\"#,##0.00"))) << cell(r, 3)[2].toString().toStdString();
+    }
+    const int last = int(rows.size()) - 1;
+    EXPECT_EQ(cell(last, 1)[1].toString(), QString(32767, u'x'));
+    EXPECT_EQ(cell(last, 3)[1].toDouble(), 12345.67);
 }
 
 TEST_F(ReportFiles, HtmlGoesToExactlyThePathChosen)
@@ -303,13 +417,6 @@ TEST_F(ReportFiles, HtmlGoesToExactlyThePathChosen)
     const QString html = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(html.contains(QStringLiteral("Ming &quot;export&quot; bowl, 50%")));
     EXPECT_TRUE(html.contains(QStringLiteral("$1,204.50")));
-}
-
-TEST_F(ReportFiles, SpreadsheetHoldsAmountsAsNumbers)
-{
-    write_xlsx(list, path("q1.xlsx"));
-    const QString sheet = run_tool(QStringLiteral("unzip"), {"-p", path("q1.xlsx"), "xl/worksheets/sheet1.xml"});
-    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>1204.5</v>"))) << sheet.left(400).toStdString();
 }
 
 TEST_F(ReportFiles, PdfCarriesTheTextInLiberationFonts)

@@ -37,6 +37,12 @@ TEST(ProfitFigures, TableOfRows)
     ProfitInputs bare;
     bare.cost = m("10.00");
     bare.price = m("30.00"), bare.buyer_ship = m("0"), bare.buyer_insure = m("0"), bare.buyer_tax = m("0");
+    ProfitInputs imported = sale(m("45.00"), {});
+    imported.buyer_insure.reset();
+    ProfitInputs nothing_reported = sale(m("45.00"), {});
+    nothing_reported.buyer_ship.reset(), nothing_reported.buyer_insure.reset(), nothing_reported.buyer_tax.reset();
+    ProfitInputs no_price = sale(m("45.00"), {});
+    no_price.price.reset();
     ProfitInputs exact = sale(m("12345.67"), {{5, "0.0001"}, {12, "1.9999"}, {18, "0.3333"}});
     const Case cases[] = {
         // insertion, featured plus, bold, final value, insertion credit
@@ -44,7 +50,10 @@ TEST(ProfitFigures, TableOfRows)
         {"null cost blanks cost and profit", sale(std::nullopt, {{0, "0.35"}}), "0.35", std::nullopt, "141.20", std::nullopt},
         {"all fees missing", bare, "0.00", "10.00", "30.00", "20.00"},
         {"credits lower the total below zero", sale(m("0"), {{1, "-0.60"}, {8, "-1.00"}, {11, "-2.00"}}), "-3.60", "14.20", "141.20", "127.00"},
-        {"a missing buyer amount blanks the profit", no_buyer_tax, "0.00", "62.80", std::nullopt, std::nullopt},
+        {"a buyer tax not reported counts as 0", no_buyer_tax, "0.00", "62.80", "134.00", "71.20"},
+        {"insurance not reported by the import counts as 0", imported, "0.00", "62.80", "139.20", "76.40"},
+        {"no buyer amount reported", nothing_reported, "0.00", "62.80", "120.00", "57.20"},
+        {"a missing price blanks the buyer side", no_price, "0.00", "62.80", std::nullopt, std::nullopt},
         {"amounts stay exact", exact, "2.3333", "12365.8033", "141.20", "-12224.6033"},
     };
     for (const Case& c : cases) {

@@ -59,11 +59,11 @@ TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
         << lines.join(u'\n').toStdString();
     ASSERT_NE(cell(list, QStringLiteral("Pine shelf"), 5880), nullptr);
     EXPECT_EQ(cell(list, QStringLiteral("Pine shelf"), 5880)->color, QColor(Qt::red));
-    EXPECT_EQ(cell(list, QStringLiteral("Pine shelf"), 12000)->color, QColor(Qt::red));
+    EXPECT_EQ(cell(list, QStringLiteral("Pine shelf"), 11990)->color, QColor(Qt::red));
     EXPECT_EQ(cell(list, QStringLiteral("Oak jewellery box"), 5040)->color, QColor(Qt::black));
-    EXPECT_EQ(cell(list, QStringLiteral("Oak jewellery box"), 12000)->color, QColor(Qt::black));
+    EXPECT_EQ(cell(list, QStringLiteral("Oak jewellery box"), 11990)->color, QColor(Qt::black));
     EXPECT_TRUE(cell(list, QStringLiteral("Pine shelf"), 10035)->text.isEmpty());
-    EXPECT_TRUE(cell(list, QStringLiteral("Pine shelf"), 13845)->text.isEmpty());
+    EXPECT_TRUE(cell(list, QStringLiteral("Pine shelf"), 14070)->text.isEmpty());
     EXPECT_TRUE(lines.contains(QStringLiteral("2 | Items Sold | Totals | $45.00 | $9.50 | $2.00 | $3.60 | $13.50 | $2.70 | $75.95 | "
                                               "$150.00 | $12.00 | $2.00 | $7.20 | $65.25 | Average Final Price | $75.00 | "
                                               "Values in RED indicate that you may not have entered a value for this field.")))
@@ -82,21 +82,6 @@ TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
     EXPECT_TRUE(printed.contains(QStringLiteral("Average Final Price $75.00"))) << printed.toStdString();
 }
 
-// Where the text of an item is inked along the line, in twips.
-std::pair<double, double> ink_of(const report::DisplayItem& item)
-{
-    const double w = QFontMetricsF(report::twips_font(item.font)).horizontalAdvance(item.text);
-    switch (item.align) {
-    case report::Align::Right:
-        return {item.rect.right() - w, item.rect.right()};
-    case report::Align::Center:
-        return {item.rect.center().x() - w / 2, item.rect.center().x() + w / 2};
-    case report::Align::Left:
-        break;
-    }
-    return {item.rect.left(), item.rect.left() + w};
-}
-
 TEST_F(SalesLayouts, TaxTotalAndTotalProfitDoNotRunIntoEachOther)
 {
     const QVariant null;
@@ -104,7 +89,7 @@ TEST_F(SalesLayouts, TaxTotalAndTotalProfitDoNotRunIntoEachOther)
               c(1234.56), c(1000), c(0), c(0), c(0), c(0), c(2.50), c(0), c(0), c(0), c(0)});
     const ReportRunResult r = f.run(4);
     ASSERT_TRUE(r.pages);
-    const report::DisplayItem* tax = cell(*r.pages, QStringLiteral("Items Sold"), 13380);
+    const report::DisplayItem* tax = cell(*r.pages, QStringLiteral("Items Sold"), 13410);
     const report::DisplayItem* profit = nullptr;
     ASSERT_NE(tax, nullptr);
     // The rightmost figure of the totals line.
@@ -116,9 +101,9 @@ TEST_F(SalesLayouts, TaxTotalAndTotalProfitDoNotRunIntoEachOther)
     EXPECT_EQ(tax->text, QStringLiteral("$1,234.56"));
     EXPECT_TRUE(profit->text.startsWith(QStringLiteral("$15,"))) << lines_of(*r.pages).join(u'\n').toStdString();
     EXPECT_FALSE(tax->rect.intersects(profit->rect));
-    EXPECT_LT(ink_of(*tax).second, ink_of(*profit).first) << profit->text.toStdString();
+    EXPECT_LT(report::ink_of(*tax).right(), report::ink_of(*profit).left()) << profit->text.toStdString();
     // The profit total fits its box, which ends with the header's rule.
-    EXPECT_GE(ink_of(*profit).first, profit->rect.left());
+    EXPECT_GE(report::ink_of(*profit).left(), profit->rect.left());
     EXPECT_LE(profit->rect.right(), r.pages->page.left_margin + 14880);
 }
 

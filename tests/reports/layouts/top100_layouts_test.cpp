@@ -22,8 +22,46 @@ protected:
                                            "insure_cost, total_tax, Completed, Reserve_met) VALUES (?,'tidewater',?,'Ivy',?,?,0,0,0,0,1,1)"),
                             {item, title, price_cents * 100, cost});
     }
+    // A fixed-price listing of two sold as eBay's transactions leave it: the
+    // listing row and a sale row per transaction, insurance not reported.
+    void add_fixed_price_listing()
+    {
+        const QString title = QStringLiteral("Victorian brass carriage clock with key, working, 8-day movement, c. 1890, boxed");
+        f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Id, Price, Cost, transactionid, quantity_sold, "
+                                           "Completed, Reserve_met) VALUES ('110987654321','tidewater',?,'2 Fixed Price Sales',400000,"
+                                           "NULL,0,2,1,1)"),
+                            {title});
+        int n = 0;
+        for (const char* buyer : {"Margarethe Vogelsang", "Bartholomew Okonkwo"})
+            f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Name, Price, Cost, actual_ship_cost, Ship_cost, "
+                                               "insure_cost, total_tax, transactionid, Completed, Reserve_met) "
+                                               "VALUES ('110987654321','tidewater',?,?,400000,150000,45000,69000,NULL,0,?,1,1)"),
+                                {title, QString::fromLatin1(buyer), qint64(2765409001 + n++)});
+    }
     test::ReportFixture f;
 };
+
+TEST_F(Top100Layouts, FixedPriceListingCountsItsSalesNotItsListingRow)
+{
+    add_fixed_price_listing();
+    for (int node : {8, 9}) {
+        SCOPED_TRACE(node);
+        const ReportRunResult r = f.run(node);
+        ASSERT_TRUE(r.pages);
+        const QStringList lines = lines_of(*r.pages);
+        const QString text = lines.join(u'\n');
+        EXPECT_TRUE(text.contains(QStringLiteral("2 | Items Sold"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("3 | Items Sold"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("$120.00"))) << text.toStdString();
+        // Price 40 + shipping 6.90 (insurance not reported counts as 0) less
+        // cost 15 + shipping 4.50: 27.40 a sale.
+        EXPECT_TRUE(text.contains(QStringLiteral("$54.80"))) << text.toStdString();
+    }
+    const QStringList lines = lines_of(*f.run(8).pages);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Margarethe Vogelsang | 110987654321 | $15.00 | $4.50 | $0.00 | $19.50 | "
+                                              "$40.00 | $46.90 | $27.40")))
+        << lines.join(u'\n').toStdString();
+}
 
 TEST_F(Top100Layouts, IndividualSalesRankTheHundredHighestPrices)
 {

@@ -261,6 +261,9 @@ protected:
         f.runner.export_path = f.book.folder() + u'/' + name;
         f.run(node);
         EXPECT_FALSE(f.runner.export_requested);
+        if (node != 14) {
+            EXPECT_EQ(f.book.status_bar.status(), QStringLiteral("Report saved to ") + f.runner.export_path);
+        }
         return f.runner.export_path;
     }
     static QString tool(const QString& program, const QStringList& args)
