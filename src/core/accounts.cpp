@@ -108,19 +108,22 @@ void Accounts::change_user_id()
         return;
     point_at_account(ctx_.selection.userid);
     show_setup_values();
-    call(links_.load_lister_settings);
 }
 
 void Accounts::point_at_account(const QString& userid)
 {
     setup_datacontrl.set_record_source(QStringLiteral("setup"), {QStringLiteral("Userid = ?"), {userid}});
     setup_datacontrl.refresh();
+    // The Lister page's boxes bound to the row show it after every refresh,
+    // so a preferences save never writes an older value back.
+    call(links_.load_lister_settings);
 }
 
 void Accounts::point_at_row(qint64 rowid)
 {
     setup_datacontrl.set_record_source(QStringLiteral("setup"), {QStringLiteral("rowid = ?"), {rowid}});
     setup_datacontrl.refresh();
+    call(links_.load_lister_settings);
 }
 
 qint64 Accounts::setup_rowid()
@@ -227,6 +230,7 @@ void Accounts::delete_userid()
     // The first account in table order is the one shown now.
     setup_datacontrl.set_record_source(QStringLiteral("setup"));
     setup_datacontrl.refresh();
+    call(links_.load_lister_settings);
     show_setup_values();
     ctx_.selection.userid = setup_datacontrl.has_current() ? setup_datacontrl.value(QStringLiteral("Userid")).toString() : QString();
     list_changed();
