@@ -142,8 +142,9 @@ bool LetterDesk::compose(const std::function<std::optional<Composition>(LetterCo
             ctx_.status_bar.show_status(text);
         if (move_to_row_)
             move_to_row_(in.current.view, done->first_rowid);
+        // The shipping went into the book behind the view: it is read again.
         if (done->shipping_written && ctx_.views)
-            ctx_.views->current_row_written(core::ViewTable::Bidder);
+            ctx_.views->refresh_grids();
         return true;
     } catch (const NoCoveredAuction&) {
         letter_.clear_boxes_and_flags();
