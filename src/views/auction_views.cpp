@@ -193,7 +193,6 @@ void AuctionViews::do_query()
         else
             show_database_error(e);
     }
-    read_at_changes_ = ctx_.db_main.total_changes();
     emit view_refreshed(shown);
 }
 

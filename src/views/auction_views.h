@@ -156,7 +156,8 @@ private:
     bool last_query_failed_ = false;
     qint64 record_count_ = 0;
     core::Money total_;
-    // The book's change count when the view was last read.
+    // The book's change count when show_book_again last read the view; a
+    // writer's own query does not count, as it may leave the Total behind.
     qint64 read_at_changes_ = -1;
 
     FreeFilter free_filter_;

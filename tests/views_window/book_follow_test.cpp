@@ -49,7 +49,7 @@ const Sale sales[] = {
 
 // The main window over that book, wired as the program does for these commands.
 class BookFollow : public testing::Test {
-protected:
+public:
     BookFollow()
     {
         ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
@@ -63,8 +63,8 @@ protected:
         book.db().execute(QStringLiteral("DELETE FROM seller"));
         for (const Sale& s : sales)
             book.db().execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Reserve_met, email, Id, "
-                                             "quantity_sold, Price, ins_fee, fvf_fee, \"End\", start, name, address) "
-                                             "VALUES (?, ?, ?, 'eBay', 1, ?, ?, 'buyer', 1, ?, 3500, 12000, ?, '2025-11-10 10:00:00', "
+                                             "quantity_sold, Price, fee_final_value, \"End\", start, name, address) "
+                                             "VALUES (?, ?, ?, 'eBay', 1, ?, ?, 'buyer', 1, ?, 12000, ?, '2025-11-10 10:00:00', "
                                              "'Carol Meyer', ?)"),
                               {QString::fromLatin1(s.item), QString::fromLatin1(s.title), harbour, s.reserve_met,
                                QString::fromLatin1(s.email), s.price, QString::fromLatin1(s.end),
@@ -96,7 +96,7 @@ protected:
         for (qint64 i = 0; i < fresh.record_count(); ++i) {
             const db::Record& a = shown.row(i);
             const db::Record& b = fresh.row(i);
-            for (const char* f : {"item", "Price", "name", "fvf_fee", "Contact", "Payment"})
+            for (const char* f : {"item", "Price", "name", "fee_final_value", "Contact", "Payment"})
                 EXPECT_EQ(a.value(QLatin1String(f)), b.value(QLatin1String(f))) << "row " << i << " field " << f;
         }
         QString where_sql = shown.where().sql;
@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        true},
         WritingCommand{"remove_fees", [](BookFollow& t) { t.action(QStringLiteral("remove_fees_mnu")).trigger(); }, true},
-        WritingCommand{"purge_no_bids", [](BookFollow& t) { t.action(QStringLiteral("purge_nobid_mnu")).trigger(); }, true},
+        // A purge shows its view again from the top.
+        WritingCommand{"purge_no_bids", [](BookFollow& t) { t.action(QStringLiteral("purge_nobid_mnu")).trigger(); }, false},
         WritingCommand{"remove_cost_of_no_bids", [](BookFollow& t) { t.action(QStringLiteral("update_ship_cost_mnu")).trigger(); }, true},
         WritingCommand{"delete_auction", [](BookFollow& t) { t.action(QStringLiteral("del_mnu")).trigger(); }, false},
         // Another program's write (an import run elsewhere): the next command of the menus reads it.
