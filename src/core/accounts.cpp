@@ -108,22 +108,19 @@ void Accounts::change_user_id()
         return;
     point_at_account(ctx_.selection.userid);
     show_setup_values();
+    call(links_.load_lister_settings);
 }
 
 void Accounts::point_at_account(const QString& userid)
 {
     setup_datacontrl.set_record_source(QStringLiteral("setup"), {QStringLiteral("Userid = ?"), {userid}});
     setup_datacontrl.refresh();
-    // The Lister page's boxes bound to the row show it after every refresh,
-    // so a preferences save never writes an older value back.
-    call(links_.load_lister_settings);
 }
 
 void Accounts::point_at_row(qint64 rowid)
 {
     setup_datacontrl.set_record_source(QStringLiteral("setup"), {QStringLiteral("rowid = ?"), {rowid}});
     setup_datacontrl.refresh();
-    call(links_.load_lister_settings);
 }
 
 qint64 Accounts::setup_rowid()
@@ -230,8 +227,8 @@ void Accounts::delete_userid()
     // The first account in table order is the one shown now.
     setup_datacontrl.set_record_source(QStringLiteral("setup"));
     setup_datacontrl.refresh();
-    call(links_.load_lister_settings);
     show_setup_values();
+    call(links_.load_lister_settings);
     ctx_.selection.userid = setup_datacontrl.has_current() ? setup_datacontrl.value(QStringLiteral("Userid")).toString() : QString();
     list_changed();
     if (ctx_.views) {

@@ -300,8 +300,8 @@ bool AuctionViews::show_book_again()
     // grid only drops what it drew from them.
     emit view_refreshed(shown == ViewTable::seller ? ViewTable::Bidder : ViewTable::seller);
     do_query();
+    // The count is read again; the status text stays the command's own.
     record_count_ = dc.record_count();
-    ctx_.status_bar.show_status(QStringLiteral("Records Returned: ") + QString::number(record_count_));
     emit current_row_changed(shown);
     sum_grid();
     show_status_list();
