@@ -228,6 +228,7 @@ void Accounts::delete_userid()
     setup_datacontrl.set_record_source(QStringLiteral("setup"));
     setup_datacontrl.refresh();
     show_setup_values();
+    call(links_.load_lister_settings);
     ctx_.selection.userid = setup_datacontrl.has_current() ? setup_datacontrl.value(QStringLiteral("Userid")).toString() : QString();
     list_changed();
     if (ctx_.views) {

@@ -356,8 +356,11 @@ void SetupPage::save()
     if (accounts_.links().enable_tabs)
         accounts_.links().enable_tabs();
     common_tail(true);
-    // The boxes show what is stored now (secrets included).
+    // The boxes show what is stored now (secrets included), the Lister's
+    // bound boxes too, so a preferences save never writes an older value back.
     accounts_.show_setup_values();
+    if (accounts_.links().load_lister_settings)
+        accounts_.links().load_lister_settings();
 }
 
 void SetupPage::set_mail_password()

@@ -54,14 +54,23 @@ struct ComposedLetter {
     // The covered item numbers, without the trailing empty entry.
     QStringList covered_items() const { return letter_items.mid(0, int(combined_count)); }
 
-    // Empties the three letter boxes and the pending flags (a refused or
-    // failed letter).
+    // A letter that found no auction: nothing of it is left, neither the
+    // boxes and the pending flags nor the auctions and the counterpart it
+    // covered, so what is typed into the empty boxes is noted on no one.
     void clear_boxes_and_flags()
     {
-        body.clear();
-        recipient.clear();
-        subject.clear();
-        pending.clear();
+        const LetterView side = view;
+        *this = ComposedLetter();
+        view = side;
+    }
+    // The boxes were emptied by a refusal: the auctions and the note of the
+    // letter they held go with them.
+    void forget_covered()
+    {
+        combined_count = 0;
+        letter_items.clear();
+        counterpart_email.clear();
+        status_log_note.clear();
     }
 };
 

@@ -55,6 +55,7 @@ bool check_for_valid_email(const CheckedRow& row, core::Prompter& prompter, Comp
     letter.body.clear();
     letter.recipient = refusal->keeps_recipient ? row.email : QString();
     letter.subject.clear();
+    letter.forget_covered();
     return false;
 }
 

@@ -68,15 +68,21 @@ void LetterDesk::which_letter_to_display()
         return;
     letter_.pending = row->pending;
     buttons_ = row->buttons;
+    // A refused letter leaves nothing of an earlier one to be sent under
+    // this row's stage.
+    const auto compose_or_clear = [&](auto step) {
+        if (!compose(step, in))
+            letter_.clear_boxes_and_flags();
+    };
     switch (row->letter) {
     case LetterDue::winning:
-        compose([](LetterComposer& c, const CurrentAuction& a) { return c.winning_bid_mail(a); }, in);
+        compose_or_clear([](LetterComposer& c, const CurrentAuction& a) { return c.winning_bid_mail(a); });
         break;
     case LetterDue::payment:
-        compose([](LetterComposer& c, const CurrentAuction& a) { return c.payment_received_letter(a); }, in);
+        compose_or_clear([](LetterComposer& c, const CurrentAuction& a) { return c.payment_received_letter(a); });
         break;
     case LetterDue::goods:
-        compose([](LetterComposer& c, const CurrentAuction& a) { return c.goods_sent_letter(a); }, in);
+        compose_or_clear([](LetterComposer& c, const CurrentAuction& a) { return c.goods_sent_letter(a); });
         break;
     case LetterDue::none: {
         // An empty letter to the counterpart about this auction alone, so
@@ -96,35 +102,50 @@ void LetterDesk::which_letter_to_display()
 
 void LetterDesk::other_letters_btn_click(int index)
 {
-    letter_.pending.clear();
     const LetterInputs in = read_inputs_();
     if (!in.has_row)
         return;
+    // These letters advance no stage; a refused one leaves the letter on
+    // screen whole, its pending stage included.
+    const ComposedLetter before = letter_;
+    letter_.pending.clear();
     const bool copy = copy_comments_ && copy_comments_();
-    if (index == 0)
-        compose([](LetterComposer& c, const CurrentAuction& a) { return c.send_feedback_request_letter(a); }, in);
-    else
-        compose([copy](LetterComposer& c, const CurrentAuction& a) { return c.send_blank_letter(a, copy); }, in);
+    const bool composed =
+        index == 0 ? compose([](LetterComposer& c, const CurrentAuction& a) { return c.send_feedback_request_letter(a); }, in)
+                   : compose([copy](LetterComposer& c, const CurrentAuction& a) { return c.send_blank_letter(a, copy); }, in);
+    if (!composed)
+        letter_ = before;
     changed();
 }
 
-void LetterDesk::compose(const std::function<std::optional<Composition>(LetterComposer&, const CurrentAuction&)>& step,
+void LetterDesk::show_letter_buttons()
+{
+    const LetterInputs in = read_inputs_();
+    const auto row = in.has_row ? letter_table_row(in.boxes, LetterRoutine::record_change) : std::nullopt;
+    buttons_ = row ? row->buttons : LetterButtons{};
+    changed();
+}
+
+bool LetterDesk::compose(const std::function<std::optional<Composition>(LetterComposer&, const CurrentAuction&)>& step,
                          const LetterInputs& in)
 {
     const PendingFlags pending = letter_.pending;
+    letter_.view = view();
     try {
         LetterComposer composer(ctx_.db_main, ctx_.prompter, ctx_.locale, ctx_.clock.now().date(), ctx_.selection.userid);
         const auto done = step(composer, in.current);
         if (!done)
-            return;
+            return false;
         letter_ = done->letter;
         letter_.pending = pending;
         if (const QString text = combined_status_text(letter_.combined_count); !text.isEmpty() && pending.any())
             ctx_.status_bar.show_status(text);
         if (move_to_row_)
             move_to_row_(in.current.view, done->first_rowid);
+        // The shipping went into the book behind the view: it is read again.
         if (done->shipping_written && ctx_.views)
-            ctx_.views->current_row_written(core::ViewTable::Bidder);
+            ctx_.views->refresh_grids();
+        return true;
     } catch (const NoCoveredAuction&) {
         letter_.clear_boxes_and_flags();
         ctx_.status_bar.show_status(QStringLiteral("No letter: no auction of this counterpart is at this stage."));
@@ -136,6 +157,7 @@ void LetterDesk::compose(const std::function<std::optional<Composition>(LetterCo
         ctx_.prompter.critical(QStringLiteral("The letter could not be composed.\n") + QString::fromUtf8(e.what()),
                                QStringLiteral("Letter"));
     }
+    return true;
 }
 
 void LetterDesk::how_many_auctions_response(const QString& buyer_email)

@@ -53,11 +53,13 @@ public:
     void other_letters_btn_click(int index);
 
     void which_letter_icon_status_to_display() override;
+    void show_letter_buttons() override;
     void how_many_auctions_response(const QString& buyer_email) override;
 
 private:
     LetterView view() const;
-    void compose(const std::function<std::optional<Composition>(LetterComposer&, const CurrentAuction&)>& step,
+    // False when the step refused (nothing changed); a failure that cleared the letter counts as done.
+    bool compose(const std::function<std::optional<Composition>(LetterComposer&, const CurrentAuction&)>& step,
                  const LetterInputs& in);
     void changed();
 

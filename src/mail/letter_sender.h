@@ -22,8 +22,8 @@ struct SendChoices {
 
 // What a send needs of the window. An unset link does nothing.
 struct SendLinks {
-    // After a send: the view's query again, the auction of this item
-    // current, both grids redrawn, the list page shown.
+    // After a send: the view read again with its current auction kept
+    // (without one, the auction of this item), the list page shown.
     std::function<void(const QString& item)> view_back;
     // The hourglass on (true) and off again.
     std::function<void(bool busy)> set_busy;

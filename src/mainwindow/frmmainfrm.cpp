@@ -14,6 +14,7 @@
 #include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
 #include "mainwindow/view_bar.h"
+#include "navigation/list_bar.h"
 #include "navigation/navigation_wiring.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/busy_cursor.h"
@@ -24,6 +25,7 @@
 #include "views/record_panel.h"
 #include "views/views_page.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -45,6 +47,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
@@ -422,9 +426,36 @@ bool frmmainfrm::Form_Load()
     if (end_program_)
         return false;
     run_load_steps({conversion + 1, steps.end()}, ctx_.prompter);
+    follow_writing_commands();
     design_size_ = size();
     design_font_ = font();
     return true;
+}
+
+void frmmainfrm::follow_writing_commands()
+{
+    const auto followed = [this](QObject* command) {
+        for (const QPointer<QObject>& f : followed_commands_)
+            if (f == command)
+                return true;
+        followed_commands_.emplace_back(command);
+        return false;
+    };
+    // Connected after the commands' own handlers, so this runs when they are done.
+    const auto ended = [this] { views_->command_ended(); };
+    QList<QAction*> actions = findChildren<QAction*>();
+    actions += navigation_->findChildren<QAction*>();
+    for (QAction* action : actions)
+        if (!action->menu() && !followed(action))
+            connect(action, &QAction::triggered, this, ended);
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            if (!button->defaultAction() && !followed(button))
+                connect(button, &QToolButton::clicked, this, ended);
+    if (!followed(list_bar_)) {
+        connect(list_bar_, &navigation::ListBar::item_clicked, this, ended);
+        connect(list_bar_, &navigation::ListBar::item_right_clicked, this, ended);
+    }
 }
 
 void frmmainfrm::restore_geometry()

@@ -111,6 +111,11 @@ public:
     // program must end at once (the book is of an older layout and the
     // converter has taken over).
     bool Form_Load();
+    // Every command of the list bar, the toolbars and the menus ends by
+    // reading the view again when it wrote to the book. Form_Load hooks the
+    // commands there are by then; a later page's commands call it again
+    // (a command already followed is not hooked twice).
+    void follow_writing_commands();
     // Form_Activate: run each time the window becomes the active window.
     void Form_Activate();
 
@@ -182,6 +187,7 @@ private:
     QString activated_userid_;
     bool lister_settings_loaded_ = false;
     bool font_sizing_ = false;
+    std::vector<QPointer<QObject>> followed_commands_;
     QSize design_size_;
     QFont design_font_;
 };

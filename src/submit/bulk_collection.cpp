@@ -93,6 +93,14 @@ void BulkListing::hide_bulk_list_auctions()
 {
     call(hooks_.show_page, 0);
     call(hooks_.set_bulk_columns, false);
+    if (!ctx_.views)
+        return;
+    // The grid shows the view the status list names again.
+    ctx_.views->save_data_changed();
+    ctx_.views->auction_filter();
+    ctx_.views->records_returned();
+    ctx_.views->sum_grid();
+    ctx_.views->show_status_list();
 }
 
 void BulkListing::clear_bulklist_tags()

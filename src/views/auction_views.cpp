@@ -1,5 +1,6 @@
 #include "views/auction_views.h"
 
+#include "core/letter_services.h"
 #include "core/money.h"
 #include "platform/db/db_error.h"
 #include "views/grid_columns.h"
@@ -9,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 
 namespace gavelry::views {
 
@@ -161,6 +163,11 @@ void AuctionViews::do_query()
     const ViewTable shown = ctx_.selection.layout();
     db::DataControl& dc = data_control(shown);
     const QString table = table_name(select_);
+    // The same view read again keeps its auction current (a writer's re-read
+    // must not move the user to another row); another view starts at its top.
+    const bool same_view = dc.table() == table && dc.where() == where_clause_ && dc.order_sql() == order_.sql();
+    const qint64 kept = same_view && dc.has_current() ? dc.rowid_at(dc.current_index()) : -1;
+    const qint64 kept_index = dc.current_index();
     dc.set_record_source(table, where_clause_, order_.sql());
     last_query_failed_ = false;
     try {
@@ -168,6 +175,9 @@ void AuctionViews::do_query()
         // The first screen, so an order the table cannot give fails here too.
         if (dc.record_count() > 0)
             dc.row(0);
+        // A kept auction that left the view gives its place to the row after it.
+        if (kept >= 0 && !dc.move_to_rowid(kept) && dc.record_count() > 0)
+            dc.set_current_index(std::min(kept_index, dc.record_count() - 1));
     } catch (const db::DbError& e) {
         // The view is left empty rather than half-read, and says why: a
         // condition the database cannot parse is the filter's syntax box,
@@ -272,8 +282,39 @@ void AuctionViews::sum_grid()
 
 void AuctionViews::refresh_grids()
 {
-    emit view_refreshed(ViewTable::seller);
-    emit view_refreshed(ViewTable::Bidder);
+    show_book_again();
+}
+
+bool AuctionViews::show_book_again()
+{
+    const ViewTable shown = ctx_.selection.layout();
+    db::DataControl& dc = data_control(shown);
+    // The buyer's bulk listing view keeps its edits unsaved; reading it
+    // again would drop them, so it waits for the user's own save.
+    const bool unsaved_bulk = shown == ViewTable::Bidder && where_clause_.sql.contains(QLatin1String("bulk_list"));
+    if (unsaved_bulk && dc.dirty())
+        return false;
+    if (!unsaved_bulk)
+        save_data_changed();
+    // The hidden layout's rows are read again when it is shown; here its
+    // grid only drops what it drew from them.
+    emit view_refreshed(shown == ViewTable::seller ? ViewTable::Bidder : ViewTable::seller);
+    do_query();
+    // The count is read again; the status text stays the command's own.
+    record_count_ = dc.record_count();
+    emit current_row_changed(shown);
+    sum_grid();
+    show_status_list();
+    if (ctx_.letters)
+        ctx_.letters->show_letter_buttons();
+    read_at_changes_ = ctx_.db_main.total_changes();
+    return true;
+}
+
+void AuctionViews::command_ended()
+{
+    if (ctx_.db_main.total_changes() != read_at_changes_)
+        show_book_again();
 }
 
 void AuctionViews::current_row_written(ViewTable table)

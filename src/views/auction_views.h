@@ -50,8 +50,18 @@ public:
     const SortOrder& order_clause() const { return order_; }
     void set_order_clause(SortOrder order) { order_ = std::move(order); }
     void reset_order_clause() override { order_ = SortOrder::by_end_desc(); }
+    // A writer's end: what is shown is read again (show_book_again).
     void refresh_grids() override;
     void current_row_written(ViewTable table) override;
+    // What the window shows is read again from the book: the view's query,
+    // its count and Total, the record panel and status boxes of the current
+    // row, the status list and the letter buttons. The current auction stays
+    // current while it is still in the view. Pending edits are saved first;
+    // false (nothing read) when they must stay unsaved.
+    bool show_book_again();
+    // A command of the list bar, a toolbar or a menu has ended: when it wrote
+    // to the book since the view was last read, the view is read again.
+    void command_ended();
 
     // "Select * From seller " or "Select * From bidder ".
     QString select_clause_text() const;
@@ -146,6 +156,9 @@ private:
     bool last_query_failed_ = false;
     qint64 record_count_ = 0;
     core::Money total_;
+    // The book's change count when show_book_again last read the view; a
+    // writer's own query does not count, as it may leave the Total behind.
+    qint64 read_at_changes_ = -1;
 
     FreeFilter free_filter_;
     QString compare_text_;

@@ -635,8 +635,12 @@ void RecordPanel::follow(AuctionViews& views)
 void RecordPanel::auction_end_time()
 {
     db::DataControl& dc = control(view_element());
-    if (!dc.has_current())
+    if (!dc.has_current()) {
+        // An empty view shows no earlier row's time left.
+        if (auto* left = find<QLabel>(QStringLiteral("calculate_time_left_lbl")))
+            left->setText(QString());
         return;
+    }
     const db::Record row = dc.current();
     const PanelTime p = views::auction_end_time(row.value(QStringLiteral("start")), row.value(QStringLiteral("End")),
                                                 ebay_clock(ctx_.clock.now(), ctx_.rs_misc), ctx_.selection.seller_layout());

@@ -76,7 +76,7 @@ QString hours_minutes_text(qint64 m)
 {
     // Whole hours at or below the real number of hours, then what is left over.
     const qint64 hours = qint64(std::floor(double(m) / 60.0));
-    return QString::number(hours) + QLatin1Char(':') + QString::number(m - 60 * hours);
+    return QString::number(hours) + QLatin1Char(':') + QStringLiteral("%1").arg(m - 60 * hours, 2, 10, QLatin1Char('0'));
 }
 
 QString days_ago_text(qint64 m)
@@ -93,10 +93,10 @@ QString time_left_text(qint64 m)
 QString timer_text(bool has_current_row, const QVariant& end, const QDateTime& ebay_now)
 {
     if (!has_current_row)
-        return QStringLiteral("0:0");
+        return {};
     const auto e = stored_datetime(end);
     if (!e)
-        return QStringLiteral(":0");
+        return {};
     return time_left_text(minutes_left(ebay_now, *e));
 }
 
@@ -105,8 +105,10 @@ PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDa
     PanelTime p;
     p.editors = date_editor_values(start, end);
     const auto e = stored_datetime(end);
-    if (!e)
+    if (!e) {
+        p.text = QString();
         return p;
+    }
     if (seller_view && !p.editors.start_date) {
         p.text = QString();
         return p;

@@ -37,19 +37,20 @@ QColor band_colour(TimeBand band);
 // The caption above the time left: "Ends in H:M" or "Ended".
 QString band_caption(TimeBand band);
 
-// "5:7", "170:30", "0:45": whole hours and the minutes after them, no leading zeros.
+// "5:07", "170:30", "0:45": whole hours and the minutes after them, two digits.
 QString hours_minutes_text(qint64 minutes_left);
 // "1 days": hours ago over 24, halves to even, without sign.
 QString days_ago_text(qint64 minutes_left);
 // The text the timer keeps writing: days ago once ended, else hours and minutes.
 QString time_left_text(qint64 minutes_left);
 
-// What the timer shows for the view's current row: no current row gives
-// "0:0", a row without an end ":0" (nothing before the colon).
+// What the timer shows for the view's current row: nothing without a
+// current row or without an end.
 QString timer_text(bool has_current_row, const QVariant& end, const QDateTime& ebay_now);
 
 // What the panel shows when a row becomes current: the date editors, and,
-// when the row has an end, its band (colour and caption) and time left.
+// when the row has an end, its band (colour and caption) and time left;
+// a row without an end empties the time left (never an earlier row's).
 // A seller row with an end but no start empties the time left and keeps
 // the colours and caption, as the seller's start editor has no date to
 // take; the timer writes the time left again at its next tick.

@@ -333,3 +333,60 @@ TEST_F(AtlasLetter, HighBidderLetterWholeStoresTheShownShipping)
     EXPECT_EQ(db().scalar(QStringLiteral("select ship_cost from Bidder where rowid = ?"), {atlas}).toLongLong(), 0);
     EXPECT_EQ(desk.letter().counterpart_email, QStringLiteral("orders@oldmill.example.net"));
 }
+
+TEST_F(TankardLetter, LetterThatFindsNoAuctionKeepsNothingOfThePreviousBuyer)
+{
+    inputs = row_inputs(QStringLiteral("seller"), tankard);
+    desk.which_letter_to_display();
+    ASSERT_EQ(desk.letter().combined_count, 2);
+
+    // A paid sale whose buyer's address the book no longer matches: the
+    // payment letter finds no auction at its stage.
+    auto paid = seller_sale("331204", "Copper kettle, 1920s, with brass handle and original lid", "harbourfinds",
+                            "carol.m@example.com");
+    paid.insert({{QStringLiteral("Contact"), 1}, {QStringLiteral("Response"), 1}});
+    inputs = row_inputs(QStringLiteral("seller"), add(QStringLiteral("seller"), paid));
+    inputs.current.key_email = QStringLiteral("carol.moved@example.com");
+    desk.which_letter_to_display();
+
+    const ComposedLetter& l = desk.letter();
+    EXPECT_TRUE(l.body.isEmpty() && l.recipient.isEmpty() && l.subject.isEmpty());
+    EXPECT_FALSE(l.pending.any());
+    EXPECT_EQ(l.combined_count, 0);
+    EXPECT_TRUE(l.letter_items.isEmpty());
+    EXPECT_TRUE(l.counterpart_email.isEmpty());
+    EXPECT_TRUE(l.status_log_note.isEmpty());
+}
+
+TEST_F(TankardLetter, RefusedFeedbackRequestLeavesTheLetterOnScreenWhole)
+{
+    db().execute(QStringLiteral("update seller set Contact = 1, Response = 1"));
+    inputs = row_inputs(QStringLiteral("seller"), tankard);
+    desk.which_letter_to_display();
+    const ComposedLetter before = desk.letter();
+    ASSERT_TRUE(before.pending.payment);
+
+    desk.other_letters_btn_click(0);
+    ASSERT_FALSE(book.prompter.shown.empty());
+    EXPECT_EQ(book.prompter.shown.back().title, QStringLiteral("Incomplete Transaction"));
+    const ComposedLetter& l = desk.letter();
+    EXPECT_EQ(l.pending, before.pending);
+    EXPECT_EQ(l.body, before.body);
+    EXPECT_EQ(l.subject, before.subject);
+    EXPECT_EQ(l.letter_items, before.letter_items);
+    EXPECT_EQ(l.status_log_note, before.status_log_note);
+}
+
+TEST_F(TankardLetter, RefusedLetterButtonForgetsTheAuctionsOfTheEmptiedLetter)
+{
+    inputs = row_inputs(QStringLiteral("seller"), tankard);
+    desk.which_letter_to_display();
+    auto nobids = seller_sale("330111", "Stoneware jar", "harbourfinds", "No Bids");
+    nobids.insert(QStringLiteral("Reserve_met"), 0);
+    inputs = row_inputs(QStringLiteral("seller"), add(QStringLiteral("seller"), nobids));
+    EXPECT_FALSE(desk.letter_button_clicked());
+    EXPECT_TRUE(desk.letter().body.isEmpty());
+    EXPECT_TRUE(desk.letter().covered_items().isEmpty());
+    EXPECT_TRUE(desk.letter().counterpart_email.isEmpty());
+    EXPECT_TRUE(desk.letter().status_log_note.isEmpty());
+}

@@ -1,5 +1,7 @@
 #include "lister_fixture.h"
 
+#include <QPushButton>
+
 #include <QLabel>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -494,6 +496,32 @@ TEST(ListerSave, TheBoxesReadTheLocaleFirst)
     t.pick("plainseller");
     t.pick(test::shop);
     EXPECT_EQ(t.box("Ipurhase_sales_tax_txt").text(), "7,5");
+}
+
+
+TEST(ListerSave, ASetupSaveShowsOnTheListerAndIsNeverWrittenBack)
+{
+    ListerWindow t;
+    t.store({{QStringLiteral("taxrate"), 5}, {QStringLiteral("Location"), QStringLiteral("Leeds")}, {QStringLiteral("name"), QStringLiteral("Bits and Bobs Ltd")}});
+    t.open_shop();
+    EXPECT_EQ(t.box("Ipurhase_sales_tax_txt").text(), "5");
+    EXPECT_EQ(t.box("location_txt_1").text(), "Leeds");
+
+    // Changed and saved on the Setup page.
+    t.window.set_current_page(8);
+    t.box("setup_txt_27").setText("9.5");
+    t.box("setup_txt_31").setText("Harrogate, North Yorkshire");
+    if (t.box("setup_txt_21").text().isEmpty())
+        t.box("setup_txt_21").setText("0");
+    t.w<QPushButton>(QStringLiteral("setup_btn_0")).click();
+    ASSERT_DOUBLE_EQ(t.stored("taxrate").toDouble(), 9.5);
+
+    // The Lister shows the row as stored, and its own save keeps it.
+    EXPECT_EQ(t.box("Ipurhase_sales_tax_txt").text(), "9.5");
+    EXPECT_EQ(t.box("location_txt_1").text(), "Harrogate, North Yorkshire");
+    ASSERT_TRUE(t.save());
+    EXPECT_DOUBLE_EQ(t.stored("taxrate").toDouble(), 9.5);
+    EXPECT_EQ(t.stored("Location").toString(), "Harrogate, North Yorkshire");
 }
 
 }

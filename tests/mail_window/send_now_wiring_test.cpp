@@ -57,7 +57,8 @@ TEST(SendNowWiring, SendsTheLetterAsTheBoxesShowItAndReturnsToTheList)
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully via MAPI to kettle@example.net"));
     EXPECT_EQ(w.window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentIndex(), 0);
     EXPECT_EQ(views.seller().record_count(), 2);
-    EXPECT_EQ(views.seller().value(QStringLiteral("item")).toString(), QStringLiteral("4410925"));
+    // The auction current before the send stays current.
+    EXPECT_EQ(views.seller().value(QStringLiteral("item")).toString(), QStringLiteral("4410999"));
     ctx.views = nullptr;
 }
 

@@ -131,7 +131,7 @@ TEST_F(RecordPanelTest, ControlsShowTheCurrentRowsOfBothBooks)
 
 TEST_F(RecordPanelTest, TimeLeftBandsAndTimer)
 {
-    EXPECT_EQ(text("calculate_time_left_lbl"), QStringLiteral("13:5"));
+    EXPECT_EQ(text("calculate_time_left_lbl"), QStringLiteral("13:05"));
     EXPECT_EQ(text("Label1_33"), QStringLiteral("Ends in H:M"));
     EXPECT_EQ(w("calculate_time_left_lbl")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     EXPECT_EQ(w("end_pnl_1")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
@@ -155,11 +155,11 @@ TEST_F(RecordPanelTest, TimeLeftBandsAndTimer)
     EXPECT_EQ(text("Label1_33"), QStringLiteral("Ends in H:M"));
     EXPECT_EQ(w("calculate_time_left_lbl")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 
-    // An empty view: the timer shows 0:0.
+    // An empty view: no time left at all.
     empty(seller);
     panel->reposition(0);
     panel->auction_end_time_2();
-    EXPECT_EQ(text("calculate_time_left_lbl"), QStringLiteral("0:0"));
+    EXPECT_EQ(text("calculate_time_left_lbl"), QString());
     EXPECT_EQ(panel->timer().interval(), 10000);
     EXPECT_TRUE(panel->timer().isActive());
 }
@@ -564,7 +564,7 @@ TEST(RecordPanelWithViews, FollowsTheViewsCurrentRowAndSavesThroughThem)
 
     views.load_default_view();
     EXPECT_EQ(line("itemno_txt_0")->text(), QStringLiteral("1"));
-    EXPECT_EQ(label("calculate_time_left_lbl"), QStringLiteral("216:0"));
+    EXPECT_EQ(label("calculate_time_left_lbl"), QStringLiteral("216:00"));
 
     views.move_to_row(ViewTable::seller, 1);
     EXPECT_EQ(line("title_txt_0")->text(), QStringLiteral("Older"));

@@ -54,23 +54,24 @@ TEST_P(TimeLeftTable, BandColourCaptionAndText)
 INSTANTIATE_TEST_SUITE_P(
     TimeLeft, TimeLeftTable,
     ::testing::Values(
-        TimeLeftCase{"thirteen_hours_five", 13 * 60 + 5, {}, "13:5", green, "Ends in H:M"},
-        TimeLeftCase{"twelve_hours_is_blue", 12 * 60, {}, "12:0", blue, "Ends in H:M"},
-        TimeLeftCase{"twelve_hours_one_is_green", 12 * 60 + 1, {}, "12:1", green, "Ends in H:M"},
-        TimeLeftCase{"two_hours_is_blue", 120, {}, "2:0", blue, "Ends in H:M"},
+        TimeLeftCase{"thirteen_hours_five", 13 * 60 + 5, {}, "13:05", green, "Ends in H:M"},
+        TimeLeftCase{"twelve_hours_is_blue", 12 * 60, {}, "12:00", blue, "Ends in H:M"},
+        TimeLeftCase{"twelve_hours_one_is_green", 12 * 60 + 1, {}, "12:01", green, "Ends in H:M"},
+        TimeLeftCase{"two_hours_is_blue", 120, {}, "2:00", blue, "Ends in H:M"},
         TimeLeftCase{"one_fifty_nine_is_red", 119, {}, "1:59", red, "Ends in H:M"},
-        TimeLeftCase{"no_whole_minute_left", 0, {}, "0:0", red, "Ends in H:M"},
+        TimeLeftCase{"no_whole_minute_left", 0, {}, "0:00", red, "Ends in H:M"},
         TimeLeftCase{"seventy_hours", 170 * 60 + 30, {}, "170:30", green, "Ends in H:M"},
+        TimeLeftCase{"minutes_keep_two_digits", 65 * 60 + 6, {}, "65:06", green, "Ends in H:M"},
         TimeLeftCase{"ended_30_hours_ago", -30 * 60, {}, "1 days", red, "Ended"},
         TimeLeftCase{"ended_36_hours_ago_half_to_even", -36 * 60, {}, "2 days", red, "Ended"},
         TimeLeftCase{"ended_12_hours_ago", -12 * 60, {}, "0 days", red, "Ended"},
         TimeLeftCase{"ended_60_hours_ago_half_to_even", -60 * 60, {}, "2 days", red, "Ended"},
         TimeLeftCase{"ended_one_minute_ago", -1, {}, "0 days", red, "Ended"},
-        TimeLeftCase{"hour_offset_8", 9 * 60, {8, 0}, "1:0", red, "Ends in H:M"},
+        TimeLeftCase{"hour_offset_8", 9 * 60, {8, 0}, "1:00", red, "Ends in H:M"},
         TimeLeftCase{"minute_offset", 60, {0, 15}, "0:45", red, "Ends in H:M"},
         TimeLeftCase{"offset_makes_it_ended", 60, {2, 0}, "0 days", red, "Ended"},
-        TimeLeftCase{"empty_offsets_count_as_none", 60, {QVariant(), QVariant()}, "1:0", red, "Ends in H:M"},
-        TimeLeftCase{"empty_minute_offset_keeps_the_hours", 9 * 60, {8, QVariant()}, "1:0", red, "Ends in H:M"}),
+        TimeLeftCase{"empty_offsets_count_as_none", 60, {QVariant(), QVariant()}, "1:00", red, "Ends in H:M"},
+        TimeLeftCase{"empty_minute_offset_keeps_the_hours", 9 * 60, {8, QVariant()}, "1:00", red, "Ends in H:M"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeLeft, CountsMinuteBoundariesNotSeconds)
@@ -81,19 +82,20 @@ TEST(TimeLeft, CountsMinuteBoundariesNotSeconds)
     EXPECT_EQ(minutes_left(now, QDateTime(now.date(), QTime(9, 59, 59))), -1);
 }
 
-TEST(TimeLeft, TimerOnEmptyViewAndRowWithoutEnd)
+TEST(TimeLeft, TimerOnEmptyViewAndRowWithoutEndIsEmpty)
 {
-    EXPECT_EQ(timer_text(false, QVariant(), now), QStringLiteral("0:0"));
-    EXPECT_EQ(timer_text(true, QVariant(), now), QStringLiteral(":0"));
-    EXPECT_EQ(timer_text(true, QStringLiteral(""), now), QStringLiteral(":0"));
+    EXPECT_EQ(timer_text(false, QVariant(), now), QString());
+    EXPECT_EQ(timer_text(true, QVariant(), now), QString());
+    EXPECT_EQ(timer_text(true, QStringLiteral(""), now), QString());
 }
 
-TEST(TimeLeft, RowWithoutEndLeavesBandAndTextAndBlanksEditors)
+TEST(TimeLeft, RowWithoutEndLeavesBandEmptiesTextAndBlanksEditors)
 {
     for (bool seller_view : {true, false}) {
         const PanelTime p = auction_end_time(QVariant(), QVariant(), now, seller_view);
         EXPECT_FALSE(p.band.has_value());
-        EXPECT_FALSE(p.text.has_value());
+        // Emptied, so the previous row's time left never stays.
+        EXPECT_EQ(p.text, QString());
         EXPECT_FALSE(p.editors.end_date.has_value());
         EXPECT_FALSE(p.editors.start_date.has_value());
     }
@@ -105,7 +107,7 @@ TEST(TimeLeft, EditorsGetTheRowsDates)
     EXPECT_EQ(p.editors.end_time, QTime(21, 7, 9));
     EXPECT_EQ(p.editors.end_date, QDate(2007, 5, 24));
     EXPECT_EQ(p.editors.start_date, QDate(2007, 5, 17));
-    EXPECT_EQ(p.text, QStringLiteral("11:7"));
+    EXPECT_EQ(p.text, QStringLiteral("11:07"));
 }
 
 TEST(TimeLeft, SellerRowWithEndButNoStartEmptiesTheTextAndKeepsTheBand)
@@ -120,7 +122,7 @@ TEST(TimeLeft, SellerRowWithEndButNoStartEmptiesTheTextAndKeepsTheBand)
     // The buyer row shows its time left as usual.
     const PanelTime buyer = auction_end_time(QVariant(), end, now, false);
     EXPECT_EQ(buyer.band, TimeBand::From2To12Hours);
-    EXPECT_EQ(buyer.text, QStringLiteral("11:7"));
+    EXPECT_EQ(buyer.text, QStringLiteral("11:07"));
 }
 
 TEST(TimeLeft, EbayClockComesFromTheMiscRow)

@@ -65,12 +65,16 @@ void SendNowWiring::send()
 void SendNowWiring::view_back(const QString& item)
 {
     if (ctx_.views) {
-        ctx_.views->do_query();
+        // The auction the letter was written from stays current; only
+        // without one does the letter's first auction become current.
         db::DataControl& rows = ctx_.selection.seller_layout() ? ctx_.views->seller() : ctx_.views->Bidder();
-        const QString table = ctx_.selection.seller_layout() ? QStringLiteral("seller") : QStringLiteral("Bidder");
-        for (const auto& r : ctx_.db_main.rows(QStringLiteral("SELECT rowid FROM %1 WHERE item = ?").arg(table), {item}))
-            if (rows.move_to_rowid(r.value_at(0).toLongLong()))
-                break;
+        if (!rows.has_current()) {
+            ctx_.views->do_query();
+            const QString table = ctx_.selection.seller_layout() ? QStringLiteral("seller") : QStringLiteral("Bidder");
+            for (const auto& r : ctx_.db_main.rows(QStringLiteral("SELECT rowid FROM %1 WHERE item = ?").arg(table), {item}))
+                if (rows.move_to_rowid(r.value_at(0).toLongLong()))
+                    break;
+        }
         ctx_.views->refresh_grids();
     }
     if (auto* tabs = window_.findChild<QTabWidget*>(QStringLiteral("SSTab1")))
