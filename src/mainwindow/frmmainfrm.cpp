@@ -291,7 +291,11 @@ void frmmainfrm::build_menus()
     add_api_items(ebayapi::ApiMenuItem::Place::Top);
     add_item(help, "getstart_menu", QStringLiteral("Contents"), QKeySequence(Qt::Key_F1));
     add_item(help, "Servername_mnu", QStringLiteral("Check for Updates"));
-    add_item(help, "otwa_mnu", QStringLiteral("View Gavelry Forum"));
+    // As the list bar's "Gavelry Support Forum": the page, or which setting to fill.
+    connect(add_item(help, "otwa_mnu", QStringLiteral("View Gavelry Forum")), &QAction::triggered, this, [this] {
+        if (browser_)
+            browser_->rules().otwa_mnu_Click();
+    });
     add_api_items(ebayapi::ApiMenuItem::Place::AfterForum);
     help->addSeparator();
     connect(add_item(help, "about_menu", QStringLiteral("About")), &QAction::triggered, this, [this] { about_menu_Click(); });

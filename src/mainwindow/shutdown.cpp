@@ -47,6 +47,10 @@ QString offer_backup(core::AppContext& ctx, int interval_position)
     try {
         const QString path = core::make_backup(ctx.db_main, ctx.clock.now());
         ctx.settings.set_date(core::setting::backupdate, ctx.clock.now().date());
+        // The window closes next, so the box is where the user learns where the copy is.
+        const QString done = QStringLiteral("The database was backed up to\n") + path;
+        ctx.status_bar.show_status(done);
+        ctx.prompter.info(done, QStringLiteral("Backup Database"));
         return path;
     } catch (const db::DbError& e) {
         ctx.prompter.critical(QStringLiteral("The database could not be backed up.\n") + e.message(),

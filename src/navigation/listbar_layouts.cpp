@@ -14,7 +14,7 @@ constexpr ListBarItem seller_tasks[] = {
     {"Relist Auction", 24, "Relist current Auction"},
     {"Get Auction Details", 3, "Import Auction Descriptions, High Bidder etc."},
     {"Get Current Transactions", 29, "Import Most Recent Buyer Transaction Data"},
-    {"Import Auction Fees", 26, "Currently not active"},
+    {"Import Auction Fees", 26, "Import Auction Fees: choose the period"},
     {"Secure Logon", 30, "Signin to the Secure Tesselon/Ebay Page"},
 };
 

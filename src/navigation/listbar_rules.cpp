@@ -121,7 +121,11 @@ void ListBarRules::seller_click(int group, int item)
             window_.set_current_page(list_page);
             run(commands_.import_seller_transactions_API);
             break;
-        case 8: break; // the fee import is reached by the right click
+        case 8:
+            // The fee import has no default period: either click offers the choice.
+            if (popup_)
+                popup_(PeriodMenu::fees, period_menu_items(PeriodMenu::fees));
+            break;
         case 9:
             ctx_.signin_page_request = true;
             window_.set_current_page(browser_page);

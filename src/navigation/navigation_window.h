@@ -51,7 +51,7 @@ public:
     virtual void set_report_date(int element, const QDate& date, const QString& text) = 0;
 
     virtual void copy_to_clipboard(const QString& text) = 0;
-    // Hands the help file to the desktop's handler.
+    // Hands the user guide to the desktop's web browser.
     virtual void open_help_file(const QString& path) = 0;
 };
 

@@ -10,7 +10,6 @@
 #include <QCursor>
 #include <QDateTimeEdit>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,9 +296,9 @@ void NavigationWiring::copy_to_clipboard(const QString& text)
 
 void NavigationWiring::open_help_file(const QString& path)
 {
-    // The help file is optional; without it the command does nothing.
-    if (QFileInfo::exists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        ctx_.prompter.info(QStringLiteral("No web browser could be started for the user guide. Open this file in one:\n") + path,
+                           QStringLiteral("Contents"));
 }
 
 }

@@ -3,6 +3,10 @@
 #include "core/app_context.h"
 #include "navigation/navigation_window.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 namespace gavelry::navigation {
 
 namespace {
@@ -21,7 +25,15 @@ constexpr TabShortcut shortcuts[] = {
 
 }
 
-WindowMenus::WindowMenus(core::AppContext& ctx, NavigationWindow& window) : ctx_(ctx), window_(window) {}
+WindowMenus::WindowMenus(core::AppContext& ctx, NavigationWindow& window)
+    : ctx_(ctx), window_(window), user_guide_(user_guide_path(QCoreApplication::applicationDirPath()))
+{
+}
+
+QString WindowMenus::user_guide_path(const QString& program_folder)
+{
+    return QDir::cleanPath(program_folder + QStringLiteral("/../share/gavelry/guide/index.html"));
+}
 
 std::span<const TabShortcut> WindowMenus::tab_shortcuts()
 {
@@ -36,7 +48,12 @@ void WindowMenus::tab_shortcut_click(int n)
 
 void WindowMenus::getstart_menu_Click()
 {
-    window_.open_help_file(ctx_.folder_file(help_file_name()));
+    if (!QFileInfo(user_guide_).isFile()) {
+        ctx_.prompter.info(QStringLiteral("The user guide was not found. It was looked for here:\n") + user_guide_,
+                           QStringLiteral("Contents"));
+        return;
+    }
+    window_.open_help_file(user_guide_);
 }
 
 void WindowMenus::Status_bar_PanelClick()

@@ -1,5 +1,7 @@
 #include "setup/accounts_wiring.h"
 
+#include "platform/ui/busy_cursor.h"
+
 #include "setup/api_keys_dialog.h"
 
 #include "core/app_context.h"
@@ -101,7 +103,15 @@ void AccountsWiring::show_userid_list()
 void AccountsWiring::show_setup_wizard()
 {
     SetupWizardDialog wizard(window_.context(), *accounts_, &window_);
-    wizard.exec();
+    {
+        // The start's hourglass is not for the wizard: it waits for the user.
+        const ui::PointerForQuestion pointer;
+        wizard.exec();
+    }
+    // The keys (F11 and the rest) work at once, without a click into the window.
+    window_.activateWindow();
+    window_.raise();
+    window_.setFocus(Qt::ActiveWindowFocusReason);
 }
 
 AccountsWiring& install_accounts(mainwindow::frmmainfrm& window)

@@ -5,6 +5,7 @@
 #include "mainwindow/pages.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTreeWidget>
@@ -248,9 +249,9 @@ const std::vector<Refusal> refusals{
          t.write(QStringLiteral("getallUKcategories.xml"), wrapped(""));
      },
      "update_UK_catno_mnu", core::PromptIcon::Information, "File not found",
-     "The 'getallUKcategories.xml' file was not found.\nYou should download the file first before continuing.", true},
+     "The 'getallUKcategories.xml' file was not found.\nYou should download the file first before continuing.\n{folder}", true},
     {"no_file_at_all", [](CategoryWindow&) {}, "update_UK_catno_mnu", core::PromptIcon::Information, "File not found",
-     "The 'getallUKcategories.xml' file was not found.\nYou should download the file first before continuing.", false},
+     "The 'getallUKcategories.xml' file was not found.\nYou should download the file first before continuing.\n{folder}", false},
     {"element_four_with_five_children",
      [](CategoryWindow& t) {
          t.write(QStringLiteral("getUKcategoryupdate.xml"), uk_update);
@@ -316,7 +317,8 @@ TEST_P(CategoryImportRefusal, LeavesCategoriesAndUpdateRowsAsTheyWere)
     const auto& box = t.book.prompter.shown.front();
     EXPECT_EQ(box.icon, r.icon);
     EXPECT_EQ(box.title, QString::fromUtf8(r.title));
-    const QString text = QString::fromUtf8(r.text);
+    // {folder}: the book's folder, where the category files are looked for.
+    const QString text = QString::fromUtf8(r.text).replace(QStringLiteral("{folder}"), QDir(t.book.folder()).absolutePath());
     if (text.startsWith(QLatin1Char('~')))
         EXPECT_TRUE(box.text.contains(text.mid(1))) << box.text.toStdString();
     else

@@ -87,8 +87,9 @@ TEST_F(PictureSlotsTest, NullFieldsShowThePlaceholderAndBrowseFillsTheSelectedSl
     EXPECT_EQ(slot(4).picture().width, 90);
     EXPECT_TRUE(stored("seller", "pic_name").isNull());
     ASSERT_EQ(files.shown.size(), 1u);
-    EXPECT_EQ(files.shown[0].request.title, "Image Display");
-    EXPECT_TRUE(files.shown[0].request.filter.contains("*.JPG *.jpeg *.GIF"));
+    EXPECT_EQ(files.shown[0].request.title, "Choose a Picture");
+    for (const char* pattern : {"*.jpg ", "*.JPG ", "*.jpeg ", "*.png ", "*.PNG ", "*.gif ", "*.bmp "})
+        EXPECT_TRUE(files.shown[0].request.filter.contains(pattern)) << pattern << " in " << files.shown[0].request.filter.toStdString();
 
     // No new click: the second goes to slot 0.
     files.answers = {front};

@@ -16,10 +16,10 @@ namespace {
 // process, so every test here shares one folder and rewrites its dll.conf.
 class SaneConfig {
 public:
-    explicit SaneConfig(const QByteArray& backends)
+    explicit SaneConfig(const QByteArray& backends, const QByteArray& device_options = {})
     {
         write("dll.conf", backends);
-        write("test.conf", "number_of_devices 2\nmode Color\ntest-picture \"Color pattern\"\nresolution 25\n");
+        write("test.conf", "number_of_devices 2\nmode Color\ntest-picture \"Color pattern\"\nresolution 25\n" + device_options);
     }
 
 private:
@@ -113,6 +113,27 @@ TEST_F(ScannerTest, NoDeviceShowsAMessageAndTheWindowGoesOn)
     EXPECT_EQ(stored("seller", "pic_location"), front);
 }
 
+TEST_F(ScannerTest, ADeviceThatEndsItsDataEarlyGivesNoPicture)
+{
+    // The device announces its size, then reports the end before any line.
+    const SaneConfig config("test\n", "read-status-code \"SANE_STATUS_EOF\"\n");
+    try {
+        lister::make_sane_scanner()->acquire("test:0");
+        ADD_FAILURE() << "a picture was made from lines that never came";
+    } catch (const lister::ScanError& e) {
+        EXPECT_STREQ(e.what(), "The scanner sent an empty picture.");
+    }
+    open();
+    const QString before = everything();
+    tool(2);
+    ASSERT_EQ(prompter().shown.size(), 1u);
+    EXPECT_EQ(prompter().shown[0].title, "Acquire Image");
+    EXPECT_EQ(prompter().shown[0].text, "The picture could not be scanned from test:0.\nThe scanner sent an empty picture.");
+    EXPECT_FALSE(QFile::exists(acquired()));
+    EXPECT_EQ(box("image_loc_txt_0"), "");
+    EXPECT_EQ(everything(), before);
+}
+
 TEST_F(ScannerTest, AFolderInThePlaceOfTheScanFileShowsAMessageAndChangesNothing)
 {
     const SaneConfig config("test\n");
@@ -138,13 +159,18 @@ TEST_F(ScannerTest, ToolbarClicksWhileTheScannerWorksAreIgnored)
     open();
     files.answers = {front};
     int waits = 0;
+    ctx().status_bar.show_status("Displaying Auction Details");
+    QStringList status_while_waiting;
     pictures.toolbar().set_background([&](const std::function<void()>& work) {
         ++waits;
+        status_while_waiting << ctx().status_bar.status();
         tool(5); // the user clicks "Browse" while the scan runs
         lister::run_off_ui_thread(work);
     });
     tool(2);
     EXPECT_EQ(waits, 2); // the device list, then the scan
+    EXPECT_EQ(status_while_waiting.value(0), QStringLiteral("Looking for scanners\u2026"));
+    EXPECT_EQ(ctx().status_bar.status(), "Displaying Auction Details");
     EXPECT_TRUE(files.shown.empty());
     EXPECT_TRUE(QFile::exists(acquired()));
     tool(5);

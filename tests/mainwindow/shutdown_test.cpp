@@ -172,7 +172,7 @@ TEST_F(ShutdownTest, YesMakesABackupThatOpensWithTheSameRows)
     book.prompter.answers.push_back(core::PromptAnswer::Yes);
     w.exit_program();
 
-    ASSERT_EQ(boxes().size(), 1u);
+    ASSERT_EQ(boxes().size(), 2u);
     EXPECT_EQ(boxes()[0].title, "Backup Database");
     EXPECT_EQ(boxes()[0].text, "Do you want to backup the database now?");
     EXPECT_EQ(boxes()[0].buttons, core::PromptButtons::YesNo);
@@ -180,6 +180,10 @@ TEST_F(ShutdownTest, YesMakesABackupThatOpensWithTheSameRows)
     const QStringList copies = QDir(book.folder() + "/backup").entryList(QDir::Files);
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(copies[0], "lv-20261212-120000.mdb");
+    // Where the copy went, before the window closes.
+    EXPECT_EQ(boxes()[1].title, "Backup Database");
+    EXPECT_EQ(boxes()[1].icon, core::PromptIcon::Information);
+    EXPECT_EQ(boxes()[1].text, "The database was backed up to\n" + book.folder() + "/backup/lv-20261212-120000.mdb");
     auto copy = db::Database::open_existing(book.folder() + "/backup/" + copies[0]);
     EXPECT_EQ(copy.scalar("SELECT count(*) FROM seller WHERE username = 'alice'").toInt(), 2);
     EXPECT_EQ(copy.scalar("SELECT Userid FROM setup").toString(), "alice");

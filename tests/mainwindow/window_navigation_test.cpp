@@ -103,6 +103,23 @@ TEST_F(WindowNavigationTest, TabViewsAndContentsAreTheWindowsOwnItems)
     EXPECT_EQ(w.findChildren<QAction*>("getstart_menu").size(), 1);
 }
 
+TEST_F(WindowNavigationTest, ViewGavelryForumWithoutTheMakersSiteSaysWhichSettingToFill)
+{
+    auto& w = loaded();
+    for (const char* road : {"menu", "list bar"}) {
+        SCOPED_TRACE(road);
+        book.prompter.shown.clear();
+        w.set_current_page(0);
+        if (QLatin1String(road) == QLatin1String("menu"))
+            w.findChild<QAction*>("otwa_mnu")->trigger();
+        else
+            w.navigation().listbar().ctListBar1_ItemClick(3, 7);
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_TRUE(book.prompter.shown[0].text.contains("\"maker_site\" in section [Browser]"))
+            << book.prompter.shown[0].text.toStdString();
+    }
+}
+
 TEST_F(WindowNavigationTest, QuitRunsTheProgramsExit)
 {
     auto& w = shown();

@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"full_import", "Seller", 1, 4, {"import_sell_btn"}, 1007},
         ClickCase{"relist", "Seller", 1, 5, {"API_relist_auction"}, 1007},
         ClickCase{"current_transactions", "Seller", 1, 7, {"import_seller_transactions_API"}, 1007},
-        ClickCase{"fees_click_runs_nothing", "Seller", 1, 8, {}, 1007},
+        ClickCase{"fees_click_runs_no_import_by_itself", "Seller", 1, 8, {}, 1007},
         ClickCase{"add", "Seller", 2, 2, {"add_new_auction"}, 1016},
         ClickCase{"advanced_edit", "Seller", 2, 3, {"edit_advanced"}, 1016},
         ClickCase{"delete", "Seller", 2, 4, {"delete_auction"}, 1016},
@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TipCase{"quit", "Seller", 4, 1, "Exit Program"},
         TipCase{"wizard", "Seller", 1, 2, "Import Newly Listed, Latest Bids, Auctions Ended, Transactions and Auction Fees"},
-        TipCase{"fees", "Seller", 1, 8, "Currently not active"},
+        TipCase{"fees", "Seller", 1, 8, "Import Auction Fees: choose the period"},
         TipCase{"duplicate", "Seller", 2, 5,
                 "Copy Current Auction but don't assign an Auction Number Right mouse button for more options"},
         TipCase{"seller_bulkmail", "Seller", 3, 3, "Goto the Bulkmail Screen"},
@@ -424,12 +424,21 @@ TEST_F(ListBarTest, RightClickOnCurrentTransactionsOpensTheEightPeriods)
     EXPECT_TRUE(calls.isEmpty());
 }
 
-TEST_F(ListBarTest, RightClickOnImportAuctionFeesOpensTheFivePeriods)
+TEST_F(ListBarTest, EitherClickOnImportAuctionFeesOpensTheFivePeriods)
 {
-    rules.ctListBar1_RightClick(1, 8);
-    EXPECT_EQ(popped, QStringLiteral("import_fees_right_mouse_btn"));
-    EXPECT_EQ(popup_captions, QStringList({"Since Last Import", "For Last Month", "For Last 2 Months",
-                                           "For Last 3 Months", "For Last 4 Months"}));
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "right click" : "left click");
+        popped.clear();
+        popup_captions.clear();
+        if (right)
+            rules.ctListBar1_RightClick(1, 8);
+        else
+            rules.ctListBar1_ItemClick(1, 8);
+        EXPECT_EQ(popped, QStringLiteral("import_fees_right_mouse_btn"));
+        EXPECT_EQ(popup_captions, QStringList({"Since Last Import", "For Last Month", "For Last 2 Months",
+                                               "For Last 3 Months", "For Last 4 Months"}));
+        EXPECT_TRUE(calls.isEmpty());
+    }
 }
 
 TEST_F(ListBarTest, RightClickElsewhereOpensNothing)

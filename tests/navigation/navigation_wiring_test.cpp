@@ -198,13 +198,15 @@ TEST_F(NavigationWiringTest, FunctionKeysShowTheirPages)
     EXPECT_EQ(wiring->tab_views_mnu()->title(), QStringLiteral("Tab Views"));
 }
 
-TEST_F(NavigationWiringTest, HelpContentsWithoutAHelpFileDoesNothing)
+TEST_F(NavigationWiringTest, HelpContentsWithoutTheGuideSaysWhereItWasLookedFor)
 {
     auto* contents = window.findChild<QAction*>(QStringLiteral("getstart_menu"));
     ASSERT_NE(contents, nullptr);
     EXPECT_EQ(contents->shortcut(), QKeySequence(Qt::Key_F1));
     QTest::keyClick(&window, Qt::Key_F1);
-    EXPECT_TRUE(book.prompter.shown.empty());
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_TRUE(book.prompter.shown[0].text.endsWith(QStringLiteral("/share/gavelry/guide/index.html")))
+        << book.prompter.shown[0].text.toStdString();
 }
 
 TEST_F(NavigationWiringTest, ClickOnQuitRunsTheExit)

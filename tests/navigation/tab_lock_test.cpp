@@ -2,6 +2,10 @@
 
 #include "navigation/window_menus.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace gavelry::test {
 namespace {
 
@@ -78,10 +82,28 @@ TEST_F(TabLockTest, StatusBarClickCopiesTheFirstPanel)
     EXPECT_EQ(window.clipboard, QString());
 }
 
-TEST_F(TabLockTest, HelpContentsOpensTheHelpFileBesideTheBook)
+TEST_F(TabLockTest, HelpContentsOpensTheUserGuideOrSaysWhereItWasLookedFor)
 {
+    EXPECT_EQ(navigation::WindowMenus::user_guide_path(QStringLiteral("/usr/bin")), QStringLiteral("/usr/share/gavelry/guide/index.html"));
+    EXPECT_EQ(navigation::WindowMenus::user_guide_path(QStringLiteral("/home/anna/gavelry/build/bin")),
+              QStringLiteral("/home/anna/gavelry/build/share/gavelry/guide/index.html"));
+
+    const QString guide = book.folder() + QStringLiteral("/share/gavelry/guide/index.html");
+    menus.set_user_guide(guide);
     menus.getstart_menu_Click();
-    EXPECT_EQ(window.help_files, QStringList{book.folder() + QStringLiteral("/GAVELRY V3.chm")});
+    EXPECT_TRUE(window.help_files.isEmpty());
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Contents"));
+    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("The user guide was not found. It was looked for here:\n") + guide);
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(guide).absolutePath()));
+    QFile page(guide);
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<!DOCTYPE html><title>Gavelry User Guide</title>");
+    page.close();
+    menus.getstart_menu_Click();
+    EXPECT_EQ(window.help_files, QStringList{guide});
+    EXPECT_EQ(book.prompter.shown.size(), 1u);
 }
 
 }

@@ -8,6 +8,7 @@
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/view_bar.h"
 #include "navigation/page_refresh.h"
+#include "platform/ui/busy_cursor.h"
 #include "support/temp_book.h"
 
 #include <QAction>
@@ -157,12 +158,15 @@ TEST_F(SetupWindowTest, TheFirstActivationRunsTheWizard)
     load();
     EXPECT_EQ(ctx().selection.userid, "No Userid Set");
     bool filled = false;
+    const QCursor* pointer_shown = nullptr;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* wizard = qobject_cast<setup::SetupWizardDialog*>(QApplication::activeModalWidget());
         if (!wizard || filled)
             return;
         filled = true;
+        pointer_shown = QApplication::overrideCursor();
+        EXPECT_TRUE(pointer_shown && pointer_shown->shape() == Qt::ArrowCursor);
         EXPECT_EQ(wizard->windowTitle(), "Simple Setup Wizard");
         QTest::keyClicks(wizard->box(0), "  Alice_Seller ");
         QTest::keyClicks(wizard->box(1), "alice@example.com");
@@ -173,10 +177,19 @@ TEST_F(SetupWindowTest, TheFirstActivationRunsTheWizard)
         QTest::mouseClick(wizard->savebtn(), Qt::LeftButton);
     });
     poll.start(20);
-    window.Form_Activate();
+    {
+        // As at the start: shown, then activated under the splash's hourglass.
+        const ui::BusyCursor starting;
+        window.show();
+        window.Form_Activate();
+    }
     poll.stop();
 
     ASSERT_TRUE(filled);
+    // Straight back to the window: its keys work without a click.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(book.prompter.shown.back().title, "Simple Setup Wizard Complete");
     EXPECT_EQ(entries(), QStringList({"alice_seller"}));
     EXPECT_EQ(ctx().selection.userid, "alice_seller");

@@ -5,6 +5,7 @@
 #include "platform/db/db_error.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace gavelry::lister {
 
@@ -77,7 +78,9 @@ bool CategoryImport::run(const CategorySite& site)
     const CategoryFileContent content = read_category_file(category_path);
     if (content.state == CategoryFileContent::State::NotFound) {
         busy.off();
-        ctx_.prompter.info(site.not_found_line() + QStringLiteral("\nYou should download the file first before continuing."),
+        // Which folder: the user downloads the file by hand and must know where it goes.
+        ctx_.prompter.info(site.not_found_line() + QStringLiteral("\nYou should download the file first before continuing.\n")
+                               + QFileInfo(category_path).absolutePath(),
                            QStringLiteral("File not found"));
         ctx_.status_bar.show_status(QString());
         return false;

@@ -44,6 +44,7 @@ PictureWiring::PictureWiring(mainwindow::frmmainfrm& window, db::DataControl& se
     toolbar_ = std::make_unique<PictureToolbar>(ctx, *page_, *slots_, rows_of(window, setup_row), *file_dialogs_, *scanner_);
     toolbar_->set_source_picker([this](const QStringList& sources, const QString& current) -> std::optional<QString> {
         bool ok = false;
+        const ui::PointerForQuestion pointer;
         const QString picked = QInputDialog::getItem(&window_, QStringLiteral("Select Source"),
                                                      QStringLiteral("Image capture device:"), sources,
                                                      std::max<int>(0, int(sources.indexOf(current))), false, &ok);

@@ -48,4 +48,15 @@ PictureFile PictureFile::read(const QString& path)
     return p;
 }
 
+QString PictureFile::open_filter()
+{
+    QStringList patterns;
+    for (const QByteArray& suffix : QImageReader::supportedImageFormats()) {
+        const QString end = QString::fromLatin1(suffix).toLower();
+        patterns << QStringLiteral("*.") + end << QStringLiteral("*.") + end.toUpper();
+    }
+    patterns.removeDuplicates();
+    return QStringLiteral("Picture Files (%1);;All Files (*)").arg(patterns.join(QLatin1Char(' ')));
+}
+
 }

@@ -23,6 +23,9 @@ struct PictureFile {
 
     bool loaded() const { return !image.isNull(); }
     static PictureFile read(const QString& path);
+    // A file dialog filter with every picture format this computer can read,
+    // each ending in lower and upper case.
+    static QString open_filter();
 };
 
 }

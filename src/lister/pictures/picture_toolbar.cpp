@@ -1,4 +1,5 @@
 #include "lister/pictures/picture_toolbar.h"
+#include "lister/pictures/picture_file.h"
 
 #include "core/app_context.h"
 #include "core/file_chooser.h"
@@ -133,6 +134,14 @@ std::optional<QStringList> PictureToolbar::found_sources(const QString& title)
     // Looking for devices may probe USB and the network: off this thread too.
     QStringList found;
     QString failure;
+    // The search may take several seconds; the status bar says why the page waits.
+    const QString before = ctx_.status_bar.status();
+    ctx_.status_bar.show_status(QStringLiteral("Looking for scanners\u2026"));
+    struct Restore {
+        core::StatusBar& bar;
+        const QString& text;
+        ~Restore() { bar.show_status(text); }
+    } restore{ctx_.status_bar, before};
     in_background([&] {
         try {
             found = scanner_.sources();
@@ -254,7 +263,7 @@ void PictureToolbar::upload_image()
 void PictureToolbar::browse()
 {
     const auto chosen = files_->open_file(
-        {QStringLiteral("Image Display"), QStringLiteral("Image Files (*.jpg *.gif *.JPG *.jpeg *.GIF)"), {}, {}});
+        {QStringLiteral("Choose a Picture"), PictureFile::open_filter(), {}, {}});
     if (!chosen || chosen->isEmpty())
         return;
     const QString title = file_name_of(*chosen);

@@ -60,12 +60,22 @@ struct Frame {
     SANE_Parameters p{};
     std::vector<unsigned char> data;
 
+    // Whole lines actually received; a frame that ends before its announced
+    // length has none, so nothing is read from lines that never came.
     int lines() const
     {
+        if (p.bytes_per_line <= 0 || !line_holds_width())
+            return 0;
+        const std::size_t received = data.size() / std::size_t(p.bytes_per_line);
         // A hand scanner does not know its length in advance.
-        if (p.lines >= 0)
-            return p.lines;
-        return p.bytes_per_line > 0 ? int(data.size() / std::size_t(p.bytes_per_line)) : 0;
+        if (p.lines < 0)
+            return int(received);
+        return received < std::size_t(p.lines) ? 0 : p.lines;
+    }
+    bool line_holds_width() const
+    {
+        const long long samples = (long long)p.pixels_per_line * (p.format == SANE_FRAME_RGB ? 3 : 1);
+        return (long long)p.bytes_per_line * 8 >= samples * p.depth;
     }
     const unsigned char* line(int y) const { return data.data() + std::size_t(y) * std::size_t(p.bytes_per_line); }
     // One sample of 8 bits (16-bit samples are in host order; the high byte is kept).

@@ -1,5 +1,7 @@
 #include "platform/ui/message_box_prompter.h"
 
+#include "platform/ui/busy_cursor.h"
+
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -28,6 +30,7 @@ PromptAnswer MessageBoxPrompter::message(PromptIcon icon, const QString& title, 
     case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case PromptButtons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     }
+    const PointerForQuestion pointer;
     switch (box.exec()) {
     case QMessageBox::Yes: return PromptAnswer::Yes;
     case QMessageBox::No: return PromptAnswer::No;
@@ -43,6 +46,7 @@ PromptAnswer MessageBoxPrompter::message(PromptIcon icon, const QString& title, 
 std::optional<QString> MessageBoxPrompter::input(const QString& title, const QString& prompt, const QString& default_text)
 {
     bool ok = false;
+    const PointerForQuestion pointer;
     const QString text = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, default_text, &ok);
     if (!ok)
         return std::nullopt;

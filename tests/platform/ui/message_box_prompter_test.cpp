@@ -1,0 +1,80 @@
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/message_box_prompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace gavelry;
+
+namespace {
+
+Qt::CursorShape pointer()
+{
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::ArrowCursor;
+}
+
+// Once the question is on screen: notes the pointer, then answers with `answer`.
+Qt::CursorShape pointer_while_asked(const std::function<void()>& ask, const std::function<void(QWidget*)>& answer)
+{
+    Qt::CursorShape seen = Qt::BlankCursor;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            poll.stop();
+            seen = pointer();
+            answer(box);
+        }
+    });
+    poll.start();
+    ask();
+    return seen;
+}
+
+TEST(MessageBoxPrompter, AQuestionAsksWithTheOrdinaryPointerAndTheHourglassComesBack)
+{
+    ui::MessageBoxPrompter prompter;
+    const ui::BusyCursor busy; // a command that checks for updates, say
+    bool yes = false;
+    const Qt::CursorShape during = pointer_while_asked(
+        [&] {
+            yes = prompter.ask_yes_no(QStringLiteral("A new version (5.6) is available for download.\n"
+                                                     "Do you want to go to the Announcements page now?"),
+                                      QStringLiteral("Update Available"));
+        },
+        [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(yes);
+    EXPECT_EQ(during, Qt::ArrowCursor);
+    EXPECT_EQ(pointer(), Qt::WaitCursor);
+
+    std::optional<QString> typed;
+    const Qt::CursorShape typing = pointer_while_asked(
+        [&] { typed = prompter.input(QStringLiteral("Auction Number"), QStringLiteral("Enter the item number:"), QString()); },
+        [](QWidget* box) {
+            auto* dialog = qobject_cast<QInputDialog*>(box);
+            dialog->setTextValue(QStringLiteral("296104871122"));
+            dialog->accept();
+        });
+    EXPECT_EQ(typed, QStringLiteral("296104871122"));
+    EXPECT_EQ(typing, Qt::ArrowCursor);
+    EXPECT_EQ(pointer(), Qt::WaitCursor);
+}
+
+TEST(MessageBoxPrompter, WithoutAnHourglassTheBoxLeavesThePointerAlone)
+{
+    ui::MessageBoxPrompter prompter;
+    pointer_while_asked([&] { prompter.info(QStringLiteral("Completed.")); },
+                        [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}
