@@ -89,6 +89,9 @@ AccountFeeImport::End AccountFeeImport::run_pages(sellerimport::ImportRun& run)
 
     qint64 page_number = 1;
     double total_pages = 1;
+    // A reply naming a page other than the one asked for leaves pages of the
+    // window unread: the run may go on, but it did not complete.
+    bool every_page_read = true;
     for (;;) {
         const ebayapi::AccountLogin login = api.login();
         api.request_string = account_request_body({ctx_.api_menu.use_Auth, login, page_number, begin, ctx_.clock.now()});
@@ -129,6 +132,8 @@ AccountFeeImport::End AccountFeeImport::run_pages(sellerimport::ImportRun& run)
         ++counts_.pages;
 
         const qint64 sent = page_number;
+        if (page.page_number && *page.page_number != sent)
+            every_page_read = false;
         page_number = page.page_number.value_or(sent) + 1;
         if (page.total_pages)
             total_pages = *page.total_pages;
@@ -136,7 +141,7 @@ AccountFeeImport::End AccountFeeImport::run_pages(sellerimport::ImportRun& run)
                                     QString::number(page_number));
         // A reply that names the page sent, or an earlier one, would ask for the same pages forever.
         if (page_number <= sent || double(page_number) > total_pages)
-            return End::Completed;
+            return every_page_read ? End::Completed : End::Stopped;
     }
 }
 

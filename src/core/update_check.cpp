@@ -10,12 +10,16 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <utility>
 
 namespace gavelry::core {
 
 namespace {
 
 const QString checking = QStringLiteral("Checking for Updates .....");
+
+// server.ini is nine short lines; anything much longer is not one.
+constexpr qint64 max_update_file_bytes = 64 * 1024;
 
 // The eBay sites' own domains.
 constexpr const char* ebay_domains[] = {
@@ -129,7 +133,12 @@ bool UpdateCheck::fetch(QByteArray& content)
     local.close();
     ftp_.values.source_file = QStringLiteral("server.ini");
     ftp_.values.destination_file = local.fileName();
-    ftp_.run(net::FtpClient::download);
+    {
+        // The connection may be the upload window's: its own downloads keep no limit.
+        const qint64 limit_before = std::exchange(ftp_.options.max_download_bytes, max_update_file_bytes);
+        ftp_.run(net::FtpClient::download);
+        ftp_.options.max_download_bytes = limit_before;
+    }
     if (ftp_.error_number() != 0)
         return fail();
     ftp_.run(net::FtpClient::disconnect);
@@ -141,7 +150,11 @@ bool UpdateCheck::fetch(QByteArray& content)
         show(ftp_status_text(net::ftp_error::file_not_opened));
         return false;
     }
-    content = file.readAll();
+    if (file.size() > max_update_file_bytes) {
+        show(ftp_status_text(net::ftp_error::too_large));
+        return false;
+    }
+    content = file.read(max_update_file_bytes + 1);
     return true;
 }
 

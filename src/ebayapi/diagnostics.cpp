@@ -3,10 +3,13 @@
 #include "ebayapi/xml_text.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace gavelry::ebayapi {
 
@@ -37,13 +40,23 @@ QString SecretMask::apply(QString text) const
 
 void write_diagnostic_file(const QString& path, const QString& text, const SecretMask& mask)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw DiagnosticFileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    // A copy beside the file, renamed over it: a reader never sees half a
+    // file. No sync: these files only show the last call, and a sync each
+    // (two a bulk row) would cost more than the call itself.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    const auto failed = [&] {
+        return DiagnosticFileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    };
+    if (!file.open())
+        throw failed();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = mask.apply(text).toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw DiagnosticFileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw failed();
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw DiagnosticFileError(
+            QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+    file.setAutoRemove(false);
 }
 
 }

@@ -215,6 +215,8 @@ void frmmainfrm::add_record_navigators(QWidget& list_page)
 
 frmmainfrm::~frmmainfrm()
 {
+    while (!wirings_.empty())
+        wirings_.pop_back();
     ctx_.show_browser_page = nullptr;
     navigation_.reset();
     // The panel follows the views; it goes first.

@@ -101,6 +101,16 @@ public:
     views::Housekeeping& housekeeping() const { return *housekeeping_; }
     browser::BrowserPage* browser() const { return browser_; }
     core::AppContext& context() const { return ctx_; }
+    // Keeps a wiring of the window's pages until the window goes: wirings
+    // are deleted first in its destructor, newest first, while the window
+    // they reach into is still whole. Returns the wiring.
+    template <class Wiring>
+    Wiring& adopt(std::unique_ptr<Wiring> wiring)
+    {
+        Wiring& kept = *wiring;
+        wirings_.push_back(std::move(wiring));
+        return kept;
+    }
     // The help file the help menu opens (set by the load).
     const QString& help_file() const { return help_file_; }
 
@@ -167,6 +177,7 @@ private:
     void apply_font_sizing();
 
     core::AppContext& ctx_;
+    std::vector<std::unique_ptr<QObject>> wirings_;
     std::unique_ptr<views::AuctionViews> views_;
     std::unique_ptr<views::RecordPanel> panel_;
     std::unique_ptr<views::Housekeeping> housekeeping_;

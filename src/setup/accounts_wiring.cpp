@@ -49,7 +49,7 @@ AccountsWiring::AccountsWiring(mainwindow::frmmainfrm& window)
     ctx.edit_api_keys = [this] { show_api_keys_dialog(); };
 }
 
-// A child of the window: it goes with the window, whose seams and links go first.
+// Kept by the window, which deletes it first: the window is still whole here.
 AccountsWiring::~AccountsWiring()
 {
     window_.context().edit_api_keys = nullptr;
@@ -116,7 +116,7 @@ void AccountsWiring::show_setup_wizard()
 
 AccountsWiring& install_accounts(mainwindow::frmmainfrm& window)
 {
-    return *new AccountsWiring(window);
+    return window.adopt(std::make_unique<AccountsWiring>(window));
 }
 
 }

@@ -21,6 +21,18 @@ void call(const F& hook, Args&&... args)
         hook(std::forward<Args>(args)...);
 }
 
+// The busy pointer for a scope, back to normal however it is left.
+class BusyWhile {
+public:
+    explicit BusyWhile(const std::function<void(bool)>& busy) : busy_(busy) { call(busy_, true); }
+    ~BusyWhile() { call(busy_, false); }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
+
+private:
+    const std::function<void(bool)>& busy_;
+};
+
 }
 
 void store_bulk_request(core::AppContext& ctx, qint64 rowid, int site_id, const QString& request)
@@ -153,13 +165,19 @@ void BulkListing::submit_bulk_auctions_to_ebay()
                        "or you can opt to list the auction without showing any fees.\n"
                        "Click YES to show fees or NO to just list the auction."),
         QStringLiteral("Show Fees"), core::PromptIcon::Information);
-    call(hooks_.busy, true);
-    BulkRun run(ctx_, secrets_, http_);
-    const BulkRunResult result = run.submit_bulklist_to_ebay_1(show_fees, hooks_.order_sql ? hooks_.order_sql() : QString());
-    call(hooks_.busy, false);
-    // The rows eBay listed leave the bulk view.
-    ctx_.views->do_query();
-    ctx_.views->records_returned();
+    BulkRunResult result;
+    try {
+        const BusyWhile busy(hooks_.busy);
+        BulkRun run(ctx_, secrets_, http_);
+        result = run.submit_bulklist_to_ebay_1(show_fees, hooks_.order_sql ? hooks_.order_sql() : QString());
+        // The rows eBay listed leave the bulk view.
+        ctx_.views->do_query();
+        ctx_.views->records_returned();
+    } catch (const std::exception& e) {
+        // A book that cannot be read back ends the command, never the program.
+        ctx_.status_bar.show_status(bulk_post_error_text(QString(), QString::fromUtf8(e.what())));
+        return;
+    }
     if (result.page_written) {
         ctx_.page_request_flags.bulk_results_page_request = true;
         call(hooks_.show_results_page);

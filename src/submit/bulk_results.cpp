@@ -53,9 +53,11 @@ An item number of 0 means eBay checked the listing and showed its fees without l
 </xsl:stylesheet>
 )xsl";
 
+// Titles and reasons come from the book and from eBay: a control character
+// in one must not leave the run without a page.
 std::string utf8(const QString& text)
 {
-    return text.toStdString();
+    return xml_safe_text(text.toStdString());
 }
 
 void write_whole(const QString& path, const QByteArray& bytes)
@@ -104,6 +106,7 @@ void BulkResultsPage::add_reply(const pugi::xml_document& reply, const QString& 
             item = item_with_title(title);
             for (const pugi::xml_node part : child.children())
                 item.append_copy(part);
+            keep_xml_characters(item);
             if (!verification)
                 for (pugi::xml_node fee : item.child("Fees").children("ListingFee"))
                     fee.set_name("FinalListingFee");
@@ -112,9 +115,9 @@ void BulkResultsPage::add_reply(const pugi::xml_document& reply, const QString& 
             // A refusal without an item still shows under its title.
             if (!item)
                 item = item_with_title(title);
-            item.append_copy(child);
+            keep_xml_characters(item.append_copy(child));
         } else {
-            root_.append_copy(child);
+            keep_xml_characters(root_.append_copy(child));
         }
     }
     if (!reply_item && !item)

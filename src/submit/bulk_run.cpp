@@ -5,7 +5,10 @@
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/legacy_xml_api.h"
 #include "platform/db/database.h"
+#include "ebayapi/api_context.h"
+#include "ebayapi/trading_call.h"
 #include "submit/auction_number.h"
+#include "submit/listed_uuid.h"
 #include "submit/request_text.h"
 
 #include <QElapsedTimer>
@@ -62,8 +65,11 @@ std::vector<BulkRow> tagged_rows(core::AppContext& ctx, const QString& userid, c
 }
 
 BulkRun::BulkRun(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, net::HttpClient::Options http)
-    : ctx_(ctx), secrets_(secrets), http_(std::move(http))
+    : ctx_(ctx), secrets_(secrets), http_(std::move(http)), statements_(ctx.db_main)
 {
+    // One connection to eBay for the whole run, not a handshake a row.
+    if (!http_.connections)
+        http_.connections = std::make_shared<net::HttpConnections>();
 }
 
 void BulkRun::stop_at(const QString& title, const QString& reason)
@@ -75,7 +81,15 @@ void BulkRun::stop_at(const QString& title, const QString& reason)
 BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& order_sql)
 {
     BulkRunResult result;
-    const std::vector<BulkRow> rows = tagged_rows(ctx_, ctx_.selection.userid, order_sql);
+    std::vector<BulkRow> rows;
+    try {
+        rows = tagged_rows(ctx_, ctx_.selection.userid, order_sql);
+    } catch (const std::exception& e) {
+        // No row in hand: the text names none, and the earlier page stays.
+        stop_at(QString(), QString::fromUtf8(e.what()));
+        result.stopped = true;
+        return result;
+    }
     ctx_.status_bar.show_status(
         QStringLiteral("Validating Auction Details and retrieving auction #, auction fees ..... please wait"));
     for (const BulkRow& row : rows) {
@@ -145,30 +159,83 @@ bool BulkRun::post_row(const BulkRow& row, bool show_fees, BulkRunResult& result
         return false;
     }
 
-    const ListingReplyFacts facts = get_auction_number(ctx_, *reply.document);
+    ListingReplyFacts facts;
+    try {
+        // Stores eBay's clock offset on the first reply of the program's run.
+        facts = get_auction_number(ctx_, *reply.document);
+    } catch (const std::exception& e) {
+        stop_at(row.title, QString::fromUtf8(e.what()));
+        return false;
+    }
     timings_.post_and_reply += clock.nsecsElapsed();
     const QString id = QString::fromUtf8(reply.document->document_element().child("Item").child_value("Id")).trimmed();
     const bool verification = id == QLatin1String("0");
+    if (verb == add_verb && is_duplicate_uuid_refusal(*reply.document)) {
+        // Listed by an earlier post whose reply was lost: record that listing.
+        if (const auto listed = item_listed_before(row, *reply.document, facts)) {
+            if (!store_posted(row, show_fees, true, *listed, result))
+                return false;
+            pugi::xml_document shown;
+            pugi::xml_node root = shown.append_child("eBay");
+            root.append_child("EBayTime").text().set(facts.ebay_time.toStdString().c_str());
+            root.append_child("Item").append_child("Id").text().set(listed->toStdString().c_str());
+            add_to_page(shown, row.title, false);
+            return write_reply_file(row, reply, mask);
+        }
+    }
     if (const auto refused = refusal(*reply.document)) {
         ++result.refused;
         add_to_page(*reply.document, row.title, verification);
         ctx_.status_bar.show_status(bulk_post_error_text(row.title, *refused));
     } else {
         const bool listed = !verification && reply.document->document_element().child("Item").child("Fees").child("ListingFee");
-        clock.restart();
-        try {
-            store_outcome(row, show_fees, listed, facts.item_number);
-            timings_.transaction += clock.nsecsElapsed();
-        } catch (const std::exception& e) {
-            stop_at(row.title, QString::fromUtf8(e.what()));
+        if (!store_posted(row, show_fees, listed, facts.item_number, result))
             return false;
-        }
-        ++result.posted;
         add_to_page(*reply.document, row.title, verification);
-        ctx_.status_bar.show_status(QString::number(result.posted) +
-                                    QStringLiteral(" Auction/s Successfully Validated ..... please wait"));
     }
-    clock.restart();
+    return write_reply_file(row, reply, mask);
+}
+
+bool BulkRun::store_posted(const BulkRow& row, bool show_fees, bool listed, const QString& item_number,
+                           BulkRunResult& result)
+{
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        store_outcome(row, show_fees, listed, item_number);
+        timings_.transaction += clock.nsecsElapsed();
+    } catch (const std::exception& e) {
+        stop_at(row.title, QString::fromUtf8(e.what()));
+        return false;
+    }
+    ++result.posted;
+    ctx_.status_bar.show_status(QString::number(result.posted) +
+                                QStringLiteral(" Auction/s Successfully Validated ..... please wait"));
+    return true;
+}
+
+std::optional<QString> BulkRun::item_listed_before(const BulkRow& row, const pugi::xml_document& refusal,
+                                                   const ListingReplyFacts& facts)
+{
+    if (auto named = item_named_in_refusal(refusal))
+        return named;
+    const auto uuid = request_uuid(row.bulk_data);
+    if (!uuid)
+        return std::nullopt;
+    try {
+        const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
+        const QDateTime ebay_now = ebayapi::parse_ebay_time(facts.ebay_time).value_or(ctx_.clock.now());
+        return find_item_by_uuid(api, *uuid, ebay_now);
+    } catch (const std::exception&) {
+        // Not found is not listed here: the refusal stands as eBay sent it.
+        return std::nullopt;
+    }
+}
+
+bool BulkRun::write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply, const ebayapi::SecretMask& mask)
+{
+    QElapsedTimer clock;
+    clock.start();
     try {
         ebayapi::write_diagnostic_file(ctx_.folder_file(QStringLiteral("/verify_auction.xml")),
                                        QString::fromUtf8(reply.text), mask);
@@ -193,11 +260,11 @@ void BulkRun::store_outcome(const BulkRow& row, bool show_fees, bool listed, con
     db::Transaction transaction(ctx_.db_main);
     if (listed) {
         const bool set_item = blank(row.item) && !item_number.isEmpty() && item_number.toULongLong() > 0;
-        ctx_.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 0, pending = 0, Bulk_data = ?, "
-                                            "item = CASE WHEN ? THEN ? ELSE item END WHERE rowid = ?"),
-                             {bulk_data, set_item ? 1 : 0, item_number, row.rowid});
+        statements_.get(QStringLiteral("UPDATE seller SET Bulk_list = 0, pending = 0, Bulk_data = ?, "
+                                       "item = CASE WHEN ? THEN ? ELSE item END WHERE rowid = ?"))
+            .execute({bulk_data, set_item ? 1 : 0, item_number, row.rowid});
     } else {
-        ctx_.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_data = ? WHERE rowid = ?"), {bulk_data, row.rowid});
+        statements_.get(QStringLiteral("UPDATE seller SET Bulk_data = ? WHERE rowid = ?")).execute({bulk_data, row.rowid});
     }
     transaction.commit();
 }

@@ -2,10 +2,15 @@
 
 #include "ebayapi/account_login.h"
 #include "platform/net/http_client.h"
+#include "ebayapi/diagnostics.h"
+#include "ebayapi/legacy_xml_api.h"
+#include "platform/db/database.h"
+#include "submit/auction_number.h"
 #include "submit/bulk_results.h"
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace gavelry::core {
@@ -61,6 +66,11 @@ public:
 private:
     // False when the run must stop.
     bool post_row(const BulkRow& row, bool show_fees, BulkRunResult& result);
+    bool store_posted(const BulkRow& row, bool show_fees, bool listed, const QString& item_number, BulkRunResult& result);
+    bool write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply, const ebayapi::SecretMask& mask);
+    // The item an earlier post of the row listed, after eBay refused its UUID.
+    std::optional<QString> item_listed_before(const BulkRow& row, const pugi::xml_document& refusal,
+                                              const ListingReplyFacts& facts);
     void store_outcome(const BulkRow& row, bool show_fees, bool listed, const QString& item_number);
     void stop_at(const QString& title, const QString& reason);
     void add_to_page(const pugi::xml_document& reply, const QString& title, bool verification);
@@ -70,6 +80,8 @@ private:
     net::HttpClient::Options http_;
     BulkResultsPage page_;
     BulkRunTimings timings_;
+    // The row updates, prepared once a run.
+    db::StatementCache statements_;
 };
 
 // "Error occurred posting auction with title of: T (reason)"

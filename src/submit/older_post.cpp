@@ -52,7 +52,7 @@ QByteArray verification_page(const pugi::xml_document& reply)
 {
     pugi::xml_document page;
     start_styled_document(page, "confirmitem.xsl");
-    page.append_copy(reply.document_element());
+    keep_xml_characters(page.append_copy(reply.document_element()));
     std::ostringstream out;
     page.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return QByteArray::fromStdString(out.str()) + "\r\n";

@@ -4,6 +4,8 @@
 #include <QString>
 #include <pugixml.hpp>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace gavelry::submit {
 
@@ -20,6 +22,13 @@ QByteArray xslt_page(const QByteArray& document, const QByteArray& stylesheet);
 // Starts a page document: the XML declaration and the instruction naming
 // its stylesheet (a file beside it).
 void start_styled_document(pugi::xml_document& doc, const char* stylesheet_file);
+
+// The text with every character XML 1.0 forbids left out (control
+// characters, U+FFFE, U+FFFF) and every broken UTF-8 sequence replaced by
+// U+FFFD, so a page holding it can always be read.
+std::string xml_safe_text(std::string_view text);
+// The same for every name, value and attribute below the node (the node included).
+void keep_xml_characters(pugi::xml_node node);
 
 // Replaces the file whole. Throws XsltPageError naming the file.
 void write_page_file(const QString& path, const QByteArray& bytes);

@@ -237,26 +237,27 @@ TEST_F(FeeMenu, TheFirstReplyOfTheProgramRunSetsTheHourOffset)
     EXPECT_TRUE(restarted.clock_offset_taken);
 }
 
-TEST_F(FeeMenu, AReplyNamingALaterPageSkipsToTheOneAfterIt)
+// Pages 2 and 3 (or 3 and 4) were never read: the run stopped, and the next
+// one asks again from the same start.
+TEST_F(FeeMenu, AReplyMisstatingItsPageStopsTheRunAndKeepsTheStart)
 {
-    production.edit([](fake_ebay::State& s) {
-        s.legacy_account_page_number_said = 3;
-        s.legacy_account_total_pages_said = 4;
-    });
-    choose("Since Last Import");
-    EXPECT_EQ(pages_asked(), (QStringList{"1", "4"}));
-    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Fees Completed.  0 Auction Fees Added.  "));
-}
-
-TEST_F(FeeMenu, AReplyThatAlwaysSaysPageOneStopsAfterTheSecondRequest)
-{
-    production.edit([](fake_ebay::State& s) {
-        s.legacy_account_page_number_said = 1;
-        s.legacy_account_total_pages_said = 4;
-    });
-    choose("Since Last Import");
-    EXPECT_EQ(pages_asked(), (QStringList{"1", "2"}));
-    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Fees Completed.  0 Auction Fees Added.  "));
+    const struct {
+        int page_said;
+        QStringList asked;
+    } cases[] = {{3, {"1", "4"}}, {1, {"1", "2"}}};
+    for (const auto& c : cases) {
+        book.settings.set(core::setting::account_modtime, QStringLiteral("2026-12-01 08:00:00"), userid);
+        production.clear_requests();
+        production.edit([&](fake_ebay::State& s) {
+            s.legacy_account_page_number_said = c.page_said;
+            s.legacy_account_total_pages_said = 4;
+        });
+        choose("Since Last Import");
+        EXPECT_EQ(pages_asked(), c.asked) << c.page_said;
+        EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Fees Stopped.  0 Auction Fees Added.  ")) << c.page_said;
+        EXPECT_EQ(modtime(), QStringLiteral("2026-12-01 08:00:00")) << c.page_said;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 // Failures on page 2 of two: page 1's fee stays, the start stays.

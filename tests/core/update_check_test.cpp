@@ -199,13 +199,59 @@ TEST_F(UpdateCheckTest, AMissingFileIsTheServersRefusal)
     EXPECT_EQ(last_check(), QString());
 }
 
-TEST_F(UpdateCheckTest, AnUntrustedCertificateNeverCompletes)
+TEST_F(UpdateCheckTest, AnUntrustedCertificateNeverCompletesAndIsNamed)
 {
     serve("5.4\r\n" + valid_names);
     book.settings.set(core::setting::ftp_ca_file, peer.other_ca_file());
     run();
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Checking for Updates ..... Unspecified Error Number: "))) << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Checking for Updates ..... Certificate refused: "))) << status().toStdString();
     EXPECT_EQ(last_check(), QString());
+}
+
+// A first line that is a version, then megabytes: the download stops at the
+// limit and nothing of it is read.
+TEST_F(UpdateCheckTest, AServerIniPast64KiBIsRefused)
+{
+    const struct {
+        qsizetype padding;
+        bool refused;
+    } cases[] = {{64 * 1024 - 200, false}, {64 * 1024 + 1, true}, {8 * 1024 * 1024, true}};
+    for (const auto& c : cases) {
+        for (int box : core::update_name_boxes)
+            form.texts[box] = QStringLiteral("before");
+        book.prompter.answers = {PromptAnswer::No};
+        book.prompter.shown.clear();
+        serve("5.6\r\n" + valid_names + QByteArray(c.padding, ';'));
+        run();
+        if (c.refused) {
+            EXPECT_EQ(status(), QStringLiteral("Checking for Updates ..... The file on the server is larger than allowed"))
+                << c.padding;
+            EXPECT_TRUE(boxes_unchanged()) << c.padding;
+            EXPECT_TRUE(book.prompter.shown.empty()) << c.padding;
+        } else {
+            EXPECT_EQ(book.prompter.shown.size(), 1u) << status().toStdString();
+        }
+    }
+    // The limit is the check's own: the connection keeps none afterwards.
+    EXPECT_EQ(ftp.options.max_download_bytes, 0);
+}
+
+TEST(UpdateCheckPlain, AServerWithoutTlsIsNamedAsRefusingIt)
+{
+    FtpPeer plain{FtpPeer::Security::Plain, user, password};
+    ASSERT_TRUE(plain.failure().isEmpty()) << plain.failure().toStdString();
+    plain.put_file(QStringLiteral("incoming/server.ini"), "5.6\r\n" + valid_names);
+    test::TempBook book;
+    book.settings.set(core::setting::update_url, plain.address());
+    book.settings.set(core::setting::update_login, user);
+    book.settings.set(core::setting::update_password, password);
+    net::FtpClient ftp;
+    Boxes form;
+    core::UpdateCheck check{book.context(), ftp, form, [] {}, 5.5};
+    check.check_for_update();
+    EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("Checking for Updates ..... TLS refused: ")))
+        << book.status_bar.status().toStdString();
+    EXPECT_FALSE(plain.commands().contains(QStringLiteral("USER ") + user)) << plain.commands().join('|').toStdString();
 }
 
 TEST_F(UpdateCheckTest, AConnectionTheUploadHoldsIsLeftOpen)

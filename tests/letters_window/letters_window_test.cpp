@@ -161,3 +161,28 @@ TEST_F(LettersWindow, ViewBulkmailOpensTheBulkEmailingPage)
     EXPECT_EQ(w<QTabWidget>(QStringLiteral("SSTab3")).currentIndex(), 1);
     EXPECT_FALSE(ctx().page_request_flags.bulkmail_page_request);
 }
+
+// The wirings reach into the window as they go: they must go while it is
+// still the main window, not after its destructor has run.
+TEST(WindowWirings, GoWhileTheWindowIsWhole)
+{
+    test::TempBook book;
+    std::vector<std::string> seen;
+    {
+        mainwindow::frmmainfrm window{book.context()};
+        QObject* whole = &window;
+        const auto note = [&seen, whole](const char* name) {
+            return [&seen, whole, name] {
+                seen.push_back(std::string(name) + (whole->metaObject() == &mainwindow::frmmainfrm::staticMetaObject
+                                                        ? " in a whole window"
+                                                        : " after the window"));
+            };
+        };
+        QObject::connect(&setup::install_accounts(window), &QObject::destroyed, note("accounts"));
+        QObject::connect(&letters::install_letters(window), &QObject::destroyed, note("letters"));
+        EXPECT_EQ(book.context().letters != nullptr, true);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"letters in a whole window", "accounts in a whole window"}));
+    EXPECT_EQ(book.context().letters, nullptr);
+    EXPECT_FALSE(book.context().edit_api_keys);
+}

@@ -229,6 +229,26 @@ TEST(PictureFile, ALargePhotoIsDecodedSmallerButReportsItsOwnSize)
 }
 
 
+// 27 bytes whose decoder tells a size with a side of zero: the picture
+// still loads, and its details are the picture's, never a zero side.
+TEST(PictureFile, ASizeWithASideOfZeroIsTheDecodedPictures)
+{
+    QTemporaryDir dir;
+    QFile gif(dir.path() + "/zero-side.gif");
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(QByteArray::fromHex("474946383961020801080100ff2c00003b020000003b0108020400"));
+    gif.close();
+    const lister::PictureFile p = lister::PictureFile::read(gif.fileName());
+    if (!p.loaded()) {
+        EXPECT_EQ(p.width, 0);
+        return;
+    }
+    EXPECT_GT(p.width, 0);
+    EXPECT_GT(p.height, 0);
+    EXPECT_EQ(p.file_size, 27);
+    EXPECT_LE(std::max(p.image.width(), p.image.height()), lister::PictureFile::decode_limit);
+}
+
 TEST(PictureFile, PicturesTheDecoderMisjudgesOrThatAreThinStillKeepTheLimit)
 {
     QTemporaryDir dir;

@@ -4,9 +4,11 @@
 #include "submit/auction_number.h"
 #include "submit/bulk_run.h"
 #include "submit/request_text.h"
+#include "support/book_lock.h"
 #include "views/sort_order.h"
 
 #include <QTimeZone>
+#include <set>
 
 using namespace gavelry;
 using fake_ebay::Failure;
@@ -118,6 +120,10 @@ TEST_F(BulkRunTest, FeesModeVerifiesOrListsByTheStoredVerbInViewOrder)
     const QByteArray page = file("validateitem_bulk.html");
     for (const char* text : {"Walnut desk tidy", "Pewter jug", "Clockwork mouse", "0.30", "300000000001"})
         EXPECT_TRUE(page.contains(text)) << text;
+    std::set<int> connections;
+    for (const auto& r : production.requests())
+        connections.insert(r.remote_port);
+    EXPECT_EQ(connections.size(), 1u) << "one connection for the run";
     QFile book_file(ctx().database_path());
     ASSERT_TRUE(book_file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(book_file.readAll().contains(QByteArray::fromStdString(token))) << "the book never holds the token";
@@ -144,11 +150,13 @@ TEST_F(BulkRunTest, AReplyCutAfterListingStopsTheRunAndARerunListsNothingTwice)
     production.clear_requests();
     const auto second = run(false);
     EXPECT_FALSE(second.stopped);
-    EXPECT_EQ(second.refused, 1);
-    EXPECT_EQ(second.posted, 1);
-    EXPECT_TRUE(tagged(jug)) << "eBay refused the jug's UUID";
+    EXPECT_EQ(second.refused, 0);
+    EXPECT_EQ(second.posted, 2);
+    // eBay refused the jug's UUID and named the item listed under it.
+    EXPECT_FALSE(tagged(jug));
+    EXPECT_EQ(row(jug).value(QStringLiteral("item")).toString(), QStringLiteral("300000000002"));
     EXPECT_FALSE(tagged(mouse));
-    EXPECT_FALSE(status().contains(QStringLiteral("Completed")));
+    EXPECT_EQ(status(), QStringLiteral("2 Auction/s posted successfully ..... Completed"));
     std::map<std::string, int> listings;
     for (const auto& item : production.state().items) {
         pugi::xml_document doc;
@@ -156,6 +164,91 @@ TEST_F(BulkRunTest, AReplyCutAfterListingStopsTheRunAndARerunListsNothingTwice)
         ++listings[doc.document_element().child_value("Title")];
     }
     EXPECT_EQ(listings, (std::map<std::string, int>{{"Walnut desk tidy", 1}, {"Pewter jug", 1}, {"Clockwork mouse", 1}}));
+}
+
+// The jug was listed but its reply lost; the next run meets eBay's
+// duplicate-UUID refusal and records the listing eBay already has.
+TEST_F(BulkRunTest, ARefusedUuidIsTheListingEbayAlreadyHas)
+{
+    const struct {
+        const char* name;
+        bool refusal_names_item;
+        bool listing_still_there;
+        std::vector<std::string> calls;
+        bool recorded;
+    } cases[] = {
+        {"named in the refusal", true, true, {"AddItem", "AddItem", "AddItem"}, true},
+        {"found among the seller's listings", false, true, {"AddItem", "AddItem", "GetSellerList", "AddItem"}, true},
+        {"found nowhere", false, false, {"AddItem", "AddItem", "GetSellerList", "AddItem"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 1, item = NULL, pending = 1"));
+        production.edit([&](fake_ebay::State& s) {
+            s.listed_uuids.clear();
+            s.items.clear();
+            s.next_item_id = 300000000001;
+            s.uuid_refusal_names_item = c.refusal_names_item;
+        });
+        // The jug's listing as an earlier run left it, reply lost.
+        production.fail(Failure{.mode = FailureMode::CutXml, .call = "AddItem"});
+        ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 0 WHERE Title <> ?"), {jug});
+        ASSERT_TRUE(run(false).stopped);
+        if (!c.listing_still_there)
+            production.edit([](fake_ebay::State& s) { s.items.clear(); });
+        ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 1 WHERE username = 'alice'"));
+        production.clear_requests();
+
+        const auto result = run(false);
+        EXPECT_EQ(call_names(), c.calls);
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(result.posted, c.recorded ? 3 : 2);
+        EXPECT_EQ(result.refused, c.recorded ? 0 : 1);
+        EXPECT_EQ(tagged(jug), !c.recorded);
+        EXPECT_EQ(row(jug).value(QStringLiteral("item")).toString(), c.recorded ? QStringLiteral("300000000001") : QString());
+        EXPECT_EQ(row(jug).value(QStringLiteral("pending")).toInt(), c.recorded ? 0 : 1);
+        const QByteArray page = file("validateitem_bulk.html");
+        EXPECT_TRUE(page.contains(c.recorded ? "300000000001" : "Duplicate UUID used")) << page.toStdString();
+    }
+}
+
+TEST_F(BulkRunTest, ABookThatCannotBeReadOrWrittenStopsTheRunNotTheProgram)
+{
+    // The tagged rows cannot be read: nothing is sent.
+    submit::BulkRun broken(ctx(), credentials);
+    const auto unread = broken.submit_bulklist_to_ebay_1(true, QStringLiteral("ORDER BY no_such_column"));
+    EXPECT_TRUE(unread.stopped);
+    EXPECT_TRUE(production.requests().empty());
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of:  ("))) << status().toStdString();
+
+    // eBay's clock cannot be stored from the first reply: the row in hand stops the run.
+    ctx().clock_offset_taken = false;
+    {
+        test::OtherProgramLock other(book.path(), std::chrono::milliseconds(6000));
+        const auto locked = run(true);
+        EXPECT_TRUE(locked.stopped);
+    }
+    EXPECT_EQ(production.requests().size(), 1u);
+    EXPECT_TRUE(tagged(desk));
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of: Walnut desk tidy ("))) << status().toStdString();
+}
+
+TEST_F(BulkRunTest, AControlCharacterInATitleOrAnEbayMessageStillGivesAPage)
+{
+    ctx().db_main.execute(QStringLiteral("UPDATE seller SET Title = ? WHERE Title = ?"),
+                          {QStringLiteral("Clockwork mouse\x01 with key\x0b"), mouse});
+    production.edit([](fake_ebay::State& s) {
+        s.canned_replies["VerifyAddItem"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><eBay><EBayTime>2031-06-02 23:40:10</EBayTime><Errors><Error>"
+            "<Code>21917091</Code><SeverityCode>1</SeverityCode><LongMessage>Quantity \x02 adjusted &#x1; \xff here.</LongMessage>"
+            "</Error></Errors></eBay>";
+    });
+    const auto result = run(true);
+    EXPECT_TRUE(result.page_written);
+    const QByteArray html = file("validateitem_bulk.html");
+    EXPECT_TRUE(html.contains("Clockwork mouse with key")) << html.toStdString();
+    EXPECT_TRUE(html.contains("Quantity  adjusted")) << html.toStdString();
+    EXPECT_TRUE(html.contains("\xef\xbf\xbd here.")) << html.toStdString();
 }
 
 TEST_F(BulkRunTest, AnAnswerThatIsNoReplyChangesNothingAndStopsTheRun)

@@ -161,7 +161,7 @@ LetterInputs LettersWiring::read_inputs() const
 
 LettersWiring& install_letters(mainwindow::frmmainfrm& window)
 {
-    return *new LettersWiring(window);
+    return window.adopt(std::make_unique<LettersWiring>(window));
 }
 
 }

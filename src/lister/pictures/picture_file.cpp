@@ -24,7 +24,10 @@ PictureFile PictureFile::read(const QString& path)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     // The decoder scales before it turns the picture upright.
+    // A size with a side of zero (a GIF's screen may say so) is no size.
     QSize size = reader.size();
+    if (size.isEmpty())
+        size = QSize();
     const bool scaled = size.isValid() && std::max(size.width(), size.height()) > decode_limit;
     if (scaled)
         reader.setScaledSize(within_limit(size));

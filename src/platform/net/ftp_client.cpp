@@ -5,6 +5,9 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gavelry::net {
 
@@ -45,6 +48,12 @@ int number_of(CURLcode code, long response)
         return ftp_error::refused;
     case CURLE_OPERATION_TIMEDOUT:
         return ftp_error::timed_out;
+    // These carry the reply to AUTH TLS or USER, which would hide the cause.
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return ftp_error::transport + int(code);
     default:
         break;
     }
@@ -71,7 +80,37 @@ struct FtpClient::Session {
 struct FtpClient::Transfer {
     enum class Kind { none, upload, download } kind = Kind::none;
     QFile* file = nullptr;
+    qint64 limit = 0;
+    qint64 written = 0;
+    bool over_limit = false;
 };
+
+namespace {
+
+// Opens a regular file for reading without waiting on a pipe or device:
+// a FIFO would block the open, /dev/zero would never end.
+bool open_regular_file(QFile& file, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+}
+
+bool is_regular_or_missing(const QString& path)
+{
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    return ::stat(name.constData(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
+}
 
 // libcurl's callbacks, which reach into the client.
 struct FtpCallbacks {
@@ -84,15 +123,20 @@ struct FtpCallbacks {
     }
     static size_t write(char* data, size_t size, size_t count, void* target)
     {
-        auto* file = static_cast<QFile*>(target);
+        auto* transfer = static_cast<FtpClient::Transfer*>(target);
         const size_t n = size * count;
-        if (!file)
+        if (!transfer || !transfer->file)
             return n;
-        return file->write(data, qint64(n)) == qint64(n) ? n : 0;
+        transfer->written += qint64(n);
+        if (transfer->limit > 0 && transfer->written > transfer->limit) {
+            transfer->over_limit = true;
+            return 0;
+        }
+        return transfer->file->write(data, qint64(n)) == qint64(n) ? n : 0;
     }
     static size_t read(char* buffer, size_t size, size_t count, void* source)
     {
-        auto* file = static_cast<QFile*>(source);
+        auto* file = static_cast<FtpClient::Transfer*>(source)->file;
         const qint64 got = file->read(buffer, qint64(size * count));
         return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
     }
@@ -172,8 +216,13 @@ void FtpClient::run(int code)
             fail(ftp_error::not_connected, QStringLiteral("Not connected to a server."));
             break;
         }
-        QFile file(values.source_file);
-        if (values.source_file.isEmpty() || !safe_remote_name(values.destination_file) || !file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (!values.source_file.isEmpty() && !is_regular_or_missing(values.source_file)) {
+            fail(ftp_error::not_regular_file, QStringLiteral("Only a regular file can be uploaded."));
+            break;
+        }
+        if (values.source_file.isEmpty() || !safe_remote_name(values.destination_file)
+            || !open_regular_file(file, values.source_file)) {
             fail(ftp_error::file_not_opened, QStringLiteral("Could not open file"));
             break;
         }
@@ -193,6 +242,7 @@ void FtpClient::run(int code)
             break;
         }
         Transfer t{Transfer::Kind::download, &file};
+        t.limit = options.max_download_bytes;
         perform(values.source_file, t);
         break;
     }
@@ -306,9 +356,11 @@ bool FtpClient::perform(const QString& name, Transfer& transfer)
     curl_easy_setopt(e, CURLOPT_NOBODY, long(transfer.kind == Transfer::Kind::none));
     curl_easy_setopt(e, CURLOPT_UPLOAD, long(transfer.kind == Transfer::Kind::upload));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &FtpCallbacks::write);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, transfer.kind == Transfer::Kind::download ? transfer.file : nullptr);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, transfer.kind == Transfer::Kind::download ? &transfer : nullptr);
     curl_easy_setopt(e, CURLOPT_READFUNCTION, &FtpCallbacks::read);
-    curl_easy_setopt(e, CURLOPT_READDATA, transfer.file);
+    curl_easy_setopt(e, CURLOPT_READDATA, &transfer);
+    // A size the server announces past the limit stops the transfer before it starts.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.kind == Transfer::Kind::download ? transfer.limit : 0));
     curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE,
                      curl_off_t(transfer.kind == Transfer::Kind::upload ? transfer.file->size() : -1));
 
@@ -335,6 +387,10 @@ bool FtpClient::perform(const QString& name, Transfer& transfer)
 
     if (result == CURLE_OK)
         return true;
+    if (transfer.over_limit || result == CURLE_FILESIZE_EXCEEDED) {
+        fail(ftp_error::too_large, QStringLiteral("The file on the server is larger than allowed."));
+        return false;
+    }
     long response = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &response);
     const QString description = QString::fromUtf8(s.error_text[0] ? s.error_text : curl_easy_strerror(result));

@@ -23,6 +23,9 @@ inline constexpr int negative_reply = 20000;
 inline constexpr int not_connected = 20601;
 inline constexpr int already_connected = 20602;
 inline constexpr int file_not_opened = 20608;
+// An upload of a folder, device or pipe; a download past its size limit.
+inline constexpr int not_regular_file = 20609;
+inline constexpr int too_large = 20610;
 inline constexpr int transport = 21000;
 }
 
@@ -70,6 +73,8 @@ public:
         // A transfer or reply that makes no progress for this long fails.
         std::chrono::seconds stall_timeout{60};
         std::function<void()> pump = pump_window_events;
+        // A download longer than this many bytes stops (0: no limit).
+        qint64 max_download_bytes = 0;
     };
 
     explicit FtpClient(QObject* parent = nullptr);

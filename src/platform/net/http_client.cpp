@@ -105,6 +105,14 @@ void check(CURLcode code)
 
 }
 
+struct HttpConnections::Pool {
+    // The multi handle's connection cache outlives the easy handles.
+    MultiHandle multi{curl_multi_init()};
+};
+
+HttpConnections::HttpConnections() : pool_(std::make_unique<Pool>()) {}
+HttpConnections::~HttpConnections() = default;
+
 bool HttpClient::is_loopback_host(const QString& host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1"))
@@ -141,7 +149,8 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
                                  .arg(parsed.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
 
     EasyHandle easy(curl_easy_init());
-    MultiHandle multi(curl_multi_init());
+    MultiHandle own_multi(options_.connections ? nullptr : curl_multi_init());
+    CURLM* const multi = options_.connections ? options_.connections->pool_->multi.get() : own_multi.get();
     if (!easy || !multi)
         throw TransportError(TransportFailure::Other, QStringLiteral("The network library could not start."));
 
@@ -175,19 +184,19 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
 
     CURLcode result = CURLE_OK;
     {
-        MultiAttachment attached(multi.get(), e);
+        MultiAttachment attached(multi, e);
         int running = 1;
         while (running > 0) {
-            if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+            if (curl_multi_perform(multi, &running) != CURLM_OK)
                 throw TransportError(TransportFailure::Other, QStringLiteral("The network library failed."));
             if (running == 0)
                 break;
-            curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+            curl_multi_poll(multi, nullptr, 0, 50, nullptr);
             if (options_.pump)
                 options_.pump();
         }
         int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == e)
                 result = msg->data.result;
         }

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -52,11 +53,27 @@ void pump_window_events();
 // Blocking HTTP POST. HTTPS with certificate and host verification always;
 // plain HTTP only to a loopback address (tests and the fake server). No
 // redirects are followed. The wait runs the pump every few milliseconds.
+// Connections kept open between the posts that share them, as a run of many
+// calls to one server does; without one, each post connects anew.
+class HttpConnections {
+public:
+    HttpConnections();
+    ~HttpConnections();
+    HttpConnections(const HttpConnections&) = delete;
+    HttpConnections& operator=(const HttpConnections&) = delete;
+
+private:
+    friend class HttpClient;
+    struct Pool;
+    std::unique_ptr<Pool> pool_;
+};
+
 class HttpClient {
 public:
     struct Options {
         std::chrono::milliseconds timeout{90000};
         std::function<void()> pump = pump_window_events;
+        std::shared_ptr<HttpConnections> connections{};
     };
 
     HttpClient() = default;

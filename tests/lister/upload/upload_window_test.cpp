@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <memory>
 
 using namespace gavelry;
@@ -182,8 +183,7 @@ TEST_F(UploadTest, ACertificateFromAnotherAuthorityIsNeverNoErrors)
     open();
     type_values(folder);
     click(1);
-    EXPECT_NE(status(), QStringLiteral("No Errors"));
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Unspecified Error Number: "))) << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Certificate refused: "))) << status().toStdString();
     EXPECT_EQ(buttons(), not_connected);
     EXPECT_TRUE(trace().filter(QStringLiteral("Async Error: ")).size() > 0) << trace().join('\n').toStdString();
 }
@@ -197,6 +197,27 @@ TEST_F(UploadTest, UnsafeNamesAreRefusedBeforeAnythingIsSent)
         ASSERT_EQ(status(), QStringLiteral("No Errors"));
         click(3);
         EXPECT_EQ(status(), QStringLiteral("Could not open file")) << name.toStdString();
+        click(4);
+    }
+    peer.commands(QStringLiteral("QUIT"));
+    EXPECT_TRUE(no_stor()) << peer.commands().join('|').toStdString();
+}
+
+// A pipe would hold the window until a writer came, /dev/zero would never
+// end: neither is sent, nor a folder.
+TEST_F(UploadTest, OnlyARegularFileIsSent)
+{
+    const QString fifo = book.folder() + QStringLiteral("/camera-pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), book.folder()}) {
+        picture_path = path;
+        open(QStringLiteral("lamp-front.jpg"));
+        type_values(folder);
+        click(1);
+        ASSERT_EQ(status(), QStringLiteral("No Errors"));
+        click(3);
+        EXPECT_EQ(status(), QStringLiteral("Only a regular file can be uploaded, not a folder, device or pipe"))
+            << path.toStdString();
         click(4);
     }
     peer.commands(QStringLiteral("QUIT"));
@@ -286,7 +307,7 @@ TEST_F(PlainUploadTest, IsRefusedUnlessTheAccountAllowsIt)
     EXPECT_FALSE(allow.isChecked());
     type_values(folder);
     click(1);
-    EXPECT_NE(status(), QStringLiteral("No Errors"));
+    EXPECT_TRUE(status().startsWith(QStringLiteral("TLS refused: "))) << status().toStdString();
     EXPECT_EQ(buttons(), not_connected);
     EXPECT_FALSE(peer.commands().contains(QStringLiteral("PASS ****")));
 

@@ -439,14 +439,26 @@ Reply legacy_add_item(const Call& call, State& state)
                              element("SeverityCode", "1") + element("ShortMessage", "Input data is invalid.") +
                              element("LongMessage", std::string("Input data for tag <") + tag + "> is invalid or missing.") +
                              "</Error></Errors></eBay>"};
-    // eBay lists a UUID once: a repeated AddItem is refused, so nothing lists twice.
+    // eBay lists a UUID once: a repeated AddItem is refused, so nothing lists
+    // twice, and the refusal names the item listed under it.
     const std::string uuid = trimmed(call.value("UUID"));
-    if (call.name == "AddItem" && !uuid.empty() && !state.listed_uuids.insert(uuid).second)
-        return {200, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><eBay>" + element("EBayTime", legacy_time(call.timestamp)) +
-                         "<Errors><Error>" + element("Code", "488") + element("SeverityCode", "1") +
-                         element("ShortMessage", "Duplicate UUID used.") +
-                         element("LongMessage", "The UUID " + uuid + " has already been used to list an item.") +
-                         "</Error></Errors></eBay>"};
+    if (call.name == "AddItem" && !uuid.empty()) {
+        if (const auto listed = state.listed_uuids.find(uuid); listed != state.listed_uuids.end()) {
+            const std::string& item_id = listed->second;
+            const bool named = state.uuid_refusal_names_item;
+            return {200, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><eBay>" + element("EBayTime", legacy_time(call.timestamp)) +
+                             "<Errors><Error>" + element("Code", "488") + element("SeverityCode", "1") +
+                             element("ShortMessage", "Duplicate UUID used.") +
+                             element("LongMessage", named ? "The specified UUID has already been used; ListedByRequestAppId=1, "
+                                                            "item ID=" + item_id + "."
+                                                          : std::string("Duplicate UUID used.")) +
+                             (named ? "<ErrorParameters ParamID=\"0\">" + element("Value", "1") +
+                                          "</ErrorParameters><ErrorParameters ParamID=\"1\">" + element("Value", item_id) +
+                                          "</ErrorParameters>"
+                                    : std::string()) +
+                             "</Error></Errors></eBay>"};
+        }
+    }
     const std::string duration = call.value("Duration");
     const int days = all_digits(duration) ? std::stoi(duration) : 30;
     const std::string end = ebay_time_after(call.timestamp, days);
@@ -461,6 +473,9 @@ Reply legacy_add_item(const Call& call, State& state)
         spec.listing_type = type == "2" ? "Dutch" : type == "7" ? "StoresFixedPrice" : type == "9" ? "FixedPriceItem" : "Chinese";
         spec.start_time = ebay_time_after(call.timestamp, 0);
         spec.end_time = end;
+        spec.uuid = uuid;
+        if (!uuid.empty())
+            state.listed_uuids[uuid] = id;
         state.items.push_back(stored_item(item_xml(spec)));
     }
     std::string fees = "<Fees>";

@@ -145,23 +145,34 @@ private:
 
 using RawHeadSink = std::function<void(int remote_port, std::string raw_head)>;
 
-// One request per connection, read through RecordingStream.
+// Requests read through RecordingStream, as many on a connection as the
+// client sends (a connection kept open for a run of calls), each recorded
+// from its own first byte.
 class RecordingServer final : public httplib::Server {
 public:
     explicit RecordingServer(RawHeadSink sink) : sink_(std::move(sink)) {}
 
 private:
+    static constexpr int requests_per_connection = 1000;
+
     bool process_and_close_socket(socket_t sock) override
     {
         std::string record;
         RecordingStream stream(sock, record);
         bool closed = false;
-        const bool ok = process_request(stream, true, closed, [&](httplib::Request& req) {
-            const auto end = record.find("\r\n\r\n");
-            sink_(req.remote_port, end == std::string::npos ? record : record.substr(0, end + 4));
-            // Answers go out uncompressed: on loopback, brotli costs far more than it saves.
-            req.headers.erase("Accept-Encoding");
-        });
+        bool ok = true;
+        for (int n = 1; ok && !closed && n <= requests_per_connection; ++n) {
+            // A client that is done closes its end; the read then fails and the loop ends.
+            if (n > 1 && !stream.is_readable())
+                break;
+            record.clear();
+            ok = process_request(stream, n == requests_per_connection, closed, [&](httplib::Request& req) {
+                const auto end = record.find("\r\n\r\n");
+                sink_(req.remote_port, end == std::string::npos ? record : record.substr(0, end + 4));
+                // Answers go out uncompressed: on loopback, brotli costs far more than it saves.
+                req.headers.erase("Accept-Encoding");
+            });
+        }
         ::shutdown(sock, SHUT_RDWR);
         ::close(sock);
         return ok;
@@ -262,6 +273,7 @@ void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response
     recorded.method = req.method;
     recorded.path = req.path;
     recorded.body = req.body;
+    recorded.remote_port = req.remote_port;
     std::optional<Failure> failure;
     {
         std::lock_guard lock(mutex);
@@ -437,7 +449,8 @@ Reply FakeEbayServer::Impl::answer(const RecordedRequest& recorded)
 
 FakeEbayServer::FakeEbayServer(State state, int port) : impl_(std::make_unique<Impl>(std::move(state)))
 {
-    impl_->server.set_keep_alive_max_count(1);
+    // A client may keep its connection for many calls, as eBay allows.
+    impl_->server.set_keep_alive_max_count(1000);
     impl_->server.Post(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); });
     // The sign-in pages a browser asks for.
     impl_->server.Get(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); });

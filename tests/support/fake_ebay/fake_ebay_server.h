@@ -22,6 +22,7 @@ struct RecordedRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // in the order sent
     std::string body{};
     std::string call_name{};  // X-EBAY-API-CALL-NAME
+    int remote_port = 0;      // the client's end of the connection it came on
 
     // First header of that name (any case); empty when absent.
     std::string header(std::string_view name) const;

@@ -139,6 +139,8 @@ std::string item_xml(const ItemSpec& s)
     if (!s.subtitle.empty())
         x += element("SubTitle", s.subtitle);
     x += element("Title", s.title);
+    if (!s.uuid.empty())
+        x += element("UUID", s.uuid);
     x += "</Item>";
     return x;
 }

@@ -61,6 +61,7 @@ struct ItemSpec {
     std::string insurance_fee{};
     std::string description{};
     std::string subtitle{};
+    std::string uuid{};  // empty: no UUID element
 };
 
 std::string item_xml(const ItemSpec& spec);
@@ -104,8 +105,12 @@ struct State {
     // GetMyeBayBuying's lists by name: "WatchList", "BidList" and "LostList"
     // hold <Item> elements, "WonList" <OrderTransaction> elements.
     std::map<std::string, std::vector<std::string>> buyer_lists;
-    // The UUIDs of the legacy AddItem calls that listed an item.
-    std::set<std::string> listed_uuids;
+    // The UUIDs of the legacy AddItem calls that listed an item, each with
+    // the ItemID it listed.
+    std::map<std::string, std::string> listed_uuids;
+    // Whether the duplicate-UUID refusal (488) names the item listed under
+    // the UUID, as eBay's does; false: only "Duplicate UUID used."
+    bool uuid_refusal_names_item = true;
     // The ItemID that the next AddItem or RelistItem gets.
     long long next_item_id = 300000000001;
     // The fees a legacy VerifyAddItem or AddItem reply lists, by element
