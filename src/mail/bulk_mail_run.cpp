@@ -57,15 +57,11 @@ QByteArray sendmail_message(const QString& to, const QString& subject, const QSt
     const QString address = one_line(to);
     if (!net::is_single_address(address))
         throw net::MailError(QStringLiteral("the recipient must be one e-mail address: ") + address);
+    const net::EncodedBody body = net::encode_body(text, "\n");
     QByteArray out = "To: " + address.toUtf8() + "\n";
-    out += "Subject: " + net::encode_header_word(one_line(subject)) + "\n";
-    out += "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n";
-    QString body = text;
-    body.replace(crlf, QStringLiteral("\n"));
-    body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    out += body.toUtf8();
-    if (!out.endsWith('\n'))
-        out += '\n';
+    out += "Subject: " + net::encode_header_word(one_line(subject), 9, "\n") + "\n";
+    out += "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: " + body.transfer_encoding + "\n\n";
+    out += body.bytes;
     return out;
 }
 

@@ -1,6 +1,8 @@
 #include "support/mail_peer.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <stdexcept>
 
 namespace gavelry::test {
@@ -22,6 +24,19 @@ QString peer_script()
     return QStringLiteral(GAVELRY_TEST_SUPPORT_DIR "/mail_peer.py");
 }
 
+}
+
+DecodedMail decode_mail(const QByteArray& raw)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(GAVELRY_TEST_SUPPORT_DIR "/decode_mail.py")});
+    p.write(raw);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        throw std::runtime_error("decode_mail.py failed: " + p.readAllStandardError().toStdString());
+    const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return {o.value(QStringLiteral("subject")).toString(), o.value(QStringLiteral("body")).toString(),
+            o.value(QStringLiteral("transfer_encoding")).toString()};
 }
 
 TestCertificates::TestCertificates()

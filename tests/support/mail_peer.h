@@ -8,6 +8,15 @@
 
 namespace gavelry::test {
 
+// A message as a mail reader shows it (Python's email parser): the subject
+// unfolded and decoded, the body decoded with LF line ends.
+struct DecodedMail {
+    QString subject;
+    QString body;
+    QString transfer_encoding;
+};
+DecodedMail decode_mail(const QByteArray& raw);
+
 // A certificate authority and a server certificate for 127.0.0.1, made with
 // openssl in a temporary folder for one test.
 class TestCertificates {
