@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -228,8 +229,27 @@ QString server_url(const QString& plain, const QString& tls, int tls_port, const
 
 bool is_single_address(const QString& address)
 {
-    static const QRegularExpression shape(QStringLiteral("^[^@\\s,;<>\"()\\[\\]\\\\]+@[^@\\s,;<>\"()\\[\\]\\\\]+$"));
+    static const QRegularExpression shape(QStringLiteral("^[^-@\\s,;<>\"()\\[\\]\\\\:?%&=/][^@\\s,;<>\"()\\[\\]\\\\:?%&=/]*"
+                                                         "@[^@\\s,;<>\"()\\[\\]\\\\:?%&=/]+$"));
     return shape.match(address).hasMatch();
+}
+
+QString mailto_url(const QString& to, const QString& cc, const QString& subject, const QString& body)
+{
+    const QString recipient = one_line(to).trimmed();
+    if (!is_single_address(recipient))
+        throw MailError(QStringLiteral("the recipient must be one e-mail address: ") + recipient);
+    const QString copy = one_line(cc).trimmed();
+    if (!copy.isEmpty() && !is_single_address(copy))
+        throw MailError(QStringLiteral("the copy address must be one e-mail address: ") + copy);
+    QStringList lines = text_lines(body);
+    QStringList fields;
+    if (!copy.isEmpty())
+        fields << QStringLiteral("cc=") + QString::fromLatin1(QUrl::toPercentEncoding(copy, "@"));
+    fields << QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(one_line(subject)));
+    fields << QStringLiteral("body=") + QString::fromLatin1(QUrl::toPercentEncoding(lines.join(QStringLiteral("\r\n"))));
+    return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(recipient, "@")) + QLatin1Char('?')
+           + fields.join(QLatin1Char('&'));
 }
 
 QByteArray encode_header_word(const QString& value, qsizetype used, const QByteArray& eol)

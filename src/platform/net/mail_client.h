@@ -54,8 +54,14 @@ struct EncodedBody {
 };
 EncodedBody encode_body(const QString& text, const QByteArray& eol = "\r\n");
 
-// Whether the text is one bare address (no list, no name, no blanks).
+// Whether the text is one bare address (no list, no name, no blanks, no URL:
+// none of ":?%&=/", and no leading "-" that a program would take for an option).
 bool is_single_address(const QString& address);
+
+// A mailto: URL (RFC 6068) built from plain parts, every value
+// percent-encoded, body lines ending in CR LF. Throws MailError when an
+// address is not one plain address.
+QString mailto_url(const QString& to, const QString& cc, const QString& subject, const QString& body);
 
 // Blocking SMTP and POP3 over libcurl. A password is only ever sent over TLS
 // with the certificate verified: port 465 (995 for POP3) is implicit TLS,
