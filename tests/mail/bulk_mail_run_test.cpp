@@ -119,6 +119,16 @@ protected:
 
     db::Database& db() { return book.db(); }
 
+    // The account sends through a recording sendmail stand-in.
+    RecordingSendmail use_sendmail()
+    {
+        db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
+        QDir().mkpath(book.folder() + QStringLiteral("/bin"));
+        RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
+        book.settings.set(core::setting::sendmail_program, sendmail.program());
+        return sendmail;
+    }
+
     qint64 queue(const QString& subject, const QString& to, const QStringList& items, bool cc, bool copy,
                  const QString& account = QStringLiteral("harbourfinds"))
     {
@@ -215,10 +225,7 @@ TEST_F(BulkRunTest, SmtpRefusalEndsTheRunAndASecondRunSendsTheRestOnce)
 TEST_F(BulkRunTest, SendmailGetsTheLetterThenTheCopy)
 {
     db().execute(QStringLiteral("DELETE FROM Bulk WHERE id <> ?"), {robots});
-    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
-    QDir().mkpath(book.folder() + QStringLiteral("/bin"));
-    RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
-    book.settings.set(core::setting::sendmail_program, sendmail.program());
+    RecordingSendmail sendmail = use_sendmail();
 
     EXPECT_TRUE(run.send_bulk_mail_now());
 
@@ -259,10 +266,7 @@ TEST_F(BulkRunTest, SendmailFailureKeepsTheLetterQueued)
 TEST_F(BulkRunTest, AMissingAuctionLeavesTheOthersNotedAndTheLetterGoes)
 {
     db().execute(QStringLiteral("DELETE FROM seller WHERE item = '2209130'"));
-    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
-    QDir().mkpath(book.folder() + QStringLiteral("/bin"));
-    RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
-    book.settings.set(core::setting::sendmail_program, sendmail.program());
+    RecordingSendmail sendmail = use_sendmail();
     db().execute(QStringLiteral("DELETE FROM Bulk WHERE id <> ?"), {robots});
 
     EXPECT_TRUE(run.send_bulk_mail_now());
@@ -284,10 +288,7 @@ TEST_F(BulkRunTest, PendingEditsGoInFirstAndTheViewKeepsItsFilter)
     views.auction_filter();
     ASSERT_EQ(views.seller().record_count(), 1);
     views.seller().set_value(QStringLiteral("tracking_no"), QStringLiteral("TRK-1"));
-    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
-    QDir().mkpath(book.folder() + QStringLiteral("/bin"));
-    RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
-    book.settings.set(core::setting::sendmail_program, sendmail.program());
+    RecordingSendmail sendmail = use_sendmail();
 
     EXPECT_TRUE(run.send_bulk_mail_now());
 
@@ -308,10 +309,7 @@ TEST_F(BulkRunTest, SendmailGetsLongLinesAndUmlautsThatDecodeBackExactly)
     const QString subject = QStringLiteral("Ihr Kauf über 1.234,56 € – Artikel 2209114 ") + conditions.left(200);
     db().execute(QStringLiteral("DELETE FROM Bulk WHERE id <> ?"), {robots});
     db().execute(QStringLiteral("UPDATE Bulk SET emailtext = ?, emailtext_subject = ?, sendcc = 0"), {text, subject});
-    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
-    QDir().mkpath(book.folder() + QStringLiteral("/bin"));
-    RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
-    book.settings.set(core::setting::sendmail_program, sendmail.program());
+    RecordingSendmail sendmail = use_sendmail();
 
     EXPECT_TRUE(run.send_bulk_mail_now());
 
@@ -328,10 +326,7 @@ TEST_F(BulkRunTest, SendmailGetsLongLinesAndUmlautsThatDecodeBackExactly)
 
 TEST_F(BulkRunTest, ASentLetterIsNeverSentAgainWhenTheBookIsLockedAfterIt)
 {
-    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
-    QDir().mkpath(book.folder() + QStringLiteral("/bin"));
-    RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
-    book.settings.set(core::setting::sendmail_program, sendmail.program());
+    RecordingSendmail sendmail = use_sendmail();
     // Run 1 is the robots letter, run 2 its copy to self: then another
     // program holds the book while the notes are to be written.
     sendmail.lock_book_at_run(2, book.path());
