@@ -68,6 +68,9 @@ public:
     std::function<void()> show_browser_page;
     // Opens the "eBay API Keys" dialog; empty until the window exists.
     std::function<void()> edit_api_keys;
+    // The saved feedback comments changed on the Setup page: the contact
+    // page's comment box lists them again. Empty until that box is wired.
+    std::function<void()> feedback_comments_changed;
 
     // The seller imports' window: the start of the next import window as
     // "YYYY-MM-DD HH:MM:SS", whether the listing import selects by end time,

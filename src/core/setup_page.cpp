@@ -508,4 +508,23 @@ QStringList saved_feedback_comments(AppContext& ctx)
     return comments;
 }
 
+void edit_feedback_comment(AppContext& ctx, const QString& old_text, const QString& new_text)
+{
+    const QString text = new_text.trimmed().left(80);
+    if (text.isEmpty()) {
+        delete_feedback_comment(ctx, old_text);
+        return;
+    }
+    if (text == old_text)
+        return;
+    // Saved comments are the rows that hold nothing but the comment.
+    ctx.db_main.execute(QStringLiteral("UPDATE Bulk SET feedback_comment = ? WHERE feedback_comment = ? AND username IS NULL"),
+                        {text, old_text});
+}
+
+void delete_feedback_comment(AppContext& ctx, const QString& text)
+{
+    ctx.db_main.execute(QStringLiteral("DELETE FROM Bulk WHERE feedback_comment = ? AND username IS NULL"), {text});
+}
+
 }

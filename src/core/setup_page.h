@@ -25,6 +25,11 @@ void show_setup_page_values(AppContext& ctx, SetupForm& form, db::DataControl& s
 // page's comment box both list them so.
 QStringList saved_feedback_comments(AppContext& ctx);
 
+// The Setup page's grid of saved feedback comments: a comment changes (cut
+// to eBay's 80 characters; emptied, it goes) or goes, one statement each.
+void edit_feedback_comment(AppContext& ctx, const QString& old_text, const QString& new_text);
+void delete_feedback_comment(AppContext& ctx, const QString& text);
+
 // The maker's referral page, stored in Misc.refurl by every Save.
 inline QString referral_address() { return QStringLiteral("https://www.gavelry.com/"); }
 

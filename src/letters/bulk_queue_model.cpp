@@ -10,11 +10,11 @@ struct Column {
 };
 
 constexpr Column columns[] = {
-    {"Send CC", "A copy goes to your own address"},
-    {"CC Com", "The letter is copied into the auctions' Comments when sent"},
-    {"Email To:", "The buyer's or seller's address"},
-    {"Email Subject:", "The letter's subject"},
-    {"Email Text:", "The letter as it will be sent"},
+    {"Send CC", "Send Carbon Copy to Myself"},
+    {"CC Com", "Copy Contents to Comments"},
+    {"Email To:", "Email To Address"},
+    {"Email Subject:", "Email Subject"},
+    {"Email Text:", "Email Contents"},
 };
 
 QString one_line(const QString& text)

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/settings_store.h"
 #include "mail/smtp_letter.h"
+#include "mail/status_log_update.h"
 #include "platform/db/database.h"
 #include "platform/db/record.h"
 
@@ -47,6 +48,11 @@ QString SmtpBulkTransport::failure_prefix() const
     return QStringLiteral("POP3/SMTP mail error. Error message is ");
 }
 
+QString SmtpBulkTransport::empty_queue_text() const
+{
+    return QStringLiteral("Couldn't send message to  delete bulk email message and send again");
+}
+
 SendmailBulkTransport::SendmailBulkTransport(core::AppContext& ctx, QString program)
     : ctx_(ctx), program_(std::move(program))
 {
@@ -57,15 +63,11 @@ QByteArray sendmail_message(const QString& to, const QString& subject, const QSt
     const QString address = one_line(to);
     if (!net::is_single_address(address))
         throw net::MailError(QStringLiteral("the recipient must be one e-mail address: ") + address);
+    const net::EncodedBody body = net::encode_body(text, "\n");
     QByteArray out = "To: " + address.toUtf8() + "\n";
-    out += "Subject: " + net::encode_header_word(one_line(subject)) + "\n";
-    out += "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n";
-    QString body = text;
-    body.replace(crlf, QStringLiteral("\n"));
-    body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    out += body.toUtf8();
-    if (!out.endsWith('\n'))
-        out += '\n';
+    out += "Subject: " + net::encode_header_word(one_line(subject), 9, "\n") + "\n";
+    out += "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: " + body.transfer_encoding + "\n\n";
+    out += body.bytes;
     return out;
 }
 
@@ -91,9 +93,18 @@ void SendmailBulkTransport::pipe(const QString& to, const BulkLetter& letter)
 
 void SendmailBulkTransport::send(const BulkLetter& letter)
 {
+    pipe(letter.to, letter);
+}
+
+void SendmailBulkTransport::send_copy(const BulkLetter& letter)
+{
     if (letter.send_cc)
         pipe(read_mail_account(ctx_).user_email, letter);
-    pipe(letter.to, letter);
+}
+
+QString SendmailBulkTransport::empty_queue_text() const
+{
+    return QStringLiteral("Couldn't send MAPI message to  delete bulk email message and send again");
 }
 
 QString SendmailBulkTransport::success_text(const QString& to) const
@@ -146,28 +157,67 @@ bool BulkMailRun::run(BulkTransport& transport)
         // The notes go under the current row; its pending edits go first.
         if (ctx_.views)
             ctx_.views->save_data_changed();
+        for (const BulkLetter& sent : sent_letters_without_notes())
+            apply_notes_and_remove(sent);
         queue = letters::BulkQueue(ctx_).queued_letters();
     } catch (const std::exception& e) {
-        ctx_.status_bar.show_status(transport.failure_prefix() + QString::fromUtf8(e.what()));
+        fail(transport.failure_prefix() + QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (queue.empty()) {
+        fail(transport.empty_queue_text());
         return false;
     }
     for (const BulkLetter& letter : queue) {
         try {
             transport.send(letter);
         } catch (const std::exception& e) {
-            ctx_.status_bar.show_status(transport.failure_prefix() + QString::fromUtf8(e.what()));
+            fail(transport.failure_prefix() + QString::fromUtf8(e.what()));
+            return false;
+        }
+        const QString unnoted = QStringLiteral("Mail sent to ") + letter.to + QStringLiteral(", but the auction status could not be updated: ");
+        try {
+            // Out of the queue before anything else can fail.
+            ctx_.db_main.execute(QStringLiteral("update Bulk set bulkmail = 0 where id = ?"), {letter.id});
+        } catch (const std::exception& e) {
+            fail(unnoted + QString::fromUtf8(e.what()));
             return false;
         }
         ctx_.status_bar.show_status(transport.success_text(letter.to));
         try {
+            transport.send_copy(letter);
+        } catch (const std::exception& e) {
+            fail(transport.failure_prefix() + QString::fromUtf8(e.what()));
+            return false;
+        }
+        try {
             apply_notes_and_remove(letter);
         } catch (const std::exception& e) {
-            ctx_.status_bar.show_status(QStringLiteral("Mail sent to ") + letter.to + QStringLiteral(", but the auction status could not be updated: ")
-                                        + QString::fromUtf8(e.what()));
+            fail(unnoted + QString::fromUtf8(e.what()));
             return false;
         }
     }
     return true;
+}
+
+std::vector<BulkLetter> BulkMailRun::sent_letters_without_notes()
+{
+    // A letter of this account that left the queue but is neither a print
+    // row nor a saved comment was sent; only its notes are missing.
+    std::vector<BulkLetter> out;
+    for (const auto& r : ctx_.db_main.rows(QStringLiteral("select id, emailtext, emailtext_to, emailtext_subject, sendcc, copyt_comments from Bulk "
+                                                          "where bulkmail = 0 and printletter = 0 and emailtext_to is not null "
+                                                          "and username = ? and site = ? order by id"),
+                                           {ctx_.selection.userid, ctx_.selection.site}))
+        out.push_back({r.value_at(0).toLongLong(), r.value_at(1).toString(), r.value_at(2).toString(), r.value_at(3).toString(),
+                       r.value_at(4).toLongLong() != 0, r.value_at(5).toLongLong() != 0});
+    return out;
+}
+
+void BulkMailRun::fail(const QString& text)
+{
+    ctx_.status_bar.show_status(text);
+    ctx_.prompter.critical(text, QStringLiteral("Send Bulk Mail Now"));
 }
 
 void BulkMailRun::apply_notes_and_remove(const BulkLetter& letter)
@@ -180,7 +230,7 @@ void BulkMailRun::apply_notes_and_remove(const BulkLetter& letter)
     if (!notes.empty()) {
         // Every auction of the letter gets the first note, dated today.
         const QString note = notes.front().value_at(1).toString() + QLatin1Char(' ') + today;
-        const QString copy = QStringLiteral("------Copied to Comments ") + today + QStringLiteral("------") + crlf + crlf + letter.text + crlf
+        const QString copy = QStringLiteral("------Copied to Comments ") + today + QStringLiteral("------") + crlf + crlf + comments_text(letter.text) + crlf
             + QStringLiteral("------End copy to Comments------") + crlf + crlf;
         for (const auto& n : notes) {
             const bool seller = n.value_at(2).toString() == QLatin1String("Seller");

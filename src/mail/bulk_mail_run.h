@@ -16,13 +16,17 @@ namespace gavelry::mail {
 using BulkLetter = letters::QueuedLetter;
 
 // How a bulk run hands over each letter. send throws (any std::exception)
-// when the letter did not go; its text follows failure_prefix.
+// when the letter did not go; its text follows failure_prefix. send_copy
+// sends the copy to self where it is a message of its own, after the letter.
 class BulkTransport {
 public:
     virtual ~BulkTransport() = default;
     virtual void send(const BulkLetter& letter) = 0;
+    virtual void send_copy(const BulkLetter&) {}
     virtual QString success_text(const QString& to) const = 0;
     virtual QString failure_prefix() const = 0;
+    // What the status bar says when the queue holds nothing to send.
+    virtual QString empty_queue_text() const = 0;
 };
 
 // send_bulk_pop_mail: one SMTP session per letter, the copy to self as Cc.
@@ -32,6 +36,7 @@ public:
     void send(const BulkLetter& letter) override;
     QString success_text(const QString& to) const override;
     QString failure_prefix() const override;
+    QString empty_queue_text() const override;
 
 private:
     core::AppContext& ctx_;
@@ -39,13 +44,15 @@ private:
 };
 
 // send_bulk_mapi_mail: each message piped to a sendmail-compatible program
-// ("program -t -i"); the copy to self goes first as a message of its own.
+// ("program -t -i"); the copy to self is a message of its own.
 class SendmailBulkTransport final : public BulkTransport {
 public:
     SendmailBulkTransport(core::AppContext& ctx, QString program);
     void send(const BulkLetter& letter) override;
+    void send_copy(const BulkLetter& letter) override;
     QString success_text(const QString& to) const override;
     QString failure_prefix() const override;
+    QString empty_queue_text() const override;
 
 private:
     void pipe(const QString& to, const BulkLetter& letter);
@@ -65,11 +72,15 @@ struct BulkRunLinks {
 };
 
 // "Send Bulk Mail Now": sends the current account's and site's queue as it
-// stands at the start, one letter after the other. Each sent letter leaves
-// its note (with the date) on top of its auctions' status logs, and when
-// asked a copy of itself in their Comments; then it and its notes leave the
-// queue together. The first failure ends the run with the letter and those
-// after it still queued. True when every letter went.
+// stands at the start, one letter after the other. A letter that went is
+// taken out of the queue at once, in a transaction of its own, so that no
+// later failure can send it twice; then it leaves its note (with the date)
+// on top of its auctions' status logs, and when asked a copy of itself in
+// their Comments, and it and its notes leave the book together. Letters that
+// went but whose notes could not be written are noted first by the next run.
+// The first failure ends the run with the letter and those after it still
+// queued, and shows a box as well as the status text. True when every
+// letter went.
 class BulkMailRun {
 public:
     BulkMailRun(core::AppContext& ctx, BulkRunLinks links = {});
@@ -80,6 +91,8 @@ public:
 
 private:
     void apply_notes_and_remove(const BulkLetter& letter);
+    void fail(const QString& text);
+    std::vector<BulkLetter> sent_letters_without_notes();
 
     core::AppContext& ctx_;
     BulkRunLinks links_;

@@ -58,6 +58,12 @@ void FeedbackDesk::populate_feedback_combo()
     }
 }
 
+void FeedbackDesk::reload_feedback_comments()
+{
+    feedback_combo_filled_ = true;
+    comments_ = core::saved_feedback_comments(ctx_);
+}
+
 void FeedbackDesk::save_feedback_comment(const QString& text)
 {
     if (text.isEmpty())

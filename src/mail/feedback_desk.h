@@ -36,6 +36,8 @@ public:
 
     // Combo1(0)'s list of comments used before.
     const QStringList& comment_list() const { return comments_; }
+    // The saved comments read again, after they were edited elsewhere.
+    void reload_feedback_comments();
     // Fills the list from the saved comments, once per run.
     void populate_feedback_combo();
     // Keeps a new comment (not empty, not yet saved) as a Bulk row.

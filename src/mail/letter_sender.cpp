@@ -36,12 +36,9 @@ private:
 
 QStringList xdg_email_arguments(const letters::ComposedLetter& letter, const QString& cc)
 {
-    QStringList arguments{QStringLiteral("--utf8")};
-    if (!cc.isEmpty())
-        arguments << QStringLiteral("--cc") << cc;
-    arguments << QStringLiteral("--subject") << letter.subject << QStringLiteral("--body") << letter.body
-              << letter.recipient.trimmed();
-    return arguments;
+    // One mailto: URL built here: xdg-email passes such an argument on as it
+    // is, so nothing in the address or the text can add recipients or files.
+    return {net::mailto_url(letter.recipient, cc, letter.subject, letter.body)};
 }
 
 LetterSender::LetterSender(core::AppContext& ctx, SendLinks links, net::MailClient::Options mail_options)
@@ -75,7 +72,7 @@ void LetterSender::send_pop_mail(letters::ComposedLetter& letter, const SendChoi
         ctx_.status_bar.show_status(QStringLiteral("Sending mail ") + letter.recipient + QStringLiteral(" .... please wait"));
         smtp_send(ctx_, client_, account, message);
     } catch (const std::exception& e) {
-        ctx_.status_bar.show_status(pop_error + QString::fromUtf8(e.what()));
+        fail(pop_error + QString::fromUtf8(e.what()));
         return;
     }
     ctx_.status_bar.show_status(QStringLiteral("Mail sent successfully to ") + letter.recipient);
@@ -85,23 +82,14 @@ void LetterSender::send_pop_mail(letters::ComposedLetter& letter, const SendChoi
 void LetterSender::send_mapi_mail(letters::ComposedLetter& letter, const SendChoices& choices)
 {
     try {
-        const QString recipient = letter.recipient.trimmed();
-        // Anything starting with "-" would be read as an option, not an address.
-        if (recipient.startsWith(QLatin1Char('-')) || !net::is_single_address(recipient))
-            throw net::MailError(QStringLiteral("the recipient must be one e-mail address: ") + recipient);
         const MailAccount account = read_mail_account(ctx_);
-        QProcess process;
-        process.start(mail_program_, xdg_email_arguments(letter, choices.cc_to_self ? account.user_email : QString()));
-        if (!process.waitForStarted(30000))
-            throw net::MailError(process.errorString());
-        if (!process.waitForFinished(120000))
-            throw net::MailError(QStringLiteral("the mail program did not finish"));
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-            throw net::MailError(said.isEmpty() ? QStringLiteral("the mail program ended with code %1").arg(process.exitCode()) : said);
-        }
+        const QStringList arguments = xdg_email_arguments(letter, choices.cc_to_self ? account.user_email : QString());
+        // The mail program stays open while the person writes: it is not
+        // waited for, and the question below comes at once.
+        if (!QProcess::startDetached(mail_program_, arguments))
+            throw net::MailError(QStringLiteral("the mail program could not be started: ") + mail_program_);
     } catch (const std::exception& e) {
-        ctx_.status_bar.show_status(mapi_error + QString::fromUtf8(e.what()));
+        fail(mapi_error + QString::fromUtf8(e.what()));
         return;
     }
     // The desktop's mail program does not tell whether the letter left.
@@ -111,6 +99,12 @@ void LetterSender::send_mapi_mail(letters::ComposedLetter& letter, const SendCho
         return;
     ctx_.status_bar.show_status(QStringLiteral("Mail sent successfully via MAPI to ") + letter.recipient);
     after_send(letter, choices);
+}
+
+void LetterSender::fail(const QString& text)
+{
+    ctx_.status_bar.show_status(text);
+    ctx_.prompter.critical(text, QStringLiteral("Send Now"));
 }
 
 void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices& choices)

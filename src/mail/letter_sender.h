@@ -29,7 +29,8 @@ struct SendLinks {
     std::function<void(bool busy)> set_busy;
 };
 
-// The arguments that hand a letter to the desktop's mail program.
+// The arguments that hand a letter to the desktop's mail program: one
+// mailto: URL. Throws net::MailError when an address is not one plain address.
 QStringList xdg_email_arguments(const letters::ComposedLetter& letter, const QString& cc);
 
 // "Send Now" of the mail page: the letter of the letter boxes goes out over
@@ -51,6 +52,8 @@ public:
 
 private:
     void after_send(letters::ComposedLetter& letter, const SendChoices& choices);
+    // A failed send: the status text stays and a box says it as well.
+    void fail(const QString& text);
 
     core::AppContext& ctx_;
     SendLinks links_;

@@ -42,6 +42,14 @@ std::optional<Stage> stage_of(const letters::PendingFlags& pending)
 
 }
 
+QString comments_text(const QString& letter)
+{
+    QString t = letter;
+    t.replace(crlf, QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.replace(QLatin1Char('\n'), crlf);
+}
+
 QString dated_note(const core::AppContext& ctx, const letters::ComposedLetter& letter, const QDateTime& sent)
 {
     const QString base = letter.status_log_note.isEmpty() ? QStringLiteral("Undefined Status Letter sent ") : letter.status_log_note;
@@ -53,7 +61,7 @@ void update_status_log(core::AppContext& ctx, letters::ComposedLetter& letter, c
 {
     const TableNames n = names_of(letter.view);
     const QString comments_copy = QStringLiteral("------Copied to Comments ") + note_date_time(ctx.locale, sent)
-                                  + QStringLiteral("------") + crlf + crlf + letter.body + crlf
+                                  + QStringLiteral("------") + crlf + crlf + comments_text(letter.body) + crlf
                                   + QStringLiteral("------End copy to Comments------") + crlf + crlf;
     const QString find_row = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE item = ? AND %1 = ? LIMIT 1").arg(n.email, n.table);
     const QString note_row = copy_to_comments

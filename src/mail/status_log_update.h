@@ -16,6 +16,10 @@ namespace gavelry::mail {
 // is left alone, so a second send is not dated twice.
 QString dated_note(const core::AppContext& ctx, const letters::ComposedLetter& letter, const QDateTime& sent);
 
+// The letter as its copy in Comments holds it: CR LF line ends throughout,
+// whatever the text box (LF) or a stored letter used.
+QString comments_text(const QString& letter);
+
 // Records a sent letter on the auctions it covers, all in one transaction:
 // each covered row of that counterpart (each once) gets the note before its
 // status_log and, when asked, the letter above its Comments; the stage the

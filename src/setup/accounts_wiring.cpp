@@ -5,6 +5,7 @@
 #include "setup/api_keys_dialog.h"
 
 #include "core/app_context.h"
+#include "core/setup_page.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
 #include "mainwindow/view_bar.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QTableWidget>
 
 namespace gavelry::setup {
 
@@ -44,6 +46,7 @@ AccountsWiring::AccountsWiring(mainwindow::frmmainfrm& window)
         widget_->show_feedback_comments(core::saved_feedback_comments(window_.context()));
     };
     nav.fill_colour_swatches() = [this] { page_->fill_colour_swatches(); };
+    wire_feedback_grid();
 
     connect(widget_->api_keys_button(), &QAbstractButton::clicked, this, [this] { show_api_keys_dialog(); });
     ctx.edit_api_keys = [this] { show_api_keys_dialog(); };
@@ -62,6 +65,42 @@ void AccountsWiring::show_api_keys_dialog()
     // The dialog may have changed "Production SDK"; the Help menu's mark follows.
     if (auto* mark = window_.findChild<QAction*>(QStringLiteral("production_apikeys")))
         mark->setChecked(window_.context().api_menu.production_apikeys);
+}
+
+void AccountsWiring::wire_feedback_grid()
+{
+    QTableWidget* grid = widget_->feedback_grid();
+    const auto changed = [this](const std::function<void(core::AppContext&)>& write) {
+        core::AppContext& ctx = window_.context();
+        try {
+            write(ctx);
+        } catch (const std::exception& e) {
+            ctx.prompter.critical(QString::fromUtf8(e.what()), QStringLiteral("Edit Feedback Comments"));
+        }
+        // Shown again after the edit has finished with its cell.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                core::AppContext& c = window_.context();
+                widget_->show_feedback_comments(core::saved_feedback_comments(c));
+                if (c.feedback_comments_changed)
+                    c.feedback_comments_changed();
+            },
+            Qt::QueuedConnection);
+    };
+    connect(grid, &QTableWidget::itemChanged, this, [changed](QTableWidgetItem* item) {
+        const QString old_text = item->data(Qt::UserRole).toString();
+        const QString new_text = item->text();
+        changed([&](core::AppContext& ctx) { core::edit_feedback_comment(ctx, old_text, new_text); });
+    });
+    if (auto* remove = grid->findChild<QAction*>(QStringLiteral("feedback_grid_delete")))
+        connect(remove, &QAction::triggered, this, [grid, changed] {
+            QTableWidgetItem* item = grid->currentItem();
+            if (!item)
+                return;
+            const QString text = item->data(Qt::UserRole).toString();
+            changed([&](core::AppContext& ctx) { core::delete_feedback_comment(ctx, text); });
+        });
 }
 
 core::AccountLinks AccountsWiring::links()

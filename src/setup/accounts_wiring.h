@@ -39,6 +39,8 @@ public:
 
 private:
     core::AccountLinks links();
+    // The saved comments grid edits and deletes its rows.
+    void wire_feedback_grid();
     void show_userid_list();
 
     mainwindow::frmmainfrm& window_;

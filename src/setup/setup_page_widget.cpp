@@ -6,6 +6,7 @@
 #include "core/app_context.h"
 #include "core/setup_page.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -168,6 +170,9 @@ void SetupPageWidget::build_user_properties(QWidget* tab)
     auto* mail_form = new QFormLayout(mail);
     mail_form->addRow(QStringLiteral("SMTP Host"), add_box(mail, 7));
     boxes_[7]->setToolTip(QStringLiteral("Your ISP's mail server address"));
+    // The port may follow the host name; the empty box says so.
+    if (auto* smtp = qobject_cast<QLineEdit*>(boxes_[7]))
+        smtp->setPlaceholderText(QStringLiteral("host or host:port"));
     mail_form->addRow(QStringLiteral("Username"), add_box(mail, 8));
     boxes_[8]->setToolTip(QStringLiteral("Your mail logon name"));
     auto* mail_password = static_cast<QLineEdit*>(add_box(mail, 9));
@@ -290,6 +295,13 @@ void SetupPageWidget::build_general_properties(QWidget* tab)
     feedback_grid_->horizontalHeader()->setStretchLastSection(true);
     feedback_grid_->setAlternatingRowColors(true);
     feedback_grid_->setMinimumHeight(120);
+    feedback_grid_->setToolTip(QStringLiteral("Double-click a comment to change it; Delete removes it"));
+    auto* remove_comment = new QAction(QStringLiteral("Delete"), feedback_grid_);
+    remove_comment->setObjectName(QStringLiteral("feedback_grid_delete"));
+    remove_comment->setShortcut(QKeySequence::Delete);
+    remove_comment->setShortcutContext(Qt::WidgetShortcut);
+    feedback_grid_->addAction(remove_comment);
+    feedback_grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     feedback_layout->addWidget(feedback_grid_);
     layout->addWidget(feedback);
     layout->addStretch(1);
@@ -417,9 +429,14 @@ void SetupPageWidget::set_backup_interval(int index)
 
 void SetupPageWidget::show_feedback_comments(const QStringList& comments)
 {
+    const QSignalBlocker quiet(feedback_grid_);
     feedback_grid_->setRowCount(int(comments.size()));
-    for (int row = 0; row < comments.size(); ++row)
-        feedback_grid_->setItem(row, 0, new QTableWidgetItem(comments[row]));
+    for (int row = 0; row < comments.size(); ++row) {
+        auto* item = new QTableWidgetItem(comments[row]);
+        // The comment as stored: an edit names the row it changes by it.
+        item->setData(Qt::UserRole, comments[row]);
+        feedback_grid_->setItem(row, 0, item);
+    }
 }
 
 }

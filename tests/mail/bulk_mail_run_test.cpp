@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace gavelry;
@@ -34,11 +35,42 @@ public:
         script.write("#!/bin/sh\nd=$(dirname \"$0\")\n"
                      "if [ -f \"$d/fail.txt\" ]; then cat \"$d/fail.txt\" >&2; exit 75; fi\n"
                      "n=$(ls \"$d\" | grep -c '^run-')\n"
-                     "{ echo \"$*\"; cat; } > \"$d/run-$((n + 1)).txt\"\n");
+                     "{ echo \"$*\"; cat; } > \"$d/run-$((n + 1)).txt\"\n"
+                     "if [ -f \"$d/lock-on-$((n + 1))\" ]; then\n"
+                     "  /usr/bin/python3 -c \"$(cat \"$d/locker.py\")\" \"$(cat \"$d/lock-on-$((n + 1))\")\" \"$d\" &\n"
+                     "  while [ ! -f \"$d/locked\" ]; do sleep 0.05; done\n"
+                     "fi\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString program() const { return folder_ + QStringLiteral("/sendmail"); }
+    // At its n-th run another program takes the book's write lock and holds
+    // it for seven seconds, past the book's busy time-out.
+    void lock_book_at_run(int n, const QString& book)
+    {
+        write(QStringLiteral("lock-on-%1").arg(n), book.toUtf8());
+        write(QStringLiteral("locker.py"),
+              "import os, sqlite3, sys, time\n"
+              "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+              "c.execute('BEGIN IMMEDIATE')\n"
+              "open(os.path.join(sys.argv[2], 'locked'), 'w').close()\n"
+              "time.sleep(7)\n"
+              "c.execute('ROLLBACK')\n"
+              "open(os.path.join(sys.argv[2], 'released'), 'w').close()\n");
+    }
+    bool wait_until_released() const
+    {
+        for (int i = 0; i < 200 && !QFile::exists(folder_ + QStringLiteral("/released")); ++i)
+            QThread::msleep(50);
+        return QFile::exists(folder_ + QStringLiteral("/released"));
+    }
+    void write(const QString& name, const QByteArray& text)
+    {
+        QFile f(folder_ + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write " + name.toStdString());
+        f.write(text);
+    }
     void fail_with(const QByteArray& text)
     {
         QFile f(folder_ + QStringLiteral("/fail.txt"));
@@ -86,6 +118,16 @@ protected:
     }
 
     db::Database& db() { return book.db(); }
+
+    // The account sends through a recording sendmail stand-in.
+    RecordingSendmail use_sendmail()
+    {
+        db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
+        QDir().mkpath(book.folder() + QStringLiteral("/bin"));
+        RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
+        book.settings.set(core::setting::sendmail_program, sendmail.program());
+        return sendmail;
+    }
 
     qint64 queue(const QString& subject, const QString& to, const QStringList& items, bool cc, bool copy,
                  const QString& account = QStringLiteral("harbourfinds"))
@@ -180,22 +222,19 @@ TEST_F(BulkRunTest, SmtpRefusalEndsTheRunAndASecondRunSendsTheRestOnce)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM bulkstatuslog")).toInt(), 1);
 }
 
-TEST_F(BulkRunTest, SendmailGetsTheCopyFirstThenTheLetter)
+TEST_F(BulkRunTest, SendmailGetsTheLetterThenTheCopy)
 {
     db().execute(QStringLiteral("DELETE FROM Bulk WHERE id <> ?"), {robots});
-    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
-    QDir().mkpath(book.folder() + QStringLiteral("/bin"));
-    RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
-    book.settings.set(core::setting::sendmail_program, sendmail.program());
+    RecordingSendmail sendmail = use_sendmail();
 
     EXPECT_TRUE(run.send_bulk_mail_now());
 
     const auto runs = sendmail.runs();
     ASSERT_EQ(runs.size(), 2);
     const QByteArray text = "\n\nDear buyer,\nthank you for Kids vintage tin robots.\n";
-    EXPECT_TRUE(runs[0].startsWith("-t -i\nTo: sales@harbourfinds.test\nSubject: Kids vintage tin robots\n")) << runs[0].toStdString();
+    EXPECT_TRUE(runs[0].startsWith("-t -i\nTo: robots.buyer@example.jp\nSubject: Kids vintage tin robots\n")) << runs[0].toStdString();
     EXPECT_TRUE(runs[0].endsWith(text));
-    EXPECT_TRUE(runs[1].startsWith("-t -i\nTo: robots.buyer@example.jp\nSubject: Kids vintage tin robots\n"));
+    EXPECT_TRUE(runs[1].startsWith("-t -i\nTo: sales@harbourfinds.test\nSubject: Kids vintage tin robots\n"));
     EXPECT_TRUE(runs[1].endsWith(text));
     EXPECT_FALSE(runs[1].contains('\r'));
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully via MAPI to robots.buyer@example.jp"));
@@ -227,10 +266,7 @@ TEST_F(BulkRunTest, SendmailFailureKeepsTheLetterQueued)
 TEST_F(BulkRunTest, AMissingAuctionLeavesTheOthersNotedAndTheLetterGoes)
 {
     db().execute(QStringLiteral("DELETE FROM seller WHERE item = '2209130'"));
-    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
-    QDir().mkpath(book.folder() + QStringLiteral("/bin"));
-    RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
-    book.settings.set(core::setting::sendmail_program, sendmail.program());
+    RecordingSendmail sendmail = use_sendmail();
     db().execute(QStringLiteral("DELETE FROM Bulk WHERE id <> ?"), {robots});
 
     EXPECT_TRUE(run.send_bulk_mail_now());
@@ -252,10 +288,7 @@ TEST_F(BulkRunTest, PendingEditsGoInFirstAndTheViewKeepsItsFilter)
     views.auction_filter();
     ASSERT_EQ(views.seller().record_count(), 1);
     views.seller().set_value(QStringLiteral("tracking_no"), QStringLiteral("TRK-1"));
-    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
-    QDir().mkpath(book.folder() + QStringLiteral("/bin"));
-    RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
-    book.settings.set(core::setting::sendmail_program, sendmail.program());
+    RecordingSendmail sendmail = use_sendmail();
 
     EXPECT_TRUE(run.send_bulk_mail_now());
 
@@ -264,4 +297,68 @@ TEST_F(BulkRunTest, PendingEditsGoInFirstAndTheViewKeepsItsFilter)
     EXPECT_EQ(views.seller().record_count(), 1);
     EXPECT_EQ(views.seller().value(QStringLiteral("item")).toString(), QStringLiteral("5500001"));
     EXPECT_EQ(sendmail.runs().size(), 4); // the copy to self and three letters
+}
+
+TEST_F(BulkRunTest, SendmailGetsLongLinesAndUmlautsThatDecodeBackExactly)
+{
+    QString conditions;
+    while (conditions.size() < 3000)
+        conditions += QStringLiteral("Zahlung binnen 7 Tagen; versicherter Versand für 6,90 EUR, ab 150,00 EUR frei; Abholung in Köln möglich. ");
+    conditions.truncate(3000);
+    const QString text = QStringLiteral("Sehr geehrter Herr Jäger,\r\n\r\n") + conditions + QStringLiteral("\r\nü é €\r\nMit freundlichen Grüßen");
+    const QString subject = QStringLiteral("Ihr Kauf über 1.234,56 € – Artikel 2209114 ") + conditions.left(200);
+    db().execute(QStringLiteral("DELETE FROM Bulk WHERE id <> ?"), {robots});
+    db().execute(QStringLiteral("UPDATE Bulk SET emailtext = ?, emailtext_subject = ?, sendcc = 0"), {text, subject});
+    RecordingSendmail sendmail = use_sendmail();
+
+    EXPECT_TRUE(run.send_bulk_mail_now());
+
+    const auto runs = sendmail.runs();
+    ASSERT_EQ(runs.size(), 1);
+    const QByteArray message = runs[0].mid(runs[0].indexOf('\n') + 1);
+    EXPECT_FALSE(message.contains('\r'));
+    for (const QByteArray& line : message.split('\n'))
+        EXPECT_LE(line.size(), 78) << line.toStdString();
+    const auto mail = gavelry::test::decode_mail(message);
+    EXPECT_EQ(mail.subject, subject);
+    EXPECT_EQ(mail.body, QString(text).replace(crlf, QStringLiteral("\n")) + QLatin1Char('\n'));
+}
+
+TEST_F(BulkRunTest, ASentLetterIsNeverSentAgainWhenTheBookIsLockedAfterIt)
+{
+    RecordingSendmail sendmail = use_sendmail();
+    // Run 1 is the robots letter, run 2 its copy to self: then another
+    // program holds the book while the notes are to be written.
+    sendmail.lock_book_at_run(2, book.path());
+
+    EXPECT_FALSE(run.send_bulk_mail_now());
+
+    EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("Mail sent to robots.buyer@example.jp, but the auction status could not be updated: ")))
+        << book.status_bar.status().toStdString();
+    ASSERT_FALSE(book.prompter.shown.empty());
+    EXPECT_EQ(book.prompter.shown.back().icon, core::PromptIcon::Critical);
+    ASSERT_EQ(sendmail.runs().size(), 2);
+    ASSERT_TRUE(sendmail.wait_until_released());
+
+    EXPECT_TRUE(run.send_bulk_mail_now());
+
+    const auto runs = sendmail.runs();
+    ASSERT_EQ(runs.size(), 4); // the robots letter is not sent again
+    EXPECT_TRUE(runs[2].contains("To: kettle@example.net\n"));
+    EXPECT_TRUE(runs[3].contains("To: lamp@example.net\n"));
+    // Its notes came with the second run, once.
+    EXPECT_EQ(seller("2209114", "status_log"), QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf + QStringLiteral("older note"));
+    EXPECT_FALSE(queued(robots));
+    EXPECT_EQ(notes_of(robots), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE username = 'harbourfinds'")).toInt(), 0);
+}
+
+TEST_F(BulkRunTest, EmptyQueueSaysSoOnBothRoads)
+{
+    db().execute(QStringLiteral("DELETE FROM Bulk WHERE username = 'harbourfinds'"));
+    EXPECT_FALSE(run.send_bulk_mail_now());
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Couldn't send message to  delete bulk email message and send again"));
+    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
+    EXPECT_FALSE(run.send_bulk_mail_now());
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Couldn't send MAPI message to  delete bulk email message and send again"));
 }

@@ -5,7 +5,11 @@
 #include "support/temp_book.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QUrl>
+#include <QUrlQuery>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace gavelry;
@@ -119,7 +123,7 @@ TEST_F(LetterSenderTest, CopyToCommentsAndCcToSelf)
     sender().send_pop_mail(letter, {true, true});
     EXPECT_TRUE(peer.events().contains(QStringLiteral("smtp rcpt sales@harbourfinds.test")));
     EXPECT_EQ(row(QStringLiteral("4410925")).at(3),
-              QStringLiteral("------Copied to Comments 12/12/2026 14:05:09------\r\n\r\nDear buyer,\nthe kettle is on its way.\r\n"
+              QStringLiteral("------Copied to Comments 12/12/2026 14:05:09------\r\n\r\nDear buyer,\r\nthe kettle is on its way.\r\n"
                              "------End copy to Comments------\r\n\r\n"));
 }
 
@@ -131,6 +135,27 @@ TEST_F(LetterSenderTest, ServerWithoutStartTlsGetsNoLoginAndNothingChanges)
     EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("POP3/SMTP mail error. Error message is ")));
     EXPECT_FALSE(book.status_bar.status().contains(kPassword));
     EXPECT_FALSE(has_event_starting(peer.events(), QStringLiteral("smtp auth")));
+    EXPECT_TRUE(peer.messages().isEmpty());
+    EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
+    EXPECT_TRUE(letter.pending.goods);
+    EXPECT_TRUE(views_back.isEmpty());
+}
+
+TEST_F(LetterSenderTest, WrongPasswordShowsTheBoxAndTheStatusAndChangesNothing)
+{
+    MailPeer peer({&certs, QStringLiteral("mq.mail"), QStringLiteral("another-Secret-12")});
+    point_at(peer);
+    QElapsedTimer timer;
+    timer.start();
+    sender().ctToolBar4_ButtonClick(1, letter, {false, true});
+    EXPECT_LT(timer.elapsed(), 15000);
+    const QString status = book.status_bar.status();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("POP3/SMTP mail error. Error message is "))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("535"))) << status.toStdString();
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(book.prompter.shown[0].text, status);
+    EXPECT_TRUE(peer.events().contains(QStringLiteral("smtp auth mq.mail refused tls=1"))) << peer.events().join('|').toStdString();
     EXPECT_TRUE(peer.messages().isEmpty());
     EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
     EXPECT_TRUE(letter.pending.goods);
@@ -181,13 +206,30 @@ protected:
     test::RecordingMailProgram program{book.folder()};
 };
 
+// The fields of a mailto: URL as a mail program reads them.
+std::map<QString, QString> mailto_fields(const QString& url)
+{
+    const QUrl u(url);
+    std::map<QString, QString> out{{QStringLiteral("to"), u.path(QUrl::FullyDecoded)}};
+    for (const auto& [key, value] : QUrlQuery(u.query(QUrl::FullyEncoded)).queryItems(QUrl::FullyDecoded))
+        out[key] = value;
+    return out;
+}
+
 TEST_F(MapiTest, HandsTheLetterToTheMailProgramAndUpdatesOnlyOnYes)
 {
-    letter.body = QStringLiteral("One line");
+    letter.body = QStringLiteral("Sehr geehrte Frau Müller,\nder Kessel (1.234,56 €) ist unterwegs.\nAblage: C:\\new\\tmp & 100% = fertig");
     book.prompter.answers = {core::PromptAnswer::No, core::PromptAnswer::Yes};
     sender().ctToolBar4_ButtonClick(1, letter, {true, false});
-    EXPECT_EQ(arguments(), (QStringList{"--utf8", "--cc", "sales@harbourfinds.test", "--subject", letter.subject, "--body", "One line",
-                                         "kettle@example.net"}));
+    const QStringList args = arguments();
+    ASSERT_EQ(args.size(), 1) << args.join('|').toStdString();
+    EXPECT_TRUE(args[0].startsWith(QStringLiteral("mailto:kettle@example.net?"))) << args[0].toStdString();
+    const auto fields = mailto_fields(args[0]);
+    EXPECT_EQ(fields.size(), 4u);
+    EXPECT_EQ(fields.at(QStringLiteral("to")), QStringLiteral("kettle@example.net"));
+    EXPECT_EQ(fields.at(QStringLiteral("cc")), QStringLiteral("sales@harbourfinds.test"));
+    EXPECT_EQ(fields.at(QStringLiteral("subject")), letter.subject);
+    EXPECT_EQ(fields.at(QStringLiteral("body")), QString(letter.body).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("Did you send the letter?"));
     EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
@@ -199,20 +241,66 @@ TEST_F(MapiTest, HandsTheLetterToTheMailProgramAndUpdatesOnlyOnYes)
     EXPECT_EQ(views_back, QStringList{QStringLiteral("4410925")});
 }
 
-TEST_F(MapiTest, RecipientThatLooksLikeAnOptionStartsNothing)
+TEST_F(MapiTest, EmptySubjectAndBodyStillOpenTheMailProgram)
 {
-    letter.recipient = QStringLiteral("-h@example.net");
+    letter.subject.clear();
+    letter.body.clear();
+    book.prompter.answers = {core::PromptAnswer::No};
     sender().send_mapi_mail(letter, {});
-    EXPECT_TRUE(arguments().isEmpty());
-    EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("Mapi Mail error - message is: ")));
-    EXPECT_TRUE(book.prompter.shown.empty());
+    const QStringList args = arguments();
+    ASSERT_EQ(args.size(), 1);
+    const auto fields = mailto_fields(args[0]);
+    EXPECT_EQ(fields.at(QStringLiteral("to")), QStringLiteral("kettle@example.net"));
+    EXPECT_EQ(fields.count(QStringLiteral("bcc")) + fields.count(QStringLiteral("attach")) + fields.count(QStringLiteral("cc")), 0u);
 }
 
-TEST_F(MapiTest, MailProgramFailingIsReported)
+TEST_F(MapiTest, AddressThatIsAUrlOrAnOptionStartsNothing)
 {
-    program.fail_with("no mail program configured");
+    const char* addresses[] = {
+        "mailto:buyer@example.net?bcc=spy%40evil.test&attach=/etc/passwd",
+        "mailto:?bcc=spy@evil.test",
+        "buyer@example.net?bcc=spy@evil.test",
+        "buyer@example.net&attach=/etc/passwd",
+        "buyer%40example.net@evil.test",
+        "buyer=x@example.net",
+        "-h@example.net",
+        "--attach=/etc/passwd@example.net",
+    };
+    for (const char* address : addresses) {
+        letter.recipient = QString::fromLatin1(address);
+        book.prompter.shown.clear();
+        sender().send_mapi_mail(letter, {});
+        EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("Mapi Mail error - message is: "))) << address;
+        ASSERT_EQ(book.prompter.shown.size(), 1u) << address;
+        EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical) << address;
+        EXPECT_EQ(book.prompter.shown[0].text, book.status_bar.status()) << address;
+    }
+    EXPECT_TRUE(program.arguments(1000).isEmpty());
+    EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
+}
+
+TEST_F(MapiTest, MailProgramThatStaysOpenDoesNotHoldTheWindow)
+{
+    program.stay_open();
+    QElapsedTimer timer;
+    timer.start();
     sender().send_mapi_mail(letter, {});
-    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mapi Mail error - message is: no mail program configured"));
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("Did you send the letter?"));
+    EXPECT_EQ(row(QStringLiteral("4410925")).at(0), QStringLiteral("1"));
+    EXPECT_EQ(arguments().size(), 1);
+}
+
+TEST_F(MapiTest, MailProgramThatCannotStartIsReported)
+{
+    auto s = sender();
+    s.set_mail_program(book.folder() + QStringLiteral("/no-such-xdg-email"));
+    s.send_mapi_mail(letter, {});
+    EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("Mapi Mail error - message is: the mail program could not be started")))
+        << book.status_bar.status().toStdString();
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
     EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
 }
 

@@ -50,21 +50,26 @@ TEST(BulkMailWiring, QueuesFromTheMailToolbarAndListsOnTheBulkPage)
     ASSERT_NE(grid, nullptr);
     auto* model = grid->model();
     ASSERT_EQ(model->rowCount(), 1);
-    QStringList headers;
+    QStringList headers, header_tips;
     for (int c = 0; c < model->columnCount(); ++c) {
         headers << model->headerData(c, Qt::Horizontal).toString();
-        EXPECT_FALSE(model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+        header_tips << model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
     }
     EXPECT_EQ(headers, (QStringList{"Send CC", "CC Com", "Email To:", "Email Subject:", "Email Text:"}));
+    EXPECT_EQ(header_tips, (QStringList{"Send Carbon Copy to Myself", "Copy Contents to Comments", "Email To Address", "Email Subject",
+                                        "Email Contents"}));
     EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(model->index(0, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     // The text shows on one line, whole in its tip.
     EXPECT_EQ(model->index(0, 4).data().toString(), QStringLiteral("Dear buyer, the robots are yours."));
     EXPECT_EQ(model->index(0, 4).data(Qt::ToolTipRole).toString(), letter.body);
-    QStringList queue_buttons;
-    for (QAction* a : w.window.findChild<QToolBar*>(QStringLiteral("ctToolBar7"))->actions())
+    QStringList queue_buttons, queue_tips;
+    for (QAction* a : w.window.findChild<QToolBar*>(QStringLiteral("ctToolBar7"))->actions()) {
         queue_buttons << a->text();
+        queue_tips << a->toolTip();
+    }
     EXPECT_EQ(queue_buttons, (QStringList{"Send Bulk Mail Now", "Refresh List", "Delete All"}));
+    EXPECT_EQ(queue_tips, (QStringList{"Start sending displayed email", "Update displayed list", "Delete all bulk mail"}));
 
     grid->setCurrentIndex(model->index(0, 2));
     ASSERT_EQ(grid->actions().size(), 1);

@@ -53,7 +53,7 @@ TEST(SendNowWiring, SendsTheLetterAsTheBoxesShowItAndReturnsToTheList)
     EXPECT_EQ(toolbar->actions()[0]->toolTip(), QStringLiteral("Send Mail Now"));
     toolbar->actions()[0]->trigger();
     EXPECT_EQ(program.arguments(),
-              (QStringList{"--utf8", "--cc", "sales@harbourfinds.test", "--subject", "Kettle", "--body", "Edited body", "kettle@example.net"}));
+              (QStringList{"mailto:kettle@example.net?cc=sales@harbourfinds.test&subject=Kettle&body=Edited%20body"}));
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully via MAPI to kettle@example.net"));
     EXPECT_EQ(w.window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentIndex(), 0);
     EXPECT_EQ(views.seller().record_count(), 2);

@@ -4,6 +4,7 @@
 #include "setup/setup_wizard_dialog.h"
 
 #include "core/setting_values.h"
+#include "mail/widgets/feedback_wiring.h"
 #include "ebayapi/api_keys.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/view_bar.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -302,4 +304,66 @@ TEST_F(SetupWindowTest, TheMissingKeysBoxOffersTheDialog)
     EXPECT_EQ(book.prompter.shown[0].title, "eBay Settings Missing");
 }
 
+}
+
+TEST_F(SetupWindowTest, SavedCommentsAreEditedAndDeletedAndTheCommentBoxFollows)
+{
+    mail::FeedbackWiring feedback(ctx(), window);
+    const QString fast = QStringLiteral("Fast payment, great buyer – gerne wieder!");
+    const QString quick = QStringLiteral("Schnelle Zahlung über 1.234,56 €, alles bestens. Jederzeit wieder, A+++");
+    for (const QString& c : {fast, quick})
+        book.db().execute("INSERT INTO Bulk (feedback_comment) VALUES (?)", {c});
+    book.db().execute("INSERT INTO Bulk (emailtext_to, emailtext_subject, username, site, bulkmail) "
+                      "VALUES ('robots.buyer@example.jp', 'Kids vintage tin robots', 'alice', 'eBay', 1)");
+    with_accounts();
+    load();
+    window.set_current_page(2);
+    QComboBox* combo = w<QComboBox>("Combo1_0");
+    const auto listed = [combo] {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    };
+    ASSERT_EQ(listed(), QStringList({fast, quick}));
+    window.set_current_page(8);
+    auto* grid = w<QTableWidget>("feedback_grid");
+    ASSERT_EQ(grid->rowCount(), 2);
+    const auto saved = [this] {
+        QStringList out;
+        for (const auto& r : book.db().rows("SELECT feedback_comment FROM Bulk WHERE feedback_comment IS NOT NULL ORDER BY feedback_comment"))
+            out << r.value_at(0).toString();
+        return out;
+    };
+
+    struct Step {
+        const char* name;
+        int row;
+        QString typed;  // a null text deletes the row
+        QStringList after;
+    };
+    const QString long_text = QStringLiteral("Sehr nette Kommunikation, Ware wie beschrieben, schneller Versand mit DHL – "
+                                             "vielen Dank und gerne wieder!");
+    const Step steps[] = {
+        {"edit, cut to 80", 1, long_text, {fast, long_text.left(80)}},
+        {"edit to nothing deletes", 0, QStringLiteral("   "), {long_text.left(80)}},
+        {"delete key", 0, QString(), {}},
+    };
+    for (const Step& step : steps) {
+        QTableWidgetItem* item = grid->item(step.row, 0);
+        ASSERT_NE(item, nullptr) << step.name;
+        if (step.typed.isNull()) {
+            grid->setCurrentItem(item);
+            grid->findChild<QAction*>("feedback_grid_delete")->trigger();
+        } else {
+            item->setText(step.typed);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(saved(), step.after) << step.name;
+        EXPECT_EQ(listed(), step.after) << step.name;
+        EXPECT_EQ(grid->rowCount(), step.after.size()) << step.name;
+        EXPECT_TRUE(book.prompter.shown.empty()) << step.name;
+    }
+    // The queued letter is no saved comment and stays.
+    EXPECT_EQ(book.db().scalar("SELECT count(*) FROM Bulk WHERE bulkmail = 1").toInt(), 1);
 }

@@ -1,6 +1,10 @@
 #include "support/mail_peer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <stdexcept>
 
 namespace gavelry::test {
@@ -22,6 +26,19 @@ QString peer_script()
     return QStringLiteral(GAVELRY_TEST_SUPPORT_DIR "/mail_peer.py");
 }
 
+}
+
+DecodedMail decode_mail(const QByteArray& raw)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(GAVELRY_TEST_SUPPORT_DIR "/decode_mail.py")});
+    p.write(raw);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        throw std::runtime_error("decode_mail.py failed: " + p.readAllStandardError().toStdString());
+    const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return {o.value(QStringLiteral("subject")).toString(), o.value(QStringLiteral("body")).toString(),
+            o.value(QStringLiteral("transfer_encoding")).toString()};
 }
 
 TestCertificates::TestCertificates()
@@ -105,35 +122,55 @@ QList<QByteArray> MailPeer::messages() const
 
 namespace gavelry::test {
 
-RecordingMailProgram::RecordingMailProgram(const QString& folder) : folder_(folder), old_path_(qgetenv("PATH"))
+RecordingMailProgram::RecordingMailProgram(const QString& folder) : folder_(folder), old_mailer_(qgetenv("MAILER"))
 {
-    write_script("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/xdg-email.args\"\n");
-    qputenv("PATH", folder_.toUtf8() + ':' + old_path_);
+    write_script(false);
+    qputenv("MAILER", (folder_ + QStringLiteral("/mailer")).toUtf8());
 }
 
 RecordingMailProgram::~RecordingMailProgram()
 {
-    qputenv("PATH", old_path_);
+    QFile pid(folder_ + QStringLiteral("/mailer.pid"));
+    if (pid.open(QIODevice::ReadOnly)) {
+        const qint64 id = pid.readAll().trimmed().toLongLong();
+        if (id > 0)
+            QProcess::execute(QStringLiteral("kill"), {QString::number(id)});
+    }
+    if (old_mailer_.isNull())
+        qunsetenv("MAILER");
+    else
+        qputenv("MAILER", old_mailer_);
 }
 
-void RecordingMailProgram::write_script(const QByteArray& text)
+void RecordingMailProgram::write_script(bool stay_open)
 {
-    QFile script(folder_ + QStringLiteral("/xdg-email"));
+    QFile script(folder_ + QStringLiteral("/mailer"));
     if (!script.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write the xdg-email stand-in");
+        throw std::runtime_error("cannot write the recording mail program");
+    QByteArray text = "#!/bin/sh\nd=$(dirname \"$0\")\n";
+    if (stay_open)
+        text += "echo $$ > \"$d/mailer.pid\"\n";
+    text += "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/mailer.tmp\"\n"
+            "mv \"$d/mailer.tmp\" \"$d/mailer.args\"\n";
+    if (stay_open)
+        text += "exec sleep 600\n";
     script.write(text);
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-void RecordingMailProgram::fail_with(const QByteArray& message)
+void RecordingMailProgram::stay_open()
 {
-    write_script("#!/bin/sh\necho '" + message + "' >&2\nexit 3\n");
+    write_script(true);
 }
 
-QStringList RecordingMailProgram::arguments() const
+QStringList RecordingMailProgram::arguments(int wait_ms) const
 {
-    QFile f(folder_ + QStringLiteral("/xdg-email.args"));
+    QFile f(folder_ + QStringLiteral("/mailer.args"));
+    QElapsedTimer waited;
+    waited.start();
+    while (!f.exists() && waited.elapsed() < wait_ms)
+        QThread::msleep(50);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

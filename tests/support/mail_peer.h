@@ -8,6 +8,15 @@
 
 namespace gavelry::test {
 
+// A message as a mail reader shows it (Python's email parser): the subject
+// unfolded and decoded, the body decoded with LF line ends.
+struct DecodedMail {
+    QString subject;
+    QString body;
+    QString transfer_encoding;
+};
+DecodedMail decode_mail(const QByteArray& raw);
+
 // A certificate authority and a server certificate for 127.0.0.1, made with
 // openssl in a temporary folder for one test.
 class TestCertificates {
@@ -62,8 +71,10 @@ private:
 
 namespace gavelry::test {
 
-// A stand-in for the desktop's mail program (xdg-email) first on PATH while
-// it lives: it writes its arguments one a line, or fails with a message.
+// A mail program registered through MAILER while it lives, so that the real
+// xdg-email hands it the mailto: URL: it writes its arguments one a line,
+// and when asked stays open (as a mail program does while a letter is
+// written) until the object goes.
 class RecordingMailProgram {
 public:
     explicit RecordingMailProgram(const QString& folder);
@@ -71,15 +82,16 @@ public:
     RecordingMailProgram(const RecordingMailProgram&) = delete;
     RecordingMailProgram& operator=(const RecordingMailProgram&) = delete;
 
-    // From now on it says this on its error output and ends with code 3.
-    void fail_with(const QByteArray& message);
-    // The arguments of its last run; empty when it never ran.
-    QStringList arguments() const;
+    // From now on it stays open after recording.
+    void stay_open();
+    // The arguments of its last run, waiting up to ten seconds for them;
+    // empty when it never ran.
+    QStringList arguments(int wait_ms = 10000) const;
 
 private:
-    void write_script(const QByteArray& text);
+    void write_script(bool stay_open);
     QString folder_;
-    QByteArray old_path_;
+    QByteArray old_mailer_;
 };
 
 }

@@ -74,7 +74,9 @@ def authenticator(server, session, envelope, mechanism, auth_data):
     login = auth_data.login.decode("utf-8", "replace")
     ok = auth_data.login == args.user.encode() and auth_data.password == args.password.encode()
     event("smtp auth %s %s tls=%d" % (login, "ok" if ok else "refused", on_tls(server, session)))
-    return AuthResult(success=ok)
+    # handled=False: aiosmtpd itself answers a refusal with 535; with the
+    # default (handled) nobody answers and the client waits for ever.
+    return AuthResult(success=ok, handled=ok)
 
 
 async def pop3_session(reader, writer):

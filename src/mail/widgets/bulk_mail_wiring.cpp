@@ -59,9 +59,9 @@ BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::func
         const char* caption;
         const char* tip;
         void (BulkMailWiring::*command)();
-    } buttons[] = {{"Send Bulk Mail Now", "Send every letter listed", &BulkMailWiring::send_bulk_mail_now},
-                   {"Refresh List", "List the queued letters again", nullptr},
-                   {"Delete All", "Delete every letter listed", &BulkMailWiring::delete_all}};
+    } buttons[] = {{"Send Bulk Mail Now", "Start sending displayed email", &BulkMailWiring::send_bulk_mail_now},
+                   {"Refresh List", "Update displayed list", nullptr},
+                   {"Delete All", "Delete all bulk mail", &BulkMailWiring::delete_all}};
     for (const auto& b : buttons) {
         QAction* action = toolbar->addAction(QLatin1String(b.caption));
         action->setToolTip(QLatin1String(b.tip));

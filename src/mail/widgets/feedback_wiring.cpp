@@ -35,6 +35,14 @@ FeedbackWiring::FeedbackWiring(core::AppContext& ctx, QWidget& window)
               busy_.reset();
       })
 {
+    ctx.feedback_comments_changed = [this] {
+        try {
+            desk_.reload_feedback_comments();
+        } catch (const std::exception&) {
+            // The box keeps its list; the Setup page has said what failed.
+        }
+        fill_comment_list();
+    };
     if (auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("ctToolBar2"))) {
         const QList<QAction*> actions = toolbar->actions();
         for (int button = 1; button <= 2 && button <= actions.size(); ++button)
@@ -87,10 +95,20 @@ AddressPanel FeedbackWiring::panel() const
             text_of(window_, QStringLiteral("hi_bidder_name_txt") + n), text_of(window_, QStringLiteral("hi_bidder_address_txt") + n)};
 }
 
+FeedbackWiring::~FeedbackWiring()
+{
+    ctx_.feedback_comments_changed = nullptr;
+}
+
 void FeedbackWiring::fill_comment_list()
 {
     auto* combo = window_.findChild<QComboBox*>(QStringLiteral("Combo1_0"));
-    if (!combo || combo->count() == desk_.comment_list().size())
+    if (!combo)
+        return;
+    QStringList listed;
+    for (int i = 0; i < combo->count(); ++i)
+        listed << combo->itemText(i);
+    if (listed == desk_.comment_list())
         return;
     const QSignalBlocker quiet(combo);
     const QString typed = combo->currentText();

@@ -19,6 +19,9 @@ namespace gavelry::mail {
 class FeedbackWiring {
 public:
     FeedbackWiring(core::AppContext& ctx, QWidget& window);
+    ~FeedbackWiring();
+    FeedbackWiring(const FeedbackWiring&) = delete;
+    FeedbackWiring& operator=(const FeedbackWiring&) = delete;
 
 private:
     FeedbackForm form() const;

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -37,15 +38,41 @@ bool is_ascii(const QString& value)
     return true;
 }
 
-QByteArray crlf_text(const QString& text)
+// The text's lines, whatever line ends a text box or a stored letter used.
+QStringList text_lines(const QString& text)
 {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QByteArray out = t.toUtf8();
-    out.replace("\n", "\r\n");
-    if (!out.endsWith("\r\n"))
-        out += "\r\n";
+    if (t.endsWith(QLatin1Char('\n')))
+        t.chop(1);
+    return t.split(QLatin1Char('\n'));
+}
+
+// One line as quoted-printable (RFC 2045 6.7): soft breaks keep every
+// output line at 76 characters or fewer, a blank before the line end is
+// encoded, and so is a leading dot for relays that mishandle it.
+QByteArray quoted_printable_line(const QByteArray& line, const QByteArray& eol)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    qsizetype width = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        const bool last = i + 1 == line.size();
+        const bool plain = (c >= 33 && c <= 126 && c != '=' && !(c == '.' && i == 0)) || ((c == ' ' || c == '\t') && !last);
+        QByteArray token;
+        if (plain)
+            token = QByteArray(1, char(c));
+        else
+            token = QByteArray("=") + hex[c >> 4] + hex[c & 15];
+        if (width + token.size() > (last ? 76 : 75)) {
+            out += "=" + eol;
+            width = 0;
+        }
+        out += token;
+        width += token.size();
+    }
     return out;
 }
 
@@ -65,8 +92,8 @@ QByteArray from_header(const QString& from_line)
     const QString line = one_line(from_line);
     const qsizetype lt = line.lastIndexOf(QLatin1Char('<'));
     if (lt < 0)
-        return encode_header_word(line);
-    return encode_header_word(line.left(lt)) + line.mid(lt).toUtf8();
+        return encode_header_word(line, 6);
+    return encode_header_word(line.left(lt), 6) + line.mid(lt).toUtf8();
 }
 
 struct Server {
@@ -202,35 +229,68 @@ QString server_url(const QString& plain, const QString& tls, int tls_port, const
 
 bool is_single_address(const QString& address)
 {
-    static const QRegularExpression shape(QStringLiteral("^[^@\\s,;<>\"()\\[\\]\\\\]+@[^@\\s,;<>\"()\\[\\]\\\\]+$"));
+    static const QRegularExpression shape(QStringLiteral("^[^-@\\s,;<>\"()\\[\\]\\\\:?%&=/][^@\\s,;<>\"()\\[\\]\\\\:?%&=/]*"
+                                                         "@[^@\\s,;<>\"()\\[\\]\\\\:?%&=/]+$"));
     return shape.match(address).hasMatch();
 }
 
-QByteArray encode_header_word(const QString& value)
+QString mailto_url(const QString& to, const QString& cc, const QString& subject, const QString& body)
 {
-    if (is_ascii(value))
+    const QString recipient = one_line(to).trimmed();
+    if (!is_single_address(recipient))
+        throw MailError(QStringLiteral("the recipient must be one e-mail address: ") + recipient);
+    const QString copy = one_line(cc).trimmed();
+    if (!copy.isEmpty() && !is_single_address(copy))
+        throw MailError(QStringLiteral("the copy address must be one e-mail address: ") + copy);
+    QStringList lines = text_lines(body);
+    QStringList fields;
+    if (!copy.isEmpty())
+        fields << QStringLiteral("cc=") + QString::fromLatin1(QUrl::toPercentEncoding(copy, "@"));
+    fields << QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(one_line(subject)));
+    fields << QStringLiteral("body=") + QString::fromLatin1(QUrl::toPercentEncoding(lines.join(QStringLiteral("\r\n"))));
+    return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(recipient, "@")) + QLatin1Char('?')
+           + fields.join(QLatin1Char('&'));
+}
+
+QByteArray encode_header_word(const QString& value, qsizetype used, const QByteArray& eol)
+{
+    if (is_ascii(value) && used + value.size() <= 78)
         return value.toUtf8();
-    // Encoded words stay under 76 characters; a character is never split.
+    // Each encoded word stays under 76 characters and holds whole characters.
     QByteArray out;
     QByteArray chunk;
+    qsizetype room = (76 - used - 12) / 4 * 3;
     const auto flush = [&] {
         if (chunk.isEmpty())
             return;
         if (!out.isEmpty())
-            out += "\r\n ";
+            out += eol + " ";
         out += "=?UTF-8?B?" + chunk.toBase64() + "?=";
         chunk.clear();
+        room = (76 - 1 - 12) / 4 * 3;
     };
     for (qsizetype i = 0; i < value.size(); ++i) {
-        qsizetype len = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+        const qsizetype len = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
         const QByteArray bytes = value.mid(i, len).toUtf8();
-        if (chunk.size() + bytes.size() > 45)
+        if (chunk.size() + bytes.size() > qMax<qsizetype>(room, 4))
             flush();
         chunk += bytes;
         i += len - 1;
     }
     flush();
     return out;
+}
+
+EncodedBody encode_body(const QString& text, const QByteArray& eol)
+{
+    const QStringList lines = text_lines(text);
+    bool plain = true;
+    for (const QString& line : lines)
+        plain = plain && line.size() <= 78 && is_ascii(line);
+    EncodedBody body{plain ? QByteArray("7bit") : QByteArray("quoted-printable"), {}};
+    for (const QString& line : lines)
+        body.bytes += (plain ? line.toUtf8() : quoted_printable_line(line.toUtf8(), eol)) + eol;
+    return body;
 }
 
 QByteArray compose_message(const MailMessage& message, const QDateTime& now)
@@ -255,10 +315,11 @@ QByteArray compose_message(const MailMessage& message, const QDateTime& now)
     for (const QString& header : message.extra_headers)
         out += one_line(header).toUtf8() + "\r\n";
     out += "MIME-Version: 1.0\r\n";
+    const EncodedBody body = encode_body(message.body);
     out += "Content-Type: text/plain; charset=UTF-8\r\n";
-    out += "Content-Transfer-Encoding: 8bit\r\n";
+    out += "Content-Transfer-Encoding: " + body.transfer_encoding + "\r\n";
     out += "\r\n";
-    out += crlf_text(message.body);
+    out += body.bytes;
     return out;
 }
 

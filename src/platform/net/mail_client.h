@@ -39,12 +39,29 @@ struct MailLogin {
 // Throws MailError when the recipient is not one plain address.
 QByteArray compose_message(const MailMessage& message, const QDateTime& now);
 
-// Encodes a header value the way mail readers expect (RFC 2047), and only
-// when it holds more than ASCII.
-QByteArray encode_header_word(const QString& value);
+// A header value the way every server takes it: as it is when it is ASCII
+// and fits on its line, else as RFC 2047 encoded words folded under 76
+// characters. `used` is how much of the first line the header's name takes.
+QByteArray encode_header_word(const QString& value, qsizetype used = 9, const QByteArray& eol = "\r\n");
 
-// Whether the text is one bare address (no list, no name, no blanks).
+// A plain-text body ready for the wire, with its Content-Transfer-Encoding.
+// Short ASCII lines go as they are (7bit); a line over 78 characters or any
+// character beyond ASCII makes the whole body quoted-printable UTF-8, so no
+// line ever comes near the 998-octet limit.
+struct EncodedBody {
+    QByteArray transfer_encoding;
+    QByteArray bytes;
+};
+EncodedBody encode_body(const QString& text, const QByteArray& eol = "\r\n");
+
+// Whether the text is one bare address (no list, no name, no blanks, no URL:
+// none of ":?%&=/", and no leading "-" that a program would take for an option).
 bool is_single_address(const QString& address);
+
+// A mailto: URL (RFC 6068) built from plain parts, every value
+// percent-encoded, body lines ending in CR LF. Throws MailError when an
+// address is not one plain address.
+QString mailto_url(const QString& to, const QString& cc, const QString& subject, const QString& body);
 
 // Blocking SMTP and POP3 over libcurl. A password is only ever sent over TLS
 // with the certificate verified: port 465 (995 for POP3) is implicit TLS,

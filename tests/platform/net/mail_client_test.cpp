@@ -137,7 +137,70 @@ TEST_F(MailClientTest, NonAsciiSubjectIsEncoded)
     const QByteArray got = peer.messages().value(0);
     const QByteArray expected = "Subject: =?UTF-8?B?" + QStringLiteral("Küchenwaage – neu").toUtf8().toBase64() + "?=\r\n";
     EXPECT_TRUE(got.contains(expected)) << got.toStdString();
-    EXPECT_TRUE(got.contains(QStringLiteral("\r\n\r\nGrüße\r\n").toUtf8()));
+    EXPECT_TRUE(got.contains("\r\n\r\nGr=C3=BC=C3=9Fe\r\n")) << got.toStdString();
+}
+
+// The conditions of sale, typed as one paragraph, go with every winning letter.
+QString conditions_of_sale()
+{
+    QString text;
+    while (text.size() < 3000)
+        text += QStringLiteral("Zahlung innerhalb von 7 Tagen per Überweisung; Versand versichert mit DHL für 6,90 EUR, "
+                               "ab 150,00 EUR versandkostenfrei; Abholung in 20457 Hamburg möglich. = ");
+    return text.left(3000);
+}
+
+TEST_F(MailClientTest, LongLinesAndUmlautsArriveAsWrittenWithEveryLineShort)
+{
+    struct Case {
+        const char* name;
+        bool tls;
+        QString subject;
+        QString body;
+        const char* encoding;
+    };
+    const QString conditions = conditions_of_sale();
+    const Case cases[] = {
+        {"plain, 3000-character line", false, QStringLiteral("Ihr Kauf: Artikel 4410925 Kupferkessel"),
+         QStringLiteral("Sehr geehrte Frau Müller,\n\n") + conditions + QStringLiteral("\n\nMit freundlichen Grüßen\nHarbour Finds"), "quoted-printable"},
+        {"starttls, umlauts and a euro", true, QStringLiteral("Rechnung 2026-118 über 1.234,56 € – ü é €"),
+         QStringLiteral("Betrag: 1.234,56 €\nü é €\n.\nEnde mit Leerzeichen  "), "quoted-printable"},
+        {"starttls, 3000-character subject", true, conditions, QStringLiteral("Kurz."), "7bit"},
+        {"plain, long ascii subject", false, QString(QStringLiteral("Invoice for auctions 4410925, 4410926 and 4410927 ")).repeated(4).trimmed(),
+         QString(QLatin1Char('x')).repeated(79), "quoted-printable"},
+    };
+    for (const Case& c : cases) {
+        MailPeer peer({c.tls ? &certs : nullptr, login.user, kPassword});
+        MailMessage m = kettle_letter();
+        m.subject = c.subject;
+        m.body = c.body;
+        client.send(peer.smtp_server(), c.tls ? &login : nullptr, m, send_time());
+        ASSERT_EQ(peer.messages().size(), 1) << c.name;
+        const QByteArray raw = peer.messages().at(0);
+        EXPECT_FALSE(raw.contains(QStringLiteral("Müller").toUtf8())) << c.name;
+        for (const QByteArray& line : raw.split('\n')) {
+            EXPECT_LE(line.size(), 79) << c.name << ": " << line.toStdString();
+            EXPECT_TRUE(line.isEmpty() || line.endsWith('\r')) << c.name;
+        }
+        const auto mail = gavelry::test::decode_mail(raw);
+        EXPECT_EQ(mail.subject, c.subject) << c.name;
+        EXPECT_EQ(mail.body, c.body + QLatin1Char('\n')) << c.name;
+        EXPECT_EQ(mail.transfer_encoding, QLatin1String(c.encoding)) << c.name;
+    }
+}
+
+TEST_F(MailClientTest, WrongPasswordIsRefusedWithTheServersReply)
+{
+    MailPeer peer({&certs, login.user, QStringLiteral("another-Pa55")});
+    try {
+        client.send(peer.smtp_server(), &login, kettle_letter(), send_time());
+        FAIL() << "sent with a refused login";
+    } catch (const MailError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("535"))) << e.text().toStdString();
+        EXPECT_FALSE(e.text().contains(kPassword));
+    }
+    EXPECT_TRUE(peer.events().contains(QStringLiteral("smtp auth mq.mail refused tls=1"))) << peer.events().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(peer.messages().isEmpty());
 }
 
 TEST_F(MailClientTest, CopyGoesToTheSecondRecipient)
