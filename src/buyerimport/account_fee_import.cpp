@@ -154,10 +154,7 @@ void AccountFeeImport::take_clock_offset(const QString& ebay_time)
     const auto ebay = ebayapi::parse_ebay_time(ebay_time);
     if (!ebay)
         return;
-    ctx_.db_main.execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = ?"),
-                         {core::hour_boundaries(ctx_.clock.now(), *ebay)});
-    ctx_.rs_misc.requery();
-    core::calculate_time(ctx_);
+    core::store_clock_offset(ctx_, *ebay);
 }
 
 void AccountFeeImport::apply_page(const AccountPage& page, sellerimport::ImportRun& run)

@@ -3,6 +3,7 @@
 #include "buyerimport/buying_list_rows.h"
 #include "core/app_context.h"
 #include "ebayapi/api_context.h"
+#include "ebayapi/ebay_clock.h"
 #include "ebayapi/get_seller_transactions_call.h"
 #include "platform/db/data_control.h"
 #include "sellerimport/import_failure.h"
@@ -23,7 +24,7 @@ void import_bidder_transactionid_API(core::AppContext& ctx, const ebayapi::Crede
     std::optional<sellerimport::ImportRun> run;
     try {
         const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx, secrets);
-        const QDateTime now = ctx.clock.now();
+        const QDateTime now = ebayapi::ebay_now(ctx, api);
         ebayapi::GetItemTransactionsCall call(api);
         ebayapi::GetItemTransactionsCall::Request request{item_id, now.addDays(-28), now.addDays(1)};
         std::optional<qint64> last_id;

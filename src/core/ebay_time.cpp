@@ -56,6 +56,14 @@ void calculate_time(AppContext& ctx)
                                    misc.field(QStringLiteral("Ebay_minute_difference")), ctx.ebay_time);
 }
 
+void store_clock_offset(AppContext& ctx, const QDateTime& ebay)
+{
+    ctx.db_main.execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = ?"), {hour_boundaries(ctx.clock.now(), ebay)});
+    ctx.clock_offset_taken = true;
+    ctx.rs_misc.requery();
+    calculate_time(ctx);
+}
+
 qint64 hour_boundaries(const QDateTime& from, const QDateTime& to)
 {
     auto hour_of = [](const QDateTime& t) { return QDateTime(t.date(), QTime(t.time().hour(), 0), QTimeZone::utc()); };

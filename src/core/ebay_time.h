@@ -28,4 +28,8 @@ qint64 hour_boundaries(const QDateTime& from, const QDateTime& to);
 // a Misc row ebay_time stays as it was. Run at start and after the Setup page saves.
 void calculate_time(AppContext& ctx);
 
+// Stores eBay time minus the local clock, in whole hours, in Misc from a time
+// eBay sent, marks the offset as measured for this run and sets ctx.ebay_time.
+void store_clock_offset(AppContext& ctx, const QDateTime& ebay);
+
 }

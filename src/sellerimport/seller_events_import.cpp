@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/setting_values.h"
 #include "ebayapi/api_context.h"
+#include "ebayapi/ebay_clock.h"
 #include "ebayapi/get_seller_events_call.h"
 #include "platform/db/database.h"
 
@@ -48,7 +49,8 @@ void import_sellerevents_API(core::AppContext& ctx, const ebayapi::CredentialSou
         const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx, secrets);
         ctx.status_bar.show_status(QStringLiteral("Updating Seller Auctions ....."));
 
-        const QDateTime now = ctx.clock.now();
+        // The window is in eBay's time, as is the stamp stored from its reply.
+        const QDateTime now = ebayapi::ebay_now(ctx, api);
         const QString& userid = ctx.selection.userid;
         const auto stored = ctx.settings.get_date_time(core::setting::sellerevents_modtime, now, ctx.locale, userid);
         ebayapi::GetSellerEventsCall call(api);

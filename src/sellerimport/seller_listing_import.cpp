@@ -4,6 +4,7 @@
 #include "core/setting_values.h"
 #include "ebayapi/api_context.h"
 #include "ebayapi/diagnostics.h"
+#include "ebayapi/ebay_clock.h"
 #include "ebayapi/get_seller_list_call.h"
 #include "ebayapi/page_walk.h"
 #include "platform/db/database.h"
@@ -36,6 +37,8 @@ void SellerListingImport::import_sellerlisting_API()
         ctx_.status_bar.show_status(QStringLiteral("Updating Seller Auctions ....."));
 
         const QDateTime now = ctx_.clock.now();
+        // The window is in eBay's time; the rows keep the local clock.
+        const QDateTime ebay_now = ebayapi::ebay_now(ctx_, api);
         const bool by_end = ctx_.import_by_end_date;
         const core::SettingKey& key = by_end ? core::setting::sellerlist_endtime : core::setting::sellerlist_starttime;
         const QString& userid = ctx_.selection.userid;
@@ -43,14 +46,14 @@ void SellerListingImport::import_sellerlisting_API()
         // weeks back: a zero date is never sent.
         std::optional<QDateTime> from = core::parse_setting_date_time(ctx_.from_date_string, ctx_.locale);
         if (!from)
-            from = ctx_.settings.get_date_time(key, now, ctx_.locale, userid);
+            from = ctx_.settings.get_date_time(key, ebay_now, ctx_.locale, userid);
         if (!from)
-            from = now.addDays(-28);
+            from = ebay_now.addDays(-28);
 
         ebayapi::GetSellerListCall call(api);
         ebayapi::GetSellerListCall::Request request;
         request.from = *from;
-        request.to = now.addDays(1);
+        request.to = ebay_now.addDays(1);
         request.by_end_time = by_end;
         request.entries_per_page = entries_per_page;
 

@@ -5,6 +5,7 @@
 #include "core/setting_values.h"
 #include "ebayapi/api_context.h"
 #include "ebayapi/code_tables.h"
+#include "ebayapi/ebay_clock.h"
 #include "ebayapi/get_seller_transactions_call.h"
 #include "ebayapi/page_walk.h"
 #include "platform/db/data_control.h"
@@ -160,7 +161,7 @@ void import_seller_transactions_API(core::AppContext& ctx, const ebayapi::Creden
     Counts counts;
     try {
         const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx, secrets);
-        const QDateTime now = ctx.clock.now();
+        const QDateTime now = ebayapi::ebay_now(ctx, api);
         const QString& userid = ctx.selection.userid;
         const QDateTime end = now.addDays(1);
         const auto stored = ctx.settings.get_date_time(core::setting::sellertransaction_modtime, now, ctx.locale, userid);
@@ -198,7 +199,7 @@ void import_seller_transactions_singleauctiononly_API(core::AppContext& ctx, con
             return;
 
         const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx, secrets);
-        const QDateTime now = ctx.clock.now();
+        const QDateTime now = ebayapi::ebay_now(ctx, api);
         ebayapi::GetItemTransactionsCall call(api);
         walk_pages(
             ctx, run,

@@ -29,11 +29,7 @@ void take_clock_offset(core::AppContext& ctx, const QString& ebay_time)
     // An unreadable time leaves the offset for the next reply to measure.
     if (!ebay)
         return;
-    ctx.db_main.execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = ?"),
-                        {core::hour_boundaries(ctx.clock.now(), *ebay)});
-    ctx.clock_offset_taken = true;
-    ctx.rs_misc.requery();
-    core::calculate_time(ctx);
+    core::store_clock_offset(ctx, *ebay);
 }
 
 }

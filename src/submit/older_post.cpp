@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "ebayapi/api_keys.h"
 #include "ebayapi/diagnostics.h"
+#include "ebayapi/ebay_errors.h"
 #include "ebayapi/legacy_xml_api.h"
 #include "platform/db/database.h"
 #include "submit/auction_number.h"
@@ -106,8 +107,27 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
         const QString site = data.site_id ? QString::number(*data.site_id) : login.site;
         // An empty answer or one that is not eBay's reply is a failure.
         reply = ebayapi::read_legacy_reply(api.post(keys, login, {QStringLiteral("AddItem"), site, QString()}));
+    } catch (const net::TransportError& e) {
+        failed(QString::fromUtf8(e.what()));
+        if (e.kind() == net::TransportFailure::Unreachable)
+            ebayapi::resource_error(ctx_.prompter);
+        return;
     } catch (const std::exception& e) {
         failed(QString::fromUtf8(e.what()));
+        return;
+    }
+
+    // A refused login ends the post at once and asks for the sign-in; no page is written.
+    const pugi::xml_node error = reply.document->document_element().child("Errors").child("Error");
+    const QString refusal = QString::fromUtf8(error.child_value("ShortMessage")) + QLatin1Char('\n') +
+                            QString::fromUtf8(error.child_value("LongMessage"));
+    if (refusal.contains(QLatin1String("Invalid user name or password"))) {
+        const QString long_message = QString::fromUtf8(error.child_value("LongMessage"));
+        failed(long_message.isEmpty() ? QString::fromUtf8(error.child_value("ShortMessage")) : long_message);
+        ctx_.signin_page_request = true;
+        ctx_.page_request_flags.verify_page_request = false;
+        if (ctx_.show_browser_page)
+            ctx_.show_browser_page();
         return;
     }
 

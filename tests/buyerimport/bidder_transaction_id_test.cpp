@@ -37,13 +37,15 @@ protected:
 TEST_F(TransactionId, TheLastSaleOfTheItemGivesTheRowItsId)
 {
     add_sales({"880011", "880012", "880019"});
+    // eBay's clock an hour behind the machine's: the window is sent in eBay's time.
+    production.edit([](fake_ebay::State& s) { s.official_time = "2026-12-12T11:00:00.000Z"; });
     buyerimport::transaction_id_before_feedback(ctx(), credentials);
 
     const auto requests = sent("GetItemTransactions");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].body_value("//ItemID"), "73580");
-    EXPECT_EQ(requests[0].body_value("//ModTimeFrom"), "2026-11-14T12:00:00.000Z");
-    EXPECT_EQ(requests[0].body_value("//ModTimeTo"), "2026-12-13T12:00:00.000Z");
+    EXPECT_EQ(requests[0].body_value("//ModTimeFrom"), "2026-11-14T11:00:00.000Z");
+    EXPECT_EQ(requests[0].body_value("//ModTimeTo"), "2026-12-13T11:00:00.000Z");
     EXPECT_EQ(stored_id().toLongLong(), 880019);
     EXPECT_EQ(views.Bidder().value(QStringLiteral("transactionid")).toLongLong(), 880019);
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing TransactionID 880019 complete"));

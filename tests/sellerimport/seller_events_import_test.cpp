@@ -4,6 +4,7 @@
 #include "sellerimport/seller_events_import.h"
 
 #include <QApplication>
+#include <ctime>
 
 using namespace gavelry;
 using fake_ebay::ItemSpec;
@@ -23,9 +24,9 @@ TEST_F(SellerEvents, AFirstRunAsksForTheLast28DaysAndAddsTheChangedListings)
 
     ASSERT_EQ(sent("GetSellerEvents").size(), 1u);
     const auto request = sent("GetSellerEvents")[0];
-    EXPECT_EQ(request.body_value("//ModTimeFrom"), "2026-11-14T12:00:00.000Z");
-    EXPECT_EQ(request.body_value("//ModTimeTo"), "2026-12-13T12:00:00.000Z");
-    EXPECT_EQ(file("sellereventsinput.log"), "fromDate 2026-11-14 12:00:00\r\ntoDate 2026-12-13 12:00:00\r\n");
+    EXPECT_EQ(request.body_value("//ModTimeFrom"), "2026-11-14T11:00:00.000Z");
+    EXPECT_EQ(request.body_value("//ModTimeTo"), "2026-12-13T11:00:00.000Z");
+    EXPECT_EQ(file("sellereventsinput.log"), "fromDate 2026-11-14 11:00:00\r\ntoDate 2026-12-13 11:00:00\r\n");
     EXPECT_TRUE(file("last_seller_import.xml").contains("<ItemID>110000000001</ItemID>"));
     EXPECT_FALSE(file("last_seller_import.xml").contains("tok>"));
 
@@ -127,6 +128,77 @@ TEST_F(SellerEvents, ContactedRowsSaleRowsAndCopiesAreLeftAlone)
     EXPECT_EQ(row_of(copy)["Title"].toString(), QStringLiteral("copy"));
     EXPECT_EQ(rows().size(), 3u);
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  0 Auctions Updated."));
+}
+
+// The machine's zone for one test; the previous one comes back at the end.
+class ZoneFor {
+public:
+    explicit ZoneFor(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneFor()
+    {
+        if (had_)
+            qputenv("TZ", old_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray old_;
+    bool had_;
+};
+
+TEST_F(SellerEvents, TheWindowIsSentInEbaysTimeMeasuredBeforeTheFirstCallWhateverTheMachinesZone)
+{
+    struct Case {
+        const char* zone;
+        const char* ebay_now;  // the machine's noon in UTC, as eBay's clock says it
+        const char* from;
+        const char* to;
+    };
+    for (const Case& c : {Case{"America/New_York", "2026-12-12T17:00:07.412Z", "2026-11-14T17:00:00.000Z",
+                               "2026-12-13T17:00:00.000Z"},
+                          Case{"Asia/Tokyo", "2026-12-12T03:00:07.412Z", "2026-11-14T03:00:00.000Z",
+                               "2026-12-13T03:00:00.000Z"}}) {
+        const ZoneFor zone(c.zone);
+        book.clock.set(QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
+        book.settings.remove(QStringLiteral("aliceAPI_"), QStringLiteral("sellerevents_modtime"));
+        ctx().clock_offset_taken = false;
+        production.edit([&](fake_ebay::State& s) { s.official_time = c.ebay_now; });
+        production.clear_requests();
+
+        run();
+        ASSERT_EQ(calls_sent(), (QStringList{"GeteBayOfficialTime", "GetSellerEvents"})) << c.zone;
+        EXPECT_EQ(sent("GetSellerEvents")[0].body_value("//ModTimeFrom"), c.from) << c.zone;
+        EXPECT_EQ(sent("GetSellerEvents")[0].body_value("//ModTimeTo"), c.to) << c.zone;
+
+        // Measured once a run: the next import asks for no time.
+        production.clear_requests();
+        run();
+        EXPECT_EQ(calls_sent(), QStringList{"GetSellerEvents"}) << c.zone;
+    }
+}
+
+// A reply without eBay's time leaves nothing to measure: no window is sent.
+TEST_F(SellerEvents, WithoutEbaysTimeNoWindowIsSent)
+{
+    production.set_responder("GeteBayOfficialTime", [](const fake_ebay::Call& call, fake_ebay::State&) {
+        std::string body = fake_ebay::success_reply(call, "");
+        const auto open = body.find("<Timestamp>");
+        const auto close = body.find("</Timestamp>");
+        body.replace(open, close + 12 - open, "<Timestamp>soon</Timestamp>");
+        return fake_ebay::Reply{200, body};
+    });
+    run();
+    EXPECT_TRUE(sent("GetSellerEvents").empty());
+    EXPECT_FALSE(shown().empty());
+    EXPECT_FALSE(ctx().clock_offset_taken);
+    EXPECT_EQ(setting(core::setting::sellerevents_modtime), QStringLiteral("<absent>"));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
 }
 
 TEST_F(SellerEvents, ARefusedTokenShowsTheTokenBoxAndKeepsTheWindow)

@@ -67,7 +67,7 @@ TEST_F(SellerListBar, ImportWizardRunsEventsListingsAndTransactionsInTurn)
     add_transactions({{.item_id = "110000000001", .transaction_id = "7001"}});
     click(2);
 
-    EXPECT_EQ(calls_sent(), (QStringList{"GetSellerEvents", "GetSellerList", "GetSellerTransactions"}));
+    EXPECT_EQ(calls_sent(), (QStringList{"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList", "GetSellerTransactions"}));
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(window.page, navigation::list_page);
     EXPECT_FALSE(window.busy);
@@ -83,7 +83,7 @@ TEST_F(SellerListBar, ImportWizardStopsAfterAnEbayErrorOfTheListingImport)
                      .long_message = "Validation of the authentication token in API request failed."});
     click(2);
 
-    EXPECT_EQ(calls_sent(), (QStringList{"GetSellerEvents", "GetSellerList"}));
+    EXPECT_EQ(calls_sent(), (QStringList{"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}));
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Auth token is invalid."));
     EXPECT_TRUE(ctx().ebay_error_flag);
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](SellerListBar& t) {
                           t.credentials.tokens["alice"] = "expired-token";
                       },
-                      {"GetSellerEvents"}, "Auth token is invalid.", true},
+                      {"GeteBayOfficialTime"}, "Auth token is invalid.", true},
         ChainStopCase{"NoConnection",
                       [](SellerListBar& t) {
                           t.book.settings.set(ebayapi::setting::production_endpoint,
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                           t.production.fail(
                               {.mode = fake_ebay::FailureMode::Http500, .call = "GetSellerList", .times = -1});
                       },
-                      {"GetSellerEvents", "GetSellerList"}, "The system cannot locate the resource specified.", false}),
+                      {"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}, "The system cannot locate the resource specified.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Outside the wizard the imports report as they always did.
@@ -231,7 +231,7 @@ TEST_P(ImportNowOption, SendsTheChosenWindowAndKeepsOnlyItsKey)
     });
     click(4);
 
-    ASSERT_EQ(calls_sent(), QStringList{"GetSellerList"});
+    ASSERT_EQ(calls_sent(), (QStringList{"GeteBayOfficialTime", "GetSellerList"}));
     const auto request = sent("GetSellerList")[0];
     EXPECT_EQ(request.body_value((std::string("//") + c.from_tag).c_str()), c.sent_from);
     EXPECT_EQ(window.page, navigation::list_page);

@@ -413,9 +413,11 @@ TEST_F(SellerListingImportTest, ATotalBeyondTheRangeLeavesThePriceAsItWasAndName
 
 TEST_F(SellerListingImportTest, TheFirstRunStartsFromTheStoredWindowOrFourWeeksBack)
 {
+    // eBay's clock an hour behind the machine's: the window is sent in eBay's time.
+    production.edit([](fake_ebay::State& s) { s.official_time = "2026-12-12T11:00:00.000Z"; });
     run();
-    EXPECT_EQ(production.requests_for("GetSellerList")[0].body_value("//StartTimeFrom"), "2026-11-14T12:00:00.000Z");
-    EXPECT_EQ(production.requests_for("GetSellerList")[0].body_value("//StartTimeTo"), "2026-12-13T12:00:00.000Z");
+    EXPECT_EQ(production.requests_for("GetSellerList")[0].body_value("//StartTimeFrom"), "2026-11-14T11:00:00.000Z");
+    EXPECT_EQ(production.requests_for("GetSellerList")[0].body_value("//StartTimeTo"), "2026-12-13T11:00:00.000Z");
 
     ctx().from_date_string.clear();
     ctx().import_by_end_date = true;

@@ -65,15 +65,15 @@ TEST_F(Transactions, TheWindowStartsAtTheStoredStartUnlessItIsOver30DaysBeforeTo
     };
     // 29 days back is kept; 30 days back is more than 30 days before tomorrow.
     for (const Case& c : {Case{"2026-11-13 09:00:00", "2026-11-13T09:00:00.000Z"},
-                          Case{"2026-11-12 09:00:00", "2026-11-14T12:00:00.000Z"},
-                          Case{"no date", "2026-11-14T12:00:00.000Z"}}) {
+                          Case{"2026-11-12 09:00:00", "2026-11-14T11:00:00.000Z"},
+                          Case{"no date", "2026-11-14T11:00:00.000Z"}}) {
         book.settings.set(core::setting::sellertransaction_modtime, QString::fromLatin1(c.stored), QStringLiteral("alice"));
         production.clear_requests();
         run();
         ASSERT_EQ(sent("GetSellerTransactions").size(), 1u) << c.stored;
         const auto request = sent("GetSellerTransactions")[0];
         EXPECT_EQ(request.body_value("//ModTimeFrom"), c.sent_from) << c.stored;
-        EXPECT_EQ(request.body_value("//ModTimeTo"), "2026-12-13T12:00:00.000Z");
+        EXPECT_EQ(request.body_value("//ModTimeTo"), "2026-12-13T11:00:00.000Z");
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(Transactions, TheSingleItemImportTakesTheCurrentRowsItemTitleAndSiteAndSt
 
     const auto request = sent("GetItemTransactions").at(0);
     EXPECT_EQ(request.body_value("//ItemID"), "110000000001");
-    EXPECT_EQ(request.body_value("//ModTimeFrom"), "2026-11-14T12:00:00.000Z");
+    EXPECT_EQ(request.body_value("//ModTimeFrom"), "2026-11-14T11:00:00.000Z");
     const auto sales = rows(QStringLiteral("transactionid > 0"));
     ASSERT_EQ(sales.size(), 3u);
     for (const db::Record& r : sales) {

@@ -81,3 +81,41 @@ TEST_F(OlderPostTest, ARefusalOrAnEmptyAnswerLeavesTheRowAndTurnsTheButtonsOff)
         EXPECT_EQ(shown().back().title, QStringLiteral("AddItem Error"));
     }
 }
+
+TEST_F(OlderPostTest, ARefusedLoginAsksForTheSignInAndNoConnectionSaysSo)
+{
+    struct Case {
+        const char* name;
+        bool refused_login;
+        std::vector<QString> titles;
+    };
+    for (const Case& c : {Case{"refused login", true, {QStringLiteral("AddItem Error")}},
+                          Case{"no connection", false,
+                               {QStringLiteral("AddItem Error"), QStringLiteral("The system cannot locate the resource specified.")}}}) {
+        SCOPED_TRACE(c.name);
+        book.prompter.shown.clear();
+        buttons.clear();
+        ctx().signin_page_request = false;
+        ctx().page_request_flags.verify_page_request = true;
+        QFile::remove(book.folder() + QStringLiteral("/verify_auction.xml"));
+        if (c.refused_login)
+            production.fail(Failure{.mode = FailureMode::EbayError, .call = "AddItem", .error_code = "32",
+                                    .short_message = "Invalid user name or password.",
+                                    .long_message = "Invalid user name or password. Please sign in to eBay again."});
+        else
+            book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
+        auto road = post();
+        road.post_new_auction_ebaysdk(rowid);
+
+        std::vector<QString> titles;
+        for (const auto& box : shown())
+            titles.push_back(box.title);
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(ctx().signin_page_request, c.refused_login);
+        EXPECT_EQ(ctx().page_request_flags.verify_page_request, !c.refused_login);
+        EXPECT_FALSE(QFile::exists(book.folder() + QStringLiteral("/verify_auction.xml")));
+        EXPECT_TRUE(field("item").isNull());
+        EXPECT_EQ(field("pending").toInt(), 1);
+        EXPECT_EQ(buttons, std::vector<bool>{false});
+    }
+}
