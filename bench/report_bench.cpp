@@ -1,3 +1,4 @@
+#include "platform/db/database.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/paginator.h"
 #include "platform/report/report_exporters.h"
@@ -61,6 +62,14 @@ std::unique_ptr<Report> sales_sized_layout()
     return r;
 }
 
+std::vector<QVariant> values_of(int r)
+{
+    std::vector<QVariant> v{QString::number(100000 + r), QStringLiteral("Item title %1").arg(r), QStringLiteral("Title %1").arg(r / 25)};
+    for (int i = 2; i < 20; ++i)
+        v.emplace_back(qint64(r * 1357 + i * 10000));
+    return v;
+}
+
 std::vector<db::Record> rows(int n)
 {
     QStringList names{"c0", "c1", "Title"};
@@ -68,17 +77,12 @@ std::vector<db::Record> rows(int n)
         names << QStringLiteral("c%1").arg(i);
     auto fields = std::make_shared<const db::FieldList>(names);
     std::vector<db::Record> out;
-    for (int r = 0; r < n; ++r) {
-        std::vector<QVariant> v{QString::number(100000 + r), QStringLiteral("Item title %1").arg(r), QStringLiteral("Title %1").arg(r / 25)};
-        for (int i = 2; i < 20; ++i)
-            v.emplace_back(qint64(r * 1357 + i * 10000));
-        out.emplace_back(fields, std::move(v));
-    }
+    for (int r = 0; r < n; ++r)
+        out.emplace_back(fields, values_of(r));
     return out;
 }
 
-// The process's peak resident memory so far, in MB (the rows of the run
-// are part of it: they are what a report reads from the book).
+// The process's peak resident memory so far, in MB.
 double peak_mb()
 {
     rusage usage{};
@@ -86,17 +90,39 @@ double peak_mb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// A book file with n rows of the same shape, as a report reads them.
+db::Database book_of(const QString& path, int n)
+{
+    QString columns = QStringLiteral("c0 TEXT, c1 TEXT, Title TEXT");
+    for (int i = 2; i < 20; ++i)
+        columns += QStringLiteral(", c%1 INTEGER").arg(i);
+    db::Database db = db::Database::create(path, QStringLiteral("CREATE TABLE t (") + columns + QStringLiteral(");\n"), 1);
+    db.execute(QStringLiteral("BEGIN"));
+    {
+        db::Statement insert = db.prepare(QStringLiteral("INSERT INTO t VALUES (?") + QStringLiteral(", ?").repeated(20) + QStringLiteral(")"));
+        for (int r = 0; r < n; ++r) {
+            const std::vector<QVariant> v = values_of(r);
+            insert.execute(QVariantList(v.begin(), v.end()));
+        }
+    }
+    db.execute(QStringLiteral("COMMIT"));
+    return db;
+}
+
+// Rows stepped from a book file and pages written as they are laid out.
 void BM_ReportToPdf(benchmark::State& state)
 {
-    const auto data = rows(int(state.range(0)));
     QTemporaryDir dir;
+    db::Database db = book_of(dir.filePath(QStringLiteral("book.db")), int(state.range(0)));
+    const double before = peak_mb();
     for (auto _ : state) {
         auto layout = sales_sized_layout();
-        const DisplayList list = Paginator::run(*layout, data);
-        write_pdf(list, dir.filePath(QStringLiteral("r.pdf")));
+        layout->query_sql = QStringLiteral("SELECT * FROM t ORDER BY rowid");
+        write_pdf(*layout, db, dir.filePath(QStringLiteral("r.pdf")));
     }
     state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.pdf"))).size());
     state.counters["peak_MB"] = peak_mb();
+    state.counters["peak_before_MB"] = before;
 }
 // Smaller first: the peak is the process's, so it only ever grows.
 BENCHMARK(BM_ReportToPdf)->Arg(10000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "platform/report/page_painter.h"
 
+#include "platform/report/paginator.h"
+
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -58,45 +60,99 @@ void paint_page(QPainter& p, const DisplayPage& page)
     }
 }
 
-void set_printer_page(const DisplayList& list, QPrinter& printer)
+void set_printer_page(const PageSetup& page, QPrinter& printer)
 {
     printer.setFullPage(true);
-    printer.setPageLayout(layout_of(list.page));
+    printer.setPageLayout(layout_of(page));
+}
+
+void set_printer_page(const DisplayList& list, QPrinter& printer)
+{
+    set_printer_page(list.page, printer);
+}
+
+namespace {
+
+// Paints pages onto a printer one after the other, scaled to its resolution.
+class PrinterPages {
+public:
+    explicit PrinterPages(QPrinter& printer) : printer_(printer), painter_(&printer), scale_(printer.resolution() / twips_per_inch) {}
+    void add(const DisplayPage& page)
+    {
+        if (!first_)
+            printer_.newPage();
+        first_ = false;
+        painter_.save();
+        painter_.scale(scale_, scale_);
+        paint_page(painter_, page);
+        painter_.restore();
+    }
+
+private:
+    QPrinter& printer_;
+    QPainter painter_;
+    qreal scale_;
+    bool first_ = true;
+};
+
 }
 
 void print_pages(const DisplayList& list, QPrinter& printer)
 {
-    QPainter p(&printer);
-    const qreal scale = printer.resolution() / twips_per_inch;
-    for (size_t i = 0; i < list.pages.size(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        p.save();
-        p.scale(scale, scale);
-        paint_page(p, list.pages[i]);
-        p.restore();
-    }
+    PrinterPages out(printer);
+    for (const DisplayPage& page : list.pages)
+        out.add(page);
+}
+
+void print_pages(Report& report, db::Database& db, QPrinter& printer)
+{
+    set_printer_page(report.page, printer);
+    PrinterPages out(printer);
+    Paginator::run(report, db, [&](DisplayPage&& page) { out.add(page); });
+}
+
+PdfPages::PdfPages(const QString& path, const PageSetup& page) : path_(path), writer_(std::make_unique<QPdfWriter>(path))
+{
+    writer_->setResolution(int(twips_per_inch));
+    writer_->setPageLayout(layout_of(page));
+    writer_->setCreator(QStringLiteral("Gavelry"));
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(writer_.get()))
+        throw std::runtime_error("Cannot write " + path.toStdString());
+}
+
+PdfPages::~PdfPages() = default;
+
+void PdfPages::add(const DisplayPage& page)
+{
+    if (!first_)
+        writer_->newPage();
+    first_ = false;
+    paint_page(*painter_, page);
+}
+
+void PdfPages::close()
+{
+    painter_->end();
+    painter_.reset();
+    writer_.reset();
+    if (!QFileInfo(path_).isFile() || QFileInfo(path_).size() == 0)
+        throw std::runtime_error("Cannot write " + path_.toStdString());
 }
 
 void write_pdf(const DisplayList& list, const QString& path)
 {
-    {
-        QPdfWriter writer(path);
-        writer.setResolution(int(twips_per_inch));
-        writer.setPageLayout(layout_of(list.page));
-        writer.setCreator(QStringLiteral("Gavelry"));
-        QPainter p;
-        if (!p.begin(&writer))
-            throw std::runtime_error("Cannot write " + path.toStdString());
-        for (size_t i = 0; i < list.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            paint_page(p, list.pages[i]);
-        }
-        p.end();
-    }
-    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
-        throw std::runtime_error("Cannot write " + path.toStdString());
+    PdfPages out(path, list.page);
+    for (const DisplayPage& page : list.pages)
+        out.add(page);
+    out.close();
+}
+
+void write_pdf(Report& report, db::Database& db, const QString& path)
+{
+    PdfPages out(path, report.page);
+    Paginator::run(report, db, [&](DisplayPage&& page) { out.add(page); });
+    out.close();
 }
 
 }

@@ -4,8 +4,15 @@
 
 #include <QString>
 
+#include <memory>
+
 class QPainter;
+class QPdfWriter;
 class QPrinter;
+
+namespace gavelry::db {
+class Database;
+}
 
 namespace gavelry::report {
 
@@ -16,8 +23,32 @@ void paint_page(QPainter& painter, const DisplayPage& page);
 void print_pages(const DisplayList& list, QPrinter& printer);
 // Sets the printer's paper and orientation to the report's.
 void set_printer_page(const DisplayList& list, QPrinter& printer);
+void set_printer_page(const PageSetup& page, QPrinter& printer);
+
+// A PDF file written a page at a time, so that no more than one page is held.
+// Throws std::runtime_error when it cannot be written.
+class PdfPages {
+public:
+    PdfPages(const QString& path, const PageSetup& page);
+    ~PdfPages();
+    PdfPages(const PdfPages&) = delete;
+    PdfPages& operator=(const PdfPages&) = delete;
+
+    void add(const DisplayPage& page);
+    void close();
+
+private:
+    QString path_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+    bool first_ = true;
+};
 
 // Writes a PDF file. Throws std::runtime_error when it cannot be written.
 void write_pdf(const DisplayList& list, const QString& path);
+// Runs the report straight into a PDF file, a page at a time.
+void write_pdf(Report& report, db::Database& db, const QString& path);
+// Runs the report straight onto the printer, a page at a time.
+void print_pages(Report& report, db::Database& db, QPrinter& printer);
 
 }

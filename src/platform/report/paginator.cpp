@@ -1,13 +1,19 @@
 #include "platform/report/paginator.h"
 
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "platform/report/value_format.h"
 
 #include <QFontMetricsF>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <optional>
 
 namespace gavelry::report {
 
@@ -52,7 +58,7 @@ struct Accumulator {
 
 class Run {
 public:
-    Run(Report& report, const std::vector<db::Record>& rows) : r_(report), rows_(rows)
+    Run(Report& report, RowSource next, PageSink sink) : r_(report), next_(std::move(next)), sink_(std::move(sink))
     {
         list_.page = r_.page;
         for (Section& s : r_.sections()) {
@@ -68,21 +74,26 @@ public:
     {
         if (r_.on_report_start)
             r_.on_report_start(r_);
-        const qint64 n = r_.max_rows > 0 ? std::min<qint64>(r_.max_rows, qint64(rows_.size())) : qint64(rows_.size());
-        if (n > 0)
-            r_.set_row(rows_[0]);
+        // Rows are read one at a time: only the current and the one before it
+        // are held, for the group breaks.
+        const qint64 n = r_.max_rows > 0 ? r_.max_rows : std::numeric_limits<qint64>::max();
+        std::optional<db::Record> row = n > 0 ? next_() : std::nullopt;
+        if (row)
+            r_.set_row(*row);
         // The report header opens the first page, above its page header.
         start_page();
         emit_kind(SectionKind::ReportHeader);
         page_headers();
-        for (qint64 i = 0; i < n; ++i) {
-            r_.set_row(rows_[size_t(i)]);
+        db::Record before;
+        qint64 i = 0;
+        for (; row; ++i) {
+            r_.set_row(*row);
             if (r_.on_fetch_data)
                 r_.on_fetch_data(r_);
-            const size_t changed = i == 0 ? 0 : first_changed_group(rows_[size_t(i - 1)], r_.row());
+            const size_t changed = i == 0 ? 0 : first_changed_group(before, r_.row());
             if (i > 0 && changed < groups_.size()) {
                 const db::Record current = r_.row();
-                r_.set_row(rows_[size_t(i - 1)]);
+                r_.set_row(before);
                 close_groups(changed);
                 r_.set_row(current);
             }
@@ -91,8 +102,10 @@ public:
             for (auto& [c, acc] : sums_)
                 acc.add(bound_value(*c), c->money);
             emit_kind(SectionKind::Detail);
+            before = std::move(*row);
+            row = i + 1 < n ? next_() : std::nullopt;
         }
-        if (n > 0)
+        if (i > 0)
             close_groups(0);
         emit_kind(SectionKind::ReportFooter);
         finish_page();
@@ -446,10 +459,18 @@ private:
         body_top_ = y_;
     }
 
-    void finish_page() { print_fixed(SectionKind::PageFooter, limit_); }
+    void finish_page()
+    {
+        print_fixed(SectionKind::PageFooter, limit_);
+        if (sink_) {
+            sink_(std::move(list_.pages.back()));
+            list_.pages.clear();
+        }
+    }
 
     Report& r_;
-    const std::vector<db::Record>& rows_;
+    RowSource next_;
+    PageSink sink_;
     DisplayList list_;
     std::vector<Section*> groups_;
     std::map<Control*, Accumulator> sums_;
@@ -462,13 +483,43 @@ private:
 DisplayList Paginator::run(Report& report, const std::vector<db::Record>& rows)
 {
     report.set_page_number(0);
-    return Run(report, rows).go();
+    size_t at = 0;
+    auto next = [&]() -> std::optional<db::Record> { return at < rows.size() ? std::optional(rows[at++]) : std::nullopt; };
+    return Run(report, next, {}).go();
 }
 
 DisplayList Paginator::run(Report& report, db::Database& db)
 {
     const std::vector<db::Record> rows = db.rows(report.query_sql, report.query_values);
     return run(report, rows);
+}
+
+void Paginator::run(Report& report, db::Database& db, const PageSink& sink)
+{
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(report.query_sql))
+        throw db::DbError::from_sql(q.lastError(), report.query_sql);
+    for (int i = 0; i < report.query_values.size(); ++i)
+        q.bindValue(i, report.query_values[i]);
+    if (!q.exec())
+        throw db::DbError::from_sql(q.lastError(), report.query_sql);
+    const QSqlRecord rec = q.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names.append(rec.fieldName(i));
+    const auto fields = std::make_shared<const db::FieldList>(names);
+    auto next = [&]() -> std::optional<db::Record> {
+        if (!q.next())
+            return std::nullopt;
+        std::vector<QVariant> values;
+        values.reserve(size_t(rec.count()));
+        for (int i = 0; i < rec.count(); ++i)
+            values.push_back(q.value(i));
+        return db::Record(fields, std::move(values));
+    };
+    report.set_page_number(0);
+    Run(report, next, sink).go();
 }
 
 }

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -495,6 +496,54 @@ INSTANTIATE_TEST_SUITE_P(Sheets, ReportPaper,
                                            PaperCase{"letter_landscape", PaperSize::Letter, Orientation::Landscape, "792 x 612 pts"},
                                            PaperCase{"dl_envelope", PaperSize::EnvelopeDL, Orientation::Portrait, "312 x 624 pts"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}
+}
+
+#include "platform/db/database.h"
+
+namespace gavelry::report {
+namespace {
+
+// A book file with sales under changing titles, enough for several pages.
+db::Database sales_book(const QString& path, int n)
+{
+    db::Database db = db::Database::create(path, QStringLiteral("CREATE TABLE sales (item TEXT, title TEXT, price INTEGER);\n"), 1);
+    for (int i = 0; i < n; ++i)
+        db.execute(QStringLiteral("INSERT INTO sales VALUES (?, ?, ?)"),
+                   {QString::number(1000 + i), QStringLiteral("Title %1").arg(i / 30), qint64(10000 + i)});
+    return db;
+}
+
+TEST_F(ReportFiles, PagesHandedOverOneByOneAreThePagesOfAWholeRun)
+{
+    db::Database db = sales_book(path(QStringLiteral("book.db")), 200);
+    auto whole_layout = sales_layout();
+    whole_layout->query_sql = QStringLiteral("SELECT * FROM sales ORDER BY item");
+    const DisplayList whole = Paginator::run(*whole_layout, db);
+    ASSERT_GT(whole.pages.size(), 2u);
+
+    auto r = sales_layout();
+    r->query_sql = whole_layout->query_sql;
+    DisplayList streamed;
+    streamed.page = r->page;
+    Paginator::run(*r, db, [&](DisplayPage&& page) { streamed.pages.push_back(std::move(page)); });
+    ASSERT_EQ(streamed.pages.size(), whole.pages.size());
+    EXPECT_EQ(texts(streamed), texts(whole));
+    for (size_t p = 0; p < whole.pages.size(); ++p) {
+        ASSERT_EQ(streamed.pages[p].items.size(), whole.pages[p].items.size());
+        for (size_t i = 0; i < whole.pages[p].items.size(); ++i)
+            EXPECT_EQ(streamed.pages[p].items[i].rect, whole.pages[p].items[i].rect);
+    }
+    EXPECT_EQ(texts(streamed).last(), QStringLiteral("200|$201.99"));
+
+    // Straight to PDF: every page, with the grand total on the last.
+    write_pdf(*r, db, path(QStringLiteral("s.pdf")));
+    const QString info = run_tool(QStringLiteral("pdfinfo"), {path(QStringLiteral("s.pdf"))});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(whole.pages.size())))) << info.toStdString();
+    const QString text = run_tool(QStringLiteral("pdftotext"), {"-layout", path(QStringLiteral("s.pdf")), "-"});
+    EXPECT_TRUE(text.contains(QStringLiteral("$201.99"))) << text.right(300).toStdString();
+}
 
 }
 }
