@@ -110,7 +110,9 @@ public:
 
     void forget_listings() { db_.execute(QStringLiteral("DELETE FROM seller WHERE username = 'alice'")); }
 
-    void import(const ebayapi::ApiContext& api)
+    // per_page_commit: a commit after each page, as the import keeps finished
+    // pages; otherwise one transaction for the run.
+    void import(const ebayapi::ApiContext& api, bool per_page_commit = false)
     {
         RawSellerList call(api);
         ebayapi::GetSellerListCall::Request r;
@@ -124,6 +126,10 @@ public:
                 write(item);
             if (std::string_view(root.child_value("HasMoreItems")) != "true")
                 break;
+            if (per_page_commit) {
+                sqlite3_exec(native_, "COMMIT", nullptr, nullptr, nullptr);
+                sqlite3_exec(native_, "BEGIN", nullptr, nullptr, nullptr);
+            }
         }
         sqlite3_exec(native_, "COMMIT", nullptr, nullptr, nullptr);
     }
@@ -171,24 +177,42 @@ Setup& setup()
     return s;
 }
 
-void BM_ImportNewListings(benchmark::State& state)
+FloorBook& floor_book(Setup& s)
+{
+    static FloorBook floor(s.dir.path() + QStringLiteral("/floor.mdb"));
+    return floor;
+}
+
+void import_beside_floor(benchmark::State& state, bool floor_commits_per_page)
 {
     Setup& s = setup();
-    static FloorBook floor(s.dir.path() + QStringLiteral("/floor.mdb"));
+    FloorBook& floor = floor_book(s);
     const auto api = ebayapi::prepare_api_context(*s.ctx, s.token);
     bench::FloorRun run(1 / 0.8);
     for (auto _ : state) {
         state.PauseTiming();
         s.ctx->db_main.execute(QStringLiteral("DELETE FROM seller WHERE username = 'alice'"));
         floor.forget_listings();
-        run.floor().time([&] { floor.import(api); });
+        run.floor().time([&] { floor.import(api, floor_commits_per_page); });
         state.ResumeTiming();
         run.project().time([&] { s.import(state); });
     }
     run.report(state);
     state.SetItemsProcessed(state.iterations() * listings);
 }
+
+void BM_ImportNewListings(benchmark::State& state)
+{
+    import_beside_floor(state, false);
+}
 BENCHMARK(BM_ImportNewListings)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The same beside a floor that also commits after each page.
+void BM_ImportNewListingsBesidePageCommits(benchmark::State& state)
+{
+    import_beside_floor(state, true);
+}
+BENCHMARK(BM_ImportNewListingsBesidePageCommits)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_ImportListingsAgain(benchmark::State& state)
 {

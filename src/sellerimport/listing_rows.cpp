@@ -34,7 +34,30 @@ std::optional<QString> number_text(const std::optional<QString>& text)
 
 QString stored_time(const QDateTime& t)
 {
-    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written by hand: the general formatter is a good part of a row's cost.
+    if (!t.isValid())
+        return {};
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    if (d.year() < 1000 || d.year() > 9999)
+        return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    char16_t text[19];
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    text[4] = u'-';
+    put(5, d.month(), 2);
+    text[7] = u'-';
+    put(8, d.day(), 2);
+    text[10] = u' ';
+    put(11, tm.hour(), 2);
+    text[13] = u':';
+    put(14, tm.minute(), 2);
+    text[16] = u':';
+    put(17, tm.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
 std::optional<QDateTime> stored_time_value(const QVariant& v)

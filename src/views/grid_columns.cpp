@@ -57,7 +57,14 @@ constexpr GridColumn buyer_columns[] = {
 
 // The stored forms "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS", read without the
 // general date parser: a screen of dates is read at every view switch.
-std::optional<QDateTime> stored_iso(const QVariant& value)
+// Date and time stay apart: a local QDateTime asks the C library for the
+// time zone at every construction (a file check each time), and would move
+// a time in a daylight-saving gap away from what is stored.
+struct StoredDateTime {
+    QDate date;
+    QTime time;
+};
+std::optional<StoredDateTime> stored_iso(const QVariant& value)
 {
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -80,13 +87,13 @@ std::optional<QDateTime> stored_iso(const QVariant& value)
     if (!date.isValid())
         return std::nullopt;
     if (s.size() == 10)
-        return QDateTime(date, QTime(0, 0));
+        return StoredDateTime{date, QTime(0, 0)};
     if (s[10] != QLatin1Char(' ') || s[13] != QLatin1Char(':') || s[16] != QLatin1Char(':'))
         return std::nullopt;
     const QTime time(number(11, 2), number(14, 2), number(17, 2));
     if (!time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    return StoredDateTime{date, time};
 }
 
 SortKey key_of(const char* field, bool descending, bool yes_no)
@@ -118,9 +125,9 @@ QString cell_text(ColumnFormat format, const QVariant& value, const QLocale& loc
     case ColumnFormat::date: {
         // As the record panel shows it: short date, and the time when there is one.
         if (const auto dt = stored_iso(value)) {
-            QString text = locale.toString(dt->date(), QLocale::ShortFormat);
-            if (dt->time() != QTime(0, 0))
-                text += QLatin1Char(' ') + locale.toString(dt->time(), QStringLiteral("HH:mm:ss"));
+            QString text = locale.toString(dt->date, QLocale::ShortFormat);
+            if (dt->time != QTime(0, 0))
+                text += QLatin1Char(' ') + locale.toString(dt->time, QStringLiteral("HH:mm:ss"));
             return text;
         }
         const QString text = panel_text(value, locale);
