@@ -60,6 +60,8 @@ public:
     // The grids redraw from their data controls (after a data control was
     // pointed elsewhere or its rows changed behind the view's back).
     virtual void refresh_grids() = 0;
+    // Shows rows read through a record source set by the caller, keeping it.
+    virtual void show_rows_as_read() = 0;
     // The current row of that data control was written behind the bound
     // boxes' back: the record pages and the grid show it again.
     virtual void current_row_written(ViewTable) {}

@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -447,8 +448,10 @@ void frmmainfrm::follow_writing_commands()
         followed_commands_.emplace_back(command);
         return false;
     };
-    // Connected after the commands' own handlers, so this runs when they are done.
-    const auto ended = [this] { views_->command_ended(); };
+    // Handlers wired after the window loads run after this slot, so the
+    // re-read waits for the event loop; a question still open means the
+    // command is not done yet.
+    const auto ended = [this] { QTimer::singleShot(0, this, [this] { after_command(); }); };
     QList<QAction*> actions = findChildren<QAction*>();
     actions += navigation_->findChildren<QAction*>();
     for (QAction* action : actions)
@@ -462,6 +465,15 @@ void frmmainfrm::follow_writing_commands()
         connect(list_bar_, &navigation::ListBar::item_clicked, this, ended);
         connect(list_bar_, &navigation::ListBar::item_right_clicked, this, ended);
     }
+}
+
+void frmmainfrm::after_command()
+{
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(100, this, [this] { after_command(); });
+        return;
+    }
+    views_->command_ended();
 }
 
 void frmmainfrm::restore_geometry()

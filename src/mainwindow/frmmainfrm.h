@@ -126,6 +126,7 @@ public:
     // commands there are by then; a later page's commands call it again
     // (a command already followed is not hooked twice).
     void follow_writing_commands();
+    void after_command();
     // Form_Activate: run each time the window becomes the active window.
     void Form_Activate();
 

@@ -58,7 +58,7 @@ bool ReportsToolbar::make_filter()
     db::DataControl& seller = ctx_.views->seller();
     seller.set_record_source(QStringLiteral("seller"), runner_.report_records_sql->where, runner_.report_records_sql->order_sql);
     seller.refresh();
-    ctx_.views->refresh_grids();
+    ctx_.views->show_rows_as_read();
     return true;
 }
 

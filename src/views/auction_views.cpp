@@ -285,6 +285,12 @@ void AuctionViews::refresh_grids()
     show_book_again();
 }
 
+void AuctionViews::show_rows_as_read()
+{
+    emit view_refreshed(ViewTable::seller);
+    emit view_refreshed(ViewTable::Bidder);
+}
+
 bool AuctionViews::show_book_again()
 {
     const ViewTable shown = ctx_.selection.layout();

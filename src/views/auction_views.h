@@ -52,6 +52,9 @@ public:
     void reset_order_clause() override { order_ = SortOrder::by_end_desc(); }
     // A writer's end: what is shown is read again (show_book_again).
     void refresh_grids() override;
+    // Shows rows a caller read through its own record source (the report's
+    // filter) without putting the status view's query back.
+    void show_rows_as_read() override;
     void current_row_written(ViewTable table) override;
     // What the window shows is read again from the book: the view's query,
     // its count and Total, the record panel and status boxes of the current

@@ -68,6 +68,9 @@ TEST_F(ScannerTest, SelectSourceThenAcquireWritesAColourJpegAndNamesIt)
         offered = sources;
         return QStringLiteral("test:1");
     });
+    // The slot click put its address in the bound box; a command saves it,
+    // so it is saved here and only the scan's own writes would show.
+    save_row();
     const QString before = everything();
     tool(1);
     EXPECT_EQ(offered, (QStringList{"test:0", "test:1"}));

@@ -479,6 +479,7 @@ public:
     void set_select_clause(core::ViewTable) override {}
     void reset_order_clause() override {}
     void refresh_grids() override {}
+    void show_rows_as_read() override {}
 
     int filters = 0;
 

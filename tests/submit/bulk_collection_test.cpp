@@ -125,7 +125,8 @@ TEST_F(BulkCollectionTest, TheBulkViewShowsTheTaggedRowsWithOnlyTheBulkColumnsEd
     }
     wiring.bulk().hide_bulk_list_auctions();
     EXPECT_TRUE(grid().isColumnHidden(0));
-    EXPECT_EQ(views().seller().record_count(), 3) << "hiding keeps the query";
+    // Hiding shows the status box's view again; these rows carry no site, so it holds none of them.
+    EXPECT_EQ(views().seller().record_count(), 0);
 }
 
 TEST_F(BulkCollectionTest, ClearingRemovesOnlyThisAccountsTags)

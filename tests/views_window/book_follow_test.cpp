@@ -8,6 +8,7 @@
 #include "support/temp_book.h"
 #include "support/window_controls.h"
 #include "views/auction_views.h"
+#include <QCoreApplication>
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -151,6 +152,7 @@ TEST_P(WritingCommands, EndWithTheViewReadAgainAndTheSameAuctionCurrent)
     const qint64 before = current_rowid();
     book.prompter.answers.clear();
     GetParam().run(*this);
+    QCoreApplication::processEvents();
     expect_shows_the_book();
     if (GetParam().current_stays)
         EXPECT_EQ(current_rowid(), before);
