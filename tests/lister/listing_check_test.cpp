@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"quantity_below_one", [](ListingTexts& t) { t.Quantity = "0.99"; }, "Quantity_txt_2", no_quantity, "No Quantity Entered"},
         CheckCase{"quantity_empty", [](ListingTexts& t) { t.Quantity.clear(); }, "Quantity_txt_2", no_quantity, "No Quantity Entered"},
         CheckCase{"quantity_one_point_oh_passes", [](ListingTexts& t) { t.Quantity = "1.0"; }, {}, {}, {}},
-        CheckCase{"quantity_one_and_a_half_passes", [](ListingTexts& t) { t.Quantity = "1.5"; }, {}, {}, {}},
+        CheckCase{"quantity_one_and_a_half", [](ListingTexts& t) { t.Quantity = "1.5"; }, "Quantity_txt_2", no_quantity, "No Quantity Entered"},
+        CheckCase{"quantity_past_what_ebay_takes", [](ListingTexts& t) { t.Quantity = "3000000000"; }, "Quantity_txt_2", no_quantity, "No Quantity Entered"},
         CheckCase{"duration_empty", [](ListingTexts& t) { t.duration.clear(); }, "duration_lst_1", bad_duration, "Invalid Auction Duration"},
         CheckCase{"duration_zero", [](ListingTexts& t) { t.duration = "0"; }, "duration_lst_1", bad_duration, "Invalid Auction Duration"},
         CheckCase{"duration_120_passes", [](ListingTexts& t) { t.duration = "120"; }, {}, {}, {}},
@@ -87,7 +88,7 @@ TEST(ListingCheckLocale, TheStartingBidAndQuantityAreReadInTheUsersLocale)
 {
     ListingTexts texts = valid();
     texts.Minbid = QStringLiteral("0,00");
-    texts.Quantity = QStringLiteral("1,5");
+    texts.Quantity = QStringLiteral("1.000");
     const auto failure = check_essential_listing_data(texts, QLocale(QLocale::German, QLocale::Germany));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->control, "Minbid_txt_2");

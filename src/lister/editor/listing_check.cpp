@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 
+#include <cmath>
 #include <array>
 #include <functional>
 
@@ -18,8 +19,9 @@ bool starting_bid_is_zero(const QString& text, const QLocale& locale)
 
 bool quantity_fails(const QString& text, const QLocale& locale)
 {
+    // eBay takes a whole number of items, at most what its int holds.
     const auto value = decimal_number(text, locale);
-    return !value || *value < 1.0;
+    return !value || *value < 1.0 || *value > 2147483647.0 || *value != std::floor(*value);
 }
 
 // A text comparison, as the list holds "GTC" beside the day counts: an empty
