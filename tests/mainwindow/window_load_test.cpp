@@ -154,7 +154,6 @@ TEST_F(MainWindowTest, PageWidgetsPlugInAndTheAdvEditTabStaysHidden)
 {
     auto& w = loaded();
     auto* frame = new QWidget;
-    frame->setObjectName("my_reports");
     w.set_page(mainwindow::reports_page, frame);
     EXPECT_EQ(w.page(mainwindow::reports_page), frame);
     EXPECT_EQ(w.SSTab1().tabText(mainwindow::reports_page), "Reports (F9)");
