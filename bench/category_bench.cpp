@@ -4,7 +4,7 @@
 #include "core/schema.h"
 #include "lister/categories/category_import.h"
 #include "lister/categories/category_tree.h"
-#include "lister/category_panel.h"
+#include "lister/widgets/category_panel.h"
 
 #include <QApplication>
 #include <QFile>

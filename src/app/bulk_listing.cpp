@@ -1,9 +1,9 @@
 #include "app/bulk_listing.h"
 
 #include "browser/browser_page.h"
-#include "lister/lister_page.h"
-#include "lister/lister_wiring.h"
-#include "lister/listing_editor_wiring.h"
+#include "lister/widgets/lister_page.h"
+#include "lister/widgets/lister_wiring.h"
+#include "lister/widgets/listing_editor_wiring.h"
 #include "mainwindow/frmmainfrm.h"
 #include "navigation/listbar_rules.h"
 #include "navigation/navigation_wiring.h"

@@ -2,7 +2,7 @@
 
 #include "browser/browser_page.h"
 #include "lister/picture_page/picture_page.h"
-#include "lister/picture_page/picture_wiring.h"
+#include "lister/widgets/picture_wiring.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/startup.h"
 #include "platform/ui/busy_cursor.h"

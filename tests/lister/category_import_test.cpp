@@ -1,7 +1,7 @@
 #include "lister_fixture.h"
 
-#include "lister/category_panel.h"
-#include "lister/category_wiring.h"
+#include "lister/widgets/category_panel.h"
+#include "lister/widgets/category_wiring.h"
 #include "mainwindow/pages.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lister/lister_page.h"
-#include "lister/lister_wiring.h"
+#include "lister/widgets/lister_page.h"
+#include "lister/widgets/lister_wiring.h"
 
 #include "core/locale_helpers.h"
 #include "mainwindow/frmmainfrm.h"

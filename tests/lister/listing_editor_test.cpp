@@ -1,6 +1,6 @@
-#include "lister/lister_page.h"
-#include "lister/lister_wiring.h"
-#include "lister/listing_editor_wiring.h"
+#include "lister/widgets/lister_page.h"
+#include "lister/widgets/lister_wiring.h"
+#include "lister/widgets/listing_editor_wiring.h"
 
 #include "browser/browser_page.h"
 #include "mainwindow/frmmainfrm.h"

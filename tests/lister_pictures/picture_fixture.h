@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lister/lister_wiring.h"
+#include "lister/widgets/lister_wiring.h"
 #include "lister/picture_page/picture_page.h"
 #include "lister/picture_page/picture_view.h"
-#include "lister/picture_page/picture_wiring.h"
+#include "lister/widgets/picture_wiring.h"
 
 #include "core/locale_helpers.h"
 #include "mainwindow/frmmainfrm.h"

@@ -2,7 +2,7 @@
 
 #include "app/bulk_listing.h"
 #include "app/listing_commands.h"
-#include "lister/picture_page/picture_wiring.h"
+#include "lister/widgets/picture_wiring.h"
 #include "core/account_secrets.h"
 #include "ebayapi/api_context.h"
 #include "ebayapi/api_keys.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lister/lister_fixture.h"
-#include "lister/picture_page/picture_wiring.h"
+#include "lister/widgets/picture_wiring.h"
 #include "submit/bulk_item_data.h"
 #include "submit/listing_editor_snapshot.h"
 

@@ -1,4 +1,4 @@
-#include "lister/lister_page.h"
+#include "lister/widgets/lister_page.h"
 
 #include "lister/preferences/code_tables.h"
 #include "lister/preferences/field_rules.h"

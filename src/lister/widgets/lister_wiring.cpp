@@ -1,9 +1,9 @@
-#include "lister/lister_wiring.h"
+#include "lister/widgets/lister_wiring.h"
 
 #include "core/app_context.h"
-#include "lister/category_wiring.h"
-#include "lister/lister_page.h"
-#include "lister/listing_editor_wiring.h"
+#include "lister/widgets/category_wiring.h"
+#include "lister/widgets/lister_page.h"
+#include "lister/widgets/listing_editor_wiring.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
 #include "platform/db/data_control.h"

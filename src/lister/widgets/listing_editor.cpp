@@ -1,4 +1,4 @@
-#include "lister/listing_editor.h"
+#include "lister/widgets/listing_editor.h"
 
 #include <QAction>
 #include <QCheckBox>

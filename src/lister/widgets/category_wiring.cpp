@@ -1,9 +1,9 @@
-#include "lister/category_wiring.h"
+#include "lister/widgets/category_wiring.h"
 
 #include "core/app_context.h"
 #include "lister/categories/category_tree.h"
-#include "lister/category_panel.h"
 #include "lister/preferences/preference_controls.h"
+#include "lister/widgets/category_panel.h"
 #include "mainwindow/frmmainfrm.h"
 #include "platform/db/data_control.h"
 #include "platform/ui/busy_cursor.h"

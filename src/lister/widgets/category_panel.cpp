@@ -1,4 +1,4 @@
-#include "lister/category_panel.h"
+#include "lister/widgets/category_panel.h"
 
 #include "lister/categories/category_tree.h"
 

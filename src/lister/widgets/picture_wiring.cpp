@@ -1,4 +1,4 @@
-#include "lister/picture_page/picture_wiring.h"
+#include "lister/widgets/picture_wiring.h"
 
 #include "lister/picture_page/picture_page.h"
 #include "mainwindow/frmmainfrm.h"
