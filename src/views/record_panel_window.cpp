@@ -1,0 +1,129 @@
+// The record panel on the window's other pages: the mail page's copies of
+// the status boxes, the listing editor's boxes, and the record navigators
+// with what a move does on the details and image pages.
+#include "views/record_panel.h"
+
+#include "core/app_context.h"
+#include "platform/db/data_control.h"
+#include "views/auction_views.h"
+#include "views/record_panel_private.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace gavelry::views {
+
+using namespace record_panel_detail;
+
+namespace {
+
+// The mail page's copy of a status box of the details page.
+QString mail_copy(const StatusBoxInfo& info)
+{
+    return QLatin1String(info.control) + QLatin1Char('1');
+}
+
+}
+
+void RecordPanel::set_window(QWidget* window)
+{
+    window_ = window;
+    if (!window_)
+        return;
+    attach_navigators();
+    for (int i = 0; i < 3; ++i)
+        if (QWidget* box = find(element("check1", i)))
+            box->installEventFilter(this);
+    for (int i : {2, 3}) {
+        if (QWidget* date = find(element("status_date_txt", i)); date && qobject_cast<QLineEdit*>(date)) {
+            bind(date->objectName(), i % 2, "Status_date", Kind::ShortDate);
+            date->installEventFilter(this);
+            show_row(i % 2);
+        }
+    }
+    for (const StatusBoxInfo& info : status_box_table()) {
+        for (int i = 0; i < 2; ++i) {
+            auto* box = find<ReleaseCheckBox>(element(mail_copy(info), i));
+            if (box && bind(box->objectName(), i, info.field, Kind::Check)) {
+                connect(box, &ReleaseCheckBox::mouse_released, this, [this, &info, i] { status_box_released(info.box, mail_copy(info), i); });
+                show_row(i);
+            }
+        }
+    }
+}
+
+void RecordPanel::bind_listing_editor()
+{
+    // The editor's element numbers are not the tables': element 2 is the editor's own.
+    bind(QStringLiteral("title_txt_2"), 0, "Title", Kind::Text);
+    bind(QStringLiteral("subtitle_txt"), 0, "subtitle", Kind::Text);
+    bind(QStringLiteral("Minbid_txt_2"), 0, "Minbid", Kind::Money);
+    bind(QStringLiteral("Quantity_txt_2"), 0, "quantity", Kind::Integer);
+    bind(QStringLiteral("Reserve_txt_2"), 0, "Reserve", Kind::Money);
+    bind(QStringLiteral("buy_it_now_txt"), 0, "buyitnow", Kind::Money);
+    bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo);
+    bind(QStringLiteral("Description1_txt_2"), 0, "Description1", Kind::Memo);
+    show_row(0);
+}
+
+void RecordPanel::seller_navigator_action()
+{
+    if (current_page() == details_page) {
+        if (ctx_.letters)
+            ctx_.letters->which_letter_icon_status_to_display();
+        calculate_fee_display();
+        show_auction_type();
+    }
+    if (current_page() == image_page && refresh_picture_)
+        refresh_picture_();
+}
+
+void RecordPanel::bidder_navigator_action()
+{
+    // The amount panels already read as currency, so nothing else is due here.
+    if (current_page() == details_page) {
+        if (ctx_.letters)
+            ctx_.letters->which_letter_icon_status_to_display();
+        show_auction_type();
+    }
+}
+
+void RecordPanel::attach_navigators()
+{
+    for (int e = 0; e < 2; ++e) {
+        auto* nav = find<RecordNavigator>(QLatin1String(e == 0 ? "db_seller_action_control" : "db_bidder_action_control"));
+        if (!nav || std::find(navigators_.begin(), navigators_.end(), nav) != navigators_.end())
+            continue;
+        navigators_.emplace_back(nav);
+        connect(nav, &RecordNavigator::move_requested, this, [this, e](NavigatorMove move) { navigate(e, move); });
+    }
+}
+
+void RecordPanel::navigate(int e, NavigatorMove move)
+{
+    db::DataControl& dc = control(e);
+    const qint64 target = navigator_target(move, dc.current_index(), dc.record_count());
+    if (target < 0)
+        return;
+    if (views_) {
+        views_->move_to_row(e == 0 ? ViewTable::seller : ViewTable::Bidder, target);
+    } else if (target != dc.current_index()) {
+        save_data_changed();
+        dc.set_current_index(target);
+        reposition(e);
+    }
+    if (e == 0)
+        seller_navigator_action();
+    else
+        bidder_navigator_action();
+}
+
+void RecordPanel::enable_navigators()
+{
+    for (const char* name : {"db_seller_action_control", "db_bidder_action_control"})
+        if (QWidget* w = find(QLatin1String(name)))
+            w->setEnabled(true);
+}
+
+}
