@@ -410,6 +410,8 @@ TEST_F(FakeEbayTest, AnUploadedPictureIsCheckedAndServedAtTheAddressGiven)
         {"name and set", "<PictureName>lamp.jpg</PictureName><PictureSet>Supersize</PictureSet>", jpeg, signed_in, nullptr},
         {"out of order", "<PictureSet>Standard</PictureSet><PictureName>lamp.jpg</PictureName>", jpeg, signed_in, "'PictureName'"},
         {"unknown element", "<Picture>lamp.jpg</Picture>", jpeg, signed_in, "'Picture'"},
+        {"days after the address", "<ExtensionInDays>10</ExtensionInDays><ExternalPictureURL>https://pics.test/a.jpg"
+                                   "</ExternalPictureURL>", jpeg, signed_in, "'ExternalPictureURL'"},
         {"Large is not for this call", "<PictureSet>Large</PictureSet>", jpeg, signed_in, "PictureSetCodeType"},
         {"credentials outside the schema", "", jpeg,
          std::string("<RequesterCredentials><Token>") + token + "</Token></RequesterCredentials>", "'Token'"},

@@ -41,13 +41,13 @@ std::string parameter(const std::string& header, const std::string& name)
     return {};
 }
 
-// eBay's order of UploadSiteHostedPicturesRequestType: the request's common
-// fields, then the call's own.
-constexpr std::array<const char*, 18> upload_request_order = {
-    "RequesterCredentials", "DetailLevel",  "ErrorLanguage",        "MessageID",  "Version",
-    "EndUserIP",            "ErrorHandling", "InvocationID",        "OutputSelector", "WarningLevel",
-    "BotBlock",             "PictureName",  "PictureSystemVersion", "PictureSet", "PictureData",
-    "PictureUploadPolicy",  "ExtensionInDays", "ExternalPictureURL"};
+// eBay's order of UploadSiteHostedPicturesRequestType in the WSDL of our
+// level: the request's common fields, then the call's own.
+constexpr std::array<const char*, 19> upload_request_order = {
+    "RequesterCredentials", "DetailLevel",   "ErrorLanguage",       "MessageID",        "Version",
+    "EndUserIP",            "ErrorHandling", "InvocationID",        "OutputSelector",   "WarningLevel",
+    "BotBlock",             "PictureName",   "PictureSystemVersion", "PictureSet",      "PictureData",
+    "PictureUploadPolicy",  "ExternalPictureURL", "PictureWatermark", "ExtensionInDays"};
 
 std::string extension_of(const std::string& bytes)
 {
@@ -138,7 +138,9 @@ std::optional<std::string> upload_request_problem(const pugi::xml_node& root)
         const auto found = std::find(upload_request_order.begin() + long(place), upload_request_order.end(), name);
         if (found == upload_request_order.end())
             return "Element '" + name + "': This element is not expected.";
-        place = size_t(found - upload_request_order.begin()) + (name == "DetailLevel" || name == "OutputSelector" ? 0 : 1);
+        // DetailLevel, OutputSelector and PictureWatermark may repeat.
+        const bool repeats = name == "DetailLevel" || name == "OutputSelector" || name == "PictureWatermark";
+        place = size_t(found - upload_request_order.begin()) + (repeats ? 0 : 1);
         if (name == "RequesterCredentials") {
             // The one part the schema has: checked against it.
             pugi::xml_document part;
@@ -154,6 +156,8 @@ std::optional<std::string> upload_request_problem(const pugi::xml_node& root)
             return "Element 'PictureSet': '" + value + "' is not a value of PictureSetCodeType for this call.";
         if (name == "PictureUploadPolicy" && value != "Add" && value != "ClearAndAdd")
             return "Element 'PictureUploadPolicy': '" + value + "' is not a value of PictureUploadPolicyCodeType.";
+        if (name == "PictureWatermark" && value != "User" && value != "Icon")
+            return "Element 'PictureWatermark': '" + value + "' is not a value of PictureWatermarkCodeType.";
         if (name == "PictureSystemVersion" && value != "2")
             return "Element 'PictureSystemVersion': only version 2 is valid.";
         if (name == "PictureName" && value.size() > 100)
