@@ -5,7 +5,9 @@
 #include "core/app_context.h"
 #include "core/ebay_time.h"
 #include "core/setting_values.h"
+#include "ebayapi/api_context.h"
 #include "ebayapi/api_keys.h"
+#include "ebayapi/ebay_clock.h"
 #include "ebayapi/ebay_errors.h"
 #include "ebayapi/legacy_xml_api.h"
 #include "ebayapi/trading_call.h"
@@ -83,7 +85,14 @@ AccountFeeImport::End AccountFeeImport::run_pages(sellerimport::ImportRun& run)
     const ebayapi::ApiKeys keys = ebayapi::select_api_keys(ctx_);
     ebayapi::LegacyXmlApi api(ctx_, secrets_, http_);
 
-    const QDateTime begin = window_start(ctx_.clock.now());
+    // The window is eBay's time: measured first when no reply has measured it
+    // in this run, signed in as the statement requests are.
+    ebayapi::ApiContext time_api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
+    if (!ctx_.api_menu.use_Auth) {
+        const ebayapi::AccountLogin login = api.login();
+        time_api.password_login = ebayapi::ApiContext::PasswordLogin{login.userid, login.password};
+    }
+    const QDateTime begin = window_start(ebayapi::ebay_now(ctx_, time_api));
     next_start_ = begin;
     ctx_.from_date_string = core::setting_date_time_text(begin);
 
@@ -94,7 +103,7 @@ AccountFeeImport::End AccountFeeImport::run_pages(sellerimport::ImportRun& run)
     bool every_page_read = true;
     for (;;) {
         const ebayapi::AccountLogin login = api.login();
-        api.request_string = account_request_body({ctx_.api_menu.use_Auth, login, page_number, begin, ctx_.clock.now()});
+        api.request_string = account_request_body({ctx_.api_menu.use_Auth, login, page_number, begin, ebayapi::ebay_now(ctx_, time_api)});
         const QByteArray text = api.post(keys, login,
                                          {.call_name = QStringLiteral("GetAccount"),
                                           .site = QStringLiteral("0"),

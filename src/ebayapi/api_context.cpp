@@ -27,6 +27,8 @@ SecretMask ApiContext::mask() const
     SecretMask m;
     m.add(token);
     m.add(keys.cert_id);
+    if (password_login)
+        m.add(password_login->password);
     return m;
 }
 

@@ -47,6 +47,13 @@ private:
 struct ApiContext {
     ApiKeys keys;
     QString token;
+    // Signing in with the account's user id and password instead of the token
+    // (the older listing road without "Use Auth"): sent as eBay's Credentials.
+    struct PasswordLogin {
+        QString user_id;
+        QString password;
+    };
+    std::optional<PasswordLogin> password_login;
     // Empty: no site chosen; the call goes to site 0.
     QString site;
     QString eps_server_url;

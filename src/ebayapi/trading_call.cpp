@@ -3,6 +3,8 @@
 #include "ebayapi/legacy_xml_api.h"
 #include "ebayapi/xml_text.h"
 
+#include <QUuid>
+
 namespace gavelry::ebayapi {
 
 namespace {
@@ -24,6 +26,53 @@ std::vector<net::HttpHeader> trading_headers(const ApiContext& api, const QStrin
     };
 }
 
+// A file name fit for a form-data header: no quote, line break or byte
+// outside ASCII letters, digits, dot, dash and underscore.
+QByteArray header_file_name(const QString& name)
+{
+    QByteArray out;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'.' ||
+                           u == u'-' || u == u'_';
+        out += plain ? char(u) : '_';
+    }
+    return out.isEmpty() ? QByteArray("picture") : out;
+}
+
+}
+
+QByteArray multipart_body(const QByteArray& xml, const TradingCall::Attachment& attachment, const QByteArray& boundary)
+{
+    QByteArray body;
+    body.reserve(xml.size() + attachment.data.size() + 400);
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"XML Payload\"\r\n";
+    body += "Content-Type: text/xml;charset=utf-8\r\n\r\n";
+    body += xml + "\r\n";
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"picture\"; filename=\"" + header_file_name(attachment.file_name) + "\"\r\n";
+    body += "Content-Transfer-Encoding: binary\r\n";
+    body += "Content-Type: application/octet-stream\r\n\r\n";
+    body += attachment.data + "\r\n";
+    body += "--" + boundary + "--\r\n";
+    return body;
+}
+
+namespace {
+
+// The XML part, then the picture; the boundary is one that neither holds.
+net::HttpReply post_multipart(net::HttpClient& http, const QString& url, const std::vector<net::HttpHeader>& headers,
+                              const QByteArray& xml, const TradingCall::Attachment& attachment)
+{
+    QByteArray boundary;
+    do
+        boundary = "MIME_boundary_" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    while (xml.contains(boundary) || attachment.data.contains(boundary));
+    return http.post(url, headers, multipart_body(xml, attachment, boundary),
+                     "multipart/form-data; boundary=" + boundary);
+}
+
 }
 
 EbayErrorReply::EbayErrorReply(ErrorElement error, TradingReply reply)
@@ -36,18 +85,34 @@ TradingCall::TradingCall(const ApiContext& api, QString call_name) : api_(api), 
 QString TradingCall::request_document(const QString& elements) const
 {
     const QString root = call_name_ + QStringLiteral("Request");
+    const QString credentials =
+        api_.password_login ? QStringLiteral("<Credentials>") + xml_element(u"Username", api_.password_login->user_id) +
+                                  xml_element(u"Password", api_.password_login->password) + QStringLiteral("</Credentials>")
+                            : xml_element(u"eBayAuthToken", api_.token);
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><") + root +
-           QStringLiteral(" xmlns=\"urn:ebay:apis:eBLBaseComponents\"><RequesterCredentials>") +
-           xml_element(u"eBayAuthToken", api_.token) + QStringLiteral("</RequesterCredentials>") + elements +
-           QStringLiteral("</") + root + QLatin1Char('>');
+           QStringLiteral(" xmlns=\"urn:ebay:apis:eBLBaseComponents\"><RequesterCredentials>") + credentials +
+           QStringLiteral("</RequesterCredentials>") + elements + QStringLiteral("</") + root + QLatin1Char('>');
 }
 
 TradingReply TradingCall::execute(const QString& elements)
 {
+    return exchange(elements, nullptr);
+}
+
+TradingReply TradingCall::execute_with_attachment(const QString& elements, const Attachment& attachment)
+{
+    return exchange(elements, &attachment);
+}
+
+TradingReply TradingCall::exchange(const QString& elements, const Attachment* attachment)
+{
     request_ = request_document(elements);
     // Without a stored token eBay can only refuse: its refusal is given here,
     // without a call, so the caller asks for the sign-in as for eBay's own.
-    if (api_.token.trimmed().isEmpty())
+    const bool signed_in = api_.password_login ? !api_.password_login->user_id.trimmed().isEmpty() &&
+                                                     !api_.password_login->password.isEmpty()
+                                               : !api_.token.trimmed().isEmpty();
+    if (!signed_in)
         throw EbayErrorReply({{QStringLiteral("Code"), QStringLiteral("930")},
                               {QStringLiteral("ShortMessage"), QStringLiteral("No Password and no token.")},
                               {QStringLiteral("LongMessage"),
@@ -56,16 +121,19 @@ TradingReply TradingCall::execute(const QString& elements)
     net::HttpClient http(api_.http);
     TradingReply reply;
     try {
-        net::HttpReply answer = http.post(api_.keys.server_url, trading_headers(api_, call_name_), request_.toUtf8());
+        net::HttpReply answer =
+            attachment ? post_multipart(http, api_.keys.server_url, trading_headers(api_, call_name_), request_.toUtf8(), *attachment)
+                       : http.post(api_.keys.server_url, trading_headers(api_, call_name_), request_.toUtf8());
         reply = read_trading_reply(std::move(answer.body), call_name_);
     } catch (const net::TransportError& failure) {
         if (api_.log)
-            api_.log->log_call(call_name_, api_.keys.server_url, request_, QStringLiteral("(no answer) ") + failure.detail(),
-                               api_.mask());
+            api_.log->log_call(call_name_, api_.keys.server_url, logged_request(attachment),
+                               QStringLiteral("(no answer) ") + failure.detail(), api_.mask());
         throw;
     }
     if (api_.log)
-        api_.log->log_call(call_name_, api_.keys.server_url, request_, QString::fromUtf8(reply.text), api_.mask());
+        api_.log->log_call(call_name_, api_.keys.server_url, logged_request(attachment), QString::fromUtf8(reply.text),
+                           api_.mask());
 
     if (reply.ack == QLatin1String("Failure")) {
         std::optional<ErrorElement> error = first_trading_error(*reply.document);
@@ -76,6 +144,13 @@ TradingReply TradingCall::execute(const QString& elements)
         throw EbayErrorReply(std::move(*error), std::move(reply));
     }
     return reply;
+}
+
+QString TradingCall::logged_request(const Attachment* attachment) const
+{
+    if (!attachment)
+        return request_;
+    return request_ + QStringLiteral("\r\n(with the picture %1, %2 bytes)").arg(attachment->file_name).arg(attachment->data.size());
 }
 
 TradingReply read_trading_reply(QByteArray body, const QString& call_name)

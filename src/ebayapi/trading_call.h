@@ -69,16 +69,33 @@ public:
     // values escaped).
     QString request_document(const QString& elements) const;
 
+    // A file sent after the request in one multipart/form-data body.
+    struct Attachment {
+        QString file_name;
+        QByteArray data;
+    };
+
 protected:
     // Throws net::TransportError (no answer, HTTP status, cut, not XML),
     // EbayErrorReply and DiagnosticFileError (the log).
     TradingReply execute(const QString& elements);
+    // The same with a binary attachment (UploadSiteHostedPictures).
+    TradingReply execute_with_attachment(const QString& elements, const Attachment& attachment);
 
 private:
+    TradingReply exchange(const QString& elements, const Attachment* attachment);
+    // The call log gets the XML part and the picture's name and size.
+    QString logged_request(const Attachment* attachment) const;
+
     const ApiContext& api_;
     QString call_name_;
     QString request_;
 };
+
+// The multipart/form-data body eBay takes a picture in: the XML part named
+// "XML Payload", then the file as a binary part. The boundary must occur in
+// neither.
+QByteArray multipart_body(const QByteArray& xml, const TradingCall::Attachment& attachment, const QByteArray& boundary);
 
 // Reads Ack, Errors, Timestamp and PaginationResult. A reply is eBay's only
 // when its root is the call's "<call_name>Response" element holding an Ack;

@@ -126,6 +126,10 @@ ListingEditorSnapshot read_listing_editor(const QWidget& page, const QVariant& d
         s.description_footer = description_footer.toString();
     if (!picurl.isNull())
         s.picurl = picurl.toString();
+    // The picture page lives beside the Lister page; a window without it has no pictures.
+    for (std::size_t slot = 0; slot < s.picture_slots.size(); ++slot)
+        if (const QWidget* view = r.find(QStringLiteral("PicBuf1_%1").arg(slot)))
+            s.picture_slots[slot] = view->property("path").toString();
     return s;
 }
 

@@ -63,6 +63,9 @@ struct ListingEditorSnapshot {
     QString description_footer;
     std::optional<QString> picurl;
 
+    // The file each picture slot PicBuf1_0 .. 5 shows (empty: none).
+    std::array<QString, 6> picture_slots{};
+
     // Controls the page did not have, by name: nothing can be built from a
     // page that lacks them.
     QStringList missing_controls;

@@ -113,6 +113,12 @@ ListingSubmission::ListingSubmission(core::AppContext& ctx, const ebayapi::Crede
               [this](bool on) {
                   if (links_.set_listing_buttons)
                       links_.set_listing_buttons(on);
+              },
+              [this]() -> std::optional<QStringList> {
+                  const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
+                  if (!editor.display[9])
+                      return std::nullopt;
+                  return slot_picture_files(editor.picture_slots, ctx_.folder_file(QStringLiteral("/default.jpg")));
               }},
              http_)
 {

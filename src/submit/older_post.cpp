@@ -5,10 +5,15 @@
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/ebay_errors.h"
 #include "ebayapi/legacy_xml_api.h"
+#include "ebayapi/upload_picture_call.h"
+#include "ebayapi/xml_text.h"
 #include "platform/db/database.h"
 #include "submit/auction_number.h"
 #include "submit/request_text.h"
 #include "submit/xslt_page.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <sstream>
 
@@ -68,6 +73,39 @@ QString older_road_request(const QString& bulk_request)
     return text;
 }
 
+QString with_hosted_pictures(const QString& request, const QStringList& urls)
+{
+    QStringList lines = request.split(QStringLiteral("\r\n"));
+    qsizetype place = -1;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines[i].trimmed().startsWith(QLatin1String("<PictureURL>"))) {
+            lines.removeAt(i);
+            place = i;
+        }
+    if (place < 0)
+        place = lines.indexOf(QStringLiteral("</request>"));
+    if (place < 0)
+        place = lines.size();
+    if (!urls.isEmpty()) {
+        QString details = QStringLiteral("<PictureDetails>");
+        for (const QString& url : urls)
+            details += ebayapi::xml_element(u"PictureURL", url);
+        lines.insert(place, details + QStringLiteral("</PictureDetails>"));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QStringList slot_picture_files(const std::array<QString, 6>& shown, const QString& empty_slot_picture)
+{
+    QStringList files;
+    for (const QString& path : shown) {
+        if (path.isEmpty() || path == empty_slot_picture)
+            break;
+        files << path;
+    }
+    return files;
+}
+
 QByteArray confirm_item_stylesheet()
 {
     return QByteArray(confirm_stylesheet);
@@ -87,6 +125,84 @@ void OlderRoadPost::failed(const QString& reason)
     ctx_.prompter.critical(reason, QStringLiteral("AddItem Error"));
 }
 
+bool OlderRoadPost::refused_login(const QString& code, const QString& short_message, const QString& long_message)
+{
+    const bool refused = (short_message + QLatin1Char('\n') + long_message).contains(QLatin1String("Invalid user name or password")) ||
+                         code == QLatin1String("930") || code == QLatin1String("931");
+    if (!refused)
+        return false;
+    failed(long_message.isEmpty() ? short_message : long_message);
+    ctx_.signin_page_request = true;
+    ctx_.page_request_flags.verify_page_request = false;
+    if (ctx_.show_browser_page)
+        ctx_.show_browser_page();
+    return true;
+}
+
+std::optional<QStringList> OlderRoadPost::upload_pictures(const QStringList& files, const std::optional<int>& site_id)
+{
+    // Every file is read before the first goes out: a missing one sends nothing.
+    std::vector<QByteArray> pictures;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString which = QStringLiteral("Picture %1 (%2)").arg(i + 1).arg(files[i]);
+        QFile file(files[i]);
+        QString why;
+        if (!QFileInfo(files[i]).isFile())
+            why = QStringLiteral("the file does not exist.");
+        else if (file.size() > largest_picture_bytes)
+            why = QStringLiteral("the file is larger than eBay's 12 MB.");
+        else if (!file.open(QIODevice::ReadOnly))
+            why = file.errorString() + QLatin1Char('.');
+        else
+            pictures.push_back(file.readAll());
+        if (!why.isEmpty()) {
+            failed(which + QStringLiteral(" could not be read: ") + why + QStringLiteral("\nThe listing was not sent."));
+            return std::nullopt;
+        }
+    }
+
+    QStringList urls;
+    qsizetype at = 0;
+    try {
+        ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
+        api.site = QString::number(site_id.value_or(0));
+        if (!ctx_.api_menu.use_Auth) {
+            const ebayapi::AccountLogin login = ebayapi::current_login(ctx_, secrets_);
+            api.password_login = ebayapi::ApiContext::PasswordLogin{login.userid, login.password};
+        }
+        for (; at < files.size(); ++at) {
+            ctx_.status_bar.show_status(QStringLiteral("Uploading picture %1 of %2 to eBay ..... please wait").arg(at + 1).arg(files.size()));
+            ebayapi::UploadSiteHostedPicturesCall call(api);
+            urls << call.Execute(QFileInfo(files[at]).fileName(), pictures[std::size_t(at)]);
+        }
+    } catch (const ebayapi::EbayErrorReply& e) {
+        const auto part = [&e](const char* name) {
+            for (const ebayapi::ErrorPart& p : e.error())
+                if (p.name == QLatin1String(name))
+                    return p.text;
+            return QString();
+        };
+        if (!refused_login(part("Code"), part("ShortMessage"), part("LongMessage"))) {
+            const QString why = part("LongMessage").isEmpty() ? part("ShortMessage") : part("LongMessage");
+            failed(QStringLiteral("Picture %1 (%2) was not uploaded: eBay refused it: ").arg(at + 1).arg(files[at]) + why +
+                   QStringLiteral("\nThe listing was not sent."));
+        }
+        return std::nullopt;
+    } catch (const net::TransportError& e) {
+        const QString which = at < files.size() ? QStringLiteral("Picture %1 (%2)").arg(at + 1).arg(files[at])
+                                                : QStringLiteral("The pictures");
+        failed(which + QStringLiteral(" was not uploaded: ") + e.detail() + QStringLiteral("\nThe listing was not sent."));
+        if (e.kind() == net::TransportFailure::Unreachable)
+            ebayapi::resource_error(ctx_.prompter);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        failed(QStringLiteral("The pictures were not uploaded: ") + QString::fromUtf8(e.what()) +
+               QStringLiteral("\nThe listing was not sent."));
+        return std::nullopt;
+    }
+    return urls;
+}
+
 void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
 {
     if (!hooks_.create_bulk_item_data)
@@ -97,13 +213,22 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
                data.problems.join(QLatin1Char('\n')));
         return;
     }
+    QString request = older_road_request(data.text);
+    // With the picture-services box ticked the slots' files go to eBay first
+    // and the listing names eBay's copies, not the typed address.
+    if (const std::optional<QStringList> files = hooks_.picture_files ? hooks_.picture_files() : std::nullopt) {
+        const std::optional<QStringList> urls = upload_pictures(*files, data.site_id);
+        if (!urls)
+            return;
+        request = with_hosted_pictures(request, *urls);
+    }
     ctx_.status_bar.show_status(QStringLiteral("Verifying Auction Details and retrieving auction fees..... please wait"));
     ebayapi::LegacyReply reply;
     try {
         ebayapi::LegacyXmlApi api(ctx_, secrets_, http_);
         const ebayapi::ApiKeys keys = ebayapi::select_api_keys(ctx_);
         const ebayapi::AccountLogin login = api.login();
-        api.request_string = with_credentials(older_road_request(data.text), ctx_.api_menu.use_Auth, login);
+        api.request_string = with_credentials(request, ctx_.api_menu.use_Auth, login);
         const QString site = data.site_id ? QString::number(*data.site_id) : login.site;
         // An empty answer or one that is not eBay's reply is a failure.
         reply = ebayapi::read_legacy_reply(api.post(keys, login, {QStringLiteral("AddItem"), site, QString()}));
@@ -119,17 +244,11 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
 
     // A refused login ends the post at once and asks for the sign-in; no page is written.
     const pugi::xml_node error = reply.document->document_element().child("Errors").child("Error");
-    const QString refusal = QString::fromUtf8(error.child_value("ShortMessage")) + QLatin1Char('\n') +
-                            QString::fromUtf8(error.child_value("LongMessage"));
-    if (refusal.contains(QLatin1String("Invalid user name or password"))) {
-        const QString long_message = QString::fromUtf8(error.child_value("LongMessage"));
-        failed(long_message.isEmpty() ? QString::fromUtf8(error.child_value("ShortMessage")) : long_message);
-        ctx_.signin_page_request = true;
-        ctx_.page_request_flags.verify_page_request = false;
-        if (ctx_.show_browser_page)
-            ctx_.show_browser_page();
+    const QString short_message = QString::fromUtf8(error.child_value("ShortMessage"));
+    const QString long_message = QString::fromUtf8(error.child_value("LongMessage"));
+    if ((short_message + QLatin1Char('\n') + long_message).contains(QLatin1String("Invalid user name or password")) &&
+        refused_login({}, short_message, long_message))
         return;
-    }
 
     const ListingReplyFacts facts = get_auction_number(ctx_, *reply.document);
     const pugi::xml_node root = reply.document->document_element();

@@ -5,7 +5,10 @@
 #include "submit/bulk_item_data.h"
 
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace gavelry::core {
 class AppContext;
@@ -17,6 +20,17 @@ namespace gavelry::submit {
 // listed at once (verb AddItem) and with "Good 'Til Cancelled" as eBay's
 // older duration code -1.
 QString older_road_request(const QString& bulk_request);
+
+// The request carrying eBay's addresses of the uploaded pictures as
+// PictureDetails/PictureURL in place of any typed PictureURL.
+QString with_hosted_pictures(const QString& request, const QStringList& urls);
+
+// The picture slots' files in slot order, up to the first slot that shows
+// the empty-slot picture (or nothing); at most six.
+QStringList slot_picture_files(const std::array<QString, 6>& shown, const QString& empty_slot_picture);
+
+// The largest picture eBay's picture service takes.
+inline constexpr qint64 largest_picture_bytes = 12 * 1024 * 1024;
 
 // The stylesheet verify_auction.xml names on this road.
 QByteArray confirm_item_stylesheet();
@@ -31,6 +45,9 @@ public:
         std::function<BulkItemData()> create_bulk_item_data;
         // Listing toolbar buttons 1 and 2 on or off.
         std::function<void(bool)> set_listing_buttons;
+        // The picture files to upload; nullopt when the picture-services box
+        // is not ticked (the typed picture address is sent instead).
+        std::function<std::optional<QStringList>()> picture_files{};
     };
 
     OlderRoadPost(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, Hooks hooks,
@@ -44,6 +61,11 @@ public:
 
 private:
     void failed(const QString& reason);
+    // Asks for the sign-in after a refused login; true when it was one.
+    bool refused_login(const QString& code, const QString& short_message, const QString& long_message);
+    // eBay's addresses of the files, uploaded in order; nullopt after a
+    // failure, which has been shown.
+    std::optional<QStringList> upload_pictures(const QStringList& files, const std::optional<int>& site_id);
 
     core::AppContext& ctx_;
     const ebayapi::CredentialSource& secrets_;

@@ -7,6 +7,7 @@
 #include "navigation/listbar_rules.h"
 #include "navigation/navigation_window.h"
 #include "support/page_window.h"
+#include "support/zone_for.h"
 
 #include <QApplication>
 #include <QFile>
@@ -141,9 +142,10 @@ TEST_P(ThreeMonths, SinceLastImportAgainAddsNothing)
     production.clear_requests();
     choose("Since Last Import");
 
-    // The stored start is today: the last two days are asked again.
+    // The stored start is today: the last two days are asked again, counted
+    // from eBay's clock (11:00 GMT).
     ASSERT_EQ(pages_asked(), (QStringList{"1", "2", "3"}));
-    EXPECT_NE(sent()[0].body.find("<BeginDate >2026-12-10 12:00:00</BeginDate >"), std::string::npos);
+    EXPECT_NE(sent()[0].body.find("<BeginDate >2026-12-10 11:00:00</BeginDate >"), std::string::npos);
     expect_fees_in_place();
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Fees Completed.  0 Auction Fees Added.  "));
 }
@@ -175,7 +177,8 @@ TEST_F(FeeMenu, SinceLastImportWithoutAStoredStartAsksForFourMonths)
 {
     choose("Since Last Import");
     ASSERT_EQ(sent().size(), 1u);
-    EXPECT_NE(sent()[0].body.find("<BeginDate >2026-08-14 12:00:00</BeginDate >"), std::string::npos);
+    // Counted back from eBay's clock (11:00 GMT).
+    EXPECT_NE(sent()[0].body.find("<BeginDate >2026-08-14 11:00:00</BeginDate >"), std::string::npos);
     EXPECT_EQ(window.page, navigation::list_page);
 }
 
@@ -235,6 +238,39 @@ TEST_F(FeeMenu, TheFirstReplyOfTheProgramRunSetsTheHourOffset)
     buyerimport::AccountFeeImport(restarted, credentials).import_account_API();
     EXPECT_EQ(hour_difference().toInt(), 1);
     EXPECT_TRUE(restarted.clock_offset_taken);
+}
+
+// The statement's window is eBay's time, measured before the first request
+// of a run, whatever zone the machine keeps its clock in.
+TEST_F(FeeMenu, TheFirstWindowIsSentInEbaysTimeWhateverTheMachinesZone)
+{
+    struct Case {
+        const char* zone;
+        const char* ebay_now;  // the machine's noon in UTC, as eBay's clock says it
+        const char* begin;     // 120 days back: no start is stored yet
+        const char* end;
+    };
+    for (const Case& c : {Case{"America/New_York", "2026-12-12T17:00:05.000Z", "2026-08-14 17:00:00", "2026-12-12 17:00:00"},
+                          Case{"Asia/Tokyo", "2026-12-12T03:00:05.000Z", "2026-08-14 03:00:00", "2026-12-12 03:00:00"}}) {
+        SCOPED_TRACE(c.zone);
+        const test::ZoneFor zone(c.zone);
+        book.clock.set(QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
+        book.settings.remove(userid + QStringLiteral("API_"), QStringLiteral("account_modtime"));
+        ASSERT_EQ(modtime(), QStringLiteral("<absent>"));
+        ctx().clock_offset_taken = false;
+        production.edit([&](fake_ebay::State& s) { s.official_time = c.ebay_now; });
+        production.clear_requests();
+
+        buyerimport::AccountFeeImport(ctx(), credentials).import_account_API();
+
+        std::vector<std::string> calls;
+        for (const auto& r : production.requests())
+            calls.push_back(r.call_name);
+        EXPECT_EQ(calls, (std::vector<std::string>{"GeteBayOfficialTime", "GetAccount"}));
+        ASSERT_EQ(sent().size(), 1u);
+        EXPECT_NE(sent()[0].body.find(std::string("<BeginDate >") + c.begin + "</BeginDate >"), std::string::npos) << sent()[0].body;
+        EXPECT_EQ(sent()[0].body_value("//EndDate"), c.end);
+    }
 }
 
 // Pages 2 and 3 (or 3 and 4) were never read: the run stopped, and the next

@@ -1,5 +1,7 @@
 #include "support/fake_ebay/fake_ebay_server.h"
 
+#include "support/fake_ebay/fake_ebay_pictures.h"
+
 #include "platform/net/http_client.h"
 
 #include <QProcess>
@@ -377,6 +379,94 @@ TEST_F(FakeEbayTest, ATradingRequestOutsideEbaysSchemaIsRefusedNamingTheElement)
     }
     EXPECT_STREQ(trading("GetItem", "<ItemID>110000000001</ItemID>").child_value("Ack"), "Failure")
         << "a valid request meets the server's own checks (no such item)";
+}
+
+// UploadSiteHostedPictures is not in the schema: its XML part is held to
+// eBay's documented order and codes, its credentials to the schema, and the
+// file after it must be a picture.
+TEST_F(FakeEbayTest, AnUploadedPictureIsCheckedAndServedAtTheAddressGiven)
+{
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20) + std::string(300, '\x7F');
+    auto upload = [&](const std::string& inner, const std::string& picture, const std::string& credentials) {
+        const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><UploadSiteHostedPicturesRequest "
+                                "xmlns=\"urn:ebay:apis:eBLBaseComponents\">" + credentials + inner +
+                                "</UploadSiteHostedPicturesRequest>";
+        const std::string body = "--b0undary\r\nContent-Disposition: form-data; name=\"XML Payload\"\r\n"
+                                 "Content-Type: text/xml;charset=utf-8\r\n\r\n" + xml + "\r\n--b0undary\r\n"
+                                 "Content-Disposition: form-data; name=\"picture\"; filename=\"lamp.jpg\"\r\n"
+                                 "Content-Type: application/octet-stream\r\n\r\n" + picture + "\r\n--b0undary--\r\n";
+        return parse(client.post(QString::fromStdString(server.endpoint()), headers("UploadSiteHostedPictures"),
+                                 QByteArray::fromStdString(body), "multipart/form-data; boundary=b0undary").body);
+    };
+    const std::string signed_in = std::string("<RequesterCredentials><eBayAuthToken>") + token + "</eBayAuthToken></RequesterCredentials>";
+    struct Case {
+        const char* name;
+        std::string inner;
+        std::string picture;
+        std::string credentials;
+        const char* says;  // nullptr: accepted
+    };
+    const std::vector<Case> cases = {
+        {"name and set", "<PictureName>lamp.jpg</PictureName><PictureSet>Supersize</PictureSet>", jpeg, signed_in, nullptr},
+        {"out of order", "<PictureSet>Standard</PictureSet><PictureName>lamp.jpg</PictureName>", jpeg, signed_in, "'PictureName'"},
+        {"unknown element", "<Picture>lamp.jpg</Picture>", jpeg, signed_in, "'Picture'"},
+        {"days after the address", "<ExtensionInDays>10</ExtensionInDays><ExternalPictureURL>https://pics.test/a.jpg"
+                                   "</ExternalPictureURL>", jpeg, signed_in, "'ExternalPictureURL'"},
+        {"Large is not for this call", "<PictureSet>Large</PictureSet>", jpeg, signed_in, "PictureSetCodeType"},
+        {"credentials outside the schema", "", jpeg,
+         std::string("<RequesterCredentials><Token>") + token + "</Token></RequesterCredentials>", "'Token'"},
+        {"a letter, not a picture", "<PictureName>lamp.jpg</PictureName>", std::string(400, 'D'), signed_in,
+         "is not a JPG, GIF, PNG, BMP or TIF picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pugi::xml_node root = upload(c.inner, c.picture, c.credentials);
+        EXPECT_STREQ(root.name(), "UploadSiteHostedPicturesResponse");
+        if (!c.says) {
+            EXPECT_STREQ(root.child_value("Ack"), "Success");
+            const std::string url = root.child("SiteHostedPictureDetails").child_value("FullURL");
+            ASSERT_EQ(url.rfind(server.web_host() + "/pictures/", 0), 0u) << url;
+            httplib::Client web(server.web_host());
+            const auto served = web.Get(url.substr(server.web_host().size()));
+            ASSERT_TRUE(served);
+            EXPECT_EQ(served->body, jpeg);
+            continue;
+        }
+        EXPECT_STREQ(root.child_value("Ack"), "Failure");
+        const std::string message = root.child("Errors").child_value("LongMessage");
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    }
+    EXPECT_EQ(server.state().hosted_pictures.size(), 1u);
+}
+
+TEST(FakeEbayForm, AFormBodyIsTakenApartOnlyWhenItFollowsTheForm)
+{
+    const std::string type = "multipart/form-data; boundary=\"XyZ\"";
+    const std::string good = "--XyZ\r\nContent-Disposition: form-data; name=\"XML Payload\"\r\n\r\n<a/>\r\n"
+                             "--XyZ\r\nContent-Disposition: form-data; name=\"picture\"; filename=\"lamp side.jpg\"\r\n"
+                             "Content-Type: application/octet-stream\r\n\r\n\r\n--Xy\r\n\r\n--XyZ--\r\n";
+    const auto parts = form_parts(type, good);
+    ASSERT_TRUE(parts);
+    ASSERT_EQ(parts->size(), 2u);
+    EXPECT_EQ((*parts)[0].name, "XML Payload");
+    EXPECT_EQ((*parts)[0].body, "<a/>");
+    EXPECT_EQ((*parts)[1].file_name, "lamp side.jpg");
+    EXPECT_EQ((*parts)[1].body, "\r\n--Xy\r\n");
+
+    struct Case {
+        const char* name;
+        std::string type;
+        std::string body;
+    };
+    const std::vector<Case> broken = {
+        {"not a form", "text/xml", good},
+        {"no boundary", "multipart/form-data", good},
+        {"no closing delimiter", type, good.substr(0, good.size() - 9)},
+        {"a part without its blank line", type, "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n<a/>\r\n--XyZ--\r\n"},
+        {"another boundary", "multipart/form-data; boundary=Other", good},
+    };
+    for (const Case& c : broken)
+        EXPECT_FALSE(form_parts(c.type, c.body)) << c.name;
 }
 
 void write(const QString& path, const std::string& text)

@@ -2,6 +2,7 @@
 #include "core/setting_values.h"
 #include "import_fixture.h"
 #include "sellerimport/seller_events_import.h"
+#include "support/zone_for.h"
 
 #include <QApplication>
 #include <ctime>
@@ -130,28 +131,6 @@ TEST_F(SellerEvents, ContactedRowsSaleRowsAndCopiesAreLeftAlone)
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  0 Auctions Updated."));
 }
 
-// The machine's zone for one test; the previous one comes back at the end.
-class ZoneFor {
-public:
-    explicit ZoneFor(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneFor()
-    {
-        if (had_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-    bool had_;
-};
-
 TEST_F(SellerEvents, TheWindowIsSentInEbaysTimeMeasuredBeforeTheFirstCallWhateverTheMachinesZone)
 {
     struct Case {
@@ -164,7 +143,7 @@ TEST_F(SellerEvents, TheWindowIsSentInEbaysTimeMeasuredBeforeTheFirstCallWhateve
                                "2026-12-13T17:00:00.000Z"},
                           Case{"Asia/Tokyo", "2026-12-12T03:00:07.412Z", "2026-11-14T03:00:00.000Z",
                                "2026-12-13T03:00:00.000Z"}}) {
-        const ZoneFor zone(c.zone);
+        const test::ZoneFor zone(c.zone);
         book.clock.set(QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
         book.settings.remove(QStringLiteral("aliceAPI_"), QStringLiteral("sellerevents_modtime"));
         ctx().clock_offset_taken = false;

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 
 using namespace gavelry;
@@ -621,4 +622,63 @@ TEST(ListingEditorSnapshot, TheFooterBoxDecidesTheFooter)
     box.setChecked(false);
     EXPECT_EQ(e.snapshot(footer).description_footer, QString());
     EXPECT_FALSE(submit::sdk_listing_item(e.snapshot(footer), QLocale::c()).item.description->contains("Thank you"));
+}
+
+TEST_F(ListingSubmissionTest, TheOlderRoadUploadsTheFilledPictureSlotsWhenPictureServicesIsTicked)
+{
+    // Two photographs in the first two slots, the third empty, the last three
+    // filled: only the two before the empty slot go to eBay.
+    QStringList photos;
+    for (const char* name : {"lamp-front.jpg", "lamp-side.jpg", "lamp-base.jpg"}) {
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(QColor(190, 150, 70));
+        photos << e.t.book.folder() + QLatin1Char('/') + QLatin1String(name);
+        ASSERT_TRUE(image.save(photos.back(), "JPG"));
+    }
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET pic_location = ?, pic_location1 = ?, pic_location2 = NULL, "
+                                         "pic_location3 = ?, pic_location4 = ?, pic_location5 = ? WHERE rowid = ?"),
+                          {photos[0], photos[1], photos[2], photos[2], photos[2], rowid});
+    const QString typed = QStringLiteral("https://pics.bitsnbobs.test/victorian-lamp-front.jpg");
+    struct Case {
+        const char* name;
+        bool ticked;
+    };
+    for (const Case c : {Case{"picture services ticked", true}, Case{"not ticked", false}}) {
+        SCOPED_TRACE(c.name);
+        server.clear_requests();
+        e.t.book.db().execute(QStringLiteral("UPDATE seller SET item = NULL, pending = 1 WHERE rowid = ?"), {rowid});
+        make_current(rowid);
+        window().set_current_page(3);
+        window().set_current_page(5);
+        fill_australian_listing(e);
+        e.key_in("image_loc_txt_2", typed);
+        e.tick("display_chk", 9, c.ticked);
+
+        commands.submission().older_road().post_new_auction_ebaysdk(rowid);
+
+        const auto uploads = server.requests_for("UploadSiteHostedPictures");
+        const auto added = server.requests_for("AddItem");
+        ASSERT_EQ(added.size(), 1u);
+        pugi::xml_document body;
+        ASSERT_TRUE(body.load_string(added[0].body.c_str()));
+        const pugi::xml_node request = body.child("request");
+        if (c.ticked) {
+            ASSERT_EQ(uploads.size(), 2u);
+            EXPECT_EQ(uploads[0].attachment_name, "lamp-front.jpg");
+            EXPECT_EQ(uploads[1].attachment_name, "lamp-side.jpg");
+            const auto hosted = server.state().hosted_pictures;
+            ASSERT_EQ(hosted.size(), 2u);
+            std::vector<std::string> urls;
+            for (const pugi::xml_node url : request.child("PictureDetails").children("PictureURL"))
+                urls.push_back(url.text().as_string());
+            EXPECT_EQ(urls, (std::vector<std::string>{server.web_host() + hosted[0].first, server.web_host() + hosted[1].first}));
+            EXPECT_FALSE(request.child("PictureURL"));
+        } else {
+            EXPECT_TRUE(uploads.empty());
+            EXPECT_FALSE(request.child("PictureDetails"));
+            EXPECT_EQ(std::string(request.child_value("PictureURL")), typed.toStdString());
+        }
+        EXPECT_FALSE(field("item").toString().isEmpty());
+        EXPECT_EQ(field("pending").toInt(), 0);
+    }
 }

@@ -3,6 +3,8 @@
 
 #include "submit/older_post.h"
 
+#include <QImage>
+
 using namespace gavelry;
 using fake_ebay::Failure;
 using fake_ebay::FailureMode;
@@ -22,16 +24,27 @@ public:
     {
         return submit::OlderRoadPost(ctx(), credentials,
                                      {[this] { return submit::BulkItemData{request, {}, 15}; },
-                                      [this](bool on) { buttons.push_back(on); }});
+                                      [this](bool on) { buttons.push_back(on); }, [this] { return pictures; }});
     }
     QVariant field(const char* name)
     {
         return ctx().db_main.scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(name)), {rowid});
     }
 
+    // A photograph saved beside the book, as the picture page's Browse leaves it.
+    QString photo(const char* name, const char* format = "JPG")
+    {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(QColor(200, 170, 90));
+        const QString path = book.folder() + QLatin1Char('/') + QLatin1String(name);
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+
     qint64 rowid = 0;
     QString request;
     std::vector<bool> buttons;
+    std::optional<QStringList> pictures;
 };
 
 }
@@ -117,5 +130,131 @@ TEST_F(OlderPostTest, ARefusedLoginAsksForTheSignInAndNoConnectionSaysSo)
         EXPECT_TRUE(field("item").isNull());
         EXPECT_EQ(field("pending").toInt(), 1);
         EXPECT_EQ(buttons, std::vector<bool>{false});
+    }
+}
+
+TEST(OlderRoadPictures, TheSlotsUpToTheFirstEmptyOneAreUploaded)
+{
+    const QString empty = QStringLiteral("/home/shop/book/default.jpg");
+    const QString front = QStringLiteral("/home/shop/Pictures/lamp-front.jpg");
+    const QString side = QStringLiteral("/home/shop/Pictures/lamp-side.jpg");
+    const QString base = QStringLiteral("/home/shop/Pictures/lamp-base.png");
+    struct Case {
+        const char* name;
+        std::array<QString, 6> shown;
+        QStringList files;
+    };
+    const std::vector<Case> cases = {
+        {"two, then the empty slot", {front, side, empty, base, base, base}, {front, side}},
+        {"all six", {front, side, base, front, side, base}, {front, side, base, front, side, base}},
+        {"first slot empty", {empty, front, side, base, base, base}, {}},
+        {"a slot showing nothing stops too", {front, QString(), side, empty, empty, empty}, {front}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(submit::slot_picture_files(c.shown, empty), c.files);
+    }
+}
+
+TEST(OlderRoadPictures, TheListingNamesEbaysCopiesInsteadOfTheTypedAddress)
+{
+    const QString request = QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\r\n<request>\r\n<Title>Lamp</Title>\r\n"
+                                           "<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n"
+                                           "<ReservePrice>150.00</ReservePrice>\r\n</request>");
+    const QStringList urls = {QStringLiteral("https://i.ebayimg.test/00/s/1.jpg?a=1&b=2"), QStringLiteral("https://i.ebayimg.test/2.jpg")};
+    EXPECT_EQ(submit::with_hosted_pictures(request, urls),
+              QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\r\n<request>\r\n<Title>Lamp</Title>\r\n"
+                             "<PictureDetails><PictureURL>https://i.ebayimg.test/00/s/1.jpg?a=1&amp;b=2</PictureURL>"
+                             "<PictureURL>https://i.ebayimg.test/2.jpg</PictureURL></PictureDetails>\r\n"
+                             "<ReservePrice>150.00</ReservePrice>\r\n</request>"));
+    // No typed address: the pictures go before the end; no pictures: no address at all.
+    QString untyped = request;
+    untyped.remove(QStringLiteral("<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n"));
+    EXPECT_TRUE(submit::with_hosted_pictures(untyped, urls).endsWith(
+        QStringLiteral("<PictureURL>https://i.ebayimg.test/2.jpg</PictureURL></PictureDetails>\r\n</request>")));
+    EXPECT_FALSE(submit::with_hosted_pictures(request, {}).contains(QStringLiteral("PictureURL")));
+}
+
+TEST_F(OlderPostTest, TickedPicturesAreUploadedInSlotOrderAndTheListingNamesEbaysCopies)
+{
+    pictures = QStringList{photo("lamp-front.jpg"), photo("lamp-side.png", "PNG")};
+    auto road = post();
+    road.post_new_auction_ebaysdk(rowid);
+
+    const auto uploads = production.requests_for("UploadSiteHostedPictures");
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0].attachment_name, "lamp-front.jpg");
+    EXPECT_EQ(uploads[1].attachment_name, "lamp-side.png");
+    const auto hosted = production.state().hosted_pictures;
+    ASSERT_EQ(hosted.size(), 2u);
+    const auto added = production.requests_for("AddItem");
+    ASSERT_EQ(added.size(), 1u);
+    pugi::xml_document body;
+    ASSERT_TRUE(body.load_string(added[0].body.c_str()));
+    std::vector<std::string> sent;
+    for (const pugi::xml_node url : body.child("request").child("PictureDetails").children("PictureURL"))
+        sent.push_back(url.text().as_string());
+    EXPECT_EQ(sent, (std::vector<std::string>{production.web_host() + hosted[0].first, production.web_host() + hosted[1].first}));
+    EXPECT_FALSE(body.child("request").child("PictureURL"));
+    EXPECT_EQ(field("item").toString(), QStringLiteral("300000000001"));
+    EXPECT_TRUE(road.sdk_post_succeeded());
+}
+
+TEST_F(OlderPostTest, AFailedUploadNamesThePictureAndSendsNoListing)
+{
+    struct Case {
+        const char* name;
+        std::function<QStringList()> files;
+        std::function<void()> server;
+        size_t uploads;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", [&] { return QStringList{photo("lamp-front.jpg"), book.folder() + QStringLiteral("/lamp-gone.jpg")}; },
+         [] {}, 0, "Picture 2 (%1/lamp-gone.jpg) could not be read: the file does not exist."},
+        {"not a picture",
+         [&] {
+             QFile letter(book.folder() + QStringLiteral("/lamp-side.jpg"));
+             EXPECT_TRUE(letter.open(QIODevice::WriteOnly));
+             letter.write("Dear Mrs Abernethy-Smythe, thank you for buying the brass lamp.");
+             return QStringList{photo("lamp-front.jpg"), letter.fileName()};
+         },
+         [] {}, 2, "Picture 2 (%1/lamp-side.jpg) was not uploaded: eBay refused it: The attached file"},
+        {"reply without an address", [&] { return QStringList{photo("lamp-front.jpg")}; },
+         [&] {
+             production.edit([](fake_ebay::State& s) {
+                 s.canned_replies["UploadSiteHostedPictures"] =
+                     "<?xml version=\"1.0\"?><UploadSiteHostedPicturesResponse xmlns=\"urn:ebay:apis:eBLBaseComponents\">"
+                     "<Ack>Success</Ack></UploadSiteHostedPicturesResponse>";
+             });
+         },
+         1, "Picture 1 (%1/lamp-front.jpg) was not uploaded: eBay's UploadSiteHostedPictures reply gave no picture address."},
+        {"refused token", [&] { return QStringList{photo("lamp-front.jpg")}; },
+         [&] { credentials.tokens[QStringLiteral("alice")] = QStringLiteral("expired-token"); }, 1,
+         "Validation of the authentication token in API request failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        production.clear_requests();
+        production.edit([](fake_ebay::State& s) { s.canned_replies.clear(); });
+        book.prompter.shown.clear();
+        buttons.clear();
+        ctx().signin_page_request = false;
+        pictures = c.files();
+        c.server();
+        auto road = post();
+        road.post_new_auction_ebaysdk(rowid);
+
+        EXPECT_EQ(production.requests_for("UploadSiteHostedPictures").size(), c.uploads);
+        EXPECT_TRUE(production.requests_for("AddItem").empty());
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].title, QStringLiteral("AddItem Error"));
+        EXPECT_TRUE(shown()[0].text.contains(QString::fromLatin1(c.says).replace(QStringLiteral("%1"), book.folder()))) << shown()[0].text.toStdString();
+        EXPECT_EQ(ctx().signin_page_request, std::string(c.name) == "refused token");
+        EXPECT_TRUE(field("item").isNull());
+        EXPECT_EQ(field("pending").toInt(), 1);
+        EXPECT_EQ(buttons, std::vector<bool>{false});
+        EXPECT_FALSE(road.sdk_post_succeeded());
+        credentials.tokens[QStringLiteral("alice")] = QString::fromStdString(token);
     }
 }

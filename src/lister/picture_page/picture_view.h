@@ -13,6 +13,8 @@ class PictureView : public QFrame {
     Q_OBJECT
     // The layout switch sets the mode by this name.
     Q_PROPERTY(int scaling_mode READ scaling_mode WRITE set_scaling_mode)
+    // The listing reads the shown file by this name.
+    Q_PROPERTY(QString path READ path)
 public:
     explicit PictureView(QWidget* parent = nullptr);
 

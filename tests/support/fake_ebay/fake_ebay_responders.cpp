@@ -1,5 +1,7 @@
 #include "support/fake_ebay/fake_ebay_responders.h"
 
+#include "support/fake_ebay/fake_ebay_pictures.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -49,6 +51,8 @@ std::optional<Reply> check_credentials(const Call& call, const State& state)
         password = call.value("RequestPassword");
     } else {
         token = call.value("RequesterCredentials/eBayAuthToken");
+        user = call.value("RequesterCredentials/Credentials/Username");
+        password = call.value("RequesterCredentials/Credentials/Password");
     }
     if (!token.empty()) {
         if (state.tokens.count(token))
@@ -652,6 +656,7 @@ std::map<std::string, Responder> built_in_responders()
         {"AddItem", add_item},
         {"RelistItem", relist_item},
         {"LeaveFeedback", leave_feedback},
+        {"UploadSiteHostedPictures", upload_site_hosted_pictures},
     };
 }
 

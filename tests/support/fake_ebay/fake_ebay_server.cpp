@@ -1,5 +1,6 @@
 #include "support/fake_ebay/fake_ebay_server.h"
 
+#include "support/fake_ebay/fake_ebay_pictures.h"
 #include "support/fake_ebay/fake_ebay_responders.h"
 #include "support/fake_ebay/fake_ebay_schema.h"
 #include "support/fake_ebay/fake_ebay_signin.h"
@@ -143,7 +144,9 @@ private:
     size_t pos_ = 0;
 };
 
-using RawHeadSink = std::function<void(int remote_port, std::string raw_head)>;
+// The request's head as sent, and the whole record of its bytes, which holds
+// the body too by the time the handler runs.
+using RawHeadSink = std::function<void(int remote_port, std::string raw_head, const std::string* record)>;
 
 // Requests read through RecordingStream, as many on a connection as the
 // client sends (a connection kept open for a run of calls), each recorded
@@ -168,7 +171,7 @@ private:
             record.clear();
             ok = process_request(stream, n == requests_per_connection, closed, [&](httplib::Request& req) {
                 const auto end = record.find("\r\n\r\n");
-                sink_(req.remote_port, end == std::string::npos ? record : record.substr(0, end + 4));
+                sink_(req.remote_port, end == std::string::npos ? record : record.substr(0, end + 4), &record);
                 // Answers go out uncompressed: on loopback, brotli costs far more than it saves.
                 req.headers.erase("Accept-Encoding");
             });
@@ -216,9 +219,10 @@ std::string Call::value(const char* path) const
 struct FakeEbayServer::Impl {
     explicit Impl(State s)
         : state(std::move(s)),
-          server([this](int port, std::string head) {
+          server([this](int port, std::string head, const std::string* record) {
               std::lock_guard lock(mutex);
               raw_heads[port] = std::move(head);
+              raw_records[port] = record;
           })
     {
         responders = built_in_responders();
@@ -232,6 +236,7 @@ struct FakeEbayServer::Impl {
     std::vector<Failure> failures;
     std::vector<RecordedRequest> requests;
     std::map<int, std::string> raw_heads;
+    std::map<int, const std::string*> raw_records;  // valid while the request is handled
     std::map<std::string, std::string> last_answers;  // by call name, for RepeatPage
     RecordingServer server;
     std::thread thread;
@@ -281,8 +286,25 @@ void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response
             recorded.raw_head = std::move(it->second);
             raw_heads.erase(it);
         }
+        // httplib takes a form body apart itself; the form is checked here from the bytes sent.
+        std::string raw_body = req.body;
+        if (auto it = raw_records.find(req.remote_port); it != raw_records.end()) {
+            if (raw_body.empty() && it->second->size() > recorded.raw_head.size())
+                raw_body = it->second->substr(recorded.raw_head.size());
+            raw_records.erase(it);
+        }
         recorded.headers = headers_of(recorded.raw_head);
         recorded.call_name = recorded.header("X-EBAY-API-CALL-NAME");
+        // A picture comes after the XML part; a body that breaks the form stays
+        // whole and fails as XML.
+        recorded.body = raw_body;
+        if (const auto parts = form_parts(recorded.header("Content-Type"), raw_body); parts && !parts->empty()) {
+            recorded.body = parts->front().body;
+            if (parts->size() > 1) {
+                recorded.attachment = (*parts)[1].body;
+                recorded.attachment_name = (*parts)[1].file_name;
+            }
+        }
         requests.push_back(recorded);
         if (req.path == "/ws/api.dll")
             failure = take_failure(recorded.call_name);
@@ -399,6 +421,13 @@ void FakeEbayServer::Impl::serve_page(const httplib::Request& req, httplib::Resp
     std::optional<PageReply> reply;
     {
         std::lock_guard lock(mutex);
+        // The pictures UploadSiteHostedPictures took, as eBay's picture service serves them.
+        for (const auto& [path, bytes] : state.hosted_pictures)
+            if (req.method == "GET" && req.path == path) {
+                const std::string type = path.ends_with(".png") ? "image/png" : path.ends_with(".gif") ? "image/gif" : "image/jpeg";
+                res.set_content(bytes, type);
+                return;
+            }
         reply = signin_page(page, state);
     }
     if (!reply) {
@@ -432,8 +461,10 @@ Reply FakeEbayServer::Impl::answer(const RecordedRequest& recorded)
     if (!parsed || call.name.empty())
         return {200, error_reply(call, "5", "XML Parse error.", "The request is not an eBay API request document.")};
     // A Trading request must follow eBay's schema: names, order, codes, types.
+    // UploadSiteHostedPictures is not in the schema: its XML part is checked
+    // by hand against eBay's documentation, its credentials by the schema.
     if (!call.legacy)
-        if (const auto problem = schema_problem(recorded.body))
+        if (const auto problem = call.name == "UploadSiteHostedPictures" ? upload_request_problem(root) : schema_problem(recorded.body))
             return {200, error_reply(call, "5", "XML Parse error.", "XML Error Text: \"" + *problem + "\"")};
 
     if (std::optional<Reply> refused = check_request(call, state))

@@ -20,7 +20,11 @@ struct RecordedRequest {
     std::string path{};
     std::string raw_head{};  // request line and headers exactly as sent
     std::vector<std::pair<std::string, std::string>> headers;  // in the order sent
+    // The body; of a multipart/form-data request, its XML part, with the
+    // file that came after it in attachment.
     std::string body{};
+    std::string attachment{};
+    std::string attachment_name{};
     std::string call_name{};  // X-EBAY-API-CALL-NAME
     int remote_port = 0;      // the client's end of the connection it came on
 

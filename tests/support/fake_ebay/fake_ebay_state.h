@@ -128,6 +128,10 @@ struct State {
     std::string reject_url{};
     std::string runame{};
 
+    // Pictures taken by UploadSiteHostedPictures, by the path they are served
+    // at ("/pictures/1.jpg"), in the order they came.
+    std::vector<std::pair<std::string, std::string>> hosted_pictures;
+
     // A fixed whole reply per call name, used in place of the built-in answer.
     std::map<std::string, std::string> canned_replies;
 };
