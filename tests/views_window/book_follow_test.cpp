@@ -114,9 +114,9 @@ public:
         book.db().execute(QStringLiteral("DELETE FROM seller"));
         for (const Sale& s : sales)
             book.db().execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Reserve_met, email, Id, "
-                                             "quantity_sold, Price, fee_final_value, \"End\", start, name, address) "
+                                             "quantity_sold, Price, fee_final_value, \"End\", start, name, address, transactionid) "
                                              "VALUES (?, ?, ?, 'eBay', 1, ?, ?, ?, 1, ?, 12000, ?, '2025-11-10 10:00:00', "
-                                             "'Carol Meyer', ?)"),
+                                             "'Carol Meyer', ?, 0)"),
                               {QString::fromLatin1(s.item), QString::fromLatin1(s.title), harbour, s.reserve_met,
                                QString::fromLatin1(s.email), QString::fromLatin1(s.buyer), s.price, QString::fromLatin1(s.end),
                                QStringLiteral("Carol Meyer\r\nFlat 4\r\n12 Mill Lane\r\nLeeds LS1 4AB\r\nUnited Kingdom")});
@@ -315,6 +315,20 @@ struct WritingCommand {
 
 void PrintTo(const WritingCommand& c, std::ostream* os) { *os << c.name; }
 
+// The fee import of the last month: the final value fee of two sales.
+void import_final_value_fees(BookFollow& t)
+{
+    t.ebay.edit([](fake_ebay::State& s) {
+        for (const auto& [number, item, debit] : {std::tuple{"8801", "330012447103", "8.75"}, std::tuple{"8802", "330012447105", "0.45"}})
+            s.account_entries.push_back(std::string("<Entry><Date>2025-11-19 10:00:00</Date><Number>") + number + "</Number><ItemNumber>" +
+                                        item + "</ItemNumber><Type>5</Type><Memo>Final value fee</Memo><Debit>" + debit +
+                                        "</Debit><Credit>0.00</Credit><Balance>9.20</Balance></Entry>");
+    });
+    t.choose_period(navigation::PeriodMenu::fees, "imp_fees_last_month_mnu");
+    EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT fee_final_value FROM seller WHERE item = '330012447103'")),
+              QVariant(qint64(12000 + 87500)));
+}
+
 // The buyer view with the goods wagon, the purchase without shipping, current.
 void buyer_view_on_the_wagon(BookFollow& t)
 {
@@ -391,25 +405,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    s.transactions.push_back(fake_ebay::stored_transaction(fake_ebay::transaction_xml(spec)));
                            });
                            t.click_list_bar(1, 7);
+                           EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT Price FROM seller WHERE item = '330012447106'")),
+                                     QVariant(qint64(800000)));
                        },
                        true},
-        // The fee import of the last month: the final value fee of two sales.
         WritingCommand{"fee_import",
-                       [](BookFollow& t) {
-                           t.ebay.edit([](fake_ebay::State& s) {
-                               for (const auto& [number, item, debit] :
-                                    {std::tuple{"8801", "330012447103", "8.75"}, std::tuple{"8802", "330012447105", "0.45"}})
-                                   s.account_entries.push_back(std::string("<Entry><Date>2025-11-19 10:00:00</Date><Number>") + number +
-                                                               "</Number><ItemNumber>" + item + "</ItemNumber><Type>5</Type>"
-                                                               "<Memo>Final value fee</Memo><Debit>" + debit +
-                                                               "</Debit><Credit>0.00</Credit><Balance>9.20</Balance></Entry>");
-                           });
-                           t.choose_period(navigation::PeriodMenu::fees, "imp_fees_last_month_mnu");
-                       },
+                       import_final_value_fees,
                        true},
-        // Get Name: the buyer of the current sale from its transaction.
+        // The fee import looks at all the account's auctions: from a narrower view it shows "All Auctions".
+        WritingCommand{"fee_import_from_another_view",
+                       import_final_value_fees,
+                       true,
+                       [](BookFollow& t) {
+                           t.book.db().execute(QStringLiteral("UPDATE seller SET Trans_comp = 1 WHERE item = '330012447101'"));
+                           t.window.auction_views().Auction_status_lst_Click(QStringLiteral("Auctions Ended - Transaction in Progress"));
+                           t.move_to_item(QStringLiteral("330012447103"));
+                       }},
+        // Get Name: the buyer of the current sale, whose name and address are still blank, from its transaction.
         WritingCommand{"get_name",
                        [](BookFollow& t) {
+                           t.book.db().execute(QStringLiteral("UPDATE seller SET name = NULL, address = NULL WHERE item = '330012447103'"));
                            t.ebay.edit([](fake_ebay::State& s) {
                                s.transactions.push_back(fake_ebay::stored_transaction(fake_ebay::transaction_xml(
                                    {.item_id = "330012447103", .transaction_id = "0",
@@ -421,7 +436,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     .postal_code = "LS1 4AB", .country = "United Kingdom",
                                     .last_modified = "2025-11-17T08:00:00.000Z"})));
                            });
+                           t.ebay.add_items({{.item_id = "330012447103",
+                                              .title = "Victorian oak writing slope with brass corners and inkwells, key "
+                                                       "included, restored",
+                                              .start_time = "2025-11-10T10:00:00.000Z", .end_time = "2025-11-16T21:15:00.000Z",
+                                              .current_price = "125.00", .bid_count = 11, .high_bidder = "carol_m_1971"}});
                            t.toolbar_action("ctToolBar2", "Get Name").trigger();
+                           EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE item = '330012447103'")).toInt(), 1);
+                           EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT trim(name) FROM seller WHERE item = '330012447103'")).toString(),
+                                     QStringLiteral("Carol Meyer-Holt"));
                        },
                        true},
         // The buyer's lists: a third won auction joins the view.
@@ -441,6 +464,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                                   "<TransactionID>1</TransactionID></Transaction></OrderTransaction>");
                            });
                            t.click_list_bar(1, 2);
+                           EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT Price FROM Bidder WHERE item = '220044810003'")),
+                                     QVariant(qint64(570000)));
                        },
                        true, buyer_view_on_the_wagon},
         // Get Auction Details of the current purchase.
@@ -452,6 +477,8 @@ INSTANTIATE_TEST_SUITE_P(
                                               .start_time = "2025-11-05T20:00:00.000Z", .end_time = "2025-11-12T20:00:00.000Z",
                                               .current_price = "15.75", .bid_count = 4, .high_bidder = "harbourfinds"}});
                            t.click_list_bar(1, 3);
+                           EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT No_bids FROM Bidder WHERE item = '220044810002'")),
+                                     QVariant(qint64(4)));
                        },
                        true, buyer_view_on_the_wagon},
         // A new account: the view is its own, empty.
@@ -467,6 +494,8 @@ INSTANTIATE_TEST_SUITE_P(
                            test::control<QLineEdit>(t.window, QStringLiteral("setup_txt_21")).setText(QStringLiteral("0"));
                            test::control<QLineEdit>(t.window, QStringLiteral("setup_txt_27")).setText(QStringLiteral("0"));
                            test::control<QPushButton>(t.window, QStringLiteral("setup_btn_0")).click();
+                           EXPECT_EQ(t.ctx().selection.userid, QStringLiteral("harbourfinds_trade"));
+                           EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT count(*) FROM setup")).toInt(), 2);
                        },
                        false},
         // The winning letter goes into the bulk mail queue: the sale is in contact.
@@ -507,6 +536,8 @@ INSTANTIATE_TEST_SUITE_P(
                            });
                            QTest::mouseClick(&test::control<QLineEdit>(t.window, QStringLiteral("shipping_price_txt_0")), Qt::LeftButton);
                            QTest::qWait(200);
+                           EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT ship_cost FROM seller WHERE item = '330012447103'")),
+                                     QVariant(qint64(145000)));
                        },
                        true}),
     [](const auto& info) { return std::string(info.param.name); });
