@@ -270,6 +270,18 @@ public:
         ADD_FAILURE() << "not in the view: " << item.toStdString();
     }
 
+    // Add (1) or Rename (2) on the Setup page's toolbar, and the user id typed.
+    void account_command(int button, const QString& userid)
+    {
+        window.set_current_page(8);
+        action(QStringLiteral("ctToolBar5_button_%1").arg(button)).trigger();
+        auto& box = test::control<QLineEdit>(window, QStringLiteral("setup_txt_0"));
+        box.setText(userid);
+        // Leaving the box takes the typed id.
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&box, &left);
+    }
+
     // The winning letter of the current sale, composed from the details page.
     void compose_winning_letter()
     {
@@ -484,12 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A new account: the view is its own, empty.
         WritingCommand{"account_add",
                        [](BookFollow& t) {
-                           t.window.set_current_page(8);
-                           t.action(QStringLiteral("ctToolBar5_button_1")).trigger();
-                           auto& userid = test::control<QLineEdit>(t.window, QStringLiteral("setup_txt_0"));
-                           userid.setText(QStringLiteral("harbourfinds_trade"));
-                           QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
-                           QApplication::sendEvent(&userid, &left);
+                           t.account_command(1, QStringLiteral("harbourfinds_trade"));
                            test::control<QLineEdit>(t.window, QStringLiteral("setup_txt_3")).setText(QStringLiteral("Harbour Finds Trade"));
                            test::control<QLineEdit>(t.window, QStringLiteral("setup_txt_21")).setText(QStringLiteral("0"));
                            test::control<QLineEdit>(t.window, QStringLiteral("setup_txt_27")).setText(QStringLiteral("0"));
@@ -498,6 +505,16 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT count(*) FROM setup")).toInt(), 2);
                        },
                        false},
+        // A renamed account takes its auctions along; its view is read again under the new name.
+        WritingCommand{"account_rename",
+                       [](BookFollow& t) {
+                           t.account_command(2, QStringLiteral("harbourfinds_whitby"));
+                           if (test::control<QLineEdit>(t.window, QStringLiteral("setup_txt_21")).text().isEmpty())
+                               test::control<QLineEdit>(t.window, QStringLiteral("setup_txt_21")).setText(QStringLiteral("0"));
+                           test::control<QPushButton>(t.window, QStringLiteral("setup_btn_0")).click();
+                           EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE username = 'harbourfinds_whitby'")).toInt(), 5);
+                       },
+                       true},
         // The winning letter goes into the bulk mail queue: the sale is in contact.
         WritingCommand{"bulk_mail_queue",
                        [](BookFollow& t) {
