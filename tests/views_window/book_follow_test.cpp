@@ -177,6 +177,18 @@ public:
         EXPECT_EQ(window.auction_views().record_count(), fresh.record_count());
         auto& grid = test::control<QTableView>(window, seller ? QStringLiteral("seller_grid") : QStringLiteral("buyer_grid"));
         EXPECT_EQ(grid.model()->rowCount(), fresh.record_count());
+        // What the grid draws: the item and the counterpart of every row.
+        const QAbstractItemModel& cells = *grid.model();
+        for (const auto& [header, field] : {std::pair{"Item", "item"}, seller ? std::pair{"Email", "email"} : std::pair{"Seller ID", "Seller_id"}}) {
+            int column = -1;
+            for (int c = 0; c < cells.columnCount(); ++c)
+                if (cells.headerData(c, Qt::Horizontal).toString() == QLatin1String(header))
+                    column = c;
+            ASSERT_GE(column, 0) << header;
+            for (int i = 0; i < std::min<int>(cells.rowCount(), int(fresh.record_count())); ++i)
+                EXPECT_EQ(cells.index(i, column).data().toString(), fresh.row(i).value(QLatin1String(field)).toString())
+                    << "grid row " << i << " " << header;
+        }
         const char* fields[] = {"item", "Price", "name", "Contact", "Payment", "status_log", "Comments", "Id", "email",
                                 seller ? "fee_final_value" : "Seller_id", seller ? "total_charges" : "ship_cost"};
         for (qint64 i = 0; i < fresh.record_count(); ++i) {
@@ -198,10 +210,12 @@ public:
         EXPECT_EQ(test::control<QLineEdit>(window, QStringLiteral("hi_bidder_name_txt") + n).text(), row.value(QStringLiteral("name")).toString());
         EXPECT_EQ(test::control<QPlainTextEdit>(window, QStringLiteral("status_log_txt") + n).toPlainText(),
                   row.value(QStringLiteral("status_log")).toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        for (const char* box : {"contact_chk", "payment_chk"}) {
-            const QString field = QLatin1String(box) == QLatin1String("contact_chk") ? QStringLiteral("Contact") : QStringLiteral("Payment");
-            EXPECT_EQ(test::control<QCheckBox>(window, QLatin1String(box) + n).isChecked(), row.value(field).toLongLong() != 0) << box;
-        }
+        for (const auto& [box, field] : {std::pair{"contact_chk", "Contact"}, std::pair{"response_chk", "Response"},
+                                         std::pair{"payment_chk", "Payment"}, std::pair{"trans_comp_chk", "Trans_comp"},
+                                         std::pair{"feedback_chk", "Feedback"}})
+            EXPECT_EQ(test::control<QCheckBox>(window, QLatin1String(box) + n).isChecked(),
+                      row.value(QLatin1String(field)).toLongLong() != 0)
+                << box;
     }
 
     QAction& action(const QString& name) { return test::control<QAction>(window, name); }
@@ -520,6 +534,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](BookFollow& t) {
                            t.toolbar_action("ctToolBar4", "Bulk Mail Send").trigger();
                            EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT count(*) FROM Bulk")).toInt(), 1);
+                           QCoreApplication::processEvents();
+                           // The buyer counts as notified: the next letter offered is the payment letter.
+                           EXPECT_TRUE(test::control<QPushButton>(t.window, QStringLiteral("send_winning_bid_letter_chk")).isHidden());
                        },
                        true, [](BookFollow& t) { t.compose_winning_letter(); }},
         // The queue is sent over SMTP: each sale gets its note.
