@@ -108,7 +108,6 @@ void Accounts::change_user_id()
         return;
     point_at_account(ctx_.selection.userid);
     show_setup_values();
-    call(links_.load_lister_settings);
 }
 
 void Accounts::point_at_account(const QString& userid)
@@ -131,6 +130,11 @@ qint64 Accounts::setup_rowid()
 void Accounts::show_setup_values()
 {
     show_setup_page_values(ctx_, form_, setup_datacontrl, shown_secrets);
+    // The Lister's bound boxes follow the same row, after the Setup boxes
+    // (the Lister reads the account's address from them): a preferences
+    // save then writes what it shows onto the row shown, never an older
+    // account's values onto a new one.
+    call(links_.load_lister_settings);
 }
 
 void Accounts::ctToolBar5_ButtonClick(int button)
@@ -228,7 +232,6 @@ void Accounts::delete_userid()
     setup_datacontrl.set_record_source(QStringLiteral("setup"));
     setup_datacontrl.refresh();
     show_setup_values();
-    call(links_.load_lister_settings);
     ctx_.selection.userid = setup_datacontrl.has_current() ? setup_datacontrl.value(QStringLiteral("Userid")).toString() : QString();
     list_changed();
     if (ctx_.views) {

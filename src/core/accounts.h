@@ -88,7 +88,7 @@ public:
     // The rowid of setup_datacontrl's row, or -1 without one.
     qint64 setup_rowid();
     // The Setup page's boxes and check boxes show the current row, the Misc
-    // row and the account's secrets.
+    // row and the account's secrets; the Lister's bound boxes show the row too.
     void show_setup_values();
 
     // The entry an add or a rename has put in Userid_lst for the user id

@@ -359,8 +359,6 @@ void SetupPage::save()
     // The boxes show what is stored now (secrets included), the Lister's
     // bound boxes too, so a preferences save never writes an older value back.
     accounts_.show_setup_values();
-    if (accounts_.links().load_lister_settings)
-        accounts_.links().load_lister_settings();
 }
 
 void SetupPage::set_mail_password()

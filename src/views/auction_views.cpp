@@ -163,10 +163,12 @@ void AuctionViews::do_query()
     const ViewTable shown = ctx_.selection.layout();
     db::DataControl& dc = data_control(shown);
     const QString table = table_name(select_);
-    // The same view read again keeps its auction current (a writer's re-read
-    // must not move the user to another row); another view starts at its top.
+    // The current auction stays current while the view still holds it: a
+    // writer's re-read, or an import that widens the view, must not move the
+    // user to another row. A view the user picks starts at its top through
+    // records_returned; another table starts at its top here.
     const bool same_view = dc.table() == table && dc.where() == where_clause_ && dc.order_sql() == order_.sql();
-    const qint64 kept = same_view && dc.has_current() ? dc.rowid_at(dc.current_index()) : -1;
+    const qint64 kept = dc.table() == table && dc.has_current() ? dc.rowid_at(dc.current_index()) : -1;
     const qint64 kept_index = dc.current_index();
     dc.set_record_source(table, where_clause_, order_.sql());
     last_query_failed_ = false;
@@ -175,8 +177,8 @@ void AuctionViews::do_query()
         // The first screen, so an order the table cannot give fails here too.
         if (dc.record_count() > 0)
             dc.row(0);
-        // A kept auction that left the view gives its place to the row after it.
-        if (kept >= 0 && !dc.move_to_rowid(kept) && dc.record_count() > 0)
+        // A kept auction that left the same view gives its place to the row after it.
+        if (kept >= 0 && !dc.move_to_rowid(kept) && same_view && dc.record_count() > 0)
             dc.set_current_index(std::min(kept_index, dc.record_count() - 1));
     } catch (const db::DbError& e) {
         // The view is left empty rather than half-read, and says why: a

@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QTabWidget>
 #include <QApplication>
+#include <QAction>
+#include <QFocusEvent>
 #include "mainwindow/pages.h"
 
 using namespace gavelry;
@@ -525,3 +527,94 @@ TEST(ListerSave, ASetupSaveShowsOnTheListerAndIsNeverWrittenBack)
 }
 
 }
+
+namespace {
+
+// An account command on the Setup page's toolbar, then what the user types.
+struct AccountCommand {
+    const char* name;
+    std::function<void(ListerWindow&)> run;
+    // The setup row the Lister shows and writes afterwards.
+    const char* row_where;
+    const char* taxrate;
+    const char* location;
+};
+
+void PrintTo(const AccountCommand& c, std::ostream* os) { *os << c.name; }
+
+class AccountCommands : public ::testing::TestWithParam<AccountCommand> {};
+
+void account_button(ListerWindow& t, int number)
+{
+    t.window.set_current_page(8);
+    t.w<QAction>(QStringLiteral("ctToolBar5_button_%1").arg(number)).trigger();
+}
+
+void type_account(ListerWindow& t, const QString& userid, const char* taxrate, const char* location)
+{
+    t.box("setup_txt_0").setText(userid);
+    // Leaving the box takes the typed id, as a tab to the next box does.
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&t.box("setup_txt_0"), &left);
+    t.box("setup_txt_3").setText("Harbour Finds of Whitby");
+    t.box("setup_txt_21").setText("0");
+    t.box("setup_txt_27").setText(QLatin1String(taxrate));
+    t.box("setup_txt_31").setText(QLatin1String(location));
+}
+
+void click_setup_button(ListerWindow& t, int element) { t.w<QPushButton>(QStringLiteral("setup_btn_%1").arg(element)).click(); }
+
+}
+
+// The Lister's bound boxes follow the account row the Setup page points at,
+// so a preferences save writes the shown values onto the shown account only.
+TEST_P(AccountCommands, TheListerShowsAndWritesTheAccountRowShown)
+{
+    const AccountCommand& c = GetParam();
+    ListerWindow t;
+    t.store({{QStringLiteral("taxrate"), 5}, {QStringLiteral("Location"), QStringLiteral("Leeds")}});
+    t.open_shop();
+    ASSERT_EQ(t.box("Ipurhase_sales_tax_txt").text(), "5");
+
+    c.run(t);
+
+    EXPECT_EQ(t.box("Ipurhase_sales_tax_txt").text(), QLatin1String(c.taxrate));
+    EXPECT_EQ(t.box("location_txt_1").text(), QLatin1String(c.location));
+    ASSERT_TRUE(t.save());
+    const auto rows = t.book.db().rows(QStringLiteral("SELECT Location FROM setup WHERE ") + QLatin1String(c.row_where));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().value(QStringLiteral("Location")).toString(), QLatin1String(c.location));
+    if (QLatin1String(c.row_where).contains(QLatin1String("harbourfinds")) || QLatin1String(c.row_where).contains(QLatin1String("NULL"))) {
+        // The shop's own row keeps its values.
+        EXPECT_DOUBLE_EQ(t.stored("taxrate").toDouble(), 5);
+        EXPECT_EQ(t.stored("Location").toString(), "Leeds");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListerSave, AccountCommands,
+    ::testing::Values(
+        // While the new account is typed the Lister shows its empty row.
+        AccountCommand{"AddStarted", [](ListerWindow& t) { account_button(t, 1); }, "Userid IS NULL", "0", ""},
+        AccountCommand{"AddSaved",
+                       [](ListerWindow& t) {
+                           account_button(t, 1);
+                           type_account(t, QStringLiteral("harbourfinds"), "7.25", "Whitby, North Yorkshire");
+                           click_setup_button(t, 0);
+                       },
+                       "Userid = 'harbourfinds'", "7.25", "Whitby, North Yorkshire"},
+        AccountCommand{"AddCancelled",
+                       [](ListerWindow& t) {
+                           account_button(t, 1);
+                           type_account(t, QStringLiteral("harbourfinds"), "7.25", "Whitby, North Yorkshire");
+                           click_setup_button(t, 2);
+                       },
+                       "Userid = 'bits''n''bobs'", "5", "Leeds"},
+        AccountCommand{"RenameSaved",
+                       [](ListerWindow& t) {
+                           account_button(t, 2);
+                           type_account(t, QStringLiteral("bitsnbobs-uk"), "8", "Scarborough");
+                           click_setup_button(t, 0);
+                       },
+                       "Userid = 'bitsnbobs-uk'", "8", "Scarborough"}),
+    [](const auto& info) { return std::string(info.param.name); });
