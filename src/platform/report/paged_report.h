@@ -40,6 +40,8 @@ public:
     std::shared_ptr<const DisplayPage> at(int i) const;
     // Every page at once (small reports; tests).
     DisplayList whole() const;
+    // A new instance of the layout, set up as the counted one was.
+    std::shared_ptr<Report> fresh() const { return make_(); }
     // A fresh run of the report, every page handed over in turn.
     void run(const PageSink& sink) const;
     // The instance the counting pass ran over.
