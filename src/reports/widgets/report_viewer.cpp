@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <exception>
@@ -95,10 +96,12 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
             a->setShortcut(key);
         return a;
     };
+    // The turning buttons show as arrows (their captions as tips), so the whole bar fits beside the list.
+    auto arrow = [this](QAction* a, QStyle::StandardPixmap icon) { a->setIcon(style()->standardIcon(icon)); };
     action("Print", "arv_print", &ReportViewer::print);
     tools_->addSeparator();
-    action("First Page", "arv_first", &ReportViewer::first_page, QKeySequence(Qt::CTRL | Qt::Key_Home));
-    action("Previous Page", "arv_previous", &ReportViewer::previous_page, QKeySequence(Qt::Key_PageUp));
+    arrow(action("First Page", "arv_first", &ReportViewer::first_page, QKeySequence(Qt::CTRL | Qt::Key_Home)), QStyle::SP_MediaSkipBackward);
+    arrow(action("Previous Page", "arv_previous", &ReportViewer::previous_page, QKeySequence(Qt::Key_PageUp)), QStyle::SP_ArrowLeft);
     page_box_ = new QSpinBox(tools_);
     page_box_->setObjectName(QStringLiteral("arv_page"));
     page_box_->setKeyboardTracking(false);
@@ -107,8 +110,8 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     page_count_ = new QLabel(tools_);
     page_count_->setObjectName(QStringLiteral("arv_page_count"));
     tools_->addWidget(page_count_);
-    action("Next Page", "arv_next", &ReportViewer::next_page, QKeySequence(Qt::Key_PageDown));
-    action("Last Page", "arv_last", &ReportViewer::last_page, QKeySequence(Qt::CTRL | Qt::Key_End));
+    arrow(action("Next Page", "arv_next", &ReportViewer::next_page, QKeySequence(Qt::Key_PageDown)), QStyle::SP_ArrowRight);
+    arrow(action("Last Page", "arv_last", &ReportViewer::last_page, QKeySequence(Qt::CTRL | Qt::Key_End)), QStyle::SP_MediaSkipForward);
     tools_->addSeparator();
     action("Zoom In", "arv_zoom_in", &ReportViewer::zoom_in);
     action("Zoom Out", "arv_zoom_out", &ReportViewer::zoom_out);
