@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -299,6 +300,47 @@ void BM_ReportsPageSaveToPdf(benchmark::State& state)
     state.counters["pdf_MB"] = double(QFileInfo(project_pdf).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ReportsPageSaveToPdf)->Arg(10000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Last Page in the viewer: the last page laid out on its own from the page
+// index, the hooks run over every row before it. Its floor steps through the
+// same rows in bare SQLite, reading every value, as any such turn must.
+void BM_ReportsPageTurnToLastPage(benchmark::State& state)
+{
+    SalesBook book(int(state.range(0)));
+    reports::ReportRunner runner(*book.ctx, book.layouts, nullptr);
+    const reports::ReportRunResult r = runner.select_report(
+        {4, QStringLiteral("01/01/2026"), QStringLiteral("03/31/2026"),
+         {QStringLiteral("0.25"), QStringLiteral("0.25"), QStringLiteral("0.50"), QStringLiteral("0.50")}});
+    if (!r.pages)
+        throw std::runtime_error("the sales report was not run");
+    const QString sql = r.layout->query_sql;
+    const QVariantList values = r.layout->query_values;
+    double peak = 0;
+    bench::FloorRun run(20.0);
+    run.run(
+        state,
+        [&] {
+            // One turn (one iteration): the count held only the first pages.
+            restart_peak();
+            benchmark::DoNotOptimize(r.pages->at(r.pages->page_count() - 1));
+            peak = status_mb("VmHWM:");
+        },
+        [&] {
+            QSqlQuery q(book.ctx->db_main.connection());
+            q.setForwardOnly(true);
+            q.prepare(sql);
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values[i]);
+            q.exec();
+            const int columns = q.record().count();
+            while (q.next())
+                for (int c = 0; c < columns; ++c)
+                    benchmark::DoNotOptimize(q.value(c));
+        });
+    state.counters["pages"] = r.pages->page_count();
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_ReportsPageTurnToLastPage)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }
 

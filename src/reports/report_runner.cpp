@@ -183,11 +183,17 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     std::shared_ptr<report::Report> layout = make();
     std::shared_ptr<const report::PagedReport> pages;
     const bool pdf = export_requested && export_type == ExportType::Pdf;
+    // The other exports take the pages whole; they are gathered in the same run.
+    report::DisplayList whole;
+    whole.page = layout->page;
     if (pdf) {
         // Written as it is counted, a page at a time.
         report::PdfPages file(export_path, layout->page);
         pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout, [&](report::DisplayPage&& p) { file.add(p); });
         file.close();
+    } else if (export_requested) {
+        pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout,
+                                                            [&](report::DisplayPage&& p) { whole.pages.push_back(std::move(p)); });
     } else {
         pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout);
     }
@@ -198,7 +204,7 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     if (pdf)
         ctx_.status_bar.show_status(QStringLiteral("Report saved to ") + QDir::toNativeSeparators(export_path));
     else if (export_requested)
-        write_export(pages->whole());
+        write_export(whole);
     return {entry.date_frame, pages, layout};
 }
 

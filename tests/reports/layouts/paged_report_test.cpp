@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
@@ -143,6 +145,38 @@ TEST_F(PagedReports, TotalsOfTheLastPageAreThoseOfAllRows)
     const QString text = test::lines_of(last).join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("420 | Items Sold"))) << text.toStdString();
     EXPECT_TRUE(text.contains(total)) << total.toStdString() << "\n" << text.toStdString();
+}
+
+// Save as PDF writes the pages while it counts them: all of them, the
+// totals on the last; a file that cannot be written says so and shows nothing new.
+TEST_F(PagedReports, SaveAsPdfWritesEveryPageAsItIsCounted)
+{
+    add_sales(420);
+    auto tool = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    f.runner.export_requested = true;
+    f.runner.export_type = ExportType::Pdf;
+    f.runner.export_path = f.book.folder() + QStringLiteral("/Sales Q1 2026.pdf");
+    const ReportRunResult r = f.run(4);
+    ASSERT_TRUE(r.pages);
+    EXPECT_EQ(f.book.status_bar.status(), QStringLiteral("Report saved to ") + f.runner.export_path);
+    const QString info = tool(QStringLiteral("pdfinfo"), {f.runner.export_path});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(r.pages->page_count())))) << info.toStdString();
+    const QString n = QString::number(r.pages->page_count());
+    const QString last = tool(QStringLiteral("pdftotext"), {"-f", n, "-l", n, "-layout", f.runner.export_path, "-"}).simplified();
+    EXPECT_TRUE(last.contains(QStringLiteral("420 Items Sold Totals"))) << last.toStdString();
+
+    f.runner.export_requested = true;
+    f.runner.export_path = f.book.folder() + QStringLiteral("/no such folder/Sales.pdf");
+    const ReportRunResult refused = f.run(4);
+    EXPECT_FALSE(refused.pages);
+    ASSERT_FALSE(f.book.prompter.shown.empty());
+    EXPECT_EQ(f.book.prompter.shown.back().title, QStringLiteral("Report Error"));
+    EXPECT_FALSE(QFile::exists(f.runner.export_path));
 }
 
 // A page asked for after the book changed comes from the book as it is now,
