@@ -316,7 +316,7 @@ void BM_ReportsPageTurnToLastPage(benchmark::State& state)
     const QString sql = r.layout->query_sql;
     const QVariantList values = r.layout->query_values;
     double peak = 0;
-    bench::FloorRun run(20.0);
+    bench::FloorRun run(3.0);
     run.run(
         state,
         [&] {
@@ -340,7 +340,7 @@ void BM_ReportsPageTurnToLastPage(benchmark::State& state)
     state.counters["pages"] = r.pages->page_count();
     state.counters["peak_MB"] = peak;
 }
-BENCHMARK(BM_ReportsPageTurnToLastPage)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportsPageTurnToLastPage)->Arg(10000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }
 
