@@ -1,10 +1,24 @@
+#include "bench_floor.h"
+#include "core/app_context.h"
+#include "core/schema.h"
+#include "core/settings_store.h"
+#include "core/status_bar.h"
 #include "platform/db/database.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/paginator.h"
 #include "platform/report/report_exporters.h"
+#include "reports/layout_registry.h"
+#include "reports/layouts/report_layouts.h"
+#include "reports/report_runner.h"
+#include "support/scripted_prompter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -141,6 +155,192 @@ void BM_ReportToXlsx(benchmark::State& state)
     state.counters["peak_MB"] = peak_mb();
 }
 BENCHMARK(BM_ReportToXlsx)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+
+// The resident memory of the process now (VmRSS) or at its peak (VmHWM), in MB.
+double status_mb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// Starts the peak over from what the process holds now, so that each run
+// reports its own peak (Linux: clear_refs 5 resets VmHWM).
+void restart_peak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A seller book with the program's schema: n sales of one account in the
+// first quarter, with buyer amounts, costs and fees, as the sales report reads them.
+struct SalesBook {
+    QTemporaryDir dir;
+    core::SettingsStore settings{dir.path() + QStringLiteral("/settings.ini")};
+    test::ScriptedPrompter prompter;
+    core::SystemClock clock;
+    core::MemoryStatusBar status_bar;
+    std::unique_ptr<core::AppContext> ctx;
+    reports::LayoutRegistry layouts;
+
+    explicit SalesBook(int n)
+    {
+        const QString path = dir.path() + QStringLiteral("/lv.mdb");
+        {
+            auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
+            db.execute(QStringLiteral("INSERT INTO setup (Userid, name, address) VALUES ('tidewater', 'Tidewater Antiques', "
+                                      "'Tidewater Antiques\r\n12 Harbour Road\r\nFalmouth\r\nTR11 2AA\r\nUnited Kingdom')"));
+            db::Transaction tx(db);
+            auto st = db.prepare(QStringLiteral(
+                "INSERT INTO seller (item, username, site, Title, Name, \"End\", Price, Ship_cost, insure_cost, total_tax, Cost, "
+                "actual_ship_cost, actual_insure_cost, fee_insertion, fee_final_value, Completed, Reserve_met) "
+                "VALUES (?, 'tidewater', 'eBay', ?, ?, ?, ?, 69000, ?, 8796, 150000, 45000, 0, 3500, ?, 1, 1)"));
+            for (int i = 0; i < n; ++i) {
+                const QString end = QDateTime(QDate(2026, 1, 1).addDays(i % 90), QTime(i % 24, i % 60)).toString(Qt::ISODate);
+                st.execute({QString::number(110000000000LL + i),
+                            QStringLiteral("Victorian brass carriage clock with key, working 8-day movement, lot %1").arg(i),
+                            QStringLiteral("Margarethe Vogelsang-Okonkwo"), end, qint64(100000 + (i % 5000) * 1357),
+                            i % 3 ? QVariant(qint64(2500)) : QVariant(), qint64(9870 + i % 700)});
+            }
+            tx.commit();
+        }
+        ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
+                                                 db::Database::open_existing(path));
+        ctx->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx->locale_strings = core::read_locale_strings(ctx->locale);
+        ctx->selection.userid = QStringLiteral("tidewater");
+        reports::register_report_layouts(layouts, [] { return QDateTime(QDate(2026, 4, 2), QTime(10, 0)); });
+    }
+};
+
+// What the Reports page does for Save as PDF on "Sales between 2 dates - Full Report".
+void save_sales_report(SalesBook& book, const QString& path)
+{
+    reports::ReportRunner runner(*book.ctx, book.layouts, nullptr);
+    runner.export_requested = true;
+    runner.export_type = reports::ExportType::Pdf;
+    runner.export_path = path;
+    const reports::ReportRunResult r = runner.select_report(
+        {4, QStringLiteral("01/01/2026"), QStringLiteral("03/31/2026"),
+         {QStringLiteral("0.25"), QStringLiteral("0.25"), QStringLiteral("0.50"), QStringLiteral("0.50")}});
+    if (!r.pages || !QFileInfo(path).isFile())
+        throw std::runtime_error("the sales report was not saved");
+}
+
+// The floor: the same rows straight from SQLite onto QPdfWriter pages, fifteen
+// texts a row at fixed places and as many rows a page, no report engine.
+int floor_pdf(db::Database& db, const QString& path)
+{
+    QPdfWriter pdf(path);
+    pdf.setResolution(int(twips_per_inch));
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+    QPainter p(&pdf);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(160);
+    p.setFont(font);
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT item, Title, \"End\", Price, Ship_cost, insure_cost, total_tax, Cost, actual_ship_cost, "
+                          "actual_insure_cost, fee_insertion, fee_final_value, Name, site, username FROM seller "
+                          "WHERE username = 'tidewater' ORDER BY \"End\""));
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    constexpr double top = 720 + 1575, pitch = 315, bottom = 12240 - 720;
+    double y = top;
+    int pages = 1;
+    while (q.next()) {
+        if (y + pitch > bottom) {
+            pdf.newPage();
+            ++pages;
+            y = top;
+        }
+        for (int c = 0; c < 15; ++c) {
+            const QVariant v = q.value(c);
+            const QString text = c >= 3 && c <= 11 ? us.toCurrencyString(v.toLongLong() / 10000.0, QStringLiteral("$")) : v.toString();
+            p.drawText(QRectF(360 + c * 960, y, 940, pitch), Qt::AlignLeft | Qt::AlignTop, text);
+        }
+        y += pitch;
+    }
+    return pages;
+}
+
+// The Reports page's own road: Save of the full sales report as PDF through
+// the runner, beside the floor; each run's own peak memory as well as its time.
+void BM_ReportsPageSaveToPdf(benchmark::State& state)
+{
+    SalesBook book(int(state.range(0)));
+    const QString project_pdf = book.dir.filePath(QStringLiteral("sales.pdf"));
+    const QString floor_pdf_path = book.dir.filePath(QStringLiteral("floor.pdf"));
+    double start = 0, peak = 0, floor_peak = 0;
+    int floor_pages = 0;
+    bench::FloorRun run(4.0);
+    run.run(
+        state,
+        [&] {
+            restart_peak();
+            start = status_mb("VmRSS:");
+            save_sales_report(book, project_pdf);
+            peak = status_mb("VmHWM:");
+        },
+        [&] {
+            restart_peak();
+            floor_pages = floor_pdf(book.ctx->db_main, floor_pdf_path);
+            floor_peak = status_mb("VmHWM:");
+        });
+    state.counters["start_MB"] = start;
+    state.counters["peak_MB"] = peak;
+    state.counters["peak_goal_MB"] = 150;
+    state.counters["floor_peak_MB"] = floor_peak;
+    state.counters["floor_pages"] = floor_pages;
+    state.counters["pdf_MB"] = double(QFileInfo(project_pdf).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ReportsPageSaveToPdf)->Arg(10000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Last Page in the viewer: the last page laid out on its own from the page
+// index, the hooks run over every row before it. Its floor steps through the
+// same rows in bare SQLite, reading every value, as any such turn must.
+void BM_ReportsPageTurnToLastPage(benchmark::State& state)
+{
+    SalesBook book(int(state.range(0)));
+    reports::ReportRunner runner(*book.ctx, book.layouts, nullptr);
+    const reports::ReportRunResult r = runner.select_report(
+        {4, QStringLiteral("01/01/2026"), QStringLiteral("03/31/2026"),
+         {QStringLiteral("0.25"), QStringLiteral("0.25"), QStringLiteral("0.50"), QStringLiteral("0.50")}});
+    if (!r.pages)
+        throw std::runtime_error("the sales report was not run");
+    const QString sql = r.layout->query_sql;
+    const QVariantList values = r.layout->query_values;
+    double peak = 0;
+    bench::FloorRun run(3.0);
+    run.run(
+        state,
+        [&] {
+            // One turn (one iteration): the count held only the first pages.
+            restart_peak();
+            benchmark::DoNotOptimize(r.pages->at(r.pages->page_count() - 1));
+            peak = status_mb("VmHWM:");
+        },
+        [&] {
+            QSqlQuery q(book.ctx->db_main.connection());
+            q.setForwardOnly(true);
+            q.prepare(sql);
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values[i]);
+            q.exec();
+            const int columns = q.record().count();
+            while (q.next())
+                for (int c = 0; c < columns; ++c)
+                    benchmark::DoNotOptimize(q.value(c));
+        });
+    state.counters["pages"] = r.pages->page_count();
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_ReportsPageTurnToLastPage)->Arg(10000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }
 

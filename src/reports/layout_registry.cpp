@@ -24,10 +24,15 @@ QStringList LayoutRegistry::names() const
 
 std::unique_ptr<report::Report> LayoutRegistry::create(const QString& name) const
 {
+    return factory(name)();
+}
+
+LayoutFactory LayoutRegistry::factory(const QString& name) const
+{
     const auto it = factories_.find(name.toLower());
     if (it == factories_.end())
         throw std::runtime_error("The report layout " + name.toStdString() + " is not available.");
-    return it->second();
+    return it->second;
 }
 
 }

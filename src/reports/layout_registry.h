@@ -21,6 +21,8 @@ public:
     QStringList names() const;
     // Throws std::runtime_error when no layout has the name.
     std::unique_ptr<report::Report> create(const QString& name) const;
+    // The factory itself, for a report that makes fresh instances later.
+    LayoutFactory factory(const QString& name) const;
 
 private:
     std::map<QString, LayoutFactory> factories_;

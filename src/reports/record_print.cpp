@@ -19,7 +19,8 @@ RecordPrint::RecordPrint(core::AppContext& ctx, const LayoutRegistry& layouts, d
 {
 }
 
-std::shared_ptr<report::Report> RecordPrint::layout(const QString& name, const std::array<QString, 4>& margins) const
+report::PagedReport::Factory RecordPrint::layout(const QString& name, const std::array<QString, 4>& margins,
+                                                 std::function<void(report::Report&)> adjust) const
 {
     std::array<float, 4> twips{};
     for (size_t i = 0; i < twips.size(); ++i) {
@@ -28,22 +29,31 @@ std::shared_ptr<report::Report> RecordPrint::layout(const QString& name, const s
             throw std::runtime_error("Invalid page margin");
         twips[i] = *m;
     }
-    std::shared_ptr<report::Report> r = layouts_.create(name);
-    r->locale = ctx_.locale;
-    r->page.left_margin = twips[0];
-    r->page.right_margin = twips[1];
-    r->page.top_margin = twips[2];
-    r->page.bottom_margin = twips[3];
-    r->parameters.insert(QStringLiteral("account"), ctx_.selection.userid);
-    return r;
+    // Each page shown later is laid out from a fresh instance set up the same way.
+    return [factory = layouts_.factory(name), locale = ctx_.locale, twips, account = ctx_.selection.userid, adjust = std::move(adjust)] {
+        std::shared_ptr<report::Report> r = factory();
+        r->locale = locale;
+        r->page.left_margin = twips[0];
+        r->page.right_margin = twips[1];
+        r->page.top_margin = twips[2];
+        r->page.bottom_margin = twips[3];
+        r->parameters.insert(QStringLiteral("account"), account);
+        if (adjust)
+            adjust(*r);
+        return r;
+    };
 }
 
-ReportRunResult RecordPrint::run(std::shared_ptr<report::Report> layout, const ReportQuery& query) const
+ReportRunResult RecordPrint::run(const report::PagedReport::Factory& layout, const ReportQuery& query) const
 {
-    layout->query_sql = query.sql;
-    layout->query_values = query.values;
-    auto pages = std::make_shared<const report::DisplayList>(report::Paginator::run(*layout, ctx_.db_main));
-    return {std::nullopt, pages, layout};
+    report::PagedReport::Factory make = [layout, query] {
+        std::shared_ptr<report::Report> r = layout();
+        r->query_sql = query.sql;
+        r->query_values = query.values;
+        return r;
+    };
+    auto pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main);
+    return {std::nullopt, pages, pages->layout()};
 }
 
 ReportRunResult RecordPrint::mailing_label(const std::array<QString, 4>& margins, const QString& email)
@@ -55,8 +65,7 @@ ReportRunResult RecordPrint::mailing_label(const std::array<QString, 4>& margins
 
 ReportRunResult RecordPrint::envelope(const std::array<QString, 4>& margins, const QString& item)
 {
-    auto r = layout(QStringLiteral("envelopereport"), margins);
-    r->page.paper = report::PaperSize::EnvelopeDL;
+    auto r = layout(QStringLiteral("envelopereport"), margins, [](report::Report& e) { e.page.paper = report::PaperSize::EnvelopeDL; });
     return run(r, {QStringLiteral("SELECT DISTINCT Bidder.Name, Bidder.Address FROM Bidder WHERE Bidder.Item = ? AND Bidder.Trans_comp = 0"),
                    {item}});
 }
@@ -64,7 +73,10 @@ ReportRunResult RecordPrint::envelope(const std::array<QString, 4>& margins, con
 ReportRunResult RecordPrint::invoice(const std::array<QString, 4>& margins)
 {
     const CatalogueEntry& entry = *catalogue_entry(invoice_entry);
-    auto r = layout(entry.layout, margins);
+    auto r = layout(entry.layout, margins, [&entry](report::Report& inv) {
+        for (const Adjustment& a : entry.adjustments)
+            a.apply(inv);
+    });
     ReportValues values;
     values.today = ctx_.clock.now().date();
     if (seller_.has_current()) {
@@ -75,19 +87,18 @@ ReportRunResult RecordPrint::invoice(const std::array<QString, 4>& margins)
             ctx_.views->current_row_written(core::ViewTable::seller);
         values.buyer_email = seller_.value(QStringLiteral("Email")).toString();
     }
-    for (const Adjustment& a : entry.adjustments)
-        a.apply(*r);
     return run(r, entry.query(values, ctx_.db_main));
 }
 
 ReportRunResult RecordPrint::list_print(const std::array<QString, 4>& margins, bool seller_view, const db::DataControl& view)
 {
-    auto r = layout(seller_view ? QStringLiteral("sale2datesfull") : QStringLiteral("purch2datesfull"), margins);
-    r->page.orientation = report::Orientation::Landscape;
-    r->control(QStringLiteral("lblReportTitle")).text = QStringLiteral("Current Auction List");
-    r->control(QStringLiteral("Label16")).text = QStringLiteral("Items Listed");
-    for (const char* name : {"Label14", "date1", "Label15", "date2"})
-        r->control(QString::fromLatin1(name)).visible = false;
+    auto r = layout(seller_view ? QStringLiteral("sale2datesfull") : QStringLiteral("purch2datesfull"), margins, [](report::Report& list) {
+        list.page.orientation = report::Orientation::Landscape;
+        list.control(QStringLiteral("lblReportTitle")).text = QStringLiteral("Current Auction List");
+        list.control(QStringLiteral("Label16")).text = QStringLiteral("Items Listed");
+        for (const char* name : {"Label14", "date1", "Label15", "date2"})
+            list.control(QString::fromLatin1(name)).visible = false;
+    });
     QString sql = QStringLiteral("SELECT * FROM \"%1\"").arg(view.table());
     if (!view.where().empty())
         sql += QStringLiteral(" WHERE ") + view.where().sql;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace gavelry::core {
 class AppContext;
@@ -34,8 +35,10 @@ public:
     ReportRunResult list_print(const std::array<QString, 4>& margins, bool seller_view, const db::DataControl& view);
 
 private:
-    std::shared_ptr<report::Report> layout(const QString& name, const std::array<QString, 4>& margins) const;
-    ReportRunResult run(std::shared_ptr<report::Report> layout, const ReportQuery& query) const;
+    // Makes instances of the layout with the margins (checked now) and `adjust` applied.
+    report::PagedReport::Factory layout(const QString& name, const std::array<QString, 4>& margins,
+                                        std::function<void(report::Report&)> adjust = {}) const;
+    ReportRunResult run(const report::PagedReport::Factory& layout, const ReportQuery& query) const;
 
     core::AppContext& ctx_;
     const LayoutRegistry& layouts_;

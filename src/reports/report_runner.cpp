@@ -5,6 +5,7 @@
 #include "core/app_context.h"
 #include "platform/db/data_control.h"
 #include "platform/report/page_painter.h"
+#include "platform/report/paged_report.h"
 #include "platform/report/paginator.h"
 #include "platform/report/report_exporters.h"
 
@@ -145,7 +146,7 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
         }
         margins[i] = *m;
     }
-    std::shared_ptr<report::Report> layout = layouts_.create(entry.layout);
+    const LayoutFactory layout_factory = layouts_.factory(entry.layout);
 
     // The invoice lists the rows stamped today, so the stamp reaches the book first.
     if (entry.stamps_status_date && seller_ && seller_->has_current()) {
@@ -156,31 +157,54 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
             ctx_.views->current_row_written(core::ViewTable::seller);
     }
 
-    layout->locale = ctx_.locale;
-    if (entry.landscape)
-        layout->page.orientation = report::Orientation::Landscape;
-    layout->page.left_margin = margins[0];
-    layout->page.right_margin = margins[1];
-    layout->page.top_margin = margins[2];
-    layout->page.bottom_margin = margins[3];
-    // The sales and purchase page headers print the period as the user typed it.
-    layout->parameters.insert(QStringLiteral("period_start"), input.period_start);
-    layout->parameters.insert(QStringLiteral("period_end"), input.period_end);
-    layout->parameters.insert(QStringLiteral("account"), values.account);
-    for (const Adjustment& a : entry.adjustments)
-        a.apply(*layout);
     const ReportQuery query = entry.query(values, ctx_.db_main);
-    layout->query_sql = query.sql;
-    layout->query_values = query.values;
+    // Every page shown later is laid out from a fresh instance set up the same way.
+    report::PagedReport::Factory make = [layout_factory, &entry, locale = ctx_.locale, margins, input, account = values.account, query] {
+        std::shared_ptr<report::Report> layout = layout_factory();
+        layout->locale = locale;
+        if (entry.landscape)
+            layout->page.orientation = report::Orientation::Landscape;
+        layout->page.left_margin = margins[0];
+        layout->page.right_margin = margins[1];
+        layout->page.top_margin = margins[2];
+        layout->page.bottom_margin = margins[3];
+        // The sales and purchase page headers print the period as the user typed it.
+        layout->parameters.insert(QStringLiteral("period_start"), input.period_start);
+        layout->parameters.insert(QStringLiteral("period_end"), input.period_end);
+        layout->parameters.insert(QStringLiteral("account"), account);
+        for (const Adjustment& a : entry.adjustments)
+            a.apply(*layout);
+        layout->query_sql = query.sql;
+        layout->query_values = query.values;
+        return layout;
+    };
     ctx_.status_bar.show_status(entry.status_text);
 
-    auto pages = std::make_shared<const report::DisplayList>(report::Paginator::run(*layout, ctx_.db_main));
+    std::shared_ptr<report::Report> layout = make();
+    std::shared_ptr<const report::PagedReport> pages;
+    const bool pdf = export_requested && export_type == ExportType::Pdf;
+    // The other exports take the pages whole; they are gathered in the same run.
+    report::DisplayList whole;
+    whole.page = layout->page;
+    if (pdf) {
+        // Written as it is counted, a page at a time.
+        report::PdfPages file(export_path, layout->page);
+        pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout, [&](report::DisplayPage&& p) { file.add(p); });
+        file.close();
+    } else if (export_requested) {
+        pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout,
+                                                            [&](report::DisplayPage&& p) { whole.pages.push_back(std::move(p)); });
+    } else {
+        pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout);
+    }
     if (entry.records == RecordsRule::Set)
         report_records_sql = entry.records_query(values);
     else if (entry.records == RecordsRule::Cleared)
         report_records_sql.reset();
-    if (export_requested)
-        write_export(*pages);
+    if (pdf)
+        ctx_.status_bar.show_status(QStringLiteral("Report saved to ") + QDir::toNativeSeparators(export_path));
+    else if (export_requested)
+        write_export(whole);
     return {entry.date_frame, pages, layout};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/display_list.h"
+#include "platform/report/paged_report.h"
 #include "reports/layout_registry.h"
 #include "reports/report_catalogue.h"
 
@@ -35,8 +36,8 @@ struct ReportRunResult {
     // The date frame's visibility; nullopt: unchanged.
     std::optional<bool> date_frame;
     // The pages to show; null when no report was built (the viewer keeps its own).
-    std::shared_ptr<const report::DisplayList> pages;
-    // The layout instance the pages came from.
+    std::shared_ptr<const report::PagedReport> pages;
+    // The layout instance the pages were counted with.
     std::shared_ptr<report::Report> layout;
 };
 

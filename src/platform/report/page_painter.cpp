@@ -71,30 +71,22 @@ void set_printer_page(const DisplayList& list, QPrinter& printer)
     set_printer_page(list.page, printer);
 }
 
-namespace {
+PrinterPages::PrinterPages(QPrinter& printer)
+    : printer_(printer), painter_(std::make_unique<QPainter>(&printer)), scale_(printer.resolution() / twips_per_inch)
+{
+}
 
-// Paints pages onto a printer one after the other, scaled to its resolution.
-class PrinterPages {
-public:
-    explicit PrinterPages(QPrinter& printer) : printer_(printer), painter_(&printer), scale_(printer.resolution() / twips_per_inch) {}
-    void add(const DisplayPage& page)
-    {
-        if (!first_)
-            printer_.newPage();
-        first_ = false;
-        painter_.save();
-        painter_.scale(scale_, scale_);
-        paint_page(painter_, page);
-        painter_.restore();
-    }
+PrinterPages::~PrinterPages() = default;
 
-private:
-    QPrinter& printer_;
-    QPainter painter_;
-    qreal scale_;
-    bool first_ = true;
-};
-
+void PrinterPages::add(const DisplayPage& page)
+{
+    if (!first_)
+        printer_.newPage();
+    first_ = false;
+    painter_->save();
+    painter_->scale(scale_, scale_);
+    paint_page(*painter_, page);
+    painter_->restore();
 }
 
 void print_pages(const DisplayList& list, QPrinter& printer)

@@ -25,6 +25,23 @@ void print_pages(const DisplayList& list, QPrinter& printer);
 void set_printer_page(const DisplayList& list, QPrinter& printer);
 void set_printer_page(const PageSetup& page, QPrinter& printer);
 
+// Pages painted onto a printer one after the other, scaled to its resolution.
+class PrinterPages {
+public:
+    explicit PrinterPages(QPrinter& printer);
+    ~PrinterPages();
+    PrinterPages(const PrinterPages&) = delete;
+    PrinterPages& operator=(const PrinterPages&) = delete;
+
+    void add(const DisplayPage& page);
+
+private:
+    QPrinter& printer_;
+    std::unique_ptr<QPainter> painter_;
+    qreal scale_;
+    bool first_ = true;
+};
+
 // A PDF file written a page at a time, so that no more than one page is held.
 // Throws std::runtime_error when it cannot be written.
 class PdfPages {

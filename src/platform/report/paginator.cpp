@@ -70,6 +70,22 @@ public:
         }
     }
 
+    // Records where each page from the second on starts.
+    void record_into(PageIndex& index) { record_ = &index; }
+
+    // Lays out only pages first..last (from 1) of the run the index was
+    // recorded from. The sections before the first page's start are bound and
+    // formatted but not laid out, so the hooks and sums reach the same state.
+    void only_pages(const PageIndex& index, int first, int last)
+    {
+        first_page_ = first;
+        last_page_ = last;
+        if (first >= 2 && size_t(first - 2) < index.size()) {
+            replay_ = &index;
+            resume_ = index[size_t(first - 2)];
+        }
+    }
+
     DisplayList go()
     {
         if (r_.on_report_start)
@@ -86,7 +102,7 @@ public:
         page_headers();
         db::Record before;
         qint64 i = 0;
-        for (; row; ++i) {
+        for (; row && !done_; ++i) {
             r_.set_row(*row);
             if (r_.on_fetch_data)
                 r_.on_fetch_data(r_);
@@ -105,6 +121,8 @@ public:
             before = std::move(*row);
             row = i + 1 < n ? next_() : std::nullopt;
         }
+        if (done_)
+            return std::move(list_);
         if (i > 0)
             close_groups(0);
         emit_kind(SectionKind::ReportFooter);
@@ -326,15 +344,28 @@ private:
 
     void print_section(Section& s)
     {
+        if (done_)
+            return;
+        const qint64 seq = seq_++;
+        const bool skipping = replay_ && seq < resume_.section;
+        if (replay_ && seq == resume_.section)
+            resume();
+        current_ = {seq, y_, body_top_, limit_, band_, r_.page_number()};
         bind(s);
         if (s.on_format)
             s.on_format(r_);
         if (!s.visible)
             return;
+        if (skipping) {
+            skip_breaks(seq);
+            return;
+        }
         Twips height = 0;
         std::vector<DisplayItem> items = items_of(s, height);
         if (y_ + height > limit_ && y_ > body_top_) {
             finish_page();
+            if (done_)
+                return;
             new_page();
         }
         if (y_ + height > limit_) {
@@ -404,6 +435,8 @@ private:
                 return;
             }
             finish_page();
+            if (done_)
+                return;
             new_page();
             for (DisplayItem& item : rest)
                 item.rect.translate(0, -room);
@@ -423,6 +456,8 @@ private:
 
     void new_page()
     {
+        if (record_)
+            record_->push_back(current_);
         start_page();
         page_headers();
     }
@@ -462,10 +497,46 @@ private:
     void finish_page()
     {
         print_fixed(SectionKind::PageFooter, limit_);
+        const int number = r_.page_number();
         if (sink_) {
-            sink_(std::move(list_.pages.back()));
+            if (number >= first_page_)
+                sink_(std::move(list_.pages.back()));
             list_.pages.clear();
         }
+        done_ = number >= last_page_;
+    }
+
+    // While skipping: the page breaks the whole run took inside this section,
+    // with their footer and header hooks, without laying anything out.
+    void skip_breaks(qint64 seq)
+    {
+        while (next_break_ < replay_->size() && (*replay_)[next_break_].section <= seq) {
+            hooks_only(SectionKind::PageFooter);
+            r_.set_page_number(r_.page_number() + 1);
+            hooks_only(SectionKind::PageHeader);
+            ++next_break_;
+        }
+    }
+
+    void hooks_only(SectionKind kind)
+    {
+        for (Section& s : r_.sections())
+            if (s.kind == kind) {
+                bind(s);
+                if (s.on_format)
+                    s.on_format(r_);
+            }
+    }
+
+    // Takes up the place the whole run had when the first wanted page began.
+    void resume()
+    {
+        y_ = resume_.y;
+        body_top_ = resume_.body_top;
+        limit_ = resume_.limit;
+        band_ = resume_.band;
+        r_.set_page_number(resume_.page_number);
+        list_.pages.assign(1, DisplayPage());
     }
 
     Report& r_;
@@ -476,6 +547,18 @@ private:
     std::map<Control*, Accumulator> sums_;
     Twips y_ = 0, limit_ = 0, body_top_ = 0;
     int band_ = 0;
+
+    // Section prints so far, and where the one in progress began.
+    qint64 seq_ = 0;
+    PageStart current_;
+    PageIndex* record_ = nullptr;
+    // Replaying: the index, the start of the first wanted page, the next break to skip.
+    const PageIndex* replay_ = nullptr;
+    PageStart resume_;
+    size_t next_break_ = 0;
+    int first_page_ = 1;
+    int last_page_ = std::numeric_limits<int>::max();
+    bool done_ = false;
 };
 
 }
@@ -494,32 +577,75 @@ DisplayList Paginator::run(Report& report, db::Database& db)
     return run(report, rows);
 }
 
+namespace {
+
+// Steps through the rows of the report's query one at a time.
+class QueryRows {
+public:
+    QueryRows(Report& report, db::Database& db) : q_(db.connection())
+    {
+        q_.setForwardOnly(true);
+        if (!q_.prepare(report.query_sql))
+            throw db::DbError::from_sql(q_.lastError(), report.query_sql);
+        for (int i = 0; i < report.query_values.size(); ++i)
+            q_.bindValue(i, report.query_values[i]);
+        if (!q_.exec())
+            throw db::DbError::from_sql(q_.lastError(), report.query_sql);
+        const QSqlRecord rec = q_.record();
+        QStringList names;
+        for (int i = 0; i < rec.count(); ++i)
+            names.append(rec.fieldName(i));
+        count_ = rec.count();
+        fields_ = std::make_shared<const db::FieldList>(names);
+    }
+
+    RowSource source()
+    {
+        return [this]() -> std::optional<db::Record> {
+            if (!q_.next())
+                return std::nullopt;
+            std::vector<QVariant> values;
+            values.reserve(size_t(count_));
+            for (int i = 0; i < count_; ++i)
+                values.push_back(q_.value(i));
+            return db::Record(fields_, std::move(values));
+        };
+    }
+
+private:
+    QSqlQuery q_;
+    int count_ = 0;
+    std::shared_ptr<const db::FieldList> fields_;
+};
+
+}
+
 void Paginator::run(Report& report, db::Database& db, const PageSink& sink)
 {
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(report.query_sql))
-        throw db::DbError::from_sql(q.lastError(), report.query_sql);
-    for (int i = 0; i < report.query_values.size(); ++i)
-        q.bindValue(i, report.query_values[i]);
-    if (!q.exec())
-        throw db::DbError::from_sql(q.lastError(), report.query_sql);
-    const QSqlRecord rec = q.record();
-    QStringList names;
-    for (int i = 0; i < rec.count(); ++i)
-        names.append(rec.fieldName(i));
-    const auto fields = std::make_shared<const db::FieldList>(names);
-    auto next = [&]() -> std::optional<db::Record> {
-        if (!q.next())
-            return std::nullopt;
-        std::vector<QVariant> values;
-        values.reserve(size_t(rec.count()));
-        for (int i = 0; i < rec.count(); ++i)
-            values.push_back(q.value(i));
-        return db::Record(fields, std::move(values));
-    };
+    QueryRows rows(report, db);
     report.set_page_number(0);
-    Run(report, next, sink).go();
+    Run(report, rows.source(), sink).go();
+}
+
+void Paginator::run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index)
+{
+    index.clear();
+    QueryRows rows(report, db);
+    report.set_page_number(0);
+    Run run(report, rows.source(), sink);
+    run.record_into(index);
+    run.go();
+}
+
+void Paginator::run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink)
+{
+    if (count <= 0)
+        return;
+    QueryRows rows(fresh, db);
+    fresh.set_page_number(0);
+    Run run(fresh, rows.source(), sink);
+    run.only_pages(index, first + 1, first + count);
+    run.go();
 }
 
 }

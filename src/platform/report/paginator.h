@@ -20,6 +20,17 @@ using RowSource = std::function<std::optional<db::Record>()>;
 // Takes each page as soon as it is laid out (with its footer).
 using PageSink = std::function<void(DisplayPage&&)>;
 
+// Where a page began: the section print in progress (counted from 0 over the
+// run) and the paginator's place when that section began.
+struct PageStart {
+    qint64 section = 0;
+    Twips y = 0, body_top = 0, limit = 0;
+    int band = 0;
+    int page_number = 0;
+};
+// The starts of the second and later pages of a run.
+using PageIndex = std::vector<PageStart>;
+
 class Paginator {
 public:
     // Reads the rows of report.query_sql from the database.
@@ -28,6 +39,13 @@ public:
     // Steps through the rows of report.query_sql and hands each page to the
     // sink as it is laid out, keeping neither rows nor pages.
     static void run(Report& report, db::Database& db, const PageSink& sink);
+    // The same, recording where each page starts.
+    static void run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index);
+    // Hands over only pages first .. first + count - 1 (from 0) of the run
+    // the index came from. `fresh` is a new instance of that layout, set up
+    // the same way: its hooks run over every row before those pages as they
+    // did in that run, but nothing before them is laid out.
+    static void run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink);
 };
 
 }

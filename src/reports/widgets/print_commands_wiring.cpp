@@ -3,7 +3,7 @@
 #include "core/app_context.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
-#include "platform/report/paginator.h"
+#include "platform/report/paged_report.h"
 #include "reports/widgets/reports_page.h"
 #include "views/auction_views.h"
 
@@ -115,7 +115,15 @@ void PrintCommandsWiring::print_email(const PrintLetter& letter)
     show(-1, [this, &letter](const auto&) {
         auto layout = std::shared_ptr<report::Report>(print_letter(ctx_.db_main, letter, ctx_.selection.userid, ctx_.selection.site));
         layout->locale = ctx_.locale;
-        auto pages = std::make_shared<const report::DisplayList>(report::Paginator::run(*layout, ctx_.db_main));
+        // Pages shown later come from fresh instances over the row stored now.
+        report::PagedReport::Factory make = [locale = ctx_.locale, sql = layout->query_sql, values = layout->query_values] {
+            std::shared_ptr<report::Report> r = make_emailreport();
+            r->locale = locale;
+            r->query_sql = sql;
+            r->query_values = values;
+            return r;
+        };
+        auto pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout);
         return ReportRunResult{std::nullopt, pages, layout};
     }, {});
 }

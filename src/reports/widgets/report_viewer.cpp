@@ -2,46 +2,217 @@
 
 #include "platform/report/page_painter.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace gavelry::reports {
 
-ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+// The sheet of one page, painted at the viewer's zoom.
+class PageView : public QWidget {
+public:
+    explicit PageView(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("arv_page_view")); }
+
+    void show(std::shared_ptr<const report::DisplayPage> page, const report::PageSetup& setup, double zoom)
+    {
+        page_ = std::move(page);
+        setup_ = setup;
+        zoom_ = zoom;
+        const QSizeF sheet = sheet_size(setup_, zoom_);
+        setFixedSize(int(sheet.width()) + 2 * PageBrowser::border, int(sheet.height()) + 2 * PageBrowser::border);
+        update();
+    }
+    const std::shared_ptr<const report::DisplayPage>& page() const { return page_; }
+
+    // The sheet in pixels at this zoom.
+    QSizeF sheet_size(const report::PageSetup& setup, double zoom) const
+    {
+        const double per_twip = logicalDpiX() / report::twips_per_inch * zoom;
+        return {setup.paper_width() * per_twip, setup.paper_height() * per_twip};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Dark));
+        if (!page_)
+            return;
+        const QRectF sheet(QPointF(PageBrowser::border, PageBrowser::border), sheet_size(setup_, zoom_));
+        p.fillRect(sheet, Qt::white);
+        p.setPen(Qt::black);
+        p.drawRect(sheet);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.translate(sheet.topLeft());
+        const double per_twip = logicalDpiX() / report::twips_per_inch * zoom_;
+        p.scale(per_twip, per_twip);
+        report::paint_page(p, *page_);
+    }
+
+private:
+    std::shared_ptr<const report::DisplayPage> page_;
+    report::PageSetup setup_;
+    double zoom_ = 1;
+};
+
+namespace {
+// Re-fits the page when the room for it changes.
+class PageScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    std::function<void()> resized;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QScrollArea::resizeEvent(e);
+        if (resized)
+            resized();
+    }
+};
+}
+
+ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("arv"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     tools_ = new QToolBar(this);
     tools_->setObjectName(QStringLiteral("arv_tools"));
-    preview_ = new QPrintPreviewWidget(printer_.get(), this);
-    preview_->setObjectName(QStringLiteral("arv_preview"));
-    tools_->addAction(QStringLiteral("Print"), this, &ReportViewer::print)->setObjectName(QStringLiteral("arv_print"));
+    auto action = [this](const char* caption, const char* name, auto slot, QKeySequence key = {}) {
+        QAction* a = tools_->addAction(QString::fromLatin1(caption), this, slot);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+    // The turning buttons show as arrows (their captions as tips), so the whole bar fits beside the list.
+    auto arrow = [this](QAction* a, QStyle::StandardPixmap icon) { a->setIcon(style()->standardIcon(icon)); };
+    action("Print", "arv_print", &ReportViewer::print);
     tools_->addSeparator();
-    tools_->addAction(QStringLiteral("Zoom In"), preview_, [this] { preview_->zoomIn(); });
-    tools_->addAction(QStringLiteral("Zoom Out"), preview_, [this] { preview_->zoomOut(); });
-    tools_->addAction(QStringLiteral("Page Width"), preview_, &QPrintPreviewWidget::fitToWidth);
-    tools_->addAction(QStringLiteral("Whole Page"), preview_, &QPrintPreviewWidget::fitInView);
+    arrow(action("First Page", "arv_first", &ReportViewer::first_page, QKeySequence(Qt::CTRL | Qt::Key_Home)), QStyle::SP_MediaSkipBackward);
+    arrow(action("Previous Page", "arv_previous", &ReportViewer::previous_page, QKeySequence(Qt::Key_PageUp)), QStyle::SP_ArrowLeft);
+    page_box_ = new QSpinBox(tools_);
+    page_box_->setObjectName(QStringLiteral("arv_page"));
+    page_box_->setKeyboardTracking(false);
+    page_box_->setRange(1, 1);
+    tools_->addWidget(page_box_);
+    page_count_ = new QLabel(tools_);
+    page_count_->setObjectName(QStringLiteral("arv_page_count"));
+    tools_->addWidget(page_count_);
+    arrow(action("Next Page", "arv_next", &ReportViewer::next_page, QKeySequence(Qt::Key_PageDown)), QStyle::SP_ArrowRight);
+    arrow(action("Last Page", "arv_last", &ReportViewer::last_page, QKeySequence(Qt::CTRL | Qt::Key_End)), QStyle::SP_MediaSkipForward);
+    tools_->addSeparator();
+    action("Zoom In", "arv_zoom_in", &ReportViewer::zoom_in);
+    action("Zoom Out", "arv_zoom_out", &ReportViewer::zoom_out);
+    action("Page Width", "arv_page_width", &ReportViewer::fit_width);
+    action("Whole Page", "arv_whole_page", &ReportViewer::fit_page);
+    connect(page_box_, &QSpinBox::valueChanged, this, [this](int n) { go_to(n - 1); });
+
+    auto* scroll = new PageScroll(this);
+    scroll->setObjectName(QStringLiteral("arv_preview"));
+    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll->setBackgroundRole(QPalette::Dark);
+    view_ = new PageView(scroll);
+    scroll->setWidget(view_);
+    scroll->resized = [this] {
+        if (browser_.fit() != PageBrowser::Fit::None)
+            rescale();
+    };
+    scroll_ = scroll;
     layout->addWidget(tools_);
-    layout->addWidget(preview_, 1);
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        if (pages_)
-            report::print_pages(*pages_, *printer);
-    });
+    layout->addWidget(scroll_, 1);
+    page_count_->setText(QStringLiteral(" of 0 "));
 }
 
 ReportViewer::~ReportViewer() = default;
 
-void ReportViewer::show_pages(std::shared_ptr<const report::DisplayList> pages)
+const std::shared_ptr<const report::DisplayPage>& ReportViewer::shown_page() const
+{
+    return view_->page();
+}
+
+void ReportViewer::show_pages(std::shared_ptr<const report::PagedReport> pages)
 {
     pages_ = std::move(pages);
-    if (pages_)
-        report::set_printer_page(*pages_, *printer_);
-    preview_->updatePreview();
-    preview_->fitToWidth();
+    browser_.reset(pages_ ? pages_->page_count() : 0);
+    show_current();
+}
+
+void ReportViewer::go_to(int page)
+{
+    if (pages_ && browser_.go_to(page))
+        show_current();
+    else
+        page_box_->setValue(browser_.current() + 1);
+}
+
+void ReportViewer::show_current()
+{
+    std::shared_ptr<const report::DisplayPage> page;
+    if (pages_) {
+        try {
+            page = pages_->at(browser_.current());
+        } catch (const std::exception& e) {
+            failed(QString::fromUtf8(e.what()));
+        }
+        // A book changed since the count gives a new page count.
+        browser_.recount(pages_->page_count());
+    }
+    {
+        const QSignalBlocker quiet(page_box_);
+        page_box_->setRange(1, std::max(1, browser_.count()));
+        page_box_->setValue(browser_.current() + 1);
+    }
+    page_count_->setText(QStringLiteral(" of %1 ").arg(browser_.count()));
+    const report::PageSetup setup = pages_ ? pages_->page : report::PageSetup();
+    view_->show(std::move(page), setup, browser_.zoom(view_->sheet_size(setup, 1), scroll_->viewport()->size()));
+}
+
+void ReportViewer::rescale()
+{
+    const report::PageSetup setup = pages_ ? pages_->page : report::PageSetup();
+    view_->show(view_->page(), setup, browser_.zoom(view_->sheet_size(setup, 1), scroll_->viewport()->size()));
+}
+
+void ReportViewer::zoom_in()
+{
+    browser_.zoom_in();
+    rescale();
+}
+
+void ReportViewer::zoom_out()
+{
+    browser_.zoom_out();
+    rescale();
+}
+
+void ReportViewer::fit_width()
+{
+    browser_.fit_width();
+    rescale();
+}
+
+void ReportViewer::fit_page()
+{
+    browser_.fit_page();
+    rescale();
+}
+
+void ReportViewer::failed(const QString& message)
+{
+    if (on_error)
+        on_error(message);
 }
 
 void ReportViewer::print()
@@ -49,10 +220,15 @@ void ReportViewer::print()
     if (!pages_)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    report::set_printer_page(*pages_, printer);
+    report::set_printer_page(pages_->page, printer);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
         report::print_pages(*pages_, printer);
+    } catch (const std::exception& e) {
+        failed(QString::fromUtf8(e.what()));
+    }
 }
 
 }

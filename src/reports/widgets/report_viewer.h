@@ -1,34 +1,61 @@
 #pragma once
 
-#include "platform/report/display_list.h"
+#include "platform/report/paged_report.h"
+#include "reports/page_browser.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
-class QPrinter;
-class QPrintPreviewWidget;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
 class QToolBar;
 
 namespace gavelry::reports {
 
-// arv: shows the pages of the last report for preview and printing and keeps
-// them until the next report.
+class PageView;
+
+// arv: shows the last report a page at a time for preview and printing, and
+// keeps it until the next report. Only the page shown (and a few around it)
+// is laid out; the rest is laid out again when it is turned to.
 class ReportViewer : public QWidget {
     Q_OBJECT
 public:
     explicit ReportViewer(QWidget* parent = nullptr);
     ~ReportViewer() override;
 
-    void show_pages(std::shared_ptr<const report::DisplayList> pages);
-    const std::shared_ptr<const report::DisplayList>& pages() const { return pages_; }
-    QPrintPreviewWidget& preview() const { return *preview_; }
+    void show_pages(std::shared_ptr<const report::PagedReport> pages);
+    const std::shared_ptr<const report::PagedReport>& pages() const { return pages_; }
+    const PageBrowser& browser() const { return browser_; }
+    // The page on screen; null before the first report.
+    const std::shared_ptr<const report::DisplayPage>& shown_page() const;
     void print();
+    // Where a failure to lay out or print a page is told.
+    std::function<void(const QString&)> on_error;
+
+    void go_to(int page);
+    void next_page() { go_to(browser_.current() + 1); }
+    void previous_page() { go_to(browser_.current() - 1); }
+    void first_page() { go_to(0); }
+    void last_page() { go_to(browser_.count() - 1); }
+    void zoom_in();
+    void zoom_out();
+    void fit_width();
+    void fit_page();
 
 private:
-    std::unique_ptr<QPrinter> printer_;
-    QPrintPreviewWidget* preview_ = nullptr;
+    void show_current();
+    void rescale();
+    void failed(const QString& message);
+
+    std::shared_ptr<const report::PagedReport> pages_;
+    PageBrowser browser_;
     QToolBar* tools_ = nullptr;
-    std::shared_ptr<const report::DisplayList> pages_;
+    QSpinBox* page_box_ = nullptr;
+    QLabel* page_count_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    PageView* view_ = nullptr;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
+#include "reports/widgets/report_viewer.h"
 #include "reports/widgets/reports_page.h"
 #include "views/auction_views.h"
 
@@ -17,6 +18,7 @@ ReportsWiring::ReportsWiring(core::AppContext& ctx, mainwindow::frmmainfrm& wind
 {
     window.set_page(mainwindow::reports_page, page_);
     window.seams.load_report_list = [this] { page_->load_report_list(); };
+    page_->arv->on_error = [this](const QString& message) { ctx_.prompter.critical(message, QStringLiteral("Report Error")); };
     connect(page_, &ReportsPage::entry_clicked, this, &ReportsWiring::select_report);
     connect(page_, &ReportsPage::toolbar_clicked, this, &ReportsWiring::ctToolBar6_Click);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/display_list.h"
+#include "platform/report/paged_report.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -28,6 +29,11 @@ inline QStringList lines_of(const report::DisplayList& list)
         }
     }
     return out;
+}
+
+inline QStringList lines_of(const report::PagedReport& pages)
+{
+    return lines_of(pages.whole());
 }
 
 // The text item of the line holding `row_text`, in the column starting at `left` twips.

@@ -41,9 +41,10 @@ TEST_F(ListLayouts, PurchasesMarkZeroShippingAndTotalOnlyKnownSums)
     const QString text = lines.join(u'\n');
     EXPECT_TRUE(lines.contains(QStringLiteral("P1 | Bought P1 | 15-Jan-26 | $3.10 | $19.99 | $23.09"))) << text.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("P3 | Bought P3 | 15-Jan-26 | $12.00"))) << text.toStdString();
-    EXPECT_EQ(cell(*r.pages, QStringLiteral("P2"), 9216)->color, QColor(Qt::red));
-    EXPECT_EQ(cell(*r.pages, QStringLiteral("P3"), 9216)->color, QColor(Qt::black));
-    EXPECT_EQ(cell(*r.pages, QStringLiteral("P1"), 9216)->color, QColor(Qt::black));
+    const report::DisplayList list = r.pages->whole();
+    EXPECT_EQ(cell(list, QStringLiteral("P2"), 9216)->color, QColor(Qt::red));
+    EXPECT_EQ(cell(list, QStringLiteral("P3"), 9216)->color, QColor(Qt::black));
+    EXPECT_EQ(cell(list, QStringLiteral("P1"), 9216)->color, QColor(Qt::black));
     EXPECT_TRUE(lines.contains(QStringLiteral("3 | Items Purchased | Totals | $3.10 | $39.48 | $30.58 | Values in RED indicate that you may not "
                                               "have entered a value for this field. | Average Price | $13.16")))
         << text.toStdString();

@@ -64,7 +64,7 @@ TEST_F(RecordPrintTest, EnvelopeShowsEachOpenNameAndAddressOnceOnADlEnvelope)
     EXPECT_FALSE(text.contains(QStringLiteral("Done Person")));
     EXPECT_NEAR(r.pages->page.paper_width() / 20, 311.8, 0.1);
     EXPECT_NEAR(r.pages->page.paper_height() / 20, 623.6, 0.1);
-    for (const report::DisplayItem& item : r.pages->pages.front().items)
+    for (const report::DisplayItem& item : r.pages->at(0)->items)
         EXPECT_LE(item.rect.right(), r.pages->page.paper_width() - r.pages->page.right_margin);
 }
 

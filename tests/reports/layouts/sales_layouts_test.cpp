@@ -46,7 +46,7 @@ TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
               null, c(0), null, null, null, c(0.35), null, null, null, null});
     const ReportRunResult r = f.run(4);
     ASSERT_TRUE(r.pages);
-    const DisplayList& list = *r.pages;
+    const DisplayList list = r.pages->whole();
     const QStringList lines = lines_of(list);
     EXPECT_TRUE(lines.contains(QStringLiteral("Sales Report for Period"))) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("Report for Userid: | tidewater | Between | 01-Jan-26 | and | 31-Jan-26")).size() == 1)
@@ -89,17 +89,18 @@ TEST_F(SalesLayouts, TaxTotalAndTotalProfitDoNotRunIntoEachOther)
               c(1234.56), c(1000), c(0), c(0), c(0), c(0), c(2.50), c(0), c(0), c(0), c(0)});
     const ReportRunResult r = f.run(4);
     ASSERT_TRUE(r.pages);
-    const report::DisplayItem* tax = cell(*r.pages, QStringLiteral("Items Sold"), 13410);
+    const report::DisplayList list = r.pages->whole();
+    const report::DisplayItem* tax = cell(list, QStringLiteral("Items Sold"), 13410);
     const report::DisplayItem* profit = nullptr;
     ASSERT_NE(tax, nullptr);
     // The rightmost figure of the totals line.
-    for (const report::DisplayItem& item : r.pages->pages.back().items)
+    for (const report::DisplayItem& item : list.pages.back().items)
         if (item.kind == report::ItemKind::Text && item.band == tax->band && qAbs(item.rect.top() - tax->rect.top()) < 100
             && (!profit || item.rect.right() > profit->rect.right()))
             profit = &item;
     ASSERT_NE(profit, nullptr);
     EXPECT_EQ(tax->text, QStringLiteral("$1,234.56"));
-    EXPECT_TRUE(profit->text.startsWith(QStringLiteral("$15,"))) << lines_of(*r.pages).join(u'\n').toStdString();
+    EXPECT_TRUE(profit->text.startsWith(QStringLiteral("$15,"))) << lines_of(list).join(u'\n').toStdString();
     EXPECT_FALSE(tax->rect.intersects(profit->rect));
     EXPECT_LT(report::ink_of(*tax).right(), report::ink_of(*profit).left()) << profit->text.toStdString();
     // The profit total fits its box, which ends with the header's rule.

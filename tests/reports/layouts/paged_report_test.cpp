@@ -1,0 +1,308 @@
+#include "../runner/report_fixture.h"
+#include "layout_lines.h"
+#include "reports/layouts/report_layouts.h"
+
+#include "mainwindow/frmmainfrm.h"
+#include "mainwindow/pages.h"
+#include "platform/report/paginator.h"
+#include "reports/widgets/report_viewer.h"
+#include "reports/widgets/reports_page.h"
+#include "reports/widgets/reports_wiring.h"
+#include "support/scripted_file_chooser.h"
+#include "views/auction_views.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace gavelry::reports {
+namespace {
+
+using report::DisplayList;
+using report::DisplayPage;
+
+// Every item of a page as one line: where it is, what it says and how.
+QStringList drawn(const DisplayPage& page)
+{
+    QStringList out;
+    for (const report::DisplayItem& item : page.items)
+        out << QStringLiteral("%1|%2,%3,%4,%5|%6|%7|%8")
+                   .arg(item.band)
+                   .arg(item.rect.left())
+                   .arg(item.rect.top())
+                   .arg(item.rect.width())
+                   .arg(item.rect.height())
+                   .arg(item.text)
+                   .arg(item.font.points)
+                   .arg(item.color.name());
+    return out;
+}
+
+// Sales over a quarter, prices falling, a run of sales under each title
+// (so Top 100's groups span rows and pages); some buyer amounts unreported.
+void add_quarter_of_sales(db::Database& db, int n)
+{
+    static const char* const kinds[] = {
+        "Victorian brass carriage clock with key, working 8-day movement, c. 1890, boxed",
+        "Meissen porcelain figurine, shepherdess with lamb, crossed swords mark, 19th c.",
+        "Leica M3 double stroke rangefinder body, serial 7xxxxx, clean shutter, CLA 2024",
+        "Georgian sterling silver sauce boat, London 1789, maker Hester Bateman, 312 g"};
+    db::Transaction t(db);
+    for (int i = 0; i < n; ++i) {
+        const QString title = QStringLiteral("%1 (lot %2)").arg(QString::fromLatin1(kinds[i / 7 % 4]).left(66)).arg(i / 7);
+        const QDateTime end(QDate(2026, 1, 1).addDays(i % 89), QTime(18, 30));
+        db.execute(QStringLiteral("INSERT INTO seller (item, username, Title, Name, \"End\", Price, Ship_cost, insure_cost, "
+                                           "total_tax, Cost, actual_ship_cost, fee_insertion, fee_final_value, Completed, Reserve_met) "
+                                           "VALUES (?,'tidewater',?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                            {QString::number(110000000000LL + i * 7919), title,
+                             QStringLiteral("Margarethe Vogelsang-Okonkwo %1").arg(i), end.toString(Qt::ISODate),
+                             qint64(12345670000LL / (i + 10)), qint64(69000), i % 3 ? QVariant(qint64(2500)) : QVariant(),
+                             i % 5 ? QVariant(qint64(8796)) : QVariant(), qint64(150000), qint64(45000), qint64(3500),
+                             qint64(98700)});
+    }
+    t.commit();
+}
+
+class PagedReports : public ::testing::Test {
+protected:
+    PagedReports()
+    {
+        register_report_layouts(f.layouts, [this] { return f.book.clock.now(); });
+        f.book.db().execute(QStringLiteral("DELETE FROM seller"));
+        f.start_text = QStringLiteral("01/01/2026");
+        f.end_text = QStringLiteral("03/31/2026");
+    }
+
+    void add_sales(int n) { add_quarter_of_sales(f.book.db(), n); }
+
+    // Unfinished listings of one item whose detail sections run over pages:
+    // a long status log, a five-line address and long comments.
+    void add_long_details(const QString& item, int n)
+    {
+        QStringList log;
+        for (int i = 0; i < 40; ++i)
+            log << QStringLiteral("2026-02-%1 09:%2 Relisted after no sale; start price lowered by 5%").arg(1 + i % 28, 2, 10, QChar(u'0')).arg(i, 2, 10, QChar(u'0'));
+        const QString address = QStringLiteral("Margarethe Vogelsang-Okonkwo\r\nLindenstrasse 14\r\nHinterhaus, 3. OG links\r\n60325 Frankfurt am Main\r\nGermany");
+        for (int i = 0; i < n; ++i)
+            f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Name, Address, status_log, Comments, Price, "
+                                               "Completed, Reserve_met) VALUES (?,'tidewater',?,?,?,?,?,?,0,0)"),
+                                {item, QStringLiteral("Art deco chrome and bakelite desk lamp, original shade, rewired, 1930s (%1)").arg(i),
+                                 QStringLiteral("Bartholomew Okonkwo"), address, log.mid(0, 10 + i * 3).join(QStringLiteral("\r\n")),
+                                 QStringLiteral("Buyer asked for combined postage with lot %1; invoice held until payment clears. ").arg(i).repeated(6),
+                                 qint64(45000000)});
+        f.seller.refresh();
+        f.select_seller_row(item);
+    }
+
+    test::ReportFixture f;
+};
+
+// Each page laid out on its own, in any order, is the page the whole run
+// lays out: groups, running totals and page numbers included.
+TEST_F(PagedReports, EachPageOnItsOwnIsThePageOfTheWholeRun)
+{
+    add_sales(420);
+    add_long_details(QStringLiteral("220011223344"), 9);
+    struct Case {
+        int node;
+        const char* what;
+    };
+    for (const Case c : {Case{4, "sales report with its totals"}, Case{8, "Top 100 with ranked groups and group sums"},
+                         Case{12, "auction details whose sections run over pages"}}) {
+        SCOPED_TRACE(c.what);
+        const ReportRunResult r = f.run(c.node);
+        ASSERT_TRUE(r.pages);
+        const DisplayList whole = report::Paginator::run(*r.pages->fresh(), f.book.db());
+        ASSERT_GE(whole.pages.size(), 3u);
+        ASSERT_EQ(r.pages->page_count(), int(whole.pages.size()));
+        const int last = r.pages->page_count() - 1;
+        // Last first (nothing kept yet), then back to the start, a middle page and its neighbours.
+        for (int i : {last, 0, last / 2, last / 2 + 1, last / 2 - 1, 1, last}) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(drawn(*r.pages->at(i)), drawn(whole.pages[size_t(i)]));
+        }
+    }
+}
+
+TEST_F(PagedReports, TotalsOfTheLastPageAreThoseOfAllRows)
+{
+    add_sales(420);
+    const ReportRunResult r = f.run(4);
+    ASSERT_TRUE(r.pages);
+    const qint64 sold = f.book.db().scalar(QStringLiteral("SELECT SUM(Price) FROM seller")).toLongLong();
+    const QString total = f.book.context().locale.toCurrencyString(double(sold) / 10000, QStringLiteral("$"));
+    DisplayList last;
+    last.pages.push_back(*r.pages->at(r.pages->page_count() - 1));
+    const QString text = test::lines_of(last).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("420 | Items Sold"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(total)) << total.toStdString() << "\n" << text.toStdString();
+}
+
+// Save as PDF writes the pages while it counts them: all of them, the
+// totals on the last; a file that cannot be written says so and shows nothing new.
+TEST_F(PagedReports, SaveAsPdfWritesEveryPageAsItIsCounted)
+{
+    add_sales(420);
+    auto tool = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    f.runner.export_requested = true;
+    f.runner.export_type = ExportType::Pdf;
+    f.runner.export_path = f.book.folder() + QStringLiteral("/Sales Q1 2026.pdf");
+    const ReportRunResult r = f.run(4);
+    ASSERT_TRUE(r.pages);
+    EXPECT_EQ(f.book.status_bar.status(), QStringLiteral("Report saved to ") + f.runner.export_path);
+    const QString info = tool(QStringLiteral("pdfinfo"), {f.runner.export_path});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(r.pages->page_count())))) << info.toStdString();
+    const QString n = QString::number(r.pages->page_count());
+    const QString last = tool(QStringLiteral("pdftotext"), {"-f", n, "-l", n, "-layout", f.runner.export_path, "-"}).simplified();
+    EXPECT_TRUE(last.contains(QStringLiteral("420 Items Sold Totals"))) << last.toStdString();
+
+    f.runner.export_requested = true;
+    f.runner.export_path = f.book.folder() + QStringLiteral("/no such folder/Sales.pdf");
+    const ReportRunResult refused = f.run(4);
+    EXPECT_FALSE(refused.pages);
+    ASSERT_FALSE(f.book.prompter.shown.empty());
+    EXPECT_EQ(f.book.prompter.shown.back().title, QStringLiteral("Report Error"));
+    EXPECT_FALSE(QFile::exists(f.runner.export_path));
+}
+
+// A page asked for after the book changed comes from the book as it is now,
+// counted again, never half from the old rows.
+TEST_F(PagedReports, ABookChangedSinceTheCountIsCountedAgain)
+{
+    add_sales(300);
+    const ReportRunResult r = f.run(4);
+    ASSERT_TRUE(r.pages);
+    const int before = r.pages->page_count();
+    f.book.db().execute(QStringLiteral("DELETE FROM seller WHERE rowid > 40"));
+    const std::shared_ptr<const DisplayPage> page = r.pages->at(before - 1);
+    EXPECT_LT(r.pages->page_count(), before);
+    DisplayList shown;
+    shown.pages.push_back(*page);
+    const QString text = test::lines_of(shown).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("40 | Items Sold"))) << text.toStdString();
+}
+
+// The Reports page as main composes it, over a quarter's sales: the viewer
+// shows a page at a time and turns, jumps and zooms as a reader expects.
+class ReportViewerPages : public ::testing::Test {
+protected:
+    ReportViewerPages()
+    {
+        test::seed_report_book(book.db());
+        book.db().execute(QStringLiteral("DELETE FROM seller"));
+        add_quarter_of_sales(book.db(), 420);
+        register_report_layouts(layouts, [this] { return book.clock.now(); });
+        ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx().locale_strings = core::read_locale_strings(ctx().locale);
+        ctx().selection.userid = QStringLiteral("tidewater");
+        book.clock.set(QDateTime(QDate(2026, 4, 2), QTime(10, 0)));
+        page().load_report_list();
+        window.auction_views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
+        window.resize(1366, 768);
+        window.show();
+        window.set_current_page(mainwindow::reports_page);
+        QApplication::processEvents();
+        // After the page's refresh, which proposes a period of its own.
+        page().ctDEdit1_3->setText(QStringLiteral("01/01/2026"));
+        page().ctDEdit1_4->setText(QStringLiteral("03/31/2026"));
+    }
+    core::AppContext& ctx() { return book.context(); }
+    ReportsPage& page() { return wiring->page(); }
+    ReportViewer& viewer() { return *page().arv; }
+    void click_entry(int node)
+    {
+        page().set_selected_node(node);
+        QTreeWidgetItem* item = page().ctTree->currentItem();
+        page().ctTree->scrollToItem(item);
+        QTest::mouseClick(page().ctTree->viewport(), Qt::LeftButton, {}, page().ctTree->visualItemRect(item).center());
+        QApplication::processEvents();
+    }
+    void tool(const char* name)
+    {
+        viewer().findChild<QAction*>(QString::fromLatin1(name))->trigger();
+        QApplication::processEvents();
+    }
+    QWidget& sheet() { return *viewer().findChild<QScrollArea*>(QStringLiteral("arv_preview"))->widget(); }
+    QSize room() { return viewer().findChild<QScrollArea*>(QStringLiteral("arv_preview"))->viewport()->size(); }
+
+    test::TempBook book;
+    LayoutRegistry layouts;
+    test::ScriptedFileChooser files;
+    mainwindow::frmmainfrm window{ctx()};
+    ReportsWiring* wiring = new ReportsWiring(ctx(), window, layouts, files);
+};
+
+TEST_F(ReportViewerPages, TurnsJumpsAndShowsEachPageAsTheWholeRunPrintsIt)
+{
+    click_entry(4);
+    ASSERT_TRUE(viewer().pages());
+    const DisplayList whole = report::Paginator::run(*viewer().pages()->fresh(), book.db());
+    const int n = int(whole.pages.size());
+    ASSERT_GE(n, 5);
+    EXPECT_EQ(viewer().findChild<QLabel*>(QStringLiteral("arv_page_count"))->text().trimmed(), QStringLiteral("of %1").arg(n));
+    auto* box = viewer().findChild<QSpinBox*>(QStringLiteral("arv_page"));
+    struct Step {
+        const char* action;  // or null: type the page number
+        int typed;
+        int expected;  // from 0
+    };
+    for (const Step& step : {Step{nullptr, 0, 0}, Step{"arv_last", 0, n - 1}, Step{"arv_next", 0, n - 1}, Step{"arv_previous", 0, n - 2},
+                             Step{"arv_first", 0, 0}, Step{"arv_previous", 0, 0}, Step{"arv_next", 0, 1}, Step{nullptr, 4, 3},
+                             Step{nullptr, n + 40, n - 1}}) {
+        if (step.action)
+            tool(step.action);
+        else if (step.typed > 0) {
+            box->setValue(step.typed);
+            QApplication::processEvents();
+        }
+        SCOPED_TRACE(step.action ? step.action : "typed");
+        EXPECT_EQ(viewer().browser().current(), step.expected);
+        EXPECT_EQ(box->value(), step.expected + 1);
+        ASSERT_TRUE(viewer().shown_page());
+        EXPECT_EQ(drawn(*viewer().shown_page()), drawn(whole.pages[size_t(step.expected)]));
+    }
+    DisplayList last;
+    last.pages.push_back(*viewer().shown_page());
+    EXPECT_TRUE(test::lines_of(last).join(u'\n').contains(QStringLiteral("420 | Items Sold")));
+}
+
+TEST_F(ReportViewerPages, ZoomsFromTheFittedWidthAndFitsTheWholePage)
+{
+    click_entry(4);
+    ASSERT_TRUE(viewer().pages());
+    // A new report fits the width of the room.
+    EXPECT_NEAR(sheet().width(), room().width(), room().width() * 0.02);
+    const int fitted = sheet().width();
+    tool("arv_zoom_in");
+    EXPECT_NEAR(sheet().width(), fitted * 1.25, fitted * 0.03);
+    tool("arv_zoom_out");
+    tool("arv_zoom_out");
+    EXPECT_NEAR(sheet().width(), fitted / 1.25, fitted * 0.03);
+    tool("arv_whole_page");
+    EXPECT_LE(sheet().height(), room().height());
+    EXPECT_LE(sheet().width(), room().width());
+    tool("arv_page_width");
+    EXPECT_NEAR(sheet().width(), fitted, fitted * 0.02);
+    // Turning keeps the zoom.
+    tool("arv_zoom_in");
+    const QSize zoomed = sheet().size();
+    tool("arv_next");
+    EXPECT_EQ(sheet().size(), zoomed);
+}
+
+}
+}
