@@ -8,6 +8,7 @@
 class QPrinter;
 class QPrintPreviewWidget;
 class QToolBar;
+class QVBoxLayout;
 
 namespace gavelry::reports {
 
@@ -21,11 +22,14 @@ public:
 
     void show_pages(std::shared_ptr<const report::DisplayList> pages);
     const std::shared_ptr<const report::DisplayList>& pages() const { return pages_; }
-    QPrintPreviewWidget& preview() const { return *preview_; }
+    // Made at the first use or when the viewer is first shown: a printer
+    // loads the system's print support (CUPS and the libraries it brings).
+    QPrintPreviewWidget& preview();
     void print();
 
 private:
     std::unique_ptr<QPrinter> printer_;
+    QVBoxLayout* layout_ = nullptr;
     QPrintPreviewWidget* preview_ = nullptr;
     QToolBar* tools_ = nullptr;
     std::shared_ptr<const report::DisplayList> pages_;
