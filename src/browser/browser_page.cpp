@@ -2,6 +2,7 @@
 
 #include "browser/bid_panel.h"
 #include "platform/browser/browser_view.h"
+#include "platform/ui/first_show.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 namespace gavelry::browser {
 
@@ -44,14 +47,20 @@ BrowserPage::BrowserPage(core::AppContext& ctx, BrowserLinks links, QWidget* par
     toolbar_->setObjectName(QStringLiteral("ctToolBar1"));
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     int number = 1;
+    std::vector<std::pair<QAction*, QStyle::StandardPixmap>> icons;
     for (const ToolButton& b : browser_buttons) {
-        QAction* action = b.icon == QStyle::SP_CustomBase ? toolbar_->addAction(QString::fromLatin1(b.caption))
-                                                           : toolbar_->addAction(style()->standardIcon(b.icon), QString());
+        QAction* action = toolbar_->addAction(QString::fromLatin1(b.caption));
+        if (b.icon != QStyle::SP_CustomBase)
+            icons.emplace_back(action, b.icon);
         action->setObjectName(QStringLiteral("ctToolBar1_%1").arg(number));
         action->setToolTip(QString::fromLatin1(b.tip));
         connect(action, &QAction::triggered, this, [this, number] { rules_.ctToolBar1_ButtonClick(number); });
         ++number;
     }
+    ui::when_first_shown(*toolbar_, [this, icons] {
+        for (const auto& [action, icon] : icons)
+            action->setIcon(style()->standardIcon(icon));
+    });
 
     address_box_ = new QComboBox(this);
     address_box_->setObjectName(QStringLiteral("ctCombo1"));

@@ -1,8 +1,9 @@
 #include "browser/page_addresses.h"
 
-#include <QHostAddress>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <arpa/inet.h>
 
 namespace gavelry::browser {
 
@@ -91,6 +92,24 @@ std::optional<QString> item_page_address(const PageHosts& hosts, const QString& 
     return std::nullopt;
 }
 
+namespace {
+
+// 127.0.0.0/8, ::1 or ::ffff:127.x.y.z, written as numbers. (Without Qt
+// Network, whose libraries would be loaded at every start for this alone.)
+bool is_loopback_literal(const QString& host)
+{
+    const QByteArray text = host.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.constData(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    return false;
+}
+
+}
+
 bool is_secure_or_loopback(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
@@ -102,8 +121,7 @@ bool is_secure_or_loopback(const QString& address)
         return false;
     if (url.host() == QLatin1String("localhost"))
         return true;
-    const QHostAddress host(url.host());
-    return !host.isNull() && host.isLoopback();
+    return is_loopback_literal(url.host());
 }
 
 bool is_empty_address(const QString& address)

@@ -129,12 +129,24 @@ qint64 Accounts::setup_rowid()
 
 void Accounts::show_setup_values()
 {
-    show_setup_page_values(ctx_, form_, setup_datacontrl, shown_secrets);
+    show_setup_page_values(ctx_, form_, setup_datacontrl, secrets_wanted_ ? &shown_secrets : nullptr);
+    if (!secrets_wanted_)
+        shown_secrets = unread_setup_page_secrets(form_);
     // The Lister's bound boxes follow the same row, after the Setup boxes
     // (the Lister reads the account's address from them): a preferences
     // save then writes what it shows onto the row shown, never an older
     // account's values onto a new one.
     call(links_.load_lister_settings);
+}
+
+void Accounts::setup_page_shown()
+{
+    if (secrets_wanted_)
+        return;
+    secrets_wanted_ = true;
+    // During an add or rename the boxes belong to the command.
+    if (!adding_userid && !renaming_userid)
+        show_setup_page_secrets(ctx_, form_, setup_datacontrl, shown_secrets);
 }
 
 void Accounts::ctToolBar5_ButtonClick(int button)

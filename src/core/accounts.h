@@ -90,6 +90,11 @@ public:
     // The Setup page's boxes and check boxes show the current row, the Misc
     // row and the account's secrets; the Lister's bound boxes show the row too.
     void show_setup_values();
+    // The password boxes stay empty (and Save leaves the store alone for
+    // them) until setup_page_shown: reading a secret may open the desktop
+    // keyring, which a start need not wait for.
+    void read_secrets_when_page_shown() { secrets_wanted_ = false; }
+    void setup_page_shown();
 
     // The entry an add or a rename has put in Userid_lst for the user id
     // typed so far: replaced by `userid` (none when empty). A rename also
@@ -128,6 +133,7 @@ public:
     std::map<int, ShownSecret> shown_secrets;
 
 private:
+    bool secrets_wanted_ = true;
     void call(const std::function<void()>& f) const
     {
         if (f)

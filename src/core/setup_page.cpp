@@ -109,10 +109,41 @@ bool has_double_blank(const QString& text)
 
 }
 
-void show_setup_page_values(AppContext& ctx, SetupForm& form, db::DataControl& setup_row,
-                            std::map<int, Accounts::ShownSecret>& shown_secrets)
+void show_setup_page_secrets(AppContext& ctx, SetupForm& form, db::DataControl& setup_row,
+                             std::map<int, Accounts::ShownSecret>& shown_secrets)
 {
     shown_secrets.clear();
+    if (!setup_row.has_current())
+        return;
+    const db::Record row = setup_row.current();
+    const QString userid = row.value(QStringLiteral("Userid")).toString();
+    for (const BoundSecret& s : secret_boxes) {
+        Accounts::ShownSecret shown;
+        try {
+            if (!userid.isEmpty())
+                shown.stored = read_account_secret(ctx, userid, s.which);
+        } catch (const std::runtime_error&) {
+            // Shown empty; Save then leaves the store's value alone.
+            shown.unreadable = true;
+        }
+        form.set_text(s.box, shown.stored ? *shown.stored : row.value(QLatin1String(s.field)).toString());
+        shown_secrets[s.box] = shown;
+    }
+}
+
+std::map<int, Accounts::ShownSecret> unread_setup_page_secrets(SetupForm& form)
+{
+    std::map<int, Accounts::ShownSecret> unread;
+    for (const BoundSecret& s : secret_boxes) {
+        form.set_text(s.box, QString());
+        unread[s.box].unreadable = true;
+    }
+    return unread;
+}
+
+void show_setup_page_values(AppContext& ctx, SetupForm& form, db::DataControl& setup_row,
+                            std::map<int, Accounts::ShownSecret>* shown_secrets)
+{
     if (setup_row.has_current()) {
         const db::Record row = setup_row.current();
         for (const BoundField& b : setup_texts)
@@ -122,21 +153,9 @@ void show_setup_page_values(AppContext& ctx, SetupForm& form, db::DataControl& s
             form.set_checked(b.index, row.value(QLatin1String(b.field)).toLongLong() != 0);
         const QVariant connect_type = row.value(QStringLiteral("mailconnecttype"));
         form.set_checked(esmtp_check, !connect_type.isNull() && connect_type.toLongLong() == 2);
-
-        const QString userid = row.value(QStringLiteral("Userid")).toString();
-        for (const BoundSecret& s : secret_boxes) {
-            Accounts::ShownSecret shown;
-            try {
-                if (!userid.isEmpty())
-                    shown.stored = read_account_secret(ctx, userid, s.which);
-            } catch (const std::runtime_error&) {
-                // Shown empty; Save then leaves the store's value alone.
-                shown.unreadable = true;
-            }
-            form.set_text(s.box, shown.stored ? *shown.stored : row.value(QLatin1String(s.field)).toString());
-            shown_secrets[s.box] = shown;
-        }
     }
+    if (shown_secrets)
+        show_setup_page_secrets(ctx, form, setup_row, *shown_secrets);
     const std::vector<db::Record> misc = ctx.db_main.rows(QStringLiteral("SELECT * FROM Misc LIMIT 1"));
     if (!misc.empty()) {
         const db::Record& m = misc.front();

@@ -15,10 +15,16 @@ class Accounts;
 class SetupForm;
 
 // The Setup page's boxes and check boxes show the row of `setup_row`, the
-// Misc row and the account's secrets (eBay and mail password; an older
-// book's row values while the store has none).
+// Misc row and, given `shown_secrets`, the account's secrets (see below).
 void show_setup_page_values(AppContext& ctx, SetupForm& form, db::DataControl& setup_row,
-                            std::map<int, Accounts::ShownSecret>& shown_secrets);
+                            std::map<int, Accounts::ShownSecret>* shown_secrets);
+// The password boxes show the account's secrets (eBay and mail password; an
+// older book's row values while the store has none).
+void show_setup_page_secrets(AppContext& ctx, SetupForm& form, db::DataControl& setup_row,
+                             std::map<int, Accounts::ShownSecret>& shown_secrets);
+// The password boxes emptied and marked as not read, so that Save writes only
+// what is typed into them.
+std::map<int, Accounts::ShownSecret> unread_setup_page_secrets(SetupForm& form);
 
 // The saved feedback comments (Bulk rows that hold only a comment), each
 // once, in ascending order: the Setup page's feedback_grid and the contact

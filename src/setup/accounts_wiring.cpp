@@ -6,6 +6,7 @@
 
 #include "core/app_context.h"
 #include "core/setup_page.h"
+#include "platform/ui/first_show.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
 #include "mainwindow/view_bar.h"
@@ -29,6 +30,8 @@ AccountsWiring::AccountsWiring(mainwindow::frmmainfrm& window)
     core::AppContext& ctx = window.context();
     window.set_page(mainwindow::setup_page, widget_);
     accounts_ = std::make_unique<core::Accounts>(ctx, *widget_, links());
+    accounts_->read_secrets_when_page_shown();
+    ui::when_first_shown(*widget_, [this] { accounts_->setup_page_shown(); });
     page_ = std::make_unique<core::SetupPage>(ctx, *accounts_);
     widget_->connect_rules(*accounts_, *page_);
     apply_window_colours(*widget_, core::stored_window_colours(ctx.settings));

@@ -1,11 +1,9 @@
 #include "submit/xslt_page.h"
 
+#include "platform/loading/shared_library.h"
+#include "submit/xslt_calls.h"
+
 #include <QSaveFile>
-#include <libxml/parser.h>
-#include <libxslt/security.h>
-#include <libxslt/transform.h>
-#include <libxslt/xsltInternals.h>
-#include <libxslt/xsltutils.h>
 #include <memory>
 #include <string>
 
@@ -14,59 +12,64 @@ namespace gavelry::submit {
 namespace {
 
 struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+    void operator()(xmlDoc* d) const { xslt::xmlFreeDoc(d); }
 };
 struct SheetFree {
-    void operator()(xsltStylesheet* s) const { xsltFreeStylesheet(s); }
+    void operator()(xsltStylesheet* s) const { xslt::xsltFreeStylesheet(s); }
 };
 struct ContextFree {
-    void operator()(xsltTransformContext* c) const { xsltFreeTransformContext(c); }
+    void operator()(xsltTransformContext* c) const { xslt::xsltFreeTransformContext(c); }
 };
 struct PrefsFree {
-    void operator()(xsltSecurityPrefs* p) const { xsltFreeSecurityPrefs(p); }
+    void operator()(xsltSecurityPrefs* p) const { xslt::xsltFreeSecurityPrefs(p); }
 };
 
 xmlDoc* read_memory(const QByteArray& bytes, const char* name)
 {
     // No network, no entities from outside: the page reads nothing but itself.
-    return xmlReadMemory(bytes.constData(), int(bytes.size()), name, "UTF-8", XML_PARSE_NONET);
+    return xslt::xmlReadMemory(bytes.constData(), int(bytes.size()), name, "UTF-8", XML_PARSE_NONET);
 }
 
 }
 
 QByteArray xslt_page(const QByteArray& document, const QByteArray& stylesheet)
 {
-    std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
+    try {
+        xslt_calls();
+    } catch (const loading::LibraryMissing& missing) {
+        throw XsltPageError(missing.what());
+    }
+    std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xslt::xsltNewSecurityPrefs());
     if (!prefs)
         throw XsltPageError("The page could not be made (out of memory).");
     for (const xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
                                             XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
-        xsltSetSecurityPrefs(prefs.get(), option, xsltSecurityForbid);
+        xslt::xsltSetSecurityPrefs(prefs.get(), option, xslt::xsltSecurityForbid);
 
     xmlDoc* style_doc = read_memory(stylesheet, "stylesheet.xsl");
     if (!style_doc)
         throw XsltPageError("The page's stylesheet could not be read.");
-    std::unique_ptr<xsltStylesheet, SheetFree> sheet(xsltParseStylesheetDoc(style_doc));
+    std::unique_ptr<xsltStylesheet, SheetFree> sheet(xslt::xsltParseStylesheetDoc(style_doc));
     if (!sheet) {
-        xmlFreeDoc(style_doc);
+        xslt::xmlFreeDoc(style_doc);
         throw XsltPageError("The page's stylesheet could not be read.");
     }
     std::unique_ptr<xmlDoc, DocFree> input(read_memory(document, "page.xml"));
     if (!input)
         throw XsltPageError("The page's document could not be read.");
-    std::unique_ptr<xsltTransformContext, ContextFree> context(xsltNewTransformContext(sheet.get(), input.get()));
-    if (!context || xsltSetCtxtSecurityPrefs(prefs.get(), context.get()) != 0)
+    std::unique_ptr<xsltTransformContext, ContextFree> context(xslt::xsltNewTransformContext(sheet.get(), input.get()));
+    if (!context || xslt::xsltSetCtxtSecurityPrefs(prefs.get(), context.get()) != 0)
         throw XsltPageError("The page could not be made.");
     std::unique_ptr<xmlDoc, DocFree> result(
-        xsltApplyStylesheetUser(sheet.get(), input.get(), nullptr, nullptr, nullptr, context.get()));
+        xslt::xsltApplyStylesheetUser(sheet.get(), input.get(), nullptr, nullptr, nullptr, context.get()));
     if (!result)
         throw XsltPageError("The page could not be made.");
     xmlChar* bytes = nullptr;
     int size = 0;
-    if (xsltSaveResultToString(&bytes, &size, result.get(), sheet.get()) != 0)
+    if (xslt::xsltSaveResultToString(&bytes, &size, result.get(), sheet.get()) != 0)
         throw XsltPageError("The page could not be made.");
     QByteArray page(reinterpret_cast<const char*>(bytes), size);
-    xmlFree(bytes);
+    xslt::xmlFree(bytes);
     return page;
 }
 

@@ -202,3 +202,82 @@ TEST_F(SetupPageTest, AStoreThatFailsLeavesTheBookAsItWas)
 }
 
 }
+
+namespace {
+
+// The real file store, counting the reads that reach it.
+class CountedStore final : public secrets::SecretStore {
+public:
+    explicit CountedStore(const QString& path) : file_(path) {}
+    std::optional<QString> read(const QString& key) override
+    {
+        ++reads;
+        return file_.read(key);
+    }
+    void write(const QString& key, const QString& value) override { file_.write(key, value); }
+    void remove(const QString& key) override { file_.remove(key); }
+    QString description() const override { return file_.description(); }
+    int reads = 0;
+
+private:
+    secrets::FileSecretStore file_;
+};
+
+class SecretsWhenShownTest : public test::AccountsTest {
+protected:
+    SecretsWhenShownTest()
+    {
+        core::write_account_secret(ctx(), "bob", core::AccountSecret::mail_password, bob_mail);
+        core::write_account_secret(ctx(), "bob", core::AccountSecret::ebay_password, bob_ebay);
+        core::write_account_secret(ctx(), "alice", core::AccountSecret::mail_password, alice_mail);
+        auto counted = std::make_unique<CountedStore>(book.folder() + "/secrets");
+        store = counted.get();
+        ctx().secret_store = std::move(counted);
+        accounts.read_secrets_when_page_shown();
+        accounts.change_user_id();
+        page.fill_colour_swatches();
+    }
+    QVariant bob(const char* field)
+    {
+        return book.db().scalar(QStringLiteral("SELECT %1 FROM setup WHERE Userid = 'bob'").arg(QLatin1String(field)));
+    }
+    const QString bob_mail = "Ex7!mail-Passwort-für-Bob";
+    const QString bob_ebay = "bob-eBay-Kennwort-2026";
+    const QString alice_mail = "alice-smtp-9c1f";
+    CountedStore* store = nullptr;
+};
+
+TEST_F(SecretsWhenShownTest, TheStoreIsNotAskedUntilThePageIsShown)
+{
+    EXPECT_EQ(store->reads, 0);
+    EXPECT_EQ(form.text(1), "");
+    EXPECT_EQ(form.text(9), "");
+    EXPECT_EQ(form.text(3), "bob Smith");
+    accounts.setup_page_shown();
+    EXPECT_EQ(form.text(1), bob_ebay);
+    EXPECT_EQ(form.text(9), bob_mail);
+    // From then on every account change shows its own.
+    ctx().selection.userid = "alice";
+    accounts.change_user_id();
+    EXPECT_EQ(form.text(9), alice_mail);
+    EXPECT_EQ(form.text(1), "");
+}
+
+TEST_F(SecretsWhenShownTest, SaveBeforeThePageWasShownKeepsTheStoredSecrets)
+{
+    form.set_text(3, "Robert Smith");
+    page.save();
+    EXPECT_EQ(bob("name").toString(), "Robert Smith");
+    EXPECT_EQ(core::read_account_secret(ctx(), "bob", core::AccountSecret::mail_password), bob_mail);
+    EXPECT_EQ(core::read_account_secret(ctx(), "bob", core::AccountSecret::ebay_password), bob_ebay);
+}
+
+TEST_F(SecretsWhenShownTest, APasswordTypedBeforeThePageWasShownIsStored)
+{
+    form.set_text(9, "neues-Mail-Passwort");
+    page.save();
+    EXPECT_EQ(core::read_account_secret(ctx(), "bob", core::AccountSecret::mail_password), "neues-Mail-Passwort");
+    EXPECT_EQ(core::read_account_secret(ctx(), "bob", core::AccountSecret::ebay_password), bob_ebay);
+}
+
+}

@@ -45,3 +45,38 @@ TEST(ProgramEndToEnd, StartupErrorIsLoggedAndTheProgramEndsWithoutAWindow)
     // Nothing was created where the settings pointed.
     EXPECT_FALSE(QDir(home.path() + "/no").exists());
 }
+
+// The libraries only a command needs (a transfer, a scan, a listing page, a
+// secret, the browser page) are not mapped when the window first paints.
+TEST(ProgramEndToEnd, TheFirstPaintMapsNoLibraryThatOnlyACommandNeeds)
+{
+    QTemporaryDir home;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+    env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("GAVELRY_FIRST_PAINT_REPORT", "1");
+    // The first-run questions are answered with their first button.
+    env.insert("GAVELRY_PROMPT_LOG", home.path() + "/prompts.log");
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(GAVELRY_BUILD_DIR "/bin/gavelry"), {});
+    ASSERT_TRUE(program.waitForStarted(60000));
+    QByteArray out;
+    while (!out.contains("first paint\n") && program.state() == QProcess::Running) {
+        program.waitForReadyRead(1000);
+        out += program.readAllStandardOutput();
+    }
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    program.kill();
+    program.waitForFinished(10000);
+    ASSERT_TRUE(out.contains("first paint\n")) << program.readAllStandardError().toStdString();
+    for (const char* library : {"libcurl", "libgnutls", "libldap", "libssh2", "libsane", "libusb", "libxslt", "libxml2",
+                                "libqt6keychain", "libsecret", "libQt6WebEngineCore", "libQt6Network", "gavelry_keyring",
+                                "gavelry_web_engine"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
+}

@@ -145,4 +145,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "file:///home/u/.local/share/gavelry/sellitem.htm"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct LoopbackCase {
+    const char* name;
+    const char* address;
+    bool allowed;
+};
+
+class SecureOrLoopback : public ::testing::TestWithParam<LoopbackCase> {};
+
+TEST_P(SecureOrLoopback, PlainHttpGoesOnlyToThisComputer)
+{
+    EXPECT_EQ(is_secure_or_loopback(QString::fromLatin1(GetParam().address)), GetParam().allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, SecureOrLoopback,
+    ::testing::Values(LoopbackCase{"https_anywhere", "https://cgi3.ebay.de/aw-cgi/", true},
+                      LoopbackCase{"http_remote", "http://cgi3.ebay.com/aw-cgi/", false},
+                      LoopbackCase{"http_localhost", "http://localhost:8080/aw-cgi/", true},
+                      LoopbackCase{"http_ipv4_loopback", "http://127.0.0.1:8080/aw-cgi/", true},
+                      LoopbackCase{"http_ipv4_loopback_net", "http://127.45.6.7/", true},
+                      LoopbackCase{"http_ipv4_next_to_loopback", "http://128.0.0.1/", false},
+                      LoopbackCase{"http_private_lan", "http://192.168.178.20:8080/", false},
+                      LoopbackCase{"http_ipv6_loopback", "http://[::1]:8080/aw-cgi/", true},
+                      LoopbackCase{"http_ipv6_mapped_loopback", "http://[::ffff:127.0.0.1]:8080/", true},
+                      LoopbackCase{"http_ipv6_mapped_remote", "http://[::ffff:10.0.0.1]/", false},
+                      LoopbackCase{"http_ipv6_remote", "http://[2001:db8::1]/", false},
+                      LoopbackCase{"http_name_starting_127", "http://127.0.0.1.example.com/", false},
+                      LoopbackCase{"ftp_loopback", "ftp://127.0.0.1/", false},
+                      LoopbackCase{"not_an_address", "http://", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }

@@ -1,5 +1,6 @@
 #include "picture_fixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -37,6 +38,19 @@ TEST_F(PictureToolbarTest, CaptionsAndTipsInToolbarOrder)
         EXPECT_EQ(a.text(), captions[i - 1]);
         EXPECT_EQ(a.toolTip(), tips[i - 1]);
     }
+}
+
+TEST_F(PictureToolbarTest, IconsAreMadeWhenTheImagePageIsFirstShown)
+{
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_TRUE(w<QAction>(QStringLiteral("ctToolBar8_%1").arg(i)).icon().isNull()) << i;
+    window.set_current_page(3);
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_FALSE(w<QAction>(QStringLiteral("ctToolBar8_%1").arg(i)).icon().isNull()) << i;
 }
 
 TEST_F(PictureToolbarTest, OnlyBrowseIsOnInTheBuyerLayout)

@@ -8,6 +8,7 @@
 #include "mainwindow/window_load.h"
 #include "views/auction_views.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTabWidget>
@@ -320,4 +321,28 @@ TEST_F(MainWindowTest, TheWebEngineStartsWhenTheBrowserPageIsFirstShown)
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.browser()->browser().engine_started());
     EXPECT_TRUE(web_engine_mapped());
+}
+
+namespace {
+
+TEST_F(MainWindowTest, TheBrowserToolbarGetsItsIconsWhenThePageIsFirstShown)
+{
+    auto& w = loaded();
+    w.show();
+    QCoreApplication::processEvents();
+    QAction* back = w.findChild<QAction*>(QStringLiteral("ctToolBar1_1"));
+    QAction* refresh = w.findChild<QAction*>(QStringLiteral("ctToolBar1_3"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(refresh, nullptr);
+    // The style decodes every size of a standard icon when asked: not at start.
+    EXPECT_TRUE(back->icon().isNull());
+    EXPECT_TRUE(refresh->icon().isNull());
+    w.set_current_page(mainwindow::browser_page);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(back->icon().isNull());
+    EXPECT_FALSE(refresh->icon().isNull());
+    EXPECT_EQ(back->toolTip(), "Browser Back Button");
+    EXPECT_TRUE(back->text().isEmpty());
+}
+
 }

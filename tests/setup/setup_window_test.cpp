@@ -3,6 +3,7 @@
 #include "setup/setup_page_widget.h"
 #include "setup/setup_wizard_dialog.h"
 
+#include "core/account_secrets.h"
 #include "core/setting_values.h"
 #include "mail/widgets/feedback_wiring.h"
 #include "ebayapi/api_keys.h"
@@ -124,6 +125,23 @@ TEST_F(SetupWindowTest, ShowingThePageLocksTheWindowAndSaveReleasesIt)
     EXPECT_TRUE(Userid_lst().isEnabled());
     EXPECT_EQ(window.current_page(), 0);
     EXPECT_EQ(book.db().scalar("SELECT name FROM setup WHERE Userid = 'alice'").toString(), "Alice Anne");
+}
+
+TEST_F(SetupWindowTest, ThePasswordsAreReadWhenThePageIsFirstShown)
+{
+    with_accounts();
+    core::write_account_secret(ctx(), "alice", core::AccountSecret::mail_password, "Sommer2026!Versand");
+    load();
+    Userid_lst().setCurrentText("alice");
+    ctx().selection.userid = "alice";
+    window.show();
+    QApplication::processEvents();
+    // A start does not wait for the keyring: the boxes are filled on first sight.
+    EXPECT_EQ(w<QLineEdit>("setup_txt_9")->text(), "");
+    window.set_current_page(8);
+    QApplication::processEvents();
+    EXPECT_EQ(w<QLineEdit>("setup_txt_9")->text(), "Sommer2026!Versand");
+    EXPECT_EQ(wiring.page_widget().text(3), "Alice A");
 }
 
 TEST_F(SetupWindowTest, TheToolbarDeletesTheAccountShown)

@@ -2,6 +2,7 @@
 
 #include "lister/picture_page/picture_view.h"
 #include "lister/pictures/picture_toolbar.h"
+#include "platform/ui/first_show.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -44,12 +45,16 @@ PicturePage::PicturePage(QWidget* parent) : QWidget(parent)
     tools->setObjectName(QStringLiteral("ctToolBar8"));
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (int i = 0; i < 6; ++i) {
-        QAction* a = tools->addAction(style()->standardIcon(button_icons[i]), PictureToolbar::captions[i]);
+        QAction* a = tools->addAction(PictureToolbar::captions[i]);
         a->setObjectName(QStringLiteral("ctToolBar8_%1").arg(i + 1));
         a->setToolTip(PictureToolbar::tips[i]);
         connect(a, &QAction::triggered, this, [this, i] { emit toolbar_clicked(i + 1); });
         buttons_[std::size_t(i)] = a;
     }
+    ui::when_first_shown(*tools, [this] {
+        for (int i = 0; i < 6; ++i)
+            buttons_[std::size_t(i)]->setIcon(style()->standardIcon(button_icons[i]));
+    });
     layout->addWidget(tools);
 
     auto* middle = new QHBoxLayout;

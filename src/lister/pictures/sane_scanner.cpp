@@ -1,6 +1,7 @@
 #include "lister/pictures/scanner.h"
 
-#include <sane/sane.h>
+#include "lister/pictures/sane_calls.h"
+#include "platform/loading/shared_library.h"
 
 #include <array>
 #include <cstring>
@@ -13,7 +14,7 @@ namespace {
 
 QString status_text(SANE_Status status)
 {
-    return QString::fromLocal8Bit(sane_strstatus(status));
+    return QString::fromLocal8Bit(sane::strstatus(status));
 }
 
 [[noreturn]] void fail(const QString& what, SANE_Status status)
@@ -26,11 +27,16 @@ class SaneSession {
 public:
     SaneSession()
     {
+        try {
+            sane_calls();
+        } catch (const loading::LibraryMissing& missing) {
+            throw ScanError(missing.what());
+        }
         SANE_Int version = 0;
-        if (const SANE_Status s = sane_init(&version, nullptr); s != SANE_STATUS_GOOD)
+        if (const SANE_Status s = sane::init(&version, nullptr); s != SANE_STATUS_GOOD)
             fail(QStringLiteral("The scanner library could not start"), s);
     }
-    ~SaneSession() { sane_exit(); }
+    ~SaneSession() { sane::exit(); }
     SaneSession(const SaneSession&) = delete;
     SaneSession& operator=(const SaneSession&) = delete;
 };
@@ -40,13 +46,13 @@ public:
     explicit SaneDevice(const QString& name)
     {
         const QByteArray n = name.toLocal8Bit();
-        if (const SANE_Status s = sane_open(n.constData(), &handle_); s != SANE_STATUS_GOOD)
+        if (const SANE_Status s = sane::open(n.constData(), &handle_); s != SANE_STATUS_GOOD)
             fail(QStringLiteral("The device %1 could not be opened").arg(name), s);
     }
     ~SaneDevice()
     {
-        sane_cancel(handle_);
-        sane_close(handle_);
+        sane::cancel(handle_);
+        sane::close(handle_);
     }
     SaneDevice(const SaneDevice&) = delete;
     SaneDevice& operator=(const SaneDevice&) = delete;
@@ -97,9 +103,9 @@ struct Frame {
 Frame read_frame(SANE_Handle h)
 {
     Frame f;
-    if (const SANE_Status s = sane_start(h); s != SANE_STATUS_GOOD)
+    if (const SANE_Status s = sane::start(h); s != SANE_STATUS_GOOD)
         fail(QStringLiteral("The scan could not start"), s);
-    if (const SANE_Status s = sane_get_parameters(h, &f.p); s != SANE_STATUS_GOOD)
+    if (const SANE_Status s = sane::get_parameters(h, &f.p); s != SANE_STATUS_GOOD)
         fail(QStringLiteral("The scan has no picture size"), s);
     if (f.p.depth != 1 && f.p.depth != 8 && f.p.depth != 16)
         throw ScanError(QStringLiteral("The scanner sends %1 bits a sample, which this program cannot read.").arg(f.p.depth).toStdString());
@@ -108,7 +114,7 @@ Frame read_frame(SANE_Handle h)
     std::array<SANE_Byte, 65536> buffer{};
     for (;;) {
         SANE_Int length = 0;
-        const SANE_Status s = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &length);
+        const SANE_Status s = sane::read(h, buffer.data(), SANE_Int(buffer.size()), &length);
         if (s == SANE_STATUS_EOF)
             break;
         if (s != SANE_STATUS_GOOD)
@@ -161,7 +167,7 @@ public:
         const std::lock_guard lock(mutex_);
         SaneSession session;
         const SANE_Device** devices = nullptr;
-        if (const SANE_Status s = sane_get_devices(&devices, SANE_FALSE); s != SANE_STATUS_GOOD)
+        if (const SANE_Status s = sane::get_devices(&devices, SANE_FALSE); s != SANE_STATUS_GOOD)
             fail(QStringLiteral("The devices could not be listed"), s);
         QStringList names;
         for (const SANE_Device** d = devices; d && *d; ++d)

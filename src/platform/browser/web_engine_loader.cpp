@@ -1,8 +1,7 @@
 #include "platform/browser/web_engine.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
+#include "platform/loading/shared_library.h"
+
 #include <QPluginLoader>
 #include <stdexcept>
 
@@ -13,25 +12,17 @@ WebEngine& load_web_engine(QPluginLoader& loader)
     if (loader.isLoaded())
         if (auto* engine = qobject_cast<WebEngine*>(loader.instance()))
             return *engine;
-    // Beside the program as installed (and as built: bin/ and lib/ sit side
-    // by side there too), then the build tree for the test programs.
-    const QString folders[] = {
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(GAVELRY_PLUGIN_FROM_BIN)),
-        QStringLiteral(GAVELRY_BUILD_PLUGIN_DIR),
-    };
-    QString error;
-    for (const QString& folder : folders) {
-        const QString file = QDir(folder).filePath(QStringLiteral("gavelry_web_engine.so"));
-        if (!QFile::exists(file))
-            continue;
-        loader.setFileName(file);
-        if (auto* engine = qobject_cast<WebEngine*>(loader.instance()))
-            return *engine;
-        error = loader.errorString();
-        loader.unload();
+    QString file;
+    try {
+        file = loading::plugin_file(QStringLiteral("gavelry_web_engine.so"), QStringLiteral("The web engine"));
+    } catch (const loading::LibraryMissing& missing) {
+        throw std::runtime_error(missing.what());
     }
-    if (error.isEmpty())
-        error = QStringLiteral("gavelry_web_engine.so is missing from %1").arg(folders[0]);
+    loader.setFileName(file);
+    if (auto* engine = qobject_cast<WebEngine*>(loader.instance()))
+        return *engine;
+    const QString error = loader.errorString();
+    loader.unload();
     throw std::runtime_error(error.toStdString());
 }
 

@@ -4,7 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <curl/curl.h>
+#include "platform/loading/shared_library.h"
+#include "platform/net/curl_calls.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +15,10 @@ namespace gavelry::net {
 namespace {
 
 struct EasyDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    void operator()(CURL* h) const { curl::easy_cleanup(h); }
 };
 struct MultiDeleter {
-    void operator()(CURLM* h) const { curl_multi_cleanup(h); }
+    void operator()(CURLM* h) const { curl::multi_cleanup(h); }
 };
 
 bool has_control_character(const QString& text)
@@ -283,9 +284,15 @@ void FtpClient::open_session()
         return;
     }
 
+    try {
+        curl_calls();
+    } catch (const loading::LibraryMissing& missing) {
+        fail(ftp_error::transport + int(CURLE_FAILED_INIT), missing.message());
+        return;
+    }
     auto s = std::make_unique<Session>();
-    s->multi.reset(curl_multi_init());
-    s->easy.reset(curl_easy_init());
+    s->multi.reset(curl::multi_init());
+    s->easy.reset(curl::easy_init());
     if (!s->multi || !s->easy) {
         fail(ftp_error::transport + int(CURLE_FAILED_INIT), QStringLiteral("The network library could not start."));
         return;
@@ -298,31 +305,31 @@ void FtpClient::open_session()
     s->ca_file = options.ca_file.toUtf8();
 
     CURL* e = s->easy.get();
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps,sftp");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, s->error_text);
-    curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &FtpCallbacks::debug);
-    curl_easy_setopt(e, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(options.connect_timeout.count()));
-    curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(options.stall_timeout.count()));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(options.stall_timeout.count()));
+    curl::easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps,sftp");
+    curl::easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl::easy_setopt(e, CURLOPT_NOPROXY, "*");
+    curl::easy_setopt(e, CURLOPT_ERRORBUFFER, s->error_text);
+    curl::easy_setopt(e, CURLOPT_VERBOSE, 1L);
+    curl::easy_setopt(e, CURLOPT_DEBUGFUNCTION, &FtpCallbacks::debug);
+    curl::easy_setopt(e, CURLOPT_DEBUGDATA, this);
+    curl::easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(options.connect_timeout.count()));
+    curl::easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(options.stall_timeout.count()));
+    curl::easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl::easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(options.stall_timeout.count()));
     if (!s->user.isEmpty())
-        curl_easy_setopt(e, CURLOPT_USERNAME, s->user.constData());
-    curl_easy_setopt(e, CURLOPT_PASSWORD, s->password.constData());
+        curl::easy_setopt(e, CURLOPT_USERNAME, s->user.constData());
+    curl::easy_setopt(e, CURLOPT_PASSWORD, s->password.constData());
     if (!s->account.isEmpty())
-        curl_easy_setopt(e, CURLOPT_FTP_ACCOUNT, s->account.constData());
-    curl_easy_setopt(e, CURLOPT_USE_SSL, long(options.allow_unencrypted ? CURLUSESSL_TRY : CURLUSESSL_ALL));
-    curl_easy_setopt(e, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl::easy_setopt(e, CURLOPT_FTP_ACCOUNT, s->account.constData());
+    curl::easy_setopt(e, CURLOPT_USE_SSL, long(options.allow_unencrypted ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    curl::easy_setopt(e, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+    curl::easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl::easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!s->ca_file.isEmpty())
-        curl_easy_setopt(e, CURLOPT_CAINFO, s->ca_file.constData());
+        curl::easy_setopt(e, CURLOPT_CAINFO, s->ca_file.constData());
     // sftp: only hosts the user's ssh already knows.
     const QByteArray known_hosts = (qEnvironmentVariable("HOME") + QStringLiteral("/.ssh/known_hosts")).toUtf8();
-    curl_easy_setopt(e, CURLOPT_SSH_KNOWNHOSTS, known_hosts.constData());
+    curl::easy_setopt(e, CURLOPT_SSH_KNOWNHOSTS, known_hosts.constData());
 
     session_ = std::move(s);
     Transfer none;
@@ -352,38 +359,38 @@ bool FtpClient::perform(const QString& name, Transfer& transfer)
 
     CURL* e = s.easy.get();
     s.error_text[0] = 0;
-    curl_easy_setopt(e, CURLOPT_URL, url.constData());
-    curl_easy_setopt(e, CURLOPT_NOBODY, long(transfer.kind == Transfer::Kind::none));
-    curl_easy_setopt(e, CURLOPT_UPLOAD, long(transfer.kind == Transfer::Kind::upload));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &FtpCallbacks::write);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, transfer.kind == Transfer::Kind::download ? &transfer : nullptr);
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, &FtpCallbacks::read);
-    curl_easy_setopt(e, CURLOPT_READDATA, &transfer);
+    curl::easy_setopt(e, CURLOPT_URL, url.constData());
+    curl::easy_setopt(e, CURLOPT_NOBODY, long(transfer.kind == Transfer::Kind::none));
+    curl::easy_setopt(e, CURLOPT_UPLOAD, long(transfer.kind == Transfer::Kind::upload));
+    curl::easy_setopt(e, CURLOPT_WRITEFUNCTION, &FtpCallbacks::write);
+    curl::easy_setopt(e, CURLOPT_WRITEDATA, transfer.kind == Transfer::Kind::download ? &transfer : nullptr);
+    curl::easy_setopt(e, CURLOPT_READFUNCTION, &FtpCallbacks::read);
+    curl::easy_setopt(e, CURLOPT_READDATA, &transfer);
     // A size the server announces past the limit stops the transfer before it starts.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.kind == Transfer::Kind::download ? transfer.limit : 0));
-    curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE,
+    curl::easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.kind == Transfer::Kind::download ? transfer.limit : 0));
+    curl::easy_setopt(e, CURLOPT_INFILESIZE_LARGE,
                      curl_off_t(transfer.kind == Transfer::Kind::upload ? transfer.file->size() : -1));
 
     CURLcode result = CURLE_OK;
-    curl_multi_add_handle(s.multi.get(), e);
+    curl::multi_add_handle(s.multi.get(), e);
     int running = 1;
     while (running > 0) {
-        if (curl_multi_perform(s.multi.get(), &running) != CURLM_OK) {
+        if (curl::multi_perform(s.multi.get(), &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
         if (running == 0)
             break;
-        curl_multi_poll(s.multi.get(), nullptr, 0, 50, nullptr);
+        curl::multi_poll(s.multi.get(), nullptr, 0, 50, nullptr);
         if (options.pump)
             options.pump();
     }
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(s.multi.get(), &queued)) {
+    while (CURLMsg* msg = curl::multi_info_read(s.multi.get(), &queued)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == e)
             result = msg->data.result;
     }
-    curl_multi_remove_handle(s.multi.get(), e);
+    curl::multi_remove_handle(s.multi.get(), e);
 
     if (result == CURLE_OK)
         return true;
@@ -392,8 +399,8 @@ bool FtpClient::perform(const QString& name, Transfer& transfer)
         return false;
     }
     long response = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &response);
-    const QString description = QString::fromUtf8(s.error_text[0] ? s.error_text : curl_easy_strerror(result));
+    curl::easy_getinfo(e, CURLINFO_RESPONSE_CODE, &response);
+    const QString description = QString::fromUtf8(s.error_text[0] ? s.error_text : curl::easy_strerror(result));
     fail(number_of(result, response), description);
     return false;
 }

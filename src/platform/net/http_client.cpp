@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include <curl/curl.h>
+#include "platform/loading/shared_library.h"
+#include "platform/net/curl_calls.h"
 
 #include <memory>
 
@@ -23,13 +24,13 @@ void pump_window_events()
 namespace {
 
 struct EasyDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    void operator()(CURL* h) const { curl::easy_cleanup(h); }
 };
 struct MultiDeleter {
-    void operator()(CURLM* h) const { curl_multi_cleanup(h); }
+    void operator()(CURLM* h) const { curl::multi_cleanup(h); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { curl::slist_free_all(l); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
@@ -38,8 +39,8 @@ using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 // Detaches the easy handle from the multi handle before either is freed.
 class MultiAttachment {
 public:
-    MultiAttachment(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) { curl_multi_add_handle(multi_, easy_); }
-    ~MultiAttachment() { curl_multi_remove_handle(multi_, easy_); }
+    MultiAttachment(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) { curl::multi_add_handle(multi_, easy_); }
+    ~MultiAttachment() { curl::multi_remove_handle(multi_, easy_); }
     MultiAttachment(const MultiAttachment&) = delete;
     MultiAttachment& operator=(const MultiAttachment&) = delete;
 
@@ -63,7 +64,7 @@ size_t collect(char* data, size_t size, size_t count, void* target)
 
 void append_header(HeaderList& list, const QByteArray& line)
 {
-    curl_slist* grown = curl_slist_append(list.get(), line.constData());
+    curl_slist* grown = curl::slist_append(list.get(), line.constData());
     if (!grown)
         throw TransportError(TransportFailure::Other, QStringLiteral("Out of memory while building the request."));
     list.release();
@@ -100,14 +101,15 @@ TransportFailure failure_of(CURLcode code)
 void check(CURLcode code)
 {
     if (code != CURLE_OK)
-        throw TransportError(TransportFailure::Other, QString::fromUtf8(curl_easy_strerror(code)));
+        throw TransportError(TransportFailure::Other, QString::fromUtf8(curl::easy_strerror(code)));
 }
 
 }
 
 struct HttpConnections::Pool {
-    // The multi handle's connection cache outlives the easy handles.
-    MultiHandle multi{curl_multi_init()};
+    // The multi handle's connection cache outlives the easy handles. It is
+    // made at the first post, so that holding a pool needs no network library.
+    MultiHandle multi;
 };
 
 HttpConnections::HttpConnections() : pool_(std::make_unique<Pool>()) {}
@@ -148,8 +150,15 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
                              QStringLiteral("Refused to send to %1: only https, or http to this computer, is allowed.")
                                  .arg(parsed.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
 
-    EasyHandle easy(curl_easy_init());
-    MultiHandle own_multi(options_.connections ? nullptr : curl_multi_init());
+    try {
+        curl_calls();
+    } catch (const loading::LibraryMissing& missing) {
+        throw TransportError(TransportFailure::Other, missing.message());
+    }
+    if (options_.connections && !options_.connections->pool_->multi)
+        options_.connections->pool_->multi.reset(curl::multi_init());
+    EasyHandle easy(curl::easy_init());
+    MultiHandle own_multi(options_.connections ? nullptr : curl::multi_init());
     CURLM* const multi = options_.connections ? options_.connections->pool_->multi.get() : own_multi.get();
     if (!easy || !multi)
         throw TransportError(TransportFailure::Other, QStringLiteral("The network library could not start."));
@@ -165,45 +174,45 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
     HttpReply reply;
     char error_text[CURL_ERROR_SIZE] = {};
     CURL* e = easy.get();
-    check(curl_easy_setopt(e, CURLOPT_URL, url_bytes.constData()));
-    check(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-    check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
-    check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
-    check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
-    check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
-    check(curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1"));
-    check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(options_.timeout.count())));
-    check(curl_easy_setopt(e, CURLOPT_POST, 1L));
-    check(curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.constData()));
-    check(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size())));
-    check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, header_list.get()));
-    check(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""));
-    check(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &collect));
-    check(curl_easy_setopt(e, CURLOPT_WRITEDATA, &reply.body));
-    check(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error_text));
+    check(curl::easy_setopt(e, CURLOPT_URL, url_bytes.constData()));
+    check(curl::easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
+    check(curl::easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
+    check(curl::easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
+    check(curl::easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+    check(curl::easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+    check(curl::easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1"));
+    check(curl::easy_setopt(e, CURLOPT_TIMEOUT_MS, long(options_.timeout.count())));
+    check(curl::easy_setopt(e, CURLOPT_POST, 1L));
+    check(curl::easy_setopt(e, CURLOPT_POSTFIELDS, body.constData()));
+    check(curl::easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size())));
+    check(curl::easy_setopt(e, CURLOPT_HTTPHEADER, header_list.get()));
+    check(curl::easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""));
+    check(curl::easy_setopt(e, CURLOPT_WRITEFUNCTION, &collect));
+    check(curl::easy_setopt(e, CURLOPT_WRITEDATA, &reply.body));
+    check(curl::easy_setopt(e, CURLOPT_ERRORBUFFER, error_text));
 
     CURLcode result = CURLE_OK;
     {
         MultiAttachment attached(multi, e);
         int running = 1;
         while (running > 0) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK)
+            if (curl::multi_perform(multi, &running) != CURLM_OK)
                 throw TransportError(TransportFailure::Other, QStringLiteral("The network library failed."));
             if (running == 0)
                 break;
-            curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+            curl::multi_poll(multi, nullptr, 0, 50, nullptr);
             if (options_.pump)
                 options_.pump();
         }
         int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* msg = curl::multi_info_read(multi, &queued)) {
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == e)
                 result = msg->data.result;
         }
     }
 
     if (result != CURLE_OK) {
-        QString detail = QString::fromUtf8(error_text[0] ? error_text : curl_easy_strerror(result));
+        QString detail = QString::fromUtf8(error_text[0] ? error_text : curl::easy_strerror(result));
         if (result == CURLE_WRITE_ERROR)
             detail = QStringLiteral("The answer was larger than the program accepts.");
         else if (result == CURLE_OPERATION_TIMEDOUT)
@@ -211,7 +220,7 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
         throw TransportError(failure_of(result), detail);
     }
 
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl::easy_getinfo(e, CURLINFO_RESPONSE_CODE, &reply.status);
     if (reply.status < 200 || reply.status > 299)
         throw TransportError(TransportFailure::HttpStatus, QStringLiteral("The server answered with HTTP status %1.").arg(reply.status),
                              reply.status);

@@ -5,7 +5,8 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <curl/curl.h>
+#include "platform/loading/shared_library.h"
+#include "platform/net/curl_calls.h"
 
 #include <memory>
 
@@ -14,10 +15,10 @@ namespace gavelry::net {
 namespace {
 
 struct EasyDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    void operator()(CURL* h) const { curl::easy_cleanup(h); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { curl::slist_free_all(l); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using AddressList = std::unique_ptr<curl_slist, SlistDeleter>;
@@ -154,43 +155,52 @@ size_t discard(char*, size_t size, size_t count, void*)
 void check(CURLcode code)
 {
     if (code != CURLE_OK)
-        throw MailError(QString::fromUtf8(curl_easy_strerror(code)));
+        throw MailError(QString::fromUtf8(curl::easy_strerror(code)));
+}
+
+CURL* start_transfer()
+{
+    try {
+        return curl::easy_init();
+    } catch (const loading::LibraryMissing& missing) {
+        throw MailError(missing.message());
+    }
 }
 
 class Session {
 public:
     Session(const MailClient::Options& options, const QString& protocols, const QString& url, const MailLogin* login)
-        : easy_(curl_easy_init())
+        : easy_(start_transfer())
     {
         if (!easy_)
             throw MailError(QStringLiteral("the network library could not start"));
         CURL* e = easy_.get();
         url_ = url.toUtf8();
         protocols_ = protocols.toLatin1();
-        check(curl_easy_setopt(e, CURLOPT_URL, url_.constData()));
-        check(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols_.constData()));
-        check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
-        check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
-        check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
-        check(curl_easy_setopt(e, CURLOPT_NOPROXY, "*"));
-        check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(options.timeout.count())));
-        check(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(options.timeout.count())));
-        check(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error_text_));
-        check(curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &keep_server_lines));
-        check(curl_easy_setopt(e, CURLOPT_DEBUGDATA, &last_reply_));
-        check(curl_easy_setopt(e, CURLOPT_VERBOSE, 1L));
-        check(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard));
+        check(curl::easy_setopt(e, CURLOPT_URL, url_.constData()));
+        check(curl::easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols_.constData()));
+        check(curl::easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
+        check(curl::easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+        check(curl::easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+        check(curl::easy_setopt(e, CURLOPT_NOPROXY, "*"));
+        check(curl::easy_setopt(e, CURLOPT_TIMEOUT_MS, long(options.timeout.count())));
+        check(curl::easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(options.timeout.count())));
+        check(curl::easy_setopt(e, CURLOPT_ERRORBUFFER, error_text_));
+        check(curl::easy_setopt(e, CURLOPT_DEBUGFUNCTION, &keep_server_lines));
+        check(curl::easy_setopt(e, CURLOPT_DEBUGDATA, &last_reply_));
+        check(curl::easy_setopt(e, CURLOPT_VERBOSE, 1L));
+        check(curl::easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard));
         if (!options.ca_file.isEmpty()) {
             ca_file_ = options.ca_file.toLocal8Bit();
-            check(curl_easy_setopt(e, CURLOPT_CAINFO, ca_file_.constData()));
+            check(curl::easy_setopt(e, CURLOPT_CAINFO, ca_file_.constData()));
         }
         // A password never crosses the wire in the clear: TLS is then required.
-        check(curl_easy_setopt(e, CURLOPT_USE_SSL, login ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY)));
+        check(curl::easy_setopt(e, CURLOPT_USE_SSL, login ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY)));
         if (login) {
             user_ = login->user.toUtf8();
             password_ = login->password.toUtf8();
-            check(curl_easy_setopt(e, CURLOPT_USERNAME, user_.constData()));
-            check(curl_easy_setopt(e, CURLOPT_PASSWORD, password_.constData()));
+            check(curl::easy_setopt(e, CURLOPT_USERNAME, user_.constData()));
+            check(curl::easy_setopt(e, CURLOPT_PASSWORD, password_.constData()));
         }
     }
     ~Session() { password_.fill('\0'); }
@@ -201,10 +211,10 @@ public:
 
     void perform()
     {
-        const CURLcode result = curl_easy_perform(easy_.get());
+        const CURLcode result = curl::easy_perform(easy_.get());
         if (result == CURLE_OK)
             return;
-        QString text = QString::fromUtf8(error_text_[0] ? error_text_ : curl_easy_strerror(result));
+        QString text = QString::fromUtf8(error_text_[0] ? error_text_ : curl::easy_strerror(result));
         if (result == CURLE_USE_SSL_FAILED)
             text = QStringLiteral("the server offers no encrypted connection, so the password was not sent");
         if (!last_reply_.isEmpty() && !text.contains(last_reply_))
@@ -331,24 +341,24 @@ void MailClient::send(const QString& server, const MailLogin* login, const MailM
                     login);
     CURL* e = session.handle();
     const QByteArray from = "<" + one_line(message.envelope_from).trimmed().toUtf8() + ">";
-    check(curl_easy_setopt(e, CURLOPT_MAIL_FROM, from.constData()));
+    check(curl::easy_setopt(e, CURLOPT_MAIL_FROM, from.constData()));
     AddressList recipients;
     for (const QString& address : {message.to, message.cc}) {
         const QString a = one_line(address).trimmed();
         if (a.isEmpty())
             continue;
         const QByteArray bytes = "<" + a.toUtf8() + ">";
-        curl_slist* grown = curl_slist_append(recipients.get(), bytes.constData());
+        curl_slist* grown = curl::slist_append(recipients.get(), bytes.constData());
         if (!grown)
             throw MailError(QStringLiteral("out of memory"));
         recipients.release();
         recipients.reset(grown);
     }
-    check(curl_easy_setopt(e, CURLOPT_MAIL_RCPT, recipients.get()));
-    check(curl_easy_setopt(e, CURLOPT_READFUNCTION, &read_upload));
-    check(curl_easy_setopt(e, CURLOPT_READDATA, &upload));
-    check(curl_easy_setopt(e, CURLOPT_UPLOAD, 1L));
-    check(curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size())));
+    check(curl::easy_setopt(e, CURLOPT_MAIL_RCPT, recipients.get()));
+    check(curl::easy_setopt(e, CURLOPT_READFUNCTION, &read_upload));
+    check(curl::easy_setopt(e, CURLOPT_READDATA, &upload));
+    check(curl::easy_setopt(e, CURLOPT_UPLOAD, 1L));
+    check(curl::easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size())));
     session.perform();
 }
 
@@ -358,7 +368,7 @@ void MailClient::pop3_login(const QString& server, const MailLogin& login)
     Session session(options_, QStringLiteral("pop3,pop3s"), server_url(QStringLiteral("pop3"), QStringLiteral("pop3s"), options_.pop3s_port, s),
                     &login);
     // Only the login matters; the message count it lists is thrown away.
-    check(curl_easy_setopt(session.handle(), CURLOPT_NOBODY, 1L));
+    check(curl::easy_setopt(session.handle(), CURLOPT_NOBODY, 1L));
     session.perform();
 }
 

@@ -1,45 +1,13 @@
 #include "platform/secrets/keychain_secret_store.h"
 
-#include <qt6keychain/keychain.h>
-
-#include <QEventLoop>
-#include <QTimer>
+#include "platform/loading/shared_library.h"
+#include "platform/secrets/keyring_jobs.h"
 
 namespace gavelry::secrets {
 
 namespace {
 
-struct JobOutcome {
-    bool finished = false;
-    QKeychain::Error error = QKeychain::NoError;
-    QString error_text;
-    QString data;
-};
-
-// Starts the job and waits for it. The job deletes itself once it has
-// finished (QtKeychain's auto-delete), also when it outlives a time-out; the
-// connection ends with the local loop, so a late answer reaches nothing.
-JobOutcome run(QKeychain::Job* job, int timeout_ms)
-{
-    JobOutcome outcome;
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&outcome, &loop](QKeychain::Job* done) {
-        outcome.finished = true;
-        outcome.error = done->error();
-        outcome.error_text = done->errorString();
-        if (auto* reading = qobject_cast<QKeychain::ReadPasswordJob*>(done))
-            outcome.data = reading->textData();
-        loop.quit();
-    });
-    QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
-    job->setAutoDelete(true);
-    job->start();
-    if (!outcome.finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return outcome;
-}
-
-[[noreturn]] void fail(const char* what, const JobOutcome& outcome)
+[[noreturn]] void fail(const char* what, const KeyringOutcome& outcome)
 {
     if (!outcome.finished)
         throw SecretStoreError(QStringLiteral("The desktop keyring did not answer while %1.").arg(QLatin1String(what)));
@@ -48,40 +16,48 @@ JobOutcome run(QKeychain::Job* job, int timeout_ms)
 
 }
 
-KeychainSecretStore::KeychainSecretStore(QString service, int timeout_ms)
+KeychainSecretStore::KeychainSecretStore(QString service, int timeout_ms, QString plugin)
     : service_(std::move(service))
     , timeout_ms_(timeout_ms)
+    , plugin_(std::move(plugin))
 {
+}
+
+KeyringJobs& KeychainSecretStore::jobs()
+{
+    if (!jobs_) {
+        try {
+            const QString what = QStringLiteral("The desktop keyring");
+            const loading::SharedLibrary plugin(loading::plugin_file(plugin_, what), what);
+            jobs_ = plugin.function<KeyringJobsEntry>(keyring_jobs_entry)();
+        } catch (const loading::LibraryMissing& missing) {
+            throw SecretStoreError(missing.message());
+        }
+    }
+    return *jobs_;
 }
 
 std::optional<QString> KeychainSecretStore::read(const QString& key)
 {
-    auto* job = new QKeychain::ReadPasswordJob(service_);
-    job->setKey(key);
-    const JobOutcome outcome = run(job, timeout_ms_);
-    if (outcome.finished && outcome.error == QKeychain::EntryNotFound)
+    const KeyringOutcome outcome = jobs().read(service_, key, timeout_ms_);
+    if (outcome.finished && outcome.not_found)
         return std::nullopt;
-    if (!outcome.finished || outcome.error != QKeychain::NoError)
+    if (!outcome.finished || outcome.failed)
         fail("reading", outcome);
     return outcome.data;
 }
 
 void KeychainSecretStore::write(const QString& key, const QString& value)
 {
-    auto* job = new QKeychain::WritePasswordJob(service_);
-    job->setKey(key);
-    job->setTextData(value);
-    const JobOutcome outcome = run(job, timeout_ms_);
-    if (!outcome.finished || outcome.error != QKeychain::NoError)
+    const KeyringOutcome outcome = jobs().write(service_, key, value, timeout_ms_);
+    if (!outcome.finished || outcome.failed || outcome.not_found)
         fail("storing", outcome);
 }
 
 void KeychainSecretStore::remove(const QString& key)
 {
-    auto* job = new QKeychain::DeletePasswordJob(service_);
-    job->setKey(key);
-    const JobOutcome outcome = run(job, timeout_ms_);
-    if (outcome.finished && (outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound))
+    const KeyringOutcome outcome = jobs().remove(service_, key, timeout_ms_);
+    if (outcome.finished && !outcome.failed)
         return;
     fail("removing", outcome);
 }

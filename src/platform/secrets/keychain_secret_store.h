@@ -3,13 +3,20 @@
 #include "platform/secrets/secret_store.h"
 
 namespace gavelry::secrets {
+class KeyringJobs;
+}
 
-// The desktop keyring (Secret Service or KWallet) through QtKeychain. Its
-// jobs are asynchronous; each call here waits for its job in a local event
-// loop, at most `timeout_ms`.
+namespace gavelry::secrets {
+
+// The desktop keyring (Secret Service or KWallet) through QtKeychain, which
+// the keyring plugin holds; the plugin is opened at the first call. Its jobs
+// are asynchronous; each call here waits for its job in a local event loop,
+// at most `timeout_ms`. Without the plugin every call throws SecretStoreError.
 class KeychainSecretStore final : public SecretStore {
 public:
-    explicit KeychainSecretStore(QString service = keyring_service(), int timeout_ms = 20000);
+    // `plugin` is the keyring plugin's file name in the program's plugin folder.
+    explicit KeychainSecretStore(QString service = keyring_service(), int timeout_ms = 20000,
+                                 QString plugin = QStringLiteral("gavelry_keyring.so"));
 
     std::optional<QString> read(const QString& key) override;
     void write(const QString& key, const QString& value) override;
@@ -20,8 +27,12 @@ public:
     bool answers();
 
 private:
+    KeyringJobs& jobs();
+
     QString service_;
     int timeout_ms_;
+    QString plugin_;
+    KeyringJobs* jobs_ = nullptr;
 };
 
 }
