@@ -1,6 +1,7 @@
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/deferred_checkpoint.h"
 #include "platform/db/recordset.h"
 #include "support/book_lock.h"
 
@@ -378,6 +379,45 @@ TEST_F(DatabaseTest, DataControlLeavesNoReadOpenAfterAPageOrAFailedOne)
     dc.set_record_source("seller", {"username = ?", {"a"}}, "ORDER BY Price");
     dc.refresh();
     EXPECT_EQ(dc.row(0)["item"].toString(), "1");
+}
+
+TEST_F(DatabaseTest, ARunOfSmallCommitsIsCheckpointedOnceWhenItEndsEvenByAFailure)
+{
+    db->execute("PRAGMA wal_autocheckpoint = 50");
+    auto commit_pages = [&](int pages) {
+        for (int page = 0; page < pages; ++page) {
+            Transaction tx(*db);
+            Statement st = db->prepare("INSERT INTO seller (item, username, Title) VALUES (?, 'alice', ?)");
+            for (int i = 0; i < 200; ++i)
+                st.execute({QString::number(page * 1000 + i),
+                            QStringLiteral("Vintage Brass Table Lamp with Green Glass Shade, Working, %1").arg(i)});
+            tx.commit();
+        }
+    };
+    struct Case {
+        const char* name;
+        bool fails;
+    };
+    for (const Case c : {Case{"run that ends", false}, Case{"run that fails", true}}) {
+        SCOPED_TRACE(c.name);
+        db->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        try {
+            const DeferredCheckpoint once(*db);
+            commit_pages(10);
+            // No automatic checkpoint while the run goes on.
+            EXPECT_EQ(db->rows("PRAGMA wal_autocheckpoint").at(0).value_at(0).toInt(), 0);
+            if (c.fails)
+                throw DbError(DbErrorCode::DiskFull, "database or disk is full");
+        } catch (const DbError&) {
+        }
+        EXPECT_EQ(db->rows("PRAGMA wal_autocheckpoint").at(0).value_at(0).toInt(), 50);
+        // Checkpointed at the end: another connection finds nothing left to copy.
+        Database other = Database::open_existing(path);
+        const Record r = other.rows("PRAGMA wal_checkpoint(PASSIVE)").at(0);
+        EXPECT_EQ(r.value_at(0).toInt(), 0);
+        EXPECT_EQ(r.value_at(1).toInt(), r.value_at(2).toInt());
+    }
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM seller").toInt(), 4000);
 }
 
 TEST_F(DatabaseTest, BackupCopiesTheOpenBook)
