@@ -103,8 +103,9 @@ qint64 NativeStatement::execute(const QVariantList& values, const QString& sql, 
 {
     if (!stmt) // only blanks or a comment
         return 0;
+    // Every parameter is bound again below (the count must match), so the
+    // old bindings need no clearing first.
     sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
     if (sqlite3_bind_parameter_count(stmt) != values.size())
         throw DbError(DbErrorCode::Other, QStringLiteral("Parameter count mismatch (") + sql + QLatin1Char(')'));
     for (int i = 0; i < values.size(); ++i)
