@@ -227,8 +227,15 @@ std::optional<QDateTime> parse_ebay_time(QStringView text)
 
 QString stored_ebay_time(QStringView text)
 {
-    const auto value = parse_ebay_time(text);
-    return value ? value->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    // A time that reads is ASCII digits in place, so its text is the stored
+    // form already: no round trip through the date formatter, which costs a
+    // good part of reading a listing.
+    const QStringView t = text.trimmed();
+    if (!parse_ebay_time(t))
+        return {};
+    QString stored = t.first(19).toString();
+    stored[10] = QLatin1Char(' ');
+    return stored;
 }
 
 }

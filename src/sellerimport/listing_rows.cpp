@@ -72,8 +72,6 @@ core::Money money(const QVariant& v)
     return core::Money::from_db(v);
 }
 
-using Columns = std::vector<std::pair<const char*, QVariant>>;
-
 QVariant flag(bool b)
 {
     return QVariant(b ? 1 : 0);
@@ -205,7 +203,8 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
 {
     const std::optional<LookupRow> looked_up = lookup(l.item);
     const bool found = looked_up.has_value();
-    const LookupRow row = looked_up.value_or(LookupRow());
+    const LookupRow no_row{};
+    const LookupRow& row = found ? *looked_up : no_row;
     // A sale row or a row in contact with its buyer is the user's now.
     if (found && !row[1].isNull() && row[1].toLongLong() != 0)
         return Outcome::LeftAlone;
@@ -217,8 +216,16 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     auto stored = [&](int i) { return row[size_t(i)]; };
 
     const ListingValues& v = l.values;
-    Columns c;
-    auto put = [&](const char* name, const QVariant& value) { c.emplace_back(name, value); };
+    // The statement for this set of columns is prepared once per run; the
+    // names are the literals below, so their addresses make the key.
+    std::vector<const char*> names;
+    QVariantList values;
+    names.reserve(48);
+    values.reserve(48);
+    auto put = [&](const char* name, const QVariant& value) {
+        names.push_back(name);
+        values << value;
+    };
     auto put_text = [&](const char* name, const std::optional<QString>& value) {
         if (value)
             put(name, *value);
@@ -311,16 +318,6 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     }
     put("Completed", flag(completed));
 
-    // The statement for this set of columns is prepared once per run; the
-    // names are the literals above, so their addresses make the key.
-    std::vector<const char*> names;
-    QVariantList values;
-    names.reserve(c.size());
-    values.reserve(qsizetype(c.size()) + 1);
-    for (auto& [name, value] : c) {
-        names.push_back(name);
-        values << value;
-    }
     if (adding) {
         row_statement(inserts_, names, [&] {
             QStringList list;

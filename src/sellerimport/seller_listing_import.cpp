@@ -8,6 +8,7 @@
 #include "ebayapi/get_seller_list_call.h"
 #include "ebayapi/page_walk.h"
 #include "platform/db/database.h"
+#include "platform/db/deferred_checkpoint.h"
 #include "sellerimport/import_failure.h"
 #include "sellerimport/import_run.h"
 #include "sellerimport/listing_rows.h"
@@ -58,6 +59,8 @@ void SellerListingImport::import_sellerlisting_API()
         request.entries_per_page = entries_per_page;
 
         ListingRowWriter writer(ctx_.db_main, userid, ctx_.selection.site, now, offset);
+        // One checkpoint for the run, not one every few pages.
+        const db::DeferredCheckpoint checkpoint_once(ctx_.db_main);
         QString timestamp;
         QString last_item;
         // The reply file keeps the last page that held listings; written once,

@@ -242,6 +242,11 @@ TEST(EbayTime, OnlyAsciiDigitsMakeATime)
         {"bare_point", u"2026-12-01T10:00:00.Z", ""},
         {"text_after_zone", u"2026-12-01T10:00:00Zulu", ""},
         {"no_such_day", u"2026-02-30T10:00:00Z", ""},
+        {"no_such_hour", u"2026-12-01T24:00:00Z", ""},
+        {"blanks_around", u"  2026-12-01T23:59:59.999Z\n", "2026-12-01 23:59:59"},
+        {"leap_day", u"2028-02-29T00:00:00.000Z", "2028-02-29 00:00:00"},
+        {"early_year", u"0999-01-02T03:04:05Z", "0999-01-02 03:04:05"},
+        {"year_zero", u"0000-01-02T03:04:05Z", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stored_ebay_time(QStringView(c.text)), QString::fromLatin1(c.stored)) << c.name;

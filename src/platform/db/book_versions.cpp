@@ -9,15 +9,22 @@
 
 namespace gavelry::db {
 
-namespace {
-
-std::optional<qint64> native_pragma(Database& db, const char* pragma)
+sqlite3* native_handle(Database& db)
 {
     const QSqlDatabase& connection = db.connection();
     const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+namespace {
+
+std::optional<qint64> native_pragma(Database& db, const char* pragma)
+{
+    sqlite3* native = native_handle(db);
+    if (!native)
         return std::nullopt;
-    sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(native, pragma, -1, &st, nullptr) != SQLITE_OK)
         return std::nullopt;

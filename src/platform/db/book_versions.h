@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+struct sqlite3;
+
 namespace gavelry::db {
 
 class Database;
@@ -9,6 +11,9 @@ class Database;
 // Counters SQLite keeps for the book, read straight on the connection's
 // handle: a view switch asks for them, and the driver's prepare costs more
 // than the read.
+
+// The connection's SQLite handle; nullptr when the driver gives none.
+sqlite3* native_handle(Database& db);
 
 // Changes when another connection commits to the book.
 qint64 data_version(Database& db);

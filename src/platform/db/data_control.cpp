@@ -3,10 +3,9 @@
 #include "platform/db/book_versions.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/native_statement.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <algorithm>
 
 namespace gavelry::db {
 
@@ -14,11 +13,55 @@ namespace {
 // One page is about a screen of a grid, so a view switch reads one page.
 constexpr qint64 page_size = 64;
 constexpr size_t max_pages = 64;
+// Page statements kept per connection: a header click goes back and forth
+// between two orders, a status switch among a handful of conditions.
+constexpr size_t max_page_statements = 16;
+
+// The view's order with rowid breaking ties, so that pages never overlap or
+// skip a row.
+QString order_with_tie_break(const QString& order_sql)
+{
+    const QString order = order_sql.trimmed();
+    return order.isEmpty() ? QStringLiteral("ORDER BY rowid") : order + QStringLiteral(", rowid");
 }
+
+// A column as Qt's SQLite driver gives it, so a row read here equals one
+// read through a QSqlQuery.
+QVariant column_value(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const char* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return QByteArray(bytes, sqlite3_column_bytes(st, i));
+    }
+    default: {
+        const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
+        return QString(text, sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar)));
+    }
+    }
+}
+}
+
+// Statements on the connection's SQLite handle, prepared once: a page read
+// is one index walk for the rowids and a look-up of each row. They are made
+// again when the connection or the book's schema changes (a column added by
+// another connection changes what "*" reads).
+struct DataControl::PageStatements {
+    sqlite3* db = nullptr;
+    qint64 schema = -1;
+    std::map<QString, std::unique_ptr<NativeStatement>> rowids;
+    QString row_table;
+    std::unique_ptr<NativeStatement> row;
+};
 
 DataControl::DataControl(Database& db) : db_(db), fields_(std::make_shared<const FieldList>(QStringList{}))
 {
 }
+
+DataControl::~DataControl() = default;
 
 void DataControl::set_record_source(const QString& table, const SqlCondition& where, const QString& order_sql)
 {
@@ -90,37 +133,83 @@ std::optional<QVariant> DataControl::sum_if_unchanged()
 
 void DataControl::load_page(qint64 page)
 {
-    // rowid breaks ties so that pages never overlap or skip a row.
-    const QString order = order_sql_.trimmed();
-    const QString inner_order = order.isEmpty() ? QStringLiteral("ORDER BY rowid") : order + QStringLiteral(", rowid");
-    const QString outer_order = order.isEmpty() ? QStringLiteral("ORDER BY s.rowid") : order + QStringLiteral(", s.rowid");
-    // The page's rowids first, then only those rows: sorting and skipping
-    // then handle rowids (often straight from an index), never whole rows,
-    // so a sort without an index of its own or a page far down stays quick.
-    const QString sql = QStringLiteral("SELECT s.rowid AS rowid_, s.* FROM (SELECT rowid AS page_rowid")
-                        + select_sql() + QLatin1Char(' ') + inner_order
-                        + QStringLiteral(" LIMIT ? OFFSET ?) AS p JOIN \"") + table_
-                        + QStringLiteral("\" AS s ON s.rowid = p.page_rowid ") + outer_order;
-    QSqlQuery q(db_.connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError::from_sql(q.lastError(), sql);
-    QVariantList values = where_.values;
-    values << page_size << page * page_size;
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec())
-        throw DbError::from_sql(q.lastError(), sql);
-    const QSqlRecord rec = q.record();
-    Page p;
-    while (q.next()) {
-        std::vector<QVariant> vals;
-        vals.reserve(size_t(fields_->size()));
-        for (int i = 0; i < fields_->size(); ++i)
-            vals.push_back(q.value(i + 1));
-        p.rows.emplace_back(fields_, std::move(vals));
-        p.rowids.push_back(q.value(0).toLongLong());
+    sqlite3* handle = native_handle(db_);
+    if (!handle)
+        throw DbError(DbErrorCode::Other, QStringLiteral("The book's connection gives no SQLite handle."));
+    const qint64 schema = schema_version(db_);
+    if (!page_statements_ || page_statements_->db != handle || page_statements_->schema != schema) {
+        page_statements_.reset();
+        page_statements_ = std::make_unique<PageStatements>();
+        page_statements_->db = handle;
+        page_statements_->schema = schema;
     }
+    PageStatements& held = *page_statements_;
+    // The page's rowids first (often straight from an index, so sorting and
+    // skipping handle rowids, never whole rows), then each of those rows.
+    const QString rowids_sql = QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ')
+                               + order_with_tie_break(order_sql_) + QStringLiteral(" LIMIT ? OFFSET ?");
+    auto found = held.rowids.find(rowids_sql);
+    if (found == held.rowids.end()) {
+        if (held.rowids.size() >= max_page_statements)
+            held.rowids.clear();
+        found = held.rowids.emplace(rowids_sql, NativeStatement::prepare(db_.connection(), rowids_sql)).first;
+    }
+    if (held.row_table != table_ || !held.row) {
+        held.row.reset();
+        held.row_table.clear();
+        held.row = NativeStatement::prepare(db_.connection(),
+                                            QStringLiteral("SELECT * FROM \"") + table_ + QStringLiteral("\" WHERE rowid = ?"));
+        held.row_table = table_;
+    }
+    NativeStatement& ids = *found->second;
+    NativeStatement& one = *held.row;
+    // Leaves both statements reset and unbound whichever way the read ends,
+    // so no read stays open on the book and no bound text outlives its string.
+    struct Done {
+        NativeStatement& a;
+        NativeStatement& b;
+        ~Done()
+        {
+            for (NativeStatement* st : {&a, &b}) {
+                sqlite3_reset(st->stmt);
+                sqlite3_clear_bindings(st->stmt);
+            }
+        }
+    } done{ids, one};
+    const QVariantList& values = where_.values;
+    if (sqlite3_bind_parameter_count(ids.stmt) != values.size() + 2)
+        throw DbError(DbErrorCode::Other, QStringLiteral("Parameter count mismatch (") + rowids_sql + QLatin1Char(')'));
+    for (int i = 0; i < values.size(); ++i)
+        ids.bind(i + 1, values[i], rowids_sql);
+    sqlite3_bind_int64(ids.stmt, int(values.size()) + 1, page_size);
+    sqlite3_bind_int64(ids.stmt, int(values.size()) + 2, page * page_size);
+    Page p;
+    p.rows.reserve(size_t(page_size));
+    p.rowids.reserve(size_t(page_size));
+    const int columns = int(fields_->size());
+    int rc = SQLITE_ROW;
+    // Each row is read while the rowid walk is still open, so the page
+    // comes from one snapshot of the book.
+    while ((rc = sqlite3_step(ids.stmt)) == SQLITE_ROW) {
+        const qint64 rowid = sqlite3_column_int64(ids.stmt, 0);
+        sqlite3_bind_int64(one.stmt, 1, rowid);
+        const int found_row = sqlite3_step(one.stmt);
+        if (found_row != SQLITE_ROW && found_row != SQLITE_DONE)
+            throw one.error(found_row, table_);
+        if (found_row == SQLITE_ROW) {
+            const int read = std::min(columns, sqlite3_column_count(one.stmt));
+            std::vector<QVariant> vals;
+            vals.reserve(size_t(columns));
+            for (int i = 0; i < read; ++i)
+                vals.push_back(column_value(one.stmt, i));
+            vals.resize(size_t(columns));
+            p.rows.emplace_back(fields_, std::move(vals));
+            p.rowids.push_back(rowid);
+        }
+        sqlite3_reset(one.stmt);
+    }
+    if (rc != SQLITE_DONE)
+        throw ids.error(rc, rowids_sql);
     if (pages_.size() >= max_pages) {
         auto oldest = pages_.begin();
         for (auto it = pages_.begin(); it != pages_.end(); ++it)
@@ -187,9 +276,7 @@ bool DataControl::move_to_rowid(qint64 rowid)
             }
     // Else its position in view order, from the view's rowids alone (often
     // straight from an index), never reading the rows page by page.
-    const QString order = order_sql_.trimmed();
-    const QString sql = QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ')
-                        + (order.isEmpty() ? QStringLiteral("ORDER BY rowid") : order + QStringLiteral(", rowid"));
+    const QString sql = QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ') + order_with_tie_break(order_sql_);
     Statement st = db_.prepare(sql);
     st.query(where_.values);
     for (qint64 i = 0; i < count_ && st.next(); ++i)

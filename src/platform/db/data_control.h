@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,9 @@ class Database;
 class DataControl {
 public:
     explicit DataControl(Database& db);
+    ~DataControl();
+    DataControl(const DataControl&) = delete;
+    DataControl& operator=(const DataControl&) = delete;
 
     void set_record_source(const QString& table, const SqlCondition& where = {}, const QString& order_sql = {});
     const QString& table() const { return table_; }
@@ -67,6 +71,14 @@ public:
     void delete_current();
 
 private:
+    struct Page {
+        std::vector<Record> rows;
+        std::vector<qint64> rowids;
+        quint64 used = 0;
+    };
+    // The page statements of the current view, held prepared between pages.
+    struct PageStatements;
+
     void load_page(qint64 page);
     // One UPDATE of these columns of the current row, cache kept in step.
     void write_columns(const std::map<int, QVariant>& columns);
@@ -90,12 +102,8 @@ private:
     QString fields_table_;
     qint64 fields_schema_ = -1;
     // page number -> rows and their rowids
-    struct Page {
-        std::vector<Record> rows;
-        std::vector<qint64> rowids;
-        quint64 used = 0;
-    };
     std::map<qint64, Page> pages_;
+    std::unique_ptr<PageStatements> page_statements_;
     quint64 use_clock_ = 0;
     std::map<int, QVariant> pending_;
     quint64 generation_ = 0;

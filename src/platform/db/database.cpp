@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/native_statement.h"
 #include "platform/db/private_files.h"
 #include "platform/db/recordset.h"
 
@@ -16,24 +17,6 @@
 #include <sqlite3.h>
 
 namespace gavelry::db {
-
-// The statement prepared on the connection's own SQLite handle; values are
-// bound the way Qt's driver binds them, so what is stored is the same.
-struct NativeStatement {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-
-    NativeStatement() = default;
-    NativeStatement(const NativeStatement&) = delete;
-    NativeStatement& operator=(const NativeStatement&) = delete;
-    ~NativeStatement() { sqlite3_finalize(stmt); }
-
-    // nullptr when the driver gives no SQLite handle.
-    static std::unique_ptr<NativeStatement> prepare(const QSqlDatabase& connection, const QString& sql);
-    qint64 execute(const QVariantList& values, const QString& sql, QVariant& last_insert_id);
-    DbError error(int code, const QString& sql) const;
-    void bind(int index, const QVariant& value, const QString& sql);
-};
 
 namespace {
 
@@ -120,8 +103,9 @@ qint64 NativeStatement::execute(const QVariantList& values, const QString& sql, 
 {
     if (!stmt) // only blanks or a comment
         return 0;
+    // Every parameter is bound again below (the count must match), so the
+    // old bindings need no clearing first.
     sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
     if (sqlite3_bind_parameter_count(stmt) != values.size())
         throw DbError(DbErrorCode::Other, QStringLiteral("Parameter count mismatch (") + sql + QLatin1Char(')'));
     for (int i = 0; i < values.size(); ++i)

@@ -1,6 +1,7 @@
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/deferred_checkpoint.h"
 #include "platform/db/recordset.h"
 #include "support/book_lock.h"
 
@@ -318,6 +319,105 @@ TEST_F(DatabaseTest, DataControlSortedAgainKeepsCountAndTotalOnlyWhileNoConnecti
     EXPECT_EQ(sorted("ORDER BY Price DESC"), "2/30000/2");
     EXPECT_GE(dc.fields().index_of("note"), 0);
     EXPECT_TRUE(dc.row(0)["note"].isNull());
+}
+
+TEST_F(DatabaseTest, DataControlRowsHoldWhatTheDriverReadsOfEveryKindOfValue)
+{
+    db->execute("CREATE TABLE kinds (label TEXT, v)");
+    struct Case {
+        const char* label;
+        QVariant stored;
+    };
+    const std::vector<Case> cases = {
+        {"whole number", QVariant(qint64(4999))},
+        {"large whole number", QVariant(qint64(9007199254740993LL))},
+        {"negative amount", QVariant(-12.5)},
+        {"German text", QVariant(QStringLiteral("Gebrauchte Nähmaschine, 12,50 € inkl. Versand – Abholung in Köln möglich"))},
+        {"empty text", QVariant(QStringLiteral(""))},
+        {"no value", QVariant()},
+        {"picture bytes", QVariant(QByteArray("\x89PNG\r\n\x1a\n\0\x01", 10))},
+        {"empty bytes", QVariant(QByteArray(""))},
+    };
+    for (const Case& c : cases)
+        db->execute("INSERT INTO kinds (label, v) VALUES (?, ?)", {QString::fromLatin1(c.label), c.stored});
+    const std::vector<Record> through_driver = db->rows("SELECT * FROM kinds ORDER BY rowid");
+    DataControl dc(*db);
+    dc.set_record_source("kinds");
+    dc.refresh();
+    ASSERT_EQ(dc.record_count(), qint64(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].label);
+        const QVariant read = dc.row(qint64(i))["v"];
+        const QVariant expected = through_driver[i]["v"];
+        EXPECT_EQ(read.typeId(), expected.typeId());
+        EXPECT_EQ(read.isNull(), expected.isNull());
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(dc.row(qint64(i))["label"].toString(), QString::fromLatin1(cases[i].label));
+    }
+}
+
+TEST_F(DatabaseTest, DataControlLeavesNoReadOpenAfterAPageOrAFailedOne)
+{
+    db->execute("INSERT INTO seller (item, username, Price) VALUES ('1', 'a', 100), ('2', 'a', 200)");
+    DataControl dc(*db);
+    auto log_emptied_by_another_connection = [&] {
+        Database other = Database::open_existing(path);
+        other.execute("INSERT INTO seller (item, username) VALUES ('x', 'b')");
+        // A read still open on this connection would keep the log from being emptied.
+        const Record r = other.rows("PRAGMA wal_checkpoint(TRUNCATE)").at(0);
+        return r.value_at(0).toInt() == 0 && QFileInfo(path + "-wal").size() == 0;
+    };
+    dc.set_record_source("seller", {"username = ?", {"a"}}, "ORDER BY Price DESC");
+    dc.refresh();
+    EXPECT_EQ(dc.row(0)["item"].toString(), "2");
+    EXPECT_TRUE(log_emptied_by_another_connection());
+    // An order the table cannot give fails on its first page, and holds nothing either.
+    dc.set_record_source("seller", {"username = ?", {"a"}}, "ORDER BY nosuch");
+    dc.refresh();
+    EXPECT_THROW(dc.row(0), DbError);
+    EXPECT_TRUE(log_emptied_by_another_connection());
+    dc.set_record_source("seller", {"username = ?", {"a"}}, "ORDER BY Price");
+    dc.refresh();
+    EXPECT_EQ(dc.row(0)["item"].toString(), "1");
+}
+
+TEST_F(DatabaseTest, ARunOfSmallCommitsIsCheckpointedOnceWhenItEndsEvenByAFailure)
+{
+    db->execute("PRAGMA wal_autocheckpoint = 50");
+    auto commit_pages = [&](int pages) {
+        for (int page = 0; page < pages; ++page) {
+            Transaction tx(*db);
+            Statement st = db->prepare("INSERT INTO seller (item, username, Title) VALUES (?, 'alice', ?)");
+            for (int i = 0; i < 200; ++i)
+                st.execute({QString::number(page * 1000 + i),
+                            QStringLiteral("Vintage Brass Table Lamp with Green Glass Shade, Working, %1").arg(i)});
+            tx.commit();
+        }
+    };
+    struct Case {
+        const char* name;
+        bool fails;
+    };
+    for (const Case c : {Case{"run that ends", false}, Case{"run that fails", true}}) {
+        SCOPED_TRACE(c.name);
+        db->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        try {
+            const DeferredCheckpoint once(*db);
+            commit_pages(10);
+            // No automatic checkpoint while the run goes on.
+            EXPECT_EQ(db->rows("PRAGMA wal_autocheckpoint").at(0).value_at(0).toInt(), 0);
+            if (c.fails)
+                throw DbError(DbErrorCode::DiskFull, "database or disk is full");
+        } catch (const DbError&) {
+        }
+        EXPECT_EQ(db->rows("PRAGMA wal_autocheckpoint").at(0).value_at(0).toInt(), 50);
+        // Checkpointed at the end: another connection finds nothing left to copy.
+        Database other = Database::open_existing(path);
+        const Record r = other.rows("PRAGMA wal_checkpoint(PASSIVE)").at(0);
+        EXPECT_EQ(r.value_at(0).toInt(), 0);
+        EXPECT_EQ(r.value_at(1).toInt(), r.value_at(2).toInt());
+    }
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM seller").toInt(), 4000);
 }
 
 TEST_F(DatabaseTest, BackupCopiesTheOpenBook)

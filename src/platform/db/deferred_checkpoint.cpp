@@ -1,0 +1,43 @@
+#include "platform/db/deferred_checkpoint.h"
+
+#include "platform/db/book_versions.h"
+
+#include <sqlite3.h>
+
+namespace gavelry::db {
+
+namespace {
+
+// The connection's automatic checkpoint threshold in pages; SQLite's default
+// when it cannot be read.
+int autocheckpoint_pages(sqlite3* db)
+{
+    int pages = 1000;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA wal_autocheckpoint", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        pages = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return pages;
+}
+
+}
+
+DeferredCheckpoint::DeferredCheckpoint(Database& db) : db_(native_handle(db))
+{
+    if (!db_)
+        return;
+    previous_ = autocheckpoint_pages(db_);
+    sqlite3_wal_autocheckpoint(db_, 0);
+}
+
+DeferredCheckpoint::~DeferredCheckpoint()
+{
+    if (!db_)
+        return;
+    sqlite3_wal_autocheckpoint(db_, previous_);
+    // Passive: a reader elsewhere is never waited for; what it holds is
+    // copied by a later checkpoint.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+}
