@@ -180,18 +180,43 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     else if (entry.records == RecordsRule::Cleared)
         report_records_sql.reset();
     if (export_requested)
-        write_export(*pages);
+        write_export(layout->page, fresh_run(entry, *layout));
     return {entry.date_frame, pages, layout};
 }
 
-void ReportRunner::write_export(const report::DisplayList& pages) const
+report::PageRun ReportRunner::fresh_run(const CatalogueEntry& entry, const report::Report& shown) const
 {
+    // A new instance each time, set up as the shown one: hooks keep counts
+    // and sums across a run.
+    return [this, &entry, &shown](const report::PageSink& sink) {
+        std::unique_ptr<report::Report> layout = layouts_.create(entry.layout);
+        for (const Adjustment& a : entry.adjustments)
+            a.apply(*layout);
+        layout->page = shown.page;
+        layout->locale = shown.locale;
+        layout->max_rows = shown.max_rows;
+        layout->parameters = shown.parameters;
+        layout->query_sql = shown.query_sql;
+        layout->query_values = shown.query_values;
+        report::Paginator::run(*layout, ctx_.db_main, sink);
+    };
+}
+
+void ReportRunner::write_export(const report::PageSetup& page, const report::PageRun& run) const
+{
+    // Page by page from the book, so a report of any length is written
+    // without being held whole.
     int cut = 0;
     switch (export_type) {
-    case ExportType::Html: report::write_html(pages, export_path); break;
-    case ExportType::Excel: cut = report::write_xlsx(pages, export_path); break;
-    case ExportType::Text: report::write_text(pages, export_path); break;
-    case ExportType::Pdf: report::write_pdf(pages, export_path); break;
+    case ExportType::Html: report::write_html(page, run, export_path); break;
+    case ExportType::Excel: cut = report::write_xlsx(run, export_path); break;
+    case ExportType::Text: report::write_text(run, export_path); break;
+    case ExportType::Pdf: {
+        report::PdfPages pdf(export_path, page);
+        run([&pdf](report::DisplayPage&& p) { pdf.add(p); });
+        pdf.close();
+        break;
+    }
     }
     QString said = QStringLiteral("Report saved to ") + QDir::toNativeSeparators(export_path);
     if (cut > 0)

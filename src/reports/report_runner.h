@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/display_list.h"
+#include "platform/report/report_exporters.h"
 #include "reports/layout_registry.h"
 #include "reports/report_catalogue.h"
 
@@ -65,7 +66,8 @@ public:
 private:
     ReportRunResult run(const ReportPageInput& input, const CatalogueEntry& entry);
     ReportValues values_of_current_row() const;
-    void write_export(const report::DisplayList& pages) const;
+    report::PageRun fresh_run(const CatalogueEntry& entry, const report::Report& shown) const;
+    void write_export(const report::PageSetup& page, const report::PageRun& run) const;
 
     core::AppContext& ctx_;
     const LayoutRegistry& layouts_;

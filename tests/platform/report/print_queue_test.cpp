@@ -3,12 +3,15 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace gavelry::report {
 namespace {
@@ -21,12 +24,32 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Where cups-pdf puts the jobs of this user: its "Out" setting, with
+// ${HOME} and ${USER} of the account (not of $HOME, which tests move).
+QDir cups_pdf_folder()
+{
+    QString out = QStringLiteral("/var/spool/cups-pdf/${USER}");
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (conf.open(QIODevice::ReadOnly))
+        for (const QString& line : QString::fromUtf8(conf.readAll()).split(u'\n'))
+            if (line.startsWith(QLatin1String("Out ")) || line.startsWith(QLatin1String("Out\t")))
+                out = line.mid(4).trimmed();
+    const passwd* account = getpwuid(getuid());
+    if (account) {
+        out.replace(QLatin1String("${HOME}"), QString::fromLocal8Bit(account->pw_dir));
+        out.replace(QLatin1String("${USER}"), QString::fromLocal8Bit(account->pw_name));
+    }
+    return QDir(out);
+}
+
 // A letter through a real CUPS queue of the cups-pdf back end, read back
 // from the PDF it writes.
 TEST(PrintQueue, ALetterPrintsThroughCupsPdf)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("lpstat")).isEmpty())
         GTEST_SKIP() << "CUPS is not installed here (no lpstat), so no queue can print";
+    if (!run(QStringLiteral("lpstat"), {QStringLiteral("-r")}).contains(QLatin1String("scheduler is running")))
+        GTEST_SKIP() << "the CUPS scheduler is not running here (start cupsd)";
     QString queue;
     for (const QString& line : run(QStringLiteral("lpstat"), {QStringLiteral("-v")}).split(u'\n'))
         if (line.contains(QLatin1String("cups-pdf:/")))
@@ -44,7 +67,7 @@ TEST(PrintQueue, ALetterPrintsThroughCupsPdf)
     r.add_section(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 300).add(to);
     const DisplayList list = Paginator::run(r, std::vector<db::Record>{});
 
-    const QDir out(QDir::home().filePath(QStringLiteral("PDF")));
+    const QDir out = cups_pdf_folder();
     const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(queue);
@@ -63,7 +86,12 @@ TEST(PrintQueue, ALetterPrintsThroughCupsPdf)
     }
     ASSERT_FALSE(written.isEmpty()) << "the queue " << queue.toStdString() << " wrote no PDF to " << out.path().toStdString();
     const QString text = run(QStringLiteral("pdftotext"), {written, QStringLiteral("-")});
-    EXPECT_TRUE(text.contains(QStringLiteral("Hinterhaus, 3. OG links\n60325 Frankfurt am Main"))) << text.toStdString();
+    // CUPS turns the job into PostScript before cups-pdf makes a PDF again; with
+    // Ghostscript or poppler doing that the fonts come back as Type 3 glyphs
+    // that read as no text at all.
+    EXPECT_TRUE(text.contains(QStringLiteral("Hinterhaus, 3. OG links\n60325 Frankfurt am Main")))
+        << text.toStdString() << "\n(if the text is unreadable glyphs, let cairo make the PostScript: lpadmin -p "
+        << queue.toStdString() << " -o pdftops-renderer-default=pdftocairo)";
 }
 
 }
