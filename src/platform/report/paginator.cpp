@@ -239,9 +239,9 @@ private:
     }
 
     // Text taller than its box grows the box downwards, and whatever lies
-    // below it in the section (and overlaps it from side to side) moves down
-    // by as much; a box or upright line around a grown text stretches with
-    // it. Returns the section's height.
+    // below it in the section (or beside it and overlapping it from side to
+    // side) moves down by as much; a box or upright line around a grown text
+    // stretches with it. Returns the section's height.
     static Twips grow(std::vector<DisplayItem>& items, size_t first, Twips section_height)
     {
         const size_t n = items.size() - first;
@@ -269,8 +269,10 @@ private:
                 const QRectF was = item.rect;
                 auto side_by_side = [&](const QRectF& other) { return other.left() < was.right() && was.left() < other.right(); };
                 Twips shift = 0;
+                // What starts below a grown text moves with it, beside it or not,
+                // so a row of captions or a table heading stays in one piece.
                 for (const Moved& m : moved)
-                    if (m.push > 0 && m.was.top() < was.top() && side_by_side(m.was))
+                    if (m.push > 0 && m.was.top() < was.top() && (side_by_side(m.was) || m.was.bottom() <= was.top()))
                         shift = std::max(shift, m.push);
                 item.rect.translate(0, shift);
                 Twips stretch = 0;

@@ -40,7 +40,7 @@ std::unique_ptr<Report> make_sale2datesfull()
     ph.add(label(QStringLiteral("Label15"), QStringLiteral("and"), 7680, 0, 480, 288));
     ph.add(label(QStringLiteral("date2"), {}, 8448, 0, 1248, 288, pt(10, true)));
     open_box(ph, QStringLiteral("Costs"), 5154, 768, 11202, 1536);
-    open_box(ph, QStringLiteral("Buyer"), 11325, 765, 13941, 1536);
+    open_box(ph, QStringLiteral("Buyer"), 11325, 765, 14065, 1536);
     ph.add(label(QStringLiteral("Label19"), QStringLiteral("Cost of Purchases"), 7428, 384, 1824, 288, pt(10, true)));
     ph.add(label(QStringLiteral("Label24"), QStringLiteral("Buyer Costs"), 11826, 384, 1632, 288, pt(10, true), centre));
     ph.add(label(QStringLiteral("Label1"), QStringLiteral("Item"), 0, 1152, 672, 288, b8));

@@ -82,6 +82,35 @@ TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
     EXPECT_TRUE(printed.contains(QStringLiteral("Average Final Price $75.00"))) << printed.toStdString();
 }
 
+// A fixed-price listing of five with two sold, as an import leaves it: the
+// listing row (no transaction, the price of one) and a sale row per
+// transaction. The sales are the sale rows; the listing row is no third sale.
+TEST_F(SalesLayouts, FixedPriceListingCountsItsSalesNotItsListingRow)
+{
+    const QString title = QStringLiteral("Victorian brass carriage clock with key, working, 8-day movement, c. 1890, boxed");
+    f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Id, \"End\", Price, Cost, transactionid, quantity, "
+                                       "Completed, Reserve_met) VALUES ('110987654321','tidewater',?,'2 Fixed Price Sales',"
+                                       "'2026-01-25 18:30:00',400000,NULL,0,2,0,1)"),
+                        {title});
+    int n = 0;
+    for (const char* buyer : {"Margarethe Vogelsang", "Bartholomew Okonkwo"})
+        f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Name, \"End\", Price, Cost, actual_ship_cost, "
+                                           "Ship_cost, insure_cost, total_tax, transactionid, Completed, Reserve_met) "
+                                           "VALUES ('110987654321','tidewater',?,?,'2026-01-25 18:30:00',400000,150000,45000,69000,"
+                                           "NULL,NULL,?,1,1)"),
+                            {title, QString::fromLatin1(buyer), qint64(2765409001 + n++)});
+    for (int node : {4, 5, 6, 7}) {
+        SCOPED_TRACE(node);
+        const ReportRunResult r = f.run(node);
+        ASSERT_TRUE(r.pages);
+        const QString text = lines_of(*r.pages).join(u'\n');
+        // Two sales of $40.00, each $46.90 with shipping, less $19.50 of cost: $27.40 profit each.
+        EXPECT_TRUE(text.contains(QStringLiteral("2 | Items Sold"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("$80.00 | $13.80 | $0.00 | $0.00 | $54.80"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("$120.00"))) << text.toStdString();
+    }
+}
+
 TEST_F(SalesLayouts, TaxTotalAndTotalProfitDoNotRunIntoEachOther)
 {
     const QVariant null;
