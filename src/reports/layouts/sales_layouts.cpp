@@ -56,7 +56,8 @@ std::unique_ptr<Report> make_sale2datesfull()
     ph.add(label(QStringLiteral("Label9"), QStringLiteral("Final Price"), 11373, 960, 576, 480, pt(9, true), right));
     ph.add(label(QStringLiteral("Label21"), QStringLiteral("Shipping"), 11990, 1152, 700, 288, b8, right));
     ph.add(label(QStringLiteral("Label22"), QStringLiteral("Insure."), 12700, 1152, 700, 288, b8, right));
-    ph.add(label(QStringLiteral("Label23"), QStringLiteral("Tax"), 13410, 1152, 650, 288, b8, right));
+    // Short of the box's right edge, which would touch its last letter.
+    ph.add(label(QStringLiteral("Label23"), QStringLiteral("Tax"), 13410, 1152, 590, 288, b8, right));
     ph.add(label(QStringLiteral("Label11"), QStringLiteral("Profit"), 14070, 1167, 810, 288, pt(9, true), right));
     ph.on_format = &format_period;
 
