@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
@@ -95,10 +96,13 @@ std::vector<Line> lines_with_tolerance(const DisplayPage& page, bool first_page)
 // The table's columns, as spans from left to right.
 using Columns = std::vector<std::pair<double, double>>;
 
-// The first pass: the detail line with the most items, else any line.
+// The first pass: the detail line with the most items, else any line. A
+// detail field left empty there (insurance eBay did not report, say) still
+// gets a column of its own where it overlaps none of that line's.
 Columns columns_of(const PageRun& run)
 {
     std::optional<Columns> detail, any;
+    std::set<std::pair<double, double>> detail_spans;  // one a control, so few
     size_t page_index = 0;
     run([&](DisplayPage&& page) {
         for (const Line& line : lines_with_tolerance(page, page_index == 0)) {
@@ -113,9 +117,20 @@ Columns columns_of(const PageRun& run)
             if (!any || line.size() > any->size())
                 any = spans();
         }
+        // Empty ones too: a field no row filled in still heads a column.
+        for (const DisplayItem& item : page.items)
+            if (item.kind == ItemKind::Text && item.section == SectionKind::Detail)
+                detail_spans.insert({item.rect.left(), item.rect.right()});
         ++page_index;
     });
-    return detail ? *detail : any ? *any : Columns{};
+    if (!detail)
+        return any ? *any : Columns{};
+    Columns columns = *detail;
+    for (const auto& span : detail_spans)
+        if (std::none_of(columns.begin(), columns.end(), [&span](const auto& c) { return span.first < c.second && c.first < span.second; }))
+            columns.push_back(span);
+    std::sort(columns.begin(), columns.end());
+    return columns;
 }
 
 // Each item goes to the column it overlaps most, else the nearest.

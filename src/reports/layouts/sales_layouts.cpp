@@ -64,7 +64,7 @@ std::unique_ptr<Report> make_sale2datesfull()
     Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 315);
     d.add(field(QStringLiteral("txtSeller_Item"), QStringLiteral("Item"), 0, 0, 1040, 288, {}, f8));
     d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1050, 0, 3150, 285, {}, f8));
-    d.add(field(QStringLiteral("txtSeller_End"), QStringLiteral("End"), 4245, 0, 790, 285, QStringLiteral("d-mmm-yy"), f8, right));
+    d.add(field(QStringLiteral("txtSeller_End"), QStringLiteral("End"), 4245, 0, 790, 285, QStringLiteral("d-mmm-yy"), f8, right)).date = true;
     const QString dollars = QStringLiteral("$###,##0.00"), currency = QStringLiteral("currency");
     d.add(money(QStringLiteral("txtSeller_Cost"), QStringLiteral("Cost"), 5040, 0, 750, 285, dollars, f8));
     d.add(money(QStringLiteral("txtactual_Seller_Ship_cost"), QStringLiteral("actual_ship_cost"), 5880, 0, 855, 285, dollars, f8));
