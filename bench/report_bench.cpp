@@ -341,6 +341,25 @@ void BM_ReportsPageTurnToLastPage(benchmark::State& state)
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_ReportsPageTurnToLastPage)->Arg(10000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The spreadsheet export as the Reports page's Save writes it: two runs over
+// the book (columns, then rows), a page at a time.
+void BM_ReportToXlsxFromBook(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    db::Database db = book_of(dir.filePath(QStringLiteral("book.db")), int(state.range(0)));
+    const double before = peak_mb();
+    const PageRun from_book = [&db](const PageSink& sink) {
+        auto layout = sales_sized_layout();
+        layout->query_sql = QStringLiteral("SELECT * FROM t ORDER BY rowid");
+        Paginator::run(*layout, db, sink);
+    };
+    for (auto _ : state)
+        write_xlsx(from_book, dir.filePath(QStringLiteral("r.xlsx")));
+    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.xlsx"))).size());
+    state.counters["peak_MB"] = peak_mb();
+    state.counters["peak_before_MB"] = before;
+}
+BENCHMARK(BM_ReportToXlsxFromBook)->Arg(10000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -90,11 +90,18 @@ QVariantList period(const ReportValues& v)
             v.period_end.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")};
 }
 
+// A listing row whose sales have rows of their own (a fixed-price listing
+// with transactions) is not itself a sale.
+constexpr char sale_rows_only[] =
+    "NOT (IFNULL(seller.transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item "
+    "AND sale.username = seller.username AND IFNULL(sale.transactionid, 0) <> 0))";
+
 SqlCondition seller_period(const ReportValues& v, bool priced)
 {
     SqlCondition c{QStringLiteral("seller.\"End\" >= ? AND seller.\"End\" <= ? AND seller.username = ?"), period(v)};
     c.values << v.account;
     c.sql += priced ? QStringLiteral(" AND seller.Price > 0 AND seller.Reserve_met = 1") : QStringLiteral(" AND seller.Reserve_met = 1");
+    c.sql += QStringLiteral(" AND ") + QLatin1String(sale_rows_only);
     return c;
 }
 
@@ -114,12 +121,6 @@ std::function<ReportQuery(const ReportValues&, db::Database&)> joined(Joined j)
                            w.values};
     };
 }
-
-// A listing row whose sales have rows of their own (a fixed-price listing
-// with transactions) is not itself a sale.
-constexpr char sale_rows_only[] =
-    "NOT (IFNULL(seller.transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item "
-    "AND sale.username = seller.username AND IFNULL(sale.transactionid, 0) <> 0))";
 
 std::function<ReportQuery(const ReportValues&, db::Database&)> over_seller(std::function<SqlCondition(const ReportValues&)> where, QString order)
 {

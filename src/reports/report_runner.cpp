@@ -183,17 +183,11 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     std::shared_ptr<report::Report> layout = make();
     std::shared_ptr<const report::PagedReport> pages;
     const bool pdf = export_requested && export_type == ExportType::Pdf;
-    // The other exports take the pages whole; they are gathered in the same run.
-    report::DisplayList whole;
-    whole.page = layout->page;
     if (pdf) {
         // Written as it is counted, a page at a time.
         report::PdfPages file(export_path, layout->page);
         pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout, [&](report::DisplayPage&& p) { file.add(p); });
         file.close();
-    } else if (export_requested) {
-        pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout,
-                                                            [&](report::DisplayPage&& p) { whole.pages.push_back(std::move(p)); });
     } else {
         pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout);
     }
@@ -204,18 +198,26 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     if (pdf)
         ctx_.status_bar.show_status(QStringLiteral("Report saved to ") + QDir::toNativeSeparators(export_path));
     else if (export_requested)
-        write_export(whole);
+        // A fresh instance for each pass: hooks keep counts and sums across a run.
+        write_export(layout->page, [&make, this](const report::PageSink& sink) { report::Paginator::run(*make(), ctx_.db_main, sink); });
     return {entry.date_frame, pages, layout};
 }
 
-void ReportRunner::write_export(const report::DisplayList& pages) const
+void ReportRunner::write_export(const report::PageSetup& page, const report::PageRun& run) const
 {
+    // Page by page from the book, so a report of any length is written
+    // without being held whole.
     int cut = 0;
     switch (export_type) {
-    case ExportType::Html: report::write_html(pages, export_path); break;
-    case ExportType::Excel: cut = report::write_xlsx(pages, export_path); break;
-    case ExportType::Text: report::write_text(pages, export_path); break;
-    case ExportType::Pdf: report::write_pdf(pages, export_path); break;
+    case ExportType::Html: report::write_html(page, run, export_path); break;
+    case ExportType::Excel: cut = report::write_xlsx(run, export_path); break;
+    case ExportType::Text: report::write_text(run, export_path); break;
+    case ExportType::Pdf: {
+        report::PdfPages pdf(export_path, page);
+        run([&pdf](report::DisplayPage&& p) { pdf.add(p); });
+        pdf.close();
+        break;
+    }
     }
     QString said = QStringLiteral("Report saved to ") + QDir::toNativeSeparators(export_path);
     if (cut > 0)

@@ -2,6 +2,7 @@
 
 #include "platform/report/display_list.h"
 #include "platform/report/paged_report.h"
+#include "platform/report/report_exporters.h"
 #include "reports/layout_registry.h"
 #include "reports/report_catalogue.h"
 
@@ -66,7 +67,7 @@ public:
 private:
     ReportRunResult run(const ReportPageInput& input, const CatalogueEntry& entry);
     ReportValues values_of_current_row() const;
-    void write_export(const report::DisplayList& pages) const;
+    void write_export(const report::PageSetup& page, const report::PageRun& run) const;
 
     core::AppContext& ctx_;
     const LayoutRegistry& layouts_;

@@ -257,57 +257,71 @@ private:
     }
 
     // Text taller than its box grows the box downwards, and whatever lies
-    // below it in the section (and overlaps it from side to side) moves down
-    // by as much; a box or upright line around a grown text stretches with
-    // it. Returns the section's height.
+    // below it in the section and overlaps it from side to side moves down by
+    // as much. What starts on one line with something that moved moves with
+    // it, so a row of captions or a table heading stays in one piece. A box or
+    // upright line around a grown text stretches with it. Returns the
+    // section's height.
     static Twips grow(std::vector<DisplayItem>& items, size_t first, Twips section_height)
     {
         const size_t n = items.size() - first;
-        std::vector<size_t> order(n);
-        for (size_t i = 0; i < n; ++i)
-            order[i] = first + i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return items[a].rect.top() < items[b].rect.top(); });
-        struct Moved {
-            QRectF was;
-            Twips push = 0;  // how much lower its bottom now lies
-        };
-        std::vector<Moved> moved;
-        moved.reserve(n);
-        Twips lowest_was = 0, lowest_now = 0;
-        bool any = false;
         auto encloses = [](const DisplayItem& item) {
             return item.kind == ItemKind::Box || (item.kind == ItemKind::Line && item.rect.height() > 0);
         };
-        // Boxes and upright lines go second, once what they enclose has grown.
-        for (bool boxes : {false, true})
-            for (size_t i : order) {
-                DisplayItem& item = items[i];
-                if (encloses(item) != boxes)
-                    continue;
-                const QRectF was = item.rect;
-                auto side_by_side = [&](const QRectF& other) { return other.left() < was.right() && was.left() < other.right(); };
-                Twips shift = 0;
-                for (const Moved& m : moved)
-                    if (m.push > 0 && m.was.top() < was.top() && side_by_side(m.was))
-                        shift = std::max(shift, m.push);
-                item.rect.translate(0, shift);
-                Twips stretch = 0;
-                if (item.kind == ItemKind::Text && !item.text.isEmpty()) {
-                    fit_word(item);
-                    const Twips need = text_height(item.text, item.font, item.rect.width());
-                    stretch = std::max<Twips>(0, need - was.height());
-                } else if (boxes) {
-                    for (const Moved& m : moved)
-                        if (m.push > shift && m.was.top() >= was.top() && m.was.bottom() <= was.bottom() + 1 && side_by_side(m.was))
-                            stretch = std::max(stretch, m.push - shift);
-                }
-                item.rect.setHeight(was.height() + stretch);
-                if (!boxes)
-                    moved.push_back({was, shift + stretch});
-                lowest_was = std::max(lowest_was, was.bottom());
-                lowest_now = std::max(lowest_now, item.rect.bottom());
-                any = true;
+        auto side_by_side = [](const QRectF& a, const QRectF& b) { return a.left() < b.right() && b.left() < a.right(); };
+        // Starting on one line: each top within the other's first line height.
+        auto one_line = [](const QRectF& a, const QRectF& b) {
+            return std::abs(a.top() - b.top()) < std::min(a.height(), b.height());
+        };
+        std::vector<QRectF> was(n);
+        std::vector<bool> frame(n);
+        std::vector<Twips> shift(n, 0), stretch(n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            DisplayItem& item = items[first + i];
+            was[i] = item.rect;
+            frame[i] = encloses(item);
+            if (item.kind == ItemKind::Text && !item.text.isEmpty()) {
+                fit_word(item);
+                stretch[i] = std::max<Twips>(0, text_height(item.text, item.font, item.rect.width()) - was[i].height());
             }
+        }
+        // Moves only ever grow, so this settles; n + 1 rounds bound it.
+        for (size_t round = 0; round <= n; ++round) {
+            bool changed = false;
+            for (size_t i = 0; i < n; ++i) {
+                Twips s = shift[i];
+                for (size_t j = 0; j < n; ++j) {
+                    if (j == i)
+                        continue;
+                    const Twips push = frame[j] ? 0 : shift[j] + stretch[j];
+                    if (push > s && was[j].top() < was[i].top() && side_by_side(was[i], was[j]))
+                        s = push;
+                    if (shift[j] > s && one_line(was[i], was[j]))
+                        s = shift[j];
+                }
+                changed = changed || s != shift[i];
+                shift[i] = s;
+            }
+            if (!changed)
+                break;
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (frame[i])
+                for (size_t m = 0; m < n; ++m) {
+                    const Twips push = frame[m] ? 0 : shift[m] + stretch[m];
+                    if (push > shift[i] + stretch[i] && was[m].top() >= was[i].top() && was[m].bottom() <= was[i].bottom() + 1
+                        && side_by_side(was[i], was[m]))
+                        stretch[i] = push - shift[i];
+                }
+        Twips lowest_was = 0, lowest_now = 0;
+        for (size_t i = 0; i < n; ++i) {
+            QRectF& r = items[first + i].rect;
+            r.translate(0, shift[i]);
+            r.setHeight(was[i].height() + stretch[i]);
+            lowest_was = std::max(lowest_was, was[i].bottom());
+            lowest_now = std::max(lowest_now, r.bottom());
+        }
+        const bool any = n > 0;
         Twips grown = section_height;
         if (any && lowest_now > lowest_was)
             grown = std::max(section_height + lowest_now - lowest_was, lowest_now);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
@@ -14,12 +16,33 @@ namespace gavelry::report {
 
 namespace {
 
-void save(const QString& path, const QString& text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
-}
+// A file written as it goes: nothing replaces the chosen path until the
+// whole export is written (a full disk leaves the old file as it was).
+class OutFile {
+public:
+    explicit OutFile(const QString& path) : file_(path)
+    {
+        if (!file_.open(QIODevice::WriteOnly))
+            fail();
+    }
+    void write(const QString& text)
+    {
+        if (file_.write(text.toUtf8()) < 0)
+            fail();
+    }
+    void commit()
+    {
+        if (!file_.commit())
+            fail();
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(file_.fileName(), file_.errorString()).toStdString());
+    }
+    QSaveFile file_;
+};
 
 QString delimited(const QString& field, bool number)
 {
@@ -35,39 +58,115 @@ QString delimited(const QString& field, bool number)
     return u'"' + out + u'"';
 }
 
-// Items on one printed line: of one section instance, each reaching down
-// to the middle of the line's first item or up to its middle from below
-// (a price set 15 twips lower stands on the line of its title).
-std::vector<std::vector<const DisplayItem*>> lines_with_tolerance(const DisplayList& list)
+using Line = std::vector<const DisplayItem*>;
+
+// Items on one printed line of a page: of one section instance, each reaching
+// down to the middle of the line's first item or up to its middle from below
+// (a price set 15 twips lower stands on the line of its title). Page footers
+// and the page headers after the first page are left out.
+std::vector<Line> lines_with_tolerance(const DisplayPage& page, bool first_page)
 {
-    std::vector<std::vector<const DisplayItem*>> out;
-    for (size_t p = 0; p < list.pages.size(); ++p) {
-        std::vector<const DisplayItem*> items;
-        for (const DisplayItem& item : list.pages[p].items)
-            if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty() && item.section != SectionKind::PageFooter
-                && (p == 0 || item.section != SectionKind::PageHeader))
-                items.push_back(&item);
-        std::stable_sort(items.begin(), items.end(), [](const DisplayItem* a, const DisplayItem* b) {
-            return a->band != b->band ? a->band < b->band : a->rect.top() < b->rect.top();
-        });
-        size_t start = out.size();
-        for (const DisplayItem* item : items) {
-            bool joined = false;
-            if (out.size() > start && out.back().front()->band == item->band) {
-                const QRectF& first = out.back().front()->rect;
-                const double mid = item->rect.center().y();
-                if ((mid >= first.top() && mid <= first.bottom()) || (first.center().y() >= item->rect.top() && first.center().y() <= item->rect.bottom())) {
-                    out.back().push_back(item);
-                    joined = true;
-                }
+    std::vector<const DisplayItem*> items;
+    for (const DisplayItem& item : page.items)
+        if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty() && item.section != SectionKind::PageFooter
+            && (first_page || item.section != SectionKind::PageHeader))
+            items.push_back(&item);
+    std::stable_sort(items.begin(), items.end(), [](const DisplayItem* a, const DisplayItem* b) {
+        return a->band != b->band ? a->band < b->band : a->rect.top() < b->rect.top();
+    });
+    std::vector<Line> out;
+    for (const DisplayItem* item : items) {
+        bool joined = false;
+        if (!out.empty() && out.back().front()->band == item->band) {
+            const QRectF& first = out.back().front()->rect;
+            const double mid = item->rect.center().y();
+            if ((mid >= first.top() && mid <= first.bottom()) || (first.center().y() >= item->rect.top() && first.center().y() <= item->rect.bottom())) {
+                out.back().push_back(item);
+                joined = true;
             }
-            if (!joined)
-                out.push_back({item});
         }
-        for (size_t i = start; i < out.size(); ++i)
-            std::stable_sort(out[i].begin(), out[i].end(), [](auto* a, auto* b) { return a->rect.left() < b->rect.left(); });
+        if (!joined)
+            out.push_back({item});
     }
+    for (Line& line : out)
+        std::stable_sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->rect.left() < b->rect.left(); });
     return out;
+}
+
+// The table's columns, as spans from left to right.
+using Columns = std::vector<std::pair<double, double>>;
+
+// The first pass: the detail line with the most items, else any line. A
+// detail field left empty there (insurance eBay did not report, say) still
+// gets a column of its own where it overlaps none of that line's.
+Columns columns_of(const PageRun& run)
+{
+    std::optional<Columns> detail, any;
+    std::set<std::pair<double, double>> detail_spans;  // one a control, so few
+    size_t page_index = 0;
+    run([&](DisplayPage&& page) {
+        for (const Line& line : lines_with_tolerance(page, page_index == 0)) {
+            auto spans = [&line] {
+                Columns c;
+                for (const DisplayItem* item : line)
+                    c.push_back({item->rect.left(), item->rect.right()});
+                return c;
+            };
+            if (line.front()->section == SectionKind::Detail && (!detail || line.size() > detail->size()))
+                detail = spans();
+            if (!any || line.size() > any->size())
+                any = spans();
+        }
+        // Empty ones too: a field no row filled in still heads a column.
+        for (const DisplayItem& item : page.items)
+            if (item.kind == ItemKind::Text && item.section == SectionKind::Detail)
+                detail_spans.insert({item.rect.left(), item.rect.right()});
+        ++page_index;
+    });
+    if (!detail)
+        return any ? *any : Columns{};
+    Columns columns = *detail;
+    for (const auto& span : detail_spans)
+        if (std::none_of(columns.begin(), columns.end(), [&span](const auto& c) { return span.first < c.second && c.first < span.second; }))
+            columns.push_back(span);
+    std::sort(columns.begin(), columns.end());
+    return columns;
+}
+
+// Each item goes to the column it overlaps most, else the nearest.
+size_t column_of(const Columns& columns, const DisplayItem& item)
+{
+    size_t best = 0;
+    double best_overlap = -1, best_distance = 1e18;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const double overlap = std::min(item.rect.right(), columns[c].second) - std::max(item.rect.left(), columns[c].first);
+        const double distance = std::abs(item.rect.center().x() - (columns[c].first + columns[c].second) / 2);
+        if (overlap > 0 ? overlap > best_overlap : (best_overlap <= 0 && distance < best_distance)) {
+            best = c;
+            best_overlap = std::max(overlap, best_overlap);
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+// A table row: a cell per column, empty where nothing printed.
+using Row = std::vector<Line>;
+
+// The second pass: every row of the table in order, a page at a time.
+void for_each_row(const PageRun& run, const std::function<void(const Row&)>& take)
+{
+    const Columns columns = columns_of(run);
+    size_t page_index = 0;
+    run([&](DisplayPage&& page) {
+        for (const Line& line : lines_with_tolerance(page, page_index == 0)) {
+            Row row(std::max<size_t>(columns.size(), 1));
+            for (const DisplayItem* item : line)
+                row[column_of(columns, *item)].push_back(item);
+            take(row);
+        }
+        ++page_index;
+    });
 }
 
 QString cell_text(const std::vector<const DisplayItem*>& cell)
@@ -106,66 +205,37 @@ QString css_colour(const QColor& c) { return c.name(QColor::HexRgb); }
 
 }
 
-std::vector<std::vector<std::vector<const DisplayItem*>>> table_of(const DisplayList& list)
+PageRun pages_of(const DisplayList& list)
 {
-    const auto lines = lines_with_tolerance(list);
-    // The columns: the detail line with the most items, else any line.
-    const std::vector<const DisplayItem*>* widest = nullptr;
-    for (bool detail_only : {true, false}) {
-        for (const auto& line : lines)
-            if ((!detail_only || line.front()->section == SectionKind::Detail) && (!widest || line.size() > widest->size()))
-                widest = &line;
-        if (widest)
-            break;
-    }
-    std::vector<std::pair<double, double>> columns;
-    if (widest)
-        for (const DisplayItem* item : *widest)
-            columns.push_back({item->rect.left(), item->rect.right()});
-    auto column_of = [&columns](const DisplayItem& item) {
-        size_t best = 0;
-        double best_overlap = -1, best_distance = 1e18;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            const double overlap = std::min(item.rect.right(), columns[c].second) - std::max(item.rect.left(), columns[c].first);
-            const double distance = std::abs(item.rect.center().x() - (columns[c].first + columns[c].second) / 2);
-            if (overlap > 0 ? overlap > best_overlap : (best_overlap <= 0 && distance < best_distance)) {
-                best = c;
-                best_overlap = std::max(overlap, best_overlap);
-                best_distance = distance;
-            }
-        }
-        return best;
+    return [&list](const PageSink& sink) {
+        for (const DisplayPage& page : list.pages)
+            sink(DisplayPage(page));
     };
-    std::vector<std::vector<std::vector<const DisplayItem*>>> rows;
-    for (const auto& line : lines) {
-        std::vector<std::vector<const DisplayItem*>> row(std::max<size_t>(columns.size(), 1));
-        for (const DisplayItem* item : line)
-            row[column_of(*item)].push_back(item);
-        rows.push_back(std::move(row));
-    }
-    return rows;
 }
 
-void write_text(const DisplayList& list, const QString& path)
+void write_text(const PageRun& run, const QString& path)
 {
-    QString out;
-    for (const auto& row : table_of(list)) {
+    OutFile file(path);
+    for_each_row(run, [&file](const Row& row) {
         QStringList fields;
-        for (const auto& cell : row)
+        for (const Line& cell : row)
             fields << delimited(cell_text(cell), cell.size() == 1 && cell.front()->number.has_value());
-        out += fields.join(u',') + u'\n';
-    }
-    save(path, out);
+        file.write(fields.join(u',') + u'\n');
+    });
+    file.commit();
 }
 
-void write_html(const DisplayList& list, const QString& path)
+void write_text(const DisplayList& list, const QString& path) { write_text(pages_of(list), path); }
+
+void write_html(const PageSetup& setup, const PageRun& run, const QString& path)
 {
-    const double w = list.page.paper_width() / 15.0, h = list.page.paper_height() / 15.0;  // twips to CSS px
-    QString out = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Report</title>\n"
-                                 "<style>.page{position:relative;margin:12px auto;border:1px solid #999;background:#fff;overflow:hidden}"
-                                 ".page div{position:absolute;white-space:pre-wrap;overflow:visible}</style></head><body>\n");
-    for (const DisplayPage& page : list.pages) {
-        out += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n").arg(w).arg(h);
+    OutFile file(path);
+    const double w = setup.paper_width() / 15.0, h = setup.paper_height() / 15.0;  // twips to CSS px
+    file.write(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Report</title>\n"
+                              "<style>.page{position:relative;margin:12px auto;border:1px solid #999;background:#fff;overflow:hidden}"
+                              ".page div{position:absolute;white-space:pre-wrap;overflow:visible}</style></head><body>\n"));
+    run([&](DisplayPage&& page) {
+        QString out = QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n").arg(w).arg(h);
         for (const DisplayItem& item : page.items) {
             const QRectF r(item.rect.left() / 15.0, item.rect.top() / 15.0, item.rect.width() / 15.0, item.rect.height() / 15.0);
             QString style = QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
@@ -203,18 +273,25 @@ void write_html(const DisplayList& list, const QString& path)
             }
         }
         out += QStringLiteral("</div>\n");
-    }
-    out += QStringLiteral("</body></html>\n");
-    save(path, out);
+        file.write(out);
+    });
+    file.write(QStringLiteral("</body></html>\n"));
+    file.commit();
 }
 
-int write_xlsx(const DisplayList& list, const QString& path)
+void write_html(const DisplayList& list, const QString& path) { write_html(list.page, pages_of(list), path); }
+
+int write_xlsx(const PageRun& run, const QString& path)
 {
     // The library would print its own complaint; a missing folder is ours to report.
     if (!QFileInfo(path).absoluteDir().exists())
         throw std::runtime_error("Cannot write " + path.toStdString() + ": the folder does not exist");
     const QByteArray file = path.toLocal8Bit();
-    std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> book(workbook_new(file.constData()), [](lxw_workbook* b) {
+    // Rows go to a temporary file as they are written, so memory stays flat
+    // however long the report.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> book(workbook_new_opt(file.constData(), &options), [](lxw_workbook* b) {
         if (b)
             workbook_close(b);
     });
@@ -234,7 +311,7 @@ int write_xlsx(const DisplayList& list, const QString& path)
     format_set_num_format(day, "yyyy-mm-dd");
     int cut = 0;
     lxw_row_t r = 0;
-    for (const auto& row : table_of(list)) {
+    for_each_row(run, [&](const Row& row) {
         for (size_t c = 0; c < row.size(); ++c) {
             const auto& cell = row[c];
             if (cell.empty())
@@ -264,11 +341,13 @@ int write_xlsx(const DisplayList& list, const QString& path)
                 fail(err);
         }
         ++r;
-    }
+    });
     const lxw_error err = workbook_close(book.release());
     if (err != LXW_NO_ERROR)
         fail(err);
     return cut;
 }
+
+int write_xlsx(const DisplayList& list, const QString& path) { return write_xlsx(pages_of(list), path); }
 
 }

@@ -1,16 +1,26 @@
 #pragma once
 
 #include "platform/report/display_list.h"
+#include "platform/report/paginator.h"
 
 #include <QString>
-#include <vector>
+#include <functional>
 
 namespace gavelry::report {
 
 // Exporters from the generated pages. Each writes exactly the given path and
 // throws std::runtime_error (with the reason) when it cannot.
+//
+// They take the pages one at a time from a run, so a report of any length is
+// exported without holding it whole. A run hands every page of the report to
+// the sink in order; the table exports call it twice (columns first, then
+// rows), so each call must start the report afresh.
+using PageRun = std::function<void(const PageSink&)>;
+// The pages of a list handed over one by one.
+PageRun pages_of(const DisplayList& list);
 
 // One HTML document: every page a block of positioned text.
+void write_html(const PageSetup& page, const PageRun& run, const QString& path);
 void write_html(const DisplayList& list, const QString& path);
 
 // The spreadsheet and text exports are tables: one heading line (the first
@@ -20,13 +30,12 @@ void write_html(const DisplayList& list, const QString& path);
 // A worksheet: amounts are numbers in the currency format, exact to the
 // cent; dates are dates; text is text. A text longer than a cell holds
 // (32,767 characters) is cut there; returns how many were.
+int write_xlsx(const PageRun& run, const QString& path);
 int write_xlsx(const DisplayList& list, const QString& path);
 // Delimited text: "," between fields; a field holding a delimiter, a quote
 // or a line end is quoted, and a text a spreadsheet would take for a formula
 // gets a leading apostrophe.
+void write_text(const PageRun& run, const QString& path);
 void write_text(const DisplayList& list, const QString& path);
-
-// The table both exports write: each row a cell per column, null where empty.
-std::vector<std::vector<std::vector<const DisplayItem*>>> table_of(const DisplayList& list);
 
 }

@@ -40,7 +40,8 @@ std::unique_ptr<Report> make_invoice(const QDate& today)
     ph.add(label(QStringLiteral("Label10"), QStringLiteral("Paid"), 9090, 2070, 540, 360));
     ph.add(label(QStringLiteral("Label11"), QStringLiteral("Amount"), 9900, 2070, 810, 360));
     const char* rules[] = {"Line5", "Line6", "Line7", "Line8", "Line9", "Line10", "Shape2", "Shape3"};
-    const Twips rule_x[] = {1260, 6480, 6570, 7020, 8100, 9000, 9270, 9720};
+    // Doubled rules set the money column off, as the item columns are.
+    const Twips rule_x[] = {1260, 6480, 6570, 7020, 8100, 9000, 9720, 9765};
     for (int i = 0; i < 8; ++i)
         ph.add(line(QString::fromLatin1(rules[i]), rule_x[i], 1800, rule_x[i], 2520));
 

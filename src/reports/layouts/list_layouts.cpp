@@ -189,8 +189,8 @@ std::unique_ptr<Report> make_purchases(bool summary)
     d.add(field(QStringLiteral("txtSeller_Item"), QStringLiteral("Item"), 0, 0, 1440, 288, {}, f9));
     if (!summary) {
         d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1440, 0, 5280, 288, {}, f9));
-        d.add(field(QStringLiteral("txtSeller_Start"), QStringLiteral("Start"), 6816, 0, 1056, 288, QStringLiteral("d-mmm-yy"), f9, right));
-        d.add(field(QStringLiteral("txtSeller_End"), QStringLiteral("End"), 7968, 0, 1056, 288, QStringLiteral("d-mmm-yy"), f9, right));
+        d.add(field(QStringLiteral("txtSeller_Start"), QStringLiteral("Start"), 6816, 0, 1056, 288, QStringLiteral("d-mmm-yy"), f9, right)).date = true;
+        d.add(field(QStringLiteral("txtSeller_End"), QStringLiteral("End"), 7968, 0, 1056, 288, QStringLiteral("d-mmm-yy"), f9, right)).date = true;
     }
     d.add(money(QStringLiteral("txtSeller_Ship_cost"), QStringLiteral("Ship_cost"), summary ? 6144 : 9216, 0, summary ? 864 : 900, 288,
                 QStringLiteral("$###,##0.00"), f9));

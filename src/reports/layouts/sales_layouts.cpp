@@ -40,7 +40,7 @@ std::unique_ptr<Report> make_sale2datesfull()
     ph.add(label(QStringLiteral("Label15"), QStringLiteral("and"), 7680, 0, 480, 288));
     ph.add(label(QStringLiteral("date2"), {}, 8448, 0, 1248, 288, pt(10, true)));
     open_box(ph, QStringLiteral("Costs"), 5154, 768, 11202, 1536);
-    open_box(ph, QStringLiteral("Buyer"), 11325, 765, 13941, 1536);
+    open_box(ph, QStringLiteral("Buyer"), 11325, 765, 14065, 1536);
     ph.add(label(QStringLiteral("Label19"), QStringLiteral("Cost of Purchases"), 7428, 384, 1824, 288, pt(10, true)));
     ph.add(label(QStringLiteral("Label24"), QStringLiteral("Buyer Costs"), 11826, 384, 1632, 288, pt(10, true), centre));
     ph.add(label(QStringLiteral("Label1"), QStringLiteral("Item"), 0, 1152, 672, 288, b8));
@@ -56,14 +56,15 @@ std::unique_ptr<Report> make_sale2datesfull()
     ph.add(label(QStringLiteral("Label9"), QStringLiteral("Final Price"), 11373, 960, 576, 480, pt(9, true), right));
     ph.add(label(QStringLiteral("Label21"), QStringLiteral("Shipping"), 11990, 1152, 700, 288, b8, right));
     ph.add(label(QStringLiteral("Label22"), QStringLiteral("Insure."), 12700, 1152, 700, 288, b8, right));
-    ph.add(label(QStringLiteral("Label23"), QStringLiteral("Tax"), 13410, 1152, 650, 288, b8, right));
+    // Short of the box's right edge, which would touch its last letter.
+    ph.add(label(QStringLiteral("Label23"), QStringLiteral("Tax"), 13410, 1152, 590, 288, b8, right));
     ph.add(label(QStringLiteral("Label11"), QStringLiteral("Profit"), 14070, 1167, 810, 288, pt(9, true), right));
     ph.on_format = &format_period;
 
     Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 315);
     d.add(field(QStringLiteral("txtSeller_Item"), QStringLiteral("Item"), 0, 0, 1040, 288, {}, f8));
     d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1050, 0, 3150, 285, {}, f8));
-    d.add(field(QStringLiteral("txtSeller_End"), QStringLiteral("End"), 4245, 0, 790, 285, QStringLiteral("d-mmm-yy"), f8, right));
+    d.add(field(QStringLiteral("txtSeller_End"), QStringLiteral("End"), 4245, 0, 790, 285, QStringLiteral("d-mmm-yy"), f8, right)).date = true;
     const QString dollars = QStringLiteral("$###,##0.00"), currency = QStringLiteral("currency");
     d.add(money(QStringLiteral("txtSeller_Cost"), QStringLiteral("Cost"), 5040, 0, 750, 285, dollars, f8));
     d.add(money(QStringLiteral("txtactual_Seller_Ship_cost"), QStringLiteral("actual_ship_cost"), 5880, 0, 855, 285, dollars, f8));

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace gavelry::report {
@@ -543,6 +544,63 @@ TEST_F(ReportFiles, PagesHandedOverOneByOneAreThePagesOfAWholeRun)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(whole.pages.size())))) << info.toStdString();
     const QString text = run_tool(QStringLiteral("pdftotext"), {"-layout", path(QStringLiteral("s.pdf")), "-"});
     EXPECT_TRUE(text.contains(QStringLiteral("$201.99"))) << text.right(300).toStdString();
+}
+
+// The exports taken a page at a time from the book (columns in a first run,
+// rows in a second) are the exports of the whole list.
+TEST_F(ReportFiles, ExportsFromTheBookPageByPageAreThoseOfTheWholeList)
+{
+    db::Database db = sales_book(path(QStringLiteral("book.db")), 200);
+    const QString sql = QStringLiteral("SELECT * FROM sales ORDER BY item");
+    auto whole_layout = sales_layout();
+    whole_layout->query_sql = sql;
+    const DisplayList whole = Paginator::run(*whole_layout, db);
+    ASSERT_GT(whole.pages.size(), 2u);
+    int runs = 0;
+    const PageRun from_book = [&](const PageSink& sink) {
+        ++runs;
+        auto fresh = sales_layout();
+        fresh->query_sql = sql;
+        Paginator::run(*fresh, db, sink);
+    };
+    auto bytes = [this](const QString& name) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        return f.readAll();
+    };
+    const struct {
+        const char* whole_file;
+        const char* streamed_file;
+        std::function<void(const QString&)> write_whole;
+        std::function<void(const QString&)> write_streamed;
+        int runs;
+    } cases[] = {
+        {"w.txt", "s.txt", [&](const QString& p) { write_text(whole, p); }, [&](const QString& p) { write_text(from_book, p); }, 2},
+        {"w.htm", "s.htm", [&](const QString& p) { write_html(whole, p); }, [&](const QString& p) { write_html(whole.page, from_book, p); }, 1},
+        {"w.xlsx", "s.xlsx", [&](const QString& p) { write_xlsx(whole, p); }, [&](const QString& p) { write_xlsx(from_book, p); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.streamed_file);
+        runs = 0;
+        c.write_whole(path(c.whole_file));
+        c.write_streamed(path(c.streamed_file));
+        EXPECT_EQ(runs, c.runs);
+        if (QString::fromLatin1(c.streamed_file).endsWith(QLatin1String(".xlsx"))) {
+            const QString script = QStringLiteral("import json, sys, openpyxl\n"
+                                                  "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                  "print(json.dumps({'rows': [[c.value for c in row] for row in ws.iter_rows()]}))");
+            const QJsonValue streamed = python_reads(script, path(c.streamed_file));
+            if (!streamed.isArray())
+                continue;  // no openpyxl here; the other exports still count
+            EXPECT_EQ(streamed, python_reads(script, path(c.whole_file)));
+            const QJsonArray rows = streamed.toArray();
+            ASSERT_FALSE(rows.isEmpty());
+            EXPECT_EQ(rows.last().toArray()[1].toDouble(), 201.99);
+        } else {
+            EXPECT_EQ(bytes(c.streamed_file), bytes(c.whole_file));
+            EXPECT_TRUE(bytes(c.streamed_file).contains("$201.99"));
+        }
+    }
 }
 
 }

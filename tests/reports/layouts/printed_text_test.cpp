@@ -131,6 +131,16 @@ TEST(PrintedText, NoLayoutOverprintsOrCutsItsText)
                     EXPECT_EQ(text_lines(item->text, item->font, item->rect.width(), item->align).size(), 1u)
                         << "page " << p + 1 << ": the figure \"" << item->text.toStdString() << "\" breaks over lines";
                 }
+                // A rule may run beside or under a text, never through it.
+                for (const DisplayItem& rule : list.pages[p].items) {
+                    if (rule.kind != ItemKind::Line)
+                        continue;
+                    const QRectF r = rule.rect.normalized();
+                    const bool through = r.width() == 0 ? r.left() > ink.left() && r.left() < ink.right() && r.top() < ink.bottom() && r.bottom() > ink.top()
+                                                        : r.top() > ink.top() && r.top() < ink.bottom() && r.left() < ink.right() && r.right() > ink.left();
+                    EXPECT_FALSE(through) << "page " << p + 1 << ": a rule at (" << r.left() << ", " << r.top() << ") runs through \""
+                                          << item->text.toStdString() << '"';
+                }
                 for (size_t b = a + 1; b < inked.size(); ++b)
                     EXPECT_FALSE(ink.intersects(inked[b].first))
                         << "page " << p + 1 << ": \"" << item->text.toStdString() << "\" prints over \""

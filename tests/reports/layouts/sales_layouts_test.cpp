@@ -5,6 +5,9 @@
 #include "platform/report/page_painter.h"
 
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -82,6 +85,35 @@ TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
     EXPECT_TRUE(printed.contains(QStringLiteral("Average Final Price $75.00"))) << printed.toStdString();
 }
 
+// A fixed-price listing of five with two sold, as an import leaves it: the
+// listing row (no transaction, the price of one) and a sale row per
+// transaction. The sales are the sale rows; the listing row is no third sale.
+TEST_F(SalesLayouts, FixedPriceListingCountsItsSalesNotItsListingRow)
+{
+    const QString title = QStringLiteral("Victorian brass carriage clock with key, working, 8-day movement, c. 1890, boxed");
+    f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Id, \"End\", Price, Cost, transactionid, quantity, "
+                                       "Completed, Reserve_met) VALUES ('110987654321','tidewater',?,'2 Fixed Price Sales',"
+                                       "'2026-01-25 18:30:00',400000,NULL,0,2,0,1)"),
+                        {title});
+    int n = 0;
+    for (const char* buyer : {"Margarethe Vogelsang", "Bartholomew Okonkwo"})
+        f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Name, \"End\", Price, Cost, actual_ship_cost, "
+                                           "Ship_cost, insure_cost, total_tax, transactionid, Completed, Reserve_met) "
+                                           "VALUES ('110987654321','tidewater',?,?,'2026-01-25 18:30:00',400000,150000,45000,69000,"
+                                           "NULL,NULL,?,1,1)"),
+                            {title, QString::fromLatin1(buyer), qint64(2765409001 + n++)});
+    for (int node : {4, 5, 6, 7}) {
+        SCOPED_TRACE(node);
+        const ReportRunResult r = f.run(node);
+        ASSERT_TRUE(r.pages);
+        const QString text = lines_of(*r.pages).join(u'\n');
+        // Two sales of $40.00, each $46.90 with shipping, less $19.50 of cost: $27.40 profit each.
+        EXPECT_TRUE(text.contains(QStringLiteral("2 | Items Sold"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("$80.00 | $13.80 | $0.00 | $0.00 | $54.80"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("$120.00"))) << text.toStdString();
+    }
+}
+
 TEST_F(SalesLayouts, TaxTotalAndTotalProfitDoNotRunIntoEachOther)
 {
     const QVariant null;
@@ -136,5 +168,79 @@ TEST_F(SalesLayouts, AuctionDetailShowsEachRowsOwnFeeGroupsAndProfit)
     EXPECT_TRUE(text.contains(QStringLiteral("$50.00 | $5.00 | $0.00 | $0.00 | $55.00"))) << text.toStdString();
 }
 
+
+// The report saved as a table, as a seller opens it: sales as an import
+// leaves them (insurance not reported on any), read back by Python's csv
+// module and openpyxl. Every heading stands over its own column, the totals
+// are numbers under them, the end dates are dates.
+TEST_F(SalesLayouts, SavedTablesKeepAColumnForAFieldNoSaleFilledIn)
+{
+    const QVariant null;
+    add_sale({QStringLiteral("110000000001"), QStringLiteral("Brass desk lamp"), QStringLiteral("2026-01-08 10:00:00"), c(24.50), c(3.50),
+              null, c(0), c(8.75), c(4.20), null, null, null, null, null, null, null, null});
+    add_sale({QStringLiteral("110000000002"), QStringLiteral("Mantel clock, walnut"), QStringLiteral("2026-01-15 18:30:00"), c(40), c(18.75),
+              null, c(0), c(15), c(16.40), null, null, null, null, null, null, null, null});
+    struct Saved {
+        ExportType type;
+        const char* name;
+        const char* script;
+        QString zero, profit, total_profit;  // as the reader gives them back
+    };
+    const Saved saved[] = {
+        {ExportType::Text, "sales.txt",
+         "import csv, json, sys\nprint(json.dumps({'rows': list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))}))",
+         QStringLiteral("$0.00"), QStringLiteral("$27.35"), QStringLiteral("$42.40")},
+        {ExportType::Excel, "sales.xlsx",
+         "import json, sys, datetime, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+         "def v(c):\n    if isinstance(c, datetime.datetime): return c.date().isoformat()\n    return '' if c is None else c\n"
+         "print(json.dumps({'rows': [[v(c) for c in r] for r in ws.iter_rows(values_only=True)]}))",
+         QStringLiteral("0"), QStringLiteral("27.35"), QStringLiteral("42.4")},
+    };
+    for (const Saved& s : saved) {
+        SCOPED_TRACE(s.name);
+        f.runner.export_requested = true;
+        f.runner.export_type = s.type;
+        f.runner.export_path = f.book.folder() + u'/' + QLatin1String(s.name);
+        ASSERT_TRUE(f.run(4).pages);
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QLatin1String(s.script), f.runner.export_path});
+        ASSERT_TRUE(py.waitForFinished(60000));
+        const QByteArray err = py.readAllStandardError();
+        if (err.contains("ModuleNotFoundError"))
+            continue;  // no openpyxl here (scripts/install-deps installs it)
+        ASSERT_EQ(py.exitCode(), 0) << err.toStdString();
+        const QJsonArray rows = QJsonDocument::fromJson(py.readAllStandardOutput()).object().value(QStringLiteral("rows")).toArray();
+        auto row_starting = [&rows](const QString& first) {
+            for (const QJsonValue& r : rows)
+                if (r.toArray().first().toVariant().toString() == first)
+                    return r.toArray().toVariantList();
+            return QVariantList();
+        };
+        const QVariantList heading = row_starting(QStringLiteral("Item"));
+        ASSERT_FALSE(heading.isEmpty()) << QJsonDocument(rows).toJson().toStdString();
+        const auto column = [&heading](const QString& name, int nth = 1) {
+            for (int i = 0; i < heading.size(); ++i)
+                if (heading[i].toString() == name && --nth == 0)
+                    return i;
+            return -1;
+        };
+        // The buyer's columns: Final Price, Shipping, Insure., Tax, each on its own.
+        const int insure = column(QStringLiteral("Insure."), 2), tax = column(QStringLiteral("Tax"), 2), profit = column(QStringLiteral("Profit"));
+        ASSERT_GT(insure, 0) << heading.size();
+        ASSERT_EQ(tax, insure + 1);
+        ASSERT_EQ(profit, tax + 1);
+        const QVariantList clock = row_starting(QStringLiteral("110000000002"));
+        ASSERT_EQ(clock.size(), heading.size());
+        EXPECT_EQ(clock[profit].toString(), s.profit);
+        if (s.type == ExportType::Excel) {
+            EXPECT_EQ(clock[column(QStringLiteral("End"))].toString(), QStringLiteral("2026-01-15"));
+        }
+        const QVariantList totals = row_starting(QStringLiteral("2"));
+        ASSERT_EQ(totals.size(), heading.size()) << QJsonDocument(rows).toJson().toStdString();
+        EXPECT_EQ(totals[insure].toString(), s.zero);
+        EXPECT_EQ(totals[tax].toString(), s.zero);
+        EXPECT_EQ(totals[profit].toString(), s.total_profit);
+    }
+}
 }
 }
