@@ -62,8 +62,15 @@ void paint_page(QPainter& p, const DisplayPage& page)
 
 void set_printer_page(const PageSetup& page, QPrinter& printer)
 {
+    // The margins go along so that a print dialog shows the report's own; the
+    // pages are painted from the paper's corner all the same (they carry the
+    // margins in their positions).
+    QPageLayout layout = layout_of(page);
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setUnits(QPageLayout::Point);
+    layout.setMargins(QMarginsF(page.left_margin / 20.0, page.top_margin / 20.0, page.right_margin / 20.0, page.bottom_margin / 20.0));
+    printer.setPageLayout(layout);
     printer.setFullPage(true);
-    printer.setPageLayout(layout_of(page));
 }
 
 void set_printer_page(const DisplayList& list, QPrinter& printer)

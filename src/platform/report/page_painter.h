@@ -21,7 +21,8 @@ void paint_page(QPainter& painter, const DisplayPage& page);
 
 // Every page onto a printer or preview printer (scaled to its resolution).
 void print_pages(const DisplayList& list, QPrinter& printer);
-// Sets the printer's paper and orientation to the report's.
+// Sets the printer's paper, orientation and margins to the report's, the
+// printer painting from the paper's corner.
 void set_printer_page(const DisplayList& list, QPrinter& printer);
 void set_printer_page(const PageSetup& page, QPrinter& printer);
 

@@ -60,7 +60,9 @@ private:
     mutable std::deque<std::pair<int, std::shared_ptr<const DisplayPage>>> kept_;
 };
 
-// Every page onto the printer (its page set to the report's), a page at a time.
+// Every page onto the printer, a page at a time. The printer's page is set to
+// the report's again first: the pages are laid out for that sheet, and a
+// print dialog run before leaves its own paper (the queue's default) behind.
 void print_pages(const PagedReport& report, QPrinter& printer);
 
 }

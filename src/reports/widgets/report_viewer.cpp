@@ -220,6 +220,7 @@ void ReportViewer::print()
     if (!pages_)
         return;
     QPrinter printer(QPrinter::HighResolution);
+    // The dialog starts from the report's sheet; print_pages keeps it.
     report::set_printer_page(pages_->page, printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)

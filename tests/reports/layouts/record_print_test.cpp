@@ -3,6 +3,15 @@
 #include "platform/db/data_control.h"
 #include "reports/layouts/report_layouts.h"
 #include "reports/record_print.h"
+#include "reports/widgets/report_viewer.h"
+#include "support/cups_pdf_queue.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,8 +30,8 @@ protected:
     {
         f.book.db().execute(QStringLiteral("INSERT INTO Bidder (Item, username, Id, Title, \"End\", Price, Completed, Trans_comp, Name, Address) "
                                            "VALUES (?, 'tidewater', 'tidewater', ?, '2026-01-15 10:00:00', ?, 1, ?, ?, ?)"),
-                            {QString::fromLatin1(item), QString::fromLatin1(title), cents * 100, trans_comp, QString::fromLatin1(name),
-                             QString::fromLatin1(address)});
+                            {QString::fromUtf8(item), QString::fromUtf8(title), cents * 100, trans_comp, QString::fromUtf8(name),
+                             QString::fromUtf8(address)});
     }
     test::ReportFixture f;
     RecordPrint print;
@@ -66,6 +75,58 @@ TEST_F(RecordPrintTest, EnvelopeShowsEachOpenNameAndAddressOnceOnADlEnvelope)
     EXPECT_NEAR(r.pages->page.paper_height() / 20, 623.6, 0.1);
     for (const report::DisplayItem& item : r.pages->at(0)->items)
         EXPECT_LE(item.rect.right(), r.pages->page.paper_width() - r.pages->page.right_margin);
+}
+
+// The envelope through the viewer's Print and its dialog, accepted as it
+// opens, onto a real cups-pdf queue: it must come out on DL, not on the
+// queue's default paper.
+TEST_F(RecordPrintTest, EnvelopePrintedFromTheViewerComesOutOnDl)
+{
+    const test::CupsPdfQueue cups = test::find_cups_pdf_queue();
+    if (cups.name.isEmpty())
+        GTEST_SKIP() << cups.absent.toStdString();
+    add_bidder("55019977", "Clock", 1000, 0, "Margarethe Vogelsang-Okonkwo",
+               "Lindenstraße 14\r\nHinterhaus, 3. OG links\r\n60325 Frankfurt am Main\r\nGermany");
+    const ReportRunResult r = print.envelope(f.margins, QStringLiteral("55019977"));
+    ASSERT_TRUE(r.pages);
+    ReportViewer viewer;
+    viewer.show_pages(r.pages);
+    QString failure;
+    viewer.on_error = [&](const QString& m) { failure = m; };
+
+    const QString title = QStringLiteral("gavelry-%1-viewer-envelope").arg(QCoreApplication::applicationPid());
+    QPageLayout offered;
+    bool accepted = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        offered = dialog->printer()->pageLayout();
+        for (QComboBox* box : dialog->findChildren<QComboBox*>()) {
+            const int at = box->findText(cups.name);
+            if (at >= 0)
+                box->setCurrentIndex(at);
+        }
+        dialog->printer()->setDocName(title);
+        accepted = true;
+        dialog->accept();
+    });
+    viewer.print();
+    ASSERT_TRUE(accepted) << "no print dialog opened";
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    // The dialog starts from the envelope's own sheet and margins.
+    EXPECT_EQ(offered.pageSize().id(), QPageSize::EnvelopeDL);
+    EXPECT_EQ(offered.orientation(), QPageLayout::Portrait);
+    const QMarginsF twips = offered.margins(QPageLayout::Point) * 20;
+    EXPECT_NEAR(twips.left(), r.pages->page.left_margin, 1);
+    EXPECT_NEAR(twips.top(), r.pages->page.top_margin, 1);
+
+    const QString written = test::wait_for_cups_pdf(cups, title);
+    ASSERT_FALSE(written.isEmpty()) << "the queue " << cups.name.toStdString() << " wrote no " << title.toStdString() << ".pdf";
+    EXPECT_TRUE(test::pdf_text(written).contains(QStringLiteral("Hinterhaus, 3. OG links"))) << test::pdf_text(written).toStdString();
+    const QString info = test::pdf_info(written);
+    EXPECT_TRUE(info.contains(QStringLiteral("Page size:       312 x 624 pts"))) << info.toStdString();
+    QFile::remove(written);
 }
 
 TEST_F(RecordPrintTest, ListPrintTakesTheGridsRowsInItsOrderAsAPlainList)
