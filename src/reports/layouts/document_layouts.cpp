@@ -92,6 +92,7 @@ std::unique_ptr<Report> make_invoice(const QDate& today)
     r->add_section(SectionKind::PageFooter, QStringLiteral("PageFooter"), 360);
     r->add_section(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 200);
     r->on_report_start = [today](Report& rep) { rep.control(QStringLiteral("date")).set_value(today); };
+    r->on_fetch_data = show_quantity_bought;
     return r;
 }
 
@@ -117,6 +118,7 @@ std::unique_ptr<Report> make_maillabelreport()
         const bool paid = is_yes(rep.control(QStringLiteral("txtpayment")).value);
         rep.control(QStringLiteral("paid_lbl")).set_text(paid ? QStringLiteral("- Paid") : QStringLiteral("- Not Paid"));
     };
+    r->on_fetch_data = show_quantity_bought;
     r->add_section(SectionKind::PageFooter, QStringLiteral("PageFooter"), 360);
     r->add_section(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 200);
     return r;

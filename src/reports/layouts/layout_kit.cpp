@@ -54,4 +54,19 @@ void format_period(report::Report& rep)
     rep.control(QStringLiteral("date2")).set_text(medium_date(rep.parameters.value(QStringLiteral("period_end")).toString(), rep.locale));
 }
 
+void show_quantity_bought(report::Report& rep)
+{
+    const QString listed = QStringLiteral("Quantity"), sold = QStringLiteral("quantity_sold"), sale = QStringLiteral("transactionid");
+    const db::Record& row = rep.row();
+    if (!row.has_field(listed) || !row.has_field(sold))
+        return;
+    const bool sale_row = row.has_field(sale) && !row.value(sale).isNull() && row.value(sale).toLongLong() != 0;
+    const QVariant& bought = row.value(sold);
+    if (bought.isNull() || (!sale_row && !row.value(listed).isNull()))
+        return;
+    db::Record shown = row;
+    shown.set_value(listed, bought);
+    rep.set_row(shown);
+}
+
 }

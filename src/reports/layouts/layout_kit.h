@@ -101,5 +101,11 @@ void set_average(report::Control& target, const report::Control& sum, const repo
 QString medium_date(const QString& text, const QLocale& locale);
 // The page header hook of the period line: the period the caller passed, in "Medium Date".
 void format_period(report::Report& rep);
+// The row hook of the documents a buyer gets: their Quantity is the quantity
+// bought. A sale row of a listing that sells more than once holds it in
+// quantity_sold (Quantity, the quantity listed, stays empty there); a row
+// that is both listing and sale (an auction) holds it in Quantity. The row is
+// changed for the report only.
+void show_quantity_bought(report::Report& rep);
 
 }
