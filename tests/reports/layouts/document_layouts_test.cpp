@@ -64,5 +64,41 @@ TEST_F(DocumentLayouts, LabelMarksPaidAndNotPaidRows)
     EXPECT_TRUE(text.contains(QStringLiteral("To: | Ivy"))) << text.toStdString();
 }
 
+// Which field holds what a buyer bought depends on the row: a sale row of a
+// listing that sells more than once has it in quantity_sold, an auction's own
+// row (listing and sale at once) and a row entered by hand in Quantity.
+TEST_F(DocumentLayouts, QtyIsTheQuantityBoughtWhicheverFieldTheRowHoldsItIn)
+{
+    const struct {
+        const char* item;
+        QVariant transactionid, quantity, quantity_sold;
+        const char* shown;
+    } cases[] = {
+        {"F1", qint64(918273645001), QVariant(), 3, "3"},      // fixed-price sale, as imported
+        {"F2", qint64(918273645002), 5, 2, "2"},               // a sale row someone gave the listed quantity
+        {"A1", 0, 1, QVariant(), "1"},                         // auction row, as the listing import leaves it
+        {"A2", QVariant(), 1, 1, "1"},                         // auction row after its sale
+        {"H1", QVariant(), 4, QVariant(), "4"},                // entered by hand
+        {"H2", QVariant(), QVariant(), 2, "2"},                // only quantity_sold filled in
+    };
+    auto fields = std::make_shared<db::FieldList>(QStringList{QStringLiteral("item"), QStringLiteral("title"), QStringLiteral("payment"),
+                                                              QStringLiteral("transactionid"), QStringLiteral("Quantity"),
+                                                              QStringLiteral("quantity_sold")});
+    std::vector<db::Record> rows;
+    for (const auto& c : cases)
+        rows.emplace_back(fields, std::vector<QVariant>{QString::fromLatin1(c.item), QStringLiteral("Mantel clock"), 0, c.transactionid,
+                                                        c.quantity, c.quantity_sold});
+    const QString label = lines_of(report::Paginator::run(*make_maillabelreport(), rows)).join(u'\n');
+    const QString invoice = lines_of(report::Paginator::run(*make_invoice(QDate(2026, 12, 12)), rows)).join(u'\n');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QString line = QString::fromLatin1(c.item) + QStringLiteral(" | Mantel clock | ") + QString::fromLatin1(c.shown) + QStringLiteral(" | ");
+        EXPECT_TRUE(label.contains(line)) << label.toStdString();
+        EXPECT_TRUE(invoice.contains(line)) << invoice.toStdString();
+    }
+    // 3 + 2 + 1 + 1 + 4 + 2, all in one unpaid group.
+    EXPECT_TRUE(invoice.contains(QStringLiteral("Quantity | 13"))) << invoice.toStdString();
+}
+
 }
 }
