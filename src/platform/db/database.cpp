@@ -13,9 +13,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
-#include <QStringEncoder>
 #include <QUuid>
-#include <algorithm>
 #include <sqlite3.h>
 
 namespace gavelry::db {
@@ -36,16 +34,6 @@ bool stored_as_null(const QVariant& v)
     case QMetaType::QUuid: return static_cast<const QUuid*>(v.constData())->isNull();
     default: return false;
     }
-}
-
-bool has_surrogate(const QString& text)
-{
-    const auto* c = text.utf16();
-    const auto* const end = c + text.size();
-    bool found = false;
-    for (; c != end; ++c)
-        found |= (*c & 0xF800) == 0xD800;
-    return found;
 }
 
 int bind_text(sqlite3_stmt* stmt, int index, const QString& text)
@@ -100,7 +88,8 @@ void NativeStatement::bind(int index, const QVariant& value, const QString& sql)
         case QMetaType::QDateTime: rc = bind_text(stmt, index, value.toDateTime().toString(Qt::ISODateWithMs)); break;
         case QMetaType::QTime: rc = bind_text(stmt, index, value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"))); break;
         case QMetaType::QString: {
-            rc = bind_utf8(index, *static_cast<const QString*>(value.constData()));
+            const auto* text = static_cast<const QString*>(value.constData());
+            rc = sqlite3_bind_text16(stmt, index, text->utf16(), int(text->size() * sizeof(char16_t)), SQLITE_STATIC);
             break;
         }
         default: rc = bind_text(stmt, index, value.toString()); break;
@@ -108,23 +97,6 @@ void NativeStatement::bind(int index, const QVariant& value, const QString& sql)
     }
     if (rc != SQLITE_OK)
         throw error(rc, sql);
-}
-
-int NativeStatement::bind_utf8(int index, const QString& text)
-{
-    // A surrogate (even a lone one) goes to SQLite as UTF-16, which keeps
-    // what is stored for ill-formed text exactly as the driver stores it.
-    if (has_surrogate(text))
-        return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_STATIC);
-    if (utf8_.size() < size_t(index))
-        utf8_.resize(size_t(std::max(index, sqlite3_bind_parameter_count(stmt))));
-    std::string& out = utf8_[size_t(index - 1)];
-    out.resize(size_t(text.size()) * 3);
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    const char* end = encoder.appendToBuffer(out.data(), text);
-    out.resize(size_t(end - out.data()));
-    // A null QString never gets here; an empty one stays empty text, not NULL.
-    return sqlite3_bind_text(stmt, index, out.data(), int(out.size()), SQLITE_STATIC);
 }
 
 qint64 NativeStatement::execute(const QVariantList& values, const QString& sql, QVariant& last_insert_id)

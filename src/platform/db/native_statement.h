@@ -9,8 +9,6 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
-#include <string>
-#include <vector>
 #include <sqlite3.h>
 
 namespace gavelry::db {
@@ -31,12 +29,6 @@ struct NativeStatement {
     qint64 execute(const QVariantList& values, const QString& sql, QVariant& last_insert_id);
     DbError error(int code, const QString& sql) const;
     void bind(int index, const QVariant& value, const QString& sql);
-
-private:
-    // Text bound as UTF-8, one buffer per parameter kept between rows, so a
-    // bind neither allocates nor leaves SQLite to convert from UTF-16.
-    std::vector<std::string> utf8_;
-    int bind_utf8(int index, const QString& text);
 };
 
 }

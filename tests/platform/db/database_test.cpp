@@ -524,9 +524,9 @@ TEST_F(DatabaseTest, WrittenValuesAreStoredAsQtsDriverStoresThem)
     }
 }
 
-// Text goes to SQLite as UTF-8 from buffers a held statement keeps between
-// rows: the stored bytes must match the driver's for every kind of text, and
-// a shorter text after a longer one must not keep the longer one's tail.
+// A held statement writes row after row with its own binding: the stored
+// bytes must match the driver's for every kind of text, ill-formed included,
+// and a shorter text after a longer one must not keep the longer one's tail.
 TEST_F(DatabaseTest, TextWrittenRowAfterRowIsStoredByteForByteAsTheDriverStoresIt)
 {
     const QString letter = QString("Sehr geehrte Frau Müller,\nvielen Dank für Ihren Kauf von 12,50 € …\n").repeated(60);
