@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -519,6 +521,65 @@ TEST_F(DatabaseTest, WrittenValuesAreStoredAsQtsDriverStoresThem)
         ASSERT_EQ(rows.size(), 1u) << c.name;
         EXPECT_EQ(rows[0].value_at(0).toString(), c.type) << c.name;
         EXPECT_EQ(rows[0].value_at(1).toString(), c.stored) << c.name;
+    }
+}
+
+// A held statement writes row after row with its own binding: the stored
+// bytes must match the driver's for every kind of text, ill-formed included,
+// and a shorter text after a longer one must not keep the longer one's tail.
+TEST_F(DatabaseTest, TextWrittenRowAfterRowIsStoredByteForByteAsTheDriverStoresIt)
+{
+    const QString letter = QString("Sehr geehrte Frau Müller,\nvielen Dank für Ihren Kauf von 12,50 € …\n").repeated(60);
+    const QString title = QString("Messing-Tischlampe Jugendstil 1920er, grüner Glasschirm, Zugschalter – Ø 25 cm!!");
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"Letter", letter},
+        {"Short", QString("ß")},
+        {"Title", title},
+        {"Empty", QString("")},
+        {"Ascii", QString("220000000123")},
+        {"Cjk", QString::fromUtf8("真鍮ランプ")},
+        {"Emoji", QString::fromUtf8("Lampe 💡 neu")},
+        {"LoneHigh", QString("a") + QChar(0xD83D) + QString("b")},
+        {"LoneLowAtEnd", QString("abc") + QChar(0xDC00)},
+        {"EuroAfterLong", QString("9,99 €")},
+    };
+    db->execute("CREATE TABLE texts (n INTEGER, a, b)");
+    // One held statement for every row, each text in both parameters with
+    // the neighbour's text in the other, so every buffer is reused.
+    auto insert = db->prepare("INSERT INTO texts (n, a, b) VALUES (?, ?, ?)");
+    const int count = int(std::size(cases));
+    for (int i = 0; i < count; ++i)
+        insert.execute({i, cases[i].text, cases[(i + 1) % count].text});
+    QSqlQuery driver(db->connection());
+    ASSERT_TRUE(driver.exec("CREATE TABLE driver_texts (n INTEGER, a, b)"));
+    ASSERT_TRUE(driver.prepare("INSERT INTO driver_texts (n, a, b) VALUES (?, ?, ?)"));
+    for (int i = 0; i < count; ++i) {
+        driver.addBindValue(i);
+        driver.addBindValue(cases[i].text);
+        driver.addBindValue(cases[(i + 1) % count].text);
+        ASSERT_TRUE(driver.exec()) << driver.lastError().text().toStdString();
+    }
+    driver.finish();
+    const auto written = db->rows("SELECT n, hex(a), typeof(a), hex(b), typeof(b) FROM texts ORDER BY n");
+    const auto expected = db->rows("SELECT n, hex(a), typeof(a), hex(b), typeof(b) FROM driver_texts ORDER BY n");
+    ASSERT_EQ(written.size(), size_t(count));
+    ASSERT_EQ(expected.size(), size_t(count));
+    for (int i = 0; i < count; ++i) {
+        for (int c = 1; c < 5; ++c) {
+            EXPECT_EQ(written[size_t(i)].value_at(c).toString(), expected[size_t(i)].value_at(c).toString())
+                << cases[i].name << " column " << c;
+        }
+    }
+    // Read back, the well-formed texts are the texts written.
+    const auto back = db->rows("SELECT a FROM texts ORDER BY n");
+    for (int i = 0; i < count; ++i) {
+        if (!QString(cases[i].name).startsWith("Lone")) {
+            EXPECT_EQ(back[size_t(i)].value_at(0).toString(), cases[i].text) << cases[i].name;
+        }
     }
 }
 
