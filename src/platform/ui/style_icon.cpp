@@ -81,9 +81,28 @@ const char* picture_name(QStyle::StandardPixmap which, Qt::LayoutDirection direc
     return nullptr;
 }
 
-void add_pictures(QIcon& icon, const char* name, QIcon::State state)
+// The desktop's, the drives' and single folders' icons are the small
+// picture alone in the style.
+bool small_only(QStyle::StandardPixmap which)
+{
+    switch (which) {
+    case QStyle::SP_DesktopIcon:
+    case QStyle::SP_ComputerIcon:
+    case QStyle::SP_DriveFDIcon:
+    case QStyle::SP_DriveHDIcon:
+    case QStyle::SP_DriveNetIcon:
+    case QStyle::SP_DirOpenIcon:
+    case QStyle::SP_DirClosedIcon:
+    case QStyle::SP_DirLinkIcon: return true;
+    default: return false;
+    }
+}
+
+void add_pictures(QIcon& icon, const char* name, QIcon::State state, int largest = 128)
 {
     for (const int size : {5, 8, 10, 16, 20, 24, 32, 48, 64, 128}) {
+        if (size > largest)
+            break;
         const QString file =
             QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(QLatin1String(name)).arg(size);
         if (!QFile::exists(file))
@@ -109,7 +128,7 @@ QIcon png_icon(QStyle::StandardPixmap which, Qt::LayoutDirection direction)
         return icon;
     }
     if (const char* name = picture_name(which, direction))
-        add_pictures(icon, name, QIcon::Off);
+        add_pictures(icon, name, QIcon::Off, small_only(which) ? 16 : 128);
     return icon;
 }
 
