@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <xcb/xcb.h>
 #include <benchmark/benchmark.h>
+#include <string>
 #include <vector>
 
 using namespace gavelry;
@@ -94,6 +96,9 @@ struct Start {
     double seconds = -1;
     double resident_mb = 0;
     double peak_mb = 0;
+    // Why the awaited line never came: how the process ended and the last
+    // lines it wrote to stderr.
+    std::string failure;
 };
 
 double status_mb(const QByteArray& status, const char* field)
@@ -111,7 +116,8 @@ Start start(const Program& program, const QString& report, const QByteArray& unt
 {
     QProcess p;
     p.setProcessEnvironment(home().environment(report));
-    p.setStandardErrorFile(QProcess::nullDevice());
+    const QString errors = home().dir.filePath(QFileInfo(program.path).fileName() + QStringLiteral(".stderr"));
+    p.setStandardErrorFile(errors);
     QElapsedTimer timer;
     timer.start();
     p.start(program.path, program.arguments);
@@ -136,6 +142,16 @@ Start start(const Program& program, const QString& report, const QByteArray& unt
         }
     } else {
         result.seconds = -1;
+        const bool running = p.state() == QProcess::Running;
+        p.kill();
+        p.waitForFinished();
+        QFile said(errors);
+        const QByteArray tail = said.open(QIODevice::ReadOnly) ? said.readAll().right(600) : QByteArray();
+        result.failure = QFileInfo(program.path).fileName().toStdString() + ": no \"" + until.toStdString() + "\" " +
+                         (running ? std::string("within 60 s")
+                                  : "before it ended with code " + std::to_string(p.exitCode())) +
+                         (tail.isEmpty() ? std::string() : "; stderr: " + tail.toStdString());
+        return result;
     }
     p.kill();
     p.waitForFinished();
@@ -163,7 +179,7 @@ void BM_ProgramToFirstPaint(benchmark::State& state)
         const Start floor = start(bare_window(), QStringLiteral("1"), "first paint");
         const Start program = start(gavelry_program(), QStringLiteral("1"), "first paint");
         if (floor.seconds < 0 || program.seconds < 0) {
-            state.SkipWithError("a window never painted");
+            state.SkipWithError((floor.failure + program.failure).c_str());
             return;
         }
         floor_s.push_back(floor.seconds);
@@ -191,7 +207,7 @@ void memory(benchmark::State& state, const QString& report, const QByteArray& un
         const Start floor = start(bare_window(), QStringLiteral("1"), "first paint");
         const Start program = start(gavelry_program(), report, until);
         if (floor.seconds < 0 || program.seconds < 0) {
-            state.SkipWithError("a window never painted");
+            state.SkipWithError((floor.failure + program.failure).c_str());
             return;
         }
         floor_peak.push_back(floor.peak_mb);
@@ -226,8 +242,33 @@ BENCHMARK(BM_MemoryWithTheBrowserPageShown)->Iterations(3)->Unit(benchmark::kMil
 
 }
 
+// An X server started without -noreset (xvfb-run's Xvfb) resets when its
+// last client leaves, and refuses connections while it does. Each start here
+// ends its program before the next begins, so without a client of our own a
+// program now and then found no display ("could not connect to display").
+class DisplayHeld {
+public:
+    DisplayHeld()
+    {
+        // The programs run offscreen unless told otherwise.
+        if (qgetenv("QT_QPA_PLATFORM") == "xcb")
+            connection_ = xcb_connect(nullptr, nullptr);
+    }
+    ~DisplayHeld()
+    {
+        if (connection_)
+            xcb_disconnect(connection_);
+    }
+    DisplayHeld(const DisplayHeld&) = delete;
+    DisplayHeld& operator=(const DisplayHeld&) = delete;
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+};
+
 int main(int argc, char** argv)
 {
+    const DisplayHeld display;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -37,9 +37,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://gavelry.example.org/")
 # Libraries are worked out by dpkg-shlibdeps; what it cannot see is named here:
 # the report fonts, Qt's SQLite driver and its desktop plugins, and the
-# libraries the program opens on first use (libcurl, libsane, libxslt), all
+# libraries the program opens on first use (libcurl, libsane, libxslt, libxlsxwriter), all
 # loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libqt6sql6-sqlite, qt6-qpa-plugins, libcurl4, libsane1, libxslt1.1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libqt6sql6-sqlite, qt6-qpa-plugins, libcurl4, libsane1, libxslt1.1, libxlsxwriter4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

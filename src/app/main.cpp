@@ -24,6 +24,7 @@
 #include "navigation/navigation_wiring.h"
 #include "platform/ui/file_chooser_dialog.h"
 #include "platform/ui/message_box_prompter.h"
+#include "platform/ui/style_icon.h"
 #include "reports/charges/widgets/charges_wiring.h"
 #include "reports/layout_registry.h"
 #include "reports/layouts/report_layouts.h"
@@ -41,6 +42,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gavelry"));
     QApplication::setApplicationDisplayName(QStringLiteral("Gavelry"));
+    // The application owns the style.
+    QApplication::setStyle(new ui::PngIconStyle);
 
     ui::MessageBoxPrompter boxes;
     const auto recording = core::RecordingPrompter::from_environment(boxes);

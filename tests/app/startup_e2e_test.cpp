@@ -47,7 +47,8 @@ TEST(ProgramEndToEnd, StartupErrorIsLoggedAndTheProgramEndsWithoutAWindow)
 }
 
 // The libraries only a command needs (a transfer, a scan, a listing page, a
-// secret, the browser page) are not mapped when the window first paints.
+// secret, the browser page, a spreadsheet export) are not mapped when the
+// window first paints, nor the image plugins: the start's icons are PNGs.
 TEST(ProgramEndToEnd, TheFirstPaintMapsNoLibraryThatOnlyACommandNeeds)
 {
     QTemporaryDir home;
@@ -77,6 +78,7 @@ TEST(ProgramEndToEnd, TheFirstPaintMapsNoLibraryThatOnlyACommandNeeds)
     ASSERT_TRUE(out.contains("first paint\n")) << program.readAllStandardError().toStdString();
     for (const char* library : {"libcurl", "libgnutls", "libldap", "libssh2", "libsane", "libusb", "libxslt", "libxml2",
                                 "libqt6keychain", "libsecret", "libQt6WebEngineCore", "libQt6Network", "gavelry_keyring",
-                                "gavelry_web_engine"})
+                                "gavelry_web_engine", "libxlsxwriter", "libminizip", "libcrypto", "libqgif", "libqico",
+                                "libqjpeg", "libjpeg"})
         EXPECT_FALSE(mapped.contains(library)) << library;
 }

@@ -2,10 +2,12 @@
 #include "platform/net/ftp_client.h"
 #include "platform/net/http_client.h"
 #include "platform/net/mail_client.h"
+#include "platform/report/report_exporters.h"
 #include "platform/secrets/keychain_secret_store.h"
 #include "submit/xslt_page.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,6 +81,35 @@ QString page_made()
     return message_of<submit::XsltPageError>([] { submit::xslt_page(page_document, page_sheet); });
 }
 
+// A sales report's line: an 80-character title and a German seller's amount.
+report::DisplayList sales_report()
+{
+    report::DisplayList list;
+    report::DisplayPage page;
+    report::DisplayItem title;
+    title.rect = QRectF(0, 0, 4000, 240);
+    title.text = QStringLiteral("Jugendstil Tischlampe, Messing, um 1910, original Glasschirm, sehr guter Zustand");
+    report::DisplayItem amount;
+    amount.rect = QRectF(4200, 0, 1200, 240);
+    amount.text = QStringLiteral("$1,234.50");
+    amount.number = 1234.50;
+    amount.money = true;
+    page.items = {title, amount};
+    list.pages.push_back(page);
+    return list;
+}
+
+QString spreadsheet_saved()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Verkaufsbericht Dezember.xlsx"));
+    const QString said = message_of<std::runtime_error>([&] { report::write_xlsx(sales_report(), path); });
+    // Nothing is left behind when the library is not there.
+    if (!said.isEmpty() && QFile::exists(path))
+        return QStringLiteral("a file was written: ") + said;
+    return said;
+}
+
 struct MissingCase {
     const char* name;
     const char* variable;
@@ -113,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"mail_send", "GAVELRY_CURL_LIBRARY", "The network library", mail_send},
                       MissingCase{"ftp_logon", "GAVELRY_CURL_LIBRARY", "The network library", ftp_logon},
                       MissingCase{"scanner_list", "GAVELRY_SANE_LIBRARY", "The scanner library", scanner_list},
-                      MissingCase{"page_made", "GAVELRY_XSLT_LIBRARY", "The page library", page_made}),
+                      MissingCase{"page_made", "GAVELRY_XSLT_LIBRARY", "The page library", page_made},
+                      MissingCase{"spreadsheet_saved", "GAVELRY_XLSX_LIBRARY", "The spreadsheet library",
+                                  spreadsheet_saved}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LibraryComingBack, IsOpenedAtTheNextCommand)

@@ -1,5 +1,7 @@
 #include "platform/report/report_exporters.h"
 
+#include "platform/report/xlsx_calls.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -10,7 +12,6 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <xlsxwriter.h>
 
 namespace gavelry::report {
 
@@ -286,29 +287,33 @@ int write_xlsx(const PageRun& run, const QString& path)
     // The library would print its own complaint; a missing folder is ours to report.
     if (!QFileInfo(path).absoluteDir().exists())
         throw std::runtime_error("Cannot write " + path.toStdString() + ": the folder does not exist");
+    // The library is opened here, before any file is made: a missing one
+    // leaves nothing half written.
+    const XlsxCalls& x = xlsx_calls();
     const QByteArray file = path.toLocal8Bit();
     // Rows go to a temporary file as they are written, so memory stays flat
     // however long the report.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> book(workbook_new_opt(file.constData(), &options), [](lxw_workbook* b) {
+    auto close = [&x](lxw_workbook* b) {
         if (b)
-            workbook_close(b);
-    });
-    auto fail = [&path](lxw_error err) {
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(err))).toStdString());
+            x.workbook_close(b);
+    };
+    std::unique_ptr<lxw_workbook, decltype(close)> book(x.workbook_new_opt(file.constData(), &options), close);
+    auto fail = [&path, &x](lxw_error err) {
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(x.lxw_strerror(err))).toStdString());
     };
     if (!book)
         throw std::runtime_error("Cannot write " + path.toStdString());
-    lxw_worksheet* sheet = workbook_add_worksheet(book.get(), nullptr);
-    lxw_format* dollars = workbook_add_format(book.get());
-    lxw_format* amount = workbook_add_format(book.get());
-    lxw_format* day = workbook_add_format(book.get());
+    lxw_worksheet* sheet = x.workbook_add_worksheet(book.get(), nullptr);
+    lxw_format* dollars = x.workbook_add_format(book.get());
+    lxw_format* amount = x.workbook_add_format(book.get());
+    lxw_format* day = x.workbook_add_format(book.get());
     if (!sheet || !dollars || !amount || !day)
         throw std::runtime_error("Cannot write " + path.toStdString() + ": out of memory");
-    format_set_num_format(dollars, "\"$\"#,##0.00;-\"$\"#,##0.00");
-    format_set_num_format(amount, "#,##0.00");
-    format_set_num_format(day, "yyyy-mm-dd");
+    x.format_set_num_format(dollars, "\"$\"#,##0.00;-\"$\"#,##0.00");
+    x.format_set_num_format(amount, "#,##0.00");
+    x.format_set_num_format(day, "yyyy-mm-dd");
     int cut = 0;
     lxw_row_t r = 0;
     for_each_row(run, [&](const Row& row) {
@@ -321,11 +326,11 @@ int write_xlsx(const PageRun& run, const QString& path)
             lxw_error err = LXW_NO_ERROR;
             if (cell.size() == 1 && first.date) {
                 lxw_datetime when{first.date->year(), first.date->month(), first.date->day(), 0, 0, 0};
-                err = worksheet_write_datetime(sheet, r, col, &when, day);
+                err = x.worksheet_write_datetime(sheet, r, col, &when, day);
             } else if (cell.size() == 1 && first.number && first.money) {
-                err = worksheet_write_number(sheet, r, col, shown_amount(first), first.text.contains(u'$') ? dollars : amount);
+                err = x.worksheet_write_number(sheet, r, col, shown_amount(first), first.text.contains(u'$') ? dollars : amount);
             } else if (cell.size() == 1 && first.number) {
-                err = worksheet_write_number(sheet, r, col, *first.number, shows_cents(first.text) ? amount : nullptr);
+                err = x.worksheet_write_number(sheet, r, col, *first.number, shows_cents(first.text) ? amount : nullptr);
             } else {
                 QString text = cell_text(cell);
                 // A cell holds 32,767 characters; the rest is cut, never the whole text.
@@ -335,14 +340,14 @@ int write_xlsx(const PageRun& run, const QString& path)
                     text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), cell_limit);
                     ++cut;
                 }
-                err = worksheet_write_string(sheet, r, col, text.toUtf8().constData(), nullptr);
+                err = x.worksheet_write_string(sheet, r, col, text.toUtf8().constData(), nullptr);
             }
             if (err != LXW_NO_ERROR)
                 fail(err);
         }
         ++r;
     });
-    const lxw_error err = workbook_close(book.release());
+    const lxw_error err = x.workbook_close(book.release());
     if (err != LXW_NO_ERROR)
         fail(err);
     return cut;
