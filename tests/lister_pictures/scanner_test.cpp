@@ -100,8 +100,13 @@ TEST_F(ScannerTest, NoDeviceShowsAMessageAndTheWindowGoesOn)
     const SaneConfig config("");
     open();
     box("image_loc_txt_0");
+    ctx().status_bar.show_status("Displaying current auction .... Image TAB View.");
+    QStringList status_behind_box;
+    prompter().on_message = [&] { status_behind_box << ctx().status_bar.status(); };
     tool(2);
     ASSERT_EQ(prompter().shown.size(), 1u);
+    // The box does not stand over a search that has ended.
+    EXPECT_EQ(status_behind_box, QStringList{"Displaying current auction .... Image TAB View."});
     EXPECT_EQ(prompter().shown[0].icon, core::PromptIcon::Information);
     EXPECT_EQ(prompter().shown[0].title, "Acquire Image");
     EXPECT_EQ(prompter().shown[0].text, "No scanner or camera was found.");

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace gavelry::test {
@@ -22,6 +23,8 @@ public:
     core::PromptAnswer message(core::PromptIcon icon, const QString& title, const QString& text, core::PromptButtons buttons) override
     {
         shown.push_back({icon, title, text, buttons});
+        if (on_message)
+            on_message();
         if (!answers.empty()) {
             const auto a = answers.front();
             answers.pop_front();
@@ -45,6 +48,8 @@ public:
     }
 
     std::vector<Shown> shown;
+    // Runs as each message box shows, to look at the window behind it.
+    std::function<void()> on_message;
     std::deque<core::PromptAnswer> answers;
     // A null QString answers Cancel.
     std::deque<QString> inputs;

@@ -135,20 +135,23 @@ std::optional<QStringList> PictureToolbar::found_sources(const QString& title)
     QStringList found;
     QString failure;
     // The search may take several seconds; the status bar says why the page waits.
-    const QString before = ctx_.status_bar.status();
-    ctx_.status_bar.show_status(QStringLiteral("Looking for scanners\u2026"));
-    struct Restore {
-        core::StatusBar& bar;
-        const QString& text;
-        ~Restore() { bar.show_status(text); }
-    } restore{ctx_.status_bar, before};
-    in_background([&] {
-        try {
-            found = scanner_.sources();
-        } catch (const ScanError& e) {
-            failure = QString::fromStdString(e.what());
-        }
-    });
+    // The earlier text comes back before any message box, which then stands alone.
+    {
+        const QString before = ctx_.status_bar.status();
+        ctx_.status_bar.show_status(QStringLiteral("Looking for scanners\u2026"));
+        struct Restore {
+            core::StatusBar& bar;
+            const QString& text;
+            ~Restore() { bar.show_status(text); }
+        } restore{ctx_.status_bar, before};
+        in_background([&] {
+            try {
+                found = scanner_.sources();
+            } catch (const ScanError& e) {
+                failure = QString::fromStdString(e.what());
+            }
+        });
+    }
     if (!failure.isEmpty()) {
         ctx_.prompter.info(QStringLiteral("The scanners could not be listed.\n") + failure, title);
         return std::nullopt;

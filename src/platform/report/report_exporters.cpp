@@ -69,7 +69,8 @@ std::vector<Line> lines_with_tolerance(const DisplayPage& page, bool first_page)
 {
     std::vector<const DisplayItem*> items;
     for (const DisplayItem& item : page.items)
-        if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty() && item.section != SectionKind::PageFooter
+        if (((item.kind == ItemKind::Text && !item.text.trimmed().isEmpty()) || item.kind == ItemKind::CheckBox)
+            && item.section != SectionKind::PageFooter
             && (first_page || item.section != SectionKind::PageHeader))
             items.push_back(&item);
     std::stable_sort(items.begin(), items.end(), [](const DisplayItem* a, const DisplayItem* b) {
@@ -120,7 +121,7 @@ Columns columns_of(const PageRun& run)
         }
         // Empty ones too: a field no row filled in still heads a column.
         for (const DisplayItem& item : page.items)
-            if (item.kind == ItemKind::Text && item.section == SectionKind::Detail)
+            if ((item.kind == ItemKind::Text || item.kind == ItemKind::CheckBox) && item.section == SectionKind::Detail)
                 detail_spans.insert({item.rect.left(), item.rect.right()});
         ++page_index;
     });
@@ -176,6 +177,11 @@ QString cell_text(const std::vector<const DisplayItem*>& cell)
     // start a typed formula).
     QStringList parts;
     for (const DisplayItem* item : cell) {
+        // A check box heads its own column and reads as its state.
+        if (item->kind == ItemKind::CheckBox) {
+            parts << (item->checked ? QStringLiteral("Yes") : QStringLiteral("No"));
+            continue;
+        }
         QString t = item->text;
         while (!t.isEmpty() && t.back() == u' ')
             t.chop(1);

@@ -346,6 +346,48 @@ QJsonValue python_reads(const QString& script, const QString& file)
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object().value(QStringLiteral("rows"));
 }
 
+TEST_F(ReportFiles, CheckBoxesKeepTheirOwnColumnsInTextAndSheet)
+{
+    // A contact list: the e-mail column ends where the status boxes begin.
+    auto r = std::make_unique<Report>();
+    r->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    r->page.left_margin = r->page.right_margin = 360;
+    Section& head = r->add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 300);
+    head.add(label("lblItem", "Item #", 0));
+    head.add(label("lblEmail", "Buyer Email", 1500));
+    Control contact_head = label("lblContact", "Contact Made", 4000);
+    contact_head.width = 700;
+    head.add(contact_head);
+    Control paid_head = label("lblPaid", "Payment Received", 4800);
+    paid_head.width = 700;
+    head.add(paid_head);
+    Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 260);
+    d.add(field("txtItem", "item", 0, 1400));
+    d.add(field("txtEmail", "email", 1500, 2400));
+    for (const auto& [name, binding, left] : {std::tuple{"chkContact", "contacted", 4100}, std::tuple{"chkPaid", "paid", 4900}}) {
+        Control box;
+        box.kind = ControlKind::CheckBox;
+        box.name = QString::fromLatin1(name);
+        box.binding = QString::fromLatin1(binding);
+        box.left = left;
+        box.width = 300;
+        box.height = 240;
+        d.add(box);
+    }
+    const DisplayList list = Paginator::run(*r, make_rows({"Item", "Email", "contacted", "paid"},
+                                                          {{QStringLiteral("110000000001"), QStringLiteral("anna.schmidt@example.de"), false, true},
+                                                           {QStringLiteral("110000000002"), QStringLiteral("j.meier@example.de"), true, false}}));
+    write_text(list, path("contacts.txt"));
+    const QJsonArray rows = python_reads(QStringLiteral("import csv, json, sys\n"
+                                                        "print(json.dumps({'rows': list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))}))"),
+                                         path("contacts.txt"))
+                                .toArray();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].toArray().toVariantList(), (QVariantList{"Item #", "Buyer Email", "Contact Made", "Payment Received"}));
+    EXPECT_EQ(rows[1].toArray().toVariantList(), (QVariantList{"110000000001", "anna.schmidt@example.de", "No", "Yes"}));
+    EXPECT_EQ(rows[2].toArray().toVariantList(), (QVariantList{"110000000002", "j.meier@example.de", "Yes", "No"}));
+}
+
 TEST_F(ReportFiles, TextReadsBackAsATableWithTypedFormulasKeptAsText)
 {
     const DisplayList many = sold_items(10);
