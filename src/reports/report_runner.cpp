@@ -196,7 +196,7 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     else if (entry.records == RecordsRule::Cleared)
         report_records_sql.reset();
     if (pdf)
-        ctx_.status_bar.show_status(QStringLiteral("Report saved to ") + QDir::toNativeSeparators(export_path));
+        show_saved(0);
     else if (export_requested)
         // A fresh instance for each pass: hooks keep counts and sums across a run.
         write_export(layout->page, [&make, this](const report::PageSink& sink) { report::Paginator::run(*make(), ctx_.db_main, sink); });
@@ -212,16 +212,16 @@ void ReportRunner::write_export(const report::PageSetup& page, const report::Pag
     case ExportType::Html: report::write_html(page, run, export_path); break;
     case ExportType::Excel: cut = report::write_xlsx(run, export_path); break;
     case ExportType::Text: report::write_text(run, export_path); break;
-    case ExportType::Pdf: {
-        report::PdfPages pdf(export_path, page);
-        run([&pdf](report::DisplayPage&& p) { pdf.add(p); });
-        pdf.close();
-        break;
+    case ExportType::Pdf: break; // written while the report is counted
     }
-    }
+    show_saved(cut);
+}
+
+void ReportRunner::show_saved(int cut_texts) const
+{
     QString said = QStringLiteral("Report saved to ") + QDir::toNativeSeparators(export_path);
-    if (cut > 0)
-        said += QStringLiteral(" (%1 text(s) cut at 32,767 characters, the most a spreadsheet cell holds)").arg(cut);
+    if (cut_texts > 0)
+        said += QStringLiteral(" (%1 text(s) cut at 32,767 characters, the most a spreadsheet cell holds)").arg(cut_texts);
     ctx_.status_bar.show_status(said);
 }
 

@@ -68,6 +68,7 @@ private:
     ReportRunResult run(const ReportPageInput& input, const CatalogueEntry& entry);
     ReportValues values_of_current_row() const;
     void write_export(const report::PageSetup& page, const report::PageRun& run) const;
+    void show_saved(int cut_texts) const;
 
     core::AppContext& ctx_;
     const LayoutRegistry& layouts_;
