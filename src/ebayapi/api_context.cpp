@@ -10,6 +10,7 @@ namespace gavelry::ebayapi {
 void ApiCallLog::log_call(const QString& call_name, const QString& url, const QString& request, const QString& answer,
                           const SecretMask& mask) const
 {
+    const std::lock_guard<std::mutex> one_at_a_time(*writing_);
     QFile file(file_name_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw DiagnosticFileError(QStringLiteral("Cannot write %1: %2").arg(file_name_, file.errorString()).toStdString());

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace gavelry::core {
@@ -39,6 +41,9 @@ public:
 
 private:
     QString file_name_;
+    // Shared by the copies of a context, as pages fetched ahead log from
+    // threads of their own: one entry is written whole before the next.
+    std::shared_ptr<std::mutex> writing_ = std::make_shared<std::mutex>();
 };
 
 // What every Trading call is made with: the key set and endpoint, the

@@ -39,7 +39,23 @@ public:
     // follow it.
     bool next(const PageSeen& page);
 
+    // The page next() will move to after this one, asked before its rows
+    // are written so the next page can be fetched meanwhile; nullopt where
+    // next() ends or stops the walk.
+    std::optional<int> following(const PageSeen& page) const;
+
+    // The last page the walk can reach as this page stands: the fewer of the
+    // pages page 1 announced and those this page announces, at most
+    // most_pages. Pages up to it may be fetched ahead; the walk still decides
+    // page by page.
+    qint64 last_announced(const PageSeen& page) const;
+
 private:
+    // What next() does with the page: Last, More, or stop with the reason.
+    enum class Step { Last, More, Stop };
+    Step step(const PageSeen& page, QString* reason) const;
+    qint64 last_page(const PageSeen& page) const;
+
     int page_number_ = 1;
     qint64 announced_pages_ = 0;  // page 1's TotalNumberOfPages
     std::vector<QString> previous_;

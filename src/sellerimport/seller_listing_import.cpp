@@ -9,15 +9,93 @@
 #include "ebayapi/page_walk.h"
 #include "platform/db/database.h"
 #include "platform/db/deferred_checkpoint.h"
+#include "platform/net/call_ahead.h"
 #include "sellerimport/import_failure.h"
 #include "sellerimport/import_run.h"
 #include "sellerimport/listing_rows.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <optional>
 
 namespace gavelry::sellerimport {
 
 namespace {
 
 const QString adding_text = QStringLiteral("Adding/Updating Item Number ");
+
+// A page of listings as the import writes them.
+struct FetchedPage {
+    ebayapi::GetSellerListCall::Result result;
+    std::vector<ListedItem> items;
+};
+
+FetchedPage fetch_page(ebayapi::GetSellerListCall& call, const ebayapi::GetSellerListCall::Request& request)
+{
+    FetchedPage page{call.Execute(request), {}};
+    page.items.reserve(page.result.items.size());
+    for (const ebayapi::TradingItem& item : page.result.items)
+        page.items.push_back(listed_item(item));
+    return page;
+}
+
+// The pages asked for while earlier ones are written, each on a thread of
+// its own, in page order. A page not taken when the run ends (a failed
+// write, a walk that stops sooner) is abandoned and nothing of it is kept.
+class PagesAhead {
+public:
+    PagesAhead(const ebayapi::ApiContext& api, const ebayapi::GetSellerListCall::Request& request)
+        : api_(api), request_(request), last_asked_(request.page_number)
+    {
+    }
+
+    // Asks for every page up to `last` not asked for yet.
+    void ask_up_to(qint64 last)
+    {
+        while (last_asked_ < last) {
+            ++last_asked_;
+            pending_.push_back({last_asked_, ask(last_asked_)});
+        }
+    }
+
+    // The page numbered `number`, waited for while `pump` keeps the window alive.
+    FetchedPage take(int number, const std::function<void()>& pump)
+    {
+        while (!pending_.empty() && pending_.front().number < number)
+            pending_.pop_front();
+        ask_up_to(number);
+        Pending page = std::move(pending_.front());
+        pending_.pop_front();
+        return page.call->take(pump);
+    }
+
+private:
+    struct Pending {
+        int number;
+        std::unique_ptr<net::CallAhead<FetchedPage>> call;
+    };
+
+    std::unique_ptr<net::CallAhead<FetchedPage>> ask(int number) const
+    {
+        ebayapi::GetSellerListCall::Request request = request_;
+        request.page_number = number;
+        ebayapi::ApiContext api = api_;
+        // Calls in flight together never share a connection.
+        api.http.connections.reset();
+        return std::make_unique<net::CallAhead<FetchedPage>>([api, request](const std::function<void()>& pump) {
+            ebayapi::ApiContext own = api;
+            own.http.pump = pump;
+            ebayapi::GetSellerListCall call(own);
+            return fetch_page(call, request);
+        });
+    }
+
+    const ebayapi::ApiContext& api_;
+    const ebayapi::GetSellerListCall::Request request_;
+    int last_asked_;
+    std::deque<Pending> pending_;
+};
 
 }
 
@@ -67,27 +145,28 @@ void SellerListingImport::import_sellerlisting_API()
         // as each write of it is synced to disk.
         QByteArray last_reply;
         ebayapi::PageWalk walk;
+        request.page_number = walk.page_number();
+        FetchedPage page = fetch_page(call, request);
+        PagesAhead ahead(api, request);
         for (;;) {
-            request.page_number = walk.page_number();
-            const auto page = call.Execute(request);
-            ebayapi::PageSeen seen{page.has_more_items, page.reply.pagination, {}};
-            for (const ebayapi::TradingItem& item : page.items)
-                seen.entries.push_back(item.item_id.value_or(QString()));
+            ebayapi::PageSeen seen{page.result.has_more_items, page.result.reply.pagination, {}};
+            for (const ListedItem& item : page.items)
+                seen.entries.push_back(item.item);
             walk.check(seen);
             if (request.page_number == 1)
-                timestamp = page.reply.timestamp;
+                timestamp = page.result.reply.timestamp;
             if (!page.items.empty())
-                last_reply = page.reply.text;
+                last_reply = page.result.reply.text;
+
+            // The pages that follow are asked for while this one is written.
+            if (const std::optional<int> next_number = walk.following(seen))
+                ahead.ask_up_to(std::min<qint64>(*next_number + pages_ahead - 1, walk.last_announced(seen)));
 
             Counts page_counts;
             db::Transaction transaction(ctx_.db_main);
             run.writing_rows();
-            std::vector<ListedItem> listed_items;
-            listed_items.reserve(page.items.size());
-            for (const ebayapi::TradingItem& item : page.items)
-                listed_items.push_back(listed_item(item));
-            writer.prefetch(listed_items);
-            for (const ListedItem& listed : listed_items) {
+            writer.prefetch(page.items);
+            for (const ListedItem& listed : page.items) {
                 item_in_hand = listed.item;
                 switch (writer.write(listed)) {
                 case ListingRowWriter::Outcome::Added: ++page_counts.added; break;
@@ -105,6 +184,8 @@ void SellerListingImport::import_sellerlisting_API()
 
             if (!walk.next(seen))
                 break;
+            request.page_number = walk.page_number();
+            page = ahead.take(request.page_number, api.http.pump);
         }
         ctx_.import_writing_rows = false;
         ctx_.import_writing_flag = false;

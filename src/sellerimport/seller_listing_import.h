@@ -14,7 +14,8 @@ namespace gavelry::sellerimport {
 
 // The seller listing import: every page of the account's listings that
 // started (or, with import_by_end_date, ended) since from_date_string, each
-// added to the book or brought up to date, one transaction per page.
+// added to the book or brought up to date, one transaction per page. The
+// next pages are fetched while a page is written.
 class SellerListingImport {
 public:
     SellerListingImport(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, net::HttpClient::Options http = {});
@@ -32,6 +33,9 @@ public:
     const Counts& last_run() const { return counts_; }
 
     static constexpr int entries_per_page = 200;
+    // Calls in flight while a page is written: the wait for eBay overlaps
+    // the writes.
+    static constexpr int pages_ahead = 2;
 
 private:
     core::AppContext& ctx_;

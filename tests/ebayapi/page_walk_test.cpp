@@ -40,16 +40,27 @@ WalkEnd walk_through(const std::function<PageSeen(int page_number)>& reply)
 {
     PageWalk walk;
     WalkEnd end;
+    std::optional<int> ahead;
     try {
         for (;;) {
             ++end.pages_asked;
+            ahead.reset();
             const PageSeen seen = reply(walk.page_number());
             walk.check(seen);
-            if (!walk.next(seen))
+            // The page fetched ahead is always the one the walk goes on to.
+            ahead = walk.following(seen);
+            const qint64 last = walk.last_announced(seen);
+            const bool more = walk.next(seen);
+            EXPECT_EQ(ahead, more ? std::optional<int>(walk.page_number()) : std::nullopt);
+            if (more) {
+                EXPECT_LE(walk.page_number(), last) << "pages fetched ahead stop where the walk must";
+            }
+            if (!more)
                 return end;
         }
     } catch (const net::TransportError& e) {
         end.stopped = e.detail();
+        EXPECT_EQ(ahead, std::nullopt) << "no page is fetched ahead of a stop";
     }
     return end;
 }

@@ -9,6 +9,9 @@
 #include "support/book_lock.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -501,6 +504,70 @@ TEST_F(SellerListingImportTest, TheViewIsReappliedOnlyAfterACompleteRun)
     run();
     EXPECT_EQ(views.filters, 1) << "a stopped run leaves the view as it was";
     ctx().views = nullptr;
+}
+
+}
+
+namespace {
+
+TEST_F(SellerListingImportTest, AFailedWriteAbandonsThePagesAskedForAheadAtOnce)
+{
+    // Three pages; the two that follow page one are asked for while it is
+    // written, and eBay keeps them waiting far longer than the run may.
+    add_many(450);
+    const auto held_back = std::chrono::seconds(60);
+    production.fail({.mode = FailureMode::Delay, .call = "GetSellerList", .after = 1, .times = -1, .delay = held_back});
+    // eBay's clock was read earlier in the session, and another program
+    // holds the book: page one's write waits out the busy time-out, long
+    // after the pages ahead were asked for, and fails.
+    ctx().clock_offset_taken = true;
+    std::optional<db::Database> other_program = db::Database::open_existing(book.path());
+    other_program->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    other_program->execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = Ebay_hour_difference"));
+    const auto started = std::chrono::steady_clock::now();
+    run();
+    const auto took = std::chrono::steady_clock::now() - started;
+    other_program.reset();
+
+    EXPECT_LT(took, held_back / 4) << "the run does not wait for pages it will not write";
+    EXPECT_EQ(production.requests_for("GetSellerList").size(), 3u) << "pages two and three were asked for";
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
+    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("the book is in use by another program"))) << shown()[0].text.toStdString();
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
+    EXPECT_TRUE(stored_start().isEmpty());
+
+    production.clear_failures();
+    run();
+    EXPECT_EQ(count(), 450) << "the next run brings every page";
+}
+
+TEST_F(SellerListingImportTest, PagesFetchedTogetherAreLoggedOneWholeEntryEach)
+{
+    add_many(900);
+    ctx().api_menu.logging_mnu = true;
+    run();
+    ASSERT_EQ(count(), 900);
+
+    QFile file(ctx().folder_file(QStringLiteral("/logfile.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    const QStringList entries = log.split(QStringLiteral("\r\n\r\n["), Qt::SkipEmptyParts);
+    QStringList pages;
+    for (const QString& entry : entries) {
+        if (!entry.contains(QLatin1String("GetSellerListRequest")))
+            continue;
+        ASSERT_EQ(entry.count(QLatin1String("\r\nRequest:\r\n")), 1) << entry.left(200).toStdString();
+        ASSERT_EQ(entry.count(QLatin1String("\r\nResponse:\r\n")), 1);
+        const qsizetype answer = entry.indexOf(QLatin1String("\r\nResponse:\r\n"));
+        static const QRegularExpression page_number(QStringLiteral("<PageNumber>(\\d+)</PageNumber>"));
+        const QString asked = page_number.match(entry.left(answer)).captured(1);
+        EXPECT_EQ(page_number.match(entry.mid(answer)).captured(1), asked) << "each answer beside its own request";
+        pages << asked;
+    }
+    pages.sort();
+    EXPECT_EQ(pages, QStringList({"1", "2", "3", "4", "5"}));
 }
 
 }
