@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <set>
 #include <QTimer>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -435,6 +436,31 @@ INSTANTIATE_TEST_SUITE_P(
                                      QVariant(qint64(800000)));
                        },
                        true},
+        // The Import Wizard over three pages of new listings, the pages after
+        // the first fetched while the window writes the one before.
+        WritingCommand{"import_wizard_of_three_pages",
+                       [](BookFollow& t) {
+                           std::vector<fake_ebay::ItemSpec> listed;
+                           for (int i = 0; i < 450; ++i)
+                               listed.push_back({.item_id = std::to_string(330012460000LL + i),
+                                                 .title = "Edwardian silver-plated toast rack, five bars, Walker & Hall, "
+                                                          "lot " + std::to_string(i + 1),
+                                                 .start_time = "2025-11-13T18:00:00.000Z",
+                                                 .end_time = "2025-11-23T18:00:00.000Z",
+                                                 .current_price = "18.50",
+                                                 .bid_count = 2,
+                                                 .shipping_cost = "4.95"});
+                           t.ebay.add_items(listed);
+                           t.click_list_bar(1, 2);
+                           std::multiset<std::string> pages;
+                           for (const auto& request : t.ebay.requests_for("GetSellerList"))
+                               pages.insert(request.body_value("//PageNumber"));
+                           EXPECT_EQ(pages, (std::multiset<std::string>{"1", "2", "3"}));
+                           EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE item LIKE '33001246%'")).toInt(),
+                                     450);
+                       },
+                       // The wizard ends on its view's first row.
+                       false},
         WritingCommand{"fee_import",
                        import_final_value_fees,
                        true},
