@@ -152,13 +152,23 @@ void AuctionViews::load_default_view()
 
 void AuctionViews::auction_filter()
 {
-    const auto& s = ctx_.selection;
-    if (auto where = status_condition(s.layout(), s.status, s.userid, s.site))
-        where_clause_ = std::move(*where);
+    status_condition_of_selection();
     do_query();
 }
 
+void AuctionViews::status_condition_of_selection()
+{
+    const auto& s = ctx_.selection;
+    if (auto where = status_condition(s.layout(), s.status, s.userid, s.site))
+        where_clause_ = std::move(*where);
+}
+
 void AuctionViews::do_query()
+{
+    query(Keep::Current);
+}
+
+void AuctionViews::query(Keep keep)
 {
     const ViewTable shown = ctx_.selection.layout();
     db::DataControl& dc = data_control(shown);
@@ -168,7 +178,7 @@ void AuctionViews::do_query()
     // user to another row. A view the user picks starts at its top through
     // records_returned; another table starts at its top here.
     const bool same_view = dc.table() == table && dc.where() == where_clause_ && dc.order_sql() == order_.sql();
-    const qint64 kept = dc.table() == table && dc.has_current() ? dc.rowid_at(dc.current_index()) : -1;
+    const qint64 kept = keep == Keep::Current && dc.table() == table && dc.has_current() ? dc.rowid_at(dc.current_index()) : -1;
     const qint64 kept_index = dc.current_index();
     dc.set_record_source(table, where_clause_, order_.sql());
     last_query_failed_ = false;
@@ -178,7 +188,7 @@ void AuctionViews::do_query()
         if (dc.record_count() > 0)
             dc.row(0);
         // A kept auction that left the same view gives its place to the row after it.
-        if (kept >= 0 && !dc.move_to_rowid(kept) && same_view && dc.record_count() > 0)
+        if (kept >= 0 && !dc.move_to_rowid(kept, kept_index) && same_view && dc.record_count() > 0)
             dc.set_current_index(std::min(kept_index, dc.record_count() - 1));
     } catch (const db::DbError& e) {
         // The view is left empty rather than half-read, and says why: a
@@ -391,7 +401,8 @@ void AuctionViews::switch_layout(ViewTable layout)
         window_->set_page_enabled(listing_page, layout == ViewTable::seller);
         window_->set_window_caption(window_caption());
     }
-    auction_filter();
+    status_condition_of_selection();
+    query(Keep::Top);
     if (window_)
         window_->tab_refresh();
     records_returned();
@@ -406,7 +417,8 @@ void AuctionViews::Auction_status_lst_Click(const QString& status)
     // The bulk listing view of the buyer layout keeps its rows unsaved.
     if (shown == ViewTable::seller || !where_clause_.sql.contains(QLatin1String("bulk_list")))
         save_data_changed();
-    auction_filter();
+    status_condition_of_selection();
+    query(Keep::Top);
     if (window_) {
         if (window_->current_page() == browser_page)
             window_->set_current_page(list_page);
@@ -451,11 +463,12 @@ void AuctionViews::Apply_flt_chk_Click(bool ticked)
             show_syntax_error();
             where_clause_ = no_rows();
         }
-        do_query();
+        query(Keep::Top);
     } else {
         ctx_.selection.status = all_auctions;
         show_status_list();
-        auction_filter();
+        status_condition_of_selection();
+        query(Keep::Top);
     }
     records_returned();
     sum_grid();
@@ -483,7 +496,7 @@ void AuctionViews::header_click(ViewTable grid, int column)
     save_data_changed();
     if (auto order = column_sort(grid, column, descending))
         order_ = std::move(*order);
-    do_query();
+    query(Keep::Top);
     emit sorted(grid, column, descending);
     records_returned();
     sum_grid();

@@ -137,6 +137,13 @@ signals:
     void sorted(gavelry::core::ViewTable table, int column, bool descending);
 
 private:
+    // The status view's condition for the account and site shown.
+    void status_condition_of_selection();
+    // Reads the view; Keep::Current keeps the current auction where the view
+    // still holds it, Keep::Top leaves it for records_returned (a view the
+    // user picks starts at its top, and is not searched for the old row).
+    enum class Keep { Current, Top };
+    void query(Keep keep);
     void show_syntax_error();
     // Any other failure of the view's query, count or total, with SQLite's reason.
     void show_database_error(const db::DbError& e);

@@ -265,15 +265,32 @@ QVariant DataControl::value(const QString& name)
     return current().value(name);
 }
 
-bool DataControl::move_to_rowid(qint64 rowid)
+bool DataControl::move_to_rowid(qint64 rowid, qint64 near)
 {
     // A row already read is found without the database.
-    for (const auto& [number, page] : pages_)
-        for (size_t i = 0; i < page.rowids.size(); ++i)
-            if (page.rowids[i] == rowid) {
-                set_current_index(number * page_size + qint64(i));
-                return true;
-            }
+    const auto in_pages = [&] {
+        for (const auto& [number, page] : pages_)
+            for (size_t i = 0; i < page.rowids.size(); ++i)
+                if (page.rowids[i] == rowid) {
+                    set_current_index(number * page_size + qint64(i));
+                    return true;
+                }
+        return false;
+    };
+    if (in_pages())
+        return true;
+    // After a re-read the row most often keeps its place.
+    if (near >= 0 && near < count_) {
+        row(near);
+        if (in_pages())
+            return true;
+    }
+    // A row outside the view is told by its rowid alone, not by a walk of the view.
+    QString held = QStringLiteral("SELECT count(*) FROM \"") + table_ + QStringLiteral("\" WHERE rowid = ?");
+    if (!where_.empty())
+        held += QStringLiteral(" AND (") + where_.sql + QLatin1Char(')');
+    if (db_.scalar(held, QVariantList{rowid} + where_.values).toLongLong() == 0)
+        return false;
     // Else its position in view order, from the view's rowids alone (often
     // straight from an index), never reading the rows page by page.
     const QString sql = QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ') + order_with_tie_break(order_sql_);

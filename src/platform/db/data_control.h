@@ -55,7 +55,8 @@ public:
     Record current();
     QVariant value(const QString& name);
     // Makes the row with this rowid current; false when it is not in the view.
-    bool move_to_rowid(qint64 rowid);
+    // `near`: where the row was before a re-read, looked at first.
+    bool move_to_rowid(qint64 rowid, qint64 near = -1);
 
     void set_value(const QString& name, const QVariant& value);
     bool dirty() const { return !pending_.empty(); }

@@ -271,10 +271,12 @@ TEST_F(DatabaseTest, DataControlFindsARowByRowidInViewOrderReadOrNot)
         // Prices tie in tens, so the rowid decides within a price.
         for (int i = 0; i < 300; ++i)
             st.execute({QString::number(i), (i % 30) * 10000});
+        db->execute("INSERT INTO seller (item, username, Price) VALUES ('other', 'b', 50000)");
         tx.commit();
     }
     DataControl dc(*db);
-    dc.set_record_source("seller", {"username = ?", {"a"}}, "ORDER BY Price DESC");
+    // The second term holds no row: what counts is the whole condition.
+    dc.set_record_source("seller", {"username = ? OR Price < ?", {"a", 0}}, "ORDER BY Price DESC");
     dc.refresh();
     auto position_of = [&](const QString& item) {
         const qint64 rowid = db->scalar("SELECT rowid FROM seller WHERE item = ?", {item}).toLongLong();
@@ -290,6 +292,18 @@ TEST_F(DatabaseTest, DataControlFindsARowByRowidInViewOrderReadOrNot)
     EXPECT_EQ(position_of(read), 150);
     EXPECT_FALSE(dc.move_to_rowid(-5));
     EXPECT_EQ(dc.current_index(), 150);
+    const qint64 outside = db->scalar("SELECT rowid FROM seller WHERE item = 'other'").toLongLong();
+    EXPECT_FALSE(dc.move_to_rowid(outside)) << "another account's row is not in the view";
+    EXPECT_EQ(dc.current_index(), 150);
+
+    // Read again, a row is looked for where it was first.
+    const qint64 deep = db->scalar("SELECT rowid FROM seller WHERE item = '240'").toLongLong();
+    ASSERT_TRUE(dc.move_to_rowid(deep));
+    const qint64 was = dc.current_index();
+    dc.refresh();
+    ASSERT_TRUE(dc.move_to_rowid(deep, was));
+    EXPECT_EQ(dc.current_index(), was);
+    EXPECT_EQ(dc.value("item").toString(), "240");
 }
 
 TEST_F(DatabaseTest, DataControlSortedAgainKeepsCountAndTotalOnlyWhileNoConnectionWrote)
