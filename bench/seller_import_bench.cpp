@@ -191,6 +191,8 @@ void import_beside_floor(benchmark::State& state, bool floor_commits_per_page)
     bench::FloorRun run(1 / 0.8);
     for (auto _ : state) {
         state.PauseTiming();
+        // The last run's checkpoint ends before anything is timed.
+        s.ctx->db_main.wait_for_checkpoint();
         s.ctx->db_main.execute(QStringLiteral("DELETE FROM seller WHERE username = 'alice'"));
         floor.forget_listings();
         run.floor().time([&] { floor.import(api, floor_commits_per_page); });

@@ -281,7 +281,7 @@ Database Database::create(const QString& path, const QString& script, int user_v
 
 Database::Database(Database&& other) noexcept
     : db_(std::move(other.db_)), path_(std::move(other.path_)), connection_name_(std::move(other.connection_name_)),
-      transaction_depth_(other.transaction_depth_)
+      transaction_depth_(other.transaction_depth_), checkpoint_(std::move(other.checkpoint_))
 {
     other.db_ = QSqlDatabase();
     other.connection_name_.clear();
@@ -295,6 +295,7 @@ Database& Database::operator=(Database&& other) noexcept
         path_ = std::move(other.path_);
         connection_name_ = std::move(other.connection_name_);
         transaction_depth_ = other.transaction_depth_;
+        checkpoint_ = std::move(other.checkpoint_);
         other.db_ = QSqlDatabase();
         other.connection_name_.clear();
     }
@@ -306,8 +307,35 @@ Database::~Database()
     close();
 }
 
+void Database::checkpoint_in_background()
+{
+    if (connection_name_.isEmpty() || (checkpoint_.valid() && checkpoint_.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
+        return;
+    // Whatever fails here leaves the log for the next checkpoint: nothing is lost.
+    try {
+        // The book's own sync level, so the copy is as safe as this connection's would be.
+        const QByteArray synchronous = "PRAGMA synchronous = " + scalar(QStringLiteral("PRAGMA synchronous")).toString().toLatin1();
+        const QByteArray file = QFile::encodeName(path_);
+        checkpoint_ = std::async(std::launch::async, [file, synchronous] {
+            sqlite3* own = nullptr;
+            if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+                sqlite3_exec(own, synchronous.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            sqlite3_close(own);
+        });
+    } catch (...) {
+    }
+}
+
+void Database::wait_for_checkpoint()
+{
+    if (checkpoint_.valid())
+        checkpoint_.get();
+}
+
 void Database::close()
 {
+    wait_for_checkpoint();
     if (connection_name_.isEmpty())
         return;
     db_.close();

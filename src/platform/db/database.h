@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -107,6 +108,14 @@ public:
 
     QSqlDatabase& connection() { return db_; }
 
+    // Copies the write-ahead log back into the book on a connection and
+    // thread of its own, so the command that wrote it ends without waiting;
+    // a passive checkpoint, which neither waits for nor holds up this
+    // connection's reads and writes. One runs at a time; closing waits for it.
+    void checkpoint_in_background();
+    // Waits for a checkpoint started above.
+    void wait_for_checkpoint();
+
 private:
     friend class Transaction;
     Database(QSqlDatabase db, QString path);
@@ -118,6 +127,7 @@ private:
     QString path_;
     QString connection_name_;
     int transaction_depth_ = 0;
+    std::future<void> checkpoint_;
 };
 
 // RAII write transaction; savepoints make it nest. Rolls back unless committed.

@@ -1,6 +1,7 @@
 #include "platform/db/deferred_checkpoint.h"
 
 #include "platform/db/book_versions.h"
+#include "platform/db/database.h"
 
 #include <sqlite3.h>
 
@@ -22,7 +23,7 @@ int autocheckpoint_pages(sqlite3* db)
 
 }
 
-DeferredCheckpoint::DeferredCheckpoint(Database& db) : db_(native_handle(db))
+DeferredCheckpoint::DeferredCheckpoint(Database& db) : book_(db), db_(native_handle(db))
 {
     if (!db_)
         return;
@@ -35,9 +36,7 @@ DeferredCheckpoint::~DeferredCheckpoint()
     if (!db_)
         return;
     sqlite3_wal_autocheckpoint(db_, previous_);
-    // Passive: a reader elsewhere is never waited for; what it holds is
-    // copied by a later checkpoint.
-    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    book_.checkpoint_in_background();
 }
 
 }

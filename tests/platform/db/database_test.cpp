@@ -427,7 +427,9 @@ TEST_F(DatabaseTest, ARunOfSmallCommitsIsCheckpointedOnceWhenItEndsEvenByAFailur
         } catch (const DbError&) {
         }
         EXPECT_EQ(db->rows("PRAGMA wal_autocheckpoint").at(0).value_at(0).toInt(), 50);
-        // Checkpointed at the end: another connection finds nothing left to copy.
+        // Checkpointed at the end, in the background: another connection then
+        // finds nothing left to copy.
+        db->wait_for_checkpoint();
         Database other = Database::open_existing(path);
         const Record r = other.rows("PRAGMA wal_checkpoint(PASSIVE)").at(0);
         EXPECT_EQ(r.value_at(0).toInt(), 0);
