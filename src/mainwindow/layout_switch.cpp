@@ -1,6 +1,7 @@
 #include "mainwindow/layout_switch.h"
 
 #include <QAction>
+#include <QHash>
 #include <QWidget>
 
 namespace gavelry::mainwindow {
@@ -159,22 +160,56 @@ constexpr LayoutRow rows[] = {
     {"purge_complete_2_mnu", V, F, T},
 };
 
+// The named actions and widgets under the root, each name taken by the one
+// findChild would find first: one walk of the window for all the rows
+// instead of three for each.
+class ControlsByName {
+public:
+    explicit ControlsByName(QObject& root) { add_children(root); }
+    QAction* action(const QString& name) const { return actions_.value(name); }
+    QWidget* widget(const QString& name) const { return widgets_.value(name); }
+
+private:
+    // findChild's order: an object's children, then each child's own.
+    void add_children(const QObject& parent)
+    {
+        const QObjectList& children = parent.children();
+        for (QObject* child : children) {
+            const QString name = child->objectName();
+            if (name.isEmpty())
+                continue;
+            if (auto* action = qobject_cast<QAction*>(child)) {
+                if (!actions_.contains(name))
+                    actions_.insert(name, action);
+            } else if (auto* widget = qobject_cast<QWidget*>(child)) {
+                if (!widgets_.contains(name))
+                    widgets_.insert(name, widget);
+            }
+        }
+        for (const QObject* child : children)
+            add_children(*child);
+    }
+
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QWidget*> widgets_;
+};
+
 // A submenu is switched through its menu entry, which carries the name with "_action".
-QObject* find_control(QObject& root, const QString& name)
+QObject* find_control(const ControlsByName& controls, const QString& name)
 {
-    if (auto* action = root.findChild<QAction*>(name))
+    if (auto* action = controls.action(name))
         return action;
-    if (auto* widget = root.findChild<QWidget*>(name)) {
-        if (auto* entry = root.findChild<QAction*>(name + QStringLiteral("_action")))
+    if (auto* widget = controls.widget(name)) {
+        if (auto* entry = controls.action(name + QStringLiteral("_action")))
             return entry;
         return widget;
     }
     return nullptr;
 }
 
-bool set(QObject& root, const QString& name, Property property, bool value)
+bool set(const ControlsByName& controls, const QString& name, Property property, bool value)
 {
-    QObject* control = find_control(root, name);
+    QObject* control = find_control(controls, name);
     if (auto* action = qobject_cast<QAction*>(control)) {
         property == Property::Enabled ? action->setEnabled(value) : action->setVisible(value);
         return true;
@@ -186,13 +221,13 @@ bool set(QObject& root, const QString& name, Property property, bool value)
     return false;
 }
 
-void picture_slot_one(QObject& root, bool seller)
+void picture_slot_one(const ControlsByName& controls, bool seller)
 {
-    auto* slot1 = root.findChild<QWidget*>(QStringLiteral("PicBuf1_0"));
+    auto* slot1 = controls.widget(QStringLiteral("PicBuf1_0"));
     if (!slot1)
         return;
     if (seller) {
-        if (auto* slot2 = root.findChild<QWidget*>(QStringLiteral("PicBuf1_1")))
+        if (auto* slot2 = controls.widget(QStringLiteral("PicBuf1_1")))
             slot1->setFixedSize(slot2->size());
         slot1->setProperty("scaling_mode", 4);
     } else {
@@ -210,6 +245,7 @@ std::span<const LayoutRow> layout_rows()
 QStringList apply_layout(QObject& root, const QString& auction_type)
 {
     const bool seller = auction_type == QLatin1String("Seller");
+    const ControlsByName controls(root);
     QStringList missing;
     for (const LayoutRow& row : rows) {
         const Setting setting = seller ? row.seller : row.buyer;
@@ -220,15 +256,15 @@ QStringList apply_layout(QObject& root, const QString& auction_type)
             // The seller's element shows in the seller layout, the buyer's in the buyer layout.
             for (int element : {0, 1}) {
                 const QString element_name = name + QLatin1Char('_') + QString::number(element);
-                if (!set(root, element_name, Property::Visible, (element == 0) == seller))
+                if (!set(controls, element_name, Property::Visible, (element == 0) == seller))
                     missing << element_name;
             }
             continue;
         }
-        if (!set(root, name, row.property, setting == Setting::on))
+        if (!set(controls, name, row.property, setting == Setting::on))
             missing << name;
     }
-    picture_slot_one(root, seller);
+    picture_slot_one(controls, seller);
     return missing;
 }
 

@@ -1,12 +1,18 @@
 #include "platform/ui/style_icon.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QStyleOption>
 #include <QWidget>
+#include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace gavelry::ui {
 
@@ -98,21 +104,129 @@ bool small_only(QStyle::StandardPixmap which)
     }
 }
 
-void add_pictures(QIcon& icon, const char* name, QIcon::State state, int largest = 128)
+// An icon's pictures in the style's sizes, each decoded when a size first
+// needs it: a window asks for thirty icons at start and paints them at one
+// size. A picture is chosen and scaled as Qt's own icons do, so the pixels
+// are theirs.
+class PngIconEngine final : public QIconEngine {
+public:
+    void add(const QString& file, QIcon::State state)
+    {
+        // The header alone gives the size.
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QSize size = reader.size();
+        if (size.isValid())
+            pictures_.push_back({file, size, state, {}});
+    }
+    bool empty() const { return pictures_.empty(); }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        Picture* picture = best(size, state);
+        if (!picture)
+            return {};
+        if (picture->pixmap.isNull()) {
+            // Named and not guessed: no plugin is asked.
+            QImageReader reader(picture->file, "png");
+            reader.setAutoDetectImageFormat(false);
+            picture->pixmap = QPixmap::fromImage(reader.read());
+        }
+        QPixmap shown = picture->pixmap;
+        const QSize actual = fitted(shown.size(), size);
+        if (shown.size() != actual)
+            shown = shown.scaled(actual, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, shown, &option);
+            if (!generated.isNull())
+                shown = generated;
+        }
+        return shown;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State state) override
+    {
+        const Picture* picture = best(size, state);
+        return picture ? fitted(picture->size, size) : QSize();
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device()->devicePixelRatio();
+        QPixmap shown = pixmap(rect.size() * ratio, mode, state);
+        shown.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, shown);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal)
+            for (const Picture& p : pictures_)
+                if (p.state == state)
+                    sizes << p.size;
+        return sizes;
+    }
+
+    QIconEngine* clone() const override { return new PngIconEngine(*this); }
+    QString key() const override { return QStringLiteral("PngIconEngine"); }
+
+private:
+    struct Picture {
+        QString file;
+        QSize size;
+        QIcon::State state;
+        QPixmap pixmap;  // decoded when first shown
+    };
+
+    // Larger pictures shrink to fit, keeping their shape.
+    static QSize fitted(QSize picture, const QSize& size)
+    {
+        if (!picture.isNull() && (picture.width() > size.width() || picture.height() > size.height()))
+            picture.scale(size, Qt::KeepAspectRatio);
+        return picture;
+    }
+
+    // The smallest picture that covers the size, else the largest; the
+    // other state's where this state has none.
+    Picture* best(const QSize& size, QIcon::State state)
+    {
+        const auto area = [](const QSize& s) { return qint64(s.width()) * s.height(); };
+        for (const QIcon::State wanted : {state, state == QIcon::On ? QIcon::Off : QIcon::On}) {
+            Picture* chosen = nullptr;
+            for (Picture& p : pictures_) {
+                if (p.state != wanted)
+                    continue;
+                if (!chosen) {
+                    chosen = &p;
+                    continue;
+                }
+                const qint64 a = area(chosen->size);
+                const qint64 b = area(p.size);
+                const qint64 kept = std::min(a, b) >= area(size) ? std::min(a, b) : std::max(a, b);
+                if (kept != a)
+                    chosen = &p;
+            }
+            if (chosen)
+                return chosen;
+        }
+        return nullptr;
+    }
+
+    std::vector<Picture> pictures_;
+};
+
+void add_pictures(PngIconEngine& engine, const char* name, QIcon::State state, int largest = 128)
 {
     for (const int size : {5, 8, 10, 16, 20, 24, 32, 48, 64, 128}) {
         if (size > largest)
             break;
         const QString file =
             QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(QLatin1String(name)).arg(size);
-        if (!QFile::exists(file))
-            continue;
-        // Named and not guessed: no plugin is asked.
-        QImageReader reader(file, "png");
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image), QIcon::Normal, state);
+        if (QFile::exists(file))
+            engine.add(file, state);
     }
 }
 
@@ -120,16 +234,18 @@ void add_pictures(QIcon& icon, const char* name, QIcon::State state, int largest
 
 QIcon png_icon(QStyle::StandardPixmap which, Qt::LayoutDirection direction)
 {
-    QIcon icon;
+    auto engine = std::make_unique<PngIconEngine>();
     // A folder shows open when its item is.
     if (which == QStyle::SP_DirIcon || which == QStyle::SP_DirHomeIcon) {
-        add_pictures(icon, "dirclosed", QIcon::Off);
-        add_pictures(icon, "diropen", QIcon::On);
-        return icon;
+        add_pictures(*engine, "dirclosed", QIcon::Off);
+        add_pictures(*engine, "diropen", QIcon::On);
+    } else if (const char* name = picture_name(which, direction)) {
+        add_pictures(*engine, name, QIcon::Off, small_only(which) ? 16 : 128);
     }
-    if (const char* name = picture_name(which, direction))
-        add_pictures(icon, name, QIcon::Off, small_only(which) ? 16 : 128);
-    return icon;
+    if (engine->empty())
+        return {};
+    // The icon owns its engine.
+    return QIcon(engine.release());
 }
 
 QIcon PngIconStyle::standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const
@@ -137,8 +253,11 @@ QIcon PngIconStyle::standardIcon(StandardPixmap which, const QStyleOption* optio
     const Qt::LayoutDirection direction = option ? option->direction
                                           : widget ? widget->layoutDirection()
                                                    : QGuiApplication::layoutDirection();
-    QIcon icon = png_icon(which, direction);
-    return icon.isNull() ? QProxyStyle::standardIcon(which, option, widget) : icon;
+    const QPair<int, int> key{int(which), int(direction)};
+    auto found = made_.constFind(key);
+    if (found == made_.cend())
+        found = made_.insert(key, png_icon(which, direction));
+    return found->isNull() ? QProxyStyle::standardIcon(which, option, widget) : *found;
 }
 
 }

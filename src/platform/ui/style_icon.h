@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QIcon>
+#include <QPair>
 #include <QProxyStyle>
 
 namespace gavelry::ui {
@@ -18,6 +20,10 @@ class PngIconStyle : public QProxyStyle {
 public:
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+
+private:
+    // Each icon is decoded once: every toolbar asks for its extension button's.
+    mutable QHash<QPair<int, int>, QIcon> made_;
 };
 
 }

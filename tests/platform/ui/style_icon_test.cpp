@@ -74,9 +74,14 @@ TEST(PngIconStyle, EachIconIsThePictureTheStyleShows)
                 // small picture as drawn.
                 if (ours.actualSize(QSize(size, size), QIcon::Normal, state) != QSize(size, size))
                     continue;
-                EXPECT_EQ(ours.pixmap(size, QIcon::Normal, state).toImage().convertToFormat(QImage::Format_ARGB32),
-                          theirs.pixmap(size, QIcon::Normal, state).toImage().convertToFormat(QImage::Format_ARGB32))
-                    << "icon " << which << " at " << size << " state " << state;
+                for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+                    EXPECT_EQ(ours.pixmap(size, mode, state).toImage().convertToFormat(QImage::Format_ARGB32),
+                              theirs.pixmap(size, mode, state).toImage().convertToFormat(QImage::Format_ARGB32))
+                        << "icon " << which << " at " << size << " state " << state << " mode " << mode;
+                // A size between the pictures is the next larger one, shrunk.
+                EXPECT_EQ(ours.pixmap(size - 4, QIcon::Normal, state).toImage().convertToFormat(QImage::Format_ARGB32),
+                          theirs.pixmap(size - 4, QIcon::Normal, state).toImage().convertToFormat(QImage::Format_ARGB32))
+                    << "icon " << which << " at " << size - 4 << " state " << state;
             }
     }
     // Right to left, back and forward change places.
