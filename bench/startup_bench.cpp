@@ -5,6 +5,7 @@
 // iteration so that a busy machine weighs on both alike.
 // The book's row count is GAVELRY_BENCH_ROWS (200,000 unless set).
 #include "bench_book.h"
+#include "bench_floor.h"
 #include "core/schema.h"
 #include "core/settings_store.h"
 #include "platform/db/database.h"
@@ -29,9 +30,7 @@ namespace {
 
 int bench_rows()
 {
-    bool ok = false;
-    const int rows = qEnvironmentVariableIntValue("GAVELRY_BENCH_ROWS", &ok);
-    return ok && rows > 0 ? rows : bench::book_rows;
+    return bench::rows_setting(bench::book_rows);
 }
 
 // A home with the book, its settings and an account, so the program opens
