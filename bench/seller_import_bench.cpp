@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QSqlDriver>
 #include <algorithm>
+#include <chrono>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
@@ -215,6 +216,19 @@ void BM_ImportNewListingsBesidePageCommits(benchmark::State& state)
     import_beside_floor(state, true);
 }
 BENCHMARK(BM_ImportNewListingsBesidePageCommits)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// eBay takes its time over a page of 200 listings; here each page waits
+// 100 ms. The import's pages asked for ahead overlap the waits that the floor
+// sits through one after the other.
+void BM_ImportNewListingsWithSlowAnswers(benchmark::State& state)
+{
+    Setup& s = setup();
+    s.server.fail({.mode = fake_ebay::FailureMode::Delay, .call = "GetSellerList", .times = -1,
+                   .delay = std::chrono::milliseconds(100)});
+    import_beside_floor(state, false);
+    s.server.clear_failures();
+}
+BENCHMARK(BM_ImportNewListingsWithSlowAnswers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ImportListingsAgain(benchmark::State& state)
 {
