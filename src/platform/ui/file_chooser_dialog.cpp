@@ -2,26 +2,30 @@
 
 #include "platform/ui/busy_cursor.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace gavelry::ui {
 
-namespace {
-
 // A starting "folder" may name a file (the last file saved): its folder is meant.
-QString start_path(const core::FileRequest& request)
+QString FileChooserDialog::start_path(const core::FileRequest& request) const
 {
     QString folder = request.folder;
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+    if (folder.isEmpty())
+        folder = last_folder_.isEmpty() ? QDir::homePath() : last_folder_;
+    else if (!QFileInfo(folder).isDir())
         folder = QFileInfo(folder).absolutePath();
     if (request.file_name.isEmpty())
         return folder;
     const QFileInfo name(request.file_name);
-    return folder.isEmpty() || name.isAbsolute() ? request.file_name : folder + QLatin1Char('/') + name.fileName();
+    return name.isAbsolute() ? request.file_name : folder + QLatin1Char('/') + name.fileName();
 }
 
+void FileChooserDialog::remember(const QString& chosen)
+{
+    last_folder_ = QFileInfo(chosen).absolutePath();
 }
 
 QString with_filter_suffix(const QString& path, const QString& selected_filter)
@@ -38,6 +42,7 @@ std::optional<QString> FileChooserDialog::open_file(const core::FileRequest& req
     const QString chosen = QFileDialog::getOpenFileName(parent_, request.title, start_path(request), request.filter);
     if (chosen.isEmpty())
         return std::nullopt;
+    remember(chosen);
     return chosen;
 }
 
@@ -51,6 +56,7 @@ std::optional<QString> FileChooserDialog::save_file(const core::FileRequest& req
         selected_filter);
     if (chosen.isEmpty())
         return std::nullopt;
+    remember(chosen);
     return chosen;
 }
 

@@ -10,6 +10,8 @@ namespace gavelry::ui {
 // Shows QFileDialog. The paths come back exactly as the dialog returns them.
 // A name typed without an extension takes the first one of the file type
 // chosen in the dialog ("q1" with "Excel Files (*.xlsx)" gives "q1.xlsx").
+// A request without a folder starts where this chooser's last file was
+// picked, else in the user's home, never where the program was started.
 QString with_filter_suffix(const QString& path, const QString& selected_filter);
 
 class FileChooserDialog final : public core::FileChooser {
@@ -20,7 +22,11 @@ public:
     std::optional<QString> save_file(const core::FileRequest& request) override;
 
 private:
+    QString start_path(const core::FileRequest& request) const;
+    void remember(const QString& chosen);
+
     QPointer<QWidget> parent_;
+    QString last_folder_;
 };
 
 }

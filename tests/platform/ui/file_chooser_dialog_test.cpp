@@ -1,0 +1,59 @@
+#include "platform/ui/file_chooser_dialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace gavelry;
+
+namespace {
+
+// Shows the save dialog; once it is up, notes the folder it opened in and
+// picks `pick` in it. Returns that folder.
+QString folder_shown_saving(ui::FileChooserDialog& chooser, const core::FileRequest& request, const QString& pick)
+{
+    QString shown;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        shown = dialog->directory().absolutePath();
+        dialog->selectFile(pick);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    poll.start();
+    const std::optional<QString> chosen = chooser.save_file(request);
+    EXPECT_EQ(chosen.value_or(QString()), pick);
+    return shown;
+}
+
+}
+
+TEST(FileChooserDialog, AFolderLeftOpenStartsAtHomeThenWhereTheLastFileWasPicked)
+{
+    QTemporaryDir home;
+    QTemporaryDir elsewhere;
+    const QByteArray old_home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    ui::FileChooserDialog chooser;
+    const core::FileRequest report{QStringLiteral("Save Report"), QStringLiteral("PDF Files (*.pdf)"), {}, {}};
+
+    EXPECT_EQ(folder_shown_saving(chooser, report, elsewhere.path() + QStringLiteral("/Sales November 2026.pdf")),
+              QDir(home.path()).absolutePath())
+        << "not the folder the program was started in";
+    EXPECT_EQ(folder_shown_saving(chooser, report, elsewhere.path() + QStringLiteral("/Sales December 2026.pdf")),
+              QDir(elsewhere.path()).absolutePath());
+    // A folder the command names comes first.
+    const core::FileRequest named{report.title, report.filter, home.path(), {}};
+    EXPECT_EQ(folder_shown_saving(chooser, named, home.path() + QStringLiteral("/Fees.pdf")), QDir(home.path()).absolutePath());
+
+    qputenv("HOME", old_home);
+}
