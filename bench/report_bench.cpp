@@ -28,6 +28,14 @@ using namespace gavelry::report;
 
 namespace {
 
+// GAVELRY_BENCH_ROWS rows where it is set, else a small and a large report.
+std::vector<int64_t> report_rows()
+{
+    if (qEnvironmentVariableIsSet("GAVELRY_BENCH_ROWS"))
+        return {bench::rows_setting(10000)};
+    return {10000, 200000};
+}
+
 // A layout the size of the sales report: landscape, twenty fields a row, a
 // group on the title with subtotals, and grand totals.
 std::unique_ptr<Report> sales_sized_layout()
@@ -139,7 +147,7 @@ void BM_ReportToPdf(benchmark::State& state)
     state.counters["peak_before_MB"] = before;
 }
 // Smaller first: the peak is the process's, so it only ever grows.
-BENCHMARK(BM_ReportToPdf)->Arg(10000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportToPdf)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReportToXlsx(benchmark::State& state)
 {
@@ -154,7 +162,7 @@ void BM_ReportToXlsx(benchmark::State& state)
     state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.xlsx"))).size());
     state.counters["peak_MB"] = peak_mb();
 }
-BENCHMARK(BM_ReportToXlsx)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportToXlsx)->Arg(bench::rows_setting(10000))->Unit(benchmark::kMillisecond);
 
 
 // The resident memory of the process now (VmRSS) or at its peak (VmHWM), in MB.
@@ -299,7 +307,7 @@ void BM_ReportsPageSaveToPdf(benchmark::State& state)
     state.counters["floor_pages"] = floor_pages;
     state.counters["pdf_MB"] = double(QFileInfo(project_pdf).size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_ReportsPageSaveToPdf)->Arg(10000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportsPageSaveToPdf)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Last Page in the viewer: the last page laid out on its own from the page
 // index, the hooks run over every row before it. Its floor steps through the
@@ -340,7 +348,7 @@ void BM_ReportsPageTurnToLastPage(benchmark::State& state)
     state.counters["pages"] = r.pages->page_count();
     state.counters["peak_MB"] = peak;
 }
-BENCHMARK(BM_ReportsPageTurnToLastPage)->Arg(10000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportsPageTurnToLastPage)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
 // The spreadsheet export as the Reports page's Save writes it: two runs over
 // the book (columns, then rows), a page at a time.
 void BM_ReportToXlsxFromBook(benchmark::State& state)
@@ -359,7 +367,7 @@ void BM_ReportToXlsxFromBook(benchmark::State& state)
     state.counters["peak_MB"] = peak_mb();
     state.counters["peak_before_MB"] = before;
 }
-BENCHMARK(BM_ReportToXlsxFromBook)->Arg(10000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportToXlsxFromBook)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }
 
