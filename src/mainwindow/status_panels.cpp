@@ -9,6 +9,19 @@ namespace gavelry::mainwindow {
 
 namespace {
 
+// The first panel is one line high: a text with line breaks (a backup's
+// path, a mail server's answer) would show only the middle of two lines.
+// The breaks become blanks on screen; the kept text, which a click copies,
+// stays as written.
+QString one_line(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return shown;
+}
+
 // A side panel keeps its width while its text fits, so a new text never
 // lays out and repaints the whole bar; it only grows for a longer one.
 void fit_width(QLabel* panel)
@@ -27,7 +40,7 @@ void StatusPanels::show_status(const QString& text)
 {
     status_ = text;
     if (first_)
-        first_->setText(text);
+        first_->setText(one_line(text));
 }
 
 void StatusPanels::show_total(const QString& text)
@@ -44,7 +57,7 @@ void StatusPanels::attach(QLabel* first, QLabel* last)
     first_ = first;
     last_ = last;
     if (first_)
-        first_->setText(status_);
+        first_->setText(one_line(status_));
     if (last_) {
         last_->setText(total_);
         fit_width(last_);
@@ -91,7 +104,7 @@ void WindowStatusBar::show_texts_of(core::StatusBar& bar)
     if (auto* kept = dynamic_cast<StatusPanels*>(&bar))
         kept->attach(panels_[0], panels_[3]);
     else {
-        panels_[0]->setText(bar.status());
+        panels_[0]->setText(one_line(bar.status()));
         panels_[3]->setText(bar.total());
         fit_width(panels_[3]);
     }

@@ -62,6 +62,17 @@ public:
         return QStyledItemDelegate::sizeHint(o, index);
     }
 
+protected:
+    // The style has some pictures only at 16 pixels (the open folder, the
+    // drive); each still takes the bar's whole icon box, centred, so every
+    // caption starts at the same place.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->features & QStyleOptionViewItem::HasDecoration)
+            option->decorationSize = list_->iconSize();
+    }
+
 private:
     QListWidget* list_;
 };

@@ -23,6 +23,38 @@ TEST(StatusBar, TextsWrittenBeforeTheWindowShowAndFollowAfterwards)
     EXPECT_EQ(bar.panel(1)->text(), "Records Returned: 3");
 }
 
+TEST(StatusBar, TheOneLinePanelShowsLineBreaksAsBlanksAndTheCopyKeepsThem)
+{
+    const QString backup =
+        "The database was backed up to\n/home/jurgen/.local/share/gavelry/backup/lv-20261213-094427.mdb";
+    const QString shown =
+        "The database was backed up to /home/jurgen/.local/share/gavelry/backup/lv-20261213-094427.mdb";
+    const QString mail = "POP3/SMTP mail error. Error message is 554 5.7.1 Relay access denied\r\nfor "
+                         "kaeufer@example.de\rtry later";
+    const QString mail_shown =
+        "POP3/SMTP mail error. Error message is 554 5.7.1 Relay access denied for kaeufer@example.de try later";
+    // Written before the window exists, and while it shows.
+    StatusPanels texts;
+    texts.show_status(backup);
+    WindowStatusBar bar;
+    bar.show_texts_of(texts);
+    EXPECT_EQ(bar.panel(1)->text(), shown);
+    texts.show_status(mail);
+    EXPECT_EQ(bar.panel(1)->text(), mail_shown);
+    EXPECT_EQ(texts.status(), mail);
+    // A bar that keeps its own texts is shown the same way.
+    gavelry::core::MemoryStatusBar memory;
+    memory.show_status(backup);
+    WindowStatusBar other;
+    other.show_texts_of(memory);
+    EXPECT_EQ(other.panel(1)->text(), shown);
+    // A click copies the text as written, line breaks and all.
+    other.resize(800, 24);
+    other.show();
+    QTest::mouseClick(&other, Qt::LeftButton, {}, QPoint(5, other.height() / 2));
+    EXPECT_EQ(QApplication::clipboard()->text(), backup);
+}
+
 TEST(StatusBar, AClickOnAnyPanelCopiesTheFirstPanelsText)
 {
     StatusPanels texts;
