@@ -97,11 +97,16 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
         return a;
     };
     // The turning buttons show as arrows (their captions as tips), so the whole bar fits beside the list.
-    auto arrow = [this](QAction* a, QStyle::StandardPixmap icon) { a->setIcon(style()->standardIcon(icon)); };
+    auto arrow = [this](QAction* a, QStyle::StandardPixmap icon) {
+        a->setIcon(style()->standardIcon(icon));
+        return a;
+    };
     action("Print", "arv_print", &ReportViewer::print);
     tools_->addSeparator();
-    arrow(action("First Page", "arv_first", &ReportViewer::first_page, QKeySequence(Qt::CTRL | Qt::Key_Home)), QStyle::SP_MediaSkipBackward);
-    arrow(action("Previous Page", "arv_previous", &ReportViewer::previous_page, QKeySequence(Qt::Key_PageUp)), QStyle::SP_ArrowLeft);
+    back_ << arrow(action("First Page", "arv_first", &ReportViewer::first_page, QKeySequence(Qt::CTRL | Qt::Key_Home)),
+                   QStyle::SP_MediaSkipBackward)
+          << arrow(action("Previous Page", "arv_previous", &ReportViewer::previous_page, QKeySequence(Qt::Key_PageUp)),
+                   QStyle::SP_ArrowLeft);
     page_box_ = new QSpinBox(tools_);
     page_box_->setObjectName(QStringLiteral("arv_page"));
     page_box_->setKeyboardTracking(false);
@@ -110,8 +115,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     page_count_ = new QLabel(tools_);
     page_count_->setObjectName(QStringLiteral("arv_page_count"));
     tools_->addWidget(page_count_);
-    arrow(action("Next Page", "arv_next", &ReportViewer::next_page, QKeySequence(Qt::Key_PageDown)), QStyle::SP_ArrowRight);
-    arrow(action("Last Page", "arv_last", &ReportViewer::last_page, QKeySequence(Qt::CTRL | Qt::Key_End)), QStyle::SP_MediaSkipForward);
+    on_ << arrow(action("Next Page", "arv_next", &ReportViewer::next_page, QKeySequence(Qt::Key_PageDown)), QStyle::SP_ArrowRight)
+        << arrow(action("Last Page", "arv_last", &ReportViewer::last_page, QKeySequence(Qt::CTRL | Qt::Key_End)),
+                 QStyle::SP_MediaSkipForward);
     tools_->addSeparator();
     action("Zoom In", "arv_zoom_in", &ReportViewer::zoom_in);
     action("Zoom Out", "arv_zoom_out", &ReportViewer::zoom_out);
@@ -133,6 +139,8 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     layout->addWidget(tools_);
     layout->addWidget(scroll_, 1);
     page_count_->setText(QStringLiteral(" of 0 "));
+    for (QAction* a : back_ + on_)
+        a->setEnabled(false);
 }
 
 ReportViewer::~ReportViewer() = default;
@@ -175,6 +183,10 @@ void ReportViewer::show_current()
         page_box_->setValue(browser_.current() + 1);
     }
     page_count_->setText(QStringLiteral(" of %1 ").arg(browser_.count()));
+    for (QAction* a : back_)
+        a->setEnabled(!browser_.at_first());
+    for (QAction* a : on_)
+        a->setEnabled(!browser_.at_last());
     const report::PageSetup setup = pages_ ? pages_->page : report::PageSetup();
     view_->show(std::move(page), setup, browser_.zoom(view_->sheet_size(setup, 1), scroll_->viewport()->size()));
 }

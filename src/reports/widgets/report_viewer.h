@@ -3,6 +3,7 @@
 #include "platform/report/paged_report.h"
 #include "reports/page_browser.h"
 
+#include <QList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -54,6 +55,9 @@ private:
     QToolBar* tools_ = nullptr;
     QSpinBox* page_box_ = nullptr;
     QLabel* page_count_ = nullptr;
+    // Turns back (first, previous) and on (next, last): off where there is no page to turn to.
+    QList<QAction*> back_;
+    QList<QAction*> on_;
     QScrollArea* scroll_ = nullptr;
     PageView* view_ = nullptr;
 };

@@ -272,6 +272,11 @@ TEST_F(ReportViewerPages, TurnsJumpsAndShowsEachPageAsTheWholeRunPrintsIt)
         SCOPED_TRACE(step.action ? step.action : "typed");
         EXPECT_EQ(viewer().browser().current(), step.expected);
         EXPECT_EQ(box->value(), step.expected + 1);
+        // A turn with no page to go to is offered off.
+        for (const char* back : {"arv_first", "arv_previous"})
+            EXPECT_EQ(viewer().findChild<QAction*>(QLatin1String(back))->isEnabled(), step.expected > 0) << back;
+        for (const char* on : {"arv_next", "arv_last"})
+            EXPECT_EQ(viewer().findChild<QAction*>(QLatin1String(on))->isEnabled(), step.expected < n - 1) << on;
         ASSERT_TRUE(viewer().shown_page());
         EXPECT_EQ(drawn(*viewer().shown_page()), drawn(whole.pages[size_t(step.expected)]));
     }
