@@ -1,6 +1,7 @@
 #include "support/fake_ebay/fake_ebay_server.h"
 
 #include "support/fake_ebay/fake_ebay_pictures.h"
+#include "support/fake_ebay/fake_ebay_schema.h"
 
 #include "platform/net/http_client.h"
 
@@ -359,6 +360,8 @@ TEST_F(FakeEbayTest, ListingCallsAddToTheSellersItems)
 // code or value type is refused with an error naming the element.
 TEST_F(FakeEbayTest, ATradingRequestOutsideEbaysSchemaIsRefusedNamingTheElement)
 {
+    if (const auto off = schema_check_off())
+        GTEST_SKIP() << *off;
     struct Case {
         const char* call;
         std::string inner;
@@ -413,8 +416,6 @@ TEST_F(FakeEbayTest, AnUploadedPictureIsCheckedAndServedAtTheAddressGiven)
         {"days after the address", "<ExtensionInDays>10</ExtensionInDays><ExternalPictureURL>https://pics.test/a.jpg"
                                    "</ExternalPictureURL>", jpeg, signed_in, "'ExternalPictureURL'"},
         {"Large is not for this call", "<PictureSet>Large</PictureSet>", jpeg, signed_in, "PictureSetCodeType"},
-        {"credentials outside the schema", "", jpeg,
-         std::string("<RequesterCredentials><Token>") + token + "</Token></RequesterCredentials>", "'Token'"},
         {"a letter, not a picture", "<PictureName>lamp.jpg</PictureName>", std::string(400, 'D'), signed_in,
          "is not a JPG, GIF, PNG, BMP or TIF picture"},
     };
@@ -437,6 +438,25 @@ TEST_F(FakeEbayTest, AnUploadedPictureIsCheckedAndServedAtTheAddressGiven)
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
     }
     EXPECT_EQ(server.state().hosted_pictures.size(), 1u);
+}
+
+TEST_F(FakeEbayTest, AnUploadsCredentialsAreHeldToEbaysSchema)
+{
+    if (const auto off = schema_check_off())
+        GTEST_SKIP() << *off;
+    const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><UploadSiteHostedPicturesRequest "
+                                        "xmlns=\"urn:ebay:apis:eBLBaseComponents\"><RequesterCredentials><Token>") +
+                            token + "</Token></RequesterCredentials></UploadSiteHostedPicturesRequest>";
+    const std::string body = "--b0undary\r\nContent-Disposition: form-data; name=\"XML Payload\"\r\n"
+                             "Content-Type: text/xml;charset=utf-8\r\n\r\n" + xml + "\r\n--b0undary\r\n"
+                             "Content-Disposition: form-data; name=\"picture\"; filename=\"lamp.jpg\"\r\n"
+                             "Content-Type: application/octet-stream\r\n\r\n\xFF\xD8\xFF\xE0\r\n--b0undary--\r\n";
+    const pugi::xml_node root = parse(client.post(QString::fromStdString(server.endpoint()), headers("UploadSiteHostedPictures"),
+                                                  QByteArray::fromStdString(body), "multipart/form-data; boundary=b0undary").body);
+    EXPECT_STREQ(root.child_value("Ack"), "Failure");
+    const std::string message = root.child("Errors").child_value("LongMessage");
+    EXPECT_NE(message.find("'Token'"), std::string::npos) << message;
+    EXPECT_TRUE(server.state().hosted_pictures.empty());
 }
 
 TEST(FakeEbayForm, AFormBodyIsTakenApartOnlyWhenItFollowsTheForm)
@@ -474,6 +494,41 @@ void write(const QString& path, const std::string& text)
     std::ofstream(path.toStdString(), std::ios::binary) << text;
 }
 
+// Starts the program on a free port with the scenario folder; its endpoint,
+// empty when it did not say one.
+QString started(QProcess& program, const QString& folder)
+{
+    program.start(QStringLiteral(FAKE_EBAY_SERVER_PROGRAM), {QStringLiteral("0"), folder});
+    if (!program.waitForReadyRead(10000)) {
+        ADD_FAILURE() << "no address: " << program.readAllStandardError().toStdString();
+        return {};
+    }
+    const QString line = QString::fromUtf8(program.readLine()).trimmed();
+    const QString endpoint = line.section(QLatin1Char(' '), -1);
+    if (!endpoint.startsWith(QLatin1String("http://127.0.0.1:"))) {
+        ADD_FAILURE() << "not an address: " << line.toStdString();
+        return {};
+    }
+    return endpoint;
+}
+
+// A Trading call signed with the scenario's keys and the token tok-bob.
+QByteArray post_call(const QString& endpoint, const std::string& call, const std::string& inner)
+{
+    const std::string body = "<" + call + "Request xmlns=\"urn:ebay:apis:eBLBaseComponents\"><RequesterCredentials>"
+                             "<eBayAuthToken>tok-bob</eBayAuthToken></RequesterCredentials>" + inner + "</" + call + "Request>";
+    return HttpClient()
+        .post(endpoint,
+              {{"X-EBAY-API-COMPATIBILITY-LEVEL", "1131"},
+               {"X-EBAY-API-DEV-NAME", "dev"},
+               {"X-EBAY-API-APP-NAME", "app"},
+               {"X-EBAY-API-CERT-NAME", "cert"},
+               {"X-EBAY-API-CALL-NAME", QByteArray::fromStdString(call)},
+               {"X-EBAY-API-SITEID", "0"}},
+              QByteArray::fromStdString(body))
+        .body;
+}
+
 TEST(FakeEbayScenario, StandaloneProgramServesAScenarioFolder)
 {
     QTemporaryDir dir;
@@ -487,30 +542,56 @@ TEST(FakeEbayScenario, StandaloneProgramServesAScenarioFolder)
     EXPECT_EQ(state.cert_id, "cert");
 
     QProcess program;
-    program.start(QStringLiteral(FAKE_EBAY_SERVER_PROGRAM), {QStringLiteral("0"), dir.path()});
-    ASSERT_TRUE(program.waitForReadyRead(10000)) << program.readAllStandardError().toStdString();
-    const QString line = QString::fromUtf8(program.readLine()).trimmed();
-    const QString endpoint = line.section(QLatin1Char(' '), -1);
-    ASSERT_TRUE(endpoint.startsWith(QLatin1String("http://127.0.0.1:"))) << line.toStdString();
+    const QString endpoint = started(program, dir.path());
+    ASSERT_FALSE(endpoint.isEmpty());
 
-    HttpClient client;
-    const QByteArray body = client.post(endpoint,
-                                        {{"X-EBAY-API-COMPATIBILITY-LEVEL", "1131"},
-                                         {"X-EBAY-API-DEV-NAME", "dev"},
-                                         {"X-EBAY-API-APP-NAME", "app"},
-                                         {"X-EBAY-API-CERT-NAME", "cert"},
-                                         {"X-EBAY-API-CALL-NAME", "GetItem"},
-                                         {"X-EBAY-API-SITEID", "0"}},
-                                        "<GetItemRequest xmlns=\"urn:ebay:apis:eBLBaseComponents\"><RequesterCredentials>"
-                                        "<eBayAuthToken>tok-bob</eBayAuthToken>"
-                                        "</RequesterCredentials><ItemID>220000000002</ItemID></GetItemRequest>")
-                                .body;
+    const QByteArray body = post_call(endpoint, "GetItem", "<ItemID>220000000002</ItemID>");
     program.kill();
     program.waitForFinished();
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_buffer(body.constData(), size_t(body.size())));
     EXPECT_STREQ(doc.document_element().child_value("Timestamp"), "2026-12-12T12:00:00.000Z");
     EXPECT_STREQ(doc.document_element().child("Item").child_value("ItemID"), "220000000002");
+}
+
+// A clone without eBay's schema beside it: the program still serves, and says
+// once, at its start, that it checks against nothing and what turns the check on.
+TEST(FakeEbayScenario, WithoutTheSchemaFileTheProgramSaysSoOnceAndServes)
+{
+    QTemporaryDir dir;
+    write(dir.filePath("credentials.txt"), "token tok-bob\nkeys dev app cert\n");
+    write(dir.filePath("items.xml"), "<Items>" + item_xml({.item_id = "220000000001"}) + item_xml({.item_id = "220000000002"}) + "</Items>");
+    const QString nowhere = dir.filePath(QStringLiteral("no-such-folder/ebay-trading-1131.xsd"));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GAVELRY_EBAY_SCHEMA"), nowhere);
+    program.setProcessEnvironment(environment);
+    const QString endpoint = started(program, dir.path());
+    ASSERT_FALSE(endpoint.isEmpty());
+
+    auto seller_list = [&] {
+        return post_call(endpoint, "GetSellerList",
+                         "<StartTimeFrom>2026-11-20T00:00:00.000Z</StartTimeFrom><StartTimeTo>2026-12-10T00:00:00.000Z</StartTimeTo>"
+                         "<Pagination><EntriesPerPage>100</EntriesPerPage><PageNumber>1</PageNumber></Pagination>");
+    };
+    const QByteArray first = seller_list();
+    const QByteArray second = seller_list();
+    program.kill();
+    program.waitForFinished();
+
+    const std::string said = program.readAllStandardError().toStdString();
+    const std::string notice = "eBay's request schema is not at " + nowhere.toStdString() +
+                               ": the fake eBay server checks requests against nothing; set GAVELRY_EBAY_SCHEMA to "
+                               "eBay's ebay-trading-1131.xsd to turn the check on.\n";
+    EXPECT_EQ(said, notice) << "once, at the start, whatever the number of requests";
+    for (const QByteArray& body : {first, second}) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(body.constData(), size_t(body.size()))) << body.toStdString();
+        const pugi::xml_node root = doc.document_element();
+        EXPECT_STREQ(root.child_value("Ack"), "Success") << body.toStdString();
+        EXPECT_EQ(root.child("ItemArray").select_nodes("Item").size(), 2u);
+    }
 }
 
 TEST(FakeEbayScenario, ABrokenFileIsNamed)

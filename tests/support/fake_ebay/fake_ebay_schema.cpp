@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -38,12 +40,25 @@ void keep_first(void* user, xmlErrorPtr error)
     *first = text;
 }
 
+std::string schema_path()
+{
+    const char* given = std::getenv("GAVELRY_EBAY_SCHEMA");
+    return given && *given ? given : GAVELRY_EBAY_SCHEMA;
+}
+
 class Schema {
 public:
-    Schema()
+    Schema() : path_(schema_path())
     {
+        std::error_code error;
+        if (path_.empty() || !std::filesystem::is_regular_file(path_, error)) {
+            off_ = std::string("eBay's request schema ") + (path_.empty() ? "is not set" : "is not at " + path_) +
+                   ": the fake eBay server checks requests against nothing; set GAVELRY_EBAY_SCHEMA to "
+                   "eBay's ebay-trading-1131.xsd to turn the check on.";
+            return;
+        }
         xmlInitParser();
-        std::unique_ptr<xmlSchemaParserCtxt, ParserContextDeleter> parser(xmlSchemaNewParserCtxt(GAVELRY_EBAY_SCHEMA));
+        std::unique_ptr<xmlSchemaParserCtxt, ParserContextDeleter> parser(xmlSchemaNewParserCtxt(path_.c_str()));
         if (parser) {
             xmlSchemaSetParserStructuredErrors(parser.get(), keep_first, &load_error_);
             schema_.reset(xmlSchemaParse(parser.get()));
@@ -54,8 +69,10 @@ public:
 
     std::optional<std::string> problem(const std::string& body)
     {
+        if (off_)
+            return std::nullopt;
         if (!schema_)
-            return std::string("eBay's request schema ") + GAVELRY_EBAY_SCHEMA + " could not be read: " + load_error_;
+            return "eBay's request schema " + path_ + " could not be read: " + load_error_;
         std::lock_guard lock(mutex_);
         std::unique_ptr<xmlDoc, DocDeleter> doc(
             xmlReadMemory(body.data(), int(body.size()), "request.xml", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
@@ -69,18 +86,32 @@ public:
         return first.empty() ? std::string("The request does not follow eBay's schema.") : first;
     }
 
+    const std::optional<std::string>& off() const { return off_; }
+
 private:
+    std::string path_;
+    std::optional<std::string> off_;
     std::unique_ptr<xmlSchema, SchemaDeleter> schema_;
     std::string load_error_;
     std::mutex mutex_;
 };
 
+Schema& schema()
+{
+    static Schema read_once;
+    return read_once;
+}
+
 }
 
 std::optional<std::string> schema_problem(const std::string& body)
 {
-    static Schema schema;
-    return schema.problem(body);
+    return schema().problem(body);
+}
+
+std::optional<std::string> schema_check_off()
+{
+    return schema().off();
 }
 
 }

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <ctime>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -494,6 +495,9 @@ FakeEbayServer::FakeEbayServer(State state, int port) : impl_(std::make_unique<I
     }
     if (impl_->port <= 0)
         throw std::runtime_error("the fake eBay server could not listen on 127.0.0.1:" + std::to_string(port));
+    // Once a start, so a test log shows which runs were not checked.
+    if (const auto off = schema_check_off())
+        std::cerr << *off << std::endl;
     impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
     while (!impl_->server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
