@@ -18,8 +18,19 @@ add_custom_command(OUTPUT ${debian_changelog}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian > ${debian_changelog}
   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian)
-add_custom_target(gavelry_debian_changelog ALL DEPENDS ${debian_changelog})
+# The manual pages, compressed the same way.
+set(debian_man_pages)
+foreach(program gavelry gavelry-convert)
+  set(page ${PROJECT_BINARY_DIR}/packaging/${program}.1.gz)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/${program}.1 > ${page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${program}.1)
+  list(APPEND debian_man_pages ${page})
+endforeach()
+add_custom_target(gavelry_debian_docs ALL DEPENDS ${debian_changelog} ${debian_man_pages})
 install(FILES ${debian_changelog} ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/gavelry)
+install(FILES ${debian_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gavelry)

@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDateTimeEdit>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +18,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QUrl>
 
 namespace gavelry::navigation {
 
@@ -296,9 +294,11 @@ void NavigationWiring::copy_to_clipboard(const QString& text)
 
 void NavigationWiring::open_help_file(const QString& path)
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    // xdg-open's own failure (no browser) comes back only in its exit status.
+    guide_opener_.open(path, [this, path] {
         ctx_.prompter.info(QStringLiteral("No web browser could be started for the user guide. Open this file in one:\n") + path,
                            QStringLiteral("Contents"));
+    });
 }
 
 }

@@ -6,6 +6,7 @@
 #include "navigation/tab_lock.h"
 #include "navigation/window_menus.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/desktop_opener.h"
 
 #include <QObject>
 #include <functional>
@@ -105,6 +106,7 @@ private:
     PageRefresh refresh_;
     WindowMenus menus_;
     ListBarRules listbar_;
+    ui::DesktopOpener guide_opener_{QStringLiteral("xdg-open"), this};
 };
 
 }

@@ -8,6 +8,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -207,6 +211,34 @@ TEST_F(NavigationWiringTest, HelpContentsWithoutTheGuideSaysWhereItWasLookedFor)
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_TRUE(book.prompter.shown[0].text.endsWith(QStringLiteral("/share/gavelry/guide/index.html")))
         << book.prompter.shown[0].text.toStdString();
+}
+
+// A desktop without a web browser: xdg-open fails after it has started, and
+// the box names the guide's file so the user can open it by hand.
+TEST_F(NavigationWiringTest, HelpContentsWithoutAWebBrowserNamesTheGuidesFile)
+{
+    QTemporaryDir dir;
+    const QString guide = dir.filePath(QStringLiteral("share/gavelry/guide/index.html"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(guide).absolutePath()));
+    QFile page(guide);
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<!DOCTYPE html><title>Gavelry User Guide</title>");
+    page.close();
+    QFile opener(dir.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.path().toLocal8Bit() + ':' + path);
+    wiring->menus().set_user_guide(guide);
+
+    QTest::keyClick(&window, Qt::Key_F1);
+    QTRY_COMPARE_WITH_TIMEOUT(book.prompter.shown.size(), size_t(1), 5000);
+    qputenv("PATH", path);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Contents"));
+    EXPECT_EQ(book.prompter.shown[0].text,
+              QStringLiteral("No web browser could be started for the user guide. Open this file in one:\n") + guide);
 }
 
 TEST_F(NavigationWiringTest, ClickOnQuitRunsTheExit)
