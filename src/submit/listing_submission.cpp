@@ -109,7 +109,7 @@ ListingSubmission::ListingSubmission(core::AppContext& ctx, const ebayapi::Crede
                                      ListingSubmissionLinks links, net::HttpClient::Options http)
     : ctx_(ctx), secrets_(secrets), links_(std::move(links)), http_(std::move(http)),
       older_(ctx, secrets,
-             {[this] { return create_bulk_item_data(links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{}); },
+             {[this] { return create_bulk_item_data(links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{}, ctx_.locale); },
               [this](bool on) {
                   if (links_.set_listing_buttons)
                       links_.set_listing_buttons(on);
@@ -172,6 +172,8 @@ void ListingSubmission::validate_auction_ebaysdk()
         ebayapi::VerifyAddItemCall verify(api);
         const ebayapi::ListingCallResult verified = verify.Execute(listing.item);
         busy.reset();
+        if (listing.gift_services_not_sent)
+            ctx_.status_bar.show_status(gift_services_not_sent);
         if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Additem Fee Charge"),
                                   fee_question(verified.fees, ctx_.locale),
                                   core::PromptButtons::YesNo) != core::PromptAnswer::Yes)
@@ -186,7 +188,10 @@ void ListingSubmission::validate_auction_ebaysdk()
         const ebayapi::ListingCallResult added = add.Execute(listing.item);
         busy.reset();
         record_new_item(rowid, added.item_id);
-        ctx_.status_bar.show_status(*new_auction_text(added.item_id, added.fees, ctx_.locale, true));
+        QString done = *new_auction_text(added.item_id, added.fees, ctx_.locale, true);
+        if (listing.gift_services_not_sent)
+            done += QLatin1Char(' ') + gift_services_not_sent;
+        ctx_.status_bar.show_status(done);
     } catch (...) {
         const ImportFailure failure = sellerimport::current_failure();
         busy.reset();
@@ -236,7 +241,7 @@ void ListingSubmission::bulk_listing_item()
     if (links_.remove_special_characters)
         links_.remove_special_characters();
     const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
-    const BulkItemData data = create_bulk_item_data(editor);
+    const BulkItemData data = create_bulk_item_data(editor, ctx_.locale);
     if (!data.problems.isEmpty()) {
         invalid_listing(data.problems);
         return;
