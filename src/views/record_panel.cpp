@@ -192,6 +192,8 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
     QWidget* w = b.widget;
     if (!w)
         return;
+    // A row shown afresh: a mistyping of it is named again.
+    b.refused_text.clear();
     const bool null = v.isNull() || !v.isValid();
     // Text that is already shown is not set again, so the cursor stays where the user is typing.
     auto set_line = [](QWidget* box, const QString& text) {

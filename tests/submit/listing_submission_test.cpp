@@ -9,6 +9,7 @@
 #include "ebayapi/api_context.h"
 #include "ebayapi/api_keys.h"
 #include "mainwindow/frmmainfrm.h"
+#include "navigation/list_bar.h"
 #include "navigation/listbar_rules.h"
 #include "navigation/navigation_wiring.h"
 #include "platform/db/data_control.h"
@@ -250,7 +251,7 @@ TEST_F(ListingSubmissionTest, TheSameFullListingTaggedAndBulkRunIsListedWithItsP
     EXPECT_EQ(added[0].body_value("/request/ReservePrice"), "150.00");
     EXPECT_EQ(added[0].body_value("/request/BuyItNowPrice"), "295.00");
     EXPECT_EQ(added[0].body_value("/request/GalleryURL"), "https://pics.bitsnbobs.test/victorian-lamp-front.jpg");
-    EXPECT_EQ(added[0].body_value("/request/GiftWrap"), "1");
+    EXPECT_EQ(added[0].body_value("/request/GiftWrap"), "") << "eBay has no gift services";
     EXPECT_EQ(added[0].body_value("/request/ShipToLatinAmerica"), "1");
     EXPECT_TRUE(QString::fromStdString(added[0].body_value("/request/Description")).endsWith("two working days.</p>"));
     EXPECT_EQ(field("item").toString(), "300000000001");
@@ -696,12 +697,15 @@ TEST_F(ListingSubmissionTest, ThreeListingsAddedAndPostedInTurnAreThreeRowsWithT
         const char* buy_it_now;
         const char* bid_sent;
         const char* reserve_sent;
+        const char* buy_it_now_sent;
     };
     const Listing listings[] = {
-        {"Brass desk lamp with green glass shade, 1930s, rewired and PAT tested", "25.00", "40.00", "95.00", "25.00", "40.00"},
-        {"Pair of pewter candlesticks, Sheffield hallmark, 22 cm, lightly polished", "12.00", "", "48.50", "12.00", "0.00"},
+        {"Brass desk lamp with green glass shade, 1930s, rewired and PAT tested", "25.00", "40.00", "95.00", "25.00", "40.00",
+         "95.00"},
+        {"Pair of pewter candlesticks, Sheffield hallmark, 22 cm, lightly polished", "12.00", "", "48.50", "12.00", "0.00",
+         "48.50"},
         {"Victorian oak writing slope with brass corners and inkwells, key included", "1,250.00", "1,500.00", "", "1250.00",
-         "1500.00"},
+         "1500.00", ""},
     };
     const qint64 older = rowid;
     for (const Listing& l : listings) {
@@ -727,7 +731,7 @@ TEST_F(ListingSubmissionTest, ThreeListingsAddedAndPostedInTurnAreThreeRowsWithT
     const auto added = server.requests_for("AddItem");
     ASSERT_EQ(added.size(), 3u);
     const auto rows = e.t.book.db().rows(QStringLiteral("SELECT rowid AS rid, Title, Minbid, Reserve, buyitnow, item, pending "
-                                                         "FROM seller WHERE rowid <> ? ORDER BY rowid"),
+                                                         "FROM seller WHERE rowid > ? ORDER BY rowid"),
                                          {older});
     ASSERT_EQ(rows.size(), 3u);
     std::set<QString> numbers;
@@ -737,12 +741,9 @@ TEST_F(ListingSubmissionTest, ThreeListingsAddedAndPostedInTurnAreThreeRowsWithT
         EXPECT_EQ(added[i].body_value("//Item/Title"), l.title);
         EXPECT_EQ(added[i].body_value("//Item/StartPrice"), l.bid_sent);
         EXPECT_EQ(added[i].body_value("//Item/ReservePrice"), l.reserve_sent);
-        EXPECT_EQ(added[i].body_value("//Item/BuyItNowPrice"), *l.buy_it_now ? *core::Money::parse(QLatin1String(l.buy_it_now), ctx().locale)
-                                                                                       ->to_plain()
-                                                                                       .toStdString()
-                                                                                 : std::string());
+        EXPECT_EQ(added[i].body_value("//Item/BuyItNowPrice"), l.buy_it_now_sent);
         EXPECT_EQ(r.value("Title").toString(), QLatin1String(l.title));
-        EXPECT_EQ(r.value("Minbid").toLongLong(), core::Money::parse(QLatin1String(l.bid), ctx().locale)->units());
+        EXPECT_EQ(r.value("Minbid").toLongLong(), core::Money::parse(QString::fromLatin1(l.bid), ctx().locale)->units());
         EXPECT_EQ(r.value("Reserve").isNull(), !*l.reserve);
         EXPECT_EQ(r.value("pending").toInt(), 0);
         EXPECT_FALSE(r.value("item").toString().isEmpty());
@@ -794,14 +795,14 @@ TEST_F(ListingSubmissionTest, TypedAmountsGoAsPlainDecimalsOnBothRoads)
         e.type("Ipurhase_Sale_tax_loc_combo", QStringLiteral("No Sales Tax"));
         e.type("Ipurhase_Add_ship_txt", QString());
         e.type("Ipurhase_sales_tax_txt", QString());
-        e.type("Minbid_txt_2", QLatin1String(c.bid));
-        e.type("Reserve_txt_2", QLatin1String(c.reserve));
+        // The boxes bound to the row are typed key by key, so the row takes them.
+        e.key_in("Minbid_txt_2", QLatin1String(c.bid));
+        e.key_in("Reserve_txt_2", QLatin1String(c.reserve));
         e.type("Ipurhase_S_and_H_txt", QLatin1String(c.shipping));
         e.type("ship_insure_txt", QLatin1String(c.insurance));
-        e.type("Quantity_txt_2", QLatin1String(c.quantity));
+        e.key_in("Quantity_txt_2", QLatin1String(c.quantity));
         const qsizetype verified_before = server.requests_for("VerifyAddItem").size();
         const QVariant stored_before = field("Bulk_data");
-        shown().clear();
         e.t.book.prompter.answers = {core::PromptAnswer::No};
 
         // Validate/Post Listing.
@@ -815,10 +816,22 @@ TEST_F(ListingSubmissionTest, TypedAmountsGoAsPlainDecimalsOnBothRoads)
         if (c.refused) {
             EXPECT_EQ(qsizetype(verified.size()), verified_before) << name;
             EXPECT_EQ(field("Bulk_data"), stored_before) << name;
-            ASSERT_EQ(shown().size(), 2u) << name;
-            for (const auto& s : shown())
-                EXPECT_TRUE(s.text.startsWith(QStringLiteral("Correct these entries and try again: ") + QLatin1String(c.refused)))
-                    << name << " " << s.text.toStdString();
+            // Named as the box was left, and again by each road.
+            ASSERT_EQ(shown().size(), 3u) << name;
+            EXPECT_EQ(shown()[0].text, QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(c.refused))) << name;
+            for (std::size_t i : {1u, 2u})
+                EXPECT_TRUE(shown()[i].text.startsWith(QStringLiteral("Correct these entries and try again: ") + QLatin1String(c.refused)))
+                    << name << " " << shown()[i].text.toStdString();
+            EXPECT_EQ(e.t.w<QLineEdit>(QLatin1String(c.refused == std::string("Quantity") ? "Quantity_txt_2"
+                                                      : c.refused == std::string("Starting Bid") ? "Minbid_txt_2" : "Reserve_txt_2"))
+                          .text(),
+                      QLatin1String(c.refused == std::string("Quantity") ? c.quantity
+                                    : c.refused == std::string("Starting Bid") ? c.bid : c.reserve))
+                << name << " the typed text stays";
+            // Corrected for the next case.
+            e.key_in(c.refused == std::string("Quantity") ? "Quantity_txt_2" : c.refused == std::string("Starting Bid") ? "Minbid_txt_2" : "Reserve_txt_2",
+                     QStringLiteral("1"));
+            shown().clear();
             continue;
         }
         ASSERT_EQ(qsizetype(verified.size()), verified_before + 1) << name;
@@ -830,6 +843,7 @@ TEST_F(ListingSubmissionTest, TypedAmountsGoAsPlainDecimalsOnBothRoads)
         EXPECT_EQ(r.body_value("//Item/Quantity"), c.quantity_sent) << name;
 
         ASSERT_EQ(shown().size(), 1u) << name << " " << shown().back().text.toStdString();
+        shown().clear();
         const auto element = [&stored](const char* tag, const char* value) {
             return stored.contains(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), QLatin1String(value)));
         };
