@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -224,6 +225,33 @@ TEST_F(ListingEditorTest, EachAddAuctionTypesIntoItsOwnRow)
         EXPECT_EQ(rows[size_t(i)].value("Title").toString(), titles[i]);
         EXPECT_EQ(rows[size_t(i)].value("Minbid").toLongLong(), core::Money::parse_plain(bids[i])->units());
     }
+}
+
+// The shipping choice is the account's, not the listing's: the next new
+// listing keeps "I know my shipping costs" beside the amount kept for it.
+TEST_F(ListingEditorTest, TheNextNewListingKeepsTheShippingChoiceWithItsAmount)
+{
+    open();
+    click_list_bar(2, 2);
+    QTest::qWait(20);
+    window.set_current_page(5);
+    w<QRadioButton>("shipping_cost_opt_1").click();
+    auto& shipping = w<QLineEdit>("Ipurhase_S_and_H_txt");
+    shipping.setFocus();
+    shipping.selectAll();
+    QTest::keyClicks(&shipping, QStringLiteral("6.99"));
+    QTest::keyClick(&shipping, Qt::Key_Return);
+    fill_listing();
+    w<QLineEdit>("title_txt_2").setText(QStringLiteral("Brass desk lamp"));
+    click_preview();
+    QTest::qWait(20);
+
+    click_list_bar(2, 2);
+    QTest::qWait(20);
+    window.set_current_page(5);
+    EXPECT_EQ(shipping.text(), "6.99");
+    EXPECT_TRUE(w<QRadioButton>("shipping_cost_opt_1").isChecked());
+    EXPECT_FALSE(w<QRadioButton>("shipping_cost_opt_0").isChecked());
 }
 
 // A text that is no number in the user's locale is refused as the box is

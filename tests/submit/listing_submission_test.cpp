@@ -553,6 +553,11 @@ TEST(FeeQuestion, ListingFeeBecomesTheTotalAndLeavesItsLineEnd)
     EXPECT_EQ(submit::new_auction_text("300000000001", {fee("InsertionFee", "0.25")}, gb, true),
               "New auction number is 300000000001 with listing fee of £0.00.");
     EXPECT_FALSE(submit::new_auction_text("300000000001", {fee("InsertionFee", "0.25")}, gb, false));
+    // A locale without a currency sign shows the listing's currency code.
+    EXPECT_EQ(submit::fee_question({fee("InsertionFee", "0.25"), fee("ListingFee", "0.25")}, QLocale::c(), QStringLiteral("AUD")),
+              head + "InsertionFee AUD 0.25\n\n\nTotal Listing Fee = AUD 0.25");
+    EXPECT_EQ(submit::new_auction_text("300000000001", {fee("ListingFee", "0.75")}, QLocale::c(), true, QStringLiteral("AUD")),
+              "New auction number is 300000000001 with listing fee of AUD 0.75.");
 }
 
 // What a box holds decides: empty optional amounts pass, text that is no
