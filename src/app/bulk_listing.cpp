@@ -71,7 +71,7 @@ submit::BulkItemData BulkListingWiring::build_request()
     const QVariant picurl = seller.has_current() ? seller.value(QStringLiteral("picurl")) : QVariant();
     // The whole window, as Validate/Post Listing reads it: the picture
     // address lives on the picture page.
-    return submit::create_bulk_item_data(submit::read_listing_editor(window_, footer, picurl));
+    return submit::create_bulk_item_data(submit::read_listing_editor(window_, footer, picurl), window_.context().locale);
 }
 
 }

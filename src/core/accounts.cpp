@@ -107,7 +107,7 @@ void Accounts::change_user_id()
     if (adding_userid || renaming_userid)
         return;
     point_at_account(ctx_.selection.userid);
-    show_setup_values();
+    show_account_values();
 }
 
 void Accounts::point_at_account(const QString& userid)
@@ -135,7 +135,14 @@ void Accounts::show_setup_values()
     // The Lister's bound boxes follow the same row, after the Setup boxes
     // (the Lister reads the account's address from them): a preferences
     // save then writes what it shows onto the row shown, never an older
-    // account's values onto a new one.
+    // account's values onto a new one. The other preferences stay as the
+    // user left them: they are loaded only when the account changes.
+    call(links_.show_lister_row);
+}
+
+void Accounts::show_account_values()
+{
+    show_setup_values();
     call(links_.load_lister_settings);
 }
 
@@ -176,7 +183,7 @@ void Accounts::add_userid()
     const qint64 rowid = ctx_.db_main.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
     ctx_.rs_setup.requery();
     point_at_row(rowid);
-    show_setup_values();
+    show_account_values();
     form_.set_box_enabled(0, true);
     form_.set_box_enabled(1, true);
     form_.focus_box(0);
@@ -243,7 +250,7 @@ void Accounts::delete_userid()
     // The first account in table order is the one shown now.
     setup_datacontrl.set_record_source(QStringLiteral("setup"));
     setup_datacontrl.refresh();
-    show_setup_values();
+    show_account_values();
     ctx_.selection.userid = setup_datacontrl.has_current() ? setup_datacontrl.value(QStringLiteral("Userid")).toString() : QString();
     list_changed();
     if (ctx_.views) {

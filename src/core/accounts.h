@@ -36,7 +36,10 @@ WindowColours stored_window_colours(const SettingsStore& settings);
 struct AccountLinks {
     // Userid_lst shows Accounts::userid_entries() and ctx.selection.userid again.
     std::function<void()> userid_list_changed;
+    // The whole listing preferences load: at an account change only.
     std::function<void()> load_lister_settings;
+    // The Lister's bound boxes and location follow the row read again.
+    std::function<void()> show_lister_row;
     std::function<void()> which_letter_icon_status_to_display;
     // SSTab1: shows a page; its refresh runs when the page changes.
     std::function<void(int page)> select_page;
@@ -90,6 +93,8 @@ public:
     // The Setup page's boxes and check boxes show the current row, the Misc
     // row and the account's secrets; the Lister's bound boxes show the row too.
     void show_setup_values();
+    // An account change: show_setup_values and the whole listing preferences.
+    void show_account_values();
     // The password boxes stay empty (and Save leaves the store alone for
     // them) until setup_page_shown: reading a secret may open the desktop
     // keyring, which a start need not wait for.

@@ -439,8 +439,12 @@ void SetupPage::cancel()
             return;
     }
     // Edits not saved are dropped: the page shows the account's row again.
+    // A cancelled add goes back to the account before it: its preferences too.
     a.point_at_account(ctx_.selection.userid);
-    a.show_setup_values();
+    if (a.adding_userid)
+        a.show_account_values();
+    else
+        a.show_setup_values();
     a.list_changed();
     form_.set_box_enabled(0, false);
     form_.set_box_enabled(1, false);

@@ -65,6 +65,9 @@ public:
     // The current row of that data control was written behind the bound
     // boxes' back: the record pages and the grid show it again.
     virtual void current_row_written(ViewTable) {}
+    // A command made this row current (a row it added, the auction a letter
+    // is for): it stays current through the re-read that ends the command.
+    virtual void command_chose_row(ViewTable, qint64 /*rowid*/) {}
 };
 
 }

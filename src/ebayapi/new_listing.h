@@ -39,11 +39,6 @@ struct NewListing {
     std::optional<core::Money> start_price;
     std::optional<core::Money> buy_it_now_price;
     std::optional<core::Money> reserve_price;
-    // Gift services (2 wrap, 0 express shipping, 1 ship to recipient) and
-    // the gift icon: kept for the listing, never written, as eBay's item type
-    // at our compatibility level has no element for them.
-    std::vector<int> gift_services;
-    bool gift_icon = false;
 
     struct SalesTax {
         QString state;

@@ -63,6 +63,9 @@ public:
         std::function<void()> setupwizard;
         std::function<void()> change_user_id;
         std::function<void()> load_lister_settings;
+        // The account's row was read again (no account change): only the
+        // Lister's bound boxes and location follow it, so unsaved choices stay.
+        std::function<void()> show_lister_row;
         // The listing preferences into the account's setup row, run by the
         // preview, the category import and bulk listing before they read
         // it; false when a box was refused and the command must stop.

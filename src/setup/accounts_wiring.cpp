@@ -114,6 +114,10 @@ core::AccountLinks AccountsWiring::links()
         if (window_.seams.load_lister_settings)
             window_.seams.load_lister_settings();
     };
+    l.show_lister_row = [this] {
+        if (window_.seams.show_lister_row)
+            window_.seams.show_lister_row();
+    };
     l.which_letter_icon_status_to_display = [this] {
         if (window_.context().letters)
             window_.context().letters->which_letter_icon_status_to_display();

@@ -1,9 +1,10 @@
 #include "submit/bulk_item_data.h"
 
-#include "core/legacy_numbers.h"
 #include "core/money.h"
 #include "ebayapi/xml_text.h"
 #include "lister/editor/sell_page.h"
+#include "lister/editor/typed_amount.h"
+#include "lister/preferences/lister_preferences.h"
 #include "submit/listing_codes.h"
 #include "submit/request_text.h"
 
@@ -19,8 +20,12 @@ class RequestLines {
 public:
     void line(const QString& text) { text_ += text + QStringLiteral("\r\n"); }
     void line(const char* text) { line(QString::fromLatin1(text)); }
-    // "<name>escaped value</name>"
-    void element(QStringView name, QStringView value) { line(ebayapi::xml_element(name, value)); }
+    // "<name>escaped value</name>"; an element with no value is left out.
+    void element(QStringView name, QStringView value)
+    {
+        if (!value.isEmpty())
+            line(ebayapi::xml_element(name, value));
+    }
     void flag(bool on, const char* text)
     {
         if (on)
@@ -32,13 +37,40 @@ private:
     QString text_;
 };
 
-// An amount box may stay empty; a text in it must be a number.
-void check_amount(const QString& text, const QString& caption, QStringList& problems)
-{
-    const QString t = text.trimmed();
-    if (!t.isEmpty() && !core::Money::parse(t, QLocale()) && !core::Money::parse_plain(t))
-        problems << caption;
-}
+// The boxes' amounts as the request carries them, read in the user's locale.
+class AmountReader {
+public:
+    AmountReader(const QLocale& locale, QStringList& problems) : locale_(locale), problems_(problems) {}
+
+    // A box that must hold an amount.
+    QString amount(const QString& text, const QString& caption)
+    {
+        const auto value = lister::typed_amount(text, locale_);
+        if (!value) {
+            problems_ << caption;
+            return {};
+        }
+        return lister::request_decimal(*value);
+    }
+    // A box that may stay empty (then nothing is sent); a text in it must be an amount.
+    QString optional_amount(const QString& text, const QString& caption)
+    {
+        return text.trimmed().isEmpty() ? QString() : amount(text, caption);
+    }
+    QString quantity(const QString& text, const QString& caption)
+    {
+        const auto value = lister::typed_quantity(text, locale_);
+        if (!value) {
+            problems_ << caption;
+            return {};
+        }
+        return QString::number(*value);
+    }
+
+private:
+    const QLocale& locale_;
+    QStringList& problems_;
+};
 
 }
 
@@ -56,13 +88,18 @@ std::optional<QString> schedule_time_gmt(const QDate& date, const QString& time_
     return local.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const UuidSource& make_uuid)
+BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale& locale, const UuidSource& make_uuid)
 {
     BulkItemData out;
     for (const QString& control : e.missing_controls)
         out.problems << control;
-    check_amount(e.reserve, QStringLiteral("Reserve Price"), out.problems);
-    check_amount(e.buy_it_now, QStringLiteral("Buy It Now Price"), out.problems);
+    if (e.title.trimmed().isEmpty())
+        out.problems << QStringLiteral("Title");
+    AmountReader read(locale, out.problems);
+    const QString quantity = read.quantity(e.quantity, QStringLiteral("Quantity"));
+    const QString minimum_bid = read.amount(e.minimum_bid, QStringLiteral("Starting Bid"));
+    const QString reserve = read.optional_amount(e.reserve, QStringLiteral("Reserve Price"));
+    const QString buy_it_now = read.optional_amount(e.buy_it_now, QStringLiteral("Buy It Now Price"));
     const QString uuid = new_listing_uuid(make_uuid);
     const auto site = listing_site(e.site);
     if (!site)
@@ -83,9 +120,9 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const UuidSou
     r.element(u"SubtitleText", e.subtitle);
     // Already escaped: escaping it again would send "&amp;amp;".
     r.line(QStringLiteral("<Location>") + lister::escape_listing_text(e.location) + QStringLiteral("</Location>"));
-    r.element(u"Quantity", e.quantity);
+    r.element(u"Quantity", quantity);
     r.element(u"Country", site ? site->bulk_code : QString());
-    r.element(u"MinimumBid", e.minimum_bid);
+    r.element(u"MinimumBid", minimum_bid);
     r.element(u"Duration", e.duration);
     r.element(u"SiteId", site ? QString::number(site->site_id) : QString());
     if (site)
@@ -100,9 +137,9 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const UuidSou
     r.flag(e.payby[8], "<AmEx>1</AmEx>");
     r.flag(e.payby[10], "<PaymentSeeDescription>1</PaymentSeeDescription>");
     r.flag(e.payby[9], "<PaymentOther>1</PaymentOther>");
-    if (e.picurl && !e.picurl->isEmpty())
-        r.element(u"PictureURL", *e.picurl);
-    r.element(u"ReservePrice", e.reserve);
+    if (e.picurl && web_address(*e.picurl))
+        r.element(u"PictureURL", e.picurl->trimmed());
+    r.element(u"ReservePrice", reserve);
     r.flag(e.display[2], "<Private>1</Private>");
     r.flag(e.display[3], "<SuperFeatured >1</SuperFeatured >");
     r.flag(e.display[1], "<Featured>1</Featured>");
@@ -112,25 +149,21 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const UuidSou
         r.line("<Gallery>0</Gallery>");
     } else {
         r.line(e.gallery[1] ? "<Gallery>1</Gallery>" : "<GalleryFeatured >1</GalleryFeatured >");
-        if (e.gallery_url.trimmed().isEmpty())
+        if (!web_address(e.gallery_url))
             out.problems << gallery_needs_picture;
-        r.element(u"GalleryURL", e.gallery_url);
+        r.element(u"GalleryURL", e.gallery_url.trimmed());
     }
 
     if (e.sell_format[0])
-        r.line(core::leading_number(e.quantity) > 1 ? "<Type>2</Type>" : "<Type>1</Type>");
+        r.line(quantity.toLongLong() > 1 ? "<Type>2</Type>" : "<Type>1</Type>");
     r.flag(e.sell_format[1], "<Type>9</Type>");
     r.flag(e.sell_format[2], "<Type>7</Type>");
     const auto counter = counter_codes(e.counter);
     r.element(u"Counter", counter ? counter->bulk : QString());
-    if (!e.buy_it_now.isEmpty())
-        r.element(u"BuyItNowPrice", e.buy_it_now);
+    r.element(u"BuyItNowPrice", buy_it_now);
     if (!e.escrow[2])
         r.line(e.escrow[0] ? "<Escrow>1</Escrow>" : "<EscrowBySeller>1</EscrowBySeller>");
     r.element(u"GiftIcon", gift_icon_code(e.gift_icon).value_or(QString()));
-    r.flag(e.display[5], "<GiftWrap>1</GiftWrap>");
-    r.flag(e.display[6], "<GiftExpressShipping>1</GiftExpressShipping>");
-    r.flag(e.display[7], "<GiftShipToRecipient>1</GiftShipToRecipient>");
     if (e.ship_destination[0]) {
         r.line("<ShippingOption>SiteOnly</ShippingOption>");
     } else if (e.ship_destination[1]) {
@@ -161,16 +194,19 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const UuidSou
         r.line("<CheckoutDetailsSpecified>0</CheckoutDetailsSpecified>");
     if (e.shipping_cost[1]) {
         r.line("<CheckoutDetailsSpecified>1</CheckoutDetailsSpecified>");
-        r.element(u"ShippingHandlingCosts", e.shipping_handling);
-        r.element(u"AdditionalShippingCosts", e.additional_shipping);
+        r.element(u"ShippingHandlingCosts",
+                  read.optional_amount(e.shipping_handling, lister::box_caption(lister::Box::Ipurhase_S_and_H_txt)));
+        r.element(u"AdditionalShippingCosts",
+                  read.optional_amount(e.additional_shipping, lister::box_caption(lister::Box::Ipurhase_Add_ship_txt)));
         const QString insurance = insurance_option(e.insurance).value_or(QString());
         if (!insurance.isEmpty()) {
             r.element(u"InsuranceOption", insurance);
             if (insurance == QLatin1String("1") || insurance == QLatin1String("2"))
-                r.element(u"InsuranceFee", e.insurance_fee);
+                r.element(u"InsuranceFee", read.optional_amount(e.insurance_fee, lister::box_caption(lister::Box::ship_insure_txt)));
         }
         r.element(u"SalesTaxState", sales_tax_state(e.sales_tax_state).value_or(QString()));
-        r.element(u"SalesTaxPercent", e.sales_tax_percent);
+        r.element(u"SalesTaxPercent",
+                  read.optional_amount(e.sales_tax_percent, lister::box_caption(lister::Box::Ipurhase_sales_tax_txt)));
         r.line(QStringLiteral("<CheckoutInstructions>") + ebayapi::cdata_section(e.checkout_instructions) +
                QStringLiteral("</CheckoutInstructions>"));
         r.flag(e.payby[6], "<ShippingInTax>1</ShippingInTax>");

@@ -3,6 +3,7 @@
 #include "submit/listing_editor_snapshot.h"
 #include "submit/listing_uuid.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -25,8 +26,11 @@ struct BulkItemData {
 // after each but the last), verb "VerifyAddItem". Every plain value is
 // escaped once; the description (with the account's footer) and the
 // checkout instructions go into CDATA sections, the title as escaped_markup
-// does it. A scheduled start typed in local time is sent as GMT.
-BulkItemData create_bulk_item_data(const ListingEditorSnapshot& editor, const UuidSource& make_uuid = &QUuid::createUuid);
+// does it. A scheduled start typed in local time is sent as GMT. Amounts are
+// read in the user's locale and stored as plain decimals with a point; an
+// optional value left empty is left out.
+BulkItemData create_bulk_item_data(const ListingEditorSnapshot& editor, const QLocale& locale,
+                                   const UuidSource& make_uuid = &QUuid::createUuid);
 
 // The schedule boxes' local date and "HH:MM" as eBay's "YYYY-MM-DD HH:MM:SS"
 // in GMT; nullopt when they form no time.

@@ -108,7 +108,8 @@ BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& 
         ctx_.status_bar.show_status(QString::fromUtf8(e.what()));
         return result;
     }
-    if (!result.stopped && result.refused == 0)
+    // A refused row is on the page; the run itself went to its end.
+    if (!result.stopped)
         ctx_.status_bar.show_status(QString::number(result.posted) +
                                     QStringLiteral(" Auction/s posted successfully ..... Completed"));
     return result;

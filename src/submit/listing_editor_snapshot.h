@@ -71,6 +71,23 @@ struct ListingEditorSnapshot {
     QStringList missing_controls;
 };
 
+// Gift Wrap, Express Shipping or Ship to Gift Recipient is ticked. eBay's
+// item at our compatibility level has no element for them: no road sends
+// them, and the user is told so.
+inline bool gift_services_ticked(const ListingEditorSnapshot& e)
+{
+    return e.display[5] || e.display[6] || e.display[7];
+}
+inline const QString gift_services_not_sent = QStringLiteral("Gift services are not offered by eBay and were not sent.");
+
+// A picture address eBay can fetch: http or https. A bare local file name
+// (no web image location set) is none.
+inline bool web_address(const QString& address)
+{
+    const QString a = address.trimmed();
+    return a.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) || a.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 // The problem of a gallery choice without a picture address: eBay shows a
 // gallery only with a picture.
 inline const QString gallery_needs_picture = QStringLiteral("Picture URL (a gallery listing needs a picture)");

@@ -76,24 +76,36 @@ QString invalid_listing_text(const QStringList& problems)
            QStringLiteral(".\n\nPreview Auction turns Validate/Post Listing and Bulk Listing Item on again.");
 }
 
-QString fee_question(const std::vector<ebayapi::ListingFee>& fees, const QLocale& locale)
+namespace {
+
+// A fee always shows a sign: the locale's, else the listing's currency code.
+QString fee_amount(core::Money amount, const QLocale& locale, const QString& currency)
+{
+    if (!locale.currencySymbol().isEmpty() || currency.isEmpty())
+        return amount.to_currency_string(locale);
+    return currency + QLatin1Char(' ') + amount.to_plain();
+}
+
+}
+
+QString fee_question(const std::vector<ebayapi::ListingFee>& fees, const QLocale& locale, const QString& currency)
 {
     QString lines;
     QString total;
     for (const ebayapi::ListingFee& fee : fees) {
-        const QString shown = fee.name + QLatin1Char(' ') + fee.amount.to_currency_string(locale);
+        const QString shown = fee.name + QLatin1Char(' ') + fee_amount(fee.amount, locale, currency);
         if (fee.amount > core::Money())
             lines += shown + QLatin1Char('\n');
         if (fee.name == listing_fee_name) {
             lines.remove(shown);
-            total = QStringLiteral("Total Listing Fee = ") + fee.amount.to_currency_string(locale);
+            total = QStringLiteral("Total Listing Fee = ") + fee_amount(fee.amount, locale, currency);
         }
     }
     return QStringLiteral("Listing Fees for this item are as follows: List this item?\n") + lines + QLatin1Char('\n') + total;
 }
 
 std::optional<QString> new_auction_text(const QString& item_id, const std::vector<ebayapi::ListingFee>& fees,
-                                        const QLocale& locale, bool no_fee_zero)
+                                        const QLocale& locale, bool no_fee_zero, const QString& currency)
 {
     std::optional<core::Money> listing_fee;
     for (const ebayapi::ListingFee& fee : fees)
@@ -102,14 +114,14 @@ std::optional<QString> new_auction_text(const QString& item_id, const std::vecto
     if (!listing_fee && !no_fee_zero)
         return std::nullopt;
     return QStringLiteral("New auction number is ") + item_id + QStringLiteral(" with listing fee of ") +
-           listing_fee.value_or(core::Money()).to_currency_string(locale) + QLatin1Char('.');
+           fee_amount(listing_fee.value_or(core::Money()), locale, currency) + QLatin1Char('.');
 }
 
 ListingSubmission::ListingSubmission(core::AppContext& ctx, const ebayapi::CredentialSource& secrets,
                                      ListingSubmissionLinks links, net::HttpClient::Options http)
     : ctx_(ctx), secrets_(secrets), links_(std::move(links)), http_(std::move(http)),
       older_(ctx, secrets,
-             {[this] { return create_bulk_item_data(links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{}); },
+             {[this] { return create_bulk_item_data(links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{}, ctx_.locale); },
               [this](bool on) {
                   if (links_.set_listing_buttons)
                       links_.set_listing_buttons(on);
@@ -172,8 +184,10 @@ void ListingSubmission::validate_auction_ebaysdk()
         ebayapi::VerifyAddItemCall verify(api);
         const ebayapi::ListingCallResult verified = verify.Execute(listing.item);
         busy.reset();
+        if (listing.gift_services_not_sent)
+            ctx_.status_bar.show_status(gift_services_not_sent);
         if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Additem Fee Charge"),
-                                  fee_question(verified.fees, ctx_.locale),
+                                  fee_question(verified.fees, ctx_.locale, listing.item.currency.value_or(QString())),
                                   core::PromptButtons::YesNo) != core::PromptAnswer::Yes)
             return;
 
@@ -186,7 +200,10 @@ void ListingSubmission::validate_auction_ebaysdk()
         const ebayapi::ListingCallResult added = add.Execute(listing.item);
         busy.reset();
         record_new_item(rowid, added.item_id);
-        ctx_.status_bar.show_status(*new_auction_text(added.item_id, added.fees, ctx_.locale, true));
+        QString done = *new_auction_text(added.item_id, added.fees, ctx_.locale, true, listing.item.currency.value_or(QString()));
+        if (listing.gift_services_not_sent)
+            done += QLatin1Char(' ') + gift_services_not_sent;
+        ctx_.status_bar.show_status(done);
     } catch (...) {
         const ImportFailure failure = sellerimport::current_failure();
         busy.reset();
@@ -236,7 +253,7 @@ void ListingSubmission::bulk_listing_item()
     if (links_.remove_special_characters)
         links_.remove_special_characters();
     const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
-    const BulkItemData data = create_bulk_item_data(editor);
+    const BulkItemData data = create_bulk_item_data(editor, ctx_.locale);
     if (!data.problems.isEmpty()) {
         invalid_listing(data.problems);
         return;

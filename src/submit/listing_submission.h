@@ -72,11 +72,12 @@ private:
 QString invalid_listing_text(const QStringList& problems);
 // "Listing Fees for this item are as follows: List this item?" and the fee
 // lines: each fee above 0 as "Name F", the ListingFee line taken out (its
-// line end stays) and made the total; F in the locale's currency form.
-QString fee_question(const std::vector<ebayapi::ListingFee>& fees, const QLocale& locale);
+// line end stays) and made the total; F in the locale's currency form, with
+// the listing's currency code as the sign where the locale has no sign.
+QString fee_question(const std::vector<ebayapi::ListingFee>& fees, const QLocale& locale, const QString& currency = QString());
 // "New auction number is N with listing fee of F."; F is the last
 // ListingFee, else nullopt (no_fee_zero: F(0) then).
 std::optional<QString> new_auction_text(const QString& item_id, const std::vector<ebayapi::ListingFee>& fees,
-                                        const QLocale& locale, bool no_fee_zero);
+                                        const QLocale& locale, bool no_fee_zero, const QString& currency = QString());
 
 }

@@ -1,13 +1,11 @@
 #include "submit/sdk_listing_item.h"
 
-#include "core/legacy_numbers.h"
-#include "lister/editor/listing_check.h"
+#include "lister/editor/typed_amount.h"
 #include "lister/preferences/lister_preferences.h"
 #include "submit/bulk_item_data.h"
 #include "submit/listing_codes.h"
 
 #include <array>
-#include <cmath>
 #include <utility>
 
 namespace gavelry::submit {
@@ -33,8 +31,6 @@ constexpr std::array<std::pair<int, const char*>, 4> enhancements{{
 // eBay's region for "Central America/Mexico" is LatinAmerica ("LA" is Laos).
 constexpr std::array<const char*, 9> regions{"CA", "Europe", "Oceania", "Asia", "SouthAmerica",
                                             "Caribbean", "Africa", "MiddleEast", "LatinAmerica"};
-// The gift-service boxes 5, 6 and 7 and their numbers on this road.
-constexpr std::array<std::pair<int, int>, 3> gift_services{{{5, 2}, {6, 0}, {7, 1}}};
 constexpr int cod_box = 5;
 
 class DecimalReader {
@@ -43,10 +39,7 @@ public:
 
     std::optional<core::Money> money(const QString& text, const QString& caption)
     {
-        const QString t = text.trimmed();
-        auto value = core::Money::parse(t, locale_);
-        if (!value)
-            value = core::Money::parse_plain(t);
+        const auto value = lister::typed_amount(text, locale_);
         if (!value)
             problems_ << caption;
         return value;
@@ -61,21 +54,17 @@ public:
     // eBay's Quantity is an int: a whole number from 1.
     std::optional<QString> quantity(const QString& text, const QString& caption)
     {
-        const auto value = lister::decimal_number(text, locale_);
-        if (!value || *value < 1 || *value > 2147483647.0 || *value != std::floor(*value)) {
-            problems_ << caption;
-            return std::nullopt;
-        }
-        return QString::number(qint64(*value));
-    }
-    std::optional<QString> number(const QString& text, const QString& caption)
-    {
-        const auto value = lister::decimal_number(text, locale_);
+        const auto value = lister::typed_quantity(text, locale_);
         if (!value) {
             problems_ << caption;
             return std::nullopt;
         }
-        return QString::number(*value, 'g', 15);
+        return QString::number(*value);
+    }
+    std::optional<QString> number(const QString& text, const QString& caption)
+    {
+        const auto value = money(text, caption);
+        return value ? std::optional<QString>(lister::request_decimal(*value)) : std::nullopt;
     }
 
 private:
@@ -96,19 +85,15 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
     if (!e.category2.isEmpty())
         item.secondary_category = e.category2;
     item.title = e.title;
+    if (e.title.trimmed().isEmpty())
+        out.problems << QStringLiteral("Title");
     if (!e.subtitle.isEmpty())
         item.subtitle = e.subtitle;
     item.description = e.description + e.description_footer;
     item.location = e.location;
     item.quantity = read.quantity(e.quantity, QStringLiteral("Quantity"));
 
-    // The gift services in the order the old SDK road added them. eBay's item
-    // type at our level has no element for them: they are not sent.
-    for (const auto& [box, number] : gift_services)
-        if (e.display[std::size_t(box)]) {
-            item.gift_services.push_back(number);
-            item.gift_icon = true;
-        }
+    out.gift_services_not_sent = gift_services_ticked(e);
 
     const auto site = listing_site(e.site);
     if (site && site->trading) {
@@ -131,23 +116,23 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
     if (e.payby[0])
         item.paypal_email = e.paypal;
 
-    if (!e.display[9] && e.picurl && !e.picurl->isEmpty())
-        item.picture_urls << e.gallery_url;
+    if (!e.display[9] && e.picurl && !e.picurl->isEmpty() && web_address(e.gallery_url))
+        item.picture_urls << e.gallery_url.trimmed();
     for (const auto& [box, name] : enhancements)
         if (e.display[std::size_t(box)])
             item.listing_enhancements << QString::fromLatin1(name);
     if (!e.gallery[0]) {
         item.gallery_type = e.gallery[1] ? QStringLiteral("Gallery") : QStringLiteral("Featured");
         // eBay shows a gallery only with a picture.
-        if (e.gallery_url.trimmed().isEmpty())
+        if (!web_address(e.gallery_url))
             out.problems << gallery_needs_picture;
         else
-            item.gallery_url = e.gallery_url;
+            item.gallery_url = e.gallery_url.trimmed();
     }
     item.private_listing = e.display[2];
 
     if (e.sell_format[0])
-        item.listing_type = core::leading_number(e.quantity) > 1 ? QStringLiteral("Dutch") : QStringLiteral("Chinese");
+        item.listing_type = item.quantity.value_or(QString()).toLongLong() > 1 ? QStringLiteral("Dutch") : QStringLiteral("Chinese");
     else if (e.sell_format[1])
         item.listing_type = QStringLiteral("FixedPriceItem");
     else if (e.sell_format[2])

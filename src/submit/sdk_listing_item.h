@@ -17,6 +17,8 @@ struct SdkListingItem {
     // Captions of the boxes the item could not be formed from; with any,
     // nothing may be sent.
     QStringList problems;
+    // A gift service was ticked: eBay's item has no element for it.
+    bool gift_services_not_sent = false;
 };
 
 // Amounts and the quantity are read with the user's number format, then

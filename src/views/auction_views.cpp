@@ -318,6 +318,8 @@ bool AuctionViews::show_book_again()
     // grid only drops what it drew from them.
     emit view_refreshed(shown == ViewTable::seller ? ViewTable::Bidder : ViewTable::seller);
     do_query();
+    if (chosen_row_ && chosen_row_->table == shown)
+        dc.move_to_rowid(chosen_row_->rowid);
     // The count is read again; the status text stays the command's own.
     record_count_ = dc.record_count();
     emit current_row_changed(shown);
@@ -333,6 +335,19 @@ void AuctionViews::command_ended()
 {
     if (ctx_.db_main.total_changes() != read_at_changes_)
         show_book_again();
+    chosen_row_.reset();
+}
+
+void AuctionViews::command_chose_row(ViewTable table, qint64 rowid)
+{
+    db::DataControl& dc = data_control(table);
+    if (!(dc.has_current() && dc.rowid_at(dc.current_index()) == rowid)) {
+        save_pending(table);
+        if (!dc.move_to_rowid(rowid))
+            return;
+        emit current_row_changed(table);
+    }
+    chosen_row_ = ChosenRow{table, rowid};
 }
 
 void AuctionViews::current_row_written(ViewTable table)

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 namespace gavelry::views {
 
 class ViewsWindow;
@@ -56,6 +58,9 @@ public:
     // filter) without putting the status view's query back.
     void show_rows_as_read() override;
     void current_row_written(ViewTable table) override;
+    // Makes the row current now and keeps it current through the re-read
+    // that ends the command; the view's own order would otherwise decide.
+    void command_chose_row(ViewTable table, qint64 rowid) override;
     // What the window shows is read again from the book: the view's query,
     // its count and Total, the record panel and status boxes of the current
     // row, the status list and the letter buttons. The current auction stays
@@ -169,6 +174,12 @@ private:
     // The book's change count when show_book_again last read the view; a
     // writer's own query does not count, as it may leave the Total behind.
     qint64 read_at_changes_ = -1;
+    // The row the running command chose (rowid), until the command ends.
+    struct ChosenRow {
+        ViewTable table;
+        qint64 rowid;
+    };
+    std::optional<ChosenRow> chosen_row_;
 
     FreeFilter free_filter_;
     QString compare_text_;

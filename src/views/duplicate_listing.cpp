@@ -196,7 +196,7 @@ std::optional<qint64> DuplicateListing::duplicate_auction_withid()
     views->set_where_clause({QStringLiteral("item = ?"), {item}});
     if (ctx_.selection.seller_layout()) {
         views->do_query();
-        dc.move_to_rowid(*rowid);
+        views->command_chose_row(core::ViewTable::seller, *rowid);
         views->refresh_grids();
     }
     ctx_.status_bar.show_status(QStringLiteral("Copying complete"));

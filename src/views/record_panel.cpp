@@ -139,7 +139,15 @@ void RecordPanel::connect_binding(const Bound& b)
     switch (b.kind) {
     case Kind::Text:
     case Kind::Integer:
-        connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this, [this, &b] { edited(b); });
+        connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this, [this, &b] {
+            if (!b.reader)
+                edited(b);
+        });
+        // A number box with a reader is read when the user is done with it.
+        connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
+            if (b.reader && static_cast<QLineEdit*>(b.widget.data())->isModified())
+                edited(b);
+        });
         break;
     case Kind::WrittenText:
         connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, this, [this, &b] {
@@ -184,6 +192,8 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
     QWidget* w = b.widget;
     if (!w)
         return;
+    // A row shown afresh: a mistyping of it is named again.
+    b.refused_text.clear();
     const bool null = v.isNull() || !v.isValid();
     // Text that is already shown is not set again, so the cursor stays where the user is typing.
     auto set_line = [](QWidget* box, const QString& text) {
@@ -300,7 +310,8 @@ void RecordPanel::commit_typed(int element)
         return;
     const QScopedValueRollback guard(committing_, true);
     for (const Bound& b : bound_) {
-        if (b.element != element || !(b.kind == Kind::Money || b.kind == Kind::ShortDate || b.kind == Kind::AccountText))
+        if (b.element != element ||
+            !(b.kind == Kind::Money || b.kind == Kind::ShortDate || b.kind == Kind::AccountText || b.reader))
             continue;
         if (auto* box = qobject_cast<QLineEdit*>(b.widget.data()); box && box->isModified())
             edited(b);
@@ -316,6 +327,8 @@ bool RecordPanel::user_edited(const Bound& b)
         return store_account_value(b);
     if (!w || !dc.has_current())
         return false;
+    if (b.reader)
+        return take_typed(b, dc);
     QVariant value;
     switch (b.kind) {
     case Kind::Text:
@@ -380,6 +393,38 @@ bool RecordPanel::user_edited(const Bound& b)
         return false;
     }
     dc.set_value(b.field, value);
+    return true;
+}
+
+void RecordPanel::read_typed_with(const QString& box, const QString& caption, TypedReader reader)
+{
+    for (Bound& b : bound_)
+        if (b.widget && b.widget->objectName() == box && qobject_cast<QLineEdit*>(b.widget.data())) {
+            b.reader = std::move(reader);
+            b.caption = caption;
+            return;
+        }
+}
+
+bool RecordPanel::take_typed(const Bound& b, db::DataControl& dc)
+{
+    auto* box = static_cast<QLineEdit*>(b.widget.data());
+    const QString text = box->text();
+    const auto value = b.reader(text);
+    if (!value) {
+        // Kept as typed and still to be read: nothing reaches the row until
+        // the user corrects it.
+        box->setModified(true);
+        if (!refusing_ && text != b.refused_text) {
+            const QScopedValueRollback guard(refusing_, true);
+            b.refused_text = text;
+            ctx_.prompter.critical(QStringLiteral("\"%1\" must be a number.").arg(b.caption), QStringLiteral("Invalid Listing Data"));
+        }
+        return false;
+    }
+    b.refused_text.clear();
+    box->setModified(false);
+    dc.set_value(b.field, *value);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,6 +73,12 @@ public:
     // once its page is in the window; boxes not there yet are bound by a
     // later call.
     void bind_listing_editor();
+    // The owner's reading of a number box's typed text: its value for the
+    // row, or nullopt when it is no number. Such a text is refused when the
+    // box is left or the row saved: a critical box names the caption, the
+    // text stays on screen and nothing is stored.
+    using TypedReader = std::function<std::optional<QVariant>(const QString& text)>;
+    void read_typed_with(const QString& box, const QString& caption, TypedReader reader);
 
     // Reposition of a data control (element 0: seller, 1: Bidder): its
     // controls show the new current row, then auction_end_time, the listing
@@ -128,6 +135,8 @@ private:
     // The user changed a bound control: its value waits in the row. False
     // when nothing was taken (no row, or text that is no amount or date).
     bool user_edited(const Bound& b);
+    // A box with a reader: its value into the row, or the refusal.
+    bool take_typed(const Bound& b, db::DataControl& dc);
     // The same, then the control's own handling (price, name, address).
     void edited(const Bound& b);
     void connect_handlers();
@@ -171,6 +180,7 @@ private:
     std::deque<Bound> bound_;
     bool loading_ = false;
     bool committing_ = false;
+    bool refusing_ = false;
     QTimer Timer1_;
     std::unique_ptr<QMenu> rightmouse_menu_2_;
     QAction* calculate_costandshipping_mnu_ = nullptr;

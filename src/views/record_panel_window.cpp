@@ -56,13 +56,13 @@ void RecordPanel::set_window(QWidget* window)
 void RecordPanel::bind_listing_editor()
 {
     // The editor's element numbers are not the tables': element 2 is the editor's own.
+    // Its duration list is not bound: it keeps the duration the user last chose.
     bind(QStringLiteral("title_txt_2"), 0, "Title", Kind::Text);
     bind(QStringLiteral("subtitle_txt"), 0, "subtitle", Kind::Text);
     bind(QStringLiteral("Minbid_txt_2"), 0, "Minbid", Kind::Money);
     bind(QStringLiteral("Quantity_txt_2"), 0, "quantity", Kind::Integer);
     bind(QStringLiteral("Reserve_txt_2"), 0, "Reserve", Kind::Money);
     bind(QStringLiteral("buy_it_now_txt"), 0, "buyitnow", Kind::Money);
-    bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo);
     bind(QStringLiteral("Description1_txt_2"), 0, "Description1", Kind::Memo);
     show_row(0);
 }

@@ -618,3 +618,46 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "Userid = 'bitsnbobs-uk'", "8", "Scarborough"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A visit to the Setup page, left with Cancel or with Save, keeps the
+// choices the user made on the Lister and has not saved yet; only an
+// account change loads the stored preferences again.
+TEST(ListerLoad, UnsavedChoicesSurviveASetupVisitAndAnAccountChangeReloadsThem)
+{
+    for (const int button : {2, 0}) {
+        ListerWindow t;
+        t.store({{QStringLiteral("name"), QStringLiteral("Bits and Bobs Ltd")}, {QStringLiteral("shipto"), QStringLiteral("home")},
+                 {QStringLiteral("taxrate"), 5}});
+        t.open_shop();
+        t.window.set_current_page(mainwindow::lister_page);
+        t.check("payby_chk", 5).click();
+        QComboBox& counter = t.list("counter_combo");
+        counter.setCurrentIndex(counter.findText(QStringLiteral("Hidden")));
+        t.option("Ship_destination_opt", 1).click();
+
+        // F11, then Cancel (2) or Save Settings and Exit Setup (0).
+        t.window.set_current_page(8);
+        if (t.box("setup_txt_21").text().isEmpty())
+            t.box("setup_txt_21").setText("0");
+        t.box("setup_txt_27").setText("6.5");
+        click_setup_button(t, button);
+        t.window.Form_Activate();
+        t.window.set_current_page(mainwindow::lister_page);
+
+        EXPECT_TRUE(t.check("payby_chk", 5).isChecked()) << "button " << button;
+        EXPECT_EQ(counter.currentText(), "Hidden") << "button " << button;
+        EXPECT_TRUE(t.option("Ship_destination_opt", 1).isChecked()) << "button " << button;
+        // The bound boxes follow the row as stored.
+        EXPECT_EQ(t.box("Ipurhase_sales_tax_txt").text(), button == 0 ? "6.5" : "5") << "button " << button;
+        EXPECT_TRUE(t.stored("payoption").toString().isEmpty()) << "nothing saved by the visit";
+
+        // Another account and back: the stored choices again.
+        t.pick(QStringLiteral("plainseller"));
+        EXPECT_TRUE(t.check("payby_chk", 5).isChecked()) << "plainseller takes COD";
+        EXPECT_EQ(counter.currentText(), "Counter Style");
+        t.pick(test::shop);
+        EXPECT_FALSE(t.check("payby_chk", 5).isChecked());
+        EXPECT_EQ(counter.currentText(), "Counter Style");
+        EXPECT_TRUE(t.option("Ship_destination_opt", 0).isChecked());
+    }
+}

@@ -5,6 +5,8 @@
 #include "browser/browser_page.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/view_bar.h"
+#include "core/money.h"
+#include "platform/db/data_control.h"
 #include "views/auction_views.h"
 #include "views/record_panel.h"
 #include "navigation/list_bar.h"
@@ -24,6 +26,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -189,6 +192,126 @@ TEST_F(ListingEditorTest, AddAuctionTwiceAddsTwoRows)
     EXPECT_EQ(ctx().selection.status, "Unsubmitted Auctions");
 }
 
+// Each Add Auction's row is current when the command has ended, after the
+// view has been read again, so what is typed next goes into that row and
+// never into an earlier unsubmitted one at the top of the view.
+TEST_F(ListingEditorTest, EachAddAuctionTypesIntoItsOwnRow)
+{
+    open();
+    const QString titles[] = {QStringLiteral("Brass desk lamp with green glass shade, 1930s"), QStringLiteral("Second lamp")};
+    const QString bids[] = {QStringLiteral("25.00"), QStringLiteral("12.00")};
+    for (int i = 0; i < 2; ++i) {
+        click_list_bar(2, 2);
+        QTest::qWait(50);
+        QApplication::processEvents();
+        const qint64 added = book.db().scalar("SELECT MAX(rowid) FROM seller").toLongLong();
+        db::DataControl& rows = window.auction_views().seller();
+        ASSERT_TRUE(rows.has_current());
+        EXPECT_EQ(rows.rowid_at(rows.current_index()), added) << "listing " << i + 1;
+        window.set_current_page(5);
+        auto& title = w<QLineEdit>("title_txt_2");
+        title.setFocus();
+        QTest::keyClicks(&title, titles[i]);
+        auto& bid = w<QLineEdit>("Minbid_txt_2");
+        bid.setFocus();
+        bid.selectAll();
+        QTest::keyClicks(&bid, bids[i]);
+        QTest::keyClick(&bid, Qt::Key_Return);
+        window.auction_views().save_data_changed();
+    }
+    const auto rows = book.db().rows(QStringLiteral("SELECT Title, Minbid FROM seller WHERE username = ? ORDER BY rowid"), {account});
+    ASSERT_EQ(rows.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rows[size_t(i)].value("Title").toString(), titles[i]);
+        EXPECT_EQ(rows[size_t(i)].value("Minbid").toLongLong(), core::Money::parse_plain(bids[i])->units());
+    }
+}
+
+// The shipping choice is the account's, not the listing's: the next new
+// listing keeps "I know my shipping costs" beside the amount kept for it.
+TEST_F(ListingEditorTest, TheNextNewListingKeepsTheShippingChoiceWithItsAmount)
+{
+    open();
+    click_list_bar(2, 2);
+    QTest::qWait(20);
+    window.set_current_page(5);
+    w<QRadioButton>("shipping_cost_opt_1").click();
+    auto& shipping = w<QLineEdit>("Ipurhase_S_and_H_txt");
+    shipping.setFocus();
+    shipping.selectAll();
+    QTest::keyClicks(&shipping, QStringLiteral("6.99"));
+    QTest::keyClick(&shipping, Qt::Key_Return);
+    fill_listing();
+    w<QLineEdit>("title_txt_2").setText(QStringLiteral("Brass desk lamp"));
+    click_preview();
+    QTest::qWait(20);
+
+    click_list_bar(2, 2);
+    QTest::qWait(20);
+    window.set_current_page(5);
+    EXPECT_EQ(shipping.text(), "6.99");
+    EXPECT_TRUE(w<QRadioButton>("shipping_cost_opt_1").isChecked());
+    EXPECT_FALSE(w<QRadioButton>("shipping_cost_opt_0").isChecked());
+}
+
+// A text that is no number in the user's locale is refused as the box is
+// left: the box is named, the text stays on screen, nothing is stored.
+TEST_F(ListingEditorTest, AMistypedNumberIsNamedKeptOnScreenAndNeverStored)
+{
+    book.db().execute(QStringLiteral("INSERT INTO seller (username, site, pending, Title, Minbid, Reserve, buyitnow, quantity) "
+                                     "VALUES (?, 'eBay', 1, 'Brass desk lamp', 990000, 1500000, 2950000, 1)"),
+                      {account});
+    open();
+    status_view(QStringLiteral("Unsubmitted Auctions"));
+    window.set_current_page(5);
+    struct Case {
+        const char* box;
+        const char* caption;
+        const char* field;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"Minbid_txt_2", "Starting Bid", "Minbid", "99,0O"},
+        {"Reserve_txt_2", "Reserve Price", "Reserve", "15O.00"},
+        {"Reserve_txt_2", "Reserve Price", "Reserve", "150.00.00"},
+        {"buy_it_now_txt", "Buy It Now Price", "buyitnow", "29S.00"},
+        {"buy_it_now_txt", "Buy It Now Price", "buyitnow", "1.234,50"},
+        {"Quantity_txt_2", "Quantity", "quantity", "2.5"},
+        {"Quantity_txt_2", "Quantity", "quantity", "3000000000"},
+        {"Quantity_txt_2", "Quantity", "quantity", "two"},
+    };
+    const auto stored = [this](const char* field) {
+        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE username = ?").arg(QLatin1String(field)), {account});
+    };
+    const auto key_in = [](QLineEdit& box, const QString& text) {
+        box.setFocus();
+        box.selectAll();
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClicks(&box, text);
+        QTest::keyClick(&box, Qt::Key_Return);
+    };
+    for (const Case& c : cases) {
+        const QVariant before = stored(c.field);
+        book.prompter.shown.clear();
+        auto& box = w<QLineEdit>(c.box);
+        key_in(box, QLatin1String(c.typed));
+        window.auction_views().save_data_changed();
+
+        ASSERT_EQ(book.prompter.shown.size(), 1u) << c.box << " " << c.typed;
+        EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
+        EXPECT_EQ(book.prompter.shown[0].title, "Invalid Listing Data");
+        EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(c.caption)));
+        EXPECT_EQ(box.text(), QLatin1String(c.typed));
+        EXPECT_EQ(stored(c.field), before) << c.box << " " << c.typed;
+
+        // Corrected, it is stored.
+        key_in(box, QStringLiteral("7"));
+        window.auction_views().save_data_changed();
+        EXPECT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(stored(c.field).toLongLong(), QLatin1String(c.field) == QLatin1String("quantity") ? 7 : 70000) << c.box;
+    }
+}
+
 TEST_F(ListingEditorTest, AddAuctionWhileAnotherConnectionHoldsAWriteLockShowsTheReasonAndAddsNothing)
 {
     open();
@@ -234,7 +357,8 @@ TEST_F(ListingEditorTest, TheListingFieldsShowAndTakeTheCurrentSellerRow)
     EXPECT_EQ(w<QLineEdit>("title_txt_2").text(), "Old clock");
     EXPECT_EQ(w<QLineEdit>("Minbid_txt_2").text(), "12.50");
     EXPECT_EQ(w<QLineEdit>("Quantity_txt_2").text(), "2");
-    EXPECT_EQ(w<QComboBox>("duration_lst_1").currentText(), "10");
+    // The duration is the editor's own choice, not the row's Length.
+    EXPECT_EQ(w<QComboBox>("duration_lst_1").currentText(), "7");
     EXPECT_EQ(w<QPlainTextEdit>("Description1_txt_2").toPlainText(), "Ticks");
     EXPECT_EQ(w<QLineEdit>("category_no_txt_0").text(), "2222");
     EXPECT_EQ(w<QLineEdit>("location_txt_1").text(), "Mill & Co <Depot>");

@@ -16,6 +16,16 @@ namespace {
 const auto* new_york = ::testing::AddGlobalTestEnvironment(new test::NewYorkTime);
 
 // The fields every listing fills, then the case's own choices.
+// A snapshot with only what every request needs: a title, a quantity and a starting bid.
+submit::ListingEditorSnapshot mandatory_values()
+{
+    submit::ListingEditorSnapshot s;
+    s.title = QStringLiteral("Brass lamp");
+    s.quantity = QStringLiteral("1");
+    s.minimum_bid = QStringLiteral("25.00");
+    return s;
+}
+
 void fill_listing(ListerEditor& e)
 {
     e.type("title_txt_2", QStringLiteral("Brass lamp"));
@@ -75,7 +85,7 @@ TEST(BulkItemData, FixedPriceInAustraliaMatchesItsGoldenText)
 
     const auto data = create_bulk_item_data(e.snapshot(QStringLiteral("<p>Thank you!</p>"),
                                                        QStringLiteral("https://pics.example.com/lamp.jpg")),
-                                            test::fixed_uuid);
+                                            QLocale::c(), test::fixed_uuid);
 
     EXPECT_TRUE(data.problems.isEmpty()) << data.problems.join(u',').toStdString();
     EXPECT_EQ(data.site_id, 15);
@@ -86,7 +96,8 @@ TEST(BulkItemData, FixedPriceInAustraliaMatchesItsGoldenText)
     EXPECT_TRUE(t.contains("\r\n<GalleryFeatured >1</GalleryFeatured >\r\n"));
     EXPECT_FALSE(t.contains("<Gallery>"));
     EXPECT_TRUE(t.contains("\r\n<Type>9</Type>\r\n<Counter>3</Counter>\r\n"));
-    EXPECT_TRUE(t.contains("\r\n<GiftIcon>1</GiftIcon>\r\n<GiftExpressShipping>1</GiftExpressShipping>\r\n"));
+    EXPECT_TRUE(t.contains("\r\n<GiftIcon>1</GiftIcon>\r\n"));
+    EXPECT_FALSE(t.contains("<GiftExpressShipping>")) << "eBay has no gift services";
     EXPECT_TRUE(t.contains("\r\n<Region>50</Region>\r\n"));
     EXPECT_FALSE(t.contains("RequestToken") || t.contains("RequestUserId") || t.contains("RequestPassword"));
     EXPECT_TRUE(t.endsWith("<Version>2</Version>\r\n</request>"));
@@ -96,7 +107,7 @@ TEST(BulkItemData, ScheduledAuctionInCanadaMatchesItsGoldenText)
 {
     ListerEditor e;
     fill_listing(e);
-    e.type("Quantity_txt_2", QStringLiteral("1.5"));
+    e.type("Quantity_txt_2", QStringLiteral("2"));
     e.type("country_loc_combo", QStringLiteral("Canada"));
     e.choose("Sell_format_opt", 0);
     e.type("gift_icon_combo", QStringLiteral("No Gift Service"));
@@ -122,7 +133,7 @@ TEST(BulkItemData, ScheduledAuctionInCanadaMatchesItsGoldenText)
     e.type("Ipurhase_return_policy_txt", QStringLiteral("Returns within 14 days & no questions."));
     e.tick("payby_chk", 6);
 
-    const auto data = create_bulk_item_data(e.snapshot(), test::fixed_uuid);
+    const auto data = create_bulk_item_data(e.snapshot(), QLocale::c(), test::fixed_uuid);
 
     EXPECT_TRUE(data.problems.isEmpty()) << data.problems.join(u',').toStdString();
     EXPECT_EQ(data.site_id, 2);
@@ -142,37 +153,37 @@ TEST(BulkItemData, ScheduleIsSentAsGmtAndATimeThatCannotBeFormedIsAProblem)
         EXPECT_FALSE(submit::schedule_time_gmt(QDate(2031, 7, 14), QLatin1String(bad))) << bad;
     EXPECT_FALSE(submit::schedule_time_gmt(QDate(), QStringLiteral("09:30")));
 
-    submit::ListingEditorSnapshot s;
+    submit::ListingEditorSnapshot s = mandatory_values();
     s.site = QStringLiteral("United States");
     s.gallery = {true, false, false};
     s.schedule = {false, true};
     s.schedule_date = QDate(2031, 7, 14);
     s.schedule_time = QStringLiteral("25:40");
-    const auto data = create_bulk_item_data(s, test::fixed_uuid);
+    const auto data = create_bulk_item_data(s, QLocale::c(), test::fixed_uuid);
     EXPECT_EQ(data.problems, QStringList{QStringLiteral("Schedule")});
-    EXPECT_TRUE(data.text.contains("\r\n<ScheduleTime></ScheduleTime>\r\n"));
+    EXPECT_FALSE(data.text.contains("<ScheduleTime>"));
 
     s.schedule = {true, false};
-    EXPECT_TRUE(create_bulk_item_data(s, test::fixed_uuid).problems.isEmpty()) << "no schedule, nothing to form";
+    EXPECT_TRUE(create_bulk_item_data(s, QLocale::c(), test::fixed_uuid).problems.isEmpty()) << "no schedule, nothing to form";
 }
 
 TEST(BulkItemData, ASiteOutsideTheTableIsAProblemAndSendsNoCode)
 {
-    submit::ListingEditorSnapshot s;
+    submit::ListingEditorSnapshot s = mandatory_values();
     s.site = QStringLiteral("None");
     s.gallery = {true, false, false};
     s.schedule = {true, false};
-    const auto data = create_bulk_item_data(s, test::fixed_uuid);
+    const auto data = create_bulk_item_data(s, QLocale::c(), test::fixed_uuid);
     EXPECT_EQ(data.problems, QStringList{QStringLiteral("Country Location (Currency)")});
     EXPECT_FALSE(data.site_id);
-    EXPECT_TRUE(data.text.contains("\r\n<Country></Country>\r\n"));
-    EXPECT_TRUE(data.text.contains("\r\n<SiteId></SiteId>\r\n"));
+    EXPECT_FALSE(data.text.contains("<Country>"));
+    EXPECT_FALSE(data.text.contains("<SiteId>"));
     EXPECT_FALSE(data.text.contains("<Currency>"));
 }
 
-TEST(BulkItemData, UnknownChoicesGiveEmptyElementsNeverAnotherCode)
+TEST(BulkItemData, UnknownChoicesAreLeftOutNeverSentAsAnotherCode)
 {
-    submit::ListingEditorSnapshot s;
+    submit::ListingEditorSnapshot s = mandatory_values();
     s.site = QStringLiteral("Spain");
     s.gift_icon = QStringLiteral("No gift icon");
     s.counter = QStringLiteral("Green LED");
@@ -181,9 +192,9 @@ TEST(BulkItemData, UnknownChoicesGiveEmptyElementsNeverAnotherCode)
     s.insurance = QStringLiteral("Sometimes");
     s.shipping_cost = {false, true};
     s.schedule = {true, false};
-    const QString t = create_bulk_item_data(s, test::fixed_uuid).text;
-    for (const char* empty : {"<GiftIcon></GiftIcon>", "<Counter></Counter>", "<Region></Region>", "<SalesTaxState></SalesTaxState>"})
-        EXPECT_TRUE(t.contains(QLatin1String(empty))) << empty;
+    const QString t = create_bulk_item_data(s, QLocale::c(), test::fixed_uuid).text;
+    for (const char* left_out : {"<GiftIcon>", "<Counter>", "<Region>", "<SalesTaxState>"})
+        EXPECT_FALSE(t.contains(QLatin1String(left_out))) << left_out;
     EXPECT_FALSE(t.contains("<InsuranceOption>"));
     EXPECT_TRUE(t.contains("<Country>es</Country>\r\n"));
     EXPECT_TRUE(t.contains("<Currency>7</Currency>\r\n"));
@@ -208,7 +219,7 @@ TEST(BulkItemData, HostileTextNeverChangesTheStructure)
 
     const QString footer = QStringLiteral("]]><Verb>AddItem</Verb>");
     e.t.w<QCheckBox>(QStringLiteral("footerdescription_chk")).setChecked(true);
-    const auto data = create_bulk_item_data(e.snapshot(footer), test::fixed_uuid);
+    const auto data = create_bulk_item_data(e.snapshot(footer), QLocale::c(), test::fixed_uuid);
     ASSERT_TRUE(data.problems.isEmpty()) << data.problems.join(u',').toStdString();
 
     const pugi::xml_document doc = parsed(data.text);
@@ -250,7 +261,7 @@ TEST(BulkItemData, ThePageReadsGreyedBoxesAsUntickedAndKeepsNullPicurlApartFromE
     const auto empty_url = e.snapshot(QVariant(), QStringLiteral(""));
     ASSERT_TRUE(empty_url.picurl);
     EXPECT_TRUE(empty_url.picurl->isEmpty());
-    EXPECT_FALSE(create_bulk_item_data(empty_url, test::fixed_uuid).text.contains("<PictureURL>"));
+    EXPECT_FALSE(create_bulk_item_data(empty_url, QLocale::c(), test::fixed_uuid).text.contains("<PictureURL>"));
 }
 
 TEST(BulkItemData, APageWithoutAnEditorControlIsAProblem)
@@ -259,5 +270,5 @@ TEST(BulkItemData, APageWithoutAnEditorControlIsAProblem)
     const auto snapshot = submit::read_listing_editor(bare, QVariant(), QVariant());
     EXPECT_TRUE(snapshot.missing_controls.contains("title_txt_2"));
     EXPECT_TRUE(snapshot.missing_controls.contains("insurance_opt_combo"));
-    EXPECT_FALSE(create_bulk_item_data(snapshot, test::fixed_uuid).problems.isEmpty());
+    EXPECT_FALSE(create_bulk_item_data(snapshot, QLocale::c(), test::fixed_uuid).problems.isEmpty());
 }

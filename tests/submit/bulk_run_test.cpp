@@ -301,6 +301,8 @@ TEST_F(BulkRunTest, ARefusalLeavesItsRowAndTheRunGoesOn)
     EXPECT_EQ(verb_of(jug), QStringLiteral("VerifyAddItem"));
     EXPECT_EQ(verb_of(mouse), QStringLiteral("AddItem"));
     EXPECT_TRUE(file("validateitem_bulk.html").contains("Input data for tag &lt;Title&gt; is invalid or missing."));
+    // The run went to its end: the closing text is set all the same.
+    EXPECT_EQ(status(), QStringLiteral("2 Auction/s posted successfully ..... Completed"));
 }
 
 TEST_F(BulkRunTest, TheFirstReplyMeasuresTheClockAndAnItemWithoutIdSetsNoNumber)

@@ -1,5 +1,7 @@
 #include "submit_fixture.h"
 
+#include <set>
+
 #include "app/bulk_listing.h"
 #include "app/listing_commands.h"
 #include "lister/widgets/picture_wiring.h"
@@ -7,6 +9,7 @@
 #include "ebayapi/api_context.h"
 #include "ebayapi/api_keys.h"
 #include "mainwindow/frmmainfrm.h"
+#include "navigation/list_bar.h"
 #include "navigation/listbar_rules.h"
 #include "navigation/navigation_wiring.h"
 #include "platform/db/data_control.h"
@@ -248,7 +251,7 @@ TEST_F(ListingSubmissionTest, TheSameFullListingTaggedAndBulkRunIsListedWithItsP
     EXPECT_EQ(added[0].body_value("/request/ReservePrice"), "150.00");
     EXPECT_EQ(added[0].body_value("/request/BuyItNowPrice"), "295.00");
     EXPECT_EQ(added[0].body_value("/request/GalleryURL"), "https://pics.bitsnbobs.test/victorian-lamp-front.jpg");
-    EXPECT_EQ(added[0].body_value("/request/GiftWrap"), "1");
+    EXPECT_EQ(added[0].body_value("/request/GiftWrap"), "") << "eBay has no gift services";
     EXPECT_EQ(added[0].body_value("/request/ShipToLatinAmerica"), "1");
     EXPECT_TRUE(QString::fromStdString(added[0].body_value("/request/Description")).endsWith("two working days.</p>"));
     EXPECT_EQ(field("item").toString(), "300000000001");
@@ -550,6 +553,11 @@ TEST(FeeQuestion, ListingFeeBecomesTheTotalAndLeavesItsLineEnd)
     EXPECT_EQ(submit::new_auction_text("300000000001", {fee("InsertionFee", "0.25")}, gb, true),
               "New auction number is 300000000001 with listing fee of £0.00.");
     EXPECT_FALSE(submit::new_auction_text("300000000001", {fee("InsertionFee", "0.25")}, gb, false));
+    // A locale without a currency sign shows the listing's currency code.
+    EXPECT_EQ(submit::fee_question({fee("InsertionFee", "0.25"), fee("ListingFee", "0.25")}, QLocale::c(), QStringLiteral("AUD")),
+              head + "InsertionFee AUD 0.25\n\n\nTotal Listing Fee = AUD 0.25");
+    EXPECT_EQ(submit::new_auction_text("300000000001", {fee("ListingFee", "0.75")}, QLocale::c(), true, QStringLiteral("AUD")),
+              "New auction number is 300000000001 with listing fee of AUD 0.75.");
 }
 
 // What a box holds decides: empty optional amounts pass, text that is no
@@ -593,15 +601,14 @@ TEST(SdkListingItem, EmptyOptionalAmountsPassAndTextThatIsNoNumberIsNamed)
     }
 }
 
-TEST(SdkListingItem, CodIsNamedAndGiftServicesAreKeptInTheirOrder)
+TEST(SdkListingItem, CodIsNamedAndGiftServicesAreNotSent)
 {
     ListerEditor e;
     fill_australian_listing(e);
     for (int box : {5, 6, 7})
         e.tick("display_chk", box);
     auto listing = submit::sdk_listing_item(e.snapshot(), QLocale::c());
-    EXPECT_EQ(listing.item.gift_services, (std::vector<int>{2, 0, 1}));
-    EXPECT_TRUE(listing.item.gift_icon);
+    EXPECT_TRUE(listing.gift_services_not_sent);
     EXPECT_TRUE(listing.problems.isEmpty());
     EXPECT_FALSE(ebayapi::trading_item_element(listing.item).contains("Gift")) << "eBay's item has no gift element";
 
@@ -680,5 +687,181 @@ TEST_F(ListingSubmissionTest, TheOlderRoadUploadsTheFilledPictureSlotsWhenPictur
         }
         EXPECT_FALSE(field("item").toString().isEmpty());
         EXPECT_EQ(field("pending").toInt(), 0);
+    }
+}
+
+// Three listings added from the list bar, filled and posted one after the
+// other, with an older unsubmitted listing at the top of the view: each is
+// its own row with its own title, prices and item number.
+TEST_F(ListingSubmissionTest, ThreeListingsAddedAndPostedInTurnAreThreeRowsWithTheirOwnPrices)
+{
+    struct Listing {
+        const char* title;
+        const char* bid;
+        const char* reserve;
+        const char* buy_it_now;
+        const char* bid_sent;
+        const char* reserve_sent;
+        const char* buy_it_now_sent;
+    };
+    const Listing listings[] = {
+        {"Brass desk lamp with green glass shade, 1930s, rewired and PAT tested", "25.00", "40.00", "95.00", "25.00", "40.00",
+         "95.00"},
+        {"Pair of pewter candlesticks, Sheffield hallmark, 22 cm, lightly polished", "12.00", "", "48.50", "12.00", "0.00",
+         "48.50"},
+        {"Victorian oak writing slope with brass corners and inkwells, key included", "1,250.00", "1,500.00", "", "1250.00",
+         "1500.00", ""},
+    };
+    const qint64 older = rowid;
+    for (const Listing& l : listings) {
+        emit window().ctListBar1().item_clicked(2, 2);
+        QTest::qWait(20);
+        window().set_current_page(5);
+        fill_australian_listing(e);
+        e.choose("Sell_format_opt", 0);
+        e.type("Quantity_txt_2", QStringLiteral("1"));
+        e.key_in("title_txt_2", QLatin1String(l.title));
+        e.key_in("Minbid_txt_2", QLatin1String(l.bid));
+        e.key_in("Reserve_txt_2", QLatin1String(l.reserve));
+        e.key_in("buy_it_now_txt", QLatin1String(l.buy_it_now));
+        e.t.w<QPushButton>(QStringLiteral("ctbutton_1")).click();
+        window().set_current_page(5);
+        ASSERT_TRUE(button(1).isEnabled()) << l.title;
+        button(1).trigger();
+        QTest::qWait(20);
+        ASSERT_TRUE(shown().size() <= 1 || shown().back().title == "Additem Fee Charge") << shown().back().text.toStdString();
+        shown().clear();
+    }
+
+    const auto added = server.requests_for("AddItem");
+    ASSERT_EQ(added.size(), 3u);
+    const auto rows = e.t.book.db().rows(QStringLiteral("SELECT rowid AS rid, Title, Minbid, Reserve, buyitnow, item, pending "
+                                                         "FROM seller WHERE rowid > ? ORDER BY rowid"),
+                                         {older});
+    ASSERT_EQ(rows.size(), 3u);
+    std::set<QString> numbers;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Listing& l = listings[i];
+        const db::Record& r = rows[i];
+        EXPECT_EQ(added[i].body_value("//Item/Title"), l.title);
+        EXPECT_EQ(added[i].body_value("//Item/StartPrice"), l.bid_sent);
+        EXPECT_EQ(added[i].body_value("//Item/ReservePrice"), l.reserve_sent);
+        EXPECT_EQ(added[i].body_value("//Item/BuyItNowPrice"), l.buy_it_now_sent);
+        EXPECT_EQ(r.value("Title").toString(), QLatin1String(l.title));
+        EXPECT_EQ(r.value("Minbid").toLongLong(), core::Money::parse(QString::fromLatin1(l.bid), ctx().locale)->units());
+        EXPECT_EQ(r.value("Reserve").isNull(), !*l.reserve);
+        EXPECT_EQ(r.value("pending").toInt(), 0);
+        EXPECT_FALSE(r.value("item").toString().isEmpty());
+        numbers.insert(r.value("item").toString());
+    }
+    EXPECT_EQ(numbers.size(), 3u) << "each its own item number";
+    // The older unsubmitted listing is as it was.
+    EXPECT_EQ(e.t.book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE rowid = ?"), {older}).toString(), "Lamp");
+    EXPECT_TRUE(e.t.book.db().scalar(QStringLiteral("SELECT item FROM seller WHERE rowid = ?"), {older}).isNull());
+}
+
+// Amounts typed in the user's locale reach eBay as plain decimals with a
+// point and no grouping, on the Trading road and in the stored bulk request
+// alike; a text that is no amount is named and nothing is stored or sent.
+TEST_F(ListingSubmissionTest, TypedAmountsGoAsPlainDecimalsOnBothRoads)
+{
+    struct Case {
+        QLocale locale;
+        const char* bid;
+        const char* reserve;
+        const char* shipping;
+        const char* insurance;
+        const char* quantity;
+        // Sent; nullptr: refused, naming `refused`.
+        const char* bid_sent;
+        const char* reserve_sent;
+        const char* shipping_sent;
+        const char* insurance_sent;
+        const char* quantity_sent;
+        const char* refused;
+    };
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const Case cases[] = {
+        {de, "1.234,56", "1.500", "4,90", "2,50", "2", "1234.56", "1500.00", "4.90", "2.50", "2", nullptr},
+        {de, "12,50", "", "4.90", "2,5", "1", "12.50", nullptr, "4.90", "2.50", "1", nullptr},
+        {us, "12.50", "1,500.00", "4.90", "2.5", "1,000", "12.50", "1500.00", "4.90", "2.50", "1000", nullptr},
+        {us, "1.234,56", "", "4.90", "2.50", "1", nullptr, nullptr, nullptr, nullptr, nullptr, "Starting Bid"},
+        {de, "12,50", "1,500.00", "4,90", "2,50", "1", nullptr, nullptr, nullptr, nullptr, nullptr, "Reserve Price"},
+        {us, "12.50", "", "4.90", "2.50", "2.5", nullptr, nullptr, nullptr, nullptr, nullptr, "Quantity"},
+        {us, "12.50", "", "4.90", "2.50", "3000000000", nullptr, nullptr, nullptr, nullptr, nullptr, "Quantity"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.locale.name().toStdString() + " " + c.bid + " " + c.reserve + " " + c.quantity;
+        ctx().locale = c.locale;
+        e.choose("Sell_format_opt", 0);
+        e.choose("shipping_cost_opt", 1);
+        e.type("insurance_opt_combo", QStringLiteral("Optional"));
+        e.type("Ipurhase_Sale_tax_loc_combo", QStringLiteral("No Sales Tax"));
+        e.type("Ipurhase_Add_ship_txt", QString());
+        e.type("Ipurhase_sales_tax_txt", QString());
+        // The boxes bound to the row are typed key by key, so the row takes them.
+        e.key_in("Minbid_txt_2", QLatin1String(c.bid));
+        e.key_in("Reserve_txt_2", QLatin1String(c.reserve));
+        e.type("Ipurhase_S_and_H_txt", QLatin1String(c.shipping));
+        e.type("ship_insure_txt", QLatin1String(c.insurance));
+        e.key_in("Quantity_txt_2", QLatin1String(c.quantity));
+        const qsizetype verified_before = server.requests_for("VerifyAddItem").size();
+        const QVariant stored_before = field("Bulk_data");
+        e.t.book.prompter.answers = {core::PromptAnswer::No};
+
+        // Validate/Post Listing.
+        validate();
+        const auto verified = server.requests_for("VerifyAddItem");
+        // Bulk Listing Item.
+        preview();
+        button(2).trigger();
+        const QString stored = field("Bulk_data").toString();
+
+        if (c.refused) {
+            EXPECT_EQ(qsizetype(verified.size()), verified_before) << name;
+            EXPECT_EQ(field("Bulk_data"), stored_before) << name;
+            // Named as the box was left, and again by each road.
+            ASSERT_EQ(shown().size(), 3u) << name;
+            EXPECT_EQ(shown()[0].text, QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(c.refused))) << name;
+            for (std::size_t i : {1u, 2u})
+                EXPECT_TRUE(shown()[i].text.startsWith(QStringLiteral("Correct these entries and try again: ") + QLatin1String(c.refused)))
+                    << name << " " << shown()[i].text.toStdString();
+            EXPECT_EQ(e.t.w<QLineEdit>(QLatin1String(c.refused == std::string("Quantity") ? "Quantity_txt_2"
+                                                      : c.refused == std::string("Starting Bid") ? "Minbid_txt_2" : "Reserve_txt_2"))
+                          .text(),
+                      QLatin1String(c.refused == std::string("Quantity") ? c.quantity
+                                    : c.refused == std::string("Starting Bid") ? c.bid : c.reserve))
+                << name << " the typed text stays";
+            // Corrected for the next case.
+            e.key_in(c.refused == std::string("Quantity") ? "Quantity_txt_2" : c.refused == std::string("Starting Bid") ? "Minbid_txt_2" : "Reserve_txt_2",
+                     QStringLiteral("1"));
+            shown().clear();
+            continue;
+        }
+        ASSERT_EQ(qsizetype(verified.size()), verified_before + 1) << name;
+        const fake_ebay::RecordedRequest& r = verified.back();
+        EXPECT_EQ(r.body_value("//Item/StartPrice"), c.bid_sent) << name;
+        EXPECT_EQ(r.body_value("//Item/ReservePrice"), c.reserve_sent ? c.reserve_sent : "0.00") << name;
+        EXPECT_EQ(r.body_value("//ShippingServiceOptions/ShippingServiceCost"), c.shipping_sent) << name;
+        EXPECT_EQ(r.body_value("//ShippingServiceOptions/ShippingInsuranceCost"), c.insurance_sent) << name;
+        EXPECT_EQ(r.body_value("//Item/Quantity"), c.quantity_sent) << name;
+
+        ASSERT_EQ(shown().size(), 1u) << name << " " << shown().back().text.toStdString();
+        shown().clear();
+        const auto element = [&stored](const char* tag, const char* value) {
+            return stored.contains(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), QLatin1String(value)));
+        };
+        EXPECT_TRUE(element("MinimumBid", c.bid_sent)) << name << stored.toStdString();
+        if (c.reserve_sent)
+            EXPECT_TRUE(element("ReservePrice", c.reserve_sent)) << name;
+        else
+            EXPECT_FALSE(stored.contains("<ReservePrice>")) << name << " an empty reserve is left out";
+        EXPECT_TRUE(element("ShippingHandlingCosts", c.shipping_sent)) << name;
+        EXPECT_TRUE(element("InsuranceFee", c.insurance_sent)) << name;
+        EXPECT_TRUE(element("Quantity", c.quantity_sent)) << name;
+        for (const char* empty : {"<Category2></Category2>", "<SubtitleText></SubtitleText>", "<AdditionalShippingCosts></",
+                                  "<SalesTaxPercent></"})
+            EXPECT_FALSE(stored.contains(QLatin1String(empty))) << name << " " << empty;
     }
 }

@@ -19,6 +19,7 @@
 #include "support/fake_ebay/fake_ebay_transactions.h"
 #include "support/mail_peer.h"
 #include "letters/widgets/letters_wiring.h"
+#include "lister/widgets/lister_wiring.h"
 #include "mail/widgets/feedback_wiring.h"
 #include "mainwindow/frmmainfrm.h"
 #include "platform/db/data_control.h"
@@ -312,6 +313,7 @@ public:
     mainwindow::frmmainfrm window{ctx()};
     setup::AccountsWiring& accounts = setup::install_accounts(window);
     letters::LettersWiring& letters = letters::install_letters(window);
+    lister::ListerWiring& lister = lister::install_lister(window, accounts.accounts().setup_datacontrl);
     mail::SendNowWiring send_now{ctx(), window, [this] { return &letters.desk().letter(); }};
     mail::BulkMailWiring* bulk_mail = new mail::BulkMailWiring(ctx(), window, [this] { return &letters.desk().letter(); });
     app::SellerImports seller_imports{ctx(), window, window.navigation().listbar().commands()};
@@ -338,6 +340,9 @@ struct WritingCommand {
     bool current_stays;
     // Before the current auction is taken: the view and row the command starts from.
     std::function<void(BookFollow&)> prepare = {};
+    // The row the command itself moved to (its rowid), which stays current
+    // through the re-read; unset, current_stays decides.
+    std::function<qint64(BookFollow&)> chosen = {};
 };
 
 void PrintTo(const WritingCommand& c, std::ostream* os) { *os << c.name; }
@@ -380,7 +385,9 @@ TEST_P(WritingCommands, EndWithTheViewReadAgainAndTheSameAuctionCurrent)
     GetParam().run(*this);
     QCoreApplication::processEvents();
     expect_shows_the_book();
-    if (GetParam().current_stays)
+    if (GetParam().chosen)
+        EXPECT_EQ(current_rowid(), GetParam().chosen(*this));
+    else if (GetParam().current_stays)
         EXPECT_EQ(current_rowid(), before);
     else
         EXPECT_NE(current_rowid(), before);
@@ -401,6 +408,23 @@ INSTANTIATE_TEST_SUITE_P(
         WritingCommand{"purge_no_bids", [](BookFollow& t) { t.action(QStringLiteral("purge_nobid_mnu")).trigger(); }, false},
         WritingCommand{"remove_cost_of_no_bids", [](BookFollow& t) { t.action(QStringLiteral("update_ship_cost_mnu")).trigger(); }, true},
         WritingCommand{"delete_auction", [](BookFollow& t) { t.action(QStringLiteral("del_mnu")).trigger(); }, false},
+        // Add Auction: the new row is current in "Unsubmitted Auctions", not
+        // the older unsubmitted listing at the view's top.
+        WritingCommand{"add_auction",
+                       [](BookFollow& t) {
+                           t.click_list_bar(2, 2);
+                           EXPECT_EQ(t.ctx().selection.status, QStringLiteral("Unsubmitted Auctions"));
+                       },
+                       false,
+                       [](BookFollow& t) {
+                           t.book.db().execute(QStringLiteral("INSERT INTO seller (username, site, pending, Title, \"End\") VALUES "
+                                                              "(?, 'eBay', 1, 'Copper kettle 1920s, draft', '2025-12-01 18:00:00')"),
+                                               {harbour});
+                       },
+                       [](BookFollow& t) { return t.book.db().scalar(QStringLiteral("SELECT MAX(rowid) FROM seller")).toLongLong(); }},
+        // Duplicate with ID: the copy is current among the item's rows.
+        WritingCommand{"duplicate_with_id", [](BookFollow& t) { t.click_list_bar(2, 6); }, false, {},
+                       [](BookFollow& t) { return t.book.db().scalar(QStringLiteral("SELECT MAX(rowid) FROM seller")).toLongLong(); }},
         // Another program's write (an import run elsewhere): the next command of the menus reads it.
         WritingCommand{"tab_shortcut_after_a_write",
                        [](BookFollow& t) {

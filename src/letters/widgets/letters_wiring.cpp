@@ -52,9 +52,12 @@ LettersWiring::LettersWiring(mainwindow::frmmainfrm& window) : QObject(&window),
     desk_->set_on_changed([this] { show_desk(); });
     desk_->set_copy_comments([this] { return page_->check(2)->isChecked(); });
     desk_->set_move_to_row([this](LetterView view, qint64 rowid) {
-        db::DataControl& control = view == LetterView::seller ? window_.auction_views().seller() : window_.auction_views().Bidder();
-        if (control.move_to_rowid(rowid) && window_.context().views)
-            window_.context().views->current_row_written(view == LetterView::seller ? core::ViewTable::seller : core::ViewTable::Bidder);
+        const auto table = view == LetterView::seller ? core::ViewTable::seller : core::ViewTable::Bidder;
+        db::DataControl& control = window_.auction_views().data_control(table);
+        // The letter's auction stays current through the re-read that ends the command.
+        window_.auction_views().command_chose_row(table, rowid);
+        if (control.has_current() && control.rowid_at(control.current_index()) == rowid)
+            window_.auction_views().current_row_written(table);
     });
     ctx.letters = desk_.get();
     add_letter_buttons();

@@ -1,5 +1,6 @@
 #include "lister/preferences/lister_preferences.h"
 
+#include "lister/editor/typed_amount.h"
 #include "lister/preferences/code_tables.h"
 #include "platform/db/record.h"
 
@@ -103,16 +104,12 @@ QString box_caption(Box box)
 
 std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return QVariant();
-    bool ok = false;
-    double value = locale.toDouble(t, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(t, &ok);
-    if (!ok)
+    const auto value = typed_amount(text, locale);
+    if (!value)
         return std::nullopt;
-    return QVariant(value);
+    return QVariant(value->to_double());
 }
 
 void ListerPreferences::show_bound_boxes(const db::Record& row, const QLocale& locale)

@@ -10,6 +10,7 @@
 #include "views/record_panel.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace gavelry::lister {
 
@@ -27,8 +28,41 @@ ListerWiring::ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setu
     categories_ = &install_categories(window, setup_row, *page_, *page_);
     editor_ = new ListingEditorWiring(window, setup_row, *page_);
 
+    refuse_mistyped_numbers();
     window.seams.load_lister_settings = [this] { load_lister_settings(); };
+    window.seams.show_lister_row = [this] { show_lister_row(); };
     window.seams.save_bulk_listing_values = [this] { return save_bulk_listing_values(); };
+}
+
+void ListerWiring::refuse_mistyped_numbers()
+{
+    constexpr std::pair<Box, const char*> boxes[] = {{Box::Ipurhase_S_and_H_txt, "Ipurhase_S_and_H_txt"},
+                                                      {Box::Ipurhase_Add_ship_txt, "Ipurhase_Add_ship_txt"},
+                                                      {Box::Ipurhase_sales_tax_txt, "Ipurhase_sales_tax_txt"},
+                                                      {Box::ship_insure_txt, "ship_insure_txt"}};
+    for (const auto& [box, name] : boxes) {
+        auto* edit = page_->findChild<QLineEdit*>(QLatin1String(name));
+        if (!edit)
+            continue;
+        // Checked as the user leaves the box; the save checks it again and
+        // writes nothing while it holds no number.
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, box = box] {
+            if (!edit->isModified() || refusing_)
+                return;
+            core::AppContext& ctx = window_.context();
+            if (number_box_value(edit->text(), ctx.locale)) {
+                edit->setModified(false);
+                refused_.remove(edit);
+                return;
+            }
+            if (refused_.value(edit) == edit->text())
+                return;
+            refused_.insert(edit, edit->text());
+            const QScopedValueRollback guard(refusing_, true);
+            ctx.prompter.critical(QLatin1Char('"') + box_caption(box) + QStringLiteral("\" must be a number."),
+                                  QStringLiteral("Listing Preferences"));
+        });
+    }
 }
 
 // A child of the window: it goes with the window, whose seams go first.
@@ -44,13 +78,17 @@ QString ListerWiring::account_email() const
 
 void ListerWiring::load_lister_settings()
 {
+    show_lister_row();
+    if (setup_row_.has_current())
+        preferences_->load_lister_settings(setup_row_.current());
+}
+
+void ListerWiring::show_lister_row()
+{
     // An account without a setup row leaves the page as it was.
     editor_->show_location();
-    if (!setup_row_.has_current())
-        return;
-    const db::Record row = setup_row_.current();
-    preferences_->show_bound_boxes(row, window_.context().locale);
-    preferences_->load_lister_settings(row);
+    if (setup_row_.has_current())
+        preferences_->show_bound_boxes(setup_row_.current(), window_.context().locale);
 }
 
 bool ListerWiring::save_bulk_listing_values()

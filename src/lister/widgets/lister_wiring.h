@@ -3,8 +3,11 @@
 #include "lister/preferences/field_rules.h"
 #include "lister/preferences/lister_preferences.h"
 
+#include <QHash>
 #include <QObject>
 #include <memory>
+
+class QLineEdit;
 
 namespace gavelry::db {
 class DataControl;
@@ -38,6 +41,8 @@ public:
 
     // The current account's row onto the page; nothing without a row.
     void load_lister_settings();
+    // Only the bound boxes and the location, from the row as it is now.
+    void show_lister_row();
     // The page's preferences into the current account's row, in one UPDATE.
     // A number box that holds no number is named in a critical box and
     // nothing is written: false, and the calling command stops.
@@ -45,6 +50,8 @@ public:
 
 private:
     QString account_email() const;
+    // The preferences' number boxes name a text that is no number when left.
+    void refuse_mistyped_numbers();
 
     mainwindow::frmmainfrm& window_;
     db::DataControl& setup_row_;
@@ -53,6 +60,9 @@ private:
     std::unique_ptr<ListerPreferences> preferences_;
     CategoryWiring* categories_ = nullptr;
     ListingEditorWiring* editor_;
+    // The text each number box last had refused, so one mistyping is named once.
+    QHash<const QLineEdit*, QString> refused_;
+    bool refusing_ = false;
 };
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row);

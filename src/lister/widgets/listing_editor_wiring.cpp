@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "lister/editor/new_listing.h"
 #include "lister/editor/sell_page.h"
+#include "lister/editor/typed_amount.h"
 #include "lister/widgets/lister_page.h"
 #include "lister/widgets/listing_editor.h"
 #include "mainwindow/frmmainfrm.h"
@@ -45,6 +46,7 @@ ListingEditorWiring::ListingEditorWiring(mainwindow::frmmainfrm& window, db::Dat
         editor_->show_listing_buttons(browser->listing_button(1), browser->listing_button(2));
     editor_->tab_before(&page.SSTab2());
     window.record_panel().bind_listing_editor();
+    read_numbers_in_locale();
 
     for (int i : {0, 1})
         connect(&editor_->ctbutton(i), &QPushButton::clicked, this, [this, i] { ctbutton_Click(i); });
@@ -55,13 +57,39 @@ ListingEditorWiring::ListingEditorWiring(mainwindow::frmmainfrm& window, db::Dat
     window.navigation().listbar().commands().add_new_auction = [this] { add_new_auction(); };
 }
 
+// ---- the number boxes ----
+
+void ListingEditorWiring::read_numbers_in_locale()
+{
+    const QLocale* locale = &window_.context().locale;
+    views::RecordPanel& panel = window_.record_panel();
+    // An amount box may stay empty (Null); the quantity may too, the listing check names it.
+    const auto amount = [locale](const QString& text) -> std::optional<QVariant> {
+        if (text.trimmed().isEmpty())
+            return QVariant();
+        const auto value = typed_amount(text, *locale);
+        return value ? std::optional<QVariant>(value->to_db()) : std::nullopt;
+    };
+    for (const auto& [box, caption] : {std::pair{"Minbid_txt_2", "Starting Bid"}, std::pair{"Reserve_txt_2", "Reserve Price"},
+                                       std::pair{"buy_it_now_txt", "Buy It Now Price"}})
+        panel.read_typed_with(QLatin1String(box), QLatin1String(caption), amount);
+    panel.read_typed_with(QStringLiteral("Quantity_txt_2"), QStringLiteral("Quantity"),
+                          [locale](const QString& text) -> std::optional<QVariant> {
+                              if (text.trimmed().isEmpty())
+                                  return QVariant();
+                              const auto value = typed_quantity(text, *locale);
+                              return value ? std::optional<QVariant>(*value) : std::nullopt;
+                          });
+}
+
 // ---- new listing ----
 
 void ListingEditorWiring::add_new_auction()
 {
     core::AppContext& ctx = window_.context();
+    qint64 rowid = -1;
     try {
-        insert_new_listing(ctx.db_main, ctx.selection.userid, ctx.selection.site);
+        rowid = insert_new_listing(ctx.db_main, ctx.selection.userid, ctx.selection.site);
     } catch (const db::DbError& e) {
         views::report_book_failure(ctx, QStringLiteral("The new auction could not be added."), QStringLiteral("Add Auction"), e);
         return;
@@ -69,6 +97,9 @@ void ListingEditorWiring::add_new_auction()
     if (auto* quantity = window_.findChild<QLineEdit*>(QStringLiteral("Quantity_txt_0")))
         quantity->setReadOnly(false);
     window_.auction_views().Auction_status_lst_Click(QStringLiteral("Unsubmitted Auctions"));
+    // The view starts at its top, which may be an older draft: the editor
+    // must show the new row, or the typing lands on that draft.
+    window_.auction_views().command_chose_row(core::ViewTable::seller, rowid);
     // The page first: a hidden box does not keep the focus.
     window_.set_current_page(auction_details_page);
     if (auto* title = window_.findChild<QWidget*>(QStringLiteral("title_txt_0")))

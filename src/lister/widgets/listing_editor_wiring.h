@@ -46,6 +46,9 @@ public:
     void show_location();
 
 private:
+    // The number boxes bound to the row are read in the user's locale; a
+    // text that is no number is refused, not dropped.
+    void read_numbers_in_locale();
     ListingTexts listing_texts() const;
     QString text_of(const QString& control) const;
     void focus_control(const QString& control);

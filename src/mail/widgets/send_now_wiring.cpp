@@ -72,8 +72,11 @@ void SendNowWiring::view_back(const QString& item)
             ctx_.views->do_query();
             const QString table = ctx_.selection.seller_layout() ? QStringLiteral("seller") : QStringLiteral("Bidder");
             for (const auto& r : ctx_.db_main.rows(QStringLiteral("SELECT rowid FROM %1 WHERE item = ?").arg(table), {item}))
-                if (rows.move_to_rowid(r.value_at(0).toLongLong()))
+                if (rows.move_to_rowid(r.value_at(0).toLongLong())) {
+                    // It stays current through the re-read that ends the command.
+                    ctx_.views->command_chose_row(ctx_.selection.layout(), r.value_at(0).toLongLong());
                     break;
+                }
         }
         ctx_.views->refresh_grids();
     }
