@@ -55,7 +55,7 @@ void Adjustment::apply(report::Report& report) const
     }
 }
 
-QString joined_columns(db::Database& db, const QString& first, const QString& second)
+QString joined_columns(db::Database& db, const QString& first, const QString& second, const ColumnSql& first_column)
 {
     auto columns = [&db](const QString& table) {
         QStringList names;
@@ -63,22 +63,30 @@ QString joined_columns(db::Database& db, const QString& first, const QString& se
             names << r.value(QStringLiteral("name")).toString();
         return names;
     };
-    const QStringList a = columns(first), b = columns(second);
+    const QStringList a = columns(first), b = second.isEmpty() ? QStringList() : columns(second);
     QSet<QString> a_lower, b_lower;
     for (const QString& n : a)
         a_lower.insert(n.toLower());
     for (const QString& n : b)
         b_lower.insert(n.toLower());
     // Jet named a column that both tables have by its table; the layouts bind that name.
-    auto side = [](const QString& table, const QStringList& names, const QSet<QString>& other) {
+    auto side = [](const QString& table, const QStringList& names, const QSet<QString>& other, const ColumnSql& value) {
         QStringList out;
         const QString shown = table.left(1).toUpper() + table.mid(1).toLower();
-        for (const QString& n : names)
-            out << (other.contains(n.toLower()) ? QStringLiteral("%1.\"%2\" AS \"%3.%2\"").arg(table, n, shown)
-                                                : QStringLiteral("%1.\"%2\"").arg(table, n));
+        for (const QString& n : names) {
+            const QString plain = QStringLiteral("%1.\"%2\"").arg(table, n);
+            const QString sql = value ? value(n, plain) : plain;
+            if (other.contains(n.toLower()))
+                out << QStringLiteral("%1 AS \"%2.%3\"").arg(sql, shown, n);
+            else
+                out << (sql == plain ? plain : QStringLiteral("%1 AS \"%2\"").arg(sql, n));
+        }
         return out;
     };
-    return (side(first, a, b_lower) + side(second, b, a_lower)).join(QStringLiteral(", "));
+    QStringList all = side(first, a, b_lower, first_column);
+    if (!second.isEmpty())
+        all += side(second, b, a_lower, {});
+    return all.join(QStringLiteral(", "));
 }
 
 namespace {
@@ -90,18 +98,48 @@ QVariantList period(const ReportValues& v)
             v.period_end.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")};
 }
 
-// A listing row whose sales have rows of their own (a fixed-price listing
+// A listing row whose sales have rows of their own (a multi-quantity listing
 // with transactions) is not itself a sale.
 constexpr char sale_rows_only[] =
     "NOT (IFNULL(seller.transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item "
-    "AND sale.username = seller.username AND IFNULL(sale.transactionid, 0) <> 0))";
+    "AND sale.username = seller.username AND sale.transactionid <> 0))";
+
+// The profit reports keep such a listing row for its fees and own costs: the
+// join finds one of its sales (none for any other row), and the row's buyer
+// amounts, quantities and item count read as 0.
+constexpr char with_sales_join[] =
+    " LEFT JOIN seller AS listing_sale ON listing_sale.rowid = (SELECT sale.rowid FROM seller AS sale "
+    "WHERE IFNULL(seller.transactionid, 0) = 0 AND sale.item = seller.item AND sale.username = seller.username "
+    "AND sale.transactionid <> 0 LIMIT 1)";
+constexpr char has_sales[] = "listing_sale.rowid IS NOT NULL";
+
+QString sales_column(const QString& name, const QString& plain)
+{
+    static const QSet<QString> sold{QStringLiteral("price"), QStringLiteral("ship_cost"), QStringLiteral("insure_cost"),
+                                    QStringLiteral("total_tax"), QStringLiteral("quantity"), QStringLiteral("quantity_sold")};
+    const QString lower = name.toLower();
+    if (sold.contains(lower))
+        return QStringLiteral("CASE WHEN %1 THEN 0 ELSE %2 END").arg(QLatin1String(has_sales), plain);
+    // Its own cost left empty still nets its fees out of the profit.
+    if (lower == u"cost")
+        return QStringLiteral("CASE WHEN %1 THEN IFNULL(%2, 0) ELSE %2 END").arg(QLatin1String(has_sales), plain);
+    return plain;
+}
+
+// The seller columns of a profit report, then the mark the layouts count by.
+QString sales_columns(db::Database& db, const QString& second)
+{
+    return joined_columns(db, QStringLiteral("seller"), second, &sales_column) +
+           QStringLiteral(", CASE WHEN %1 THEN 1 ELSE 0 END AS %2").arg(QLatin1String(has_sales), listing_of_sales_field());
+}
 
 SqlCondition seller_period(const ReportValues& v, bool priced)
 {
     SqlCondition c{QStringLiteral("seller.\"End\" >= ? AND seller.\"End\" <= ? AND seller.username = ?"), period(v)};
     c.values << v.account;
-    c.sql += priced ? QStringLiteral(" AND seller.Price > 0 AND seller.Reserve_met = 1") : QStringLiteral(" AND seller.Reserve_met = 1");
-    c.sql += QStringLiteral(" AND ") + QLatin1String(sale_rows_only);
+    // A listing row with sales of its own stays for its fees, whatever its price.
+    c.sql += priced ? QStringLiteral(" AND (seller.Price > 0 OR NOT %1) AND seller.Reserve_met = 1").arg(QLatin1String(sale_rows_only))
+                    : QStringLiteral(" AND seller.Reserve_met = 1");
     return c;
 }
 
@@ -110,23 +148,30 @@ struct Joined {
     QString table;
     std::function<SqlCondition(const ReportValues&)> where;
     QString order;
+    // A profit report's columns: listing rows with sales read as above.
+    bool profit = false;
 };
 
 std::function<ReportQuery(const ReportValues&, db::Database&)> joined(Joined j)
 {
     return [j](const ReportValues& v, db::Database& db) {
         const SqlCondition w = j.where(v);
-        return ReportQuery{QStringLiteral("SELECT %1 FROM %2, setup WHERE setup.Userid = %2.username AND %3 ORDER BY %4")
-                               .arg(joined_columns(db, j.table, QStringLiteral("setup")), j.table, w.sql, j.order),
+        const QString setup = QStringLiteral("setup");
+        const QString columns = j.profit ? sales_columns(db, setup) : joined_columns(db, j.table, setup);
+        return ReportQuery{QStringLiteral("SELECT %1 FROM %2%3, setup WHERE setup.Userid = %2.username AND %4 ORDER BY %5")
+                               .arg(columns, j.table, j.profit ? QLatin1String(with_sales_join) : QLatin1String(), w.sql, j.order),
                            w.values};
     };
 }
 
+// Seller rows alone, as a profit report reads them.
 std::function<ReportQuery(const ReportValues&, db::Database&)> over_seller(std::function<SqlCondition(const ReportValues&)> where, QString order)
 {
-    return [where, order](const ReportValues& v, db::Database&) {
+    return [where, order](const ReportValues& v, db::Database& db) {
         const SqlCondition w = where(v);
-        return ReportQuery{QStringLiteral("SELECT * FROM seller WHERE %1 ORDER BY %2").arg(w.sql, order), w.values};
+        return ReportQuery{QStringLiteral("SELECT %1 FROM seller%2 WHERE %3 ORDER BY %4")
+                               .arg(sales_columns(db, {}), QLatin1String(with_sales_join), w.sql, order),
+                           w.values};
     };
 }
 
@@ -160,7 +205,10 @@ std::vector<CatalogueEntry> build()
     c[22] = heading({}, true);
 
     auto buyer_sales = [](const ReportValues& v) {
-        return SqlCondition{QStringLiteral("seller.Email = ? AND seller.Completed = 1 AND seller.Reserve_met = 1"), {v.buyer_email}};
+        // What the buyer bought: never a multi-quantity listing's own row.
+        return SqlCondition{QStringLiteral("seller.Email = ? AND seller.Completed = 1 AND seller.Reserve_met = 1 AND ") +
+                                QLatin1String(sale_rows_only),
+                            {v.buyer_email}};
     };
     for (int i : {2, 3}) {
         CatalogueEntry& e = c[size_t(i)];
@@ -206,27 +254,34 @@ std::vector<CatalogueEntry> build()
                              {Kind::Text, QStringLiteral("lblReportTitle"), QStringLiteral("Sales Report for Period (Summary)"), 0}};
         const bool priced = i <= 5;
         auto where = [priced](const ReportValues& v) { return seller_period(v, priced); };
-        e.query = joined({QStringLiteral("seller"), where, QStringLiteral("seller.\"End\"")});
+        e.query = joined({QStringLiteral("seller"), where, QStringLiteral("seller.\"End\", seller.rowid"), true});
         e.records = RecordsRule::Set;
         e.records_query = records(where, QStringLiteral("\"End\""));
     }
 
     auto account_sales = [](const ReportValues& v) {
-        return SqlCondition{QStringLiteral("seller.username = ? AND seller.Reserve_met = 1 AND ") + QLatin1String(sale_rows_only), {v.account}};
+        return SqlCondition{QStringLiteral("seller.username = ? AND seller.Reserve_met = 1"), {v.account}};
     };
+    // A listing row with sales ranks with its best sale, just after it, so
+    // its fees fall in that sale's group.
+    const QString top_order = QStringLiteral(
+        "IFNULL((SELECT MAX(sale.Price) FROM seller AS sale WHERE %1 AND sale.item = seller.item "
+        "AND sale.username = seller.username AND sale.transactionid <> 0), seller.Price) DESC, seller.Title, seller.item, %1")
+                                  .arg(QLatin1String(has_sales));
     c[8].layout = QStringLiteral("profit100");
     c[8].status_text = QStringLiteral("Top 100 Sales");
     c[8].date_frame = false;
-    c[8].query = over_seller(account_sales, QStringLiteral("seller.Price DESC"));
+    c[8].query = over_seller(account_sales, top_order);
     c[8].records = RecordsRule::Set;
     c[8].records_query = records(account_sales, QStringLiteral("Price DESC"));
 
     c[9].layout = QStringLiteral("profit100combined");
     c[9].status_text = QStringLiteral("Top 100 Sales");
     c[9].date_frame = false;
-    c[9].query = [](const ReportValues& v, db::Database&) {
+    c[9].query = [account_sales](const ReportValues& v, db::Database& db) {
+        const ReportQuery rows = over_seller(account_sales, QStringLiteral("seller.rowid"))(v, db);
         return ReportQuery{QStringLiteral(
-            "SELECT seller.Title, seller.username, Sum(Price) AS Sum_Of_Price, Count(*) AS Count_Of_Seller, Sum(Cost) AS SumOfCost, "
+            "SELECT seller.Title, seller.username, Sum(Price) AS Sum_Of_Price, Count(*) - Sum(%1) AS Count_Of_Seller, Sum(Cost) AS SumOfCost, "
             "Sum(actual_insure_cost) AS SumOfInsure, Sum(actual_total_tax) AS SumOftax, Sum(fee_insertion) AS SumOffee_insertion, "
             "Sum(fee_credit_insertion) AS SumOffee_credit_insertion, Sum(fee_final_value) AS SumOffee_final_value, "
             "Sum(fee_final_value_fixed) AS SumOffee_final_value_fixed, Sum(fee_gallery) AS SumOffee_gallery, "
@@ -237,14 +292,15 @@ std::vector<CatalogueEntry> build()
             "Sum(fee_bin) AS SumOffee_bin, Sum(fee_scheduled) AS Sumoffee_scheduled, Sum(fee_Gift_Services) AS Sumoffee_Gift_Services, "
             "Sum(fee_Listing_Designer) AS Sumoffee_Listing_Designer, Sum(actual_other_cost) AS SumOf_othercost, "
             "Sum(ship_cost) AS SumOfbuyerShip_cost, Sum(insure_cost) AS SumOfbuyerInsure, Sum(total_tax) AS SumOfbuyertax "
-            "FROM seller WHERE Reserve_met = 1 AND seller.username = ? AND %1 GROUP BY seller.Title, seller.username "
-            "ORDER BY Sum(seller.Price) DESC").arg(QLatin1String(sale_rows_only)), {v.account}};
+            "FROM (%2) AS seller GROUP BY seller.Title, seller.username "
+            "ORDER BY Sum(seller.Price) DESC").arg(listing_of_sales_field(), rows.sql), rows.values};
     };
     c[9].records = RecordsRule::Cleared;
 
     auto one_title = [](const ReportValues& v) {
         return SqlCondition{QStringLiteral("seller.username = ? AND seller.Title = ? AND seller.Completed = 1 "
-                                           "AND seller.Reserve_met = 1 AND seller.Price > 0"),
+                                           "AND seller.Reserve_met = 1 AND (seller.Price > 0 OR NOT ") +
+                                QLatin1String(sale_rows_only) + QLatin1Char(')'),
                             {v.account, v.title}};
     };
     c[10].layout = QStringLiteral("sale2datesfull");
@@ -257,7 +313,7 @@ std::vector<CatalogueEntry> build()
                          {Kind::HideControl, QStringLiteral("date1"), {}, 0},
                          {Kind::HideControl, QStringLiteral("date2"), {}, 0},
                          {Kind::Text, QStringLiteral("lblReportTitle"), QStringLiteral("Sales for Single Item"), 0}};
-    c[10].query = over_seller(one_title, QStringLiteral("seller.\"End\" DESC"));
+    c[10].query = over_seller(one_title, QStringLiteral("seller.\"End\" DESC, seller.rowid"));
     c[10].records = RecordsRule::Set;
     c[10].records_query = records(one_title, QStringLiteral("\"End\" DESC"));
 
@@ -271,7 +327,9 @@ std::vector<CatalogueEntry> build()
     c[12].records_query = records(one_item, {});
 
     auto open_sales = [](const ReportValues& v) {
-        return SqlCondition{QStringLiteral("seller.Email = ? AND seller.Trans_comp = 0 AND seller.Completed = 1"), {v.buyer_email}};
+        return SqlCondition{QStringLiteral("seller.Email = ? AND seller.Trans_comp = 0 AND seller.Completed = 1 AND ") +
+                                QLatin1String(sale_rows_only),
+                            {v.buyer_email}};
     };
     c[13].layout = QStringLiteral("maillabelreport");
     c[13].status_text = QStringLiteral("Print mailing label");

@@ -82,8 +82,17 @@ struct CatalogueEntry {
 // nullptr outside 0 to 24.
 const CatalogueEntry* catalogue_entry(int node);
 
+// The SQL of one column of the first table, given its name and its plain
+// "table"."column" form.
+using ColumnSql = std::function<QString(const QString& name, const QString& plain)>;
+
 // "Select *" over two tables, with a column both have named "Table.column"
-// on each side, as the layouts bind it.
-QString joined_columns(db::Database& db, const QString& first, const QString& second);
+// on each side, as the layouts bind it; an empty second table gives the
+// first one's columns alone.
+QString joined_columns(db::Database& db, const QString& first, const QString& second, const ColumnSql& first_column = {});
+
+// The column of the profit reports' rows that holds 1 on a listing row whose
+// item has sale rows of its own (its fees count, its price and item do not).
+inline QString listing_of_sales_field() { return QStringLiteral("listing_of_sales"); }
 
 }

@@ -159,7 +159,8 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
 
     const ReportQuery query = entry.query(values, ctx_.db_main);
     // Every page shown later is laid out from a fresh instance set up the same way.
-    report::PagedReport::Factory make = [layout_factory, &entry, locale = ctx_.locale, margins, input, account = values.account, query] {
+    report::PagedReport::Factory make = [layout_factory, &entry, locale = ctx_.locale, margins, account = values.account, query,
+                                         period = std::pair(values.period_start, values.period_end)] {
         std::shared_ptr<report::Report> layout = layout_factory();
         layout->locale = locale;
         if (entry.landscape)
@@ -168,9 +169,9 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
         layout->page.right_margin = margins[1];
         layout->page.top_margin = margins[2];
         layout->page.bottom_margin = margins[3];
-        // The sales and purchase page headers print the period as the user typed it.
-        layout->parameters.insert(QStringLiteral("period_start"), input.period_start);
-        layout->parameters.insert(QStringLiteral("period_end"), input.period_end);
+        // The sales and purchase page headers print the dates the query used.
+        layout->parameters.insert(QStringLiteral("period_start"), period.first);
+        layout->parameters.insert(QStringLiteral("period_end"), period.second);
         layout->parameters.insert(QStringLiteral("account"), account);
         for (const Adjustment& a : entry.adjustments)
             a.apply(*layout);

@@ -11,6 +11,8 @@ namespace gavelry::sellerimport {
 namespace {
 
 constexpr int name_width = 50;
+// The listing type whose listing sells once: a single-item auction.
+constexpr char single_sale_type[] = "1";
 const QString crlf = QStringLiteral("\r\n");
 
 QVariant date_value(const QDateTime& t)
@@ -54,19 +56,37 @@ SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
     if ((t.out_of_range || !price || !charges) && !unreadable_items_.contains(t.item))
         unreadable_items_ << t.item;
     const QString note = status_log_note(t.checkout, t.last_modified);
-    enum Found { rowid, name, address, email, ship_cost, insure_cost, total_charges, status_log, found_columns };
-    db::Statement& lookup = statements_.get(QStringLiteral("SELECT rowid, name, address, email, ship_cost, insure_cost, "
-                                                           "total_charges, status_log FROM seller "
-                                                           "WHERE item = ? AND username = ? AND transactionid = ? "
-                                                           "ORDER BY rowid LIMIT 1"));
-    lookup.query({t.item, userid_, t.transaction_id});
-    if (lookup.next()) {
+    enum Found { rowid, name, address, email, ship_cost, insure_cost, total_charges, status_log, auction_type, found_columns };
+    const QString columns = QStringLiteral("SELECT rowid, name, address, email, ship_cost, insure_cost, total_charges, status_log, "
+                                           "auction_type FROM seller WHERE item = ? AND username = ? AND ");
+    auto find = [&](const QString& condition, const QVariantList& values) -> std::optional<QVariantList> {
+        db::Statement& lookup = statements_.get(columns + condition + QStringLiteral(" ORDER BY rowid LIMIT 1"));
+        lookup.query(values);
+        if (!lookup.next())
+            return std::nullopt;
         QVariantList row;
         for (int i = 0; i < found_columns; ++i)
             row << lookup.value(i);
         lookup.finish();
+        return row;
+    };
+    std::optional<QVariantList> found = find(QStringLiteral("transactionid = ?"), {t.item, userid_, t.transaction_id});
+    // An auction sells once: its sale goes onto its listing row, whatever
+    // transaction id eBay gives it, and the row stays the listing's.
+    bool listing_row = t.transaction_id == 0;
+    if (!found && t.transaction_id != 0) {
+        const std::optional<QVariantList> listing = find(QStringLiteral("IFNULL(transactionid, 0) = 0"), {t.item, userid_});
+        const QString type = t.listing_type.isEmpty() && listing ? (*listing)[auction_type].toString() : t.listing_type;
+        if (type == QLatin1String(single_sale_type)) {
+            found = listing;
+            listing_row = true;
+        }
+    }
+    const qint64 transaction_id = listing_row ? 0 : t.transaction_id;
+    if (found) {
+        const QVariantList& row = *found;
         QStringList sets = {QStringLiteral("lastupdated = ?"), QStringLiteral("transactionid = ?")};
-        QVariantList values = {now_text_, t.transaction_id};
+        QVariantList values = {now_text_, transaction_id};
         auto set = [&](const char* field, const QVariant& value) {
             sets << QLatin1String(field) + QStringLiteral(" = ?");
             values << value;
@@ -114,7 +134,7 @@ SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
                  t.start.isValid() && t.end.isValid() ? QVariant(core::days_between(t.start, t.end)) : QVariant(),
                  price ? price->to_db() : QVariant(), t.siteid, t.listing_type, t.buyer_email, t.buyer_id,
                  t.feedback_score, t.quantity, ship, insure, charges.value_or(core::Money()).to_db(), userid_, site_,
-                 now_text_, t.transaction_id, sale_row_name(t.buyer_name), sale_row_address(t), note + crlf});
+                 now_text_, transaction_id, sale_row_name(t.buyer_name), sale_row_address(t), note + crlf});
     return Outcome::Added;
 }
 

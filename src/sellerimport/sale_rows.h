@@ -47,7 +47,8 @@ QString sale_row_name(const QString& name);
 QString sale_row_address(const SaleTransaction& t);
 
 // Writes sales into `seller`: one sale row per item, account and transaction
-// id. A new sale row is built whole from the transaction; an existing one
+// id; the sale of a single-item auction goes onto its listing row, which
+// keeps transaction id 0. A new sale row is built whole from the transaction; an existing one
 // gets the buyer's details only where it has none, the shipping amounts eBay
 // gave, and the checkout lines in front of its log. Every value is bound.
 class SaleRowWriter {

@@ -18,6 +18,15 @@ namespace {
 
 constexpr int enter_key = 13;
 
+// The seller view's total: a listing row whose item has sale rows counts
+// nothing, its price being the listing's, not a sale.
+QString seller_total_sql()
+{
+    return QStringLiteral("CASE WHEN Price <> 0 AND IFNULL(transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale "
+                          "WHERE sale.item = seller.item AND sale.username = seller.username AND sale.transactionid <> 0) "
+                          "THEN 0 ELSE Price END");
+}
+
 // Never true: the view of a filter that could not be built.
 db::SqlCondition no_rows()
 {
@@ -117,7 +126,7 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
 {
     ctx_.views = this;
     // The view's total comes with its count, in one query.
-    seller_.set_sum_field(QStringLiteral("Price"));
+    seller_.set_sum_expression(seller_total_sql());
     bidder_.set_sum_field(QStringLiteral("Price"));
 }
 
@@ -277,7 +286,8 @@ void AuctionViews::sum_grid()
         if (dc.table() == table && dc.where() == where_clause_)
             sum = dc.sum_if_unchanged();
         if (!sum) {
-            QString sql = QStringLiteral("SELECT SUM(Price) FROM \"%1\"").arg(table);
+            const QString total = ctx_.selection.layout() == ViewTable::seller ? seller_total_sql() : QStringLiteral("Price");
+            QString sql = QStringLiteral("SELECT SUM(%1) FROM \"%2\"").arg(total, table);
             if (!where_clause_.empty())
                 sql += QStringLiteral(" WHERE ") + where_clause_.sql;
             try {

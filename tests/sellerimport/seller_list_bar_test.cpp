@@ -64,16 +64,17 @@ protected:
 TEST_F(SellerListBar, ImportWizardRunsEventsListingsAndTransactionsInTurn)
 {
     production.add_items({{.item_id = "110000000001", .current_price = "12.50", .bid_count = 1, .high_bidder = "dave"}});
-    add_transactions({{.item_id = "110000000001", .transaction_id = "7001"}});
+    add_transactions({{.item_id = "110000000001", .transaction_id = "7001", .listing_type = "Chinese", .price = "12.50"}});
     click(2);
 
     EXPECT_EQ(calls_sent(), (QStringList{"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList", "GetSellerTransactions"}));
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(window.page, navigation::list_page);
     EXPECT_FALSE(window.busy);
-    EXPECT_EQ(rows().size(), 2u);
-    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Records Returned: 2"));
-    EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: $22.50"));
+    // The auction's sale is written onto its listing row.
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Records Returned: 1"));
+    EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: $12.50"));
 }
 
 TEST_F(SellerListBar, ImportWizardStopsAfterAnEbayErrorOfTheListingImport)

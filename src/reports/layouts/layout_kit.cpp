@@ -1,6 +1,7 @@
 #include "reports/layouts/layout_kit.h"
 
 #include "platform/report/value_format.h"
+#include "reports/report_catalogue.h"
 
 #include <QDate>
 #include <cmath>
@@ -12,6 +13,12 @@ void open_box(report::Section& s, const QString& name, report::Twips x1, report:
     s.add(line(name + QStringLiteral("Top"), x1, y1, x2, y1));
     s.add(line(name + QStringLiteral("Left"), x1, y1, x1, y2));
     s.add(line(name + QStringLiteral("Right"), x2, y1, x2, y2));
+}
+
+bool kept_for_fees(const db::Record& row)
+{
+    const QString mark = listing_of_sales_field();
+    return row.has_field(mark) && is_yes(row.value(mark));
 }
 
 void mark_zero(report::Control& c)
@@ -32,26 +39,23 @@ void set_average(report::Control& target, const report::Control& sum, const repo
     target.set_value(report::money_value(core::Money::from_units(std::llround(double(total.units()) / double(n)))));
 }
 
-QString medium_date(const QString& text, const QLocale& locale)
-{
-    QDate d = locale.toDate(text, QLocale::ShortFormat);
-    if (!d.isValid())
-        d = QDate::fromString(text, Qt::ISODate);
-    if (!d.isValid())
-        d = QDate::fromString(text, QStringLiteral("M/d/yyyy"));
-    if (!d.isValid())
-        return text;
-    return locale.toString(d, QStringLiteral("dd-MMM-yy"));
-}
-
 }
 
 namespace gavelry::reports::kit {
 
 void format_period(report::Report& rep)
 {
-    rep.control(QStringLiteral("date1")).set_text(medium_date(rep.parameters.value(QStringLiteral("period_start")).toString(), rep.locale));
-    rep.control(QStringLiteral("date2")).set_text(medium_date(rep.parameters.value(QStringLiteral("period_end")).toString(), rep.locale));
+    // The dates the query used, in the user's short-date form; no period, no dates.
+    auto shown = [&rep](const char* name) {
+        const QDate d = rep.parameters.value(QString::fromLatin1(name)).toDate();
+        return d.isValid() ? rep.locale.toString(d, QLocale::ShortFormat) : QString();
+    };
+    rep.control(QStringLiteral("date1")).set_text(shown("period_start"));
+    rep.control(QStringLiteral("date2")).set_text(shown("period_end"));
+    // The account the report is for, also on a page whose rows say nothing of it.
+    const QString account = rep.parameters.value(QStringLiteral("account")).toString();
+    if (report::Control* user = rep.find_control(QStringLiteral("txtSeller_username")); user && !account.isEmpty())
+        user->set_text(account);
 }
 
 void show_quantity_bought(report::Report& rep)

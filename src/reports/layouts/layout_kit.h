@@ -93,13 +93,15 @@ inline const QColor grey{0xC0, 0xC0, 0xC0};
 inline const QColor light_grey{0xE0, 0xE0, 0xE0};
 inline QVariant maybe_money(const std::optional<core::Money>& m) { return m ? report::money_value(*m) : QVariant(); }
 
+// A profit report's listing row whose item has sale rows: its fees count,
+// it is not an item sold.
+bool kept_for_fees(const db::Record& row);
 // Red for an amount of 0, black otherwise and for a blank.
 void mark_zero(report::Control& c);
 // The average of a sum over a count; "N/A" when nothing was counted.
 void set_average(report::Control& target, const report::Control& sum, const report::Control& count);
-// A period text ("Medium Date" when it reads as a date, else as it is).
-QString medium_date(const QString& text, const QLocale& locale);
-// The page header hook of the period line: the period the caller passed, in "Medium Date".
+// The page header hook of the period line: the dates the query used (the
+// parameters period_start and period_end) as short dates, and the account.
 void format_period(report::Report& rep);
 // The row hook of the documents a buyer gets: their Quantity is the quantity
 // bought. A sale row of a listing that sells more than once holds it in

@@ -14,6 +14,7 @@ namespace {
 
 struct RunningTotals {
     Money fees, cost, profit;
+    qint64 items = 0;
 };
 
 }
@@ -94,6 +95,8 @@ std::unique_ptr<Report> make_sale2datesfull()
         rep.control(QStringLiteral("cost_shipping_fees")).set_value(maybe_money(f.cost_shipping));
         rep.control(QStringLiteral("profit")).set_value(maybe_money(f.profit));
         totals->fees = totals->fees + f.fee_total;
+        if (!kept_for_fees(rep.row()))
+            ++totals->items;
         if (f.cost_shipping)
             totals->cost = totals->cost + *f.cost_shipping;
         if (f.profit)
@@ -105,7 +108,7 @@ std::unique_ptr<Report> make_sale2datesfull()
     r->add_section(SectionKind::PageFooter, QStringLiteral("PageFooter"), 0);
 
     Section& rf = r->add_section(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1440);
-    rf.add(summed(field(QStringLiteral("items_sold"), QStringLiteral("Item"), 0, 96, 768, 288, {}, pt(10, true)), Summary::Count));
+    rf.add(field(QStringLiteral("items_sold"), {}, 0, 96, 768, 288, {}, pt(10, true)));
     rf.add(label(QStringLiteral("Label16"), QStringLiteral("Items Sold"), 864, 96, 1344, 288, pt(10, true)));
     rf.add(label(QStringLiteral("Label12"), QStringLiteral("Totals"), 3300, 96, 768, 288, b8));
     auto total = [&rf, &b8](const QString& name, const QString& binding, Twips l, Twips t, Twips w, Twips h) -> Control& {
@@ -133,6 +136,7 @@ std::unique_ptr<Report> make_sale2datesfull()
     rf.add(label(QStringLiteral("Label13"), QStringLiteral("Values in RED indicate that you may not have entered a value for this field."),
                  96, 846, 7008, 288));
     rf.on_format = [totals](Report& rep) {
+        rep.control(QStringLiteral("items_sold")).set_value(totals->items);
         rep.control(QStringLiteral("fees_total")).set_value(money_value(totals->fees));
         rep.control(QStringLiteral("fees_total_all")).set_value(money_value(totals->cost));
         rep.control(QStringLiteral("total_profit")).set_value(money_value(totals->profit));

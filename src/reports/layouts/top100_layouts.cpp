@@ -40,6 +40,7 @@ QString currency_text(const Report& rep, const std::optional<Money>& m)
 
 struct GroupTotals {
     Money fees, cost, price_shipping, profit;
+    qint64 items = 0;
 };
 
 }
@@ -106,13 +107,15 @@ std::unique_ptr<Report> make_profit100()
         totals->cost = totals->cost + f.cost_shipping.value_or(Money());
         totals->price_shipping = totals->price_shipping + f.price_shipping.value_or(Money());
         totals->profit = totals->profit + f.profit.value_or(Money());
+        if (!kept_for_fees(rep.row()))
+            ++totals->items;
         mark_zero(rep.control(QStringLiteral("txtSeller_Cost")));
         mark_zero(rep.control(QStringLiteral("txtSeller_Ship_cost")));
     };
 
     Section& gf = r->add_group_footer(QStringLiteral("GroupFooter1"), QStringLiteral("GroupHeader1"), 330);
     const QString group = QStringLiteral("GroupHeader1");
-    gf.add(summed(field(QStringLiteral("items_sold"), QStringLiteral("Title"), 960, 0, 768, 288, {}, b8), Summary::Count, group));
+    gf.add(field(QStringLiteral("items_sold"), {}, 960, 0, 768, 288, {}, b8));
     gf.add(label(QStringLiteral("Label16"), QStringLiteral("Items Sold"), 1632, 0, 1344, 288, b8));
     gf.add(label(QStringLiteral("Label12"), QStringLiteral("Totals"), 4800, 0, 768, 288, b8));
     auto total = [&gf, &b8, &group](const QString& name, const QString& binding, Twips l, Twips w) -> Control& {
@@ -132,6 +135,7 @@ std::unique_ptr<Report> make_profit100()
     total(QStringLiteral("total_price_shipping"), {}, 12576, 864).back_color = grey;
     total(QStringLiteral("total_profit"), {}, 13536, 864).back_color = grey;
     gf.on_format = [totals](Report& rep) {
+        rep.control(QStringLiteral("items_sold")).set_value(totals->items);
         rep.control(QStringLiteral("fees_total")).set_value(money_value(totals->fees));
         rep.control(QStringLiteral("fees_total_all")).set_value(money_value(totals->cost));
         rep.control(QStringLiteral("total_price_shipping")).set_value(money_value(totals->price_shipping));

@@ -48,7 +48,7 @@ TEST_F(ListLayouts, PurchasesMarkZeroShippingAndTotalOnlyKnownSums)
     EXPECT_TRUE(lines.contains(QStringLiteral("3 | Items Purchased | Totals | $3.10 | $39.48 | $30.58 | Values in RED indicate that you may not "
                                               "have entered a value for this field. | Average Price | $13.16")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Between | 01-Jan-26 | and | 31-Jan-26"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Between | 1/1/26 | and | 1/31/26"))) << text.toStdString();
 }
 
 TEST_F(ListLayouts, PurchaseSummaryPrintsTotalsOnly)

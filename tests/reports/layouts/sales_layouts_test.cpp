@@ -52,7 +52,7 @@ TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
     const DisplayList list = r.pages->whole();
     const QStringList lines = lines_of(list);
     EXPECT_TRUE(lines.contains(QStringLiteral("Sales Report for Period"))) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.filter(QStringLiteral("Report for Userid: | tidewater | Between | 01-Jan-26 | and | 31-Jan-26")).size() == 1)
+    EXPECT_TRUE(lines.filter(QStringLiteral("Report for Userid: | tidewater | Between | 1/1/26 | and | 1/31/26")).size() == 1)
         << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("7711201 | Oak jewellery box | 10-Jan-26 | $45.00 | $9.50 | $2.00 | $3.60 | $13.15 | $2.70 | "
                                               "$75.95 | $120.00 | $12.00 | $2.00 | $7.20 | $65.25")))

@@ -164,7 +164,9 @@ TEST(ReportRunner, SummaryEntriesAdjustTheLayout)
     EXPECT_EQ(f.last_layout->page.orientation, report::Orientation::Landscape);
     EXPECT_EQ(f.last_layout->page.left_margin, 360);
     EXPECT_EQ(f.last_layout->page.top_margin, 720);
-    EXPECT_EQ(f.last_layout->parameters.value(QStringLiteral("period_start")).toString(), QStringLiteral("02/14/2026"));
+    // The dates the query used, not the box's text.
+    EXPECT_EQ(f.last_layout->parameters.value(QStringLiteral("period_start")).toDate(), QDate(2026, 2, 14));
+    EXPECT_EQ(f.last_layout->parameters.value(QStringLiteral("period_end")).toDate(), QDate(2026, 2, 28));
     EXPECT_EQ(f.last_layout->parameters.value(QStringLiteral("account")).toString(), QStringLiteral("tidewater"));
     f.run(2);
     EXPECT_EQ(f.last_layout->control(QStringLiteral("lblReportTitle")).width, 3900);
