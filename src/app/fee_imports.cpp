@@ -14,7 +14,8 @@ FeeImports::FeeImports(core::AppContext& ctx, QWidget& window, navigation::ListB
                           if (auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1")))
                               tabs->setCurrentIndex(0);
                       },
-                  .import_account_API = [this] { account_fees_.import_account_API(); }})
+                  .import_account_API = [this] { account_fees_.import_account_API(); },
+                  .ebay_now = [this] { return account_fees_.ebay_now_before_run(); }})
 {
     commands.import_fees_period = [this](int item) { menu_.chosen(item); };
 }

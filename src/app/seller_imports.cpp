@@ -1,5 +1,6 @@
 #include "app/seller_imports.h"
 
+#include "ebayapi/ebay_clock.h"
 #include "navigation/listbar_rules.h"
 #include "sellerimport/item_refresh.h"
 #include "sellerimport/seller_events_import.h"
@@ -20,7 +21,10 @@ SellerImports::SellerImports(core::AppContext& ctx, QWidget& window, navigation:
         if (auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1")))
             tabs->setCurrentIndex(0);
     };
-    hooks.show_import_days_frm = [this, &window] { sellerimport::show_import_days_frm(ctx_, &window); };
+    hooks.ebay_now = [this] { return ebayapi::ebay_now_before_import(ctx_, credentials_); };
+    hooks.show_import_days_frm = [this, &window] {
+        sellerimport::show_import_days_frm(ctx_, import_commands_.hooks().ebay_now, &window);
+    };
     hooks.import_sellerlisting_API = [this] { listing_.import_sellerlisting_API(); };
     hooks.import_seller_transactions_API = [this] { sellerimport::import_seller_transactions_API(ctx_, credentials_); };
     hooks.import_seller_transactions_singleauctiononly_API = [this] {

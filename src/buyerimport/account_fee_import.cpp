@@ -86,12 +86,8 @@ AccountFeeImport::End AccountFeeImport::run_pages(sellerimport::ImportRun& run)
     ebayapi::LegacyXmlApi api(ctx_, secrets_, http_);
 
     // The window is eBay's time: measured first when no reply has measured it
-    // in this run, signed in as the statement requests are.
-    ebayapi::ApiContext time_api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
-    if (!ctx_.api_menu.use_Auth) {
-        const ebayapi::AccountLogin login = api.login();
-        time_api.password_login = ebayapi::ApiContext::PasswordLogin{login.userid, login.password};
-    }
+    // in this run.
+    const ebayapi::ApiContext time_api = this->time_api(api);
     const QDateTime begin = window_start(ebayapi::ebay_now(ctx_, time_api));
     next_start_ = begin;
     ctx_.from_date_string = core::setting_date_time_text(begin);
@@ -151,6 +147,27 @@ AccountFeeImport::End AccountFeeImport::run_pages(sellerimport::ImportRun& run)
         // A reply that names the page sent, or an earlier one, would ask for the same pages forever.
         if (page_number <= sent || double(page_number) > total_pages)
             return every_page_read ? End::Completed : End::Stopped;
+    }
+}
+
+ebayapi::ApiContext AccountFeeImport::time_api(ebayapi::LegacyXmlApi& api) const
+{
+    // Signed in as the statement requests are.
+    ebayapi::ApiContext time_api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
+    if (!ctx_.api_menu.use_Auth) {
+        const ebayapi::AccountLogin login = api.login();
+        time_api.password_login = ebayapi::ApiContext::PasswordLogin{login.userid, login.password};
+    }
+    return time_api;
+}
+
+QDateTime AccountFeeImport::ebay_now_before_run()
+{
+    try {
+        ebayapi::LegacyXmlApi api(ctx_, secrets_, http_);
+        return ebayapi::ebay_now(ctx_, time_api(api));
+    } catch (const std::exception&) {
+        return ebayapi::ebay_now_as_known(ctx_);
     }
 }
 

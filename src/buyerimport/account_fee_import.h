@@ -9,6 +9,10 @@
 namespace gavelry::core {
 class AppContext;
 }
+namespace gavelry::ebayapi {
+struct ApiContext;
+class LegacyXmlApi;
+}
 namespace gavelry::sellerimport {
 class ImportRun;
 }
@@ -36,10 +40,17 @@ public:
     };
     const Counts& last_run() const { return counts_; }
 
+    // eBay's clock as the run will see it, for a start picked before it runs:
+    // measured when no reply has measured it in this program run, signed in as
+    // the statement requests are; the clock as last known when that fails
+    // (the run meets the failure again and reports it).
+    QDateTime ebay_now_before_run();
+
 private:
     enum class End { Completed, Stopped };
     End run_pages(sellerimport::ImportRun& run);
     QDateTime window_start(const QDateTime& now) const;
+    ebayapi::ApiContext time_api(ebayapi::LegacyXmlApi& api) const;
     void take_clock_offset(const QString& ebay_time);
     void apply_page(const AccountPage& page, sellerimport::ImportRun& run);
 

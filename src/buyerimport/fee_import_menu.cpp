@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/setting_values.h"
+#include "ebayapi/ebay_clock.h"
 
 #include <array>
 
@@ -15,7 +16,8 @@ void FeeImportMenu::chosen(int item)
     if (item < 0 || item > int(days.size()))
         return;
     if (item > 0) {
-        const QDateTime start = ctx_.clock.now().addDays(-days[size_t(item - 1)]);
+        const QDateTime now = hooks_.ebay_now ? hooks_.ebay_now() : ebayapi::ebay_now_as_known(ctx_);
+        const QDateTime start = now.addDays(-days[size_t(item - 1)]);
         ctx_.from_date_string = core::setting_date_time_text(start);
         ctx_.settings.set_date_time(core::setting::account_modtime, start, ctx_.selection.userid);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <functional>
 
 namespace gavelry::core {
@@ -12,6 +13,9 @@ namespace gavelry::buyerimport {
 struct FeeImportMenuHooks {
     std::function<void()> show_list_page;
     std::function<void()> import_account_API;
+    // eBay's clock, from which the dated items count back; unset, the clock
+    // as last measured.
+    std::function<QDateTime()> ebay_now;
 };
 
 // The items of the "Import Auction Fees" right-click menu, from 0 in menu

@@ -28,8 +28,22 @@ QDateTime ebay_now(core::AppContext& ctx, const ApiContext& api)
                                       QStringLiteral("eBay's reply gave no readable time: ") + stamp.left(40));
         core::store_clock_offset(ctx, *ebay);
     }
+    return ebay_now_as_known(ctx);
+}
+
+QDateTime ebay_now_as_known(core::AppContext& ctx)
+{
     core::calculate_time(ctx);
     return ctx.ebay_time.isValid() ? ctx.ebay_time : ctx.clock.now();
+}
+
+QDateTime ebay_now_before_import(core::AppContext& ctx, const CredentialSource& secrets)
+{
+    try {
+        return ebay_now(ctx, prepare_api_context(ctx, secrets));
+    } catch (const std::exception&) {
+        return ebay_now_as_known(ctx);
+    }
 }
 
 }

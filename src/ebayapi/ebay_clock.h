@@ -18,4 +18,15 @@ namespace gavelry::ebayapi {
 // net::TransportError (NotXml).
 QDateTime ebay_now(core::AppContext& ctx, const ApiContext& api);
 
+// eBay's clock as last measured, asking eBay nothing: the local clock plus the
+// Misc offset.
+QDateTime ebay_now_as_known(core::AppContext& ctx);
+
+// eBay's clock for a window picked before its import runs (a period menu, the
+// import period dialog), measured as the import would measure it, so that the
+// start picked and the end the import sends come from one clock. A failure to
+// measure gives the clock as last known: the import that follows meets the
+// same failure and reports it.
+QDateTime ebay_now_before_import(core::AppContext& ctx, const CredentialSource& secrets);
+
 }

@@ -10,7 +10,7 @@ net::MailMessage smtp_letter(const MailAccount& account, const QString& to, cons
 {
     net::MailMessage message;
     message.envelope_from = account.user_email;
-    message.from_line = account.email_username + QLatin1Char('<') + account.user_email + QLatin1Char('>');
+    message.from_name = account.email_username;
     message.to = to;
     message.cc = cc_to_self ? account.user_email : QString();
     message.subject = subject;

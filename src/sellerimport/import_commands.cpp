@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/setting_values.h"
+#include "ebayapi/ebay_clock.h"
 
 #include <array>
 
@@ -40,7 +41,7 @@ void ImportCommands::import_transactions_period(int item)
     } else if (item == 1) {
         // The single auction's import stores nothing; the start stays for
         // whichever import reads it next.
-        ctx_.from_date_string = core::setting_date_time_text(ctx_.clock.now().addDays(-28));
+        ctx_.from_date_string = core::setting_date_time_text(ebay_now().addDays(-28));
         run(hooks_.show_list_page);
         run(hooks_.import_seller_transactions_singleauctiononly_API);
     } else if (item >= 2 && item < 2 + int(days.size())) {
@@ -50,11 +51,16 @@ void ImportCommands::import_transactions_period(int item)
 
 void ImportCommands::transactions_since_days(int days)
 {
-    const QDateTime start = ctx_.clock.now().addDays(-days);
+    const QDateTime start = ebay_now().addDays(-days);
     ctx_.from_date_string = core::setting_date_time_text(start);
     ctx_.settings.set_date_time(core::setting::sellertransaction_modtime, start, ctx_.selection.userid);
     run(hooks_.show_list_page);
     run(hooks_.import_seller_transactions_API);
+}
+
+QDateTime ImportCommands::ebay_now() const
+{
+    return hooks_.ebay_now ? hooks_.ebay_now() : ebayapi::ebay_now_as_known(ctx_);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <functional>
 
 namespace gavelry::core {
@@ -19,6 +20,9 @@ struct ImportCommandHooks {
     std::function<void()> import_sellerlisting_API;
     std::function<void()> import_seller_transactions_API;
     std::function<void()> import_seller_transactions_singleauctiononly_API;
+    // eBay's clock, from which the periods count back; unset, the clock as
+    // last measured.
+    std::function<QDateTime()> ebay_now;
 };
 
 // "Full Import w/Options" and the popup of "Get Current Transactions".
@@ -39,6 +43,7 @@ public:
 private:
     // From now minus this many days, saved as the account's next start.
     void transactions_since_days(int days);
+    QDateTime ebay_now() const;
 
     core::AppContext& ctx_;
     ImportCommandHooks hooks_;

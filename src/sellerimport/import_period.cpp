@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/setting_values.h"
+#include "ebayapi/ebay_clock.h"
 
 #include <array>
 
@@ -45,11 +46,11 @@ void ImportPeriod::import_now(ImportFrom option, const QString& period_text)
     ctx_.import_by_end_date = by_end;
     const core::SettingKey& key = by_end ? core::setting::sellerlist_endtime : core::setting::sellerlist_starttime;
     const QString& userid = ctx_.selection.userid;
-    const QDateTime now = ctx_.clock.now();
 
     for (const Period& p : period_table) {
         if (period_text != QLatin1String(p.text))
             continue;
+        const QDateTime now = ebay_now();
         if (p.days == 0) {
             const auto stored = ctx_.settings.get_date_time(key, now, ctx_.locale, userid);
             ctx_.from_date_string = core::setting_date_time_text(stored ? *stored : now.addDays(-first_run_days));
@@ -61,6 +62,11 @@ void ImportPeriod::import_now(ImportFrom option, const QString& period_text)
         break;
     }
     ctx_.import_cancelled = false;
+}
+
+QDateTime ImportPeriod::ebay_now() const
+{
+    return ebay_now_ ? ebay_now_() : ebayapi::ebay_now_as_known(ctx_);
 }
 
 void ImportPeriod::cancel()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace gavelry::core {
 class AppContext;
@@ -17,7 +19,12 @@ enum class ImportFrom { Starting = 0, Ending = 1 };
 // and, for a fixed number of days, that start kept in the account's settings.
 class ImportPeriod {
 public:
-    explicit ImportPeriod(core::AppContext& ctx) : ctx_(ctx) {}
+    // ebay_now: eBay's clock, from which every period counts back, as the
+    // import's window end does; unset, the clock as last measured.
+    explicit ImportPeriod(core::AppContext& ctx, std::function<QDateTime()> ebay_now = {})
+        : ctx_(ctx), ebay_now_(std::move(ebay_now))
+    {
+    }
 
     // The entries of days_completed_lst, in order. "Last 21 Days" is not
     // offered but is still understood when typed.
@@ -30,7 +37,10 @@ public:
     void cancel();
 
 private:
+    QDateTime ebay_now() const;
+
     core::AppContext& ctx_;
+    std::function<QDateTime()> ebay_now_;
 };
 
 }

@@ -125,10 +125,12 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
     return l;
 }
 
-ListingRowWriter::ListingRowWriter(db::Database& db, QString userid, QString site, QDateTime now, qint64 offset_minutes)
+ListingRowWriter::ListingRowWriter(db::Database& db, QString userid, QString site, QDateTime now, qint64 offset_minutes,
+                                   ListingFields fields)
     : db_(db), statements_(db), userid_(std::move(userid)), site_(std::move(site)),
       // eBay's times are wall times without a zone; now is compared the same way.
-      now_(QDateTime(now.date(), now.time(), Qt::UTC)), now_text_(stored_time(now_)), offset_minutes_(offset_minutes)
+      now_(QDateTime(now.date(), now.time(), Qt::UTC)), now_text_(stored_time(now_)), offset_minutes_(offset_minutes),
+      fields_(fields)
 {
 }
 
@@ -146,6 +148,10 @@ const QString lookup_columns = QStringLiteral(
     "cost, actual_ship_cost, actual_insure_cost, actual_price_tax, actual_other_cost, actual_ship_tax, "
     "actual_insure_tax, actual_other_tax, total_charges, total_purchase");
 
+// The item's listing row before its sale rows, so that a sale row comes first
+// only when the item has no listing row.
+const QString listing_row_first = QStringLiteral("(transactionid IS NOT NULL AND transactionid <> 0), rowid");
+
 }
 
 void ListingRowWriter::prefetch(const std::vector<ListedItem>& items)
@@ -154,15 +160,15 @@ void ListingRowWriter::prefetch(const std::vector<ListedItem>& items)
     pending_.clear();
     if (items.empty())
         return;
-    // One query for the page instead of one per item; the first listing row
-    // of each item (by rowid) is the one the lookup would find.
+    // One query for the page instead of one per item; the first row of each
+    // item is the one the lookup would find.
     QVariantList values{userid_};
     for (const ListedItem& l : items)
         values << l.item;
     db::Statement& query = statement(QStringLiteral("SELECT ") + lookup_columns +
                                      QStringLiteral(", item FROM seller WHERE username = ? AND Duplicated = 0 AND item IN (") +
                                      QStringLiteral("?, ").repeated(qsizetype(items.size())).chopped(2) +
-                                     QStringLiteral(") ORDER BY rowid"));
+                                     QStringLiteral(") ORDER BY ") + listing_row_first);
     query.query(values);
     while (query.next()) {
         const QString key = query.value(int(LookupRow().size())).toString().toLower();
@@ -188,8 +194,8 @@ std::optional<ListingRowWriter::LookupRow> ListingRowWriter::lookup(const QStrin
         return *found;
     }
     db::Statement& one = statement(QStringLiteral("SELECT ") + lookup_columns +
-                                   QStringLiteral(" FROM seller WHERE item = ? AND Duplicated = 0 AND username = ? "
-                                                  "ORDER BY rowid LIMIT 1"));
+                                   QStringLiteral(" FROM seller WHERE item = ? AND Duplicated = 0 AND username = ? ORDER BY ") +
+                                       listing_row_first + QStringLiteral(" LIMIT 1"));
     one.query({item, userid_});
     if (!one.next())
         return std::nullopt;
@@ -264,32 +270,37 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     put("quantity_sold", v.quantity_sold);
     put("No_bids", v.bid_count);
     put("buyitnow", l.buyitnow.to_db());
-    put_text("Description1", l.description);
-    if (!l.subtitle.isEmpty())
-        put("subtitle", l.subtitle);
-    put_text("category", l.category);
-    if (l.category_no)
-        put("category_no", *l.category_no);
-    if (l.category_no2)
-        put("category_no2", *l.category_no2);
-    if (l.minbid)
-        put("Minbid", l.minbid->to_db());
-    put("Reserve", l.reserve.to_db());
+    const bool all_fields = fields_ == ListingFields::All;
+    if (all_fields) {
+        put_text("Description1", l.description);
+        if (!l.subtitle.isEmpty())
+            put("subtitle", l.subtitle);
+        put_text("category", l.category);
+        if (l.category_no)
+            put("category_no", *l.category_no);
+        if (l.category_no2)
+            put("category_no2", *l.category_no2);
+        if (l.minbid)
+            put("Minbid", l.minbid->to_db());
+        put("Reserve", l.reserve.to_db());
+    }
     static constexpr const char* actual_costs[] = {"actual_ship_cost", "actual_insure_cost", "actual_price_tax",
                                                    "actual_other_cost", "actual_ship_tax", "actual_insure_tax",
                                                    "actual_other_tax"};
     if (adding)
         for (const char* name : actual_costs)
             put(name, 0);
-    if (!l.shipping.is_zero())
-        put("ship_cost", l.shipping.to_db());
-    if (!l.insurance.is_zero())
-        put("insure_cost", l.insurance.to_db());
+    const core::Money shipping = all_fields ? l.shipping : core::Money();
+    const core::Money insurance = all_fields ? l.insurance : core::Money();
+    if (!shipping.is_zero())
+        put("ship_cost", shipping.to_db());
+    if (!insurance.is_zero())
+        put("insure_cost", insurance.to_db());
 
     // The record panel's two totals follow the row's amounts; an update keeps
     // totals the user entered.
-    const core::Money ship = l.shipping.is_zero() ? money(stored(8)) : l.shipping;
-    const core::Money insure = l.insurance.is_zero() ? money(stored(9)) : l.insurance;
+    const core::Money ship = shipping.is_zero() ? money(stored(8)) : shipping;
+    const core::Money insure = insurance.is_zero() ? money(stored(9)) : insurance;
     // A total beyond the range is not written.
     std::optional<core::Money> purchase = money(stored(10));
     for (int i = 11; i <= 17 && purchase; ++i)
@@ -301,7 +312,7 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
         put("total_purchase", purchase->to_db());
     put("lastupdated", now_text_);
 
-    const bool met = reserve_met(row_price, l.reserve);
+    const bool met = reserve_met(row_price, all_fields ? l.reserve : money(stored(4)));
     put("Reserve_met", flag(met));
 
     bool completed = v.completed;

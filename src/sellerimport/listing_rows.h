@@ -50,14 +50,22 @@ struct ListedItem {
 // Reads a Trading item into the book's forms and applies the listing-type rules.
 ListedItem listed_item(const ebayapi::TradingItem& item);
 
+// Which of a listing's fields an import owns. The listing import writes all it
+// reads; the events import writes the sale's state only and leaves what the
+// user keeps (reserve, shipping, insurance, category, minimum bid, description)
+// as stored, testing the reserve against the stored one.
+enum class ListingFields { All, SaleState };
+
 // Writes listings into `seller`: each item's listing row of the account (not
-// a sale row, not a duplicate) is added or brought up to date; a row in
-// contact with its buyer is left alone. One row is written once, every value
-// bound, with statements kept for the whole run.
+// a sale row, not a duplicate) is added or brought up to date, whatever sale
+// rows of the item come before it; an item with sale rows only, or whose row is
+// in contact with its buyer, is left alone. One row is written once, every
+// value bound, with statements kept for the whole run.
 class ListingRowWriter {
 public:
     // offset_minutes: eBay's clock minus the local one, for the end test.
-    ListingRowWriter(db::Database& db, QString userid, QString site, QDateTime now, qint64 offset_minutes);
+    ListingRowWriter(db::Database& db, QString userid, QString site, QDateTime now, qint64 offset_minutes,
+                     ListingFields fields = ListingFields::All);
     ~ListingRowWriter();
     ListingRowWriter(const ListingRowWriter&) = delete;
     ListingRowWriter& operator=(const ListingRowWriter&) = delete;
@@ -88,6 +96,7 @@ private:
     QDateTime now_;
     QString now_text_;
     qint64 offset_minutes_;
+    ListingFields fields_;
     RowStatements inserts_;
     RowStatements updates_;
     QHash<QString, LookupRow> prefetched_;

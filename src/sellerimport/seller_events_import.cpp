@@ -65,8 +65,9 @@ void import_sellerevents_API(core::AppContext& ctx, const ebayapi::CredentialSou
                                        QString::fromUtf8(result.reply.text), api.mask());
 
         // The listing import's row rules: a contacted row, a sale row and a
-        // copy are left alone.
-        ListingRowWriter writer(ctx.db_main, userid, ctx.selection.site, ctx.clock.now(), ebay_offset_minutes(ctx.db_main));
+        // copy are left alone. Only the sale's state is written.
+        ListingRowWriter writer(ctx.db_main, userid, ctx.selection.site, ctx.clock.now(), ebay_offset_minutes(ctx.db_main),
+                                ListingFields::SaleState);
         qint64 page_added = 0;
         qint64 page_updated = 0;
         {

@@ -62,7 +62,8 @@ protected:
     buyerimport::AccountFeeImport importer{ctx(), credentials};
     buyerimport::FeeImportMenu menu{ctx(),
                                     {.show_list_page = [this] { window.page = navigation::list_page; },
-                                     .import_account_API = [this] { importer.import_account_API(); }}};
+                                     .import_account_API = [this] { importer.import_account_API(); },
+                                     .ebay_now = [this] { return importer.ebay_now_before_run(); }}};
 };
 
 // The statement of three pages against rows A to D.
@@ -121,7 +122,7 @@ TEST_P(ThreeMonths, ForLastThreeMonthsAddsEachFeeToItsRow)
 
     EXPECT_EQ(pages_asked(), (QStringList{"1", "2", "3"}));
     for (const auto& request : sent()) {
-        EXPECT_NE(request.body.find("\r\n<BeginDate >2026-09-13 12:00:00</BeginDate >\r\n"), std::string::npos);
+        EXPECT_NE(request.body.find("\r\n<BeginDate >2026-09-13 11:00:00</BeginDate >\r\n"), std::string::npos);
         EXPECT_EQ(request.header("X-EBAY-API-SITEID"), "0");
         EXPECT_EQ(request.header("X-EBAY-API-DETAIL-LEVEL"), "0");
     }
@@ -159,10 +160,10 @@ TEST_F(FeeMenu, DatedItemsStoreTheirStartFirst)
         const char* caption;
         const char* start;
     } cases[] = {
-        {"For Last Month", "2026-11-12 12:00:00"},
-        {"For Last 2 Months", "2026-10-13 12:00:00"},
-        {"For Last 3 Months", "2026-09-13 12:00:00"},
-        {"For Last 4 Months", "2026-08-14 12:00:00"},
+        {"For Last Month", "2026-11-12 11:00:00"},
+        {"For Last 2 Months", "2026-10-13 11:00:00"},
+        {"For Last 3 Months", "2026-09-13 11:00:00"},
+        {"For Last 4 Months", "2026-08-14 11:00:00"},
     };
     for (const auto& c : cases) {
         production.clear_requests();
@@ -170,6 +171,30 @@ TEST_F(FeeMenu, DatedItemsStoreTheirStartFirst)
         ASSERT_EQ(sent().size(), 1u) << c.caption;
         EXPECT_NE(sent()[0].body.find(std::string("<BeginDate >") + c.start + "</BeginDate >"), std::string::npos)
             << c.caption;
+    }
+}
+
+// eBay's clock years from the computer's (2026-12-12 12:00): the dated items
+// count back from eBay's now, the end the run sends.
+TEST_F(FeeMenu, DatedItemsCountBackFromEbaysClock)
+{
+    const struct {
+        const char* ebay_now;
+        const char* begin;
+        const char* end;
+    } cases[] = {
+        {"2029-06-01T08:00:00.000Z", "2029-05-02 08:00:00", "2029-06-01 08:00:00"},
+        {"2024-03-01T20:00:00.000Z", "2024-01-31 20:00:00", "2024-03-01 20:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ebay_now);
+        ctx().clock_offset_taken = false;
+        production.edit([&](fake_ebay::State& s) { s.official_time = c.ebay_now; });
+        production.clear_requests();
+        choose("For Last Month");
+        ASSERT_EQ(sent().size(), 1u);
+        EXPECT_NE(sent()[0].body.find(std::string("<BeginDate >") + c.begin + "</BeginDate >"), std::string::npos) << sent()[0].body;
+        EXPECT_EQ(sent()[0].body_value("//EndDate"), c.end);
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(LetterSenderTest, GoodsLetterOverStartTlsNotesTheAuctionsAndMovesThemOn)
     EXPECT_TRUE(peer.events().contains(QStringLiteral("smtp auth mq.mail ok tls=1"))) << peer.events().join('|').toStdString();
     const auto messages = peer.messages();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("\r\nFrom: mq.mail<sales@harbourfinds.test>\r\n"));
+    EXPECT_TRUE(messages[0].contains("\r\nFrom: \"mq.mail\" <sales@harbourfinds.test>\r\n"));
     EXPECT_TRUE(messages[0].contains("\r\nX-Mailer: Gavelry\r\n"));
     EXPECT_TRUE(messages[0].contains("\r\nSubject: Item shipped for Auction Item no. 4410925 Copper kettle\r\n"));
     EXPECT_TRUE(messages[0].contains("\r\n\r\nDear buyer,\r\nthe kettle is on its way.\r\n"));

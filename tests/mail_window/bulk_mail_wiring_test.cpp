@@ -1,54 +1,50 @@
 #include "letters/widgets/mail_page.h"
 #include "mail/widgets/bulk_mail_wiring.h"
-#include "mail/widgets/send_now_wiring.h"
 
 #include "mail_window.h"
-#include "support/temp_book.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace gavelry;
 
-TEST(BulkMailWiring, QueuesFromTheMailToolbarAndListsOnTheBulkPage)
+namespace {
+
+using BulkMailWiring = test::MailWindowTest;
+
+TEST_F(BulkMailWiring, QueuesFromTheMailToolbarAndListsOnTheBulkPage)
 {
-    test::TempBook book;
-    auto& ctx = book.context();
-    ctx.selection.userid = QStringLiteral("harbourfinds");
-    letters::ComposedLetter letter;
-    letter.body = QStringLiteral("Dear buyer,\r\nthe robots are yours.");
-    letter.recipient = QStringLiteral("robots.buyer@example.jp");
-    letter.subject = QStringLiteral("Kids' robots");
-    letter.combined_count = 1;
-    letter.letter_items = {QStringLiteral("2209114"), QString()};
-    test::MailWindow w;
-    mail::SendNowWiring send_now(ctx, w.window, [&letter] { return &letter; });
-    mail::BulkMailWiring wiring(ctx, w.window, [&letter] { return &letter; });
-    w.copy->setChecked(true);
+    open(6);
+    letter().body = QStringLiteral("Dear buyer,\r\nthe robots are yours.");
+    letter().recipient = QStringLiteral("robots.buyer@example.jp");
+    letter().subject = QStringLiteral("Kids' robots");
+    letter().combined_count = 1;
+    letter().letter_items = {QStringLiteral("2209114"), QString()};
+    w<QCheckBox>(QStringLiteral("check1_1")).setChecked(true);
 
-    auto* toolbar = w.window.findChild<QToolBar*>(QStringLiteral("ctToolBar4"));
-    ASSERT_NE(toolbar, nullptr);
-    ASSERT_EQ(toolbar->actions().size(), 2);
-    EXPECT_EQ(toolbar->actions()[1]->text(), QStringLiteral("Bulk Mail Send"));
-    EXPECT_EQ(toolbar->actions()[1]->toolTip(), QStringLiteral("Send as part of a bulk mail posting"));
-    toolbar->actions()[1]->trigger();
+    auto& toolbar = w<QToolBar>(QStringLiteral("ctToolBar4"));
+    ASSERT_EQ(toolbar.actions().size(), 2);
+    EXPECT_EQ(toolbar.actions()[1]->text(), QStringLiteral("Bulk Mail Send"));
+    EXPECT_EQ(toolbar.actions()[1]->toolTip(), QStringLiteral("Send as part of a bulk mail posting"));
+    toolbar.actions()[1]->trigger();
 
-    EXPECT_EQ(w.subject->text(), QStringLiteral("Kids robots"));
-    EXPECT_EQ(w.window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentIndex(), 0);
+    EXPECT_EQ(w<QLineEdit>(QStringLiteral("emailletter_txt_3")).text(), QStringLiteral("Kids robots"));
+    EXPECT_EQ(w<QTabWidget>(QStringLiteral("SSTab1")).currentIndex(), 0);
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Auction Added to the Bulk Mailing List"));
 
-    w.sub->setCurrentIndex(1);
-    QTableView* grid = w.window.findChild<QTableView*>(QStringLiteral("TDBGrid1"));
-    ASSERT_NE(grid, nullptr);
-    auto* model = grid->model();
+    window.set_current_page(6);
+    auto* page = window.findChild<letters::MailPage*>();
+    ASSERT_NE(page, nullptr);
+    page->tabs()->setCurrentIndex(1);
+    auto& grid = w<QTableView>(QStringLiteral("TDBGrid1"));
+    EXPECT_TRUE(page->bulk_tab()->isAncestorOf(&grid));
+    auto* model = grid.model();
     ASSERT_EQ(model->rowCount(), 1);
     QStringList headers, header_tips;
     for (int c = 0; c < model->columnCount(); ++c) {
@@ -62,49 +58,33 @@ TEST(BulkMailWiring, QueuesFromTheMailToolbarAndListsOnTheBulkPage)
     EXPECT_EQ(model->index(0, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     // The text shows on one line, whole in its tip.
     EXPECT_EQ(model->index(0, 4).data().toString(), QStringLiteral("Dear buyer, the robots are yours."));
-    EXPECT_EQ(model->index(0, 4).data(Qt::ToolTipRole).toString(), letter.body);
+    EXPECT_EQ(model->index(0, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("Dear buyer,\r\nthe robots are yours."));
     QStringList queue_buttons, queue_tips;
-    for (QAction* a : w.window.findChild<QToolBar*>(QStringLiteral("ctToolBar7"))->actions()) {
+    for (QAction* a : w<QToolBar>(QStringLiteral("ctToolBar7")).actions()) {
         queue_buttons << a->text();
         queue_tips << a->toolTip();
     }
     EXPECT_EQ(queue_buttons, (QStringList{"Send Bulk Mail Now", "Refresh List", "Delete All"}));
     EXPECT_EQ(queue_tips, (QStringList{"Start sending displayed email", "Update displayed list", "Delete all bulk mail"}));
 
-    grid->setCurrentIndex(model->index(0, 2));
-    ASSERT_EQ(grid->actions().size(), 1);
-    EXPECT_EQ(grid->actions()[0]->shortcut(), QKeySequence(QKeySequence::Delete));
-    grid->actions()[0]->trigger();
+    grid.setCurrentIndex(model->index(0, 2));
+    ASSERT_EQ(grid.actions().size(), 1);
+    EXPECT_EQ(grid.actions()[0]->shortcut(), QKeySequence(QKeySequence::Delete));
+    grid.actions()[0]->trigger();
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM bulkstatuslog")).toInt(), 0);
 }
 
-// On the program's own mail page the letter boxes sit in a form: both
-// toolbars must still be there.
-TEST(BulkMailWiring, TheRealMailPageGetsBothToolbars)
+// The bulk page lists what is already queued for the account when it opens.
+TEST_F(BulkMailWiring, TheBulkPageListsTheQueuedMail)
 {
-    test::TempBook book;
-    auto& ctx = book.context();
-    ctx.selection.userid = QStringLiteral("harbourfinds");
     book.db().execute(QStringLiteral("INSERT INTO Bulk (emailtext_to, emailtext_subject, username, site, bulkmail) "
                                      "VALUES ('a@example.org', 'Invoice 5', 'harbourfinds', 'eBay', 1)"));
-    QWidget window;
-    auto* tabs = new QTabWidget(&window);
-    tabs->setObjectName(QStringLiteral("SSTab1"));
-    auto* page = new letters::MailPage;
-    tabs->addTab(page, QStringLiteral("Email (F8)"));
-    letters::ComposedLetter letter;
-    mail::SendNowWiring send_now(ctx, window, [&letter] { return &letter; });
-    mail::BulkMailWiring wiring(ctx, window, [&letter] { return &letter; });
-
-    auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("ctToolBar4"));
-    ASSERT_NE(toolbar, nullptr);
-    EXPECT_TRUE(page->send_email_tab()->isAncestorOf(toolbar));
-    ASSERT_EQ(toolbar->actions().size(), 2);
-    EXPECT_EQ(toolbar->actions()[1]->text(), QStringLiteral("Bulk Mail Send"));
+    open(6);
+    auto* page = window.findChild<letters::MailPage*>();
+    ASSERT_NE(page, nullptr);
     page->tabs()->setCurrentIndex(1);
-    auto* grid = window.findChild<QTableView*>(QStringLiteral("TDBGrid1"));
-    ASSERT_NE(grid, nullptr);
-    EXPECT_TRUE(page->bulk_tab()->isAncestorOf(grid));
-    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(w<QTableView>(QStringLiteral("TDBGrid1")).model()->rowCount(), 1);
+}
+
 }

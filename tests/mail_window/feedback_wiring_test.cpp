@@ -1,12 +1,15 @@
 #include "mail/widgets/feedback_wiring.h"
 
-#include "support/temp_book.h"
+#include "mail_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -14,53 +17,46 @@ using namespace gavelry;
 
 namespace {
 
-// The contact details page's controls that the wiring reads, on page 2 of SSTab1.
-struct ContactWindow {
-    ContactWindow()
+// The contact details page (page 2) of the composed window.
+class FeedbackWiring : public test::MailWindowTest {
+protected:
+    FeedbackWiring()
     {
-        tabs = new QTabWidget(&window);
-        tabs->setObjectName(QStringLiteral("SSTab1"));
-        for (int i = 0; i < 3; ++i)
-            tabs->addTab(new QWidget, QString::number(i));
-        QWidget* page = tabs->widget(2);
-        toolbar = new QToolBar(page);
-        toolbar->setObjectName(QStringLiteral("ctToolBar2"));
-        for (const char* text : {"Send Feedback", "Copy Address", "Print Mailing Label"})
-            toolbar->addAction(QLatin1String(text));
-        email = named<QLineEdit>(page, "email_pnl_0");
-        name = named<QLineEdit>(page, "hi_bidder_name_txt_0");
-        address = named<QPlainTextEdit>(page, "hi_bidder_address_txt_0");
-        comment = named<QComboBox>(page, "Combo1_0");
-        comment->setEditable(true);
+        for (const char* item : {"1", "2"})
+            book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, email, Completed, name) "
+                                             "VALUES (?, 'harbourfinds', 'eBay', 'b@example.net', 1, 'old')"),
+                              {QLatin1String(item)});
     }
-    template <class W>
-    static W* named(QWidget* parent, const char* name)
+    // One key press a character, as a keyboard sends them.
+    static void type(QWidget& box, const QString& text)
     {
-        auto* w = new W(parent);
-        w->setObjectName(QLatin1String(name));
-        return w;
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&box, &press);
+        }
     }
-    QWidget window;
-    QTabWidget* tabs;
-    QToolBar* toolbar;
-    QLineEdit* email;
-    QLineEdit* name;
-    QPlainTextEdit* address;
-    QComboBox* comment;
+    QAction& toolbar_button(const char* text)
+    {
+        for (QAction* a : w<QToolBar>(QStringLiteral("ctToolBar2")).actions())
+            if (a->text() == QLatin1String(text))
+                return *a;
+        throw std::runtime_error(std::string("no button ") + text);
+    }
 };
 
-TEST(FeedbackWiring, CopyAddressTakesTheBoxesAsDisplayed)
+TEST_F(FeedbackWiring, CopyAddressTakesTheBoxesAsDisplayed)
 {
-    test::TempBook book;
-    for (const char* item : {"1", "2"})
-        book.db().execute(QStringLiteral("INSERT INTO seller (item, email, Completed, name) VALUES (?, 'b@example.net', 1, 'old')"),
-                          {QLatin1String(item)});
-    ContactWindow w;
-    mail::FeedbackWiring wiring(book.context(), w.window);
-    w.email->setText(QStringLiteral("b@example.net"));
-    w.name->setText(QStringLiteral("Café Libro's Books"));
-    w.address->setPlainText(QStringLiteral("12 Quay St\nCork"));
-    w.toolbar->actions()[1]->trigger();
+    open(2);
+    // Typed as the user types, without leaving the boxes.
+    auto& name = w<QLineEdit>(QStringLiteral("hi_bidder_name_txt_0"));
+    name.selectAll();
+    type(name, QStringLiteral("Café Libro's Books"));
+    auto& address = w<QPlainTextEdit>(QStringLiteral("hi_bidder_address_txt_0"));
+    address.selectAll();
+    type(address, QStringLiteral("12 Quay St"));
+    QTest::keyClick(&address, Qt::Key_Return);
+    type(address, QStringLiteral("Cork"));
+    toolbar_button("Copy Address").trigger();
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("2 Name and Addresses Updated"));
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT COUNT(*) FROM seller WHERE name = ? AND address = ?"),
                                {QStringLiteral("Café Libro's Books"), QStringLiteral("12 Quay St\nCork")})
@@ -68,17 +64,15 @@ TEST(FeedbackWiring, CopyAddressTakesTheBoxesAsDisplayed)
               2);
 }
 
-TEST(FeedbackWiring, CommentListFillsOnThePageAndTheBoxStopsAtEighty)
+TEST_F(FeedbackWiring, CommentListFillsOnThePageAndTheBoxStopsAtEighty)
 {
-    test::TempBook book;
     book.db().execute(QStringLiteral("INSERT INTO Bulk (feedback_comment) VALUES ('Great buyer')"));
-    ContactWindow w;
-    mail::FeedbackWiring wiring(book.context(), w.window);
-    w.tabs->setCurrentIndex(2);
-    ASSERT_EQ(w.comment->count(), 1);
-    EXPECT_EQ(w.comment->itemText(0), QStringLiteral("Great buyer"));
-    w.comment->setEditText(QString(200, QLatin1Char('x')));
-    EXPECT_EQ(w.comment->currentText().size(), 80);
+    open(2);
+    auto& comment = w<QComboBox>(QStringLiteral("Combo1_0"));
+    ASSERT_EQ(comment.count(), 1);
+    EXPECT_EQ(comment.itemText(0), QStringLiteral("Great buyer"));
+    comment.setEditText(QString(200, QLatin1Char('x')));
+    EXPECT_EQ(comment.currentText().size(), 80);
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Comment can't be greater than 80 characters."));
 }
 

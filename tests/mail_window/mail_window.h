@@ -1,53 +1,63 @@
 #pragma once
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTabWidget>
-#include <QVBoxLayout>
-#include <QWidget>
+#include "core/locale_helpers.h"
+#include "letters/widgets/letters_wiring.h"
+#include "mail/widgets/bulk_mail_wiring.h"
+#include "mail/widgets/feedback_wiring.h"
+#include "mail/widgets/send_now_wiring.h"
+#include "mainwindow/frmmainfrm.h"
+#include "setup/accounts_wiring.h"
+#include "support/temp_book.h"
+#include "support/window_controls.h"
+#include "views/auction_views.h"
+
+#include <gtest/gtest.h>
 
 namespace gavelry::test {
 
-// SSTab1 with the mail page on page 6: SSTab3 with "Send Email" (the letter
-// boxes and the check boxes) and the empty "Bulk Emailing".
-struct MailWindow {
-    MailWindow()
+// The main window over a book with the account "harbourfinds", its letters,
+// mail toolbars and feedback commands composed as the program's main does.
+class MailWindowTest : public ::testing::Test {
+protected:
+    MailWindowTest()
     {
-        auto* tabs = new QTabWidget(&window);
-        tabs->setObjectName(QStringLiteral("SSTab1"));
-        for (int i = 0; i < 6; ++i)
-            tabs->addTab(new QWidget, QString::number(i));
-        sub = new QTabWidget;
-        sub->setObjectName(QStringLiteral("SSTab3"));
-        auto* page = new QWidget;
-        auto* layout = new QVBoxLayout(page);
-        body = new QPlainTextEdit(page);
-        body->setObjectName(QStringLiteral("emailletter_txt_0"));
-        to = new QLineEdit(page);
-        to->setObjectName(QStringLiteral("emailletter_txt_1"));
-        subject = new QLineEdit(page);
-        subject->setObjectName(QStringLiteral("emailletter_txt_3"));
-        cc = new QCheckBox(page);
-        cc->setObjectName(QStringLiteral("check1_0"));
-        copy = new QCheckBox(page);
-        copy->setObjectName(QStringLiteral("check1_1"));
-        for (QWidget* w : std::initializer_list<QWidget*>{body, to, subject, cc, copy})
-            layout->addWidget(w);
-        auto* bulk = new QWidget;
-        new QVBoxLayout(bulk);
-        sub->addTab(page, QStringLiteral("Send Email"));
-        sub->addTab(bulk, QStringLiteral("Bulk Emailing"));
-        tabs->addTab(sub, QStringLiteral("Email"));
-        tabs->setCurrentIndex(6);
+        ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx().locale_strings = core::read_locale_strings(ctx().locale);
+        book.clock.set(QDateTime(QDate(2026, 12, 12), QTime(14, 5, 9)));
+        window.set_launcher([](const QString&, const QStringList&) { return true; });
+        book.db().execute(QStringLiteral("UPDATE setup SET Userid = 'harbourfinds', UserEmail = 'sales@harbourfinds.test'"));
+        ctx().rs_setup.requery();
+        book.db().execute(QStringLiteral("DELETE FROM seller"));
     }
-    QWidget window;
-    QTabWidget* sub;
-    QPlainTextEdit* body;
-    QLineEdit* to;
-    QLineEdit* subject;
-    QCheckBox* cc;
-    QCheckBox* copy;
+
+    // Loads the window on the account with every auction in view, on `page`.
+    void open(int page)
+    {
+        ctx().rs_setup.requery();
+        ASSERT_TRUE(window.Form_Load());
+        window.Form_Activate();
+        pick_account(window, QStringLiteral("harbourfinds"));
+        window.auction_views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
+        window.set_current_page(page);
+    }
+
+    template <class W>
+    W& w(const QString& name)
+    {
+        return control<W>(window, name);
+    }
+
+    core::AppContext& ctx() { return book.context(); }
+    letters::ComposedLetter& letter() { return letters.desk().letter(); }
+
+    TempBook book;
+    mainwindow::frmmainfrm window{ctx()};
+    setup::AccountsWiring& accounts = setup::install_accounts(window);
+    letters::LettersWiring& letters = letters::install_letters(window);
+    mail::SendNowWiring send_now{ctx(), window, [this] { return &letter(); }};
+    // The window owns it, as in the program.
+    mail::BulkMailWiring* bulk_mail = new mail::BulkMailWiring(ctx(), window, [this] { return &letter(); });
+    mail::FeedbackWiring feedback{ctx(), window};
 };
 
 }

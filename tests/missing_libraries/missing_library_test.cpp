@@ -46,7 +46,7 @@ QString mail_send()
 {
     net::MailMessage letter;
     letter.envelope_from = QStringLiteral("kontakt@moebel-schmidt-ankauf.de");
-    letter.from_line = QStringLiteral("Möbel Schmidt<kontakt@moebel-schmidt-ankauf.de>");
+    letter.from_name = QStringLiteral("Möbel Schmidt");
     letter.to = QStringLiteral("hans-juergen.mueller@example.de");
     letter.subject = QStringLiteral("Ihr Kauf: Jugendstil Tischlampe, Messing, um 1910 (Artikel 225431987654)");
     letter.body = QStringLiteral("Guten Tag Herr Müller,\r\nvielen Dank für Ihren Kauf über 1.234,50 EUR.\r\n");

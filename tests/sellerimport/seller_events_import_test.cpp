@@ -65,6 +65,7 @@ TEST_F(SellerEvents, TheNextRunStartsAtTheStoredStampAndUpdates)
     // Changed on eBay after the first run's stamp.
     production.edit([](fake_ebay::State& s) { s.items[0].mod_time = "2026-12-12T11:30:00.000Z"; });
     run();
+    ASSERT_EQ(sent("GetSellerEvents").size(), 1u);
     EXPECT_EQ(sent("GetSellerEvents")[0].body_value("//ModTimeFrom"), "2026-12-12T11:00:00.000Z");
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  1 Auctions Updated."));
     const auto r = rows(QStringLiteral("item = '110000000001'"));
@@ -98,20 +99,49 @@ TEST_F(SellerEvents, ListingTypeRulesDecidePriceBuyerAndEnd)
     EXPECT_EQ(field("2", "Id").toString(), QStringLiteral("4 Dutch Bids"));
 }
 
-TEST_F(SellerEvents, AnEndedAuctionBelowItsReserveIsNotedOnce)
+// The reserve, shipping, category and minimum bid are the seller's: the
+// reply's are not written, and the end test reads the reserve the row keeps.
+TEST_F(SellerEvents, AnEndedAuctionBelowTheStoredReserveIsNotedOnceAndKeepsWhatTheSellerEntered)
 {
-    production.add_items({{.item_id = "110000000001", .current_price = "5.00", .reserve_price = "10.00", .bid_count = 1,
-                           .high_bidder = "dave"}});
-    add_row(QStringLiteral("item, username, Comments, transactionid"),
-            {QStringLiteral("110000000001"), QStringLiteral("alice"), QStringLiteral("mine"), 0});
+    production.add_items({{.item_id = "110000000001", .current_price = "5.00", .bid_count = 1, .high_bidder = "dave",
+                           .shipping_cost = "3.00"}});
+    auto units = [](qint64 cents) { return core::Money::from_cents(cents).units(); };
+    add_row(QStringLiteral("item, username, Comments, transactionid, Reserve, ship_cost, insure_cost, category, Minbid"),
+            {QStringLiteral("110000000001"), QStringLiteral("alice"), QStringLiteral("mine"), 0, units(1000), units(700),
+             units(150), QStringLiteral("Antiques-Lighting"), units(450)});
     run();
     run();
     const auto r = rows();
     ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0]["Reserve"].toLongLong(), units(1000));
     EXPECT_EQ(r[0]["Reserve_met"].toInt(), 0);
     EXPECT_EQ(r[0]["Completed"].toInt(), 1);
     EXPECT_EQ(r[0]["Trans_comp"].toInt(), 1);
     EXPECT_EQ(r[0]["Comments"].toString(), QStringLiteral("Reserve not met\r\n\r\nmine"));
+    EXPECT_EQ(r[0]["ship_cost"].toLongLong(), units(700));
+    EXPECT_EQ(r[0]["insure_cost"].toLongLong(), units(150));
+    EXPECT_EQ(r[0]["total_charges"].toLongLong(), units(850));
+    EXPECT_EQ(r[0]["category"].toString(), QStringLiteral("Antiques-Lighting"));
+    EXPECT_EQ(r[0]["Minbid"].toLongLong(), units(450));
+    EXPECT_EQ(core::Money::from_db(r[0]["Price"]), core::Money::from_cents(500));
+    EXPECT_EQ(r[0]["Id"].toString(), QStringLiteral("dave"));
+}
+
+// A new row holds the table's defaults where the import writes nothing.
+TEST_F(SellerEvents, ANewRowGetsNoReserveShippingCategoryOrMinimumBid)
+{
+    production.add_items({{.item_id = "110000000001", .current_price = "5.00", .reserve_price = "10.00", .bid_count = 1,
+                           .high_bidder = "dave", .shipping_cost = "3.00", .insurance_fee = "1.00",
+                           .description = "A brass lamp.", .subtitle = "Working"}});
+    run();
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 1u);
+    for (const char* untouched : {"Reserve", "ship_cost", "insure_cost", "category", "category_no", "category_no2",
+                                  "Minbid", "Description1", "subtitle"})
+        EXPECT_TRUE(r[0][QLatin1String(untouched)].isNull()) << untouched;
+    EXPECT_EQ(r[0]["Reserve_met"].toInt(), 1);
+    EXPECT_EQ(r[0]["Trans_comp"].toInt(), 0);
+    EXPECT_EQ(r[0]["total_charges"].toLongLong(), 0);
 }
 
 TEST_F(SellerEvents, ContactedRowsSaleRowsAndCopiesAreLeftAlone)
@@ -129,6 +159,23 @@ TEST_F(SellerEvents, ContactedRowsSaleRowsAndCopiesAreLeftAlone)
     EXPECT_EQ(row_of(copy)["Title"].toString(), QStringLiteral("copy"));
     EXPECT_EQ(rows().size(), 3u);
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  0 Auctions Updated."));
+}
+
+// The listing row is refreshed even when a sale row of the same item was
+// stored before it.
+TEST_F(SellerEvents, TheListingRowIsUpdatedWhenASaleRowOfTheItemComesFirst)
+{
+    production.add_items({{.item_id = "110000000001", .title = "New title"}});
+    const qint64 sale = add_row(QStringLiteral("item, username, transactionid, Title"),
+                                {QStringLiteral("110000000001"), QStringLiteral("alice"), 7001, QStringLiteral("old")});
+    const qint64 listing = add_row(QStringLiteral("item, username, transactionid, Title"),
+                                   {QStringLiteral("110000000001"), QStringLiteral("alice"), 0, QStringLiteral("old")});
+    run();
+    EXPECT_EQ(row_of(listing)["Title"].toString(), QStringLiteral("New title"));
+    EXPECT_EQ(row_of(sale)["Title"].toString(), QStringLiteral("old"));
+    EXPECT_EQ(row_of(sale)["transactionid"].toLongLong(), 7001);
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  1 Auctions Updated."));
 }
 
 TEST_F(SellerEvents, TheWindowIsSentInEbaysTimeMeasuredBeforeTheFirstCallWhateverTheMachinesZone)

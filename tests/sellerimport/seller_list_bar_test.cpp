@@ -1,5 +1,6 @@
 #include "qstring_printer.h"
 #include "core/setting_values.h"
+#include "ebayapi/ebay_clock.h"
 #include "import_fixture.h"
 #include "navigation/list_bar.h"
 #include "navigation/listbar_rules.h"
@@ -46,6 +47,11 @@ protected:
         return c;
     }
     void listing_import() { sellerimport::SellerListingImport(ctx(), credentials).import_sellerlisting_API(); }
+    // The clock the program's wiring gives the period menus and the dialog.
+    std::function<QDateTime()> ebay_now()
+    {
+        return [this] { return ebayapi::ebay_now_before_import(ctx(), credentials); };
+    }
 
     // Seller layout, "Tasks" group: 2 "Import Wizard", 4 "Full Import w/Options".
     void click(int item) { rules.ctListBar1_ItemClick(1, item); }
@@ -55,10 +61,11 @@ protected:
     navigation::ListBarRules rules{ctx(), window, bar, commands()};
     sellerimport::ImportCommands import_commands{
         ctx(), {.show_list_page = [this] { window.page = navigation::list_page; },
-                .show_import_days_frm = [this] { sellerimport::show_import_days_frm(ctx(), nullptr); },
+                .show_import_days_frm = [this] { sellerimport::show_import_days_frm(ctx(), ebay_now(), nullptr); },
                 .import_sellerlisting_API = [this] { listing_import(); },
-                .import_seller_transactions_API = {},
-                .import_seller_transactions_singleauctiononly_API = {}}};
+                .import_seller_transactions_API = [this] { sellerimport::import_seller_transactions_API(ctx(), credentials); },
+                .import_seller_transactions_singleauctiononly_API = {},
+                .ebay_now = ebay_now()}};
 };
 
 TEST_F(SellerListBar, ImportWizardRunsEventsListingsAndTransactionsInTurn)
@@ -245,10 +252,77 @@ TEST_P(ImportNowOption, SendsTheChosenWindowAndKeepsOnlyItsKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ImportNowOption,
-    ::testing::Values(OptionCase{"EndingSinceLastUpdate", false, "Since Last Update", "EndTimeFrom", "2026-11-14T12:00:00.000Z"},
-                      OptionCase{"EndingLast2Days", false, "Last 2 Days", "EndTimeFrom", "2026-12-10T12:00:00.000Z"},
-                      OptionCase{"StartingLast7Days", true, "Last 7 Days", "StartTimeFrom", "2026-12-05T12:00:00.000Z"},
-                      OptionCase{"StartingLast30Days", true, "Last 30 Days", "StartTimeFrom", "2026-11-12T12:00:00.000Z"}),
+    ::testing::Values(OptionCase{"EndingSinceLastUpdate", false, "Since Last Update", "EndTimeFrom", "2026-11-14T11:00:00.000Z"},
+                      OptionCase{"EndingLast2Days", false, "Last 2 Days", "EndTimeFrom", "2026-12-10T11:00:00.000Z"},
+                      OptionCase{"StartingLast7Days", true, "Last 7 Days", "StartTimeFrom", "2026-12-05T11:00:00.000Z"},
+                      OptionCase{"StartingLast30Days", true, "Last 30 Days", "StartTimeFrom", "2026-11-12T11:00:00.000Z"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// eBay's clock years from the computer's (2026-12-12 12:00): every window
+// counts back from eBay's now and ends a day after it, as eBay allows no
+// window longer than 120 days.
+struct FarClockCase {
+    const char* name;
+    const char* ebay_now;
+    const char* from;
+    const char* to;
+};
+
+class FarClock : public FullImport, public ::testing::WithParamInterface<FarClockCase> {
+protected:
+    FarClock()
+    {
+        const FarClockCase& c = GetParam();
+        production.edit([&c](fake_ebay::State& s) { s.official_time = c.ebay_now; });
+    }
+};
+
+TEST_P(FarClock, ThePeriodDialogsWindowIsEbays)
+{
+    const FarClockCase& c = GetParam();
+    when_shown([](sellerimport::ImportDaysForm& form) {
+        QTest::mouseClick(form.findChild<QRadioButton*>(QStringLiteral("import_from_opt_0")), Qt::LeftButton);
+        form.findChild<QComboBox*>(QStringLiteral("days_completed_lst"))->setCurrentText(QStringLiteral("Last 7 Days"));
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("import_now_btn")), Qt::LeftButton);
+    });
+    click(4);
+
+    ASSERT_EQ(calls_sent(), (QStringList{"GeteBayOfficialTime", "GetSellerList"}));
+    EXPECT_EQ(sent("GetSellerList")[0].body_value("//StartTimeFrom"), c.from);
+    EXPECT_EQ(sent("GetSellerList")[0].body_value("//StartTimeTo"), c.to);
+}
+
+TEST_P(FarClock, TheTransactionPeriodsWindowIsEbays)
+{
+    const FarClockCase& c = GetParam();
+    import_commands.import_transactions_period(4);  // 7 days back
+
+    ASSERT_EQ(calls_sent(), (QStringList{"GeteBayOfficialTime", "GetSellerTransactions"}));
+    EXPECT_EQ(sent("GetSellerTransactions")[0].body_value("//ModTimeFrom"), c.from);
+    EXPECT_EQ(sent("GetSellerTransactions")[0].body_value("//ModTimeTo"), c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, FarClock,
+    ::testing::Values(FarClockCase{"EbayYearsAhead", "2029-06-01T08:00:00.000Z", "2029-05-25T08:00:00.000Z", "2029-06-02T08:00:00.000Z"},
+                      FarClockCase{"EbayYearsBehind", "2024-03-01T20:00:00.000Z", "2024-02-23T20:00:00.000Z", "2024-03-02T20:00:00.000Z"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A period typed in another letter case is no period, Enter or click alike:
+// the start stays as it was and nothing is saved.
+TEST_F(FullImport, APeriodInAnotherLetterCaseIsNotTakenOnEnter)
+{
+    ctx().from_date_string = QStringLiteral("2026-12-01 00:00:00");
+    when_shown([](sellerimport::ImportDaysForm& form) {
+        auto* period = form.findChild<QComboBox*>(QStringLiteral("days_completed_lst"));
+        period->lineEdit()->clear();
+        QTest::keyClicks(period->lineEdit(), QStringLiteral("last day"));
+        QTest::keyClick(period->lineEdit(), Qt::Key_Return);
+    });
+    click(4);
+
+    ASSERT_EQ(sent("GetSellerList").size(), 1u);
+    EXPECT_EQ(sent("GetSellerList")[0].body_value("//EndTimeFrom"), "2026-12-01T00:00:00.000Z");
+}
 
 }

@@ -124,6 +124,24 @@ TEST_F(SellerListingImportTest, SaleRowsContactedRowsAndCopiesAreLeftAlone)
     EXPECT_EQ(count(QStringLiteral("item = '330000000003'")), 2) << "the copy is never found: a listing row is added";
 }
 
+// A sale row stored before the listing row does not hide it: the listing row
+// is brought up to date, on a first write and on an item met again.
+TEST_F(SellerListingImportTest, TheListingRowIsUpdatedWhenASaleRowOfTheItemComesFirst)
+{
+    ItemSpec renamed = lamp("330000000001");
+    renamed.title = "New title";
+    production.add_items({renamed, renamed});
+    auto& db = book.db();
+    db.execute(QStringLiteral("INSERT INTO seller (item, username, site, transactionid, Title) VALUES ('330000000001', 'alice', 'eBay', 7001, 'old')"));
+    db.execute(QStringLiteral("INSERT INTO seller (item, username, site, transactionid, Title) VALUES ('330000000001', 'alice', 'eBay', 0, 'old')"));
+    run();
+
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  2 Auctions Updated."));
+    EXPECT_EQ(count(QStringLiteral("item = '330000000001'")), 2);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE transactionid = 0")).toString(), QStringLiteral("New title"));
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE transactionid = 7001")).toString(), QStringLiteral("old"));
+}
+
 TEST_F(SellerListingImportTest, EveryPageIsImportedAndTheWindowMovesAfterTheLast)
 {
     add_many(250);

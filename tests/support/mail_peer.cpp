@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <stdexcept>
@@ -37,8 +38,11 @@ DecodedMail decode_mail(const QByteArray& raw)
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         throw std::runtime_error("decode_mail.py failed: " + p.readAllStandardError().toStdString());
     const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    return {o.value(QStringLiteral("subject")).toString(), o.value(QStringLiteral("body")).toString(),
-            o.value(QStringLiteral("transfer_encoding")).toString()};
+    DecodedMail mail{o.value(QStringLiteral("subject")).toString(), o.value(QStringLiteral("body")).toString(),
+                     o.value(QStringLiteral("transfer_encoding")).toString(), {}};
+    for (const QJsonValue sender : o.value(QStringLiteral("senders")).toArray())
+        mail.senders.push_back({sender.toArray().at(0).toString(), sender.toArray().at(1).toString()});
+    return mail;
 }
 
 TestCertificates::TestCertificates()

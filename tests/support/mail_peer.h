@@ -9,11 +9,18 @@
 namespace gavelry::test {
 
 // A message as a mail reader shows it (Python's email parser): the subject
-// unfolded and decoded, the body decoded with LF line ends.
+// unfolded and decoded, the body decoded with LF line ends, each sender of the
+// From header as its name and its address.
 struct DecodedMail {
+    struct Sender {
+        QString name;
+        QString address;
+        bool operator==(const Sender&) const = default;
+    };
     QString subject;
     QString body;
     QString transfer_encoding;
+    QList<Sender> senders;
 };
 DecodedMail decode_mail(const QByteArray& raw);
 

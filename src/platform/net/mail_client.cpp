@@ -87,14 +87,54 @@ QByteArray date_header(const QDateTime& now)
            + QByteArray::number(minutes).rightJustified(2, '0');
 }
 
-// "name<address>": the name part may need encoding, the address never does.
-QByteArray from_header(const QString& from_line)
+// The value as RFC 2047 encoded words, whatever it holds.
+QByteArray encoded_words(const QString& value, qsizetype used, const QByteArray& eol)
 {
-    const QString line = one_line(from_line);
-    const qsizetype lt = line.lastIndexOf(QLatin1Char('<'));
-    if (lt < 0)
-        return encode_header_word(line, 6);
-    return encode_header_word(line.left(lt), 6) + line.mid(lt).toUtf8();
+    // Each encoded word stays under 76 characters and holds whole characters.
+    QByteArray out;
+    QByteArray chunk;
+    qsizetype room = (76 - used - 12) / 4 * 3;
+    const auto flush = [&] {
+        if (chunk.isEmpty())
+            return;
+        if (!out.isEmpty())
+            out += eol + " ";
+        out += "=?UTF-8?B?" + chunk.toBase64() + "?=";
+        chunk.clear();
+        room = (76 - 1 - 12) / 4 * 3;
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const qsizetype len = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+        const QByteArray bytes = value.mid(i, len).toUtf8();
+        if (chunk.size() + bytes.size() > qMax<qsizetype>(room, 4))
+            flush();
+        chunk += bytes;
+        i += len - 1;
+    }
+    flush();
+    return out;
+}
+
+// The sender as every mail reader takes it: the name as plain words, else
+// quoted ("jo@isp.com", "Ann, Smith"), else as encoded words when it is not
+// ASCII; the address after it is always the one the account sends from.
+QByteArray from_header(const QString& name, const QString& address)
+{
+    const QByteArray mailbox = "<" + one_line(address).trimmed().toUtf8() + ">";
+    const QString shown = one_line(name).trimmed();
+    if (shown.isEmpty())
+        return mailbox;
+    static const QRegularExpression plain_words(
+        QStringLiteral("^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+( [A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*$"));
+    // Readers decode "=?" even inside quotes: such a name goes encoded too.
+    if (!is_ascii(shown) || shown.contains(QLatin1String("=?")))
+        return encoded_words(shown, 6, "\r\n") + " " + mailbox;
+    if (plain_words.match(shown).hasMatch())
+        return shown.toUtf8() + " " + mailbox;
+    QString quoted = shown;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    quoted.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return "\"" + quoted.toUtf8() + "\" " + mailbox;
 }
 
 struct Server {
@@ -266,29 +306,7 @@ QByteArray encode_header_word(const QString& value, qsizetype used, const QByteA
 {
     if (is_ascii(value) && used + value.size() <= 78)
         return value.toUtf8();
-    // Each encoded word stays under 76 characters and holds whole characters.
-    QByteArray out;
-    QByteArray chunk;
-    qsizetype room = (76 - used - 12) / 4 * 3;
-    const auto flush = [&] {
-        if (chunk.isEmpty())
-            return;
-        if (!out.isEmpty())
-            out += eol + " ";
-        out += "=?UTF-8?B?" + chunk.toBase64() + "?=";
-        chunk.clear();
-        room = (76 - 1 - 12) / 4 * 3;
-    };
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const qsizetype len = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
-        const QByteArray bytes = value.mid(i, len).toUtf8();
-        if (chunk.size() + bytes.size() > qMax<qsizetype>(room, 4))
-            flush();
-        chunk += bytes;
-        i += len - 1;
-    }
-    flush();
-    return out;
+    return encoded_words(value, used, eol);
 }
 
 EncodedBody encode_body(const QString& text, const QByteArray& eol)
@@ -316,7 +334,7 @@ QByteArray compose_message(const MailMessage& message, const QDateTime& now)
 
     QByteArray out;
     out += "Date: " + date_header(now) + "\r\n";
-    out += "From: " + from_header(message.from_line) + "\r\n";
+    out += "From: " + from_header(message.from_name, message.envelope_from) + "\r\n";
     out += "To: " + to.toUtf8() + "\r\n";
     if (!cc.isEmpty())
         out += "Cc: " + cc.toUtf8() + "\r\n";

@@ -20,8 +20,8 @@ public:
 // One plain-text letter. Header values may hold anything a text box holds;
 // compose_message makes them safe.
 struct MailMessage {
-    QString envelope_from;  // the account's own address
-    QString from_line;      // "name<address>" as the account gives it
+    QString envelope_from;  // the account's own address, also the From header's
+    QString from_name;      // the name shown with it; may be empty
     QString to;             // exactly one address
     QString cc;             // empty, or one address
     QString subject;

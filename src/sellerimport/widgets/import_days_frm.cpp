@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,8 @@
 
 namespace gavelry::sellerimport {
 
-ImportDaysForm::ImportDaysForm(core::AppContext& ctx, QWidget* parent) : QDialog(parent), rules_(ctx)
+ImportDaysForm::ImportDaysForm(core::AppContext& ctx, std::function<QDateTime()> ebay_now, QWidget* parent)
+    : QDialog(parent), rules_(ctx, std::move(ebay_now))
 {
     setObjectName(QStringLiteral("import_days_frm"));
     setWindowTitle(QStringLiteral("Seller Import Auctions"));
@@ -31,6 +33,9 @@ ImportDaysForm::ImportDaysForm(core::AppContext& ctx, QWidget* parent) : QDialog
     days_completed_lst_->setEditable(true);
     days_completed_lst_->setInsertPolicy(QComboBox::NoInsert);
     days_completed_lst_->addItems(ImportPeriod::periods());
+    // A period is known by its exact text: Enter must not turn "last day"
+    // into "Last Day" when a click would not.
+    days_completed_lst_->completer()->setCaseSensitivity(Qt::CaseSensitive);
     days_completed_lst_->setCurrentText(QStringLiteral("Since Last Update"));
 
     auto* frame_layout = new QVBoxLayout(frame);
@@ -79,9 +84,9 @@ void ImportDaysForm::reject()
     QDialog::reject();
 }
 
-bool show_import_days_frm(core::AppContext& ctx, QWidget* parent)
+bool show_import_days_frm(core::AppContext& ctx, std::function<QDateTime()> ebay_now, QWidget* parent)
 {
-    ImportDaysForm form(ctx, parent);
+    ImportDaysForm form(ctx, std::move(ebay_now), parent);
     form.exec();
     return !ctx.import_cancelled;
 }

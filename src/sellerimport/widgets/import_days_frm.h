@@ -2,7 +2,9 @@
 
 #include "sellerimport/import_period.h"
 
+#include <QDateTime>
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QRadioButton;
@@ -18,7 +20,8 @@ namespace gavelry::sellerimport {
 class ImportDaysForm : public QDialog {
     Q_OBJECT
 public:
-    explicit ImportDaysForm(core::AppContext& ctx, QWidget* parent = nullptr);
+    // ebay_now: eBay's clock, from which the periods count back.
+    explicit ImportDaysForm(core::AppContext& ctx, std::function<QDateTime()> ebay_now = {}, QWidget* parent = nullptr);
 
     void accept() override;
     void reject() override;
@@ -31,6 +34,6 @@ private:
 };
 
 // Shows the dialog modally; true when the user chose to import.
-bool show_import_days_frm(core::AppContext& ctx, QWidget* parent);
+bool show_import_days_frm(core::AppContext& ctx, std::function<QDateTime()> ebay_now, QWidget* parent);
 
 }

@@ -19,7 +19,7 @@ MailMessage kettle_letter()
 {
     MailMessage m;
     m.envelope_from = QStringLiteral("sales@harbourfinds.test");
-    m.from_line = QStringLiteral("mq.mail<sales@harbourfinds.test>");
+    m.from_name = QStringLiteral("mq.mail");
     m.to = QStringLiteral("kettle@example.net");
     m.subject = QStringLiteral("Item shipped for Auction Item no. 4410925 Copper kettle");
     m.body = QStringLiteral("Dear buyer,\nyour kettle is on its way.\n.\nRegards");
@@ -64,7 +64,7 @@ TEST_F(MailClientTest, StartTlsLogsInAndSendsOneMessage)
     ASSERT_EQ(messages.size(), 1);
     const QByteArray& m = messages[0];
     const auto headers = header_lines(m);
-    EXPECT_TRUE(headers.contains("From: mq.mail<sales@harbourfinds.test>\r"));
+    EXPECT_TRUE(headers.contains("From: \"mq.mail\" <sales@harbourfinds.test>\r"));
     EXPECT_TRUE(headers.contains("X-Mailer: Gavelry\r"));
     EXPECT_TRUE(headers.contains("Subject: Item shipped for Auction Item no. 4410925 Copper kettle\r"));
     EXPECT_TRUE(headers.contains("Date: Sat, 12 Dec 2026 14:05:09 +0100\r"));
