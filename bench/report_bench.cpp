@@ -22,7 +22,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 
 using namespace gavelry;
 using namespace gavelry::report;
@@ -105,14 +105,6 @@ std::vector<db::Record> rows(int n)
     return out;
 }
 
-// The process's peak resident memory so far, in MB.
-double peak_mb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 // A book file with n rows of the same shape, as a report reads them.
 db::Database book_of(const QString& path, int n)
 {
@@ -132,40 +124,6 @@ db::Database book_of(const QString& path, int n)
     return db;
 }
 
-// Rows stepped from a book file and pages written as they are laid out.
-void BM_ReportToPdf(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    db::Database db = book_of(dir.filePath(QStringLiteral("book.db")), int(state.range(0)));
-    const double before = peak_mb();
-    for (auto _ : state) {
-        auto layout = sales_sized_layout();
-        layout->query_sql = QStringLiteral("SELECT * FROM t ORDER BY rowid");
-        write_pdf(*layout, db, dir.filePath(QStringLiteral("r.pdf")));
-    }
-    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.pdf"))).size());
-    state.counters["peak_MB"] = peak_mb();
-    state.counters["peak_before_MB"] = before;
-}
-// Smaller first: the peak is the process's, so it only ever grows.
-BENCHMARK(BM_ReportToPdf)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_ReportToXlsx(benchmark::State& state)
-{
-    const auto data = rows(int(state.range(0)));
-    auto layout = sales_sized_layout();
-    const DisplayList list = Paginator::run(*layout, data);
-    QTemporaryDir dir;
-    state.counters["pages"] = double(list.pages.size());
-
-    for (auto _ : state)
-        write_xlsx(list, dir.filePath(QStringLiteral("r.xlsx")));
-    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.xlsx"))).size());
-    state.counters["peak_MB"] = peak_mb();
-}
-BENCHMARK(BM_ReportToXlsx)->Arg(bench::rows_setting(10000))->Unit(benchmark::kMillisecond);
-
-
 // The resident memory of the process now (VmRSS) or at its peak (VmHWM), in MB.
 double status_mb(const char* key)
 {
@@ -179,13 +137,51 @@ double status_mb(const char* key)
 }
 
 // Starts the peak over from what the process holds now, so that each run
-// reports its own peak (Linux: clear_refs 5 resets VmHWM).
+// reports its own peak (Linux: clear_refs 5 resets VmHWM); a benchmark that
+// held a whole display list leaves nothing behind for the next one.
 void restart_peak()
 {
+    // What earlier runs freed goes back first, or it would count as this one's.
+    malloc_trim(0);
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
 }
+
+// Rows stepped from a book file and pages written as they are laid out.
+void BM_ReportToPdf(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    db::Database db = book_of(dir.filePath(QStringLiteral("book.db")), int(state.range(0)));
+    restart_peak();
+    const double before = status_mb("VmRSS:");
+    for (auto _ : state) {
+        auto layout = sales_sized_layout();
+        layout->query_sql = QStringLiteral("SELECT * FROM t ORDER BY rowid");
+        write_pdf(*layout, db, dir.filePath(QStringLiteral("r.pdf")));
+    }
+    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.pdf"))).size());
+    state.counters["peak_MB"] = status_mb("VmHWM:");
+    state.counters["start_MB"] = before;
+}
+BENCHMARK(BM_ReportToPdf)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReportToXlsx(benchmark::State& state)
+{
+    restart_peak();
+    const auto data = rows(int(state.range(0)));
+    auto layout = sales_sized_layout();
+    const DisplayList list = Paginator::run(*layout, data);
+    QTemporaryDir dir;
+    state.counters["pages"] = double(list.pages.size());
+
+    for (auto _ : state)
+        write_xlsx(list, dir.filePath(QStringLiteral("r.xlsx")));
+    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.xlsx"))).size());
+    state.counters["peak_MB"] = status_mb("VmHWM:");
+}
+BENCHMARK(BM_ReportToXlsx)->Arg(bench::rows_setting(10000))->Unit(benchmark::kMillisecond);
+
 
 // A seller book with the program's schema: n sales of one account in the
 // first quarter, with buyer amounts, costs and fees, as the sales report reads them.
