@@ -1,11 +1,15 @@
 // The bulk run: 500 tagged rows listed (no fees) through the fake eBay
 // server on loopback into a book on disk. Reports rows/s and where each
 // row's time goes: the post and its reply, the row's transaction, the
-// reply file and the results page.
+// reply file and the results page. The floor is a bare libcurl POST of
+// the same bodies with the same headers to the same server, one connection
+// kept for the run; the post's goal is within twice that.
 #include "core/app_context.h"
 #include "core/schema.h"
 #include "ebayapi/api_keys.h"
+#include "bench_floor.h"
 #include "platform/db/database.h"
+#include "platform/net/curl_calls.h"
 #include "submit/bulk_run.h"
 #include "submit/request_text.h"
 #include "support/fake_ebay/fake_ebay_server.h"
@@ -17,6 +21,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace gavelry;
 
@@ -38,6 +44,15 @@ public:
     QString ebay_token(const QString&) const override { return QStringLiteral("bench-token"); }
     QString ebay_password(const QString&) const override { return {}; }
 };
+
+// Headers libcurl writes itself.
+bool fake_ebay_bench_transport_header(const std::string& name)
+{
+    for (const char* own : {"Host", "Accept", "Content-Length", "Accept-Encoding"})
+        if (QByteArray::fromStdString(name).compare(own, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 QString request(int i)
 {
@@ -95,13 +110,47 @@ struct Setup {
     Token token;
 };
 
+size_t discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
+// The posts of a run sent again with bare libcurl: same bodies, same headers,
+// one handle (so one kept connection). Returns false when one failed.
+bool post_bare(const std::string& endpoint, const std::vector<fake_ebay::RecordedRequest>& posts)
+{
+    net::curl_calls();
+    CURL* e = net::curl::easy_init();
+    if (!e)
+        return false;
+    bool ok = true;
+    net::curl::easy_setopt(e, CURLOPT_URL, endpoint.c_str());
+    net::curl::easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard);
+    for (const auto& post : posts) {
+        curl_slist* headers = nullptr;
+        for (const auto& [name, value] : post.headers)
+            if (!fake_ebay_bench_transport_header(name))
+                headers = net::curl::slist_append(headers, (name + ": " + value).c_str());
+        headers = net::curl::slist_append(headers, "Expect:");
+        net::curl::easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+        net::curl::easy_setopt(e, CURLOPT_POSTFIELDS, post.body.c_str());
+        net::curl::easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(post.body.size()));
+        ok = net::curl::easy_perform(e) == CURLE_OK && ok;
+        net::curl::slist_free_all(headers);
+    }
+    net::curl::easy_cleanup(e);
+    return ok;
+}
+
 void BM_BulkRunNoFees(benchmark::State& state)
 {
     Setup s;
     submit::BulkRunTimings total;
+    bench::Samples floor;
     for (auto _ : state) {
         state.PauseTiming();
         s.tag_rows();
+        s.server.clear_requests();
         state.ResumeTiming();
         submit::BulkRun run(*s.ctx, s.token);
         const auto result = run.submit_bulklist_to_ebay_1(false, views::SortOrder::by_end_desc().sql());
@@ -111,8 +160,22 @@ void BM_BulkRunNoFees(benchmark::State& state)
         total.transaction += run.timings().transaction;
         total.files += run.timings().files;
         total.page += run.timings().page;
+
+        state.PauseTiming();
+        const auto posts = s.server.requests();
+        s.tag_rows();  // the same listings are new to the server again
+        floor.time([&] {
+            if (!post_bare(s.server.endpoint(), posts))
+                state.SkipWithError("a bare post failed");
+        });
+        state.ResumeTiming();
     }
     const double per_row = double(state.iterations()) * rows * 1000.0;  // ns -> us per row
+    const double floor_us = floor.median() * 1e6 / rows;
+    state.counters["floor_us_per_post"] = floor_us;
+    state.counters["floor_ratio"] = floor_us > 0 ? double(total.post_and_reply) / per_row / floor_us : 0;
+    state.counters["floor_goal"] = 2;
+    state.counters["rows_goal_per_second"] = 200;
     state.SetItemsProcessed(state.iterations() * rows);
     state.counters["post_us_per_row"] = double(total.post_and_reply) / per_row;
     state.counters["transaction_us_per_row"] = double(total.transaction) / per_row;

@@ -7,6 +7,7 @@
 #include "platform/report/page_painter.h"
 #include "platform/report/paginator.h"
 #include "platform/report/report_exporters.h"
+#include "platform/report/xlsx_calls.h"
 #include "reports/layout_registry.h"
 #include "reports/layouts/report_layouts.h"
 #include "reports/report_runner.h"
@@ -21,7 +22,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 
 using namespace gavelry;
 using namespace gavelry::report;
@@ -104,14 +105,6 @@ std::vector<db::Record> rows(int n)
     return out;
 }
 
-// The process's peak resident memory so far, in MB.
-double peak_mb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 // A book file with n rows of the same shape, as a report reads them.
 db::Database book_of(const QString& path, int n)
 {
@@ -131,40 +124,6 @@ db::Database book_of(const QString& path, int n)
     return db;
 }
 
-// Rows stepped from a book file and pages written as they are laid out.
-void BM_ReportToPdf(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    db::Database db = book_of(dir.filePath(QStringLiteral("book.db")), int(state.range(0)));
-    const double before = peak_mb();
-    for (auto _ : state) {
-        auto layout = sales_sized_layout();
-        layout->query_sql = QStringLiteral("SELECT * FROM t ORDER BY rowid");
-        write_pdf(*layout, db, dir.filePath(QStringLiteral("r.pdf")));
-    }
-    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.pdf"))).size());
-    state.counters["peak_MB"] = peak_mb();
-    state.counters["peak_before_MB"] = before;
-}
-// Smaller first: the peak is the process's, so it only ever grows.
-BENCHMARK(BM_ReportToPdf)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_ReportToXlsx(benchmark::State& state)
-{
-    const auto data = rows(int(state.range(0)));
-    auto layout = sales_sized_layout();
-    const DisplayList list = Paginator::run(*layout, data);
-    QTemporaryDir dir;
-    state.counters["pages"] = double(list.pages.size());
-
-    for (auto _ : state)
-        write_xlsx(list, dir.filePath(QStringLiteral("r.xlsx")));
-    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.xlsx"))).size());
-    state.counters["peak_MB"] = peak_mb();
-}
-BENCHMARK(BM_ReportToXlsx)->Arg(bench::rows_setting(10000))->Unit(benchmark::kMillisecond);
-
-
 // The resident memory of the process now (VmRSS) or at its peak (VmHWM), in MB.
 double status_mb(const char* key)
 {
@@ -178,13 +137,51 @@ double status_mb(const char* key)
 }
 
 // Starts the peak over from what the process holds now, so that each run
-// reports its own peak (Linux: clear_refs 5 resets VmHWM).
+// reports its own peak (Linux: clear_refs 5 resets VmHWM); a benchmark that
+// held a whole display list leaves nothing behind for the next one.
 void restart_peak()
 {
+    // What earlier runs freed goes back first, or it would count as this one's.
+    malloc_trim(0);
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
 }
+
+// Rows stepped from a book file and pages written as they are laid out.
+void BM_ReportToPdf(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    db::Database db = book_of(dir.filePath(QStringLiteral("book.db")), int(state.range(0)));
+    restart_peak();
+    const double before = status_mb("VmRSS:");
+    for (auto _ : state) {
+        auto layout = sales_sized_layout();
+        layout->query_sql = QStringLiteral("SELECT * FROM t ORDER BY rowid");
+        write_pdf(*layout, db, dir.filePath(QStringLiteral("r.pdf")));
+    }
+    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.pdf"))).size());
+    state.counters["peak_MB"] = status_mb("VmHWM:");
+    state.counters["start_MB"] = before;
+}
+BENCHMARK(BM_ReportToPdf)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReportToXlsx(benchmark::State& state)
+{
+    restart_peak();
+    const auto data = rows(int(state.range(0)));
+    auto layout = sales_sized_layout();
+    const DisplayList list = Paginator::run(*layout, data);
+    QTemporaryDir dir;
+    state.counters["pages"] = double(list.pages.size());
+
+    for (auto _ : state)
+        write_xlsx(list, dir.filePath(QStringLiteral("r.xlsx")));
+    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.xlsx"))).size());
+    state.counters["peak_MB"] = status_mb("VmHWM:");
+}
+BENCHMARK(BM_ReportToXlsx)->Arg(bench::rows_setting(10000))->Unit(benchmark::kMillisecond);
+
 
 // A seller book with the program's schema: n sales of one account in the
 // first quarter, with buyer amounts, costs and fees, as the sales report reads them.
@@ -349,25 +346,136 @@ void BM_ReportsPageTurnToLastPage(benchmark::State& state)
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_ReportsPageTurnToLastPage)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
-// The spreadsheet export as the Reports page's Save writes it: two runs over
-// the book (columns, then rows), a page at a time.
+// The table exports as the Reports page's Save writes them: one run over the
+// book, a page at a time. Each beside its floor: the same cells (a heading
+// line, a line a row, a subtotal line a title, the totals) written straight
+// from the query, with libxlsxwriter in constant-memory mode or as bare CSV.
+struct TableBook {
+    QTemporaryDir dir;
+    db::Database db;
+    explicit TableBook(int n) : db(book_of(dir.filePath(QStringLiteral("book.db")), n)) {}
+
+    PageRun from_book()
+    {
+        return [this](const PageSink& sink) {
+            auto layout = sales_sized_layout();
+            layout->query_sql = QStringLiteral("SELECT * FROM t ORDER BY rowid");
+            Paginator::run(*layout, db, sink);
+        };
+    }
+
+    // The rows as the floors read them, with the sums of the title's group and
+    // of the whole report: `line` gets each line's cells (texts, then amounts).
+    void floor_lines(const std::function<void(const QStringList&, const std::vector<double>&)>& line)
+    {
+        QStringList heading;
+        for (int i = 0; i < 20; ++i)
+            heading << QStringLiteral("Col %1").arg(i);
+        line(heading, {});
+        QSqlQuery q(db.connection());
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT * FROM t ORDER BY rowid"));
+        std::vector<double> group(18, 0), total(18, 0), amounts(18);
+        QString title;
+        bool any = false;
+        while (q.next()) {
+            const QString t = q.value(2).toString();
+            if (any && t != title) {
+                line({}, group);
+                std::fill(group.begin(), group.end(), 0);
+            }
+            title = t;
+            any = true;
+            for (int i = 0; i < 18; ++i) {
+                amounts[size_t(i)] = q.value(3 + i).toLongLong() / 10000.0;
+                group[size_t(i)] += amounts[size_t(i)];
+                total[size_t(i)] += amounts[size_t(i)];
+            }
+            line({q.value(0).toString(), q.value(1).toString()}, amounts);
+        }
+        if (any)
+            line({}, group);
+        line({}, total);
+    }
+};
+
+void floor_xlsx(TableBook& book, const QString& path)
+{
+    const XlsxCalls& x = xlsx_calls();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = x.workbook_new_opt(path.toLocal8Bit().constData(), &options);
+    lxw_worksheet* sheet = x.workbook_add_worksheet(wb, nullptr);
+    lxw_format* dollars = x.workbook_add_format(wb);
+    x.format_set_num_format(dollars, "\"$\"#,##0.00;-\"$\"#,##0.00");
+    lxw_row_t r = 0;
+    book.floor_lines([&](const QStringList& texts, const std::vector<double>& amounts) {
+        lxw_col_t c = 0;
+        for (const QString& t : texts)
+            x.worksheet_write_string(sheet, r, c++, t.toUtf8().constData(), nullptr);
+        c = 2;
+        for (double a : amounts)
+            x.worksheet_write_number(sheet, r, c++, a, dollars);
+        ++r;
+    });
+    x.workbook_close(wb);
+}
+
+void floor_text(TableBook& book, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("the floor could not write");
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    book.floor_lines([&](const QStringList& texts, const std::vector<double>& amounts) {
+        QStringList fields = texts;
+        while (!amounts.empty() && fields.size() < 2)
+            fields << QString();
+        for (double a : amounts)
+            fields << u'"' + us.toCurrencyString(a, QStringLiteral("$")) + u'"';
+        file.write(fields.join(u',').toUtf8() + '\n');
+    });
+}
+
+// The export beside its floor, each with its own peak memory.
+void table_export_bench(benchmark::State& state, const QString& suffix, const std::function<void(TableBook&, const QString&)>& project,
+                        const std::function<void(TableBook&, const QString&)>& floor)
+{
+    TableBook book(int(state.range(0)));
+    const QString project_path = book.dir.filePath(QStringLiteral("r.") + suffix), floor_path = book.dir.filePath(QStringLiteral("floor.") + suffix);
+    double peak = 0, floor_peak = 0, start = 0;
+    bench::FloorRun run(2.0);
+    run.run(
+        state,
+        [&] {
+            restart_peak();
+            start = status_mb("VmRSS:");
+            project(book, project_path);
+            peak = status_mb("VmHWM:");
+        },
+        [&] {
+            restart_peak();
+            floor(book, floor_path);
+            floor_peak = status_mb("VmHWM:");
+        });
+    state.counters["start_MB"] = start;
+    state.counters["peak_MB"] = peak;
+    state.counters["floor_peak_MB"] = floor_peak;
+    state.counters["bytes"] = double(QFileInfo(project_path).size());
+    state.counters["floor_bytes"] = double(QFileInfo(floor_path).size());
+}
+
 void BM_ReportToXlsxFromBook(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    db::Database db = book_of(dir.filePath(QStringLiteral("book.db")), int(state.range(0)));
-    const double before = peak_mb();
-    const PageRun from_book = [&db](const PageSink& sink) {
-        auto layout = sales_sized_layout();
-        layout->query_sql = QStringLiteral("SELECT * FROM t ORDER BY rowid");
-        Paginator::run(*layout, db, sink);
-    };
-    for (auto _ : state)
-        write_xlsx(from_book, dir.filePath(QStringLiteral("r.xlsx")));
-    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("r.xlsx"))).size());
-    state.counters["peak_MB"] = peak_mb();
-    state.counters["peak_before_MB"] = before;
+    table_export_bench(state, QStringLiteral("xlsx"), [](TableBook& b, const QString& p) { write_xlsx(b.from_book(), p); }, floor_xlsx);
 }
 BENCHMARK(BM_ReportToXlsxFromBook)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReportToTextFromBook(benchmark::State& state)
+{
+    table_export_bench(state, QStringLiteral("txt"), [](TableBook& b, const QString& p) { write_text(b.from_book(), p); }, floor_text);
+}
+BENCHMARK(BM_ReportToTextFromBook)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace gavelry::ebayapi {
 
 void SecretMask::add(const QString& secret)
@@ -40,9 +42,11 @@ QString SecretMask::apply(QString text) const
 
 void write_diagnostic_file(const QString& path, const QString& text, const SecretMask& mask)
 {
-    // A copy beside the file, renamed over it: a reader never sees half a
-    // file. No sync: these files only show the last call, and a sync each
-    // (two a bulk row) would cost more than the call itself.
+    // A copy beside the file, renamed into its place: a reader never sees half
+    // a file. No sync: these files only show the last call, and a sync each
+    // (two a bulk row) would cost more than the call itself. The old file goes
+    // first: ext4 writes a file renamed over another out to disk at once,
+    // a millisecond or more on every call.
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     const auto failed = [&] {
         return DiagnosticFileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
@@ -53,7 +57,11 @@ void write_diagnostic_file(const QString& path, const QString& text, const Secre
     const QByteArray bytes = mask.apply(text).toUtf8() + "\r\n";
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw failed();
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+    const QByteArray target = QFile::encodeName(path);
+    if (::unlink(target.constData()) != 0 && errno != ENOENT)
+        throw DiagnosticFileError(
+            QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+    if (::rename(QFile::encodeName(file.fileName()).constData(), target.constData()) != 0)
         throw DiagnosticFileError(
             QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
     file.setAutoRemove(false);

@@ -184,11 +184,19 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     std::shared_ptr<report::Report> layout = make();
     std::shared_ptr<const report::PagedReport> pages;
     const bool pdf = export_requested && export_type == ExportType::Pdf;
+    const bool table = export_requested && (export_type == ExportType::Excel || export_type == ExportType::Text);
+    int cut = 0;
     if (pdf) {
         // Written as it is counted, a page at a time.
         report::PdfPages file(export_path, layout->page);
         pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout, [&](report::DisplayPage&& p) { file.add(p); });
         file.close();
+    } else if (table) {
+        // Taken from the count's pages: the report is laid out once.
+        report::TableExport file(export_type == ExportType::Excel ? report::TableFormat::Spreadsheet : report::TableFormat::Text,
+                                 export_path);
+        pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout, [&](report::DisplayPage&& p) { file.add(p); });
+        cut = file.close();
     } else {
         pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout);
     }
@@ -196,8 +204,8 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
         report_records_sql = entry.records_query(values);
     else if (entry.records == RecordsRule::Cleared)
         report_records_sql.reset();
-    if (pdf)
-        show_saved(0);
+    if (pdf || table)
+        show_saved(cut);
     else if (export_requested)
         // A fresh instance for each pass: hooks keep counts and sums across a run.
         write_export(layout->page, [&make, this](const report::PageSink& sink) { report::Paginator::run(*make(), ctx_.db_main, sink); });

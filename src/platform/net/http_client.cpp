@@ -180,6 +180,8 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
     check(curl::easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
     check(curl::easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
     check(curl::easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+    // A body sent after its head must not wait for the head's (delayed) ACK.
+    check(curl::easy_setopt(e, CURLOPT_TCP_NODELAY, 1L));
     check(curl::easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1"));
     check(curl::easy_setopt(e, CURLOPT_TIMEOUT_MS, long(options_.timeout.count())));
     check(curl::easy_setopt(e, CURLOPT_POST, 1L));

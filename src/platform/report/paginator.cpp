@@ -479,6 +479,9 @@ private:
     void start_page()
     {
         list_.pages.emplace_back();
+        // Pages of one report hold about as many items each: room for them at
+        // once, rather than moving a growing page over and over.
+        list_.pages.back().items.reserve(items_last_page_);
         r_.set_page_number(r_.page_number() + 1);
         y_ = r_.page.top_margin;
         body_top_ = y_ + 1;
@@ -512,6 +515,7 @@ private:
     {
         print_fixed(SectionKind::PageFooter, limit_);
         const int number = r_.page_number();
+        items_last_page_ = list_.pages.back().items.size();
         if (sink_) {
             if (number >= first_page_)
                 sink_(std::move(list_.pages.back()));
@@ -561,6 +565,7 @@ private:
     std::map<Control*, Accumulator> sums_;
     Twips y_ = 0, limit_ = 0, body_top_ = 0;
     int band_ = 0;
+    size_t items_last_page_ = 0;
 
     // Section prints so far, and where the one in progress began.
     qint64 seq_ = 0;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <QDataStream>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -98,43 +100,6 @@ std::vector<Line> lines_with_tolerance(const DisplayPage& page, bool first_page)
 // The table's columns, as spans from left to right.
 using Columns = std::vector<std::pair<double, double>>;
 
-// The first pass: the detail line with the most items, else any line. A
-// detail field left empty there (insurance eBay did not report, say) still
-// gets a column of its own where it overlaps none of that line's.
-Columns columns_of(const PageRun& run)
-{
-    std::optional<Columns> detail, any;
-    std::set<std::pair<double, double>> detail_spans;  // one a control, so few
-    size_t page_index = 0;
-    run([&](DisplayPage&& page) {
-        for (const Line& line : lines_with_tolerance(page, page_index == 0)) {
-            auto spans = [&line] {
-                Columns c;
-                for (const DisplayItem* item : line)
-                    c.push_back({item->rect.left(), item->rect.right()});
-                return c;
-            };
-            if (line.front()->section == SectionKind::Detail && (!detail || line.size() > detail->size()))
-                detail = spans();
-            if (!any || line.size() > any->size())
-                any = spans();
-        }
-        // Empty ones too: a field no row filled in still heads a column.
-        for (const DisplayItem& item : page.items)
-            if ((item.kind == ItemKind::Text || item.kind == ItemKind::CheckBox) && item.section == SectionKind::Detail)
-                detail_spans.insert({item.rect.left(), item.rect.right()});
-        ++page_index;
-    });
-    if (!detail)
-        return any ? *any : Columns{};
-    Columns columns = *detail;
-    for (const auto& span : detail_spans)
-        if (std::none_of(columns.begin(), columns.end(), [&span](const auto& c) { return span.first < c.second && c.first < span.second; }))
-            columns.push_back(span);
-    std::sort(columns.begin(), columns.end());
-    return columns;
-}
-
 // Each item goes to the column it overlaps most, else the nearest.
 size_t column_of(const Columns& columns, const DisplayItem& item)
 {
@@ -155,21 +120,117 @@ size_t column_of(const Columns& columns, const DisplayItem& item)
 // A table row: a cell per column, empty where nothing printed.
 using Row = std::vector<Line>;
 
-// The second pass: every row of the table in order, a page at a time.
-void for_each_row(const PageRun& run, const std::function<void(const Row&)>& take)
-{
-    const Columns columns = columns_of(run);
-    size_t page_index = 0;
-    run([&](DisplayPage&& page) {
-        for (const Line& line : lines_with_tolerance(page, page_index == 0)) {
-            Row row(std::max<size_t>(columns.size(), 1));
+// The columns are known only once every page is laid out (the widest detail
+// line), the rows are needed in order: one run of the report writes each
+// printed line's cells to a scratch file as its page comes, and the table is
+// written from that file. Laying the report out is what costs; the file
+// holds the little a cell needs, so memory stays flat however long the report.
+class TableSpill {
+public:
+    TableSpill()
+    {
+        if (!file_.open())
+            throw std::runtime_error(QStringLiteral("Cannot write a scratch file: %1").arg(file_.errorString()).toStdString());
+        out_.setDevice(&file_);
+    }
+
+    void add(const DisplayPage& page)
+    {
+        for (const Line& line : lines_with_tolerance(page, page_index_ == 0)) {
+            note_columns(line);
+            out_ << quint32(line.size());
             for (const DisplayItem* item : line)
-                row[column_of(columns, *item)].push_back(item);
+                write(*item);
+        }
+        // Empty ones too: a field no row filled in still heads a column.
+        for (const DisplayItem& item : page.items)
+            if ((item.kind == ItemKind::Text || item.kind == ItemKind::CheckBox) && item.section == SectionKind::Detail)
+                detail_spans_.insert({item.rect.left(), item.rect.right()});
+        ++page_index_;
+        if (out_.status() != QDataStream::Ok)
+            throw std::runtime_error(QStringLiteral("Cannot write a scratch file: %1").arg(file_.errorString()).toStdString());
+    }
+
+    // The detail line with the most items, else any line. A detail field left
+    // empty there (insurance eBay did not report, say) still gets a column of
+    // its own where it overlaps none of that line's.
+    Columns columns() const
+    {
+        if (!detail_)
+            return any_ ? *any_ : Columns{};
+        Columns columns = *detail_;
+        for (const auto& span : detail_spans_)
+            if (std::none_of(columns.begin(), columns.end(), [&span](const auto& c) { return span.first < c.second && c.first < span.second; }))
+                columns.push_back(span);
+        std::sort(columns.begin(), columns.end());
+        return columns;
+    }
+
+    void for_each_row(const std::function<void(const Row&)>& take)
+    {
+        const Columns table = columns();
+        if (!file_.flush() || !file_.seek(0))
+            throw std::runtime_error(QStringLiteral("Cannot read a scratch file: %1").arg(file_.errorString()).toStdString());
+        QDataStream in(&file_);
+        std::vector<DisplayItem> items;
+        Line line;
+        while (!in.atEnd()) {
+            quint32 n = 0;
+            in >> n;
+            items.assign(n, DisplayItem{});
+            for (DisplayItem& item : items)
+                read(in, item);
+            if (in.status() != QDataStream::Ok)
+                throw std::runtime_error("Cannot read a scratch file");
+            Row row(std::max<size_t>(table.size(), 1));
+            for (const DisplayItem& item : items)
+                row[column_of(table, item)].push_back(&item);
             take(row);
         }
-        ++page_index;
-    });
-}
+    }
+
+private:
+    void note_columns(const Line& line)
+    {
+        auto spans = [&line] {
+            Columns c;
+            for (const DisplayItem* item : line)
+                c.push_back({item->rect.left(), item->rect.right()});
+            return c;
+        };
+        if (line.front()->section == SectionKind::Detail && (!detail_ || line.size() > detail_->size()))
+            detail_ = spans();
+        if (!any_ || line.size() > any_->size())
+            any_ = spans();
+    }
+
+    // What a cell is made of: where the item stands across, and its value.
+    void write(const DisplayItem& item)
+    {
+        out_ << quint8(item.kind) << item.rect.left() << item.rect.right() << item.text << item.checked << item.money
+             << item.number.has_value() << item.number.value_or(0) << item.date.has_value() << item.date.value_or(QDate());
+    }
+    static void read(QDataStream& in, DisplayItem& item)
+    {
+        quint8 kind = 0;
+        double left = 0, right = 0, number = 0;
+        bool has_number = false, has_date = false;
+        QDate date;
+        in >> kind >> left >> right >> item.text >> item.checked >> item.money >> has_number >> number >> has_date >> date;
+        item.kind = ItemKind(kind);
+        item.rect = QRectF(left, 0, right - left, 1);
+        if (has_number)
+            item.number = number;
+        if (has_date)
+            item.date = date;
+    }
+
+    QTemporaryFile file_;
+    QDataStream out_;
+    size_t page_index_ = 0;
+    std::optional<Columns> detail_, any_;
+    std::set<std::pair<double, double>> detail_spans_;  // one a control, so few
+};
 
 QString cell_text(const std::vector<const DisplayItem*>& cell)
 {
@@ -210,6 +271,84 @@ bool shows_cents(const QString& text)
 
 QString css_colour(const QColor& c) { return c.name(QColor::HexRgb); }
 
+void write_text_rows(TableSpill& spill, const QString& path)
+{
+    OutFile file(path);
+    spill.for_each_row([&file](const Row& row) {
+        QStringList fields;
+        for (const Line& cell : row)
+            fields << delimited(cell_text(cell), cell.size() == 1 && cell.front()->number.has_value());
+        file.write(fields.join(u',') + u'\n');
+    });
+    file.commit();
+}
+
+int write_xlsx_rows(TableSpill& spill, const QString& path)
+{
+    const XlsxCalls& x = xlsx_calls();
+    const QByteArray file = path.toLocal8Bit();
+    // Rows go to a temporary file as they are written, so memory stays flat
+    // however long the report.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    auto close = [&x](lxw_workbook* b) {
+        if (b)
+            x.workbook_close(b);
+    };
+    std::unique_ptr<lxw_workbook, decltype(close)> book(x.workbook_new_opt(file.constData(), &options), close);
+    auto fail = [&path, &x](lxw_error err) {
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(x.lxw_strerror(err))).toStdString());
+    };
+    if (!book)
+        throw std::runtime_error("Cannot write " + path.toStdString());
+    lxw_worksheet* sheet = x.workbook_add_worksheet(book.get(), nullptr);
+    lxw_format* dollars = x.workbook_add_format(book.get());
+    lxw_format* amount = x.workbook_add_format(book.get());
+    lxw_format* day = x.workbook_add_format(book.get());
+    if (!sheet || !dollars || !amount || !day)
+        throw std::runtime_error("Cannot write " + path.toStdString() + ": out of memory");
+    x.format_set_num_format(dollars, "\"$\"#,##0.00;-\"$\"#,##0.00");
+    x.format_set_num_format(amount, "#,##0.00");
+    x.format_set_num_format(day, "yyyy-mm-dd");
+    int cut = 0;
+    lxw_row_t r = 0;
+    spill.for_each_row([&](const Row& row) {
+        for (size_t c = 0; c < row.size(); ++c) {
+            const auto& cell = row[c];
+            if (cell.empty())
+                continue;
+            const DisplayItem& first = *cell.front();
+            const auto col = lxw_col_t(c);
+            lxw_error err = LXW_NO_ERROR;
+            if (cell.size() == 1 && first.date) {
+                lxw_datetime when{first.date->year(), first.date->month(), first.date->day(), 0, 0, 0};
+                err = x.worksheet_write_datetime(sheet, r, col, &when, day);
+            } else if (cell.size() == 1 && first.number && first.money) {
+                err = x.worksheet_write_number(sheet, r, col, shown_amount(first), first.text.contains(u'$') ? dollars : amount);
+            } else if (cell.size() == 1 && first.number) {
+                err = x.worksheet_write_number(sheet, r, col, *first.number, shows_cents(first.text) ? amount : nullptr);
+            } else {
+                QString text = cell_text(cell);
+                // A cell holds 32,767 characters; the rest is cut, never the whole text.
+                constexpr qsizetype cell_limit = 32767;
+                const QList<uint> chars = text.toUcs4();
+                if (chars.size() > cell_limit) {
+                    text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), cell_limit);
+                    ++cut;
+                }
+                err = x.worksheet_write_string(sheet, r, col, text.toUtf8().constData(), nullptr);
+            }
+            if (err != LXW_NO_ERROR)
+                fail(err);
+        }
+        ++r;
+    });
+    const lxw_error err = x.workbook_close(book.release());
+    if (err != LXW_NO_ERROR)
+        fail(err);
+    return cut;
+}
+
 }
 
 PageRun pages_of(const DisplayList& list)
@@ -220,17 +359,45 @@ PageRun pages_of(const DisplayList& list)
     };
 }
 
-void write_text(const PageRun& run, const QString& path)
+struct TableExport::Spill : TableSpill {};
+
+TableExport::TableExport(TableFormat format, const QString& path) : format_(format), path_(path)
 {
-    OutFile file(path);
-    for_each_row(run, [&file](const Row& row) {
-        QStringList fields;
-        for (const Line& cell : row)
-            fields << delimited(cell_text(cell), cell.size() == 1 && cell.front()->number.has_value());
-        file.write(fields.join(u',') + u'\n');
-    });
-    file.commit();
+    if (format_ == TableFormat::Spreadsheet) {
+        // The library would print its own complaint; a missing folder is ours to report.
+        if (!QFileInfo(path).absoluteDir().exists())
+            throw std::runtime_error("Cannot write " + path.toStdString() + ": the folder does not exist");
+        // The library is opened before the report runs: a missing one costs no run.
+        xlsx_calls();
+    }
+    spill_ = std::make_unique<Spill>();
 }
+
+TableExport::~TableExport() = default;
+
+void TableExport::add(const DisplayPage& page)
+{
+    spill_->add(page);
+}
+
+int TableExport::close()
+{
+    if (format_ == TableFormat::Spreadsheet)
+        return write_xlsx_rows(*spill_, path_);
+    write_text_rows(*spill_, path_);
+    return 0;
+}
+
+namespace {
+int write_table(TableFormat format, const PageRun& run, const QString& path)
+{
+    TableExport table(format, path);
+    run([&table](DisplayPage&& page) { table.add(page); });
+    return table.close();
+}
+}
+
+void write_text(const PageRun& run, const QString& path) { write_table(TableFormat::Text, run, path); }
 
 void write_text(const DisplayList& list, const QString& path) { write_text(pages_of(list), path); }
 
@@ -288,76 +455,7 @@ void write_html(const PageSetup& setup, const PageRun& run, const QString& path)
 
 void write_html(const DisplayList& list, const QString& path) { write_html(list.page, pages_of(list), path); }
 
-int write_xlsx(const PageRun& run, const QString& path)
-{
-    // The library would print its own complaint; a missing folder is ours to report.
-    if (!QFileInfo(path).absoluteDir().exists())
-        throw std::runtime_error("Cannot write " + path.toStdString() + ": the folder does not exist");
-    // The library is opened here, before any file is made: a missing one
-    // leaves nothing half written.
-    const XlsxCalls& x = xlsx_calls();
-    const QByteArray file = path.toLocal8Bit();
-    // Rows go to a temporary file as they are written, so memory stays flat
-    // however long the report.
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    auto close = [&x](lxw_workbook* b) {
-        if (b)
-            x.workbook_close(b);
-    };
-    std::unique_ptr<lxw_workbook, decltype(close)> book(x.workbook_new_opt(file.constData(), &options), close);
-    auto fail = [&path, &x](lxw_error err) {
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(x.lxw_strerror(err))).toStdString());
-    };
-    if (!book)
-        throw std::runtime_error("Cannot write " + path.toStdString());
-    lxw_worksheet* sheet = x.workbook_add_worksheet(book.get(), nullptr);
-    lxw_format* dollars = x.workbook_add_format(book.get());
-    lxw_format* amount = x.workbook_add_format(book.get());
-    lxw_format* day = x.workbook_add_format(book.get());
-    if (!sheet || !dollars || !amount || !day)
-        throw std::runtime_error("Cannot write " + path.toStdString() + ": out of memory");
-    x.format_set_num_format(dollars, "\"$\"#,##0.00;-\"$\"#,##0.00");
-    x.format_set_num_format(amount, "#,##0.00");
-    x.format_set_num_format(day, "yyyy-mm-dd");
-    int cut = 0;
-    lxw_row_t r = 0;
-    for_each_row(run, [&](const Row& row) {
-        for (size_t c = 0; c < row.size(); ++c) {
-            const auto& cell = row[c];
-            if (cell.empty())
-                continue;
-            const DisplayItem& first = *cell.front();
-            const auto col = lxw_col_t(c);
-            lxw_error err = LXW_NO_ERROR;
-            if (cell.size() == 1 && first.date) {
-                lxw_datetime when{first.date->year(), first.date->month(), first.date->day(), 0, 0, 0};
-                err = x.worksheet_write_datetime(sheet, r, col, &when, day);
-            } else if (cell.size() == 1 && first.number && first.money) {
-                err = x.worksheet_write_number(sheet, r, col, shown_amount(first), first.text.contains(u'$') ? dollars : amount);
-            } else if (cell.size() == 1 && first.number) {
-                err = x.worksheet_write_number(sheet, r, col, *first.number, shows_cents(first.text) ? amount : nullptr);
-            } else {
-                QString text = cell_text(cell);
-                // A cell holds 32,767 characters; the rest is cut, never the whole text.
-                constexpr qsizetype cell_limit = 32767;
-                const QList<uint> chars = text.toUcs4();
-                if (chars.size() > cell_limit) {
-                    text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), cell_limit);
-                    ++cut;
-                }
-                err = x.worksheet_write_string(sheet, r, col, text.toUtf8().constData(), nullptr);
-            }
-            if (err != LXW_NO_ERROR)
-                fail(err);
-        }
-        ++r;
-    });
-    const lxw_error err = x.workbook_close(book.release());
-    if (err != LXW_NO_ERROR)
-        fail(err);
-    return cut;
-}
+int write_xlsx(const PageRun& run, const QString& path) { return write_table(TableFormat::Spreadsheet, run, path); }
 
 int write_xlsx(const DisplayList& list, const QString& path) { return write_xlsx(pages_of(list), path); }
 

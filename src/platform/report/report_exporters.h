@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace gavelry::report {
 
@@ -13,8 +14,7 @@ namespace gavelry::report {
 //
 // They take the pages one at a time from a run, so a report of any length is
 // exported without holding it whole. A run hands every page of the report to
-// the sink in order; the table exports call it twice (columns first, then
-// rows), so each call must start the report afresh.
+// the sink in order; every export calls it once.
 using PageRun = std::function<void(const PageSink&)>;
 // The pages of a list handed over one by one.
 PageRun pages_of(const DisplayList& list);
@@ -37,5 +37,28 @@ int write_xlsx(const DisplayList& list, const QString& path);
 // gets a leading apostrophe.
 void write_text(const PageRun& run, const QString& path);
 void write_text(const DisplayList& list, const QString& path);
+
+// A table export fed the pages as a run lays them out (the viewer's count,
+// say), so the report need not be laid out again for it. The columns are
+// known only at the last page; the lines wait in a scratch file till then.
+enum class TableFormat { Spreadsheet, Text };
+class TableExport {
+public:
+    // Throws before any run when the file cannot be made (no folder, no library).
+    TableExport(TableFormat format, const QString& path);
+    ~TableExport();
+    TableExport(const TableExport&) = delete;
+    TableExport& operator=(const TableExport&) = delete;
+
+    void add(const DisplayPage& page);
+    // Writes the file from the pages added; the texts cut, as write_xlsx.
+    int close();
+
+private:
+    struct Spill;
+    TableFormat format_;
+    QString path_;
+    std::unique_ptr<Spill> spill_;
+};
 
 }

@@ -6,12 +6,51 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 using gavelry::fake_ebay::FailureMode;
 using gavelry::fake_ebay::FakeEbayServer;
 using namespace gavelry::net;
 
 namespace {
+
+int port_of(const sockaddr_storage& addr)
+{
+    return addr.ss_family == AF_INET ? ntohs(reinterpret_cast<const sockaddr_in&>(addr).sin_port) : -1;
+}
+
+// TCP_NODELAY of this process's loopback socket with these two ports, if one is open.
+std::optional<bool> no_delay_of(int local_port, int peer_port)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("/proc/self/fd"), closedir);
+    if (!dir)
+        return std::nullopt;
+    while (const dirent* entry = readdir(dir.get())) {
+        const int fd = atoi(entry->d_name);
+        struct stat st {};
+        if (entry->d_name[0] == '.' || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t local_len = sizeof local, peer_len = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) != 0 ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_len) != 0)
+            continue;
+        if (port_of(local) != local_port || port_of(peer) != peer_port)
+            continue;
+        int on = 0;
+        socklen_t len = sizeof on;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &len) != 0)
+            return std::nullopt;
+        return on != 0;
+    }
+    return std::nullopt;
+}
 
 struct UrlCase {
     const char* name;
@@ -75,6 +114,27 @@ TEST_F(HttpClientTest, SendsHeadersInOrderAndTheBodyUnchanged)
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"X-EBAY-API-B", "2"}, {"X-EBAY-API-A", "1"}, {"X-EBAY-API-CALL-NAME", "Echo"}};
     EXPECT_EQ(sent.ebay_headers(), expected);
+}
+
+// A request or an answer written in two pieces (head, then body) must not
+// wait under Nagle for the ACK of the first, which the peer delays by some
+// 40 ms on a kept connection: that wait made every post of a bulk run 43 ms.
+// Both ends of the connection are in this process, so both are checked; and
+// a body large enough for libcurl to ask for "100 Continue" goes without it.
+TEST_F(HttpClientTest, AKeptConnectionSendsWithoutWaitingOnEitherEnd)
+{
+    HttpClient client({.pump = {}, .connections = std::make_shared<HttpConnections>()});
+    const QByteArray large = "<EchoRequest>" + QByteArray(2 * 1024 * 1024, 'x') + "</EchoRequest>";
+    client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest/>");
+    client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, large);
+
+    const auto sent = server.requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].remote_port, sent[0].remote_port) << "the second post opened a connection of its own";
+    EXPECT_EQ(sent[1].header("Expect"), "");
+    EXPECT_EQ(sent[1].body.size(), size_t(large.size()));
+    EXPECT_EQ(no_delay_of(sent[1].remote_port, server.port()), std::optional<bool>(true)) << "the client's end";
+    EXPECT_EQ(no_delay_of(server.port(), sent[1].remote_port), std::optional<bool>(true)) << "the server's end";
 }
 
 TEST_F(HttpClientTest, RefusesPlainHttpOffLoopbackBeforeSending)

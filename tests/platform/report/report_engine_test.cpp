@@ -588,8 +588,9 @@ TEST_F(ReportFiles, PagesHandedOverOneByOneAreThePagesOfAWholeRun)
     EXPECT_TRUE(text.contains(QStringLiteral("$201.99"))) << text.right(300).toStdString();
 }
 
-// The exports taken a page at a time from the book (columns in a first run,
-// rows in a second) are the exports of the whole list.
+// The exports taken a page at a time from the book, in one run each (a table's
+// lines wait in a scratch file until its columns are known), are the exports
+// of the whole list.
 TEST_F(ReportFiles, ExportsFromTheBookPageByPageAreThoseOfTheWholeList)
 {
     db::Database db = sales_book(path(QStringLiteral("book.db")), 200);
@@ -617,9 +618,9 @@ TEST_F(ReportFiles, ExportsFromTheBookPageByPageAreThoseOfTheWholeList)
         std::function<void(const QString&)> write_streamed;
         int runs;
     } cases[] = {
-        {"w.txt", "s.txt", [&](const QString& p) { write_text(whole, p); }, [&](const QString& p) { write_text(from_book, p); }, 2},
+        {"w.txt", "s.txt", [&](const QString& p) { write_text(whole, p); }, [&](const QString& p) { write_text(from_book, p); }, 1},
         {"w.htm", "s.htm", [&](const QString& p) { write_html(whole, p); }, [&](const QString& p) { write_html(whole.page, from_book, p); }, 1},
-        {"w.xlsx", "s.xlsx", [&](const QString& p) { write_xlsx(whole, p); }, [&](const QString& p) { write_xlsx(from_book, p); }, 2},
+        {"w.xlsx", "s.xlsx", [&](const QString& p) { write_xlsx(whole, p); }, [&](const QString& p) { write_xlsx(from_book, p); }, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.streamed_file);

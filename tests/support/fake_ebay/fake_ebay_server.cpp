@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -161,6 +162,11 @@ private:
 
     bool process_and_close_socket(socket_t sock) override
     {
+        // An answer goes out as two writes (head, then body). Under Nagle the
+        // body waits for the ACK of the head, which the client delays by some
+        // 40 ms once a kept connection has left quick-ACK mode.
+        const int on = 1;
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         std::string record;
         RecordingStream stream(sock, record);
         bool closed = false;
