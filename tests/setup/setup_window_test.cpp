@@ -12,6 +12,7 @@
 #include "navigation/page_refresh.h"
 #include "platform/ui/busy_cursor.h"
 #include "support/temp_book.h"
+#include "views/auction_views.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -126,6 +127,35 @@ TEST_F(SetupWindowTest, ShowingThePageLocksTheWindowAndSaveReleasesIt)
     EXPECT_TRUE(Userid_lst().isEnabled());
     EXPECT_EQ(window.current_page(), 0);
     EXPECT_EQ(book.db().scalar("SELECT name FROM setup WHERE Userid = 'alice'").toString(), "Alice Anne");
+}
+
+// The menu bar's "Duplicate Auction No ID" writes a row and applies the view
+// again, which would read the account's row back over the page's edits.
+TEST_F(SetupWindowTest, TheDuplicateMenuIsLockedWithTheRestOfTheWindow)
+{
+    with_accounts();
+    load();
+    Userid_lst().setCurrentText("alice");
+    ctx().selection.userid = "alice";
+    window.auction_views().Auction_status_lst_Click("All Auctions");
+    ASSERT_TRUE(window.auction_views().seller().has_current());
+    QAction* duplicate = w<QAction>("duplicate_auction_over_menu");
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_EQ(duplicate->text(), "Duplicate Auction No ID");
+    EXPECT_TRUE(duplicate->isEnabled());
+    const int rows = book.db().scalar("SELECT COUNT(*) FROM seller").toInt();
+
+    window.set_current_page(8);
+    EXPECT_FALSE(duplicate->isEnabled());
+    wiring.page_widget().set_text(3, "Alice Anne Armitage");
+    duplicate->trigger();
+    EXPECT_EQ(wiring.page_widget().text(3), "Alice Anne Armitage");
+    EXPECT_EQ(book.db().scalar("SELECT COUNT(*) FROM seller").toInt(), rows);
+    EXPECT_EQ(book.status_bar.status(), navigation::PageRefresh::setup_status);
+
+    QTest::mouseClick(w<QPushButton>("setup_btn_0"), Qt::LeftButton);
+    EXPECT_TRUE(duplicate->isEnabled());
+    EXPECT_EQ(book.db().scalar("SELECT name FROM setup WHERE Userid = 'alice'").toString(), "Alice Anne Armitage");
 }
 
 TEST_F(SetupWindowTest, ThePasswordsAreReadWhenThePageIsFirstShown)
