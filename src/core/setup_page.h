@@ -33,6 +33,7 @@ QStringList saved_feedback_comments(AppContext& ctx);
 
 // The Setup page's grid of saved feedback comments: a comment changes (cut
 // to eBay's 80 characters; emptied, it goes) or goes, one statement each.
+// A comment goes only after the user has said Yes, as with every delete.
 void edit_feedback_comment(AppContext& ctx, const QString& old_text, const QString& new_text);
 void delete_feedback_comment(AppContext& ctx, const QString& text);
 

@@ -31,13 +31,23 @@ QString stage_condition(LetterStage stage)
     return {};
 }
 
+QString letter_quantity(LetterView view, bool winning_letter)
+{
+    if (view != LetterView::seller)
+        return QStringLiteral("quantity");
+    if (winning_letter)
+        return QStringLiteral("coalesce(quantity_sold, quantity)");
+    return QStringLiteral("(case when coalesce(transactionid, 0) <> 0 then coalesce(quantity_sold, quantity) "
+                          "else coalesce(quantity, quantity_sold) end)");
+}
+
 CombinedAuctions how_many_auctions(db::Database& db, LetterView view, LetterStage stage, const QString& key)
 {
     const bool seller = view == LetterView::seller;
     const QString table = seller ? QStringLiteral("seller") : QStringLiteral("Bidder");
     const QString key_field = seller ? QStringLiteral("email") : QStringLiteral("Seller_email");
     const QString where = QStringLiteral(" from %1 where %2 = ? and %3").arg(table, key_field, stage_condition(stage));
-    const QString quantity = seller && stage == LetterStage::winning ? QStringLiteral("quantity_sold") : QStringLiteral("quantity");
+    const QString quantity = letter_quantity(view, stage == LetterStage::winning);
     const QString taxable = seller ? QStringLiteral("taxable") : QStringLiteral("0");
 
     CombinedAuctions result;

@@ -26,12 +26,19 @@ enum class LetterStage {
 // The rows of a stage, as a WHERE part over seller or Bidder (no values).
 QString stage_condition(LetterStage stage);
 
+// The quantity an item line prints, as a column expression over seller or
+// Bidder. A sale row of a listing that sells more than once holds what the
+// buyer bought in quantity_sold, its Quantity empty; any other seller row
+// reads quantity_sold in the winning letter and Quantity in the others, the
+// other field standing in when that one is empty.
+QString letter_quantity(LetterView view, bool winning_letter);
+
 // One covered auction, as the letters read it.
 struct CoveredAuction {
     qint64 rowid = 0;
     QString item;
     QString title;
-    QVariant quantity; // seller: quantity_sold for the winning letter, else quantity
+    QVariant quantity; // as letter_quantity reads it
     core::Money price;
     bool taxable = false;
     QString id;

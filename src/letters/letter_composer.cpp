@@ -249,15 +249,15 @@ std::optional<Composition> LetterComposer::send_feedback_request_letter(const Cu
     const QString table = seller ? QStringLiteral("seller") : QStringLiteral("Bidder");
     const QString key = seller ? QStringLiteral("email") : QStringLiteral("Seller_email");
     std::vector<CoveredAuction> rows;
-    for (const db::Record& r : db_.rows(QStringLiteral("select rowid as row_id, item, Title, quantity, %2 as letter_email from %1 where %2 = ? "
-                                                       "and Trans_comp = 1 and substr(Status_date, 1, 10) = ? order by rowid")
-                                            .arg(table, key),
+    for (const db::Record& r : db_.rows(QStringLiteral("select rowid as row_id, item, Title, %3 as letter_quantity, %2 as letter_email from %1 "
+                                                       "where %2 = ? and Trans_comp = 1 and substr(Status_date, 1, 10) = ? order by rowid")
+                                            .arg(table, key, letter_quantity(current.view, false)),
                                         {current.key_email, current.status_date.left(10)})) {
         CoveredAuction a;
         a.rowid = r.value(QStringLiteral("row_id")).toLongLong();
         a.item = text_of(r.value(QStringLiteral("item")));
         a.title = text_of(r.value(QStringLiteral("Title")));
-        a.quantity = r.value(QStringLiteral("quantity"));
+        a.quantity = r.value(QStringLiteral("letter_quantity"));
         a.email = text_of(r.value(QStringLiteral("letter_email")));
         rows.push_back(std::move(a));
     }

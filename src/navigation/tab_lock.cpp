@@ -6,9 +6,12 @@ namespace gavelry::navigation {
 
 namespace {
 
+// The menu bar's own "Duplicate Auction No ID" too: it writes a row and
+// applies the view again, which would read the Setup page's row over the
+// edits being made there.
 constexpr const char* locked[] = {
     "Auction_type_lst", "Userid_lst", "site_lst", "Auction_status_lst", "ctListBar1", "Apply_flt_chk",
-    "tab_views_mnu",    "File_menu",  "db_menu",  "help_menu",
+    "tab_views_mnu",    "File_menu",  "db_menu",  "help_menu", "duplicate_auction_over_menu",
 };
 
 }

@@ -390,3 +390,75 @@ TEST_F(TankardLetter, RefusedLetterButtonForgetsTheAuctionsOfTheEmptiedLetter)
     EXPECT_TRUE(desk.letter().counterpart_email.isEmpty());
     EXPECT_TRUE(desk.letter().status_log_note.isEmpty());
 }
+
+namespace {
+
+// A fixed-price listing of six tins, two bought by one buyer: as the sales
+// import writes it, the sale row holds the two in quantity_sold and leaves
+// Quantity empty; the listing row counts the sales.
+class FixedPriceSale : public testing::Test, public LetterBook {
+protected:
+    FixedPriceSale()
+    {
+        const QString item = QStringLiteral("110223344556");
+        add(QStringLiteral("seller"), {{QStringLiteral("item"), item}, {QStringLiteral("Title"), title}, {QStringLiteral("username"), QStringLiteral("harbourfinds")},
+                                       {QStringLiteral("site"), QStringLiteral("eBay")}, {QStringLiteral("auction_type"), QStringLiteral("7")},
+                                       {QStringLiteral("transactionid"), 0}, {QStringLiteral("quantity"), 2}, {QStringLiteral("quantity_sold"), 2},
+                                       {QStringLiteral("Id"), QStringLiteral("2 Fixed Price Sales")}, {QStringLiteral("email"), QStringLiteral("2 Fixed Price Sales")},
+                                       {QStringLiteral("Price"), money("0")}});
+        sale = add(QStringLiteral("seller"),
+                   {{QStringLiteral("item"), item}, {QStringLiteral("Title"), title}, {QStringLiteral("username"), QStringLiteral("harbourfinds")},
+                    {QStringLiteral("site"), QStringLiteral("eBay")}, {QStringLiteral("auction_type"), QStringLiteral("7")},
+                    {QStringLiteral("transactionid"), QStringLiteral("1489023577018")}, {QStringLiteral("quantity_sold"), 2},
+                    {QStringLiteral("Completed"), 1}, {QStringLiteral("Reserve_met"), 1}, {QStringLiteral("taxable"), 0},
+                    {QStringLiteral("Id"), QStringLiteral("tinlover_de")}, {QStringLiteral("email"), QStringLiteral("k.brandt@example.de")},
+                    {QStringLiteral("Price"), money("38.00")}, {QStringLiteral("ship_cost"), money("11.90")},
+                    {QStringLiteral("Status_date"), QStringLiteral("2025-11-20")}});
+    }
+
+    // The letter the desk composes for the sale at its present stage.
+    QString letter_body()
+    {
+        inputs = row_inputs(QStringLiteral("seller"), sale);
+        desk.which_letter_to_display();
+        return desk.letter().body;
+    }
+
+    const QString title = QStringLiteral("Enamel sign holder, Spratts dog food, 1930s shop display, 46 cm, two of six left");
+    const QString head_of = QStringLiteral(" from Ebay User: harbourfinds") + crlf + QStringLiteral("At E-mail Address: sales@harbourfinds.test") + crlf + crlf;
+    qint64 sale = 0;
+};
+
+}
+
+TEST_F(FixedPriceSale, EveryLetterNamesTheQuantityBought)
+{
+    // An 80-character title leaves no pad before "Qty. ".
+    const QString item_line = crlf + QStringLiteral("110223344556  ") + title + QStringLiteral("Qty. 2");
+
+    EXPECT_EQ(letter_body(), QStringLiteral("Ebay Auction Sale Notice") + head_of
+                                 + QStringLiteral("Congratulations tinlover_de you are a winning bidder on the following item(s): ") + item_line
+                                 + QString(5, QLatin1Char(' ')) + QStringLiteral(" Bid Price $38.00") + crlf + crlf
+                                 + QStringLiteral("Total Auction Bid Price is $38.00") + crlf + QStringLiteral("Total Shipping Amount is $11.90") + crlf + crlf
+                                 + QStringLiteral("Total Auction Price $49.90") + crlf + crlf + QStringLiteral("My mailing address is as follows: ") + crlf
+                                 + QStringLiteral("Harbour Finds") + crlf + QStringLiteral("1 Quay St") + crlf + crlf + QStringLiteral("Pay in 7 days.")
+                                 + crlf + crlf + QStringLiteral("Ann") + crlf + crlf);
+
+    db().execute(QStringLiteral("update seller set Contact = 1, Response = 1 where rowid = ?"), {sale});
+    EXPECT_EQ(letter_body(), QStringLiteral("Ebay Auction Payment Received Notice") + head_of
+                                 + QStringLiteral("Payment has been received for the Ebay auction item/s below.  ") + item_line + crlf + crlf
+                                 + QStringLiteral("Thanks for paying.") + crlf + crlf + QStringLiteral("Ann") + crlf + crlf);
+
+    db().execute(QStringLiteral("update seller set Payment = 1 where rowid = ?"), {sale});
+    EXPECT_EQ(letter_body(), QStringLiteral("Ebay Auction Goods Shipped Notice") + head_of
+                                 + QStringLiteral("Goods from the Ebay auction item below have been shipped on Thursday, November 20, 2025") + item_line
+                                 + crlf + crlf + QStringLiteral("Shipped today.") + crlf + crlf + QStringLiteral("Ann") + crlf + crlf);
+
+    db().execute(QStringLiteral("update seller set Trans_comp = 1 where rowid = ?"), {sale});
+    inputs = row_inputs(QStringLiteral("seller"), sale);
+    desk.other_letters_btn_click(0);
+    EXPECT_EQ(desk.letter().body, QStringLiteral("Ebay Auction Feedback Request Notice") + head_of
+                                      + QStringLiteral("Transactions have been completed for the Ebay auction item/s below.  ") + item_line + crlf + crlf
+                                      + QStringLiteral("Please leave feedback.") + crlf + crlf + QStringLiteral("Thank you. ") + crlf + QStringLiteral("Ann")
+                                      + crlf + crlf);
+}

@@ -2,7 +2,11 @@
 
 #include "lister/pictures/scanner.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QTimer>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -45,10 +49,17 @@ protected:
     QString everything() { return dump("seller") + dump("Bidder") + dump("setup"); }
 };
 
-TEST(SaneScanner, ListsTheTestBackendsDevices)
+TEST(SaneScanner, ListsTheTestBackendsDevicesWithVendorAndModel)
 {
     const SaneConfig config("test\n");
-    EXPECT_EQ(lister::make_sane_scanner()->sources(), (QStringList{"test:0", "test:1"}));
+    QStringList names, captions;
+    for (const lister::ScanSource& s : lister::make_sane_scanner()->sources()) {
+        names << s.name;
+        captions << s.caption();
+    }
+    EXPECT_EQ(names, (QStringList{"test:0", "test:1"}));
+    EXPECT_EQ(captions, (QStringList{"Noname frontend-tester virtual device (test:0)", "Noname frontend-tester virtual device (test:1)"}));
+    EXPECT_EQ((lister::ScanSource{"v4l:/dev/video0", {}, {}, {}}.caption()), "v4l:/dev/video0");
 }
 
 TEST(SaneScanner, AnUnknownDeviceIsAScanError)
@@ -64,8 +75,9 @@ TEST_F(ScannerTest, SelectSourceThenAcquireWritesAColourJpegAndNamesIt)
     open();
     click(0);
     QStringList offered;
-    pictures.toolbar().set_source_picker([&](const QStringList& sources, const QString&) -> std::optional<QString> {
-        offered = sources;
+    pictures.toolbar().set_source_picker([&](const std::vector<lister::ScanSource>& sources, const QString&) -> std::optional<QString> {
+        for (const lister::ScanSource& s : sources)
+            offered << s.name;
         return QStringLiteral("test:1");
     });
     // The slot click put its address in the bound box; a command saves it,
@@ -93,6 +105,38 @@ TEST_F(ScannerTest, SelectSourceThenAcquireWritesAColourJpegAndNamesIt)
     tool(2);
     EXPECT_TRUE(QFile::exists(acquired()));
     EXPECT_EQ(box("image_loc_txt_0"), acquired());
+}
+
+// The window's own device dialog: each device by vendor, model and kind, and a
+// title bar wide enough for the whole title.
+TEST_F(ScannerTest, SelectSourceNamesEachDeviceAndShowsItsWholeTitle)
+{
+    const SaneConfig config("test\n");
+    open();
+    QStringList items;
+    QString title;
+    int width = 0, title_width = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !items.isEmpty())
+            return;
+        title = dialog->windowTitle();
+        items = dialog->comboBoxItems();
+        width = dialog->width();
+        title_width = dialog->fontMetrics().horizontalAdvance(title + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName());
+        dialog->setTextValue(items.value(1));
+        dialog->accept();
+    });
+    poll.start(20);
+    tool(1);
+    poll.stop();
+    EXPECT_EQ(title, "Select Source");
+    EXPECT_EQ(items, (QStringList{"Noname frontend-tester virtual device (test:0)", "Noname frontend-tester virtual device (test:1)"}));
+    EXPECT_GT(width, title_width + 100);
+    EXPECT_LT(width, 1366);
+    EXPECT_EQ(pictures.toolbar().selected_source(), "test:1");
+    EXPECT_TRUE(prompter().shown.empty());
 }
 
 TEST_F(ScannerTest, NoDeviceShowsAMessageAndTheWindowGoesOn)

@@ -35,7 +35,8 @@ TEST_F(TabLockTest, SetupPageLocksEverythingElseAndStaysShown)
     EXPECT_EQ(window.disabled_pages, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 9}));
     const std::set<QString> locked{"Auction_type_lst", "Userid_lst", "site_lst",    "Auction_status_lst",
                                    "ctListBar1",       "Apply_flt_chk", "tab_views_mnu", "File_menu",
-                                   "db_menu",          "help_menu",  "setup_txt_0", "setup_txt_1"};
+                                   "db_menu",          "help_menu",  "duplicate_auction_over_menu",
+                                   "setup_txt_0",      "setup_txt_1"};
     EXPECT_EQ(window.disabled, locked);
     EXPECT_EQ(swatch_fills, 1);
     EXPECT_FALSE(window.checked[QStringLiteral("setup_chk_6")]);

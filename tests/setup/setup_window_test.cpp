@@ -12,6 +12,7 @@
 #include "navigation/page_refresh.h"
 #include "platform/ui/busy_cursor.h"
 #include "support/temp_book.h"
+#include "views/auction_views.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace gavelry;
 using core::PromptAnswer;
@@ -125,6 +127,35 @@ TEST_F(SetupWindowTest, ShowingThePageLocksTheWindowAndSaveReleasesIt)
     EXPECT_TRUE(Userid_lst().isEnabled());
     EXPECT_EQ(window.current_page(), 0);
     EXPECT_EQ(book.db().scalar("SELECT name FROM setup WHERE Userid = 'alice'").toString(), "Alice Anne");
+}
+
+// The menu bar's "Duplicate Auction No ID" writes a row and applies the view
+// again, which would read the account's row back over the page's edits.
+TEST_F(SetupWindowTest, TheDuplicateMenuIsLockedWithTheRestOfTheWindow)
+{
+    with_accounts();
+    load();
+    Userid_lst().setCurrentText("alice");
+    ctx().selection.userid = "alice";
+    window.auction_views().Auction_status_lst_Click("All Auctions");
+    ASSERT_TRUE(window.auction_views().seller().has_current());
+    QAction* duplicate = w<QAction>("duplicate_auction_over_menu");
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_EQ(duplicate->text(), "Duplicate Auction No ID");
+    EXPECT_TRUE(duplicate->isEnabled());
+    const int rows = book.db().scalar("SELECT COUNT(*) FROM seller").toInt();
+
+    window.set_current_page(8);
+    EXPECT_FALSE(duplicate->isEnabled());
+    wiring.page_widget().set_text(3, "Alice Anne Armitage");
+    duplicate->trigger();
+    EXPECT_EQ(wiring.page_widget().text(3), "Alice Anne Armitage");
+    EXPECT_EQ(book.db().scalar("SELECT COUNT(*) FROM seller").toInt(), rows);
+    EXPECT_EQ(book.status_bar.status(), navigation::PageRefresh::setup_status);
+
+    QTest::mouseClick(w<QPushButton>("setup_btn_0"), Qt::LeftButton);
+    EXPECT_TRUE(duplicate->isEnabled());
+    EXPECT_EQ(book.db().scalar("SELECT name FROM setup WHERE Userid = 'alice'").toString(), "Alice Anne Armitage");
 }
 
 TEST_F(SetupWindowTest, ThePasswordsAreReadWhenThePageIsFirstShown)
@@ -357,19 +388,27 @@ TEST_F(SetupWindowTest, SavedCommentsAreEditedAndDeletedAndTheCommentBoxFollows)
     struct Step {
         const char* name;
         int row;
-        QString typed;  // a null text deletes the row
+        QString typed; // a null text is the Delete key
+        // The answer to "delete?"; none when nothing is deleted.
+        std::optional<PromptAnswer> answer;
         QStringList after;
     };
     const QString long_text = QStringLiteral("Sehr nette Kommunikation, Ware wie beschrieben, schneller Versand mit DHL – "
                                              "vielen Dank und gerne wieder!");
     const Step steps[] = {
-        {"edit, cut to 80", 1, long_text, {fast, long_text.left(80)}},
-        {"edit to nothing deletes", 0, QStringLiteral("   "), {long_text.left(80)}},
-        {"delete key", 0, QString(), {}},
+        {"edit, cut to 80", 1, long_text, std::nullopt, {fast, long_text.left(80)}},
+        {"edit to nothing, No keeps it", 0, QStringLiteral("   "), PromptAnswer::No, {fast, long_text.left(80)}},
+        {"edit to nothing, Yes deletes", 0, QStringLiteral("   "), PromptAnswer::Yes, {long_text.left(80)}},
+        {"delete key, No keeps it", 0, QString(), PromptAnswer::No, {long_text.left(80)}},
+        {"delete key, Yes deletes", 0, QString(), PromptAnswer::Yes, {}},
     };
     for (const Step& step : steps) {
         QTableWidgetItem* item = grid->item(step.row, 0);
         ASSERT_NE(item, nullptr) << step.name;
+        const QString comment = item->text();
+        book.prompter.shown.clear();
+        if (step.answer)
+            book.prompter.answers = {*step.answer};
         if (step.typed.isNull()) {
             grid->setCurrentItem(item);
             grid->findChild<QAction*>("feedback_grid_delete")->trigger();
@@ -380,7 +419,14 @@ TEST_F(SetupWindowTest, SavedCommentsAreEditedAndDeletedAndTheCommentBoxFollows)
         EXPECT_EQ(saved(), step.after) << step.name;
         EXPECT_EQ(listed(), step.after) << step.name;
         EXPECT_EQ(grid->rowCount(), step.after.size()) << step.name;
-        EXPECT_TRUE(book.prompter.shown.empty()) << step.name;
+        if (!step.answer) {
+            EXPECT_TRUE(book.prompter.shown.empty()) << step.name;
+            continue;
+        }
+        ASSERT_EQ(book.prompter.shown.size(), 1u) << step.name;
+        EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Question) << step.name;
+        EXPECT_EQ(book.prompter.shown[0].title, "Delete Feedback Comment") << step.name;
+        EXPECT_EQ(book.prompter.shown[0].text, "Do you want to delete the feedback comment \"" + comment + "\"?") << step.name;
     }
     // The queued letter is no saved comment and stays.
     EXPECT_EQ(book.db().scalar("SELECT count(*) FROM Bulk WHERE bulkmail = 1").toInt(), 1);

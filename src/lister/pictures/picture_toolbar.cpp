@@ -13,6 +13,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -129,10 +130,10 @@ QString PictureToolbar::acquired_path() const
     return ctx_.folder_file(QStringLiteral("/acquiredimage.jpg"));
 }
 
-std::optional<QStringList> PictureToolbar::found_sources(const QString& title)
+std::optional<std::vector<ScanSource>> PictureToolbar::found_sources(const QString& title)
 {
     // Looking for devices may probe USB and the network: off this thread too.
-    QStringList found;
+    std::vector<ScanSource> found;
     QString failure;
     // The search may take several seconds; the status bar says why the page waits.
     // The earlier text comes back before any message box, which then stands alone.
@@ -156,7 +157,7 @@ std::optional<QStringList> PictureToolbar::found_sources(const QString& title)
         ctx_.prompter.info(QStringLiteral("The scanners could not be listed.\n") + failure, title);
         return std::nullopt;
     }
-    if (found.isEmpty()) {
+    if (found.empty()) {
         ctx_.prompter.info(no_device, title);
         return std::nullopt;
     }
@@ -178,7 +179,8 @@ void PictureToolbar::select_source()
     const auto found = found_sources(source_title);
     if (!found || !pick_source_)
         return;
-    if (const auto picked = pick_source_(*found, source_); picked && found->contains(*picked))
+    const auto picked = pick_source_(*found, source_);
+    if (picked && std::any_of(found->begin(), found->end(), [&](const ScanSource& s) { return s.name == *picked; }))
         source_ = *picked;
 }
 
@@ -190,7 +192,7 @@ void PictureToolbar::acquire_image()
         const auto found = found_sources(acquire_title);
         if (!found)
             return;
-        source = found->front();
+        source = found->front().name;
     }
     QImage image;
     QString failure;

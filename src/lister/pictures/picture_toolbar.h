@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace gavelry::core {
 class FileChooser;
@@ -14,14 +15,15 @@ class FileChooser;
 namespace gavelry::lister {
 
 class Scanner;
+struct ScanSource;
 
 // The commands of ctToolBar8: choose and use the scanner, save a copy of the
 // current picture, open the upload window, put a picture file into the
 // selected slot, and clear the selected slot.
 class PictureToolbar {
 public:
-    // Picks one of the devices found; nullopt when the user cancels.
-    using SourcePicker = std::function<std::optional<QString>(const QStringList& sources, const QString& current)>;
+    // Picks one of the devices found by its name; nullopt when the user cancels.
+    using SourcePicker = std::function<std::optional<QString>(const std::vector<ScanSource>& sources, const QString& current)>;
     // Runs work off the user-interface thread and returns once it is done.
     using Background = std::function<void(const std::function<void()>& work)>;
 
@@ -52,7 +54,7 @@ public:
 
 private:
     // The devices, or nullopt after a box said why there are none.
-    std::optional<QStringList> found_sources(const QString& title);
+    std::optional<std::vector<ScanSource>> found_sources(const QString& title);
     // Runs work through background_; the toolbar ignores clicks meanwhile.
     void in_background(const std::function<void()>& work);
     void write_seller(const std::vector<std::pair<QString, QVariant>>& fields);

@@ -162,17 +162,18 @@ QImage to_image(const std::vector<Frame>& frames)
 
 class SaneScanner final : public Scanner {
 public:
-    QStringList sources() override
+    std::vector<ScanSource> sources() override
     {
         const std::lock_guard lock(mutex_);
         SaneSession session;
         const SANE_Device** devices = nullptr;
         if (const SANE_Status s = sane::get_devices(&devices, SANE_FALSE); s != SANE_STATUS_GOOD)
             fail(QStringLiteral("The devices could not be listed"), s);
-        QStringList names;
+        const auto text = [](const char* t) { return t ? QString::fromLocal8Bit(t) : QString(); };
+        std::vector<ScanSource> found;
         for (const SANE_Device** d = devices; d && *d; ++d)
-            names << QString::fromLocal8Bit((*d)->name);
-        return names;
+            found.push_back({text((*d)->name), text((*d)->vendor), text((*d)->model), text((*d)->type)});
+        return found;
     }
 
     QImage acquire(const QString& source) override

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QImage>
-#include <QStringList>
+#include <QString>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace gavelry::lister {
 
@@ -13,13 +14,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A device as its driver describes it.
+struct ScanSource {
+    QString name; // what acquire() takes: "test:0"
+    QString vendor;
+    QString model;
+    QString type; // "flatbed scanner", "virtual device"
+
+    // What the user picks it by: "Noname frontend-tester virtual device
+    // (test:0)"; the name alone when the driver says nothing more.
+    QString caption() const;
+};
+
 // The image capture devices. Each call is a session of its own, opened and
 // closed within it, so nothing stays open between commands.
 class Scanner {
 public:
     virtual ~Scanner() = default;
-    // The devices found now, by name ("test:0"). Throws ScanError.
-    virtual QStringList sources() = 0;
+    // The devices found now. Throws ScanError.
+    virtual std::vector<ScanSource> sources() = 0;
     // One picture from that device. Blocks until it is read, so callers run
     // it off the user-interface thread. Throws ScanError.
     virtual QImage acquire(const QString& source) = 0;

@@ -10,6 +10,7 @@
 #include "views/auction_views.h"
 #include "views/record_panel.h"
 
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -17,6 +18,9 @@
 namespace gavelry::lister {
 
 namespace {
+
+// What a title bar takes besides its text: the icon and three buttons.
+constexpr int title_bar_room = 160;
 
 PictureRows rows_of(mainwindow::frmmainfrm& window, db::DataControl& setup_row)
 {
@@ -42,13 +46,8 @@ PictureWiring::PictureWiring(mainwindow::frmmainfrm& window, db::DataControl& se
 
     slots_ = std::make_unique<PictureSlots>(ctx, *page_, rows_of(window, setup_row));
     toolbar_ = std::make_unique<PictureToolbar>(ctx, *page_, *slots_, rows_of(window, setup_row), *file_dialogs_, *scanner_);
-    toolbar_->set_source_picker([this](const QStringList& sources, const QString& current) -> std::optional<QString> {
-        bool ok = false;
-        const ui::PointerForQuestion pointer;
-        const QString picked = QInputDialog::getItem(&window_, QStringLiteral("Select Source"),
-                                                     QStringLiteral("Image capture device:"), sources,
-                                                     std::max<int>(0, int(sources.indexOf(current))), false, &ok);
-        return ok ? std::optional<QString>(picked) : std::nullopt;
+    toolbar_->set_source_picker([this](const std::vector<ScanSource>& sources, const QString& current) {
+        return pick_scan_source(sources, current);
     });
     toolbar_->set_background([this](const std::function<void()>& work) {
         // The page waits for the scanner; the rest of the window goes on.
@@ -77,6 +76,35 @@ PictureWiring::PictureWiring(mainwindow::frmmainfrm& window, db::DataControl& se
 }
 
 PictureWiring::~PictureWiring() = default;
+
+std::optional<QString> PictureWiring::pick_scan_source(const std::vector<ScanSource>& sources, const QString& current)
+{
+    QStringList captions;
+    int shown = 0;
+    for (const ScanSource& s : sources) {
+        if (s.name == current)
+            shown = int(captions.size());
+        captions << s.caption();
+    }
+    QInputDialog dialog(&window_);
+    dialog.setObjectName(QStringLiteral("select_source_dialog"));
+    dialog.setWindowTitle(QStringLiteral("Select Source"));
+    dialog.setLabelText(QStringLiteral("Image capture device:"));
+    dialog.setComboBoxItems(captions);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(captions.value(shown));
+    // Wide enough for the title bar to show the whole title with the
+    // program's name and its buttons.
+    const QString title = QStringLiteral("Select Source \u2014 ") + QGuiApplication::applicationDisplayName();
+    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(title) + title_bar_room);
+    const ui::PointerForQuestion pointer;
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const qsizetype picked = captions.indexOf(dialog.textValue());
+    if (picked < 0)
+        return std::nullopt;
+    return sources[size_t(picked)].name;
+}
 
 void PictureWiring::refresh_picture()
 {

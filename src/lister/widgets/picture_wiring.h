@@ -41,6 +41,8 @@ public:
 
 private:
     void bind_boxes();
+    // "Select Source": the devices by vendor and model; the name of the one chosen.
+    std::optional<QString> pick_scan_source(const std::vector<ScanSource>& sources, const QString& current);
 
     mainwindow::frmmainfrm& window_;
     PicturePage* page_;
