@@ -5,6 +5,7 @@
 #include "app/ftp_commands.h"
 #include "app/listing_commands.h"
 #include "app/seller_imports.h"
+#include "app/utility_menu.h"
 #include "browser/browser_page.h"
 #include "core/clock.h"
 #include "ebayapi/stored_credentials.h"
@@ -84,6 +85,7 @@ int main(int argc, char* argv[])
         sellerimport::import_seller_transactions_singleauctiononly_API(*context, get_name_credentials);
     });
     app::FeeImports fee_imports(*context, window, window.navigation().listbar().commands());
+    app::UtilityMenu utility_menu(*context, window);
     app::FtpCommands ftp(*context, window, accounts);
     ftp.serve_picture_toolbar(pictures);
     app::ListingCommands listing_commands(*context, window, lister_wiring, accounts.accounts().setup_datacontrl);

@@ -299,6 +299,11 @@ void frmmainfrm::build_menus()
         if (browser_)
             browser_->rules().otwa_mnu_Click();
     });
+    // The token box's advice when the token is missing points here.
+    connect(add_item(help, "secure_login_mnu", QStringLiteral("Secure Login")), &QAction::triggered, this, [this] {
+        if (browser_)
+            browser_->rules().secure_login_mnu_Click();
+    });
     add_api_items(ebayapi::ApiMenuItem::Place::AfterForum);
     help->addSeparator();
     connect(add_item(help, "about_menu", QStringLiteral("About")), &QAction::triggered, this, [this] { about_menu_Click(); });

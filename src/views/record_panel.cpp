@@ -84,15 +84,15 @@ void RecordPanel::build_bindings()
         {"title_txt", "Title", "Title", Kind::Text},
         {"Description1_txt", "Description1", "Description1", Kind::Memo},
         {"Quantity_txt", "quantity_sold", "quantity", Kind::Integer},
-        {"shipping_price_txt", "total_charges", "ship_cost", Kind::Money},
-        {"Cost_txt", "total_purchase", "cost", Kind::Money},
-        {"Minbid_txt", "Minbid", "Minbid", Kind::Money},
-        {"Reserve_txt", "Reserve", "Reserve", Kind::Money},
+        {"shipping_price_txt", "total_charges", "ship_cost", Kind::Currency},
+        {"Cost_txt", "total_purchase", "cost", Kind::Currency},
+        {"Minbid_txt", "Minbid", "Minbid", Kind::Currency},
+        {"Reserve_txt", "Reserve", "Reserve", Kind::Currency},
         {"category_lbl", "category", "category", Kind::Label},
         {"lastupdated_lbl", "lastupdated", "lastupdated", Kind::DateLabel},
         {"start_pnl", "start", "start", Kind::DateLabel},
         {"end_pnl", "End", "End", Kind::DateLabel},
-        {"ctRealInput1", "Price", "Price", Kind::Money},
+        {"ctRealInput1", "Price", "Price", Kind::Currency},
         {"bids_lbl", "No_bids", "No_bids", Kind::Label},
         {"reserve_met_chk", "Reserve_met", "Reserve_met", Kind::Check},
         {"id_pnl", "Id", "Id", Kind::Label},
@@ -162,6 +162,7 @@ void RecordPanel::connect_binding(const Bound& b)
         });
         break;
     case Kind::Money:
+    case Kind::Currency:
     case Kind::ShortDate:
     case Kind::AccountText:
         // Amounts and dates are read when the user is done with the box (or
@@ -221,6 +222,9 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
     }
     case Kind::Money:
         set_line(w, null ? QString() : core::Money::from_db(v).to_number_string(ctx_.locale));
+        break;
+    case Kind::Currency:
+        set_line(w, null ? QString() : core::Money::from_db(v).to_currency_string(ctx_.locale));
         break;
     case Kind::ShortDate: {
         const auto d = stored_datetime(v);
@@ -310,8 +314,9 @@ void RecordPanel::commit_typed(int element)
         return;
     const QScopedValueRollback guard(committing_, true);
     for (const Bound& b : bound_) {
-        if (b.element != element ||
-            !(b.kind == Kind::Money || b.kind == Kind::ShortDate || b.kind == Kind::AccountText || b.reader))
+        const bool read_when_done = b.kind == Kind::Money || b.kind == Kind::Currency || b.kind == Kind::ShortDate ||
+                                    b.kind == Kind::AccountText || b.reader;
+        if (b.element != element || !read_when_done)
             continue;
         if (auto* box = qobject_cast<QLineEdit*>(b.widget.data()); box && box->isModified())
             edited(b);
@@ -347,7 +352,8 @@ bool RecordPanel::user_edited(const Bound& b)
         value = t.isEmpty() ? QVariant() : QVariant(t);
         break;
     }
-    case Kind::Money: {
+    case Kind::Money:
+    case Kind::Currency: {
         auto* box = static_cast<QLineEdit*>(w);
         box->setModified(false);
         if (box->text().trimmed().isEmpty()) {

@@ -50,7 +50,8 @@ public:
     // band colour and the navigators reach them by name. Call it once the
     // window's pages exist (again when a page is added later): it also hooks
     // the mail page's check1 boxes 0 to 2 (a release writes taxable) and binds
-    // and hooks its copies of the status boxes and its status date boxes 2 and 3.
+    // and hooks its copies of the status boxes and its status date boxes 2 and 3,
+    // and binds the image page's record panels (SSPanel9 .. 13, MhRealInput2).
     void set_window(QWidget* window);
     // The image page's picture refresh, run by the seller navigator there.
     void set_refresh_picture(std::function<void()> refresh) { refresh_picture_ = std::move(refresh); }

@@ -1,5 +1,5 @@
 // The record panel on the window's other pages: the mail page's copies of
-// the status boxes, the listing editor's boxes, and the record navigators
+// the status boxes, the image page's record panels, the listing editor's boxes, and the record navigators
 // with what a move does on the details and image pages.
 #include "views/record_panel.h"
 
@@ -42,6 +42,20 @@ void RecordPanel::set_window(QWidget* window)
             show_row(i % 2);
         }
     }
+    // The image page's record panels: whose pictures the page shows.
+    struct ImagePanel {
+        const char* control;
+        const char* field;
+        Kind kind;
+    };
+    static constexpr ImagePanel image_panels[] = {
+        {"SSPanel9", "Title", Kind::Label}, {"SSPanel10", "item", Kind::Label},     {"SSPanel11", "Id", Kind::Label},
+        {"SSPanel12", "email", Kind::Label}, {"SSPanel13", "End", Kind::DateLabel}, {"MhRealInput2", "Price", Kind::MoneyLabel},
+    };
+    for (const ImagePanel& p : image_panels)
+        for (int i = 0; i < 2; ++i)
+            if (bind(element(p.control, i), i, p.field, p.kind))
+                show_row(i);
     for (const StatusBoxInfo& info : status_box_table()) {
         for (int i = 0; i < 2; ++i) {
             auto* box = find<ReleaseCheckBox>(element(mail_copy(info), i));

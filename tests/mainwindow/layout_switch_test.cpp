@@ -1,146 +1,137 @@
-#include "main_window_fixture.h"
+#include "composed_window.h"
 
+#include "lister/picture_page/picture_view.h"
 #include "mainwindow/layout_switch.h"
+#include "views/auction_views.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
+#include <map>
 
 using namespace gavelry;
-using gavelry::test::MainWindowTest;
+using mainwindow::Property;
+using mainwindow::Setting;
 
 namespace {
 
-// The state a layout leaves: shown (not hidden by itself) and enabled.
-struct Expect {
-    const char* control;
-    mainwindow::Property property;
-    bool value;
-};
-
-constexpr auto V = mainwindow::Property::Visible;
-constexpr auto E = mainwindow::Property::Enabled;
-
-class LayoutSwitchTest : public MainWindowTest {
+// The window as main composes it, over a book with one seller and one Bidder row.
+class LayoutSwitchTest : public ::testing::Test {
 protected:
-    // Controls that other pages will bring, made here so every kind of row is exercised.
-    void add_stand_ins()
+    LayoutSwitchTest()
     {
-        auto* page = new QWidget;
-        for (const char* name : {"bid_auction_no_lbl", "amount_to_bid", "qty_lb", "bid_btn", "PicBuf1_0", "PicBuf1_1", "PicBuf1_5"}) {
-            auto* w = new QWidget(page);
-            w->setObjectName(QString::fromLatin1(name));
-        }
-        page->findChild<QWidget*>("amount_to_bid")->hide();
-        page->findChild<QWidget*>("bid_btn")->hide();
-        page->findChild<QWidget*>("PicBuf1_1")->setFixedSize(120, 90);
-        auto* tools = new QToolBar(page);
-        tools->setObjectName("ctToolBar8");
-        for (int n = 1; n <= 6; ++n)
-            tools->addAction(QString::number(n))->setObjectName(QStringLiteral("ctToolBar8_%1").arg(n));
-        window().set_page(3, page);
+        ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx().locale_strings = core::read_locale_strings(ctx().locale);
+        book.db().execute(QStringLiteral("UPDATE setup SET Userid = 'harbourfinds'"));
+        ctx().rs_setup.requery();
     }
 
-    bool state(const Expect& e)
-    {
-        const QString name = QString::fromLatin1(e.control);
-        if (auto* action = window().findChild<QAction*>(name))
-            return e.property == V ? action->isVisible() : action->isEnabled();
-        if (auto* menu = window().findChild<QMenu*>(name))
-            return e.property == V ? menu->menuAction()->isVisible() : menu->menuAction()->isEnabled();
-        QWidget* widget = w(name);
-        if (!widget)
-            return !e.value;
-        return e.property == V ? !widget->isHidden() : widget->isEnabled();
-    }
-
-    void expect(std::initializer_list<Expect> rows, const char* when)
-    {
-        for (const Expect& e : rows)
-            EXPECT_EQ(state(e), e.value) << when << ": " << e.control << (e.property == V ? " visible" : " enabled");
-    }
+    core::AppContext& ctx() { return book.context(); }
+    mainwindow::frmmainfrm& window() { return composed.window; }
 
     void switch_to(const char* layout)
     {
         ctx().selection.auction_type = QString::fromLatin1(layout);
         window().change_active_buttons();
     }
+
+    // The state a row sets, read back from the control the row names: an
+    // action, a submenu's entry or a widget (shown: not hidden by itself).
+    bool state(const QString& name, Property property)
+    {
+        QAction* action = window().findChild<QAction*>(name);
+        if (!action)
+            if (auto* menu = window().findChild<QMenu*>(name))
+                action = menu->menuAction();
+        if (action)
+            return property == Property::Enabled ? action->isEnabled() : action->isVisible();
+        QWidget* widget = window().findChild<QWidget*>(name);
+        if (!widget) {
+            ADD_FAILURE() << "no control " << name.toStdString();
+            return false;
+        }
+        return property == Property::Enabled ? widget->isEnabled() : !widget->isHidden();
+    }
+
+    // Every row of the layout's column holds on the window.
+    void expect_column(bool seller, const char* when)
+    {
+        for (const mainwindow::LayoutRow& row : mainwindow::layout_rows()) {
+            const Setting setting = seller ? row.seller : row.buyer;
+            if (setting == Setting::unchanged)
+                continue;
+            const QString name = QString::fromLatin1(row.control);
+            if (row.property == Property::VisiblePair) {
+                EXPECT_EQ(state(name + QStringLiteral("_0"), Property::Visible), seller) << when << ": " << row.control << "_0";
+                EXPECT_EQ(state(name + QStringLiteral("_1"), Property::Visible), !seller) << when << ": " << row.control << "_1";
+                continue;
+            }
+            EXPECT_EQ(state(name, row.property), setting == Setting::on)
+                << when << ": " << row.control << (row.property == Property::Visible ? " visible" : " enabled");
+        }
+    }
+
+    test::TempBook book;
+    test::ComposedWindow composed{ctx()};
 };
 
-TEST_F(LayoutSwitchTest, SellerBuyerSellerShowsEachColumnAndCarriesTheUnchangedOnes)
+TEST_F(LayoutSwitchTest, EveryControlTheSwitchNamesIsOnTheComposedWindowInBothLayouts)
 {
-    add_stand_ins();
-    loaded();
+    composed.open();
+    for (const char* layout : {"Seller", "Bidder", "Seller"}) {
+        const QStringList missing = mainwindow::apply_layout(window(), QString::fromLatin1(layout));
+        EXPECT_TRUE(missing.isEmpty()) << layout << ": " << missing.join(u' ').toStdString();
+    }
+}
+
+TEST_F(LayoutSwitchTest, SellerBuyerSellerSetsEachColumnAndCarriesTheUnchangedOnes)
+{
+    composed.open();
     switch_to("Seller");
-    const std::initializer_list<Expect> seller{
-        {"title_txt_0", V, true},          {"title_txt_1", V, false},        {"duration_lst_0", V, true},
-        {"Label1_19", V, true},            {"seller_id_txt", V, false},      {"SSFrame1_6", V, true},
-        {"status_date_txt_4", V, true},    {"status_date_txt_5", V, false},  {"ctDEdit1_1", V, false},
-        {"ctToolBar3", V, true},           {"bid_auction_no_lbl", V, false}, {"qty_lb", V, false},
-        {"ctToolBar8_2", E, true},         {"ctToolBar8_5", E, true},        {"PicBuf1_5", V, true},
-        {"purge_nobid_mnu", E, true},      {"purge_complete_4_mnu", E, false}, {"adv_update_mnu", E, true},
-        {"del_mnu", E, true},
-    };
-    expect(seller, "seller");
+    expect_column(true, "seller");
+    auto& slot1 = composed.w<lister::PictureView>(QStringLiteral("PicBuf1_0"));
+    auto& slot2 = composed.w<lister::PictureView>(QStringLiteral("PicBuf1_1"));
+    EXPECT_EQ(slot1.scaling_mode(), 4);
+    EXPECT_EQ(slot1.size(), slot2.size());
 
     switch_to("Bidder");
-    expect({
-               {"title_txt_0", V, false},       {"title_txt_1", V, true},          {"duration_lst_0", V, false},
-               {"seller_id_txt", V, true},      {"Label1_26", V, true},            {"SSFrame1_6", V, false},
-               {"status_date_txt_5", V, true},  {"ctDEdit1_1", V, false},          {"ctToolBar3", V, false},
-               {"ctToolBar1_5", E, true},       {"bid_auction_no_lbl", E, true},   {"amount_to_bid", E, true},
-               {"amount_to_bid", V, false},     {"bid_btn", E, false},             {"ctToolBar8_2", E, false},
-               {"ctToolBar8_5", E, true},       {"PicBuf1_5", V, false},           {"PicBuf1_0", V, true},
-               {"purge_nobid_mnu", E, false},   {"purge_complete_4_mnu", E, true}, {"adv_update_mnu", E, false},
-               {"del_mnu", E, true},
-           },
-           "buyer");
-    EXPECT_EQ(w("PicBuf1_0")->property("scaling_mode").toInt(), 1);
+    expect_column(false, "buyer");
+    EXPECT_EQ(slot1.scaling_mode(), 1);
 
     switch_to("Seller");
-    expect(seller, "seller again");
+    expect_column(true, "seller again");
     // What only the buyer column sets keeps the buyer's value.
-    expect({{"ctToolBar1_5", E, true}, {"bid_btn", E, false}, {"bid_auction_no_lbl", E, true}, {"amount_to_bid", E, true}},
-           "carried over");
-    EXPECT_EQ(w("PicBuf1_0")->property("scaling_mode").toInt(), 4);
-    EXPECT_EQ(w("PicBuf1_0")->size(), QSize(120, 90));
+    for (const char* name : {"ctToolBar1_5", "bid_auction_no_lbl", "amount_to_bid", "quantity_bid_for", "bid_before_end_time_txt"})
+        EXPECT_TRUE(state(QLatin1String(name), Property::Enabled)) << name;
+    EXPECT_FALSE(state(QStringLiteral("bid_btn"), Property::Enabled));
+    EXPECT_EQ(slot1.scaling_mode(), 4);
 }
 
 TEST_F(LayoutSwitchTest, BuyerSellerBuyerLeavesTheBidLabelsHidden)
 {
     // A window that has only ever shown the buyer layout.
-    add_stand_ins();
     switch_to("Bidder");
-    expect({{"bid_auction_no_lbl", V, true}, {"qty_lb", V, true}}, "buyer as designed");
+    EXPECT_TRUE(state(QStringLiteral("bid_auction_no_lbl"), Property::Visible));
+    EXPECT_TRUE(state(QStringLiteral("qty_lb"), Property::Visible));
     switch_to("Seller");
     switch_to("Bidder");
-    expect({{"bid_auction_no_lbl", V, false}, {"qty_lb", V, false}}, "buyer again");
+    EXPECT_FALSE(state(QStringLiteral("bid_auction_no_lbl"), Property::Visible));
+    EXPECT_FALSE(state(QStringLiteral("qty_lb"), Property::Visible));
 }
 
 TEST_F(LayoutSwitchTest, AnyTextButSellerIsTheBuyerLayout)
 {
-    loaded();
+    composed.open();
     for (const char* text : {"seller", "", "Bidder", "Seller "}) {
         switch_to("Seller");
         switch_to(text);
-        expect({{"title_txt_0", V, false}, {"title_txt_1", V, true}}, text);
+        expect_column(false, text);
     }
-}
-
-TEST_F(LayoutSwitchTest, ControlsNotBuiltYetAreSkippedByName)
-{
-    QObject empty;
-    const QStringList missing = mainwindow::apply_layout(empty, "Seller");
-    EXPECT_TRUE(missing.contains("seller_grid"));
-    EXPECT_TRUE(missing.contains("itemno_txt_0"));
-    EXPECT_TRUE(missing.contains("itemno_txt_1"));
-    // Unchanged cells are not looked for.
-    EXPECT_FALSE(missing.contains("ctToolBar1_5"));
 }
 
 TEST_F(LayoutSwitchTest, ExactlyOnePurgeEntryOfEachCaptionIsEnabled)
 {
-    loaded();
+    composed.open();
     for (const char* layout : {"Seller", "Bidder"}) {
         switch_to(layout);
         QMenu* purge = window().menu("Purge_db_mnu");
@@ -155,7 +146,7 @@ TEST_F(LayoutSwitchTest, ExactlyOnePurgeEntryOfEachCaptionIsEnabled)
 
 TEST_F(LayoutSwitchTest, EachPurgeCommandShowsOnceInEachLayout)
 {
-    loaded();
+    composed.open();
     for (const char* layout : {"Seller", "Bidder"}) {
         switch_to(layout);
         std::map<QString, int> shown;

@@ -34,6 +34,51 @@ QLineEdit* line(const char* name, QWidget* parent)
     return box;
 }
 
+// The current auction's record panels across the top of the page, so the
+// user sees whose pictures these are. Element 0 shows the seller row, 1 the
+// Bidder row; the layout switch shows one of them, the record panel fills both.
+QGroupBox* record_panels(QWidget* parent)
+{
+    struct Panel {
+        const char* caption;
+        const char* name;
+        int row;
+        int column;
+        int span;
+    };
+    static constexpr Panel panels[] = {
+        {"Title", "SSPanel9", 0, 0, 3},   {"Item Number", "SSPanel10", 1, 0, 1}, {"User ID", "SSPanel11", 1, 2, 1},
+        {"Email", "SSPanel12", 1, 4, 1}, {"End", "SSPanel13", 2, 0, 1},         {"Price", "MhRealInput2", 2, 2, 1},
+    };
+    auto* frame = new QGroupBox(parent);
+    frame->setObjectName(QStringLiteral("image_record_frame"));
+    auto* grid = new QGridLayout(frame);
+    for (const Panel& p : panels) {
+        const QString caption = QLatin1String(p.caption);
+        grid->addWidget(new QLabel(caption, frame), p.row, p.column * 2);
+        auto* cell = new QHBoxLayout;
+        cell->setContentsMargins(0, 0, 0, 0);
+        for (int element : {0, 1}) {
+            auto* panel = new QLabel(frame);
+            panel->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(p.name)).arg(element));
+            // eBay's words, never markup.
+            panel->setTextFormat(Qt::PlainText);
+            panel->setFrameShape(QFrame::StyledPanel);
+            panel->setFrameShadow(QFrame::Sunken);
+            panel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            panel->setMinimumWidth(p.span > 1 ? 0 : 120);
+            panel->setAccessibleName(caption);
+            panel->setVisible(element == 0);
+            cell->addWidget(panel, 1);
+        }
+        grid->addLayout(cell, p.row, p.column * 2 + 1, 1, p.span * 2 - 1);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(5, 2);
+    return frame;
+}
+
 }
 
 PicturePage::PicturePage(QWidget* parent) : QWidget(parent)
@@ -56,6 +101,7 @@ PicturePage::PicturePage(QWidget* parent) : QWidget(parent)
             buttons_[std::size_t(i)]->setIcon(style()->standardIcon(button_icons[i]));
     });
     layout->addWidget(tools);
+    layout->addWidget(record_panels(this));
 
     auto* middle = new QHBoxLayout;
     auto* grid = new QGridLayout;

@@ -18,7 +18,8 @@ class PictureView;
 
 // The "Image (F5)" page: the toolbar ctToolBar8, the six slot views
 // PicBuf1_0 .. _5 in two rows of three, the view buttons, the detail labels
-// Label1_89 .. _93 and the path and name boxes. Widgets only.
+// Label1_89 .. _93 and the path and name boxes, under the current auction's
+// record panels SSPanel9 .. SSPanel13 and MhRealInput2. Widgets only.
 class PicturePage : public QWidget, public PictureControls {
     Q_OBJECT
 public:

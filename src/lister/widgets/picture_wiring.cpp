@@ -73,6 +73,8 @@ PictureWiring::PictureWiring(mainwindow::frmmainfrm& window, db::DataControl& se
 
     window.navigation().page_links().refresh_picture = [this] { refresh_picture(); };
     window.record_panel().set_refresh_picture([this] { refresh_picture(); });
+    // The page's record panels show the current row from now on.
+    window.record_panel().set_window(&window);
 }
 
 PictureWiring::~PictureWiring() = default;

@@ -29,8 +29,12 @@ PrintCommandsWiring::PrintCommandsWiring(core::AppContext& ctx, mainwindow::frmm
     if (auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("ctToolBar2"))) {
         const QList<QAction*> actions = toolbar->actions();
         // Buttons 1 and 2 belong to the feedback and address commands.
-        for (int button = 3; button <= 6 && button <= actions.size(); ++button)
+        const char* const tips[] = {"Prints a shipping mailing label", "Prints an Envelope", "Prints a customer invoice",
+                                    "Import Name and Address of High Bidder"};
+        for (int button = 3; button <= 6 && button <= actions.size(); ++button) {
             connect(actions[button - 1], &QAction::triggered, this, [this, button] { ctToolBar2_Click(button); });
+            actions[button - 1]->setToolTip(QLatin1String(tips[button - 3]));
+        }
     }
     // Button 3 of the mail toolbar, after Send Now and Bulk Mail Send.
     if (auto* mail = window.findChild<QToolBar*>(QStringLiteral("ctToolBar4")); mail && mail->actions().size() >= 2) {
