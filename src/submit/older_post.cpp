@@ -14,8 +14,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gavelry::submit {
 
@@ -52,6 +60,59 @@ const char* const confirm_stylesheet = R"xsl(<?xml version="1.0" encoding="UTF-8
 </xsl:template>
 </xsl:stylesheet>
 )xsl";
+
+class UnreadablePicture : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void refuse(const QString& why)
+{
+    throw UnreadablePicture(why.toStdString());
+}
+
+// The picture's bytes, read once: what is sent is what was checked. A file
+// that is no regular file is refused before it is opened, and one whose
+// bytes do not match its size (a file still being written, or one of the
+// system's own whose size reads 0) is refused after.
+QByteArray read_upload_picture(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    if (::stat(name.constData(), &before) != 0)
+        refuse(errno == ENOENT || errno == ENOTDIR ? QStringLiteral("the file does not exist.") : QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.'));
+    if (!S_ISREG(before.st_mode))
+        refuse(QStringLiteral("it is not a file but a folder, device or pipe."));
+    if (before.st_size > largest_picture_bytes)
+        refuse(QStringLiteral("the file is larger than eBay's 12 MB."));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        refuse(QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.'));
+    const auto close_fd = qScopeGuard([fd] { ::close(fd); });
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino)
+        refuse(QStringLiteral("the file was replaced while it was opened."));
+    // One byte more than the size says shows a file that grew.
+    QByteArray bytes(std::min<qint64>(opened.st_size, largest_picture_bytes) + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            refuse(QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.'));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    if (got > largest_picture_bytes)
+        refuse(QStringLiteral("the file is larger than eBay's 12 MB."));
+    if (got != opened.st_size)
+        refuse(QStringLiteral("its size (%1 bytes) does not match what could be read from it; it may still be changing.")
+                   .arg(qint64(opened.st_size)));
+    return bytes;
+}
 
 // The reply with the stylesheet instruction after its declaration.
 QByteArray verification_page(const pugi::xml_document& reply)
@@ -144,19 +205,11 @@ std::optional<QStringList> OlderRoadPost::upload_pictures(const QStringList& fil
     // Every file is read before the first goes out: a missing one sends nothing.
     std::vector<QByteArray> pictures;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString which = QStringLiteral("Picture %1 (%2)").arg(i + 1).arg(files[i]);
-        QFile file(files[i]);
-        QString why;
-        if (!QFileInfo(files[i]).isFile())
-            why = QStringLiteral("the file does not exist.");
-        else if (file.size() > largest_picture_bytes)
-            why = QStringLiteral("the file is larger than eBay's 12 MB.");
-        else if (!file.open(QIODevice::ReadOnly))
-            why = file.errorString() + QLatin1Char('.');
-        else
-            pictures.push_back(file.readAll());
-        if (!why.isEmpty()) {
-            failed(which + QStringLiteral(" could not be read: ") + why + QStringLiteral("\nThe listing was not sent."));
+        try {
+            pictures.push_back(read_upload_picture(files[i]));
+        } catch (const UnreadablePicture& e) {
+            failed(QStringLiteral("Picture %1 (%2) could not be read: ").arg(i + 1).arg(files[i]) + QString::fromStdString(e.what())
+                   + QStringLiteral("\nThe listing was not sent."));
             return std::nullopt;
         }
     }

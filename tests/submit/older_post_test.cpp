@@ -3,7 +3,9 @@
 
 #include "submit/older_post.h"
 
+#include <QDir>
 #include <QImage>
+#include <sys/stat.h>
 
 using namespace gavelry;
 using fake_ebay::Failure;
@@ -212,9 +214,35 @@ TEST_F(OlderPostTest, AFailedUploadNamesThePictureAndSendsNoListing)
     const std::vector<Case> cases = {
         {"missing file", [&] { return QStringList{photo("lamp-front.jpg"), book.folder() + QStringLiteral("/lamp-gone.jpg")}; },
          [] {}, 0, "Picture 2 (%1/lamp-gone.jpg) could not be read: the file does not exist."},
+        {"a folder",
+         [&] {
+             QDir().mkpath(book.folder() + QStringLiteral("/lamp-photos"));
+             return QStringList{photo("lamp-front.jpg"), book.folder() + QStringLiteral("/lamp-photos")};
+         },
+         [] {}, 0, "Picture 2 (%1/lamp-photos) could not be read: it is not a file but a folder, device or pipe."},
+        {"a pipe, which is never opened",
+         [&] {
+             const QString fifo = book.folder() + QStringLiteral("/lamp-side.jpg");
+             QFile::remove(fifo);
+             EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+             return QStringList{fifo};
+         },
+         [] {}, 0, "Picture 1 (%1/lamp-side.jpg) could not be read: it is not a file but a folder, device or pipe."},
+        {"a file whose size reads 0", [] { return QStringList{QStringLiteral("/proc/self/environ")}; }, [] {}, 0,
+         "Picture 1 (/proc/self/environ) could not be read: its size (0 bytes) does not match what could be read from it"},
+        {"larger than 12 MB",
+         [&] {
+             QFile big(book.folder() + QStringLiteral("/lamp-side.jpg"));
+             big.remove();
+             EXPECT_TRUE(big.open(QIODevice::WriteOnly));
+             EXPECT_TRUE(big.resize(submit::largest_picture_bytes + 1));
+             return QStringList{photo("lamp-front.jpg"), big.fileName()};
+         },
+         [] {}, 0, "Picture 2 (%1/lamp-side.jpg) could not be read: the file is larger than eBay's 12 MB."},
         {"not a picture",
          [&] {
              QFile letter(book.folder() + QStringLiteral("/lamp-side.jpg"));
+             letter.remove();
              EXPECT_TRUE(letter.open(QIODevice::WriteOnly));
              letter.write("Dear Mrs Abernethy-Smythe, thank you for buying the brass lamp.");
              return QStringList{photo("lamp-front.jpg"), letter.fileName()};
@@ -226,6 +254,16 @@ TEST_F(OlderPostTest, AFailedUploadNamesThePictureAndSendsNoListing)
                  s.canned_replies["UploadSiteHostedPictures"] =
                      "<?xml version=\"1.0\"?><UploadSiteHostedPicturesResponse xmlns=\"urn:ebay:apis:eBLBaseComponents\">"
                      "<Ack>Success</Ack></UploadSiteHostedPicturesResponse>";
+             });
+         },
+         1, "Picture 1 (%1/lamp-front.jpg) was not uploaded: eBay's UploadSiteHostedPictures reply gave no picture address."},
+        {"an address of 100 KB", [&] { return QStringList{photo("lamp-front.jpg")}; },
+         [&] {
+             production.edit([](fake_ebay::State& s) {
+                 s.canned_replies["UploadSiteHostedPictures"] =
+                     "<?xml version=\"1.0\"?><UploadSiteHostedPicturesResponse xmlns=\"urn:ebay:apis:eBLBaseComponents\">"
+                     "<Ack>Success</Ack><SiteHostedPictureDetails><FullURL>https://i.ebayimg.com/00/s/" + std::string(100 * 1024, 'x') +
+                     ".JPG</FullURL></SiteHostedPictureDetails></UploadSiteHostedPicturesResponse>";
              });
          },
          1, "Picture 1 (%1/lamp-front.jpg) was not uploaded: eBay's UploadSiteHostedPictures reply gave no picture address."},
