@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,24 +137,51 @@ QString older_road_request(const QString& bulk_request)
 
 QString with_hosted_pictures(const QString& request, const QStringList& urls)
 {
-    QStringList lines = request.split(QStringLiteral("\r\n"));
-    qsizetype place = -1;
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (lines[i].trimmed().startsWith(QLatin1String("<PictureURL>"))) {
-            lines.removeAt(i);
-            place = i;
-        }
-    if (place < 0)
-        place = lines.indexOf(QStringLiteral("</request>"));
-    if (place < 0)
-        place = lines.size();
+    // Read as a document, so that text in a section (a description line that
+    // reads "<PictureURL>") is never taken for an element. Line ends and the
+    // blank text between elements are kept as they are.
+    const unsigned options = (pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+    pugi::xml_document doc;
+    const QByteArray bytes = request.toUtf8();
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), size_t(bytes.size()), options, pugi::encoding_utf8);
+    pugi::xml_node root = doc.document_element();
+    if (!parsed || std::string_view(root.name()) != "request")
+        throw HostedPicturesError(QStringLiteral("The listing's request could not be read (%1).").arg(QString::fromUtf8(parsed.description())).toStdString());
+
+    const ptrdiff_t root_at = root.offset_debug();
+    const auto is_blank = [](pugi::xml_node n) {
+        return n.type() == pugi::node_pcdata && std::string_view(n.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+    };
+    // The pictures go where the first typed address stood, else last.
+    pugi::xml_node place = root.child("PictureURL");
     if (!urls.isEmpty()) {
-        QString details = QStringLiteral("<PictureDetails>");
+        pugi::xml_node details = place ? root.insert_child_before("PictureDetails", place) : root.append_child("PictureDetails");
         for (const QString& url : urls)
-            details += ebayapi::xml_element(u"PictureURL", url);
-        lines.insert(place, details + QStringLiteral("</PictureDetails>"));
+            details.append_child("PictureURL").text().set(ebayapi::xml_characters(url).toUtf8().constData());
+        // On a line of its own, as the request's other elements are.
+        if (place && is_blank(place.next_sibling()))
+            root.insert_copy_after(place.next_sibling(), details);
+        else if (!place && is_blank(details.previous_sibling()))
+            root.append_copy(details.previous_sibling());
     }
-    return lines.join(QStringLiteral("\r\n"));
+    while (pugi::xml_node typed = root.child("PictureURL")) {
+        // Its line goes with it.
+        if (is_blank(typed.next_sibling()))
+            root.remove_child(typed.next_sibling());
+        root.remove_child(typed);
+    }
+
+    // What stands before <request> (the declaration and its line end) is
+    // kept as it was written.
+    std::ostringstream out;
+    const unsigned format = pugi::format_raw | pugi::format_no_declaration | pugi::format_attribute_single_quote;
+    if (root_at > 0 && bytes.at(qsizetype(root_at - 1)) == '<') {
+        out << std::string_view(bytes.constData(), size_t(root_at - 1));
+        root.print(out, "", format, pugi::encoding_utf8);
+    } else {
+        doc.save(out, "", format, pugi::encoding_utf8);
+    }
+    return QString::fromStdString(out.str());
 }
 
 QStringList slot_picture_files(const std::array<QString, 6>& shown, const QString& empty_slot_picture)
@@ -273,7 +301,12 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
         const std::optional<QStringList> urls = upload_pictures(*files, data.site_id);
         if (!urls)
             return;
-        request = with_hosted_pictures(request, *urls);
+        try {
+            request = with_hosted_pictures(request, *urls);
+        } catch (const HostedPicturesError& e) {
+            failed(QString::fromUtf8(e.what()) + QStringLiteral("\nThe listing was not sent."));
+            return;
+        }
     }
     ctx_.status_bar.show_status(QStringLiteral("Verifying Auction Details and retrieving auction fees..... please wait"));
     ebayapi::LegacyReply reply;

@@ -164,17 +164,52 @@ TEST(OlderRoadPictures, TheListingNamesEbaysCopiesInsteadOfTheTypedAddress)
                                            "<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n"
                                            "<ReservePrice>150.00</ReservePrice>\r\n</request>");
     const QStringList urls = {QStringLiteral("https://i.ebayimg.test/00/s/1.jpg?a=1&b=2"), QStringLiteral("https://i.ebayimg.test/2.jpg")};
-    EXPECT_EQ(submit::with_hosted_pictures(request, urls),
+    EXPECT_EQ(submit::with_hosted_pictures(request, urls).toStdString(),
               QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\r\n<request>\r\n<Title>Lamp</Title>\r\n"
                              "<PictureDetails><PictureURL>https://i.ebayimg.test/00/s/1.jpg?a=1&amp;b=2</PictureURL>"
                              "<PictureURL>https://i.ebayimg.test/2.jpg</PictureURL></PictureDetails>\r\n"
-                             "<ReservePrice>150.00</ReservePrice>\r\n</request>"));
+                             "<ReservePrice>150.00</ReservePrice>\r\n</request>")
+                  .toStdString());
     // No typed address: the pictures go before the end; no pictures: no address at all.
     QString untyped = request;
     untyped.remove(QStringLiteral("<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n"));
     EXPECT_TRUE(submit::with_hosted_pictures(untyped, urls).endsWith(
         QStringLiteral("<PictureURL>https://i.ebayimg.test/2.jpg</PictureURL></PictureDetails>\r\n</request>")));
     EXPECT_FALSE(submit::with_hosted_pictures(request, {}).contains(QStringLiteral("PictureURL")));
+}
+
+TEST(OlderRoadPictures, ADescriptionLineThatLooksLikeAPictureStaysText)
+{
+    // A footer from the account's row, CR LF and all, that shows a picture address.
+    const QString description = QStringLiteral("Solid brass, rewired in 2024.\r\n<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n"
+                                               "<p>Postage to Germany 6,90 EUR</p>\r\n");
+    const QString request = QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\r\n<request>\r\n<Title><![CDATA[Lamp]]></Title>\r\n"
+                                           "<Description><![CDATA[") + description + QStringLiteral("]]></Description>\r\n"
+                                           "<Location>K&amp;ln</Location>\r\n<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n"
+                                           "<ReservePrice>150.00</ReservePrice>\r\n</request>");
+    const QString url = QStringLiteral("https://i.ebayimg.test/00/s/1.jpg");
+    const QString sent = submit::with_hosted_pictures(request, {url});
+
+    pugi::xml_document doc;
+    const QByteArray bytes = sent.toUtf8();
+    ASSERT_TRUE(doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default & ~pugi::parse_eol)) << bytes.toStdString();
+    const pugi::xml_node root = doc.child("request");
+    EXPECT_EQ(QString::fromUtf8(root.child("Description").text().get()), description);
+    EXPECT_EQ(QString::fromUtf8(root.child("PictureDetails").child("PictureURL").text().get()), url);
+    EXPECT_FALSE(root.child("PictureURL"));
+    EXPECT_EQ(QString::fromUtf8(root.child("Location").text().get()), QStringLiteral("K&ln"));
+    EXPECT_EQ(sent.toStdString(),
+              QString(request)
+                  .replace(QStringLiteral("<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n<Reserve"),
+                           QStringLiteral("<PictureDetails><PictureURL>") + url + QStringLiteral("</PictureURL></PictureDetails>\r\n<Reserve"))
+                  .toStdString());
+
+    // Without a typed address the description is still left alone.
+    QString untyped = request;
+    untyped.replace(QStringLiteral("</Location>\r\n<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n"),
+                    QStringLiteral("</Location>\r\n"));
+    EXPECT_TRUE(submit::with_hosted_pictures(untyped, {url}).contains(QStringLiteral("<![CDATA[") + description + QStringLiteral("]]>")));
+    EXPECT_THROW(submit::with_hosted_pictures(QStringLiteral("<request><Title>Lamp</request>"), {url}), submit::HostedPicturesError);
 }
 
 TEST_F(OlderPostTest, TickedPicturesAreUploadedInSlotOrderAndTheListingNamesEbaysCopies)
