@@ -22,9 +22,9 @@ QString uploaded_picture_url(const TradingReply& reply)
 {
     const QString text = QString::fromUtf8(reply.root().child("SiteHostedPictureDetails").child("FullURL").text().get()).trimmed();
     const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (text.isEmpty() || !url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    // The address goes into the listing as it is: eBay's own, over https
+    // (plain http only from a server on this computer, as for every call).
+    if (text.isEmpty() || text.size() > longest_picture_url || !net::HttpClient::url_allowed(url) || !url.userInfo().isEmpty())
         throw net::TransportError(net::TransportFailure::NotXml,
                                   QStringLiteral("eBay's UploadSiteHostedPictures reply gave no picture address."));
     return text;

@@ -20,8 +20,13 @@ public:
     QString Execute(const QString& picture_name, const QByteArray& data);
 };
 
-// The FullURL of an UploadSiteHostedPictures reply: an http or https address
-// with a host. Throws net::TransportError (NotXml) when there is none.
+// The longest picture address a listing takes.
+inline constexpr qsizetype longest_picture_url = 500;
+
+// The FullURL of an UploadSiteHostedPictures reply: an https address with a
+// host and no user name or password (http only to this computer), of at most
+// longest_picture_url characters. Throws net::TransportError (NotXml) when
+// there is none.
 QString uploaded_picture_url(const TradingReply& reply);
 
 }

@@ -2,11 +2,45 @@
 
 namespace gavelry::ebayapi {
 
+namespace {
+
+// Whether the UTF-16 unit at i starts a character XML 1.0 can carry, and how
+// many units that character takes (0 when it cannot be carried).
+qsizetype xml_char_at(QStringView value, qsizetype i)
+{
+    const char16_t c = value[i].unicode();
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D ? 1 : 0;
+    if (QChar::isHighSurrogate(c))
+        return i + 1 < value.size() && QChar::isLowSurrogate(value[i + 1].unicode()) ? 2 : 0;
+    if (QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
+        return 0;
+    return 1;
+}
+
+}
+
+QString xml_characters(QStringView value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size();) {
+        const qsizetype n = xml_char_at(value, i);
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        out += value.sliced(i, n);
+        i += n;
+    }
+    return out;
+}
+
 QString xml_escape(QStringView value)
 {
     QString out;
     out.reserve(value.size());
-    for (QChar c : value) {
+    for (QChar c : xml_characters(value)) {
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;
@@ -35,7 +69,7 @@ QString xml_element(QStringView name, QStringView value)
 
 QString cdata_section(QStringView value)
 {
-    QString text = value.toString();
+    QString text = xml_characters(value);
     text.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
     return QStringLiteral("<![CDATA[") + text + QStringLiteral("]]>");
 }

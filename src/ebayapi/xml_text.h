@@ -5,12 +5,18 @@
 
 namespace gavelry::ebayapi {
 
-// Every value that goes into a request is escaped: & < > " '.
+// The value without the characters XML 1.0 cannot carry (control
+// characters other than tab, LF and CR, a lone surrogate, U+FFFE, U+FFFF):
+// left in, they would make the whole request unreadable.
+QString xml_characters(QStringView value);
+// Every value that goes into a request is escaped: & < > " ', and the
+// characters XML cannot carry are left out.
 QString xml_escape(QStringView value);
 // "<name>" + escaped value + "</name>"
 QString xml_element(QStringView name, QStringView value);
-// A CDATA section holding the value as it is: a "]]>" inside is split across
-// two sections, so the value cannot end it early.
+// A CDATA section holding the value as it is (but for the characters XML
+// cannot carry): a "]]>" inside is split across two sections, so the value
+// cannot end it early.
 QString cdata_section(QStringView value);
 
 }

@@ -2,9 +2,11 @@
 
 #include "core/app_context.h"
 #include "core/settings_store.h"
+#include "mail/sent_letter_journal.h"
 #include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "platform/db/record.h"
 
 #include <QProcess>
@@ -157,6 +159,7 @@ bool BulkMailRun::run(BulkTransport& transport)
         // The notes go under the current row; its pending edits go first.
         if (ctx_.views)
             ctx_.views->save_data_changed();
+        take_in_journal();
         for (const BulkLetter& sent : sent_letters_without_notes())
             apply_notes_and_remove(sent);
         queue = letters::BulkQueue(ctx_).queued_letters();
@@ -176,11 +179,9 @@ bool BulkMailRun::run(BulkTransport& transport)
             return false;
         }
         const QString unnoted = QStringLiteral("Mail sent to ") + letter.to + QStringLiteral(", but the auction status could not be updated: ");
-        try {
-            // Out of the queue before anything else can fail.
-            ctx_.db_main.execute(QStringLiteral("update Bulk set bulkmail = 0 where id = ?"), {letter.id});
-        } catch (const std::exception& e) {
-            fail(unnoted + QString::fromUtf8(e.what()));
+        // Out of the queue before anything else can fail.
+        if (const auto refused = mark_sent(letter)) {
+            fail(unnoted + *refused);
             return false;
         }
         ctx_.status_bar.show_status(transport.success_text(letter.to));
@@ -198,6 +199,57 @@ bool BulkMailRun::run(BulkTransport& transport)
         }
     }
     return true;
+}
+
+std::optional<QString> BulkMailRun::mark_sent(const BulkLetter& letter)
+{
+    QString reason;
+    // Another program's short write may hold the book past one busy
+    // time-out: the small write gets a second one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            ctx_.db_main.execute(QStringLiteral("update Bulk set bulkmail = 0 where id = ?"), {letter.id});
+            return std::nullopt;
+        } catch (const db::DbError& e) {
+            reason = e.reason();
+            if (e.code() != db::DbErrorCode::Busy)
+                break;
+        } catch (const std::exception& e) {
+            reason = QString::fromUtf8(e.what());
+            break;
+        }
+    }
+    // The server has the letter: it must not go again, whatever the book says.
+    SentLetterJournal journal(ctx_.db_main.path());
+    try {
+        journal.record(letter);
+    } catch (const std::exception& e) {
+        return reason + QStringLiteral(". It could not be recorded as sent either (") + QString::fromUtf8(e.what())
+            + QStringLiteral("): delete it from the Bulk Mailing List before the next run, or it is sent again.");
+    }
+    return reason + QStringLiteral(". It is recorded as sent in ") + journal.path()
+        + QStringLiteral(" and will not be sent again; the next Send Bulk Mail Now writes its notes.");
+}
+
+void BulkMailRun::take_in_journal()
+{
+    SentLetterJournal journal(ctx_.db_main.path());
+    const auto entries = journal.entries();
+    if (entries.empty())
+        return;
+    db::Transaction t(ctx_.db_main);
+    for (const auto& entry : entries) {
+        const auto rows = ctx_.db_main.rows(QStringLiteral("select emailtext, emailtext_to, emailtext_subject from Bulk where id = ? and bulkmail <> 0"),
+                                            {entry.id});
+        if (rows.empty())
+            continue;
+        const BulkLetter stored{entry.id, rows.front().value_at(0).toString(), rows.front().value_at(1).toString(),
+                                rows.front().value_at(2).toString()};
+        if (SentLetterJournal::digest(stored) == entry.digest)
+            ctx_.db_main.execute(QStringLiteral("update Bulk set bulkmail = 0 where id = ?"), {entry.id});
+    }
+    t.commit();
+    journal.clear();
 }
 
 std::vector<BulkLetter> BulkMailRun::sent_letters_without_notes()

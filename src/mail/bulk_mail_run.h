@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace gavelry::core {
 class AppContext;
@@ -77,7 +78,9 @@ struct BulkRunLinks {
 // later failure can send it twice; then it leaves its note (with the date)
 // on top of its auctions' status logs, and when asked a copy of itself in
 // their Comments, and it and its notes leave the book together. Letters that
-// went but whose notes could not be written are noted first by the next run.
+// went but whose notes could not be written are noted first by the next run;
+// one that went while the book could not be written at all is recorded as
+// sent in a file beside the book, which the next run reads before its queue.
 // The first failure ends the run with the letter and those after it still
 // queued, and shows a box as well as the status text. True when every
 // letter went.
@@ -90,6 +93,11 @@ public:
     bool send_bulk_mail_now(net::MailClient::Options options = {});
 
 private:
+    // Takes the sent letter out of the queue; when the book refuses, records
+    // it as sent beside the book. What the user is told then, else nothing.
+    std::optional<QString> mark_sent(const BulkLetter& letter);
+    // Letters recorded as sent beside the book leave the queue first.
+    void take_in_journal();
     void apply_notes_and_remove(const BulkLetter& letter);
     void fail(const QString& text);
     std::vector<BulkLetter> sent_letters_without_notes();

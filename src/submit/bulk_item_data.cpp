@@ -119,7 +119,7 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale
     r.line(QStringLiteral("<Description>") + ebayapi::cdata_section(e.description + e.description_footer) + QStringLiteral("</Description>"));
     r.element(u"SubtitleText", e.subtitle);
     // Already escaped: escaping it again would send "&amp;amp;".
-    r.line(QStringLiteral("<Location>") + lister::escape_listing_text(e.location) + QStringLiteral("</Location>"));
+    r.line(QStringLiteral("<Location>") + lister::escape_listing_text(ebayapi::xml_characters(e.location)) + QStringLiteral("</Location>"));
     r.element(u"Quantity", quantity);
     r.element(u"Country", site ? site->bulk_code : QString());
     r.element(u"MinimumBid", minimum_bid);

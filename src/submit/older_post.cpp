@@ -14,8 +14,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gavelry::submit {
 
@@ -53,6 +62,59 @@ const char* const confirm_stylesheet = R"xsl(<?xml version="1.0" encoding="UTF-8
 </xsl:stylesheet>
 )xsl";
 
+class UnreadablePicture : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void refuse(const QString& why)
+{
+    throw UnreadablePicture(why.toStdString());
+}
+
+// The picture's bytes, read once: what is sent is what was checked. A file
+// that is no regular file is refused before it is opened, and one whose
+// bytes do not match its size (a file still being written, or one of the
+// system's own whose size reads 0) is refused after.
+QByteArray read_upload_picture(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    if (::stat(name.constData(), &before) != 0)
+        refuse(errno == ENOENT || errno == ENOTDIR ? QStringLiteral("the file does not exist.") : QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.'));
+    if (!S_ISREG(before.st_mode))
+        refuse(QStringLiteral("it is not a file but a folder, device or pipe."));
+    if (before.st_size > largest_picture_bytes)
+        refuse(QStringLiteral("the file is larger than eBay's 12 MB."));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        refuse(QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.'));
+    const auto close_fd = qScopeGuard([fd] { ::close(fd); });
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino)
+        refuse(QStringLiteral("the file was replaced while it was opened."));
+    // One byte more than the size says shows a file that grew.
+    QByteArray bytes(std::min<qint64>(opened.st_size, largest_picture_bytes) + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            refuse(QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.'));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    if (got > largest_picture_bytes)
+        refuse(QStringLiteral("the file is larger than eBay's 12 MB."));
+    if (got != opened.st_size)
+        refuse(QStringLiteral("its size (%1 bytes) does not match what could be read from it; it may still be changing.")
+                   .arg(qint64(opened.st_size)));
+    return bytes;
+}
+
 // The reply with the stylesheet instruction after its declaration.
 QByteArray verification_page(const pugi::xml_document& reply)
 {
@@ -75,24 +137,51 @@ QString older_road_request(const QString& bulk_request)
 
 QString with_hosted_pictures(const QString& request, const QStringList& urls)
 {
-    QStringList lines = request.split(QStringLiteral("\r\n"));
-    qsizetype place = -1;
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (lines[i].trimmed().startsWith(QLatin1String("<PictureURL>"))) {
-            lines.removeAt(i);
-            place = i;
-        }
-    if (place < 0)
-        place = lines.indexOf(QStringLiteral("</request>"));
-    if (place < 0)
-        place = lines.size();
+    // Read as a document, so that text in a section (a description line that
+    // reads "<PictureURL>") is never taken for an element. Line ends and the
+    // blank text between elements are kept as they are.
+    const unsigned options = (pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+    pugi::xml_document doc;
+    const QByteArray bytes = request.toUtf8();
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), size_t(bytes.size()), options, pugi::encoding_utf8);
+    pugi::xml_node root = doc.document_element();
+    if (!parsed || std::string_view(root.name()) != "request")
+        throw HostedPicturesError(QStringLiteral("The listing's request could not be read (%1).").arg(QString::fromUtf8(parsed.description())).toStdString());
+
+    const ptrdiff_t root_at = root.offset_debug();
+    const auto is_blank = [](pugi::xml_node n) {
+        return n.type() == pugi::node_pcdata && std::string_view(n.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+    };
+    // The pictures go where the first typed address stood, else last.
+    pugi::xml_node place = root.child("PictureURL");
     if (!urls.isEmpty()) {
-        QString details = QStringLiteral("<PictureDetails>");
+        pugi::xml_node details = place ? root.insert_child_before("PictureDetails", place) : root.append_child("PictureDetails");
         for (const QString& url : urls)
-            details += ebayapi::xml_element(u"PictureURL", url);
-        lines.insert(place, details + QStringLiteral("</PictureDetails>"));
+            details.append_child("PictureURL").text().set(ebayapi::xml_characters(url).toUtf8().constData());
+        // On a line of its own, as the request's other elements are.
+        if (place && is_blank(place.next_sibling()))
+            root.insert_copy_after(place.next_sibling(), details);
+        else if (!place && is_blank(details.previous_sibling()))
+            root.append_copy(details.previous_sibling());
     }
-    return lines.join(QStringLiteral("\r\n"));
+    while (pugi::xml_node typed = root.child("PictureURL")) {
+        // Its line goes with it.
+        if (is_blank(typed.next_sibling()))
+            root.remove_child(typed.next_sibling());
+        root.remove_child(typed);
+    }
+
+    // What stands before <request> (the declaration and its line end) is
+    // kept as it was written.
+    std::ostringstream out;
+    const unsigned format = pugi::format_raw | pugi::format_no_declaration | pugi::format_attribute_single_quote;
+    if (root_at > 0 && bytes.at(qsizetype(root_at - 1)) == '<') {
+        out << std::string_view(bytes.constData(), size_t(root_at - 1));
+        root.print(out, "", format, pugi::encoding_utf8);
+    } else {
+        doc.save(out, "", format, pugi::encoding_utf8);
+    }
+    return QString::fromStdString(out.str());
 }
 
 QStringList slot_picture_files(const std::array<QString, 6>& shown, const QString& empty_slot_picture)
@@ -144,19 +233,11 @@ std::optional<QStringList> OlderRoadPost::upload_pictures(const QStringList& fil
     // Every file is read before the first goes out: a missing one sends nothing.
     std::vector<QByteArray> pictures;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString which = QStringLiteral("Picture %1 (%2)").arg(i + 1).arg(files[i]);
-        QFile file(files[i]);
-        QString why;
-        if (!QFileInfo(files[i]).isFile())
-            why = QStringLiteral("the file does not exist.");
-        else if (file.size() > largest_picture_bytes)
-            why = QStringLiteral("the file is larger than eBay's 12 MB.");
-        else if (!file.open(QIODevice::ReadOnly))
-            why = file.errorString() + QLatin1Char('.');
-        else
-            pictures.push_back(file.readAll());
-        if (!why.isEmpty()) {
-            failed(which + QStringLiteral(" could not be read: ") + why + QStringLiteral("\nThe listing was not sent."));
+        try {
+            pictures.push_back(read_upload_picture(files[i]));
+        } catch (const UnreadablePicture& e) {
+            failed(QStringLiteral("Picture %1 (%2) could not be read: ").arg(i + 1).arg(files[i]) + QString::fromStdString(e.what())
+                   + QStringLiteral("\nThe listing was not sent."));
             return std::nullopt;
         }
     }
@@ -220,7 +301,12 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
         const std::optional<QStringList> urls = upload_pictures(*files, data.site_id);
         if (!urls)
             return;
-        request = with_hosted_pictures(request, *urls);
+        try {
+            request = with_hosted_pictures(request, *urls);
+        } catch (const HostedPicturesError& e) {
+            failed(QString::fromUtf8(e.what()) + QStringLiteral("\nThe listing was not sent."));
+            return;
+        }
     }
     ctx_.status_bar.show_status(QStringLiteral("Verifying Auction Details and retrieving auction fees..... please wait"));
     ebayapi::LegacyReply reply;

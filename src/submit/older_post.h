@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace gavelry::core {
 class AppContext;
@@ -21,8 +22,15 @@ namespace gavelry::submit {
 // older duration code -1.
 QString older_road_request(const QString& bulk_request);
 
+class HostedPicturesError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The request carrying eBay's addresses of the uploaded pictures as
-// PictureDetails/PictureURL in place of any typed PictureURL.
+// PictureDetails/PictureURL in place of any typed PictureURL of <request>
+// (text in the description is left as it is). Throws HostedPicturesError
+// when the request cannot be read as a document.
 QString with_hosted_pictures(const QString& request, const QStringList& urls);
 
 // The picture slots' files in slot order, up to the first slot that shows

@@ -78,22 +78,28 @@ QString with_verb(const QString& request, const QString& verb)
 QString with_credentials(const QString& request, bool use_auth, const ebayapi::AccountLogin& login)
 {
     QString out = request;
-    for (const QStringView name : {u"RequestToken", u"RequestUserId", u"RequestPassword"}) {
-        qsizetype from = 0;
-        while (const auto found = find_element(out, name, from)) {
-            // A credential is plain text: a stray tag whose closing comes only
-            // after other markup is no credential line, and taking it out would
-            // take that markup (the <request> tag, say) with it.
-            if (QStringView(out).sliced(found->content_start, found->content_end - found->content_start).contains(u'<')) {
-                from = found->content_start;
-                continue;
+    // Taking one credential out may join what was either side of it into
+    // another, of any of the three names: until a round takes none, so that
+    // credentials put in twice are the same as put in once.
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (const QStringView name : {u"RequestToken", u"RequestUserId", u"RequestPassword"}) {
+            qsizetype from = 0;
+            while (const auto found = find_element(out, name, from)) {
+                // A credential is plain text: a stray tag whose closing comes only
+                // after other markup is no credential line, and taking it out would
+                // take that markup (the <request> tag, say) with it.
+                if (QStringView(out).sliced(found->content_start, found->content_end - found->content_start).contains(u'<')) {
+                    from = found->content_start;
+                    continue;
+                }
+                qsizetype end = found->end;
+                if (out.mid(end, crlf.size()) == crlf)
+                    end += crlf.size();
+                out.remove(found->start, end - found->start);
+                removed = true;
+                from = 0;
             }
-            qsizetype end = found->end;
-            if (out.mid(end, crlf.size()) == crlf)
-                end += crlf.size();
-            out.remove(found->start, end - found->start);
-            // What was either side of it may now form another.
-            from = 0;
         }
     }
     const QString opening = QStringLiteral("<request>");

@@ -2,6 +2,7 @@
 
 #include "ebay_fixture.h"
 #include "ebayapi/api_context.h"
+#include "ebayapi/xml_text.h"
 #include "platform/net/http_client.h"
 
 #include <QBuffer>
@@ -56,6 +57,16 @@ TEST_F(UploadPictureTest, ThePictureGoesAfterTheRequestAndEbayServesItAtTheAddre
     const auto served = web.Get(url.mid(int(production.web_host().size())).toStdString());
     ASSERT_TRUE(served);
     EXPECT_EQ(served->body, picture.toStdString());
+}
+
+TEST_F(UploadPictureTest, AControlCharacterInTheFileNameIsLeftOutOfThePictureName)
+{
+    const ApiContext context = api();
+    UploadSiteHostedPicturesCall(context).Execute(QStringLiteral("lamp\x01 front\x1b.jpg"), jpeg_picture());
+    const auto sent = production.requests_for("UploadSiteHostedPictures");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].body.ends_with("<PictureName>lamp front.jpg</PictureName></UploadSiteHostedPicturesRequest>")) << sent[0].body;
+    EXPECT_EQ(production.state().hosted_pictures.size(), 1u);
 }
 
 TEST_F(UploadPictureTest, TheBoundaryIsOneThePictureDoesNotHold)
@@ -114,6 +125,40 @@ TEST_F(UploadPictureTest, ARefusalOrAReplyWithoutAnAddressIsAnError)
             EXPECT_THROW(call.Execute(QStringLiteral("lamp.jpg"), c.picture), net::TransportError);
     }
     EXPECT_TRUE(production.state().hosted_pictures.empty());
+}
+
+TEST_F(UploadPictureTest, OnlyAShortHttpsAddressWithoutUserInfoIsTaken)
+{
+    const QString eps = QStringLiteral("https://i.ebayimg.com/00/s/MTYwMFgxMjAw/z/7n0AAOSw3Ylk/$_1.JPG?set_id=880000500F");
+    struct Case {
+        const char* name;
+        QString full_url;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"eBay's address", eps, true},
+        {"500 characters", eps + QString(500 - eps.size(), QLatin1Char('0')), true},
+        {"501 characters", eps + QString(501 - eps.size(), QLatin1Char('0')), false},
+        {"100 KB", eps + QString(100 * 1024, QLatin1Char('0')), false},
+        {"plain http to another computer", QStringLiteral("http://i.ebayimg.com/00/s/1.JPG"), false},
+        {"plain http to this computer", QStringLiteral("http://127.0.0.1:8099/pictures/1.jpg"), true},
+        {"user and password", QStringLiteral("https://seller:pw@i.ebayimg.com/00/s/1.JPG"), false},
+        {"user only", QStringLiteral("https://seller@i.ebayimg.com/00/s/1.JPG"), false},
+        {"ftp", QStringLiteral("ftp://i.ebayimg.com/00/s/1.JPG"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><UploadSiteHostedPicturesResponse "
+                                  "xmlns=\"urn:ebay:apis:eBLBaseComponents\"><Ack>Success</Ack><SiteHostedPictureDetails><FullURL>" +
+                                  xml_escape(c.full_url).toStdString() + "</FullURL></SiteHostedPictureDetails></UploadSiteHostedPicturesResponse>";
+        production.edit([&](fake_ebay::State& s) { s.canned_replies["UploadSiteHostedPictures"] = reply; });
+        const ApiContext context = api();
+        UploadSiteHostedPicturesCall call(context);
+        if (c.taken)
+            EXPECT_EQ(call.Execute(QStringLiteral("lamp.jpg"), jpeg_picture()), c.full_url);
+        else
+            EXPECT_THROW(call.Execute(QStringLiteral("lamp.jpg"), jpeg_picture()), net::TransportError);
+    }
 }
 
 TEST_F(UploadPictureTest, WithoutUseAuthTheAccountSignsInWithItsPassword)

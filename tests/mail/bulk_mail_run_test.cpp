@@ -2,6 +2,8 @@
 
 #include "core/account_secrets.h"
 #include "core/settings_store.h"
+#include "mail/sent_letter_journal.h"
+#include "support/book_lock.h"
 #include "support/mail_peer.h"
 #include "support/temp_book.h"
 #include "views/auction_views.h"
@@ -11,6 +13,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace gavelry;
 using gavelry::test::MailPeer;
@@ -91,6 +94,35 @@ public:
 
 private:
     QString folder_;
+};
+
+// Hands each letter to the real transport; once the server has taken the
+// n-th, another program takes the book's write lock and holds it.
+class LockAfterLetter final : public mail::BulkTransport {
+public:
+    LockAfterLetter(mail::BulkTransport& inner, int n, QString book, std::chrono::milliseconds hold)
+        : inner_(inner), n_(n), book_(std::move(book)), hold_(hold)
+    {
+    }
+    void send(const mail::BulkLetter& letter) override
+    {
+        inner_.send(letter);
+        if (++sent_ == n_)
+            lock_.emplace(book_, hold_);
+    }
+    QString success_text(const QString& to) const override { return inner_.success_text(to); }
+    QString failure_prefix() const override { return inner_.failure_prefix(); }
+    QString empty_queue_text() const override { return inner_.empty_queue_text(); }
+    // Waits until the other program has let go.
+    void release() { lock_.reset(); }
+
+private:
+    mail::BulkTransport& inner_;
+    int n_;
+    QString book_;
+    std::chrono::milliseconds hold_;
+    int sent_ = 0;
+    std::optional<test::OtherProgramLock> lock_;
 };
 
 class BulkRunTest : public ::testing::Test {
@@ -351,6 +383,94 @@ TEST_F(BulkRunTest, ASentLetterIsNeverSentAgainWhenTheBookIsLockedAfterIt)
     EXPECT_FALSE(queued(robots));
     EXPECT_EQ(notes_of(robots), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE username = 'harbourfinds'")).toInt(), 0);
+}
+
+TEST_F(BulkRunTest, ALetterTheServerTookIsRecordedBesideALockedBookAndNeverSentTwice)
+{
+    MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
+    point_at(peer);
+    mail::SmtpBulkTransport smtp(book.context(), {std::chrono::milliseconds(20000), certs.ca_file()});
+    // Held past the busy time-out and its retry.
+    LockAfterLetter locking(smtp, 2, book.path(), std::chrono::milliseconds(11500));
+
+    EXPECT_FALSE(run.run(locking));
+
+    const QString status = book.status_bar.status();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Mail sent to kettle@example.net, but the auction status could not be updated: database is locked. "
+                                                 "It is recorded as sent in ")))
+        << status.toStdString();
+    ASSERT_FALSE(book.prompter.shown.empty());
+    EXPECT_EQ(book.prompter.shown.back().icon, core::PromptIcon::Critical);
+    EXPECT_EQ(peer.messages().size(), 2);
+    mail::SentLetterJournal journal(book.path());
+    ASSERT_EQ(journal.entries().size(), 1u);
+    EXPECT_EQ(journal.entries().front().id, kettle);
+    EXPECT_EQ(QFile::permissions(journal.path()) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    locking.release();
+
+    // A run while the book is locked again sends nothing.
+    {
+        test::OtherProgramLock other(book.path(), std::chrono::milliseconds(6000));
+        EXPECT_FALSE(run.run(smtp));
+    }
+    EXPECT_EQ(peer.messages().size(), 2);
+    EXPECT_TRUE(QFile::exists(journal.path()));
+
+    EXPECT_TRUE(run.run(smtp));
+
+    const auto messages = peer.messages();
+    ASSERT_EQ(messages.size(), 3);
+    for (const char* to : {"robots.buyer@example.jp", "kettle@example.net", "lamp@example.net"}) {
+        const QByteArray header = QByteArray("\r\nTo: ") + to + "\r\n";
+        EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [&](const QByteArray& m) { return m.contains(header); }), 1) << to;
+    }
+    EXPECT_EQ(seller("4410925", "status_log"), QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf + QStringLiteral("older note"));
+    EXPECT_FALSE(QFile::exists(journal.path()));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE username = 'harbourfinds'")).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM bulkstatuslog WHERE bulk_id IN (?, ?, ?)"), {robots, kettle, lamp}).toInt(), 0);
+}
+
+TEST_F(BulkRunTest, ALockShorterThanTwoBusyTimeOutsOnlySlowsTheRun)
+{
+    MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
+    point_at(peer);
+    mail::SmtpBulkTransport smtp(book.context(), {std::chrono::milliseconds(20000), certs.ca_file()});
+    LockAfterLetter locking(smtp, 2, book.path(), std::chrono::milliseconds(7000));
+
+    EXPECT_TRUE(run.run(locking));
+
+    EXPECT_EQ(peer.messages().size(), 3);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully to lamp@example.net"));
+    EXPECT_EQ(seller("4410925", "status_log"), QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf + QStringLiteral("older note"));
+    EXPECT_FALSE(QFile::exists(mail::SentLetterJournal(book.path()).path()));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE username = 'harbourfinds'")).toInt(), 0);
+}
+
+TEST_F(BulkRunTest, TheSentRecordMatchesOnlyTheLetterItNamed)
+{
+    RecordingSendmail sendmail = use_sendmail();
+    mail::SentLetterJournal journal(book.path());
+    const auto stored = [&](qint64 id) {
+        for (const auto& l : letters::BulkQueue(book.context()).queued_letters())
+            if (l.id == id)
+                return l;
+        throw std::runtime_error("letter not queued");
+    };
+    journal.record(stored(kettle));
+    // The lamp letter's row was deleted and its id taken by another letter.
+    mail::BulkLetter earlier = stored(lamp);
+    earlier.text = QStringLiteral("Dear buyer,") + crlf + QStringLiteral("your parcel left today.");
+    journal.record(earlier);
+
+    EXPECT_TRUE(run.send_bulk_mail_now());
+
+    const auto runs = sendmail.runs();
+    ASSERT_EQ(runs.size(), 3); // the robots letter, its copy and the lamp letter
+    EXPECT_TRUE(runs[0].contains("To: robots.buyer@example.jp\n"));
+    EXPECT_TRUE(runs[2].contains("To: lamp@example.net\n"));
+    EXPECT_TRUE(seller("4410925", "status_log").startsWith(QStringLiteral("Winning Bidder Letter mailed -  12/12/26")));
+    EXPECT_FALSE(queued(kettle));
+    EXPECT_FALSE(QFile::exists(journal.path()));
 }
 
 TEST_F(BulkRunTest, EmptyQueueSaysSoOnBothRoads)

@@ -3,7 +3,9 @@
 
 #include "submit/older_post.h"
 
+#include <QDir>
 #include <QImage>
+#include <sys/stat.h>
 
 using namespace gavelry;
 using fake_ebay::Failure;
@@ -162,17 +164,52 @@ TEST(OlderRoadPictures, TheListingNamesEbaysCopiesInsteadOfTheTypedAddress)
                                            "<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n"
                                            "<ReservePrice>150.00</ReservePrice>\r\n</request>");
     const QStringList urls = {QStringLiteral("https://i.ebayimg.test/00/s/1.jpg?a=1&b=2"), QStringLiteral("https://i.ebayimg.test/2.jpg")};
-    EXPECT_EQ(submit::with_hosted_pictures(request, urls),
+    EXPECT_EQ(submit::with_hosted_pictures(request, urls).toStdString(),
               QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\r\n<request>\r\n<Title>Lamp</Title>\r\n"
                              "<PictureDetails><PictureURL>https://i.ebayimg.test/00/s/1.jpg?a=1&amp;b=2</PictureURL>"
                              "<PictureURL>https://i.ebayimg.test/2.jpg</PictureURL></PictureDetails>\r\n"
-                             "<ReservePrice>150.00</ReservePrice>\r\n</request>"));
+                             "<ReservePrice>150.00</ReservePrice>\r\n</request>")
+                  .toStdString());
     // No typed address: the pictures go before the end; no pictures: no address at all.
     QString untyped = request;
     untyped.remove(QStringLiteral("<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n"));
     EXPECT_TRUE(submit::with_hosted_pictures(untyped, urls).endsWith(
         QStringLiteral("<PictureURL>https://i.ebayimg.test/2.jpg</PictureURL></PictureDetails>\r\n</request>")));
     EXPECT_FALSE(submit::with_hosted_pictures(request, {}).contains(QStringLiteral("PictureURL")));
+}
+
+TEST(OlderRoadPictures, ADescriptionLineThatLooksLikeAPictureStaysText)
+{
+    // A footer from the account's row, CR LF and all, that shows a picture address.
+    const QString description = QStringLiteral("Solid brass, rewired in 2024.\r\n<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n"
+                                               "<p>Postage to Germany 6,90 EUR</p>\r\n");
+    const QString request = QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\r\n<request>\r\n<Title><![CDATA[Lamp]]></Title>\r\n"
+                                           "<Description><![CDATA[") + description + QStringLiteral("]]></Description>\r\n"
+                                           "<Location>K&amp;ln</Location>\r\n<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n"
+                                           "<ReservePrice>150.00</ReservePrice>\r\n</request>");
+    const QString url = QStringLiteral("https://i.ebayimg.test/00/s/1.jpg");
+    const QString sent = submit::with_hosted_pictures(request, {url});
+
+    pugi::xml_document doc;
+    const QByteArray bytes = sent.toUtf8();
+    ASSERT_TRUE(doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default & ~pugi::parse_eol)) << bytes.toStdString();
+    const pugi::xml_node root = doc.child("request");
+    EXPECT_EQ(QString::fromUtf8(root.child("Description").text().get()), description);
+    EXPECT_EQ(QString::fromUtf8(root.child("PictureDetails").child("PictureURL").text().get()), url);
+    EXPECT_FALSE(root.child("PictureURL"));
+    EXPECT_EQ(QString::fromUtf8(root.child("Location").text().get()), QStringLiteral("K&ln"));
+    EXPECT_EQ(sent.toStdString(),
+              QString(request)
+                  .replace(QStringLiteral("<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n<Reserve"),
+                           QStringLiteral("<PictureDetails><PictureURL>") + url + QStringLiteral("</PictureURL></PictureDetails>\r\n<Reserve"))
+                  .toStdString());
+
+    // Without a typed address the description is still left alone.
+    QString untyped = request;
+    untyped.replace(QStringLiteral("</Location>\r\n<PictureURL>https://pics.bitsnbobs.test/lamp.jpg</PictureURL>\r\n"),
+                    QStringLiteral("</Location>\r\n"));
+    EXPECT_TRUE(submit::with_hosted_pictures(untyped, {url}).contains(QStringLiteral("<![CDATA[") + description + QStringLiteral("]]>")));
+    EXPECT_THROW(submit::with_hosted_pictures(QStringLiteral("<request><Title>Lamp</request>"), {url}), submit::HostedPicturesError);
 }
 
 TEST_F(OlderPostTest, TickedPicturesAreUploadedInSlotOrderAndTheListingNamesEbaysCopies)
@@ -212,9 +249,35 @@ TEST_F(OlderPostTest, AFailedUploadNamesThePictureAndSendsNoListing)
     const std::vector<Case> cases = {
         {"missing file", [&] { return QStringList{photo("lamp-front.jpg"), book.folder() + QStringLiteral("/lamp-gone.jpg")}; },
          [] {}, 0, "Picture 2 (%1/lamp-gone.jpg) could not be read: the file does not exist."},
+        {"a folder",
+         [&] {
+             QDir().mkpath(book.folder() + QStringLiteral("/lamp-photos"));
+             return QStringList{photo("lamp-front.jpg"), book.folder() + QStringLiteral("/lamp-photos")};
+         },
+         [] {}, 0, "Picture 2 (%1/lamp-photos) could not be read: it is not a file but a folder, device or pipe."},
+        {"a pipe, which is never opened",
+         [&] {
+             const QString fifo = book.folder() + QStringLiteral("/lamp-side.jpg");
+             QFile::remove(fifo);
+             EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+             return QStringList{fifo};
+         },
+         [] {}, 0, "Picture 1 (%1/lamp-side.jpg) could not be read: it is not a file but a folder, device or pipe."},
+        {"a file whose size reads 0", [] { return QStringList{QStringLiteral("/proc/self/environ")}; }, [] {}, 0,
+         "Picture 1 (/proc/self/environ) could not be read: its size (0 bytes) does not match what could be read from it"},
+        {"larger than 12 MB",
+         [&] {
+             QFile big(book.folder() + QStringLiteral("/lamp-side.jpg"));
+             big.remove();
+             EXPECT_TRUE(big.open(QIODevice::WriteOnly));
+             EXPECT_TRUE(big.resize(submit::largest_picture_bytes + 1));
+             return QStringList{photo("lamp-front.jpg"), big.fileName()};
+         },
+         [] {}, 0, "Picture 2 (%1/lamp-side.jpg) could not be read: the file is larger than eBay's 12 MB."},
         {"not a picture",
          [&] {
              QFile letter(book.folder() + QStringLiteral("/lamp-side.jpg"));
+             letter.remove();
              EXPECT_TRUE(letter.open(QIODevice::WriteOnly));
              letter.write("Dear Mrs Abernethy-Smythe, thank you for buying the brass lamp.");
              return QStringList{photo("lamp-front.jpg"), letter.fileName()};
@@ -226,6 +289,16 @@ TEST_F(OlderPostTest, AFailedUploadNamesThePictureAndSendsNoListing)
                  s.canned_replies["UploadSiteHostedPictures"] =
                      "<?xml version=\"1.0\"?><UploadSiteHostedPicturesResponse xmlns=\"urn:ebay:apis:eBLBaseComponents\">"
                      "<Ack>Success</Ack></UploadSiteHostedPicturesResponse>";
+             });
+         },
+         1, "Picture 1 (%1/lamp-front.jpg) was not uploaded: eBay's UploadSiteHostedPictures reply gave no picture address."},
+        {"an address of 100 KB", [&] { return QStringList{photo("lamp-front.jpg")}; },
+         [&] {
+             production.edit([](fake_ebay::State& s) {
+                 s.canned_replies["UploadSiteHostedPictures"] =
+                     "<?xml version=\"1.0\"?><UploadSiteHostedPicturesResponse xmlns=\"urn:ebay:apis:eBLBaseComponents\">"
+                     "<Ack>Success</Ack><SiteHostedPictureDetails><FullURL>https://i.ebayimg.com/00/s/" + std::string(100 * 1024, 'x') +
+                     ".JPG</FullURL></SiteHostedPictureDetails></UploadSiteHostedPicturesResponse>";
              });
          },
          1, "Picture 1 (%1/lamp-front.jpg) was not uploaded: eBay's UploadSiteHostedPictures reply gave no picture address."},

@@ -99,3 +99,17 @@ TEST(RequestText, VerbClosedOnlyAfterACdataSectionIsReplacedWhole)
     EXPECT_EQ(submit::request_verb(text), QStringLiteral("<![CDATA[</Verb>]]>"));
     EXPECT_EQ(submit::with_verb(text, QStringLiteral("AddItem")), QStringLiteral("<request><Verb>AddItem</Verb></request>"));
 }
+
+TEST(RequestText, ACredentialThatTakingOutAnotherFormsGoesToo)
+{
+    // Without the password element between its halves, a token element stands.
+    const QString request = QStringLiteral("<Request<RequestPassword>p</RequestPassword>Token>t</RequestToken><request>\r\n"
+                                           "<Verb>AddItem</Verb></request>");
+    for (const bool use_auth : {true, false}) {
+        SCOPED_TRACE(use_auth ? "token" : "user id and password");
+        const QString sent = with_credentials(request, use_auth, login());
+        EXPECT_EQ(with_credentials(sent, use_auth, login()).toStdString(), sent.toStdString());
+        EXPECT_EQ(with_credentials(with_credentials(request, !use_auth, login()), use_auth, login()).toStdString(), sent.toStdString());
+        EXPECT_FALSE(sent.contains(QStringLiteral("<RequestToken>t</RequestToken>")));
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "letters/bulk_queue.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace gavelry::mail {
+
+// Letters the mail server took while the book could not be written: kept in
+// a small file beside the book, so that no later run sends them again. Each
+// line is a Bulk row id and a digest of the letter, so a row id that was
+// reused for another letter does not match.
+class SentLetterJournal {
+public:
+    explicit SentLetterJournal(const QString& book_path);
+
+    struct Entry {
+        qint64 id = 0;
+        QByteArray digest;
+    };
+
+    const QString& path() const { return path_; }
+    // Adds the letter, written whole to disk before it returns. Throws
+    // std::runtime_error when the file cannot be written.
+    void record(const letters::QueuedLetter& letter);
+    // The letters recorded; none when there is no file. Throws
+    // std::runtime_error when the file is there but cannot be read.
+    std::vector<Entry> entries() const;
+    // Once the book holds them: the file goes. Throws when it stays.
+    void clear();
+
+    static QByteArray digest(const letters::QueuedLetter& letter);
+
+private:
+    QString path_;
+};
+
+}
