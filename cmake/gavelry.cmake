@@ -20,5 +20,7 @@ function(gavelry_test name)
     # The shared test main sets the rest of the environment (one list item
     # only: gtest_discover_tests splits the value at semicolons).
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 300)
+               TIMEOUT 300
+               # The program's name, so a preset can pick whole programs.
+               LABELS ${name})
 endfunction()
