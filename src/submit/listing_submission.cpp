@@ -278,7 +278,10 @@ void ListingSubmission::bulk_listing_item()
     show_written_row(ctx_, *rowid);
     if (links_.select_page)
         links_.select_page(lister_page);
-    ctx_.status_bar.show_status(QStringLiteral("Auction Added to the Bulk Listing Collection"));
+    QString added = QStringLiteral("Auction Added to the Bulk Listing Collection");
+    if (gift_services_ticked(editor))
+        added += QStringLiteral(". ") + gift_services_not_sent;
+    ctx_.status_bar.show_status(added);
 }
 
 void ListingSubmission::API_relist_auction()

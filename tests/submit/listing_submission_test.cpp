@@ -229,6 +229,8 @@ TEST_F(ListingSubmissionTest, AFullListingGoesFromThePreviewToEbayAndItsNumberTo
     EXPECT_EQ(r.body_value("//ShippingServiceOptions/ShippingInsuranceCost"), "3.25");
     EXPECT_EQ(r.body_value("//SalesTax/SalesTaxState"), "NY");
     EXPECT_TRUE(QString::fromStdString(r.body_value("//Item/Description")).endsWith("two working days.</p>"));
+    EXPECT_TRUE(ctx().status_bar.status().endsWith(" Gift services are not offered by eBay and were not sent."))
+        << ctx().status_bar.status().toStdString();
     EXPECT_EQ(field("item").toString(), "300000000001");
     EXPECT_EQ(field("pending").toInt(), 0);
     EXPECT_EQ(field("Reserve").toLongLong(), core::Money::parse_plain(u"150.00")->to_db().toLongLong());
@@ -242,6 +244,9 @@ TEST_F(ListingSubmissionTest, TheSameFullListingTaggedAndBulkRunIsListedWithItsP
     button(2).trigger();
     ASSERT_TRUE(shown().empty()) << shown()[0].text.toStdString();
     ASSERT_EQ(field("Bulk_list").toInt(), 1);
+    // Gift Wrap and Ship to Gift Recipient are ticked.
+    EXPECT_EQ(ctx().status_bar.status(), "Auction Added to the Bulk Listing Collection. "
+                                         "Gift services are not offered by eBay and were not sent.");
 
     e.t.book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::No};
     bulk.bulk().submit_bulk_auctions_to_ebay();
