@@ -254,6 +254,8 @@ std::vector<CatalogueEntry> build()
                              {Kind::HideControl, QStringLiteral("Label13"), {}, 0},
                              {Kind::HideControl, QStringLiteral("Label1"), {}, 0},
                              {Kind::HideControl, QStringLiteral("Label2"), {}, 0},
+                             // No line shows an end date.
+                             {Kind::HideControl, QStringLiteral("Label4"), {}, 0},
                              {Kind::Text, QStringLiteral("lblReportTitle"), QStringLiteral("Sales Report for Period (Summary)"), 0}};
         const bool priced = i <= 5;
         auto where = [priced](const ReportValues& v) { return seller_period(v, priced); };

@@ -126,7 +126,8 @@ std::unique_ptr<Report> make_days_list(DaysList kind, const QDateTime& now)
     r->add_group_header(QStringLiteral("ghtitle"), QStringLiteral("Title"), 0);
     Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), days ? 285 : 288);
     d.add(field(QStringLiteral("txtSeller_Item"), QStringLiteral("Item"), 0, 0, 1200, 288));
-    d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1245, 0, 5040, 288));
+    // Short of the id's column, so a saved table keeps the two apart.
+    d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1245, 0, 4980, 288));
     switch (kind) {
     case DaysList::DaysEnded:
         d.add(field(QStringLiteral("Field1"), QStringLiteral("Id"), 6336, 0, 2592, 288));
@@ -168,9 +169,9 @@ std::unique_ptr<Report> make_purchases(bool summary)
     ph.add(field(QStringLiteral("txtSeller_username"), QStringLiteral("username"), 2208, 0, 1632, 288, {}, pt(10)));
     const Twips shift = summary ? 96 : 0;
     ph.add(label(QStringLiteral("Label14"), QStringLiteral("Between"), 5184 + shift, 0, 864, 288));
-    ph.add(label(QStringLiteral("date1"), {}, 6240 + shift, 0, 1248, 288, pt(10, true)));
+    ph.add(field(QStringLiteral("date1"), {}, 6240 + shift, 0, 1248, 288, {}, pt(10, true)));
     ph.add(label(QStringLiteral("Label15"), QStringLiteral("and"), 7680 + shift, 0, 480, 288));
-    ph.add(label(QStringLiteral("date2"), {}, 8448 + shift, 0, 1248, 288, pt(10, true)));
+    ph.add(field(QStringLiteral("date2"), {}, 8448 + shift, 0, 1248, 288, {}, pt(10, true)));
     const Font b9 = pt(9, true), f9 = pt(9);
     const Align right = Align::Right;
     if (!summary) {
