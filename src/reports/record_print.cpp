@@ -56,11 +56,22 @@ ReportRunResult RecordPrint::run(const report::PagedReport::Factory& layout, con
     return {std::nullopt, pages, pages->layout()};
 }
 
+ReportRunResult RecordPrint::run(const report::PagedReport::Factory& layout, const CatalogueEntry& entry, const ReportValues& values) const
+{
+    const ReportQuery query = entry.query(values, ctx_.db_main);
+    // An empty page would say nothing; the status bar says why there is none.
+    if (!entry.no_rows_refusal.isEmpty() && !finds_rows(ctx_.db_main, query)) {
+        ctx_.status_bar.show_status(entry.no_rows_refusal);
+        return {};
+    }
+    return run(layout, query);
+}
+
 ReportRunResult RecordPrint::mailing_label(const std::array<QString, 4>& margins, const QString& email)
 {
     ReportValues values;
     values.buyer_email = email;
-    return run(layout(QStringLiteral("maillabelreport"), margins), catalogue_entry(label_entry)->query(values, ctx_.db_main));
+    return run(layout(QStringLiteral("maillabelreport"), margins), *catalogue_entry(label_entry), values);
 }
 
 ReportRunResult RecordPrint::envelope(const std::array<QString, 4>& margins, const QString& item)
@@ -87,7 +98,7 @@ ReportRunResult RecordPrint::invoice(const std::array<QString, 4>& margins)
             ctx_.views->current_row_written(core::ViewTable::seller);
         values.buyer_email = seller_.value(QStringLiteral("Email")).toString();
     }
-    return run(r, entry.query(values, ctx_.db_main));
+    return run(r, entry, values);
 }
 
 ReportRunResult RecordPrint::list_print(const std::array<QString, 4>& margins, bool seller_view, const db::DataControl& view)

@@ -39,6 +39,8 @@ private:
     report::PagedReport::Factory layout(const QString& name, const std::array<QString, 4>& margins,
                                         std::function<void(report::Report&)> adjust = {}) const;
     ReportRunResult run(const report::PagedReport::Factory& layout, const ReportQuery& query) const;
+    // The entry's query, refused with its reason when it finds no row.
+    ReportRunResult run(const report::PagedReport::Factory& layout, const CatalogueEntry& entry, const ReportValues& values) const;
 
     core::AppContext& ctx_;
     const LayoutRegistry& layouts_;

@@ -216,6 +216,9 @@ std::vector<CatalogueEntry> build()
         e.status_text = i == 2 ? QStringLiteral("Print Invoice") : QStringLiteral("Print Statement");
         e.date_frame = false;
         e.no_bids_refusal = QStringLiteral("Can't print invoice with no bids");
+        e.no_rows_refusal = i == 2 ? QStringLiteral("No invoice printed: this buyer has no completed sale with its reserve met "
+                                                     "stamped today")
+                                   : QStringLiteral("No statement printed: this buyer has no completed sale with its reserve met");
         e.stamps_status_date = i == 2;
         e.adjustments = {{Kind::Width, QStringLiteral("lblReportTitle"), {}, i == 2 ? 3900.0 : 5500.0},
                          {Kind::Text, QStringLiteral("lblReportTitle"),
@@ -251,6 +254,8 @@ std::vector<CatalogueEntry> build()
                              {Kind::HideControl, QStringLiteral("Label13"), {}, 0},
                              {Kind::HideControl, QStringLiteral("Label1"), {}, 0},
                              {Kind::HideControl, QStringLiteral("Label2"), {}, 0},
+                             // No line shows an end date.
+                             {Kind::HideControl, QStringLiteral("Label4"), {}, 0},
                              {Kind::Text, QStringLiteral("lblReportTitle"), QStringLiteral("Sales Report for Period (Summary)"), 0}};
         const bool priced = i <= 5;
         auto where = [priced](const ReportValues& v) { return seller_period(v, priced); };
@@ -335,6 +340,7 @@ std::vector<CatalogueEntry> build()
     c[13].status_text = QStringLiteral("Print mailing label");
     c[13].date_frame = false;
     c[13].no_bids_refusal = QStringLiteral("Can't print mailing label with no bids");
+    c[13].no_rows_refusal = QStringLiteral("No mailing label printed: this buyer has no completed sale still to be sent");
     c[13].query = joined({QStringLiteral("seller"), open_sales, by_payment});
     c[13].records = RecordsRule::Set;
     c[13].records_query = records(open_sales, QStringLiteral("Payment DESC"));
@@ -429,6 +435,11 @@ std::vector<CatalogueEntry> build()
     return c;
 }
 
+}
+
+bool finds_rows(db::Database& db, const ReportQuery& query)
+{
+    return db.scalar(QStringLiteral("SELECT EXISTS (%1)").arg(query.sql), query.values).toBool();
 }
 
 const CatalogueEntry* catalogue_entry(int node)

@@ -71,6 +71,9 @@ struct CatalogueEntry {
     bool landscape = false;
     // Shown instead of a report when the current seller row's Id is "No Bids".
     QString no_bids_refusal;
+    // Shown instead of an empty page when the query finds no row (documents
+    // a buyer gets); empty: an empty report is shown.
+    QString no_rows_refusal;
     bool stamps_status_date = false;
     bool uses_period = false;
     std::vector<Adjustment> adjustments;
@@ -81,6 +84,9 @@ struct CatalogueEntry {
 
 // nullptr outside 0 to 24.
 const CatalogueEntry* catalogue_entry(int node);
+
+// Whether the query finds a row (read as far as the first).
+bool finds_rows(db::Database& db, const ReportQuery& query);
 
 // The SQL of one column of the first table, given its name and its plain
 // "table"."column" form.

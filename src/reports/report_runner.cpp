@@ -158,6 +158,10 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     }
 
     const ReportQuery query = entry.query(values, ctx_.db_main);
+    if (!entry.no_rows_refusal.isEmpty() && !finds_rows(ctx_.db_main, query)) {
+        ctx_.status_bar.show_status(entry.no_rows_refusal);
+        return {};
+    }
     // Every page shown later is laid out from a fresh instance set up the same way.
     report::PagedReport::Factory make = [layout_factory, &entry, locale = ctx_.locale, margins, account = values.account, query,
                                          period = std::pair(values.period_start, values.period_end)] {

@@ -46,12 +46,13 @@ namespace gavelry::reports::kit {
 void format_period(report::Report& rep)
 {
     // The dates the query used, in the user's short-date form; no period, no dates.
-    auto shown = [&rep](const char* name) {
+    // A date value prints as the regional short date and saves as a date.
+    auto date = [&rep](const char* name) {
         const QDate d = rep.parameters.value(QString::fromLatin1(name)).toDate();
-        return d.isValid() ? rep.locale.toString(d, QLocale::ShortFormat) : QString();
+        return d.isValid() ? QVariant(d) : QVariant();
     };
-    rep.control(QStringLiteral("date1")).set_text(shown("period_start"));
-    rep.control(QStringLiteral("date2")).set_text(shown("period_end"));
+    rep.control(QStringLiteral("date1")).set_value(date("period_start"));
+    rep.control(QStringLiteral("date2")).set_value(date("period_end"));
     // The account the report is for, also on a page whose rows say nothing of it.
     const QString account = rep.parameters.value(QStringLiteral("account")).toString();
     if (report::Control* user = rep.find_control(QStringLiteral("txtSeller_username")); user && !account.isEmpty())

@@ -71,7 +71,8 @@ std::unique_ptr<Report> make_contactsummary(bool bidder, const QDateTime& now)
     Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 315);
     d.add(field(QStringLiteral("txtSeller_Item"), QStringLiteral("Item"), 0, 0, 1200, 288));
     d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1245, 0, bidder ? 4419 : 4323, 288));
-    d.add(money(QStringLiteral("txtSeller_Price"), QStringLiteral("Price"), bidder ? 5664 : 5568, 0, 768, 288, QStringLiteral("$###,##0.00")));
+    const QString dollars = QStringLiteral("$###,##0.00");
+    d.add(money(QStringLiteral("txtSeller_Price"), QStringLiteral("Price"), bidder ? 5664 : 5568, 0, 768, 288, dollars));
     d.add(field(QStringLiteral("Field1"), bidder ? QStringLiteral("bidder.Name") : QStringLiteral("seller.Name"), bidder ? 6528 : 6432, 0,
                 1632, 288));
     d.add(field(QStringLiteral("txtSeller_Email"), bidder ? QStringLiteral("Seller_email") : QStringLiteral("Email"), bidder ? 8352 : 8160,
@@ -88,8 +89,9 @@ std::unique_ptr<Report> make_contactsummary(bool bidder, const QDateTime& now)
 
     Section& gf = r->add_group_footer(QStringLiteral("gfPayment"), QStringLiteral("ghPayment"), bidder ? 315 : 360);
     gf.add(label(QStringLiteral("Label11"), QStringLiteral("Sub Total"), bidder ? 4224 : 3936, 0, 1248, 288, pt(10, true)));
+    // The totals carry the sign the amounts above them show.
     gf.add(summed(money(QStringLiteral("Payment_subtotal"), QStringLiteral("Price"), bidder ? 5568 : 5184, 0, bidder ? 864 : 1344, 288,
-                        QStringLiteral("currency"), pt(10, true)),
+                        dollars, pt(10, true)),
                   Summary::Sum, QStringLiteral("ghPayment")));
     gf.add(line(QStringLiteral("Line5"), 96, 192, bidder ? 4032 : 3648, 192));
     gf.add(line(QStringLiteral("Line6"), bidder ? 6624 : 6912, 192, bidder ? 14400 : 14592, 192));
@@ -99,7 +101,7 @@ std::unique_ptr<Report> make_contactsummary(bool bidder, const QDateTime& now)
     Section& rf = r->add_section(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 330);
     rf.add(label(QStringLiteral("Label12"), QStringLiteral("Grand Total for Report"), bidder ? 2880 : 2688, 0, 2400, 288, pt(10, true)));
     rf.add(summed(money(QStringLiteral("Grandtotal"), QStringLiteral("Price"), bidder ? 5376 : 5184, 0, bidder ? 1056 : 1440, 192,
-                        QStringLiteral("currency"), pt(10, true))));
+                        dollars, pt(10, true))));
     return r;
 }
 
@@ -126,7 +128,8 @@ std::unique_ptr<Report> make_days_list(DaysList kind, const QDateTime& now)
     r->add_group_header(QStringLiteral("ghtitle"), QStringLiteral("Title"), 0);
     Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), days ? 285 : 288);
     d.add(field(QStringLiteral("txtSeller_Item"), QStringLiteral("Item"), 0, 0, 1200, 288));
-    d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1245, 0, 5040, 288));
+    // Short of the id's column, so a saved table keeps the two apart.
+    d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1245, 0, 4980, 288));
     switch (kind) {
     case DaysList::DaysEnded:
         d.add(field(QStringLiteral("Field1"), QStringLiteral("Id"), 6336, 0, 2592, 288));
@@ -168,9 +171,9 @@ std::unique_ptr<Report> make_purchases(bool summary)
     ph.add(field(QStringLiteral("txtSeller_username"), QStringLiteral("username"), 2208, 0, 1632, 288, {}, pt(10)));
     const Twips shift = summary ? 96 : 0;
     ph.add(label(QStringLiteral("Label14"), QStringLiteral("Between"), 5184 + shift, 0, 864, 288));
-    ph.add(label(QStringLiteral("date1"), {}, 6240 + shift, 0, 1248, 288, pt(10, true)));
+    ph.add(field(QStringLiteral("date1"), {}, 6240 + shift, 0, 1248, 288, {}, pt(10, true)));
     ph.add(label(QStringLiteral("Label15"), QStringLiteral("and"), 7680 + shift, 0, 480, 288));
-    ph.add(label(QStringLiteral("date2"), {}, 8448 + shift, 0, 1248, 288, pt(10, true)));
+    ph.add(field(QStringLiteral("date2"), {}, 8448 + shift, 0, 1248, 288, {}, pt(10, true)));
     const Font b9 = pt(9, true), f9 = pt(9);
     const Align right = Align::Right;
     if (!summary) {

@@ -37,9 +37,9 @@ std::unique_ptr<Report> make_sale2datesfull()
     ph.add(label(QStringLiteral("lblSeller_username"), QStringLiteral("Report for Userid:"), 96, 0, 2016, 288, pt(10, true)));
     ph.add(field(QStringLiteral("txtSeller_username"), QStringLiteral("username"), 2208, 0, 1632, 288, {}, pt(10)));
     ph.add(label(QStringLiteral("Label14"), QStringLiteral("Between"), 5184, 0, 864, 288));
-    ph.add(label(QStringLiteral("date1"), {}, 6240, 0, 1248, 288, pt(10, true)));
+    ph.add(field(QStringLiteral("date1"), {}, 6240, 0, 1248, 288, {}, pt(10, true)));
     ph.add(label(QStringLiteral("Label15"), QStringLiteral("and"), 7680, 0, 480, 288));
-    ph.add(label(QStringLiteral("date2"), {}, 8448, 0, 1248, 288, pt(10, true)));
+    ph.add(field(QStringLiteral("date2"), {}, 8448, 0, 1248, 288, {}, pt(10, true)));
     open_box(ph, QStringLiteral("Costs"), 5154, 768, 11202, 1536);
     open_box(ph, QStringLiteral("Buyer"), 11325, 765, 14065, 1536);
     ph.add(label(QStringLiteral("Label19"), QStringLiteral("Cost of Purchases"), 7428, 384, 1824, 288, pt(10, true)));
@@ -191,7 +191,7 @@ std::unique_ptr<Report> make_auction_detail()
     d.add(label(QStringLiteral("Label16"), QStringLiteral("Final Price,     Shipping,     Insurance,        Tax          Total"), 8505, 2700,
                 5517, 270));
     d.add(label(QStringLiteral("Label6"), QStringLiteral("Quantity     Bids     Reserve Met   Category"), 30, 2775, 4995, 285));
-    d.add(field(QStringLiteral("txtprice"), {}, 8505, 3045, 1005, 270, {}, bold));
+    d.add(money(QStringLiteral("txtprice"), {}, 8505, 3045, 1005, 270, currency, bold, left));
     d.add(money(QStringLiteral("Field14"), QStringLiteral("Ship_cost"), 9765, 3060, 957, 270, currency, {}, left));
     d.add(money(QStringLiteral("Field15"), QStringLiteral("Insure_cost"), 10935, 3060, 957, 270, currency, {}, left));
     d.add(money(QStringLiteral("Field16"), QStringLiteral("total_tax"), 12105, 3060, 957, 270, currency, {}, left));
@@ -203,15 +203,15 @@ std::unique_ptr<Report> make_auction_detail()
     d.add(label(QStringLiteral("Label11"), QStringLiteral("Fees"), 8490, 3510, 750, 270, bold));
     d.add(label(QStringLiteral("Label7"), QStringLiteral("Auction Value   Insertion    Reserve Price     Display Fees   Other Fees"), 8490,
                 3795, 6480, 240));
-    d.add(field(QStringLiteral("txtauction_value"), {}, 8490, 4125, 966, 270));
-    d.add(field(QStringLiteral("txtinsertion"), {}, 9900, 4140, 861, 270));
-    d.add(field(QStringLiteral("txtreserve"), {}, 10890, 4140, 921, 270));
-    d.add(field(QStringLiteral("txtdisplay"), {}, 12510, 4140, 861, 270));
-    d.add(field(QStringLiteral("txt_other"), {}, 13770, 4140, 801, 270));
+    d.add(money(QStringLiteral("txtauction_value"), {}, 8490, 4125, 966, 270, currency, {}, left));
+    d.add(money(QStringLiteral("txtinsertion"), {}, 9900, 4140, 861, 270, currency, {}, left));
+    d.add(money(QStringLiteral("txtreserve"), {}, 10890, 4140, 921, 270, currency, {}, left));
+    d.add(money(QStringLiteral("txtdisplay"), {}, 12510, 4140, 861, 270, currency, {}, left));
+    d.add(money(QStringLiteral("txt_other"), {}, 13770, 4140, 801, 270, currency, {}, left));
     d.add(label(QStringLiteral("Label8"), QStringLiteral("Fee Credits   Total Fees/Credits    Profit/Loss"), 8490, 4755, 4125, 285));
-    d.add(field(QStringLiteral("txtcredits"), {}, 8490, 5220, 795, 270));
-    d.add(field(QStringLiteral("txttotalfees"), {}, 9810, 5220, 1017, 270));
-    d.add(field(QStringLiteral("profit"), {}, 11520, 5220, 1086, 270, {}, bold, Align::Right));
+    d.add(money(QStringLiteral("txtcredits"), {}, 8490, 5220, 795, 270, currency, {}, left));
+    d.add(money(QStringLiteral("txttotalfees"), {}, 9810, 5220, 1017, 270, currency, {}, left));
+    d.add(money(QStringLiteral("profit"), {}, 11520, 5220, 1086, 270, currency, bold));
     d.add(label(QStringLiteral("Label5"), QStringLiteral("Bidder Name, Address   Email                                  Userid "), 15, 5625, 6000, 300));
     d.add(label(QStringLiteral("Label9"), QStringLiteral("Status Log"), 6135, 5640, 1635, 270));
     d.add(field(QStringLiteral("txtstatus_log"), QStringLiteral("status_log"), 6120, 5970, 4959, 360, {}, f9));
@@ -224,22 +224,19 @@ std::unique_ptr<Report> make_auction_detail()
     d.on_format = [](Report& rep) {
         const ProfitInputs in = ProfitInputs::of_sale(rep.row());
         const ProfitFigures f = profit_figures(in);
-        auto text = [&rep](const std::optional<Money>& m) {
-            return m ? format_value(money_value(*m), QStringLiteral("currency"), rep.locale) : QString();
-        };
-        rep.control(QStringLiteral("txtprice")).set_text(text(in.price));
+        rep.control(QStringLiteral("txtprice")).set_value(maybe_money(in.price));
         const std::pair<const char*, Money> groups[] = {{"txtauction_value", f.final_value}, {"txtinsertion", f.insertion},
                                                         {"txtreserve", f.reserve},           {"txtdisplay", f.detail_display},
                                                         {"txt_other", f.detail_other},       {"txtcredits", f.credits},
                                                         {"txttotalfees", f.fee_total}};
         for (const auto& [name, amount] : groups)
-            rep.control(QString::fromLatin1(name)).set_text(text(amount));
+            rep.control(QString::fromLatin1(name)).set_value(money_value(amount));
         rep.control(QStringLiteral("Field17")).set_value(maybe_money(f.price_shipping));
         const QVariant purchase = rep.row().value(QStringLiteral("total_purchase"));
         std::optional<Money> profit;
         if (f.price_shipping && purchase.isValid() && !purchase.isNull())
             profit = *f.price_shipping - f.fee_total - Money::from_db(purchase);
-        rep.control(QStringLiteral("profit")).set_text(text(profit));
+        rep.control(QStringLiteral("profit")).set_value(maybe_money(profit));
     };
     r->add_section(SectionKind::PageFooter, QStringLiteral("PageFooter"), 360);
     return r;

@@ -33,9 +33,13 @@ Section& ranked_group(Report& r, Twips height, Twips rank_left, Twips rank_width
     return gh;
 }
 
-QString currency_text(const Report& rep, const std::optional<Money>& m)
+// Empty detail fields under the rank and title headings: a saved table
+// gives each heading a column of its own, though the group header prints them.
+void rank_and_title_columns(Section& detail, Twips rank_left, Twips rank_width, Twips title_left, Twips title_width)
 {
-    return m ? format_value(money_value(*m), QStringLiteral("currency"), rep.locale) : QString();
+    detail.add(field(QStringLiteral("rank_column"), {}, rank_left, 0, rank_width, 288));
+    if (title_width > 0)
+        detail.add(field(QStringLiteral("title_column"), {}, title_left, 0, title_width, 288));
 }
 
 struct GroupTotals {
@@ -86,7 +90,7 @@ std::unique_ptr<Report> make_profit100()
     d.add(money(QStringLiteral("txtSeller_Ship_cost"), QStringLiteral("actual_ship_cost"), 6720, 0, 864, 288, QStringLiteral("currency"), f8));
     d.add(money(QStringLiteral("txtinsure_cost"), QStringLiteral("actual_insure_cost"), 7776, 0, 672, 288, QStringLiteral("currency"), f8));
     d.add(money(QStringLiteral("other"), QStringLiteral("actual_other_cost"), 8544, 0, 576, 288, QStringLiteral("currency"), f8));
-    d.add(field(QStringLiteral("txttotalfees"), {}, 9120, 0, 672, 288, {}, f8, right));
+    d.add(money(QStringLiteral("txttotalfees"), {}, 9120, 0, 672, 288, QStringLiteral("currency"), f8));
     d.add(money(QStringLiteral("txt_tax"), QStringLiteral("actual_total_tax"), 9792, 0, 672, 288, QStringLiteral("currency"), f8));
     d.add(money(QStringLiteral("cost_shipping_fees"), {}, 10464, 0, 864, 288, QStringLiteral("currency"), f8)).back_color = grey;
     d.add(money(QStringLiteral("txtPrice"), QStringLiteral("Price"), 11520, 0, 960, 288, QStringLiteral("currency"), f8)).back_color = Qt::white;
@@ -97,9 +101,10 @@ std::unique_ptr<Report> make_profit100()
     d.add(money(QStringLiteral("Insure_costtxt"), QStringLiteral("Insure_cost"), 10272, 1440, 1248, 288, {})).visible = false;
     for (const QString& fee : fee_fields())
         d.add(money(QStringLiteral("txtSeller_") + fee, fee, 0, 0, 0, 0, QStringLiteral("$###,##0.00"))).visible = false;
+    rank_and_title_columns(d, 0, 576, 600, 1200);
     d.on_format = [totals](Report& rep) {
         const ProfitFigures f = profit_figures(ProfitInputs::of_sale(rep.row()));
-        rep.control(QStringLiteral("txttotalfees")).set_text(currency_text(rep, f.fee_total));
+        rep.control(QStringLiteral("txttotalfees")).set_value(money_value(f.fee_total));
         rep.control(QStringLiteral("cost_shipping_fees")).set_value(maybe_money(f.cost_shipping));
         rep.control(QStringLiteral("price_shipping")).set_value(maybe_money(f.price_shipping));
         rep.control(QStringLiteral("profit")).set_value(maybe_money(f.profit));
@@ -185,14 +190,16 @@ std::unique_ptr<Report> make_profit100combined()
     Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 330);
     d.add(field(QStringLiteral("items_sold"), {}, 768, 0, 768, 288, {}, pt(9, true)));
     d.add(label(QStringLiteral("Label16"), QStringLiteral("Items Sold"), 1536, 0, 1344, 288, pt(9, true)));
-    d.add(field(QStringLiteral("txtSeller_Cost"), {}, 5184, 0, 864, 288, {}, f8, right));
-    d.add(field(QStringLiteral("txtSeller_Ship_cost"), {}, 6144, 0, 864, 288, {}, f8, right));
-    d.add(field(QStringLiteral("Insurance"), {}, 7392, 0, 672, 288, {}, f8, right));
-    d.add(field(QStringLiteral("other"), {}, 8160, 0, 576, 288, {}, f8, right));
-    d.add(field(QStringLiteral("txttotalfees"), {}, 8736, 0, 864, 288, {}, f8, right));
-    d.add(field(QStringLiteral("txttax_total"), {}, 9600, 0, 672, 288, {}, f8, right));
+    const QString currency = QStringLiteral("currency");
+    d.add(money(QStringLiteral("txtSeller_Cost"), {}, 5184, 0, 864, 288, currency, f8));
+    d.add(money(QStringLiteral("txtSeller_Ship_cost"), {}, 6144, 0, 864, 288, currency, f8));
+    d.add(money(QStringLiteral("Insurance"), {}, 7392, 0, 672, 288, currency, f8));
+    d.add(money(QStringLiteral("other"), {}, 8160, 0, 576, 288, currency, f8));
+    d.add(money(QStringLiteral("txttotalfees"), {}, 8736, 0, 864, 288, currency, f8));
+    d.add(money(QStringLiteral("txttax_total"), {}, 9600, 0, 672, 288, currency, f8));
     d.add(money(QStringLiteral("cost_shipping_fees"), {}, 10368, 0, 864, 288, QStringLiteral("currency"), f8)).back_color = grey;
-    d.add(field(QStringLiteral("txtPrice"), {}, 11328, 0, 960, 288, {}, f8, right)).back_color = light_grey;
+    d.add(money(QStringLiteral("txtPrice"), {}, 11328, 0, 960, 288, currency, f8)).back_color = light_grey;
+    rank_and_title_columns(d, 0, 672, 0, 0);
     d.add(money(QStringLiteral("price_shipping"), {}, 12384, 0, 864, 288, QStringLiteral("currency"), f8)).back_color = grey;
     d.add(money(QStringLiteral("profit"), {}, 13344, 0, 864, 288, QStringLiteral("currency"), f8)).back_color = grey;
     d.on_format = [](Report& rep) {
@@ -202,9 +209,9 @@ std::unique_ptr<Report> make_profit100combined()
             {"txtPrice", &in.price}, {"txtSeller_Cost", &in.cost}, {"Insurance", &in.insure},
             {"other", &in.other},    {"txttax_total", &in.tax},    {"txtSeller_Ship_cost", &in.ship}};
         for (const auto& [name, sum] : sums)
-            rep.control(QString::fromLatin1(name)).set_text(currency_text(rep, *sum));
-        rep.control(QStringLiteral("items_sold")).set_text(rep.row().value(QStringLiteral("count_of_seller")).toString());
-        rep.control(QStringLiteral("txttotalfees")).set_text(currency_text(rep, f.fee_total));
+            rep.control(QString::fromLatin1(name)).set_value(maybe_money(*sum));
+        rep.control(QStringLiteral("items_sold")).set_value(rep.row().value(QStringLiteral("count_of_seller")));
+        rep.control(QStringLiteral("txttotalfees")).set_value(money_value(f.fee_total));
         rep.control(QStringLiteral("cost_shipping_fees")).set_value(maybe_money(f.cost_shipping));
         rep.control(QStringLiteral("price_shipping")).set_value(maybe_money(f.price_shipping));
         rep.control(QStringLiteral("profit")).set_value(maybe_money(f.profit));

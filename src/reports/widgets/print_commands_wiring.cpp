@@ -70,8 +70,10 @@ void PrintCommandsWiring::show(int node, const std::function<ReportRunResult(con
     window_.set_current_page(mainwindow::reports_page);
     std::optional<QString> failure;
     try {
-        page->apply(build(page->input().margins));
-        if (!status.isEmpty())
+        const ReportRunResult built = build(page->input().margins);
+        page->apply(built);
+        // A print refused has said why.
+        if (!status.isEmpty() && built.pages)
             ctx_.status_bar.show_status(status);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());

@@ -152,6 +152,48 @@ TEST_F(RecordPrintTest, ListPrintTakesTheGridsRowsInItsOrderAsAPlainList)
     EXPECT_EQ(r.pages->page.orientation, report::Orientation::Landscape);
 }
 
+// A document whose query finds nothing says why instead of an empty page:
+// a buyer whose only row is a multi-quantity listing's own (its high bidder)
+// bought nothing there; the sale rows are someone else's.
+TEST_F(RecordPrintTest, ALabelOrInvoiceThatFindsNoRowSaysWhy)
+{
+    const QString listing_buyer = QStringLiteral("high.bidder@example.com");
+    f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Email, Id, Price, Completed, Reserve_met, Trans_comp, "
+                                       "transactionid) VALUES ('M1', 'tidewater', 'Stoneware mug', ?, 'high_bidder', 200000, 1, 1, 0, 0)"),
+                        {listing_buyer});
+    f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Email, Id, Price, Completed, Reserve_met, Trans_comp, "
+                                       "transactionid) VALUES ('M1', 'tidewater', 'Stoneware mug', 'erin@example.com', 'erin_k', 100000, "
+                                       "1, 1, 0, 5001)"));
+    f.seller.refresh();
+    f.select_seller_row(QStringLiteral("M1"));
+    ASSERT_EQ(f.seller.value(QStringLiteral("Email")).toString(), listing_buyer);
+
+    const ReportRunResult label = print.mailing_label(f.margins, listing_buyer);
+    EXPECT_FALSE(label.pages);
+    EXPECT_EQ(f.book.status_bar.status(), QStringLiteral("No mailing label printed: this buyer has no completed sale still to be sent"));
+    const ReportRunResult invoice = print.invoice(f.margins);
+    EXPECT_FALSE(invoice.pages);
+    EXPECT_EQ(f.book.status_bar.status(),
+              QStringLiteral("No invoice printed: this buyer has no completed sale with its reserve met stamped today"));
+    // The report list says the same for its three documents.
+    const struct {
+        int node;
+        const char* said;
+    } listed[] = {{2, "No invoice printed: this buyer has no completed sale with its reserve met stamped today"},
+                  {3, "No statement printed: this buyer has no completed sale with its reserve met"},
+                  {13, "No mailing label printed: this buyer has no completed sale still to be sent"}};
+    for (const auto& l : listed) {
+        SCOPED_TRACE(l.node);
+        f.select_seller_row(QStringLiteral("M1"));
+        EXPECT_FALSE(f.run(l.node).pages);
+        EXPECT_EQ(f.book.status_bar.status(), QLatin1String(l.said));
+    }
+    // The sale row's buyer gets their label.
+    const ReportRunResult sold = print.mailing_label(f.margins, QStringLiteral("erin@example.com"));
+    ASSERT_TRUE(sold.pages);
+    EXPECT_TRUE(lines_of(*sold.pages).join(u'\n').contains(QStringLiteral("Stoneware mug")));
+}
+
 TEST_F(RecordPrintTest, AMarginThatIsNotANumberStopsThePrint)
 {
     std::array<QString, 4> margins = f.margins;

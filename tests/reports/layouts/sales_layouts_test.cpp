@@ -244,3 +244,47 @@ TEST_F(SalesLayouts, SavedTablesKeepAColumnForAFieldNoSaleFilledIn)
 }
 }
 }
+
+namespace gavelry::reports {
+namespace {
+
+// The heading's period is the dates the query used, written as the user's
+// short dates: December's report under three regional settings, with a
+// January sale a month-first reading of "01/12/2026" would take.
+TEST_F(SalesLayouts, ThePrintedPeriodIsTheQuerysDatesInEveryLocale)
+{
+    const QVariant null;
+    add_sale({QStringLiteral("110000000301"), QStringLiteral("Walnut mantel clock"), QStringLiteral("2026-12-01 09:00:00"), c(40), c(8),
+              null, null, c(15), c(3), null, null, null, c(0.35), null, null, c(3.50), null});
+    add_sale({QStringLiteral("110000000302"), QStringLiteral("Brass desk lamp"), QStringLiteral("2026-01-12 09:00:00"), c(24.50), c(3.50),
+              null, null, c(8.75), c(4.20), null, null, null, c(0.35), null, null, c(2.14), null});
+    const struct {
+        QLocale locale;
+        const char* start;
+        const char* end;
+    } regions[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "12/01/2026", "12/31/2026"},
+                   {QLocale(QLocale::English, QLocale::UnitedKingdom), "01/12/2026", "31/12/2026"},
+                   {QLocale(QLocale::German, QLocale::Germany), "01.12.2026", "31.12.2026"}};
+    for (const auto& r : regions) {
+        SCOPED_TRACE(r.locale.name().toStdString());
+        f.book.context().locale = r.locale;
+        f.book.context().locale_strings.locale_short_date_format = r.locale.dateFormat(QLocale::ShortFormat);
+        f.start_text = QString::fromLatin1(r.start);
+        f.end_text = QString::fromLatin1(r.end);
+        for (QString& m : f.margins)
+            m = r.locale.toString(m.toDouble(), 'f', 2);
+        const ReportRunResult run = f.run(4);
+        ASSERT_TRUE(run.pages);
+        const QString text = lines_of(*run.pages).join(u'\n');
+        const QString period = QStringLiteral("Between | %1 | and | %2")
+                                   .arg(r.locale.toString(QDate(2026, 12, 1), QLocale::ShortFormat),
+                                        r.locale.toString(QDate(2026, 12, 31), QLocale::ShortFormat));
+        EXPECT_TRUE(text.contains(period)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Walnut mantel clock"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Brass desk lamp"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Report for Userid: | tidewater"))) << text.toStdString();
+    }
+}
+
+}
+}

@@ -25,7 +25,7 @@ std::unique_ptr<report::Report> fixture_layout(QStringList& printed)
 {
     auto r = std::make_unique<report::Report>();
     report::Section& head = r->add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 600);
-    for (const char* name : {"lblReportTitle", "txtUserid", "Label1", "Label2", "Label13", "Label14", "Label15", "Label16", "date1", "date2"})
+    for (const char* name : {"lblReportTitle", "txtUserid", "Label1", "Label2", "Label13", "Label4", "Label14", "Label15", "Label16", "date1", "date2"})
         head.add(make(ControlKind::Label, QString::fromLatin1(name), {}, 0));
     r->add_group_header(QStringLiteral("ghtitle"), QStringLiteral("Title"), 0);
     report::Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 260);

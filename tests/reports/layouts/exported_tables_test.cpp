@@ -1,0 +1,148 @@
+#include "../runner/report_fixture.h"
+#include "reports/layouts/report_layouts.h"
+#include "reports/report_catalogue.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace gavelry::reports {
+namespace {
+
+// Every report of the list saved as a text table and as a spreadsheet, read
+// back as a seller's spreadsheet program reads it: each column heading in a
+// cell of its own, amounts and dates as numbers and dates, never as text.
+class ExportedTables : public ::testing::Test {
+protected:
+    ExportedTables()
+    {
+        register_report_layouts(f.layouts, [this] { return f.book.clock.now(); });
+        // Sales of a fixed-price listing beside the fixture's rows: the
+        // listing row, kept for its fees, and two sale rows.
+        f.book.db().execute(QStringLiteral(
+            "INSERT INTO seller (item, username, site, Title, \"End\", Price, Completed, Reserve_met, Trans_comp, transactionid, "
+            "email, Id, Name, Address, Cost, fee_insertion, fee_final_value, Ship_cost, status_date) VALUES "
+            "('M1', 'tidewater', 'eBay', 'Stoneware mug', '2026-02-20 10:00:00', 100000, 1, 1, 0, 0, '', '2 Fixed Price Sales', '', '', "
+            "NULL, 3500, 17600, NULL, NULL), "
+            "('M1', 'tidewater', 'eBay', 'Stoneware mug', '2026-02-20 10:00:00', 100000, 1, 1, 0, 5001, 'erin@example.com', 'erin_k', "
+            "'Erin Kowalczyk', '42 Southeast Ash Street', 30000, 0, 0, 40000, '2026-02-28'), "
+            "('M1', 'tidewater', 'eBay', 'Stoneware mug', '2026-02-20 10:00:00', 100000, 1, 1, 0, 5002, 'finn@example.com', "
+            "'finn_potter', 'Finn Abernathy', '9 Northeast Alberta Court', 30000, 0, 0, 40000, '2026-02-28')"));
+        f.seller.refresh();
+    }
+
+    // The saved file as rows of [kind, text] cells: "n" number, "d" date, "s" text.
+    QJsonArray read_back(ExportType type, const QString& path)
+    {
+        const char* script =
+            type == ExportType::Text
+                ? "import csv, json, sys\n"
+                  "rows = [[['s', c] for c in r] for r in csv.reader(open(sys.argv[1], newline='', encoding='utf-8'))]\n"
+                  "print(json.dumps(rows))"
+                : "import json, sys, datetime, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                  "def v(c):\n"
+                  "    if c is None: return ['s', '']\n"
+                  "    if isinstance(c, datetime.datetime): return ['d', c.date().isoformat()]\n"
+                  "    if isinstance(c, (int, float)): return ['n', str(c)]\n"
+                  "    return ['s', str(c)]\n"
+                  "print(json.dumps([[v(c) for c in r] for r in ws.iter_rows(values_only=True)]))";
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+        if (!py.waitForFinished(60000))
+            return {};
+        const QByteArray err = py.readAllStandardError();
+        if (err.contains("ModuleNotFoundError"))
+            missing_reader = true;
+        return QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+    }
+
+    // The column headings: the captions of the page header's line that
+    // stands right above the detail lines.
+    static QStringList headings(const report::Report& layout)
+    {
+        const report::Section* header = nullptr;
+        for (const report::Section& s : layout.sections())
+            if (s.kind == report::SectionKind::PageHeader)
+                header = &s;
+        QStringList out;
+        if (!header)
+            return out;
+        report::Twips lowest = 0;
+        for (const report::Control& c : header->controls)
+            if (c.kind == report::ControlKind::Label && c.visible && !c.text.trimmed().isEmpty())
+                lowest = std::max(lowest, c.top + c.height);
+        for (const report::Control& c : header->controls)
+            if (c.kind == report::ControlKind::Label && c.visible && !c.text.trimmed().isEmpty() && c.top + c.height > lowest - 300)
+                out << c.text.trimmed();
+        return out;
+    }
+
+    test::ReportFixture f;
+    bool missing_reader = false;
+};
+
+TEST_F(ExportedTables, EveryReportSavesAColumnPerHeadingWithNumbersAndDatesTyped)
+{
+    const QRegularExpression amount(QStringLiteral("^\\(?-?\\$?[0-9][0-9,]*\\.[0-9]{2}\\)?$"));
+    const QRegularExpression date(QStringLiteral("^[0-9]{1,2}[-/][A-Za-z0-9]{1,3}[-/][0-9]{2,4}$"));
+    int saved = 0;
+    for (int node = 0; node < int(report_tree_entries().size()); ++node) {
+        const CatalogueEntry* entry = catalogue_entry(node);
+        if (!entry || entry->layout.isEmpty())
+            continue;
+        for (const ExportType type : {ExportType::Text, ExportType::Excel}) {
+            const bool text = type == ExportType::Text;
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(report_tree_entries()[size_t(node)].caption, text ? u"txt" : u"xlsx").toStdString());
+            f.select_seller_row(QStringLiteral("M1"));
+            f.runner.export_requested = true;
+            f.runner.export_type = type;
+            f.runner.export_path = f.book.folder() + QStringLiteral("/report%1.%2").arg(node).arg(text ? u"txt" : u"xlsx");
+            QFile::remove(f.runner.export_path);
+            const ReportRunResult r = f.run(node);
+            if (!r.pages || !QFile::exists(f.runner.export_path))
+                continue;  // nothing found to print
+            const QJsonArray rows = read_back(type, f.runner.export_path);
+            if (missing_reader)
+                GTEST_SKIP() << "no openpyxl here (scripts/install-deps installs it)";
+            ASSERT_FALSE(rows.isEmpty());
+            ++saved;
+            // The heading row: the one holding the first heading.
+            const QStringList captions = headings(*f.last_layout);
+            qsizetype width = -1;
+            for (const QJsonValue& row : rows) {
+                const QJsonArray cells = row.toArray();
+                QStringList texts;
+                for (const QJsonValue& c : cells)
+                    texts << c.toArray()[1].toString().trimmed();
+                if (width < 0 && !captions.isEmpty() && texts.contains(captions.first()))
+                    width = cells.size();
+                if (width >= 0) {
+                    EXPECT_EQ(cells.size(), width) << texts.join(u'|').toStdString();
+                }
+                // A heading in a cell of its own.
+                for (const QString& t : texts)
+                    for (const QString& caption : captions)
+                        EXPECT_FALSE(t != caption && t.startsWith(caption + u' ') && captions.contains(t.mid(caption.size() + 1).section(u' ', 0, 0)))
+                            << "\"" << t.toStdString() << "\" holds the heading \"" << caption.toStdString() << "\" and the next";
+                for (const QJsonValue& c : cells) {
+                    const QString kind = c.toArray()[0].toString(), value = c.toArray()[1].toString().trimmed();
+                    if (!text) {
+                        EXPECT_FALSE(kind == u"s" && amount.match(value).hasMatch()) << "an amount as text: " << value.toStdString();
+                        EXPECT_FALSE(kind == u"s" && date.match(value).hasMatch()) << "a date as text: " << value.toStdString();
+                    } else if (amount.match(value).hasMatch() && !value.startsWith(u'(')) {
+                        // Amounts show as the report shows them, with their sign.
+                        EXPECT_TRUE(value.contains(u'$')) << "an amount without its sign: " << value.toStdString();
+                    }
+                }
+            }
+            EXPECT_GE(width, 0) << "no heading row: " << captions.join(u'|').toStdString();
+        }
+    }
+    EXPECT_GT(saved, 20);
+}
+
+}
+}
