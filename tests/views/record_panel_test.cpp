@@ -510,7 +510,7 @@ TEST_F(RecordPanelTest, PriceEditInAdvancedModeSavesTheAmount)
     price->selectAll();
     QTest::keyClicks(price, QStringLiteral("abc"));
     QTest::keyClick(price, Qt::Key_Return);
-    EXPECT_EQ(price->text(), QStringLiteral("99.95"));
+    EXPECT_EQ(price->text(), QStringLiteral("$99.95"));
     EXPECT_EQ(stored("seller", "Price").toLongLong(), 999500);
 }
 
