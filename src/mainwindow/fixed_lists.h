@@ -27,13 +27,6 @@ std::span<const ListEntry> Auction_status_lst();
 std::span<const ListEntry> site_lst();
 // The Setup page's backup interval; positions 0 to 4 mean 0, 2, 3, 5 and 7 days.
 std::span<const ListEntry> Combo1_1();
-std::span<const ListEntry> list_region_combo();
-std::span<const ListEntry> country_loc_combo();
-std::span<const ListEntry> gift_icon_combo();
-std::span<const ListEntry> Ipurhase_Sale_tax_loc_combo();
-std::span<const ListEntry> counter_combo();
-// Item data is the shipping service number sent to eBay, as decimal text.
-std::span<const ListEntry> Shipping_service_combo();
 
 struct FixedList {
     const char* object_name;
@@ -44,8 +37,9 @@ struct FixedList {
     const char* shown_text;
 };
 
-// Every fixed list with the object name of the control it fills, in the
-// order the main window's load fills them.
+// Every fixed list of the window with the object name of the control it
+// fills, in the order the main window's load fills them. The listing
+// editor's own lists are the lister's (lister/preferences/listing_lists.h).
 std::span<const FixedList> fixed_lists();
 
 // Appends the entries in order; item data, where present, goes in Qt::UserRole.

@@ -52,22 +52,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <set>
 
 namespace gavelry::mainwindow {
 
 namespace {
-
-// The lists of the first filling (the view lists, the durations and the
-// backup interval); the listing editor's other lists come near the load's end.
-const std::set<QString>& first_filled()
-{
-    static const std::set<QString> names{QStringLiteral("field_lst"),        QStringLiteral("compare_lst"),
-                                         QStringLiteral("Auction_type_lst"), QStringLiteral("duration_lst_0"),
-                                         QStringLiteral("duration_lst_1"),   QStringLiteral("Auction_status_lst"),
-                                         QStringLiteral("site_lst"),         QStringLiteral("Combo1_1")};
-    return names;
-}
 
 // A page scrolls when the window is smaller than the page, so the window
 // keeps the size the user gave it.
@@ -404,7 +392,7 @@ std::vector<LoadStep> frmmainfrm::load_steps()
     return {
         {"restore window geometry", [this] { restore_geometry(); }},
         {"hide the Adv. Edit page", [this] { SSTab1_->setTabVisible(adv_edit_page, false); }},
-        {"fill the view lists", [this] { fill_fixed_lists(false); }},
+        {"fill the view lists", [this] { fill_fixed_lists(); }},
         {"restore grid widths and colours", seam(seams.restore_grid_settings)},
         {"build the list bar", seam(seams.build_list_bar)},
         {"load_report_list", seam(seams.load_report_list)},
@@ -416,7 +404,6 @@ std::vector<LoadStep> frmmainfrm::load_steps()
         {"change_active_buttons", [this] { change_active_buttons(); }},
         {"calculate_time", [this] { core::calculate_time(ctx_); }},
         {"switch off the browser meter", [this] { if (browser_) browser_->meter().setVisible(false); }},
-        {"fill the listing lists", [this] { fill_fixed_lists(true); }},
         {"check_database_conversion", [this] {
              end_program_ = core::check_database_conversion(ctx_.db_main, ctx_.prompter, ctx_.database_path(), launch_);
          }},
@@ -520,13 +507,10 @@ void frmmainfrm::restore_geometry()
     move(at);
 }
 
-void frmmainfrm::fill_fixed_lists(bool listing_lists)
+void frmmainfrm::fill_fixed_lists()
 {
     for (const FixedList& list : fixed_lists()) {
-        const QString name = QString::fromLatin1(list.object_name);
-        if (first_filled().count(name) == (listing_lists ? 1u : 0u))
-            continue;
-        auto* box = findChild<QComboBox*>(name);
+        auto* box = findChild<QComboBox*>(QString::fromLatin1(list.object_name));
         if (!box)
             continue;
         const QSignalBlocker quiet(box);

@@ -172,7 +172,7 @@ private:
 
     // Load steps of our own.
     void restore_geometry();
-    void fill_fixed_lists(bool listing_lists);
+    void fill_fixed_lists();
     void default_userid_list();
     void apply_locale_formatting();
     void show_last_account();

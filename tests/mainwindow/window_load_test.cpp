@@ -76,12 +76,6 @@ TEST_F(MainWindowTest, EveryFixedListIsFilledWithItsEntriesAndShownText)
         {"duration_lst_0", 10, nullptr, 9, "GTC", nullptr},
         {"duration_lst_1", 10, "7", 9, "GTC", nullptr},
         {"Combo1_1", 5, "Always", 4, "7 days", nullptr},
-        {"list_region_combo", 61, "Do not list regionally", 60, "WI-Milwaukee", nullptr},
-        {"country_loc_combo", 13, "United States", 12, "Switzerland", nullptr},
-        {"gift_icon_combo", 2, "No gift icon", 1, "Gift Service", nullptr},
-        {"Ipurhase_Sale_tax_loc_combo", 53, "No Sales Tax", 9, "Dist Columbia", nullptr},
-        {"counter_combo", 5, "Counter Style", 0, "Counter Style", nullptr},
-        {"Shipping_service_combo", 336, "UPSGround", 335, "UK_SellersStandardRateShipping", "290"},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +89,6 @@ TEST_F(MainWindowTest, EveryFixedListIsFilledWithItsEntriesAndShownText)
             EXPECT_EQ(box.itemData(c.position).toString(), QString::fromLatin1(c.item_data_there));
         }
     }
-    EXPECT_EQ(list("Shipping_service_combo").itemData(10).toString(), "0");
 }
 
 TEST_F(MainWindowTest, StoredBackupIntervalIsSelectedAndABadOneSelectsNone)

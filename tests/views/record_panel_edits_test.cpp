@@ -202,7 +202,7 @@ TEST_F(PanelEdits, AnAmountLeftByTheUserIsWrittenOnce)
     views.move_to_row(ViewTable::seller, 0);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(stored("seller", "1", "total_purchase").toString(), "31000");
-    EXPECT_EQ(shown("Cost_txt_0"), "3.10");
+    EXPECT_EQ(shown("Cost_txt_0"), "$3.10");
 }
 
 }

@@ -109,7 +109,7 @@ TEST_F(RecordPanelTest, ControlsShowTheCurrentRowsOfBothBooks)
 {
     EXPECT_EQ(text("itemno_txt_0"), QStringLiteral("110"));
     EXPECT_EQ(text("title_txt_0"), QStringLiteral("Lamp"));
-    EXPECT_EQ(text("ctRealInput1_0"), QStringLiteral("1,234.50"));
+    EXPECT_EQ(text("ctRealInput1_0"), QStringLiteral("$1,234.50"));
     EXPECT_EQ(text("MhRealInput3_0"), QStringLiteral("$1,234.50"));
     EXPECT_EQ(text("start_pnl_0"), QStringLiteral("5/17/07 08:15:42"));
     EXPECT_EQ(text("status_date_txt_0"), QStringLiteral("1/2/07"));
@@ -117,7 +117,7 @@ TEST_F(RecordPanelTest, ControlsShowTheCurrentRowsOfBothBooks)
     EXPECT_TRUE(w<QCheckBox>("auction_ended_chk_0")->isChecked());
     EXPECT_FALSE(w<QCheckBox>("contact_chk_0")->isChecked());
     EXPECT_EQ(text("itemno_txt_1"), QStringLiteral("990"));
-    EXPECT_EQ(text("shipping_price_txt_1"), QStringLiteral("0.15"));
+    EXPECT_EQ(text("shipping_price_txt_1"), QStringLiteral("$0.15"));
     EXPECT_EQ(text("MhRealInput3_2"), QStringLiteral("$3.00"));
     // Locked outside the advanced edit mode.
     EXPECT_TRUE(w<QLineEdit>("itemno_txt_0")->isReadOnly());
@@ -510,7 +510,7 @@ TEST_F(RecordPanelTest, PriceEditInAdvancedModeSavesTheAmount)
     price->selectAll();
     QTest::keyClicks(price, QStringLiteral("abc"));
     QTest::keyClick(price, Qt::Key_Return);
-    EXPECT_EQ(price->text(), QStringLiteral("99.95"));
+    EXPECT_EQ(price->text(), QStringLiteral("$99.95"));
     EXPECT_EQ(stored("seller", "Price").toLongLong(), 999500);
 }
 

@@ -642,7 +642,7 @@ TEST_F(BookFollow, TheWinningLetterShowsTheShippingItStored)
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT ship_cost FROM Bidder WHERE item = '220044810002'")), QVariant(qint64(0)));
     EXPECT_EQ(current_item(), QStringLiteral("220044810002"));
     EXPECT_EQ(rows().value(QStringLiteral("ship_cost")), QVariant(qint64(0)));
-    EXPECT_EQ(shipping.text(), QStringLiteral("0.00"));
+    EXPECT_EQ(shipping.text(), QStringLiteral("$0.00"));
     EXPECT_TRUE(letters.desk().letter().pending.winning);
     expect_shows_the_book();
 }

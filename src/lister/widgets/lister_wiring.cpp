@@ -1,23 +1,51 @@
 #include "lister/widgets/lister_wiring.h"
 
 #include "core/app_context.h"
+#include "lister/preferences/listing_lists.h"
 #include "lister/widgets/category_wiring.h"
 #include "lister/widgets/lister_page.h"
 #include "lister/widgets/listing_editor_wiring.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
+#include "mainwindow/view_bar.h"
 #include "platform/db/data_control.h"
 #include "views/record_panel.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 namespace gavelry::lister {
+
+namespace {
+
+// The listing editor's fixed lists, each with its entries in order (item
+// data in Qt::UserRole) and its starting text.
+void fill_listing_lists(QWidget& page)
+{
+    for (const ListingList& list : listing_lists()) {
+        auto* box = page.findChild<QComboBox*>(QLatin1String(list.object_name));
+        if (!box)
+            continue;
+        const QSignalBlocker quiet(box);
+        for (const ListingListEntry& entry : list.entries) {
+            if (entry.item_data)
+                box->addItem(QString::fromUtf8(entry.text), QString::fromUtf8(entry.item_data));
+            else
+                box->addItem(QString::fromUtf8(entry.text));
+        }
+        mainwindow::show_list_text(*box, QString::fromUtf8(list.shown_text));
+    }
+}
+
+}
 
 ListerWiring::ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setup_row)
     : QObject(&window), window_(window), setup_row_(setup_row), page_(new ListerPage)
 {
     window.set_page(mainwindow::lister_page, page_);
+    fill_listing_lists(*page_);
     FieldRuleLinks links;
     links.account_email = [this] { return account_email(); };
     links.auction_end_time = [this] { window_.record_panel().auction_end_time(); };
