@@ -4,22 +4,70 @@
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/legacy_request.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace gavelry::ebayapi {
 
 namespace {
 
-// Stops at the first node below the limit; pugixml's traversal keeps its
-// own stack, so this walk is safe at any depth.
-class DepthCheck final : public pugi::xml_tree_walker {
+bool is_name_start(char32_t c)
+{
+    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
+           (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool is_name_char(char32_t c)
+{
+    return is_name_start(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 || (c >= 0x300 && c <= 0x36F) ||
+           (c >= 0x203F && c <= 0x2040);
+}
+
+// An XML 1.0 name in well-formed UTF-8. pugixml takes any byte above 127 in
+// a name; a reader of the pages and files made from the reply would not.
+bool is_xml_name(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    // eBay's names are ASCII: those need no decoding.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return is_name_start(static_cast<unsigned char>(name.front())) &&
+               std::all_of(name.begin(), name.end(), [](char c) { return is_name_char(static_cast<unsigned char>(c)); });
+    const QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    if (text.toUtf8() != QByteArrayView(name.data(), qsizetype(name.size())))
+        return false;
+    bool first = true;
+    for (const char32_t c : text.toUcs4()) {
+        if (!(first ? is_name_start(c) : is_name_char(c)))
+            return false;
+        first = false;
+    }
+    return true;
+}
+
+// Stops at the first node below the limit or with a name XML does not
+// allow; pugixml's traversal keeps its own stack, so this walk is safe at
+// any depth.
+class ReplyCheck final : public pugi::xml_tree_walker {
 public:
     bool too_deep = false;
+    std::string bad_name;
 
-    bool for_each(pugi::xml_node&) override
+    bool for_each(pugi::xml_node& node) override
     {
         too_deep = depth() >= deepest_reply_level;
-        return !too_deep;
+        if (too_deep)
+            return false;
+        if (node.type() != pugi::node_element)
+            return true;
+        if (!is_xml_name(node.name()))
+            bad_name = node.name();
+        for (const pugi::xml_attribute a : node.attributes())
+            if (bad_name.empty() && !is_xml_name(a.name()))
+                bad_name = a.name();
+        return bad_name.empty();
     }
 };
 
@@ -34,11 +82,15 @@ std::unique_ptr<pugi::xml_document> parse_xml_reply(const QByteArray& body)
                                   QStringLiteral("The answer is not an XML document (%1 at byte %2).")
                                       .arg(QString::fromUtf8(parsed.description()))
                                       .arg(parsed.offset));
-    DepthCheck depth;
-    document->traverse(depth);
-    if (depth.too_deep)
+    ReplyCheck check;
+    document->traverse(check);
+    if (check.too_deep)
         throw net::TransportError(net::TransportFailure::NotXml,
                                   QStringLiteral("The answer is nested more than %1 levels deep.").arg(deepest_reply_level));
+    if (!check.bad_name.empty())
+        throw net::TransportError(net::TransportFailure::NotXml,
+                                  QStringLiteral("The answer is not an XML document (the name <%1> is not allowed).")
+                                      .arg(QString::fromUtf8(check.bad_name).left(64)));
     return document;
 }
 

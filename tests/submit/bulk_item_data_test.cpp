@@ -5,6 +5,7 @@
 #include "lister/editor/sell_page.h"
 #include "submit/request_text.h"
 
+#include <QXmlStreamReader>
 #include <pugixml.hpp>
 
 using namespace gavelry;
@@ -243,6 +244,29 @@ TEST(BulkItemData, HostileTextNeverChangesTheStructure)
     expected.replace(QStringLiteral("<Verb>VerifyAddItem</Verb>"), QStringLiteral("<Verb>AddItem</Verb>"));
     EXPECT_EQ(listed, expected) << "only the Verb element changes";
     EXPECT_EQ(value(parsed(listed), "Description"), description + footer);
+}
+
+TEST(BulkItemData, CharactersXmlCannotCarryAreLeftOutSoTheRequestStaysReadable)
+{
+    ListerEditor e;
+    fill_listing(e);
+    e.type("title_txt_2", QStringLiteral("Blue vase\x01 with lid"));
+    e.type("Description1_txt_2", QStringLiteral("Pasted from a letter:\x0c page two\x0b."));
+    e.type("subtitle_txt", QStringLiteral("Signed\x1f base"));
+    e.type("location_txt_1", QStringLiteral("Bath\x02 & Wells"));
+    const auto data = create_bulk_item_data(e.snapshot({}), test::fixed_uuid);
+    ASSERT_TRUE(data.problems.isEmpty()) << data.problems.join(u',').toStdString();
+
+    // Qt's reader refuses any character XML 1.0 forbids.
+    QXmlStreamReader reader(data.text);
+    while (!reader.atEnd())
+        reader.readNext();
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    const pugi::xml_document doc = parsed(data.text);
+    EXPECT_EQ(value(doc, "Title"), "Blue vase with lid");
+    EXPECT_EQ(value(doc, "Description"), "Pasted from a letter: page two.");
+    EXPECT_EQ(value(doc, "SubtitleText"), "Signed base");
+    EXPECT_EQ(value(doc, "Location"), "Bath & Wells");
 }
 
 TEST(BulkItemData, ThePageReadsGreyedBoxesAsUntickedAndKeepsNullPicurlApartFromEmpty)

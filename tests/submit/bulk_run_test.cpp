@@ -5,6 +5,7 @@
 #include "submit/bulk_run.h"
 #include "submit/request_text.h"
 #include "support/book_lock.h"
+#include "support/fake_ebay/fake_ebay_responders.h"
 #include "views/sort_order.h"
 
 #include <QTimeZone>
@@ -249,6 +250,32 @@ TEST_F(BulkRunTest, AControlCharacterInATitleOrAnEbayMessageStillGivesAPage)
     EXPECT_TRUE(html.contains("Clockwork mouse with key")) << html.toStdString();
     EXPECT_TRUE(html.contains("Quantity  adjusted")) << html.toStdString();
     EXPECT_TRUE(html.contains("\xef\xbf\xbd here.")) << html.toStdString();
+}
+
+TEST_F(BulkRunTest, AReplyWithANameXmlDoesNotAllowStopsTheRunAndThePageKeepsTheRowsBefore)
+{
+    // The jug's answer names a fee with broken UTF-8 and a no-break space.
+    const fake_ebay::Responder built_in = fake_ebay::built_in_responders().at("VerifyAddItem");
+    production.set_responder("VerifyAddItem", [built_in](const fake_ebay::Call& call, fake_ebay::State& state) {
+        if (call.value("Title") != "Pewter jug")
+            return built_in(call, state);
+        return fake_ebay::Reply{200, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><eBay><EBayTime>2031-06-02 23:40:10</EBayTime><Item><Id>0</Id>"
+                                     "<Fees><ListingFee>0.30</ListingFee><Fee\xff\xfe>0.00</Fee\xff\xfe><a\xc2\xa0" "b>0.00</a\xc2\xa0" "b></Fees>"
+                                     "</Item></eBay>"};
+    });
+    const auto result = run(true);
+
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.posted, 1);
+    ASSERT_TRUE(result.page_written) << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of: Pewter jug (The answer is not an XML document")))
+        << status().toStdString();
+    const QByteArray page = file("validateitem_bulk.html");
+    for (const char* text : {"Walnut desk tidy", "0.30", "Pewter jug", "is not allowed"})
+        EXPECT_TRUE(page.contains(text)) << text;
+    EXPECT_FALSE(page.contains("Clockwork mouse")) << "the run stopped at the jug";
+    EXPECT_TRUE(tagged(jug));
+    EXPECT_EQ(verb_of(jug), QStringLiteral("VerifyAddItem"));
 }
 
 TEST_F(BulkRunTest, AnAnswerThatIsNoReplyChangesNothingAndStopsTheRun)
