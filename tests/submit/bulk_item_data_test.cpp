@@ -254,7 +254,7 @@ TEST(BulkItemData, CharactersXmlCannotCarryAreLeftOutSoTheRequestStaysReadable)
     e.type("Description1_txt_2", QStringLiteral("Pasted from a letter:\x0c page two\x0b."));
     e.type("subtitle_txt", QStringLiteral("Signed\x1f base"));
     e.type("location_txt_1", QStringLiteral("Bath\x02 & Wells"));
-    const auto data = create_bulk_item_data(e.snapshot({}), test::fixed_uuid);
+    const auto data = create_bulk_item_data(e.snapshot({}), QLocale::c(), test::fixed_uuid);
     ASSERT_TRUE(data.problems.isEmpty()) << data.problems.join(u',').toStdString();
 
     // Qt's reader refuses any character XML 1.0 forbids.
