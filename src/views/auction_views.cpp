@@ -18,18 +18,6 @@ namespace {
 
 constexpr int enter_key = 13;
 
-// The seller view's total: a listing row whose item has sale rows counts
-// nothing, its price being the listing's, not a sale.
-QString seller_total_sql(db::Database& db)
-{
-    // A book from before sale rows cannot tell them; the converter takes it over.
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('seller') WHERE name = 'transactionid'")).toLongLong() == 0)
-        return QStringLiteral("Price");
-    return QStringLiteral("CASE WHEN Price <> 0 AND IFNULL(transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale "
-                          "WHERE sale.item = seller.item AND sale.username = seller.username AND sale.transactionid <> 0) "
-                          "THEN 0 ELSE Price END");
-}
-
 // Never true: the view of a filter that could not be built.
 db::SqlCondition no_rows()
 {
@@ -194,7 +182,6 @@ void AuctionViews::query(Keep keep)
     const qint64 kept_index = dc.current_index();
     dc.set_record_source(table, where_clause_, order_.sql());
     if (&dc == &seller_)
-        seller_.set_sum_expression(seller_total_sql(ctx_.db_main));
     last_query_failed_ = false;
     try {
         dc.refresh();
@@ -291,8 +278,7 @@ void AuctionViews::sum_grid()
         if (dc.table() == table && dc.where() == where_clause_)
             sum = dc.sum_if_unchanged();
         if (!sum) {
-            const QString total = ctx_.selection.layout() == ViewTable::seller ? seller_total_sql(ctx_.db_main) : QStringLiteral("Price");
-            QString sql = QStringLiteral("SELECT SUM(%1) FROM \"%2\"").arg(total, table);
+            QString sql = QStringLiteral("SELECT SUM(Price) FROM \"%1\"").arg(table);
             if (!where_clause_.empty())
                 sql += QStringLiteral(" WHERE ") + where_clause_.sql;
             try {

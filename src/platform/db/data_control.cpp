@@ -96,7 +96,7 @@ void DataControl::refresh()
         count_ = db_.scalar(QStringLiteral("SELECT count(*)") + select_sql(), where_.values).toLongLong();
     } else {
         // One pass for the count and the total; the change count dates the total.
-        const QString sql = QStringLiteral("SELECT count(*), SUM(") + sum_field_ + QStringLiteral("), total_changes()") + select_sql();
+        const QString sql = QStringLiteral("SELECT count(*), SUM(\"") + sum_field_ + QStringLiteral("\"), total_changes()") + select_sql();
         Statement st = db_.prepare(sql);
         st.query(where_.values);
         if (st.next()) {

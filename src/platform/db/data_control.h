@@ -29,10 +29,7 @@ public:
     const QString& order_sql() const { return order_sql_; }
 
     // A column whose sum refresh() reads in the same query as the count.
-    void set_sum_field(const QString& field) { sum_field_ = QLatin1Char('"') + field + QLatin1Char('"'); }
-    // The total as an SQL expression over the table's rows (unqualified
-    // columns; the table by its own name).
-    void set_sum_expression(const QString& sql) { sum_field_ = sql; }
+    void set_sum_field(const QString& field) { sum_field_ = field; }
 
     // Re-reads the count and forgets cached rows; the current row becomes the
     // first (or none on an empty result). Pending edits are dropped.
