@@ -111,4 +111,15 @@ public:
     app::UtilityMenu utility_menu;
 };
 
+// A book whose one account is `userid`, read in `locale`, as a window test
+// starts it.
+inline void start_book(TempBook& book, const QString& userid,
+                       const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates))
+{
+    book.context().locale = locale;
+    book.context().locale_strings = core::read_locale_strings(locale);
+    book.db().execute(QStringLiteral("UPDATE setup SET Userid = ?"), {userid});
+    book.context().rs_setup.requery();
+}
+
 }

@@ -18,11 +18,8 @@ class ImagePagePanels : public ::testing::Test {
 protected:
     ImagePagePanels()
     {
-        ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        ctx().locale_strings = core::read_locale_strings(ctx().locale);
+        test::start_book(book, account);
         book.clock.set(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
-        book.db().execute(QStringLiteral("UPDATE setup SET Userid = ?"), {account});
-        ctx().rs_setup.requery();
         book.db().execute(QStringLiteral("DELETE FROM seller"));
         book.db().execute(QStringLiteral("DELETE FROM Bidder"));
         // Ends in 30 hours: the green band.

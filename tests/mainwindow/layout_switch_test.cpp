@@ -20,10 +20,7 @@ class LayoutSwitchTest : public ::testing::Test {
 protected:
     LayoutSwitchTest()
     {
-        ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        ctx().locale_strings = core::read_locale_strings(ctx().locale);
-        book.db().execute(QStringLiteral("UPDATE setup SET Userid = 'harbourfinds'"));
-        ctx().rs_setup.requery();
+        test::start_book(book, QStringLiteral("harbourfinds"));
     }
 
     core::AppContext& ctx() { return book.context(); }

@@ -20,10 +20,7 @@ constexpr QChar nbsp(0x00A0);
 struct LocaleWindow {
     explicit LocaleWindow(const QLocale& locale)
     {
-        ctx().locale = locale;
-        ctx().locale_strings = core::read_locale_strings(locale);
-        book.db().execute(QStringLiteral("UPDATE setup SET Userid = ?"), {account});
-        ctx().rs_setup.requery();
+        test::start_book(book, account, locale);
         book.db().execute(QStringLiteral("DELETE FROM seller"));
         book.db().execute(QStringLiteral("DELETE FROM Bidder"));
         book.db().execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, pending, Price, total_purchase, "

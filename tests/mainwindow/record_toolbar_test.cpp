@@ -11,10 +11,7 @@ namespace {
 TEST(RecordToolbar, EveryButtonCarriesItsToolTip)
 {
     test::TempBook book;
-    book.context().locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    book.context().locale_strings = core::read_locale_strings(book.context().locale);
-    book.db().execute(QStringLiteral("UPDATE setup SET Userid = 'harbourfinds'"));
-    book.context().rs_setup.requery();
+    test::start_book(book, QStringLiteral("harbourfinds"));
     test::ComposedWindow composed(book.context());
     composed.open();
     const QList<QAction*> buttons = composed.w<QToolBar>(QStringLiteral("ctToolBar2")).actions();
