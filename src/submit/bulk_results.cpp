@@ -43,6 +43,7 @@ An item number of 0 means eBay checked the listing and showed its fees without l
 <xsl:when test="Id = '0'">Checked: not listed yet</xsl:when>
 <xsl:otherwise>Listed</xsl:otherwise>
 </xsl:choose>
+<xsl:if test="Note != ''"><br/><xsl:value-of select="Note"/></xsl:if>
 </td>
 </tr>
 </xsl:for-each>
@@ -95,7 +96,8 @@ void BulkResultsPage::add_url_after_first_end_time(pugi::xml_node item)
     }
 }
 
-void BulkResultsPage::add_reply(const pugi::xml_document& reply, const QString& title, bool verification)
+void BulkResultsPage::add_reply(const pugi::xml_document& reply, const QString& title, bool verification,
+                                const QString& note)
 {
     const pugi::xml_node source = reply.document_element();
     const pugi::xml_node reply_item = source.child("Item");
@@ -121,7 +123,9 @@ void BulkResultsPage::add_reply(const pugi::xml_document& reply, const QString& 
         }
     }
     if (!reply_item && !item)
-        item_with_title(title);
+        item = item_with_title(title);
+    if (!note.isEmpty())
+        item.append_child("Note").text().set(utf8(note).c_str());
 }
 
 void BulkResultsPage::add_failure(const QString& title, const QString& reason)

@@ -21,8 +21,9 @@ public:
     explicit BulkResultsPage(QString logo_url = {});
 
     // A reply eBay sent (root "eBay"). Outside a verification its
-    // ListingFee is the final fee of a listed item and is named so.
-    void add_reply(const pugi::xml_document& reply, const QString& title, bool verification);
+    // ListingFee is the final fee of a listed item and is named so. A note,
+    // when given, shows with the row's result.
+    void add_reply(const pugi::xml_document& reply, const QString& title, bool verification, const QString& note = {});
     // A row whose post failed on the way: its title and the reason.
     void add_failure(const QString& title, const QString& reason);
 

@@ -9,6 +9,7 @@
 #include "ebayapi/trading_call.h"
 #include "submit/auction_number.h"
 #include "submit/listed_uuid.h"
+#include "submit/listing_editor_snapshot.h"
 #include "submit/request_text.h"
 
 #include <QElapsedTimer>
@@ -115,11 +116,11 @@ BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& 
     return result;
 }
 
-void BulkRun::add_to_page(const pugi::xml_document& reply, const QString& title, bool verification)
+void BulkRun::add_to_page(const pugi::xml_document& reply, const BulkRow& row, bool verification)
 {
     QElapsedTimer clock;
     clock.start();
-    page_.add_reply(reply, title, verification);
+    page_.add_reply(reply, row.title, verification, notes_gift_services(row.bulk_data) ? gift_services_not_sent : QString());
     timings_.page += clock.nsecsElapsed();
 }
 
@@ -180,19 +181,19 @@ bool BulkRun::post_row(const BulkRow& row, bool show_fees, BulkRunResult& result
             pugi::xml_node root = shown.append_child("eBay");
             root.append_child("EBayTime").text().set(facts.ebay_time.toStdString().c_str());
             root.append_child("Item").append_child("Id").text().set(listed->toStdString().c_str());
-            add_to_page(shown, row.title, false);
+            add_to_page(shown, row, false);
             return write_reply_file(row, reply, mask);
         }
     }
     if (const auto refused = refusal(*reply.document)) {
         ++result.refused;
-        add_to_page(*reply.document, row.title, verification);
+        add_to_page(*reply.document, row, verification);
         ctx_.status_bar.show_status(bulk_post_error_text(row.title, *refused));
     } else {
         const bool listed = !verification && reply.document->document_element().child("Item").child("Fees").child("ListingFee");
         if (!store_posted(row, show_fees, listed, facts.item_number, result))
             return false;
-        add_to_page(*reply.document, row.title, verification);
+        add_to_page(*reply.document, row, verification);
     }
     return write_reply_file(row, reply, mask);
 }

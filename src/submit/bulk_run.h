@@ -73,7 +73,7 @@ private:
                                               const ListingReplyFacts& facts);
     void store_outcome(const BulkRow& row, bool show_fees, bool listed, const QString& item_number);
     void stop_at(const QString& title, const QString& reason);
-    void add_to_page(const pugi::xml_document& reply, const QString& title, bool verification);
+    void add_to_page(const pugi::xml_document& reply, const BulkRow& row, bool verification);
 
     core::AppContext& ctx_;
     const ebayapi::CredentialSource& secrets_;

@@ -2,6 +2,7 @@
 
 #include "ebayapi/legacy_request.h"
 #include "ebayapi/xml_text.h"
+#include "submit/listing_editor_snapshot.h"
 
 namespace gavelry::submit {
 
@@ -73,6 +74,16 @@ QString with_verb(const QString& request, const QString& verb)
     QString out = request;
     out.replace(found->content_start, found->content_end - found->content_start, ebayapi::xml_escape(verb));
     return out;
+}
+
+QString gift_services_note()
+{
+    return QStringLiteral("<!--") + gift_services_not_sent + QStringLiteral("-->");
+}
+
+bool notes_gift_services(const QString& request)
+{
+    return find_markup(request, gift_services_note(), 0) >= 0;
 }
 
 QString with_credentials(const QString& request, bool use_auth, const ebayapi::AccountLogin& login)

@@ -17,6 +17,11 @@ std::optional<QString> request_verb(const QString& request);
 // The request with that element alone holding `verb`; unchanged without one.
 QString with_verb(const QString& request, const QString& verb);
 
+// The comment a stored request carries when gift services were ticked for
+// it, and whether a request carries it (as markup, not inside a section).
+QString gift_services_note();
+bool notes_gift_services(const QString& request);
+
 // The request as it is sent: the account's credentials (the token with
 // "Use Auth", else user id and password) on lines of their own after
 // "<request>"; credential lines an older stored request still holds are

@@ -101,7 +101,8 @@ TEST(BulkItemData, FixedPriceInAustraliaMatchesItsGoldenText)
     EXPECT_FALSE(t.contains("<GiftExpressShipping>")) << "eBay has no gift services";
     EXPECT_TRUE(t.contains("\r\n<Region>50</Region>\r\n"));
     EXPECT_FALSE(t.contains("RequestToken") || t.contains("RequestUserId") || t.contains("RequestPassword"));
-    EXPECT_TRUE(t.endsWith("<Version>2</Version>\r\n</request>"));
+    // Express Shipping is ticked: not sent, but the bulk run's page will say so.
+    EXPECT_TRUE(t.endsWith("<Version>2</Version>\r\n<!--Gift services are not offered by eBay and were not sent.-->\r\n</request>"));
 }
 
 TEST(BulkItemData, ScheduledAuctionInCanadaMatchesItsGoldenText)

@@ -9,6 +9,7 @@
 #include "views/sort_order.h"
 
 #include <QTimeZone>
+#include <map>
 #include <set>
 
 using namespace gavelry;
@@ -330,6 +331,30 @@ TEST_F(BulkRunTest, ARefusalLeavesItsRowAndTheRunGoesOn)
     EXPECT_TRUE(file("validateitem_bulk.html").contains("Input data for tag &lt;Title&gt; is invalid or missing."));
     // The run went to its end: the closing text is set all the same.
     EXPECT_EQ(status(), QStringLiteral("2 Auction/s posted successfully ..... Completed"));
+}
+
+TEST_F(BulkRunTest, OnlyARowStoredWithGiftServicesTickedSaysOnThePageTheyWereNotSent)
+{
+    // The jug was stored without them; its description quotes the note.
+    QString data = row(jug).value(QStringLiteral("Bulk_data")).toString();
+    ASSERT_TRUE(submit::notes_gift_services(data));
+    data.remove(submit::gift_services_note() + QStringLiteral("\r\n"));
+    data.replace(QStringLiteral("Solid brass."), QStringLiteral("Solid brass. ") + submit::gift_services_note());
+    ASSERT_FALSE(submit::notes_gift_services(data));
+    ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_data = ? WHERE Title = ?"), {data, jug});
+    ASSERT_FALSE(run(false).stopped);
+
+    const QByteArray xml = file("validateitem_bulk.xml");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(xml.constData(), size_t(xml.size())));
+    std::map<std::string, std::string> notes;
+    for (const pugi::xml_node item : doc.child("eBay").children("Item"))
+        notes[item.child_value("Title")] = item.child_value("Note");
+    const std::string note = "Gift services are not offered by eBay and were not sent.";
+    EXPECT_EQ(notes, (std::map<std::string, std::string>{{desk.toStdString(), note}, {jug.toStdString(), ""}, {mouse.toStdString(), note}}));
+    EXPECT_TRUE(file("validateitem_bulk.html").contains(QByteArray("Listed<br>") + note.c_str())) << file("validateitem_bulk.html").toStdString();
+    for (const auto& r : production.requests())
+        EXPECT_EQ(r.body_value("/request/GiftWrap") + r.body_value("/request/GiftExpressShipping"), "");
 }
 
 TEST_F(BulkRunTest, TheFirstReplyMeasuresTheClockAndAnItemWithoutIdSetsNoNumber)

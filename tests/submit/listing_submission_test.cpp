@@ -257,6 +257,9 @@ TEST_F(ListingSubmissionTest, TheSameFullListingTaggedAndBulkRunIsListedWithItsP
     EXPECT_EQ(added[0].body_value("/request/BuyItNowPrice"), "295.00");
     EXPECT_EQ(added[0].body_value("/request/GalleryURL"), "https://pics.bitsnbobs.test/victorian-lamp-front.jpg");
     EXPECT_EQ(added[0].body_value("/request/GiftWrap"), "") << "eBay has no gift services";
+    QFile page(ctx().database_folder + QStringLiteral("/validateitem_bulk.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("Gift services are not offered by eBay and were not sent."));
     EXPECT_EQ(added[0].body_value("/request/ShipToLatinAmerica"), "1");
     EXPECT_TRUE(QString::fromStdString(added[0].body_value("/request/Description")).endsWith("two working days.</p>"));
     EXPECT_EQ(field("item").toString(), "300000000001");
