@@ -90,13 +90,17 @@ LocaleFormatting locale_formatting(const LocaleStrings& strings)
             f.controls.push_back(std::move(c));
         }
     }
+    // The margins are read by the regional number rules, so they are written
+    // with the region's decimal separator too ("0,25" under German settings
+    // would otherwise start as "0.25", which those rules refuse).
     const char* const margins[] = {"0.25", "0.25", "0.50", "0.50"};
+    const QString point = dutch ? QStringLiteral(",")
+                                : strings.locale_money_decimal_separator.isEmpty() ? QStringLiteral(".") : strings.locale_money_decimal_separator;
     for (int i = 0; i < 4; ++i) {
         EditControlFormat c{element_name("ctNEdit1", i), {}, {}, QString::fromLatin1(margins[i])};
-        if (dutch) {
+        if (dutch)
             c.decimal_separator = strings.locale_money_decimal_separator;
-            c.text->replace(QLatin1Char('.'), QLatin1Char(','));
-        }
+        c.text->replace(QLatin1Char('.'), point);
         f.controls.push_back(std::move(c));
     }
     for (int i = 1; i <= 4; ++i)

@@ -47,8 +47,9 @@ struct LocaleFormatting {
 // The choice by the exact language name: the Dutch names take the locale's
 // currency sign on every money box and its separator on ctRealInput1, fee_txt
 // and the margins ("0,25", "0,25", "0,50", "0,50"); "English (United Kingdom)"
-// takes the currency sign only; any other name changes nothing but the margins
-// ("0.25", "0.25", "0.50", "0.50").
+// takes the currency sign only; any other name changes nothing but the margins.
+// The margins are written with the region's decimal separator ("0.25", "0.25",
+// "0.50", "0.50" where it is a point).
 LocaleFormatting locale_formatting(const LocaleStrings& strings);
 
 // English month abbreviations in an imported date for the two locales whose

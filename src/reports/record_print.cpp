@@ -32,7 +32,7 @@ report::PagedReport::Factory RecordPrint::layout(const QString& name, const std:
     // Each page shown later is laid out from a fresh instance set up the same way.
     return [factory = layouts_.factory(name), locale = ctx_.locale, twips, account = ctx_.selection.userid, adjust = std::move(adjust)] {
         std::shared_ptr<report::Report> r = factory();
-        r->locale = locale;
+        r->set_locale(locale);
         r->page.left_margin = twips[0];
         r->page.right_margin = twips[1];
         r->page.top_margin = twips[2];
@@ -76,7 +76,7 @@ ReportRunResult RecordPrint::mailing_label(const std::array<QString, 4>& margins
 
 ReportRunResult RecordPrint::envelope(const std::array<QString, 4>& margins, const QString& item)
 {
-    auto r = layout(QStringLiteral("envelopereport"), margins, [](report::Report& e) { e.page.paper = report::PaperSize::EnvelopeDL; });
+    auto r = layout(QStringLiteral("envelopereport"), margins);
     return run(r, {QStringLiteral("SELECT DISTINCT Bidder.Name, Bidder.Address FROM Bidder WHERE Bidder.Item = ? AND Bidder.Trans_comp = 0"),
                    {item}});
 }

@@ -166,7 +166,7 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     report::PagedReport::Factory make = [layout_factory, &entry, locale = ctx_.locale, margins, account = values.account, query,
                                          period = std::pair(values.period_start, values.period_end)] {
         std::shared_ptr<report::Report> layout = layout_factory();
-        layout->locale = locale;
+        layout->set_locale(locale);
         if (entry.landscape)
             layout->page.orientation = report::Orientation::Landscape;
         layout->page.left_margin = margins[0];

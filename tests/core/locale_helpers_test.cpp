@@ -71,8 +71,9 @@ TEST(LocaleFormatting, WhatEachControlGets)
         {"dutch_belgian_no_blank", {"€", "Dutch(Belgium)", "d/MM/yyyy", ","}, "€", ",", {"0,25", "0,25", "0,50", "0,50"}, true},
         {"en_GB", read_locale_strings(QLocale("en_GB")), "£", std::nullopt, {"0.25", "0.25", "0.50", "0.50"}, true},
         {"en_US", read_locale_strings(QLocale("en_US")), std::nullopt, std::nullopt, {"0.25", "0.25", "0.50", "0.50"}, false},
-        {"es_ES", read_locale_strings(QLocale("es_ES")), std::nullopt, std::nullopt, {"0.25", "0.25", "0.50", "0.50"}, true},
-        {"dutch_in_lower_case", {"€", "dutch (standard)", "yyyy-MM-dd", ","}, std::nullopt, std::nullopt, {"0.25", "0.25", "0.50", "0.50"}, false},
+        {"es_ES", read_locale_strings(QLocale("es_ES")), std::nullopt, std::nullopt, {"0,25", "0,25", "0,50", "0,50"}, true},
+        {"de_DE", read_locale_strings(QLocale("de_DE")), std::nullopt, std::nullopt, {"0,25", "0,25", "0,50", "0,50"}, true},
+        {"dutch_in_lower_case", {"€", "dutch (standard)", "yyyy-MM-dd", ","}, std::nullopt, std::nullopt, {"0,25", "0,25", "0,50", "0,50"}, false},
         {"empty_strings", {}, std::nullopt, std::nullopt, {"0.25", "0.25", "0.50", "0.50"}, false},
         {"upper_case_day_pattern", {"$", "English (United States)", "DD/MM/YYYY", "."}, std::nullopt, std::nullopt, {"0.25", "0.25", "0.50", "0.50"}, true},
     };

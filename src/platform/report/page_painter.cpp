@@ -13,9 +13,22 @@ namespace gavelry::report {
 
 namespace {
 
+QPageSize::PageSizeId size_of(PaperSize paper)
+{
+    switch (paper) {
+    case PaperSize::A4:
+        return QPageSize::A4;
+    case PaperSize::EnvelopeDL:
+        return QPageSize::EnvelopeDL;
+    case PaperSize::Letter:
+        break;
+    }
+    return QPageSize::Letter;
+}
+
 QPageLayout layout_of(const PageSetup& page)
 {
-    const QPageSize size(page.paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::EnvelopeDL);
+    const QPageSize size(size_of(page.paper));
     return QPageLayout(size, page.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));
 }

@@ -61,13 +61,22 @@ public:
     Run(Report& report, RowSource next, PageSink sink) : r_(report), next_(std::move(next)), sink_(std::move(sink))
     {
         list_.page = r_.page;
+        Twips widest = 0;
         for (Section& s : r_.sections()) {
             if (s.kind == SectionKind::GroupHeader)
                 groups_.push_back(&s);
-            for (Control& c : s.controls)
+            for (Control& c : s.controls) {
                 if (c.summary != Summary::None && c.kind == ControlKind::Field)
                     sums_[&c];
+                widest = std::max(widest, c.left + std::max<Twips>(c.width, 0));
+            }
         }
+        // A layout drawn for a wider sheet or narrower margins than the page
+        // has (Letter on A4, say) is drawn narrower, so that nothing runs past
+        // the right margin; the text keeps its size and wraps as it must.
+        const Twips room = r_.page.printable_width();
+        if (widest > room && room > 0)
+            x_scale_ = room / widest;
     }
 
     // Records where each page from the second on starts.
@@ -215,7 +224,7 @@ private:
             if (!c.visible)
                 continue;
             DisplayItem item;
-            item.rect = QRectF(x0 + c.left, c.top, c.width, c.height);
+            item.rect = QRectF(x0 + c.left * x_scale_, c.top, c.width * x_scale_, c.height);
             item.font = c.font;
             item.align = c.align;
             item.color = c.fore_color;
@@ -340,7 +349,7 @@ private:
         const Twips wide = QFontMetricsF(twips_font(item.font)).horizontalAdvance(word);
         if (wide <= item.rect.width() || wide <= 0)
             return;
-        constexpr double smallest = 5.5;
+        constexpr double smallest = 5;
         item.font.points = std::max(smallest, std::floor(item.font.points * item.rect.width() / wide * 4) / 4);
         while (item.font.points > smallest && QFontMetricsF(twips_font(item.font)).horizontalAdvance(word) > item.rect.width())
             item.font.points -= 0.25;
@@ -564,6 +573,8 @@ private:
     std::vector<Section*> groups_;
     std::map<Control*, Accumulator> sums_;
     Twips y_ = 0, limit_ = 0, body_top_ = 0;
+    // Across, from the layout's twips to the page's.
+    double x_scale_ = 1;
     int band_ = 0;
     size_t items_last_page_ = 0;
 

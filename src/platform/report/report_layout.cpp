@@ -1,27 +1,65 @@
 #include "platform/report/report_layout.h"
 
+#include <QSizeF>
 #include <stdexcept>
 
 namespace gavelry::report {
 
 namespace {
-// US Letter and the DL envelope (110 x 220 mm), portrait.
-constexpr Twips letter_w = 12240, letter_h = 15840;
-constexpr Twips dl_w = 6236, dl_h = 12472;
+// Portrait width and height: US Letter, A4 (210 x 297 mm) and the DL envelope (110 x 220 mm).
+QSizeF portrait_size(PaperSize paper)
+{
+    switch (paper) {
+    case PaperSize::A4:
+        return {11906, 16838};
+    case PaperSize::EnvelopeDL:
+        return {6236, 12472};
+    case PaperSize::Letter:
+        break;
+    }
+    return {12240, 15840};
+}
+}
+
+PaperSize regional_paper(const QLocale& locale)
+{
+    if (locale.measurementSystem() == QLocale::ImperialUSSystem)
+        return PaperSize::Letter;
+    // Metric countries that print on Letter all the same (as their C
+    // libraries' paper settings have it); Britain is imperial and on A4.
+    constexpr QLocale::Territory letter[] = {
+        QLocale::Canada,     QLocale::Mexico,    QLocale::Philippines, QLocale::Chile,      QLocale::Colombia,
+        QLocale::Venezuela,  QLocale::CostaRica, QLocale::Guatemala,   QLocale::Panama,     QLocale::PuertoRico,
+        QLocale::ElSalvador, QLocale::Nicaragua, QLocale::DominicanRepublic,
+    };
+    for (QLocale::Territory t : letter)
+        if (locale.territory() == t)
+            return PaperSize::Letter;
+    return PaperSize::A4;
 }
 
 Twips PageSetup::paper_width() const
 {
-    const Twips w = paper == PaperSize::Letter ? letter_w : dl_w;
-    const Twips h = paper == PaperSize::Letter ? letter_h : dl_h;
-    return orientation == Orientation::Landscape ? h : w;
+    const QSizeF s = portrait_size(paper);
+    return orientation == Orientation::Landscape ? s.height() : s.width();
 }
 
 Twips PageSetup::paper_height() const
 {
-    const Twips w = paper == PaperSize::Letter ? letter_w : dl_w;
-    const Twips h = paper == PaperSize::Letter ? letter_h : dl_h;
-    return orientation == Orientation::Landscape ? w : h;
+    const QSizeF s = portrait_size(paper);
+    return orientation == Orientation::Landscape ? s.width() : s.height();
+}
+
+Twips PageSetup::printable_width() const
+{
+    return paper_width() - left_margin - right_margin;
+}
+
+void Report::set_locale(const QLocale& l)
+{
+    locale = l;
+    if (!page.paper_fixed)
+        page.paper = regional_paper(l);
 }
 
 Section& Report::add_section(SectionKind kind, const QString& name, Twips height)

@@ -98,17 +98,25 @@ struct Section {
     }
 };
 
-enum class PaperSize { Letter, EnvelopeDL };
+enum class PaperSize { Letter, A4, EnvelopeDL };
 enum class Orientation { Portrait, Landscape };
+
+// The sheet the locale's country prints on: Letter in the United States and
+// the few countries that keep it, A4 elsewhere.
+PaperSize regional_paper(const QLocale& locale);
 
 struct PageSetup {
     PaperSize paper = PaperSize::Letter;
+    // The layout's own paper (an envelope): the locale does not change it.
+    bool paper_fixed = false;
     Orientation orientation = Orientation::Portrait;
     Twips left_margin = 1440, right_margin = 1440, top_margin = 1440, bottom_margin = 1440;
 
     // The sheet as it lies (landscape swaps the sides).
     Twips paper_width() const;
     Twips paper_height() const;
+    // Between the left and right margins.
+    Twips printable_width() const;
 };
 
 // One instance of a layout: built by its factory, filled by the caller, then
@@ -133,6 +141,9 @@ public:
 
     PageSetup page;
     QLocale locale;
+    // The locale the report prints in, and with it the paper unless the
+    // layout fixes its own.
+    void set_locale(const QLocale& l);
     // Only the first rows are reported; 0 reports all.
     qint64 max_rows = 0;
     // The query of the run: SQL with '?' and its values.

@@ -127,6 +127,9 @@ std::unique_ptr<Report> make_maillabelreport()
 std::unique_ptr<Report> make_envelopereport()
 {
     auto r = std::make_unique<Report>();
+    // Fed as an envelope whatever the country's sheet.
+    r->page.paper = PaperSize::EnvelopeDL;
+    r->page.paper_fixed = true;
     for (auto kind : {SectionKind::ReportHeader, SectionKind::PageHeader})
         r->add_section(kind, kind == SectionKind::ReportHeader ? QStringLiteral("ReportHeader") : QStringLiteral("PageHeader"), 0);
     Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 1620);

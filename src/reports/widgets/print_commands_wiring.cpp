@@ -120,11 +120,11 @@ void PrintCommandsWiring::print_email(const PrintLetter& letter)
 {
     show(-1, [this, &letter](const auto&) {
         auto layout = std::shared_ptr<report::Report>(print_letter(ctx_.db_main, letter, ctx_.selection.userid, ctx_.selection.site));
-        layout->locale = ctx_.locale;
+        layout->set_locale(ctx_.locale);
         // Pages shown later come from fresh instances over the row stored now.
         report::PagedReport::Factory make = [locale = ctx_.locale, sql = layout->query_sql, values = layout->query_values] {
             std::shared_ptr<report::Report> r = make_emailreport();
-            r->locale = locale;
+            r->set_locale(locale);
             r->query_sql = sql;
             r->query_values = values;
             return r;

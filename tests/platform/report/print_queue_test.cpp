@@ -20,12 +20,13 @@ TEST(PrintQueue, ALetterPrintsThroughCupsPdf)
         GTEST_SKIP() << cups.absent.toStdString();
     const QString& queue = cups.name;
 
-    // A letter and an envelope: each must arrive on its own paper.
+    // A letter on Letter and on A4, and an envelope: each must arrive on its own paper.
     const struct {
         PaperSize paper;
         const char* name;
         QString size;  // as pdfinfo gives it, in points
     } cases[] = {{PaperSize::Letter, "letter", QStringLiteral("612 x 792 pts")},
+                 {PaperSize::A4, "a4", QStringLiteral("595 x 842 pts")},
                  {PaperSize::EnvelopeDL, "envelope", QStringLiteral("312 x 624 pts")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -537,6 +537,8 @@ TEST_P(ReportPaper, PdfPageHasTheSheetsSize)
 INSTANTIATE_TEST_SUITE_P(Sheets, ReportPaper,
                          ::testing::Values(PaperCase{"letter", PaperSize::Letter, Orientation::Portrait, "612 x 792 pts"},
                                            PaperCase{"letter_landscape", PaperSize::Letter, Orientation::Landscape, "792 x 612 pts"},
+                                           PaperCase{"a4", PaperSize::A4, Orientation::Portrait, "595 x 842 pts (A4)"},
+                                           PaperCase{"a4_landscape", PaperSize::A4, Orientation::Landscape, "842 x 595 pts"},
                                            PaperCase{"dl_envelope", PaperSize::EnvelopeDL, Orientation::Portrait, "312 x 624 pts"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -89,10 +89,28 @@ std::vector<db::Record> rows_for(Report& r)
     return rows;
 }
 
-// Every registered layout, filled with long real-looking values, prints no
-// text over another and none outside its box.
-TEST(PrintedText, NoLayoutOverprintsOrCutsItsText)
+// The sheets a report comes out on: the Reports page's margins on Letter
+// and on A4, and an inch all round (the engine's own margins), which leaves
+// less room across than the widest layouts were drawn for.
+struct Sheet {
+    const char* name;
+    QLocale locale;
+    PaperSize paper;
+    Twips side_margin, top_margin;
+    // The layouts were drawn for this much room: each text fits its box.
+    // Squeezed narrower, a text may wrap or print smaller, but nothing
+    // crosses a margin.
+    bool drawn_for;
+};
+
+class PrintedText : public ::testing::TestWithParam<Sheet> {};
+
+// Every registered layout, filled with long real-looking values, puts every
+// item between the side margins of its sheet and, with the room it was drawn
+// for, prints no text over another and none outside its box.
+TEST_P(PrintedText, NoLayoutOverprintsOrCutsItsText)
 {
+    const Sheet& sheet = GetParam();
     LayoutRegistry layouts;
     register_report_layouts(layouts, [] { return QDateTime(QDate(2026, 2, 28), QTime(10, 0)); });
     const QStringList names = layouts.names();
@@ -108,23 +126,34 @@ TEST(PrintedText, NoLayoutOverprintsOrCutsItsText)
         auto r = layouts.create(name);
         if (landscape.contains(name))
             r->page.orientation = Orientation::Landscape;
-        r->locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        // The Reports page's margins.
-        r->page.left_margin = r->page.right_margin = 360;
-        r->page.top_margin = r->page.bottom_margin = 720;
-        r->parameters.insert(QStringLiteral("period_start"), QStringLiteral("02/01/2026"));
-        r->parameters.insert(QStringLiteral("period_end"), QStringLiteral("02/28/2026"));
+        r->set_locale(sheet.locale);
+        EXPECT_EQ(r->page.paper, name == QLatin1String("envelopereport") ? PaperSize::EnvelopeDL : sheet.paper);
+        r->page.left_margin = r->page.right_margin = sheet.side_margin;
+        r->page.top_margin = r->page.bottom_margin = sheet.top_margin;
+        r->parameters.insert(QStringLiteral("period_start"), QDate(2026, 2, 1));
+        r->parameters.insert(QStringLiteral("period_end"), QDate(2026, 2, 28));
         const DisplayList list = Paginator::run(*r, rows_for(*r));
         ASSERT_FALSE(list.pages.empty());
+        // Between the side margins, half a point either way for rounding.
+        const Twips left = list.page.left_margin - 10, right = list.page.paper_width() - list.page.right_margin + 10;
         for (size_t p = 0; p < list.pages.size(); ++p) {
+            for (const DisplayItem& item : list.pages[p].items) {
+                const QRectF at = item.rect.normalized();
+                EXPECT_TRUE(at.left() >= left && at.right() <= right && at.top() >= 0 && at.bottom() <= list.page.paper_height())
+                    << "page " << p + 1 << ": an item \"" << item.text.toStdString() << "\" at (" << at.left() << ", " << at.top()
+                    << ") to (" << at.right() << ", " << at.bottom() << ") lies outside the sheet's printable width " << left << ".."
+                    << right;
+            }
             std::vector<std::pair<QRectF, const DisplayItem*>> inked;
             for (const DisplayItem& item : list.pages[p].items)
                 if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty())
                     inked.push_back({ink_of(item), &item});
-            const QRectF paper(0, 0, list.page.paper_width(), list.page.paper_height());
+            const QRectF paper(left, 0, right - left, list.page.paper_height());
             for (size_t a = 0; a < inked.size(); ++a) {
                 const auto& [ink, item] = inked[a];
-                EXPECT_TRUE(paper.contains(ink)) << "page " << p + 1 << ": \"" << item->text.toStdString() << "\" runs off the sheet";
+                EXPECT_TRUE(paper.contains(ink)) << "page " << p + 1 << ": \"" << item->text.toStdString() << "\" runs past a side margin or off the sheet";
+                if (!sheet.drawn_for)
+                    continue;
                 EXPECT_TRUE(item->rect.adjusted(-1, -1, 1, 1).contains(ink))
                     << "page " << p + 1 << ": \"" << item->text.toStdString() << "\" is cut by its box";
                 if (item->number) {
@@ -150,6 +179,15 @@ TEST(PrintedText, NoLayoutOverprintsOrCutsItsText)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sheets, PrintedText,
+                         ::testing::Values(Sheet{"letter", QLocale(QLocale::English, QLocale::UnitedStates), PaperSize::Letter, 360, 720, true},
+                                           Sheet{"a4", QLocale(QLocale::German, QLocale::Germany), PaperSize::A4, 360, 720, true},
+                                           Sheet{"letter_inch_margins", QLocale(QLocale::English, QLocale::UnitedStates), PaperSize::Letter,
+                                                 1440, 1440, false},
+                                           Sheet{"a4_inch_margins", QLocale(QLocale::English, QLocale::UnitedKingdom), PaperSize::A4, 1440,
+                                                 1440, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }
 }
