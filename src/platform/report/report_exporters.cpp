@@ -397,6 +397,16 @@ int write_table(TableFormat format, const PageRun& run, const QString& path)
 }
 }
 
+int export_table(TableFormat format, const std::function<std::shared_ptr<Report>()>& make, db::Database& db, const QString& path)
+{
+    {
+        TableExport table(format, path);
+        if (Paginator::run_cells(*make(), db, [&table](DisplayPage&& part) { table.add(part); }))
+            return table.close();
+    }
+    return write_table(format, [&make, &db](const PageSink& sink) { Paginator::run(*make(), db, sink); }, path);
+}
+
 void write_text(const PageRun& run, const QString& path) { write_table(TableFormat::Text, run, path); }
 
 void write_text(const DisplayList& list, const QString& path) { write_text(pages_of(list), path); }
