@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace gavelry::report {
 
@@ -164,17 +165,27 @@ private:
                     print_section(s);
     }
 
-    static QVariant value_of(const db::Record& row, const QString& binding)
+    QVariant value_of(const db::Record& row, const QString& binding)
     {
         if (row.is_empty() || binding.isEmpty())
             return {};
-        int i = row.fields()->index_of(binding);
-        if (i < 0) {
-            const int dot = binding.lastIndexOf(u'.');
-            if (dot >= 0)
-                i = row.fields()->index_of(binding.mid(dot + 1));
+        // Every row of a run has the same columns: each binding is looked up
+        // once, found again by its text's address (the copy kept holds it).
+        if (row.fields() != columns_of_) {
+            columns_of_ = row.fields();
+            columns_.clear();
         }
-        return i >= 0 ? row.value_at(i) : QVariant();
+        auto known = columns_.find(binding.constData());
+        if (known == columns_.end() || known->second.first.size() != binding.size()) {
+            int i = row.fields()->index_of(binding);
+            if (i < 0) {
+                const int dot = binding.lastIndexOf(u'.');
+                if (dot >= 0)
+                    i = row.fields()->index_of(binding.mid(dot + 1));
+            }
+            known = columns_.insert_or_assign(binding.constData(), std::pair(binding, i)).first;
+        }
+        return known->second.second >= 0 ? row.value_at(known->second.second) : QVariant();
     }
 
     QVariant bound_value(const Control& c) { return value_of(r_.row(), c.binding); }
@@ -678,6 +689,8 @@ private:
     bool cells_ = false, gave_up_ = false;
     Twips cells_room_ = 0;
     std::vector<std::pair<Font, Bounds>> bounds_;
+    std::shared_ptr<const db::FieldList> columns_of_;
+    std::unordered_map<const QChar*, std::pair<QString, int>> columns_;
 };
 
 }
