@@ -216,6 +216,7 @@ private:
     std::vector<DisplayItem> items_of(Section& s, Twips& height)
     {
         std::vector<DisplayItem> items;
+        items.reserve(s.controls.size() + 1);
         height = s.height;
         const Twips x0 = r_.page.left_margin;
         if (s.back_color) {

@@ -31,11 +31,14 @@ public:
     }
     void write(const QString& text)
     {
-        if (file_.write(text.toUtf8()) < 0)
-            fail();
+        // Gathered into large writes: a table export writes a line at a time.
+        pending_ += text.toUtf8();
+        if (pending_.size() >= (1 << 16))
+            flush();
     }
     void commit()
     {
+        flush();
         if (!file_.commit())
             fail();
     }
@@ -45,7 +48,14 @@ private:
     {
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(file_.fileName(), file_.errorString()).toStdString());
     }
+    void flush()
+    {
+        if (file_.write(pending_) < 0)
+            fail();
+        pending_.clear();
+    }
     QSaveFile file_;
+    QByteArray pending_;
 };
 
 QString delimited(const QString& field, bool number)
