@@ -347,7 +347,7 @@ void write_text_rows(TableSpill& spill, const QString& path)
     OutFile file(path);
     QString line;
     spill.for_each_row([&file, &line](const Row& row) {
-        line.clear();
+        line.resize(0);  // keeps its room for the next line
         for (const Line& cell : row) {
             if (&cell != &row.front())
                 line += u',';
