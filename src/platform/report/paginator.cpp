@@ -271,7 +271,9 @@ private:
             items.push_back(std::move(item));
         }
         height = s.height;
-        if (!cells_ || wrap_matters(items, first_control, s.height))
+        // The headers print once here and set the room the body has: measured.
+        if (!cells_ || s.kind == SectionKind::ReportHeader || s.kind == SectionKind::PageHeader
+            || wrap_matters(items, first_control, s.height))
             height = grow(items, first_control, s.height);
         return items;
     }
