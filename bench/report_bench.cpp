@@ -355,13 +355,14 @@ struct TableBook {
     db::Database db;
     explicit TableBook(int n) : db(book_of(dir.filePath(QStringLiteral("book.db")), n)) {}
 
-    PageRun from_book()
+    // The table export as Save writes it.
+    int save(TableFormat format, const QString& path)
     {
-        return [this](const PageSink& sink) {
-            auto layout = sales_sized_layout();
+        return export_table(format, [] {
+            std::shared_ptr<Report> layout = sales_sized_layout();
             layout->query_sql = QStringLiteral("SELECT * FROM t ORDER BY rowid");
-            Paginator::run(*layout, db, sink);
-        };
+            return layout;
+        }, db, path);
     }
 
     // The rows as the floors read them, with the sums of the title's group and
@@ -467,13 +468,13 @@ void table_export_bench(benchmark::State& state, const QString& suffix, const st
 
 void BM_ReportToXlsxFromBook(benchmark::State& state)
 {
-    table_export_bench(state, QStringLiteral("xlsx"), [](TableBook& b, const QString& p) { write_xlsx(b.from_book(), p); }, floor_xlsx);
+    table_export_bench(state, QStringLiteral("xlsx"), [](TableBook& b, const QString& p) { b.save(TableFormat::Spreadsheet, p); }, floor_xlsx);
 }
 BENCHMARK(BM_ReportToXlsxFromBook)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReportToTextFromBook(benchmark::State& state)
 {
-    table_export_bench(state, QStringLiteral("txt"), [](TableBook& b, const QString& p) { write_text(b.from_book(), p); }, floor_text);
+    table_export_bench(state, QStringLiteral("txt"), [](TableBook& b, const QString& p) { b.save(TableFormat::Text, p); }, floor_text);
 }
 BENCHMARK(BM_ReportToTextFromBook)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
 

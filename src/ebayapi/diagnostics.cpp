@@ -3,7 +3,7 @@
 #include "ebayapi/xml_text.h"
 
 #include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace gavelry::ebayapi {
@@ -46,25 +48,40 @@ void write_diagnostic_file(const QString& path, const QString& text, const Secre
     // a file. No sync: these files only show the last call, and a sync each
     // (two a bulk row) would cost more than the call itself. The old file goes
     // first: ext4 writes a file renamed over another out to disk at once,
-    // a millisecond or more on every call.
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    const auto failed = [&] {
-        return DiagnosticFileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
-    };
-    if (!file.open())
-        throw failed();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = mask.apply(text).toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw failed();
+    // a millisecond or more on every call. Plain system calls: the bulk run
+    // writes two of these a row, and a temporary file's name hunt and
+    // buffers cost more than the writing. The copy's name is the thread's own.
     const QByteArray target = QFile::encodeName(path);
-    if (::unlink(target.constData()) != 0 && errno != ENOENT)
-        throw DiagnosticFileError(
-            QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
-    if (::rename(QFile::encodeName(file.fileName()).constData(), target.constData()) != 0)
-        throw DiagnosticFileError(
-            QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
-    file.setAutoRemove(false);
+    const QByteArray copy = target + ".~" + QByteArray::number(qint64(::getpid())) + '.' + QByteArray::number(qint64(::gettid()));
+    const auto failed = [&path](int error) {
+        return DiagnosticFileError(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
+    };
+    const QByteArray bytes = mask.apply(text).toUtf8() + "\r\n";
+    const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw failed(errno);
+    // A copy left by a crash keeps the mode it had: the user's alone all the same.
+    int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    for (qsizetype done = 0; !error && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            error = ENOSPC;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (error) {
+        ::unlink(copy.constData());
+        throw failed(error);
+    }
+    if ((::unlink(target.constData()) != 0 && errno != ENOENT) || ::rename(copy.constData(), target.constData()) != 0) {
+        error = errno;
+        ::unlink(copy.constData());
+        throw failed(error);
+    }
 }
 
 }

@@ -196,11 +196,11 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
         pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout, [&](report::DisplayPage&& p) { file.add(p); });
         file.close();
     } else if (table) {
-        // Taken from the count's pages: the report is laid out once.
-        report::TableExport file(export_type == ExportType::Excel ? report::TableFormat::Spreadsheet : report::TableFormat::Text,
-                                 export_path);
-        pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout, [&](report::DisplayPage&& p) { file.add(p); });
-        cut = file.close();
+        // Written first and on its own road, which does not lay pages out;
+        // the viewer's count follows.
+        cut = report::export_table(export_type == ExportType::Excel ? report::TableFormat::Spreadsheet : report::TableFormat::Text, make,
+                                   ctx_.db_main, export_path);
+        pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout);
     } else {
         pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout);
     }

@@ -1,5 +1,6 @@
 #include "ebayapi/diagnostics.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,6 +64,8 @@ TEST(DiagnosticFile, ReplacesTheFileWithTheMaskedTextAndALineEndForTheUserAlone)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // No copy is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lastrequest.xml")});
 }
 
 TEST(DiagnosticFile, AFolderThatCannotBeWrittenIsAnError)

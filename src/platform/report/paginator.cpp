@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace gavelry::report {
 
@@ -81,6 +82,12 @@ public:
 
     // Records where each page from the second on starts.
     void record_into(PageIndex& index) { record_ = &index; }
+
+    // Lays the sections one under another without measuring their texts or
+    // breaking pages: all a table export needs. Gives up on a section that
+    // might be too tall for a page (the full layout would split it).
+    void cells_only() { cells_ = true; }
+    bool gave_up() const { return gave_up_; }
 
     // Lays out only pages first..last (from 1) of the run the index was
     // recorded from. The sections before the first page's start are bound and
@@ -167,17 +174,27 @@ private:
                     print_section(s);
     }
 
-    static QVariant value_of(const db::Record& row, const QString& binding)
+    QVariant value_of(const db::Record& row, const QString& binding)
     {
         if (row.is_empty() || binding.isEmpty())
             return {};
-        int i = row.fields()->index_of(binding);
-        if (i < 0) {
-            const int dot = binding.lastIndexOf(u'.');
-            if (dot >= 0)
-                i = row.fields()->index_of(binding.mid(dot + 1));
+        // Every row of a run has the same columns: each binding is looked up
+        // once, found again by its text's address (the copy kept holds it).
+        if (row.fields() != columns_of_) {
+            columns_of_ = row.fields();
+            columns_.clear();
         }
-        return i >= 0 ? row.value_at(i) : QVariant();
+        auto known = columns_.find(binding.constData());
+        if (known == columns_.end() || known->second.first.size() != binding.size()) {
+            int i = row.fields()->index_of(binding);
+            if (i < 0) {
+                const int dot = binding.lastIndexOf(u'.');
+                if (dot >= 0)
+                    i = row.fields()->index_of(binding.mid(dot + 1));
+            }
+            known = columns_.insert_or_assign(binding.constData(), std::pair(binding, i)).first;
+        }
+        return known->second.second >= 0 ? row.value_at(known->second.second) : QVariant();
     }
 
     QVariant bound_value(const Control& c) { return value_of(r_.row(), c.binding); }
@@ -208,6 +225,7 @@ private:
     std::vector<DisplayItem> items_of(Section& s, Twips& height)
     {
         std::vector<DisplayItem> items;
+        items.reserve(s.controls.size() + 1);
         height = s.height;
         const Twips x0 = r_.page.left_margin;
         if (s.back_color) {
@@ -261,8 +279,68 @@ private:
             }
             items.push_back(std::move(item));
         }
-        height = grow(items, first_control, s.height);
+        height = s.height;
+        // The headers print once here and set the room the body has: measured.
+        if (!cells_ || s.kind == SectionKind::ReportHeader || s.kind == SectionKind::PageHeader
+            || wrap_matters(items, first_control, s.height))
+            height = grow(items, first_control, s.height);
         return items;
+    }
+
+    // Whether a section's printed lines depend on how its texts wrap. When
+    // all its controls stand at one height, none is moved by another's
+    // growing and they stay one line, so they do not, unless a text might
+    // wrap into more than a page can hold. Bounding that needs no shaping: a
+    // line starts at a word or inside a word wider than the box.
+    bool wrap_matters(const std::vector<DisplayItem>& items, size_t first, Twips section_height)
+    {
+        Twips lowest_was = 0, lowest_bound = 0;
+        for (size_t i = first; i < items.size(); ++i) {
+            const DisplayItem& item = items[i];
+            if (item.rect.top() != items[first].rect.top())
+                return true;
+            lowest_was = std::max(lowest_was, item.rect.bottom());
+            lowest_bound = std::max(lowest_bound, item.rect.bottom());
+            if (item.kind != ItemKind::Text || item.text.isEmpty())
+                continue;
+            const Bounds& font = bounds_of(item.font);
+            const double across = std::max<Twips>(item.rect.width(), 1);
+            double lines = 1;
+            qsizetype word = 0;
+            for (const QChar c : item.text) {
+                if (c.isSpace()) {
+                    if (word > 0)
+                        lines += std::ceil(double(word) * font.widest / across);
+                    word = 0;
+                    if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                        ++lines;
+                } else {
+                    ++word;
+                }
+            }
+            lines += std::ceil(double(word) * font.widest / across);
+            lowest_bound = std::max(lowest_bound, item.rect.top() + lines * font.line);
+        }
+        // As grow() takes the section's height from its lowest item.
+        return std::max(section_height + lowest_bound - lowest_was, lowest_bound) > cells_room_;
+    }
+
+    // Generous sizes of a font's glyphs: a fallback font's included, and the
+    // size fit_word may raise a small font to.
+    struct Bounds {
+        Twips widest = 0, line = 0;
+    };
+    const Bounds& bounds_of(const Font& f)
+    {
+        for (const auto& [font, bounds] : bounds_)
+            if (font.points == f.points && font.bold == f.bold && font.italic == f.italic && font.family == f.family)
+                return bounds;
+        Font larger = f;
+        larger.points = std::max(larger.points, 5.5);
+        const QFontMetricsF metrics(twips_font(larger));
+        const Twips em = larger.points * 20;
+        bounds_.emplace_back(f, Bounds{std::max(metrics.maxWidth(), 1.5 * em), 1.5 * std::max(metrics.height(), em)});
+        return bounds_.back().second;
     }
 
     // Text taller than its box grows the box downwards, and whatever lies
@@ -385,6 +463,10 @@ private:
         }
         Twips height = 0;
         std::vector<DisplayItem> items = items_of(s, height);
+        if (cells_) {
+            place_cells(std::move(items), height);
+            return;
+        }
         if (y_ + height > limit_ && y_ > body_top_) {
             finish_page();
             if (done_)
@@ -468,6 +550,24 @@ private:
         }
     }
 
+    void place_cells(std::vector<DisplayItem> items, Twips height)
+    {
+        if (height > cells_room_) {
+            gave_up_ = done_ = true;
+            return;
+        }
+        place(std::move(items), y_);
+        y_ += height;
+        // Handed over a part at a time, between sections: a printed line
+        // never spans two parts.
+        constexpr size_t part_items = 512;
+        if (list_.pages.back().items.size() >= part_items) {
+            sink_(std::move(list_.pages.back()));
+            list_.pages.clear();
+            list_.pages.emplace_back().items.reserve(2 * part_items);
+        }
+    }
+
     Twips footer_height()
     {
         Twips h = 0;
@@ -495,6 +595,8 @@ private:
         y_ = r_.page.top_margin;
         body_top_ = y_ + 1;
         limit_ = r_.page.paper_height() - r_.page.bottom_margin - footer_height();
+        // The report header splits only past the whole page.
+        cells_room_ = limit_ - y_;
     }
 
     // Page headers and footers print where the page puts them, never breaking it.
@@ -518,10 +620,18 @@ private:
     {
         y_ = print_fixed(SectionKind::PageHeader, y_);
         body_top_ = y_;
+        // What splits on the first page's body, with room to spare for
+        // later pages' headers printing taller.
+        cells_room_ = (limit_ - body_top_) * 0.75;
     }
 
     void finish_page()
     {
+        if (cells_) {
+            sink_(std::move(list_.pages.back()));
+            list_.pages.clear();
+            return;
+        }
         print_fixed(SectionKind::PageFooter, limit_);
         const int number = r_.page_number();
         items_last_page_ = list_.pages.back().items.size();
@@ -589,6 +699,12 @@ private:
     int first_page_ = 1;
     int last_page_ = std::numeric_limits<int>::max();
     bool done_ = false;
+
+    bool cells_ = false, gave_up_ = false;
+    Twips cells_room_ = 0;
+    std::vector<std::pair<Font, Bounds>> bounds_;
+    std::shared_ptr<const db::FieldList> columns_of_;
+    std::unordered_map<const QChar*, std::pair<QString, int>> columns_;
 };
 
 }
@@ -665,6 +781,16 @@ void Paginator::run(Report& report, db::Database& db, const PageSink& sink, Page
     Run run(report, rows.source(), sink);
     run.record_into(index);
     run.go();
+}
+
+bool Paginator::run_cells(Report& report, db::Database& db, const PageSink& sink)
+{
+    QueryRows rows(report, db);
+    report.set_page_number(0);
+    Run run(report, rows.source(), sink);
+    run.cells_only();
+    run.go();
+    return !run.gave_up();
 }
 
 void Paginator::run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink)

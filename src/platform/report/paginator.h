@@ -41,6 +41,13 @@ public:
     static void run(Report& report, db::Database& db, const PageSink& sink);
     // The same, recording where each page starts.
     static void run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index);
+    // The items of a table export, in the order the full run prints them and
+    // on the same printed lines, faster: the texts are measured only where
+    // that decides the lines, pages are not broken, page footers and later
+    // page headers (which tables leave out) are not printed, and the parts
+    // handed over are not pages. Returns false, part way, where a section
+    // might be split over pages: then only the full run has the lines.
+    static bool run_cells(Report& report, db::Database& db, const PageSink& sink);
     // Hands over only pages first .. first + count - 1 (from 0) of the run
     // the index came from. `fresh` is a new instance of that layout, set up
     // the same way: its hooks run over every row before those pages as they

@@ -7,9 +7,10 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryFile>
-#include <QDataStream>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -30,11 +31,14 @@ public:
     }
     void write(const QString& text)
     {
-        if (file_.write(text.toUtf8()) < 0)
-            fail();
+        // Gathered into large writes: a table export writes a line at a time.
+        pending_ += text.toUtf8();
+        if (pending_.size() >= (1 << 16))
+            flush();
     }
     void commit()
     {
+        flush();
         if (!file_.commit())
             fail();
     }
@@ -44,7 +48,14 @@ private:
     {
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(file_.fileName(), file_.errorString()).toStdString());
     }
+    void flush()
+    {
+        if (file_.write(pending_) < 0)
+            fail();
+        pending_.clear();
+    }
     QSaveFile file_;
+    QByteArray pending_;
 };
 
 QString delimited(const QString& field, bool number)
@@ -131,14 +142,14 @@ public:
     {
         if (!file_.open())
             throw std::runtime_error(QStringLiteral("Cannot write a scratch file: %1").arg(file_.errorString()).toStdString());
-        out_.setDevice(&file_);
+        buffer_.reserve(2 * block);
     }
 
     void add(const DisplayPage& page)
     {
         for (const Line& line : lines_with_tolerance(page, page_index_ == 0)) {
             note_columns(line);
-            out_ << quint32(line.size());
+            put(quint32(line.size()));
             for (const DisplayItem* item : line)
                 write(*item);
         }
@@ -147,8 +158,8 @@ public:
             if ((item.kind == ItemKind::Text || item.kind == ItemKind::CheckBox) && item.section == SectionKind::Detail)
                 detail_spans_.insert({item.rect.left(), item.rect.right()});
         ++page_index_;
-        if (out_.status() != QDataStream::Ok)
-            throw std::runtime_error(QStringLiteral("Cannot write a scratch file: %1").arg(file_.errorString()).toStdString());
+        if (buffer_.size() >= block)
+            flush();
     }
 
     // The detail line with the most items, else any line. A detail field left
@@ -166,26 +177,29 @@ public:
         return columns;
     }
 
-    void for_each_row(const std::function<void(const Row&)>& take)
+    void for_each_row(const std::function<void(const Row&)>& each)
     {
         const Columns table = columns();
+        flush();
         if (!file_.flush() || !file_.seek(0))
             throw std::runtime_error(QStringLiteral("Cannot read a scratch file: %1").arg(file_.errorString()).toStdString());
-        QDataStream in(&file_);
+        // Items of one control stand at one place across: its column is found once.
+        std::map<std::pair<double, double>, size_t> column_at;
         std::vector<DisplayItem> items;
-        Line line;
-        while (!in.atEnd()) {
-            quint32 n = 0;
-            in >> n;
-            items.assign(n, DisplayItem{});
+        Row row(std::max<size_t>(table.size(), 1));
+        while (!at_end()) {
+            items.resize(take<quint32>());
             for (DisplayItem& item : items)
-                read(in, item);
-            if (in.status() != QDataStream::Ok)
-                throw std::runtime_error("Cannot read a scratch file");
-            Row row(std::max<size_t>(table.size(), 1));
-            for (const DisplayItem& item : items)
-                row[column_of(table, item)].push_back(&item);
-            take(row);
+                read(item);
+            for (Line& cell : row)
+                cell.clear();
+            for (const DisplayItem& item : items) {
+                auto at = column_at.try_emplace({item.rect.left(), item.rect.right()}, 0);
+                if (at.second)
+                    at.first->second = column_of(table, item);
+                row[at.first->second].push_back(&item);
+            }
+            each(row);
         }
     }
 
@@ -205,49 +219,106 @@ private:
     }
 
     // What a cell is made of: where the item stands across, and its value.
+    // Written as the bytes in memory: the file is read back by this process.
     void write(const DisplayItem& item)
     {
-        out_ << quint8(item.kind) << item.rect.left() << item.rect.right() << item.text << item.checked << item.money
-             << item.number.has_value() << item.number.value_or(0) << item.date.has_value() << item.date.value_or(QDate());
+        put(quint8(item.kind));
+        put(quint8(item.checked | item.money << 1 | item.number.has_value() << 2 | item.date.has_value() << 3));
+        put(item.rect.left());
+        put(item.rect.right());
+        put(item.number.value_or(0));
+        put(item.date.value_or(QDate()).toJulianDay());
+        put(quint32(item.text.size()));
+        buffer_.append(reinterpret_cast<const char*>(item.text.constData()), size_t(item.text.size()) * sizeof(QChar));
     }
-    static void read(QDataStream& in, DisplayItem& item)
+    void read(DisplayItem& item)
     {
-        quint8 kind = 0;
-        double left = 0, right = 0, number = 0;
-        bool has_number = false, has_date = false;
-        QDate date;
-        in >> kind >> left >> right >> item.text >> item.checked >> item.money >> has_number >> number >> has_date >> date;
-        item.kind = ItemKind(kind);
+        item.kind = ItemKind(take<quint8>());
+        const auto flags = take<quint8>();
+        const auto left = take<double>(), right = take<double>(), number = take<double>();
+        const auto day = take<qint64>();
         item.rect = QRectF(left, 0, right - left, 1);
-        if (has_number)
-            item.number = number;
-        if (has_date)
-            item.date = date;
+        item.checked = flags & 1;
+        item.money = flags & 2;
+        item.number = flags & 4 ? std::optional(number) : std::nullopt;
+        item.date = flags & 8 ? std::optional(QDate::fromJulianDay(day)) : std::nullopt;
+        item.text.resize(qsizetype(take<quint32>()));
+        take_bytes(item.text.data(), size_t(item.text.size()) * sizeof(QChar));
     }
 
+    template <typename T>
+    void put(T value)
+    {
+        buffer_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void flush()
+    {
+        if (!buffer_.empty() && file_.write(buffer_.data(), qint64(buffer_.size())) != qint64(buffer_.size()))
+            throw std::runtime_error(QStringLiteral("Cannot write a scratch file: %1").arg(file_.errorString()).toStdString());
+        buffer_.clear();
+    }
+
+    // Reading back, a block at a time.
+    bool at_end()
+    {
+        return read_at_ == buffer_.size() && (fill(), buffer_.empty());
+    }
+    void fill()
+    {
+        buffer_.erase(0, read_at_);
+        read_at_ = 0;
+        const size_t had = buffer_.size();
+        buffer_.resize(had + size_t(block));
+        const qint64 got = file_.read(buffer_.data() + had, qint64(block));
+        if (got < 0)
+            throw std::runtime_error(QStringLiteral("Cannot read a scratch file: %1").arg(file_.errorString()).toStdString());
+        buffer_.resize(had + size_t(got));
+    }
+    template <typename T>
+    T take()
+    {
+        T value;
+        take_bytes(&value, sizeof value);
+        return value;
+    }
+    void take_bytes(void* to, size_t n)
+    {
+        while (buffer_.size() - read_at_ < n) {
+            const size_t had = buffer_.size() - read_at_;
+            fill();
+            if (buffer_.size() == had)
+                throw std::runtime_error("Cannot read a scratch file: it ends early");
+        }
+        std::memcpy(to, buffer_.data() + read_at_, n);
+        read_at_ += n;
+    }
+
+    static constexpr size_t block = 1 << 20;
     QTemporaryFile file_;
-    QDataStream out_;
+    std::string buffer_;
+    size_t read_at_ = 0;
     size_t page_index_ = 0;
     std::optional<Columns> detail_, any_;
     std::set<std::pair<double, double>> detail_spans_;  // one a control, so few
 };
 
+// Names come padded with blanks; leading characters stay (a tab may start
+// a typed formula).
+QString unpadded(QString t)
+{
+    while (!t.isEmpty() && t.back() == u' ')
+        t.chop(1);
+    return t;
+}
+
 QString cell_text(const std::vector<const DisplayItem*>& cell)
 {
-    // Names come padded with blanks; leading characters stay (a tab may
-    // start a typed formula).
+    if (cell.size() == 1 && cell.front()->kind == ItemKind::Text)
+        return unpadded(cell.front()->text);
     QStringList parts;
-    for (const DisplayItem* item : cell) {
+    for (const DisplayItem* item : cell)
         // A check box heads its own column and reads as its state.
-        if (item->kind == ItemKind::CheckBox) {
-            parts << (item->checked ? QStringLiteral("Yes") : QStringLiteral("No"));
-            continue;
-        }
-        QString t = item->text;
-        while (!t.isEmpty() && t.back() == u' ')
-            t.chop(1);
-        parts << t;
-    }
+        parts << (item->kind == ItemKind::CheckBox ? (item->checked ? QStringLiteral("Yes") : QStringLiteral("No")) : unpadded(item->text));
     return parts.join(u' ');
 }
 
@@ -274,11 +345,16 @@ QString css_colour(const QColor& c) { return c.name(QColor::HexRgb); }
 void write_text_rows(TableSpill& spill, const QString& path)
 {
     OutFile file(path);
-    spill.for_each_row([&file](const Row& row) {
-        QStringList fields;
-        for (const Line& cell : row)
-            fields << delimited(cell_text(cell), cell.size() == 1 && cell.front()->number.has_value());
-        file.write(fields.join(u',') + u'\n');
+    QString line;
+    spill.for_each_row([&file, &line](const Row& row) {
+        line.resize(0);  // keeps its room for the next line
+        for (const Line& cell : row) {
+            if (&cell != &row.front())
+                line += u',';
+            line += delimited(cell_text(cell), cell.size() == 1 && cell.front()->number.has_value());
+        }
+        line += u'\n';
+        file.write(line);
     });
     file.commit();
 }
@@ -395,6 +471,16 @@ int write_table(TableFormat format, const PageRun& run, const QString& path)
     run([&table](DisplayPage&& page) { table.add(page); });
     return table.close();
 }
+}
+
+int export_table(TableFormat format, const std::function<std::shared_ptr<Report>()>& make, db::Database& db, const QString& path)
+{
+    {
+        TableExport table(format, path);
+        if (Paginator::run_cells(*make(), db, [&table](DisplayPage&& part) { table.add(part); }))
+            return table.close();
+    }
+    return write_table(format, [&make, &db](const PageSink& sink) { Paginator::run(*make(), db, sink); }, path);
 }
 
 void write_text(const PageRun& run, const QString& path) { write_table(TableFormat::Text, run, path); }

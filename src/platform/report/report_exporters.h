@@ -61,4 +61,9 @@ private:
     std::unique_ptr<Spill> spill_;
 };
 
+// A table export straight from the book, as Save writes one: the cells of
+// Paginator::run_cells over a fresh instance of the layout, or, where that
+// gives up, of a full run over another. Returns the texts cut, as write_xlsx.
+int export_table(TableFormat format, const std::function<std::shared_ptr<Report>()>& make, db::Database& db, const QString& path);
+
 }

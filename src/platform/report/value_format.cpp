@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringBuilder>
 
 namespace gavelry::report {
 
@@ -85,7 +86,7 @@ QString format_value(const QVariant& value, const QString& format, const QLocale
     } else if (f == QLatin1String("$#,##0.00") || f == QLatin1String("$###,##0.00")) {
         if (auto m = money_of(value)) {
             const bool negative = *m < Money();
-            return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + (negative ? -*m : *m).to_number_string(locale);
+            return QStringView(negative ? u"-$" : u"$") % (negative ? -*m : *m).to_number_string(locale);
         }
     } else if (f == QLatin1String("#,##0")) {
         if (auto m = as_money(value))

@@ -650,3 +650,68 @@ TEST_F(ReportFiles, ExportsFromTheBookPageByPageAreThoseOfTheWholeList)
 
 }
 }
+
+namespace gavelry::report {
+namespace {
+
+// The table exports' own road (no text measured where the printed lines do
+// not hang on it, no pages broken) gives the cells of the laid-out pages,
+// for detail sections whose lines do hang on how a title wraps.
+TEST_F(ReportFiles, TheTableRoadGivesTheCellsOfTheLaidOutPages)
+{
+    db::Database db = db::Database::create(path(QStringLiteral("book.db")),
+                                           QStringLiteral("CREATE TABLE sales (item TEXT, title TEXT, note TEXT, price INTEGER);\n"), 1);
+    QString letter;
+    for (int i = 0; i < 120; ++i)
+        letter += QStringLiteral("The clock was packed in its original case with the key taped inside the door. ");
+    for (int i = 0; i < 150; ++i)
+        db.execute(QStringLiteral("INSERT INTO sales VALUES (?, ?, ?, ?)"),
+                   {QString::number(110400000000LL + i),
+                    i % 3 ? QStringLiteral("Royal Worcester jug %1").arg(i)
+                          : QStringLiteral("Victorian brass carriage clock with original key, working 8-day movement, lot %1").arg(i),
+                    i == 70 ? letter : QStringLiteral("Sent %1").arg(i), qint64(100000 + i * 98765)});
+    struct Case {
+        const char* name;
+        Twips price_top;       // the price below the title's first line, or beside it
+        const char* note;      // the column the note comes from
+        // The laid-out lines the case is about.
+        bool title_and_price_joined, lines_past_one_a_row;
+    };
+    const Case cases[] = {
+        {"price beside the title", 0, "'Sent'", true, false},
+        {"price lower, on the title's line once the title wraps", 400, "'Sent'", true, true},
+        {"a note taller than a page, split by the layout", 0, "note", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&c] {
+            auto r = std::make_shared<Report>();
+            r->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+            r->add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 300).add(label("Label1", "Item", 0));
+            Section& detail = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 700);
+            // The title first: a printed line is measured from its first item.
+            detail.add(field("txtTitle", "title", 1700, 1500));
+            detail.add(field("txtItem", "item", 0, 1600));
+            detail.add(field("txtNote", "note", 6000, 3000));
+            Control& price = detail.add(field("txtPrice", "price", 3400));
+            price.top = c.price_top;
+            price.money = true;
+            price.format = QStringLiteral("$#,##0.00");
+            r->query_sql = QStringLiteral("SELECT item, title, %1 AS note, price FROM sales ORDER BY item").arg(QLatin1String(c.note));
+            return r;
+        };
+        write_text([&](const PageSink& sink) { Paginator::run(*make(), db, sink); }, path(QStringLiteral("laid_out.txt")));
+        export_table(TableFormat::Text, make, db, path(QStringLiteral("road.txt")));
+        QFile laid_out(path(QStringLiteral("laid_out.txt"))), road(path(QStringLiteral("road.txt")));
+        ASSERT_TRUE(laid_out.open(QIODevice::ReadOnly) && road.open(QIODevice::ReadOnly));
+        const QByteArray want = laid_out.readAll();
+        EXPECT_EQ(road.readAll().toStdString(), want.toStdString());
+        EXPECT_EQ(want.contains("lot 0\",$10.00"), c.title_and_price_joined) << want.left(400).toStdString();
+        // A line a row and the heading; a short title's price on a line of its
+        // own below it; the letter cut where its page ends.
+        EXPECT_EQ(want.count('\n') > 151, c.lines_past_one_a_row) << want.count('\n');
+    }
+}
+
+}
+}
