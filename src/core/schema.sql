@@ -296,8 +296,11 @@ CREATE INDEX seller_view_pending ON seller (username, site, pending, template, P
 CREATE INDEX seller_view_end ON seller (username, site, "End");
 -- The first screen of a view sorted by price (a header click on a million rows).
 CREATE INDEX seller_view_price ON seller (username, site, Price);
--- Listing rows by item and account, sale rows by item, account and transaction.
-CREATE INDEX seller_item ON seller (item, username, transactionid);
+-- Listing rows by item and account, sale rows by item, account and transaction;
+-- with the status fields and Price, a view's total reads its listings with sales from the index alone.
+CREATE INDEX seller_item_view ON seller (item, username, transactionid, site, Completed, Trans_comp, pending, template, Price);
+-- Each account's sale rows, where a view's total starts to find the listing rows it leaves out.
+CREATE INDEX seller_sale ON seller (username, item, transactionid) WHERE transactionid <> 0;
 -- All rows of one buyer: letters, buyer totals, invoices.
 CREATE INDEX seller_email ON seller (email);
 

@@ -63,6 +63,9 @@ void tie_notes_to_letters(db::Database& book)
         "WHERE bulk_id IS NULL"));
 }
 
+// Indexes a wider one took over.
+constexpr const char* retired_indexes[] = {"seller_item"};
+
 }
 
 QStringList upgrade_book(db::Database& book)
@@ -87,8 +90,14 @@ QStringList upgrade_book(db::Database& book)
             added << table + QLatin1Char('.') + c.name;
         }
     }
-    for (const auto& i : model.rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")))
-        book.execute(i.value_at(0).toString().replace(QStringLiteral("CREATE INDEX"), QStringLiteral("CREATE INDEX IF NOT EXISTS")));
+    for (const auto& i : model.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))) {
+        if (book.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {i.value_at(0)}).toInt() != 0)
+            continue;
+        book.execute(i.value_at(1).toString());
+        added << QStringLiteral("index ") + i.value_at(0).toString();
+    }
+    for (const char* retired : retired_indexes)
+        book.execute(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(QLatin1String(retired)));
     tie_notes_to_letters(book);
     book.execute(QStringLiteral("PRAGMA user_version = %1").arg(schema_version));
     tx.commit();
