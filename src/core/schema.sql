@@ -296,11 +296,12 @@ CREATE INDEX seller_view_pending ON seller (username, site, pending, template, P
 CREATE INDEX seller_view_end ON seller (username, site, "End");
 -- The first screen of a view sorted by price (a header click on a million rows).
 CREATE INDEX seller_view_price ON seller (username, site, Price);
--- Listing rows by item and account, sale rows by item, account and transaction;
--- with the status fields and Price, a view's total reads its listings with sales from the index alone.
-CREATE INDEX seller_item_view ON seller (item, username, transactionid, site, Completed, Trans_comp, pending, template, Price);
--- Each account's sale rows, where a view's total starts to find the listing rows it leaves out.
+-- Listing rows by item and account, sale rows by item, account and transaction.
+CREATE INDEX seller_item ON seller (item, username, transactionid);
+-- Each account's sale rows, where a view's total starts to find the listing rows it leaves out;
+-- those it finds in the account's items with every status field and Price, from the index alone.
 CREATE INDEX seller_sale ON seller (username, item, transactionid) WHERE transactionid <> 0;
+CREATE INDEX seller_account_item ON seller (username, item, transactionid, site, Completed, Trans_comp, pending, template, Price);
 -- All rows of one buyer: letters, buyer totals, invoices.
 CREATE INDEX seller_email ON seller (email);
 

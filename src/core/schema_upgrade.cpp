@@ -63,9 +63,6 @@ void tie_notes_to_letters(db::Database& book)
         "WHERE bulk_id IS NULL"));
 }
 
-// Indexes a wider one took over.
-constexpr const char* retired_indexes[] = {"seller_item"};
-
 }
 
 QStringList upgrade_book(db::Database& book)
@@ -96,8 +93,6 @@ QStringList upgrade_book(db::Database& book)
         book.execute(i.value_at(1).toString());
         added << QStringLiteral("index ") + i.value_at(0).toString();
     }
-    for (const char* retired : retired_indexes)
-        book.execute(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(QLatin1String(retired)));
     tie_notes_to_letters(book);
     book.execute(QStringLiteral("PRAGMA user_version = %1").arg(schema_version));
     tx.commit();

@@ -21,7 +21,7 @@ constexpr int enter_key = 13;
 // What the seller's total leaves out: the price of a listing row whose item
 // has sale rows, as that price is the listing's, not a sale. It starts from
 // the account's sale rows (the view's account reaches them through the join)
-// and finds each listing row in an index that holds the view's fields, so it
+// and finds each listing row in an index that holds the status fields, so it
 // costs the sales, not the view's rows.
 QString listing_rows_with_sales_sql()
 {

@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(StatusViews, ViewTotals, ::testing::ValuesIn(view_total
     return name;
 });
 
-// A book of the previous layout (the item index without the view's fields,
-// no index of the sale rows) gets both when the program opens it, keeps every
+// A book of the previous layout (no index of the sale rows, nor of each
+// account's items with their status fields) gets both when the program opens it, keeps every
 // row, and its total counts each sale once.
 TEST(ViewTotalOfAnOlderBook, GetsItsIndexesAtStartAndTheSameTotal)
 {
@@ -102,9 +102,8 @@ TEST(ViewTotalOfAnOlderBook, GetsItsIndexesAtStartAndTheSameTotal)
         auto db = db::Database::open_existing(folder + QStringLiteral("/lv.mdb"));
         db.execute(QStringLiteral("DELETE FROM seller"));
         fill(db);
-        db.execute(QStringLiteral("DROP INDEX seller_item_view"));
+        db.execute(QStringLiteral("DROP INDEX seller_account_item"));
         db.execute(QStringLiteral("DROP INDEX seller_sale"));
-        db.execute(QStringLiteral("CREATE INDEX seller_item ON seller (item, username, transactionid)"));
         db.execute(QStringLiteral("PRAGMA user_version = 3"));
     }
     core::SettingsStore settings(root.path() + QStringLiteral("/settings.ini"));
@@ -120,9 +119,9 @@ TEST(ViewTotalOfAnOlderBook, GetsItsIndexesAtStartAndTheSameTotal)
     db::Database& db = ctx->db_main;
     EXPECT_EQ(db.user_version(), core::schema_version);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'index' "
-                                       "AND tbl_name = 'seller' AND name LIKE 'seller_item%' OR name = 'seller_sale' ORDER BY name)"))
+                                       "AND name IN ('seller_item', 'seller_sale', 'seller_account_item') ORDER BY name)"))
                   .toString(),
-              QStringLiteral("seller_item_view seller_sale"));
+              QStringLiteral("seller_account_item seller_item seller_sale"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM seller")).toInt(), 7);
     EXPECT_EQ(total_of(*ctx, QStringLiteral("All Auctions")), QStringLiteral("Total: $87.50"));
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
