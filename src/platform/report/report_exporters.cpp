@@ -100,13 +100,17 @@ std::vector<Line> lines_with_tolerance(const DisplayPage& page, bool first_page)
 // The table's columns, as spans from left to right.
 using Columns = std::vector<std::pair<double, double>>;
 
-// Each item goes to the column it overlaps most, else the nearest.
+// Each item goes to the column it overlaps most, else the nearest; one
+// that keeps to where it starts, to the overlapped column whose left edge is
+// nearest its own.
 size_t column_of(const Columns& columns, const DisplayItem& item)
 {
     size_t best = 0;
     double best_overlap = -1, best_distance = 1e18;
     for (size_t c = 0; c < columns.size(); ++c) {
-        const double overlap = std::min(item.rect.right(), columns[c].second) - std::max(item.rect.left(), columns[c].first);
+        double overlap = std::min(item.rect.right(), columns[c].second) - std::max(item.rect.left(), columns[c].first);
+        if (overlap > 0 && item.table_cell == TableCell::WhereItStarts)
+            overlap = 1e18 - std::abs(columns[c].first - item.rect.left());
         const double distance = std::abs(item.rect.center().x() - (columns[c].first + columns[c].second) / 2);
         if (overlap > 0 ? overlap > best_overlap : (best_overlap <= 0 && distance < best_distance)) {
             best = c;
@@ -144,7 +148,8 @@ public:
         }
         // Empty ones too: a field no row filled in still heads a column.
         for (const DisplayItem& item : page.items)
-            if ((item.kind == ItemKind::Text || item.kind == ItemKind::CheckBox) && item.section == SectionKind::Detail)
+            if ((item.kind == ItemKind::Text || item.kind == ItemKind::CheckBox) && item.section == SectionKind::Detail
+                && item.table_cell != TableCell::BesideItsValue)
                 detail_spans_.insert({item.rect.left(), item.rect.right()});
         ++page_index_;
         if (out_.status() != QDataStream::Ok)
@@ -192,32 +197,37 @@ public:
 private:
     void note_columns(const Line& line)
     {
-        auto spans = [&line] {
+        auto spans = [&line](bool values_only) {
             Columns c;
             for (const DisplayItem* item : line)
-                c.push_back({item->rect.left(), item->rect.right()});
+                if (!values_only || item->table_cell != TableCell::BesideItsValue)
+                    c.push_back({item->rect.left(), item->rect.right()});
             return c;
         };
-        if (line.front()->section == SectionKind::Detail && (!detail_ || line.size() > detail_->size()))
-            detail_ = spans();
+        if (line.front()->section == SectionKind::Detail) {
+            Columns values = spans(true);
+            if (!values.empty() && (!detail_ || values.size() > detail_->size()))
+                detail_ = std::move(values);
+        }
         if (!any_ || line.size() > any_->size())
-            any_ = spans();
+            any_ = spans(false);
     }
 
     // What a cell is made of: where the item stands across, and its value.
     void write(const DisplayItem& item)
     {
-        out_ << quint8(item.kind) << item.rect.left() << item.rect.right() << item.text << item.checked << item.money
+        out_ << quint8(item.kind) << quint8(item.table_cell) << item.rect.left() << item.rect.right() << item.text << item.checked << item.money
              << item.number.has_value() << item.number.value_or(0) << item.date.has_value() << item.date.value_or(QDate());
     }
     static void read(QDataStream& in, DisplayItem& item)
     {
-        quint8 kind = 0;
+        quint8 kind = 0, table_cell = 0;
         double left = 0, right = 0, number = 0;
         bool has_number = false, has_date = false;
         QDate date;
-        in >> kind >> left >> right >> item.text >> item.checked >> item.money >> has_number >> number >> has_date >> date;
+        in >> kind >> table_cell >> left >> right >> item.text >> item.checked >> item.money >> has_number >> number >> has_date >> date;
         item.kind = ItemKind(kind);
+        item.table_cell = TableCell(table_cell);
         item.rect = QRectF(left, 0, right - left, 1);
         if (has_number)
             item.number = number;
