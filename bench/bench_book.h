@@ -29,4 +29,18 @@ inline void fill_seller_rows(db::Database& db, int rows = book_rows, int account
     tx.commit();
 }
 
+// Sale rows beside their listing rows: one listing in `every`, over every
+// account, sold twice (ended, the sale in progress), as multi-quantity
+// listings leave them.
+inline void add_sale_rows(db::Database& db, int every = 20)
+{
+    db.execute(QStringLiteral(
+                   "INSERT INTO seller (item, Title, username, site, Completed, Trans_comp, pending, template, Price, start, \"End\", "
+                   "transactionid, email) SELECT item, Title, username, site, 1, 0, 0, 0, Price, start, \"End\", seller.rowid * 10 + sale.n, "
+                   "'buyer' || sale.n || '@example.com' FROM seller, (SELECT 1 AS n UNION ALL SELECT 2) AS sale "
+                   "WHERE transactionid = 0 AND ((seller.rowid - 1) / %1) % %2 = 0")
+                   .arg(book_accounts)
+                   .arg(every));
+}
+
 }

@@ -1,7 +1,8 @@
 // Switching the status view over a large seller book: the status filter, the
 // query, the count and the total, and the grid's model ready for its first
-// screen; a header click. The book holds GAVELRY_BENCH_ROWS rows (200,000
-// unless set); each switch runs beside its floor in bare SQLite.
+// screen; a header click. The book holds GAVELRY_BENCH_ROWS listing rows
+// (200,000 unless set) and two sale rows of every twentieth listing; each
+// switch runs beside its floor in bare SQLite (count, plain sum, first screen).
 #include "bench_book.h"
 #include "bench_floor.h"
 #include "core/app_context.h"
@@ -51,6 +52,7 @@ struct Book {
         {
             auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
             bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
+            bench::add_sale_rows(db);
         }
         ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
                                                  db::Database::open_existing(path));

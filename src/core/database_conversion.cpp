@@ -13,8 +13,7 @@ QString converter_path()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/gavelry-convert");
 }
 
-bool check_database_conversion(db::Database& db, Prompter& prompter, const QString& database_path,
-                               const ProgramLauncher& launch)
+bool needs_conversion(db::Database& db)
 {
     try {
         if (!db.has_table(QStringLiteral("seller")))
@@ -22,11 +21,17 @@ bool check_database_conversion(db::Database& db, Prompter& prompter, const QStri
         // Queued letters' notes point at their letter since the layout that added bulk_id.
         const bool notes_current = !db.has_table(QStringLiteral("bulkstatuslog"))
             || db.has_column(QStringLiteral("bulkstatuslog"), QStringLiteral("bulk_id"));
-        if (db.has_column(QStringLiteral("seller"), QStringLiteral("transactionid")) && notes_current)
-            return false;
+        return !db.has_column(QStringLiteral("seller"), QStringLiteral("transactionid")) || !notes_current;
     } catch (...) {
         return false;
     }
+}
+
+bool check_database_conversion(db::Database& db, Prompter& prompter, const QString& database_path,
+                               const ProgramLauncher& launch)
+{
+    if (!needs_conversion(db))
+        return false;
     QString text = QStringLiteral(
         "You must convert the database to the latest version before continuing.\n"
         "Gavelry will end and the database conversion program will now be started.\n"

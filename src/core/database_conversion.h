@@ -15,6 +15,9 @@ using ProgramLauncher = std::function<bool(const QString& program, const QString
 // The converter that ships beside the program.
 QString converter_path();
 
+// True when the book lacks fields only the converter adds (see below).
+bool needs_conversion(db::Database& db);
+
 // A book whose seller table lacks transactionid, or whose status notes lack
 // bulk_id, is of an older layout: the
 // user is told, the converter is started, and the caller must end the

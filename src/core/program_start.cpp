@@ -1,6 +1,8 @@
 #include "core/program_start.h"
 
 #include "core/account_secrets.h"
+#include "core/database_conversion.h"
+#include "core/schema_upgrade.h"
 #include "core/schema.h"
 #include "platform/db/db_error.h"
 
@@ -54,6 +56,19 @@ db::Database open_or_fall_back(QString& folder, const QString& file_name, const 
     return open_in_default(file_name, default_folder);
 }
 
+// A book with every field but an older layout's indexes gets the new ones
+// here, in one transaction (a book that lacks fields waits for the
+// converter). A book that cannot be written is used as it is: its views
+// read the same rows, only slower.
+void add_missing_indexes(db::Database& book)
+{
+    try {
+        if (book.user_version() < schema_version && !needs_conversion(book))
+            upgrade_book(book);
+    } catch (const db::DbError&) {
+    }
+}
+
 // Before anything reads the book: the rebuild needs it to itself.
 void move_older_book_secrets(db::Database& book, secrets::SecretStore& store)
 {
@@ -76,6 +91,7 @@ std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& pro
         const QString file_name = settings.get(QStringLiteral("Database"), QStringLiteral("Dbname"), default_database_file_name());
         db::Database database = open_or_fall_back(folder, file_name, default_folder);
         check_book_tables(database);
+        add_missing_indexes(database);
         // Opening asks nothing of the keyring yet; the first secret read does.
         std::unique_ptr<secrets::SecretStore> store = secrets::open_secret_store(secrets::backend_from_environment());
         move_older_book_secrets(database, *store);

@@ -298,6 +298,10 @@ CREATE INDEX seller_view_end ON seller (username, site, "End");
 CREATE INDEX seller_view_price ON seller (username, site, Price);
 -- Listing rows by item and account, sale rows by item, account and transaction.
 CREATE INDEX seller_item ON seller (item, username, transactionid);
+-- Each account's sale rows, where a view's total starts to find the listing rows it leaves out;
+-- those it finds in the account's items with every status field and Price, from the index alone.
+CREATE INDEX seller_sale ON seller (username, item, transactionid) WHERE transactionid <> 0;
+CREATE INDEX seller_account_item ON seller (username, item, transactionid, site, Completed, Trans_comp, pending, template, Price);
 -- All rows of one buyer: letters, buyer totals, invoices.
 CREATE INDEX seller_email ON seller (email);
 

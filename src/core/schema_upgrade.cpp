@@ -87,8 +87,12 @@ QStringList upgrade_book(db::Database& book)
             added << table + QLatin1Char('.') + c.name;
         }
     }
-    for (const auto& i : model.rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")))
-        book.execute(i.value_at(0).toString().replace(QStringLiteral("CREATE INDEX"), QStringLiteral("CREATE INDEX IF NOT EXISTS")));
+    for (const auto& i : model.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))) {
+        if (book.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {i.value_at(0)}).toInt() != 0)
+            continue;
+        book.execute(i.value_at(1).toString());
+        added << QStringLiteral("index ") + i.value_at(0).toString();
+    }
     tie_notes_to_letters(book);
     book.execute(QStringLiteral("PRAGMA user_version = %1").arg(schema_version));
     tx.commit();

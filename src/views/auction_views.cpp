@@ -18,6 +18,29 @@ namespace {
 
 constexpr int enter_key = 13;
 
+// What the seller's total leaves out: the price of a listing row whose item
+// has sale rows, as that price is the listing's, not a sale. It starts from
+// the account's sale rows (the view's account reaches them through the join)
+// and finds each listing row in an index that holds the status fields, so it
+// costs the sales, not the view's rows.
+QString listing_rows_with_sales_sql()
+{
+    return QStringLiteral(
+        "SELECT SUM(listed) FROM (SELECT seller.Price AS listed "
+        "FROM (SELECT item AS sold_item, username AS sold_by FROM seller WHERE transactionid <> 0) AS sold "
+        "CROSS JOIN seller ON seller.item = sold.sold_item AND seller.username = sold.sold_by "
+        "WHERE IFNULL(seller.transactionid, 0) = 0 AND %1 GROUP BY seller.rowid)");
+}
+
+bool has_sale_rows_field(db::Database& db)
+{
+    try {
+        return db.has_column(QStringLiteral("seller"), QStringLiteral("transactionid"));
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
 // Never true: the view of a filter that could not be built.
 db::SqlCondition no_rows()
 {
@@ -118,6 +141,9 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
     ctx_.views = this;
     // The view's total comes with its count, in one query.
     seller_.set_sum_field(QStringLiteral("Price"));
+    // A book from before sale rows has none to leave out; the converter takes it over.
+    if (has_sale_rows_field(ctx_.db_main))
+        seller_.set_sum_deduction(listing_rows_with_sales_sql());
     bidder_.set_sum_field(QStringLiteral("Price"));
 }
 
@@ -181,7 +207,6 @@ void AuctionViews::query(Keep keep)
     const qint64 kept = keep == Keep::Current && dc.table() == table && dc.has_current() ? dc.rowid_at(dc.current_index()) : -1;
     const qint64 kept_index = dc.current_index();
     dc.set_record_source(table, where_clause_, order_.sql());
-    if (&dc == &seller_)
     last_query_failed_ = false;
     try {
         dc.refresh();
@@ -278,11 +303,8 @@ void AuctionViews::sum_grid()
         if (dc.table() == table && dc.where() == where_clause_)
             sum = dc.sum_if_unchanged();
         if (!sum) {
-            QString sql = QStringLiteral("SELECT SUM(Price) FROM \"%1\"").arg(table);
-            if (!where_clause_.empty())
-                sql += QStringLiteral(" WHERE ") + where_clause_.sql;
             try {
-                sum = ctx_.db_main.scalar(sql, where_clause_.values);
+                sum = dc.read_sum(table, where_clause_);
             } catch (const db::DbError& e) {
                 show_database_error(e);
             }

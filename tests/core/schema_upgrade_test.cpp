@@ -1,4 +1,5 @@
 #include "core/database_conversion.h"
+#include "core/schema.h"
 #include "core/schema_upgrade.h"
 #include "platform/db/database.h"
 #include "support/scripted_prompter.h"
@@ -55,7 +56,7 @@ TEST(SchemaUpgrade, GivesQueuedLettersAKeyAndTiesTheirNotesToIt)
 
     EXPECT_TRUE(added.contains("Bulk.id"));
     EXPECT_TRUE(added.contains("bulkstatuslog.bulk_id"));
-    EXPECT_EQ(book.user_version(), 3);
+    EXPECT_EQ(book.user_version(), core::schema_version);
     // The rows keep their rowid as key and every field.
     EXPECT_EQ(book.scalar("SELECT id FROM Bulk WHERE emailtext_to = 'a@example.org'").toInt(), 2);
     EXPECT_EQ(book.scalar("SELECT emailtext || sendcc FROM Bulk WHERE id = 2").toString(), "Dear buyer1");

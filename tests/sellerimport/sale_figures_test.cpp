@@ -80,9 +80,6 @@ TransactionSpec finn(const char* item)
                 "10.00", "4.00");
 }
 
-// The view total of a multi-quantity listing still counts the listing row's own
-// price beside its sales (its mug cases read $10.00 over the $20.00 sold): a
-// total that leaves it out cost 40 s a view switch on a million-row book.
 const Sold sold_cases[] = {
     {"AuctionWithTransactionZero", {auction("270100")}, {dora("270100", "0")},
      {{{"8001", "270100", "1", "0.35"}}, {{"8002", "270100", "5", "2.19"}}}, {{"270100", "6.00"}},
@@ -93,18 +90,18 @@ const Sold sold_cases[] = {
     {"FixedPriceSoldTwice", {mugs("270200")}, {erin("270200"), finn("270200")},
      {{{"8201", "270200", "1", "0.35"}}, {{"8202", "270200", "5", "0.88"}}, {{"8203", "270200", "5", "0.88"}}},
      {{"270200", "3.00"}},
-     3, "Total: $30.00", "2", "$2.11", "$19.89", "$20.00", "finn@example.com", "Finn Abernathy", "$14.00"},
+     3, "Total: $20.00", "2", "$2.11", "$19.89", "$20.00", "finn@example.com", "Finn Abernathy", "$14.00"},
     {"FixedPriceWithAHighBidderOnItsListingRow", {mugs("270400", "finn_potter", "finn@example.com")},
      {erin("270400"), finn("270400")},
      {{{"8301", "270400", "1", "0.35"}}, {{"8302", "270400", "5", "0.88"}}, {{"8303", "270400", "5", "0.88"}}},
      {{"270400", "3.00"}},
-     3, "Total: $40.00", "2", "$2.11", "$19.89", "$20.00", "finn@example.com", "Finn Abernathy", "$14.00"},
+     3, "Total: $20.00", "2", "$2.11", "$19.89", "$20.00", "finn@example.com", "Finn Abernathy", "$14.00"},
     // The walk's book: both together.
     {"AuctionAndFixedPriceTogether", {auction("270100"), mugs("270200")}, {dora("270100", "0"), erin("270200"), finn("270200")},
      {{{"8001", "270100", "1", "0.35"}}, {{"8002", "270100", "5", "2.19"}}, {{"8201", "270200", "1", "0.35"}},
       {{"8202", "270200", "5", "0.88"}}, {{"8203", "270200", "5", "0.88"}}},
      {{"270100", "6.00"}, {"270200", "3.00"}},
-     4, "Total: $55.00", "3", "$4.65", "$41.35", "$45.00", "finn@example.com", "Finn Abernathy", "$14.00"},
+     4, "Total: $45.00", "3", "$4.65", "$41.35", "$45.00", "finn@example.com", "Finn Abernathy", "$14.00"},
 };
 
 class SaleFigures : public test::ImportTest, public ::testing::WithParamInterface<Sold> {

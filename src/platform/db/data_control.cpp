@@ -43,6 +43,24 @@ QVariant column_value(sqlite3_stmt* st, int i)
     }
     }
 }
+
+// Whole units stay whole; a book with prices stored as reals gets reals.
+QVariant less(const QVariant& sum, const QVariant& deduction)
+{
+    if (sum.isNull() || deduction.isNull())
+        return sum;
+    if (sum.typeId() == QMetaType::Double || deduction.typeId() == QMetaType::Double)
+        return sum.toDouble() - deduction.toDouble();
+    return sum.toLongLong() - deduction.toLongLong();
+}
+
+QString where_sql(const QString& table, const SqlCondition& where)
+{
+    QString sql = QStringLiteral(" FROM \"") + table + QLatin1Char('"');
+    if (!where.empty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    return sql;
+}
 }
 
 // Statements on the connection's SQLite handle, prepared once: a page read
@@ -73,10 +91,21 @@ void DataControl::set_record_source(const QString& table, const SqlCondition& wh
 
 QString DataControl::select_sql() const
 {
-    QString sql = QStringLiteral(" FROM \"") + table_ + QLatin1Char('"');
-    if (!where_.empty())
-        sql += QStringLiteral(" WHERE ") + where_.sql;
-    return sql;
+    return where_sql(table_, where_);
+}
+
+QVariant DataControl::deduction(const SqlCondition& where)
+{
+    if (sum_deduction_.isEmpty())
+        return {};
+    const QString condition = where.empty() ? QStringLiteral("1") : QLatin1Char('(') + where.sql + QLatin1Char(')');
+    return db_.scalar(sum_deduction_.arg(condition), where.values);
+}
+
+QVariant DataControl::read_sum(const QString& table, const SqlCondition& where)
+{
+    const QVariant sum = db_.scalar(QStringLiteral("SELECT SUM(\"") + sum_field_ + QStringLiteral("\")") + where_sql(table, where), where.values);
+    return less(sum, deduction(where));
 }
 
 void DataControl::refresh()
@@ -101,7 +130,7 @@ void DataControl::refresh()
         st.query(where_.values);
         if (st.next()) {
             count_ = st.value(0).toLongLong();
-            sum_ = st.value(1);
+            sum_ = less(st.value(1), deduction(where_));
             sum_changes_ = st.value(2).isNull() ? -1 : st.value(2).toLongLong();
             counted_table_ = table_;
             counted_where_ = where_;

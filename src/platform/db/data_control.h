@@ -30,6 +30,11 @@ public:
 
     // A column whose sum refresh() reads in the same query as the count.
     void set_sum_field(const QString& field) { sum_field_ = field; }
+    // What the total leaves out of that sum: a query of one amount, with %1
+    // where the view's condition goes (its values are bound once).
+    void set_sum_deduction(const QString& query) { sum_deduction_ = query; }
+    // The total of these rows as refresh() reads it: the sum less the deduction.
+    QVariant read_sum(const QString& table, const SqlCondition& where);
 
     // Re-reads the count and forgets cached rows; the current row becomes the
     // first (or none on an empty result). Pending edits are dropped.
@@ -84,6 +89,7 @@ private:
     // One UPDATE of these columns of the current row, cache kept in step.
     void write_columns(const std::map<int, QVariant>& columns);
     QString select_sql() const;
+    QVariant deduction(const SqlCondition& where);
 
     Database& db_;
     QString table_;
@@ -91,6 +97,7 @@ private:
     QString order_sql_;
     qint64 count_ = 0;
     QString sum_field_;
+    QString sum_deduction_;
     std::optional<QVariant> sum_;
     qint64 sum_changes_ = -1;
     // What count_ and sum_ were read for.

@@ -29,6 +29,7 @@ struct DisplayItem {
     // The value is money or a date (spreadsheets keep them as such).
     bool money = false;
     std::optional<QDate> date;
+    TableCell table_cell = TableCell::Overlapped;
     // The kind of section that printed it (tables leave repeated page
     // headers and the page footers out).
     SectionKind section = SectionKind::Detail;

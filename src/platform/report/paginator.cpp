@@ -249,6 +249,7 @@ private:
             item.fill = c.back_color;
             item.border = c.border;
             item.section = s.kind;
+            item.table_cell = c.table_cell;
             switch (c.kind) {
             case ControlKind::Label:
                 item.text = c.written_text.value_or(c.text);

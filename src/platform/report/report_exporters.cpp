@@ -111,13 +111,17 @@ std::vector<Line> lines_with_tolerance(const DisplayPage& page, bool first_page)
 // The table's columns, as spans from left to right.
 using Columns = std::vector<std::pair<double, double>>;
 
-// Each item goes to the column it overlaps most, else the nearest.
+// Each item goes to the column it overlaps most, else the nearest; one
+// that keeps to where it starts, to the overlapped column whose left edge is
+// nearest its own.
 size_t column_of(const Columns& columns, const DisplayItem& item)
 {
     size_t best = 0;
     double best_overlap = -1, best_distance = 1e18;
     for (size_t c = 0; c < columns.size(); ++c) {
-        const double overlap = std::min(item.rect.right(), columns[c].second) - std::max(item.rect.left(), columns[c].first);
+        double overlap = std::min(item.rect.right(), columns[c].second) - std::max(item.rect.left(), columns[c].first);
+        if (overlap > 0 && item.table_cell == TableCell::WhereItStarts)
+            overlap = 1e18 - std::abs(columns[c].first - item.rect.left());
         const double distance = std::abs(item.rect.center().x() - (columns[c].first + columns[c].second) / 2);
         if (overlap > 0 ? overlap > best_overlap : (best_overlap <= 0 && distance < best_distance)) {
             best = c;
@@ -155,7 +159,8 @@ public:
         }
         // Empty ones too: a field no row filled in still heads a column.
         for (const DisplayItem& item : page.items)
-            if ((item.kind == ItemKind::Text || item.kind == ItemKind::CheckBox) && item.section == SectionKind::Detail)
+            if ((item.kind == ItemKind::Text || item.kind == ItemKind::CheckBox) && item.section == SectionKind::Detail
+                && item.table_cell != TableCell::BesideItsValue)
                 detail_spans_.insert({item.rect.left(), item.rect.right()});
         ++page_index_;
         if (buffer_.size() >= block)
@@ -206,16 +211,20 @@ public:
 private:
     void note_columns(const Line& line)
     {
-        auto spans = [&line] {
+        auto spans = [&line](bool values_only) {
             Columns c;
             for (const DisplayItem* item : line)
-                c.push_back({item->rect.left(), item->rect.right()});
+                if (!values_only || item->table_cell != TableCell::BesideItsValue)
+                    c.push_back({item->rect.left(), item->rect.right()});
             return c;
         };
-        if (line.front()->section == SectionKind::Detail && (!detail_ || line.size() > detail_->size()))
-            detail_ = spans();
+        if (line.front()->section == SectionKind::Detail) {
+            Columns values = spans(true);
+            if (!values.empty() && (!detail_ || values.size() > detail_->size()))
+                detail_ = std::move(values);
+        }
         if (!any_ || line.size() > any_->size())
-            any_ = spans();
+            any_ = spans(false);
     }
 
     // What a cell is made of: where the item stands across, and its value.
@@ -223,6 +232,7 @@ private:
     void write(const DisplayItem& item)
     {
         put(quint8(item.kind));
+        put(quint8(item.table_cell));
         put(quint8(item.checked | item.money << 1 | item.number.has_value() << 2 | item.date.has_value() << 3));
         put(item.rect.left());
         put(item.rect.right());
@@ -234,6 +244,7 @@ private:
     void read(DisplayItem& item)
     {
         item.kind = ItemKind(take<quint8>());
+        item.table_cell = TableCell(take<quint8>());
         const auto flags = take<quint8>();
         const auto left = take<double>(), right = take<double>(), number = take<double>();
         const auto day = take<qint64>();

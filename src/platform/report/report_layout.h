@@ -28,6 +28,11 @@ enum class Align { Left, Right, Center };
 enum class ControlKind { Label, Field, CheckBox, Line, Rectangle };
 enum class Summary { None, Sum, Count };
 enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+// Where a saved table (.txt, .xlsx) puts a control's text: in the column it
+// overlaps most; in the column it starts in (a title printed on across the
+// next columns stays under "Title"); or, for a caption beside a value ("2
+// Items Sold"), in that value's cell, never a column of its own.
+enum class TableCell { Overlapped, WhereItStarts, BesideItsValue };
 
 struct Font {
     QString family = QStringLiteral("Arial");
@@ -63,6 +68,7 @@ struct Control {
     // The field grows downwards to show all its text.
     bool can_grow = false;
     bool border = true;  // rectangles
+    TableCell table_cell = TableCell::Overlapped;
 
     // What the field shows now: the bound value, or a value or text written by code.
     QVariant value;

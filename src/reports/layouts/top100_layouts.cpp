@@ -28,7 +28,7 @@ Section& ranked_group(Report& r, Twips height, Twips rank_left, Twips rank_width
     auto rank = std::make_shared<qint64>(0);
     Section& gh = r.add_group_header(QStringLiteral("GroupHeader1"), QStringLiteral("Title"), height);
     gh.add(field(QStringLiteral("lineitem_txt"), {}, rank_left, 0, rank_width, rank_left == 0 ? 192 : 288, {}, font));
-    gh.add(field(QStringLiteral("txtTitle"), QStringLiteral("Title"), title_left, 0, 4416, 288, {}, font));
+    gh.add(field(QStringLiteral("txtTitle"), QStringLiteral("Title"), title_left, 0, 4416, 288, {}, font)).table_cell = TableCell::WhereItStarts;
     gh.on_format = [rank](Report& rep) { rep.control(QStringLiteral("lineitem_txt")).set_text(QString::number(++*rank)); };
     return gh;
 }
@@ -189,7 +189,7 @@ std::unique_ptr<Report> make_profit100combined()
 
     Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 330);
     d.add(field(QStringLiteral("items_sold"), {}, 768, 0, 768, 288, {}, pt(9, true)));
-    d.add(label(QStringLiteral("Label16"), QStringLiteral("Items Sold"), 1536, 0, 1344, 288, pt(9, true)));
+    d.add(label(QStringLiteral("Label16"), QStringLiteral("Items Sold"), 1536, 0, 1344, 288, pt(9, true))).table_cell = TableCell::BesideItsValue;
     const QString currency = QStringLiteral("currency");
     d.add(money(QStringLiteral("txtSeller_Cost"), {}, 5184, 0, 864, 288, currency, f8));
     d.add(money(QStringLiteral("txtSeller_Ship_cost"), {}, 6144, 0, 864, 288, currency, f8));

@@ -59,6 +59,21 @@ protected:
         return QJsonDocument::fromJson(py.readAllStandardOutput()).array();
     }
 
+    // The report saved from the mug listing's row and read back; nullopt
+    // when it found nothing to print.
+    std::optional<QJsonArray> export_of(int node, ExportType type)
+    {
+        f.select_seller_row(QStringLiteral("M1"));
+        f.runner.export_requested = true;
+        f.runner.export_type = type;
+        f.runner.export_path = f.book.folder() + QStringLiteral("/report%1.%2").arg(node).arg(type == ExportType::Text ? u"txt" : u"xlsx");
+        QFile::remove(f.runner.export_path);
+        const ReportRunResult r = f.run(node);
+        if (!r.pages || !QFile::exists(f.runner.export_path))
+            return std::nullopt;
+        return read_back(type, f.runner.export_path);
+    }
+
     // The column headings: the captions of the page header's line that
     // stands right above the detail lines.
     static QStringList headings(const report::Report& layout)
@@ -96,15 +111,10 @@ TEST_F(ExportedTables, EveryReportSavesAColumnPerHeadingWithNumbersAndDatesTyped
         for (const ExportType type : {ExportType::Text, ExportType::Excel}) {
             const bool text = type == ExportType::Text;
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(report_tree_entries()[size_t(node)].caption, text ? u"txt" : u"xlsx").toStdString());
-            f.select_seller_row(QStringLiteral("M1"));
-            f.runner.export_requested = true;
-            f.runner.export_type = type;
-            f.runner.export_path = f.book.folder() + QStringLiteral("/report%1.%2").arg(node).arg(text ? u"txt" : u"xlsx");
-            QFile::remove(f.runner.export_path);
-            const ReportRunResult r = f.run(node);
-            if (!r.pages || !QFile::exists(f.runner.export_path))
+            const std::optional<QJsonArray> saved_rows = export_of(node, type);
+            if (!saved_rows)
                 continue;  // nothing found to print
-            const QJsonArray rows = read_back(type, f.runner.export_path);
+            const QJsonArray& rows = *saved_rows;
             if (missing_reader)
                 GTEST_SKIP() << "no openpyxl here (scripts/install-deps installs it)";
             ASSERT_FALSE(rows.isEmpty());
@@ -142,6 +152,83 @@ TEST_F(ExportedTables, EveryReportSavesAColumnPerHeadingWithNumbersAndDatesTyped
         }
     }
     EXPECT_GT(saved, 20);
+}
+
+// Values the Top 100 layouts print for the fixture's book, each with the
+// heading it must stand under in a saved table; a row is found by the
+// text in its first named cell.
+struct UnderHeading {
+    const char* row;
+    const char* heading;
+    const char* text;    // as the .txt has it
+    const char* number;  // as the .xlsx has it, if a number
+};
+
+struct Top100Table {
+    int node;
+    const char* name;
+    std::vector<UnderHeading> cells;
+};
+
+const Top100Table top100_tables[] = {
+    {8, "individual",
+     {{"Stoneware mug", "Rank", "3", "3"},
+      {"Stoneware mug", "Title", "Stoneware mug", nullptr},
+      {"Erin Kowalczyk", "Buyer Name", "Erin Kowalczyk", nullptr},
+      {"Erin Kowalczyk", "Item#", "M1", nullptr},
+      {"Erin Kowalczyk", "Cost Price", "$3.00", "3"},
+      {"Erin Kowalczyk", "Final Price", "$10.00", "10"},
+      {"Erin Kowalczyk", "Profit", "$11.00", "11"},
+      {"$19.89", "Fees", "$2.11", "2.11"},
+      {"$19.89", "Final Price", "$20.00", "20"},
+      {"$19.89", "Profit", "$19.89", "19.89"}}},
+    {9, "combined",
+     {{"Stoneware mug", "Rank", "3", "3"},
+      {"Stoneware mug", "Title", "Stoneware mug", nullptr},
+      {"$19.89", "Title", "2 Items Sold", nullptr},
+      {"$19.89", "Cost Price", "$6.00", "6"},
+      {"$19.89", "Fees", "$2.11", "2.11"},
+      {"$19.89", "Final Price", "$20.00", "20"},
+      {"$19.89", "Profit", "$19.89", "19.89"}}},
+};
+
+TEST_F(ExportedTables, TopHundredSavesEachValueUnderItsHeading)
+{
+    for (const Top100Table& table : top100_tables) {
+        for (const ExportType type : {ExportType::Text, ExportType::Excel}) {
+            const bool text = type == ExportType::Text;
+            SCOPED_TRACE(std::string(table.name) + (text ? " txt" : " xlsx"));
+            const std::optional<QJsonArray> rows = export_of(table.node, type);
+            ASSERT_TRUE(rows);
+            if (missing_reader)
+                GTEST_SKIP() << "no openpyxl here (scripts/install-deps installs it)";
+            std::vector<QStringList> texts;
+            for (const QJsonValue& row : *rows) {
+                QStringList cells;
+                for (const QJsonValue& c : row.toArray())
+                    cells << c.toArray()[1].toString().trimmed();
+                texts.push_back(cells);
+            }
+            const auto heading_row = std::find_if(texts.begin(), texts.end(), [](const QStringList& r) { return r.contains(u"Rank"); });
+            ASSERT_NE(heading_row, texts.end());
+            const QStringList headings = *heading_row;
+            // A heading over every column, and no row wider than the headings.
+            EXPECT_FALSE(headings.contains(QString())) << headings.join(u'|').toStdString();
+            for (auto r = heading_row; r != texts.end(); ++r)
+                EXPECT_EQ(r->size(), headings.size()) << r->join(u'|').toStdString();
+            for (const UnderHeading& u : table.cells) {
+                const QString wanted = QString::fromUtf8(!text && u.number ? u.number : u.text);
+                const QString row_text = QString::fromUtf8(u.row);
+                const auto row = std::find_if(heading_row, texts.end(), [&](const QStringList& r) {
+                    return r.contains(row_text) || (!text && row_text.startsWith(u'$') && r.contains(row_text.mid(1)));
+                });
+                ASSERT_NE(row, texts.end()) << u.row;
+                const qsizetype column = headings.indexOf(QString::fromUtf8(u.heading));
+                ASSERT_GE(column, 0) << u.heading;
+                EXPECT_EQ(row->value(column), wanted) << u.heading << " in " << row->join(u'|').toStdString();
+            }
+        }
+    }
 }
 
 }
