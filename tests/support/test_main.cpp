@@ -6,6 +6,35 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sched.h>
+
+#include <cstdarg>
+
+// Under ThreadSanitizer only. QProcess starts a program with clone(CLONE_VM |
+// CLONE_VFORK): the child runs on the parent's memory until it execs. GCC 12's
+// sanitizer handles that clone as a fork and leaves the starting thread's
+// locks unseen from then on, which shows as races in every later test. Such a
+// clone goes straight to glibc here: the parent is stopped until the exec, so
+// there is nothing for the sanitizer to follow.
+extern "C" int __clone(int (*fn)(void*), void* stack, int flags, void* arg, ...);
+extern "C" int __interceptor_clone(int (*fn)(void*), void* stack, int flags, void* arg, int* parent_tid, void* tls,
+                                   int* child_tid);
+
+extern "C" int clone(int (*fn)(void*), void* stack, int flags, void* arg, ...)
+{
+    va_list rest;
+    va_start(rest, arg);
+    int* const parent_tid = va_arg(rest, int*);
+    void* const tls = va_arg(rest, void*);
+    int* const child_tid = va_arg(rest, int*);
+    va_end(rest);
+    if ((flags & CLONE_VM) && (flags & CLONE_VFORK))
+        return __clone(fn, stack, flags, arg, parent_tid, tls, child_tid);
+    return __interceptor_clone(fn, stack, flags, arg, parent_tid, tls, child_tid);
+}
+#endif
+
 int main(int argc, char** argv)
 {
     QTemporaryDir home;

@@ -5,14 +5,16 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
 
-#include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 
 using gavelry::fake_ebay::FailureMode;
 using gavelry::fake_ebay::FakeEbayServer;
@@ -20,32 +22,41 @@ using namespace gavelry::net;
 
 namespace {
 
-int port_of(const sockaddr_storage& addr)
+// The inode of the loopback TCP socket with these two ports, from the kernel's
+// table, which names sockets without touching any descriptor.
+std::optional<std::string> socket_inode(int local_port, int peer_port)
 {
-    return addr.ss_family == AF_INET ? ntohs(reinterpret_cast<const sockaddr_in&>(addr).sin_port) : -1;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // column names
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, peer, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> peer >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        const auto port = [](const std::string& address) { return std::stoi(address.substr(address.find(':') + 1), nullptr, 16); };
+        // A closed connection waiting out its time has no socket (inode 0).
+        if (local.find(':') != std::string::npos && inode != "0" && port(local) == local_port && port(peer) == peer_port)
+            return inode;
+    }
+    return std::nullopt;
 }
 
-// TCP_NODELAY of this process's loopback socket with these two ports, if one is open.
+// TCP_NODELAY of this process's loopback socket with these two ports, if it
+// has one. Only that socket's descriptor is used: the others belong to
+// threads that may close them at any moment.
 std::optional<bool> no_delay_of(int local_port, int peer_port)
 {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("/proc/self/fd"), closedir);
-    if (!dir)
+    const auto inode = socket_inode(local_port, peer_port);
+    if (!inode)
         return std::nullopt;
-    while (const dirent* entry = readdir(dir.get())) {
-        const int fd = atoi(entry->d_name);
-        struct stat st {};
-        if (entry->d_name[0] == '.' || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
-            continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t local_len = sizeof local, peer_len = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) != 0 ||
-            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_len) != 0)
-            continue;
-        if (port_of(local) != local_port || port_of(peer) != peer_port)
+    const std::string link = "socket:[" + *inode + "]";
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() != link)
             continue;
         int on = 0;
         socklen_t len = sizeof on;
-        if (getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &len) != 0)
+        if (getsockopt(std::stoi(entry.path().filename().string()), IPPROTO_TCP, TCP_NODELAY, &on, &len) != 0)
             return std::nullopt;
         return on != 0;
     }
@@ -134,7 +145,7 @@ TEST_F(HttpClientTest, AKeptConnectionSendsWithoutWaitingOnEitherEnd)
     EXPECT_EQ(sent[1].header("Expect"), "");
     EXPECT_EQ(sent[1].body.size(), size_t(large.size()));
     EXPECT_EQ(no_delay_of(sent[1].remote_port, server.port()), std::optional<bool>(true)) << "the client's end";
-    EXPECT_EQ(no_delay_of(server.port(), sent[1].remote_port), std::optional<bool>(true)) << "the server's end";
+    EXPECT_TRUE(sent[1].no_delay) << "the server's end";
 }
 
 TEST_F(HttpClientTest, RefusesPlainHttpOffLoopbackBeforeSending)

@@ -146,16 +146,23 @@ private:
     size_t pos_ = 0;
 };
 
-// The request's head as sent, and the whole record of its bytes, which holds
-// the body too by the time the handler runs.
-using RawHeadSink = std::function<void(int remote_port, std::string raw_head, const std::string* record)>;
+// What the connection's own thread knows of a request before the handler
+// runs: the head as sent, the whole record of its bytes (which holds the body
+// too by the time the handler runs, and lives only until it returns), and the
+// socket's TCP_NODELAY, read here because only this thread may touch the socket.
+struct Arrival {
+    std::string raw_head{};
+    const std::string* record = nullptr;
+    bool no_delay = false;
+};
+using ArrivalSink = std::function<void(int remote_port, Arrival arrival)>;
 
 // Requests read through RecordingStream, as many on a connection as the
 // client sends (a connection kept open for a run of calls), each recorded
 // from its own first byte.
 class RecordingServer final : public httplib::Server {
 public:
-    explicit RecordingServer(RawHeadSink sink) : sink_(std::move(sink)) {}
+    explicit RecordingServer(ArrivalSink sink) : sink_(std::move(sink)) {}
 
 private:
     static constexpr int requests_per_connection = 1000;
@@ -178,7 +185,10 @@ private:
             record.clear();
             ok = process_request(stream, n == requests_per_connection, closed, [&](httplib::Request& req) {
                 const auto end = record.find("\r\n\r\n");
-                sink_(req.remote_port, end == std::string::npos ? record : record.substr(0, end + 4), &record);
+                int no_delay = 0;
+                socklen_t len = sizeof no_delay;
+                ::getsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &no_delay, &len);
+                sink_(req.remote_port, {end == std::string::npos ? record : record.substr(0, end + 4), &record, no_delay != 0});
                 // Answers go out uncompressed: on loopback, brotli costs far more than it saves.
                 req.headers.erase("Accept-Encoding");
             });
@@ -188,7 +198,7 @@ private:
         return ok;
     }
 
-    RawHeadSink sink_;
+    ArrivalSink sink_;
 };
 
 }
@@ -226,10 +236,9 @@ std::string Call::value(const char* path) const
 struct FakeEbayServer::Impl {
     explicit Impl(State s)
         : state(std::move(s)),
-          server([this](int port, std::string head, const std::string* record) {
+          server([this](int port, Arrival arrival) {
               std::lock_guard lock(mutex);
-              raw_heads[port] = std::move(head);
-              raw_records[port] = record;
+              arrivals[port] = std::move(arrival);
           })
     {
         responders = built_in_responders();
@@ -242,8 +251,7 @@ struct FakeEbayServer::Impl {
     std::map<std::string, Responder> responders;
     std::vector<Failure> failures;
     std::vector<RecordedRequest> requests;
-    std::map<int, std::string> raw_heads;
-    std::map<int, const std::string*> raw_records;  // valid while the request is handled
+    std::map<int, Arrival> arrivals;  // by the client's port, until the request is handled
     std::map<std::string, std::string> last_answers;  // by call name, for RepeatPage
     RecordingServer server;
     std::thread thread;
@@ -289,16 +297,15 @@ void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response
     std::optional<Failure> failure;
     {
         std::lock_guard lock(mutex);
-        if (auto it = raw_heads.find(req.remote_port); it != raw_heads.end()) {
-            recorded.raw_head = std::move(it->second);
-            raw_heads.erase(it);
-        }
         // httplib takes a form body apart itself; the form is checked here from the bytes sent.
         std::string raw_body = req.body;
-        if (auto it = raw_records.find(req.remote_port); it != raw_records.end()) {
-            if (raw_body.empty() && it->second->size() > recorded.raw_head.size())
-                raw_body = it->second->substr(recorded.raw_head.size());
-            raw_records.erase(it);
+        if (auto it = arrivals.find(req.remote_port); it != arrivals.end()) {
+            Arrival& arrival = it->second;
+            recorded.raw_head = std::move(arrival.raw_head);
+            recorded.no_delay = arrival.no_delay;
+            if (raw_body.empty() && arrival.record->size() > recorded.raw_head.size())
+                raw_body = arrival.record->substr(recorded.raw_head.size());
+            arrivals.erase(it);
         }
         recorded.headers = headers_of(recorded.raw_head);
         recorded.call_name = recorded.header("X-EBAY-API-CALL-NAME");

@@ -27,6 +27,7 @@ struct RecordedRequest {
     std::string attachment_name{};
     std::string call_name{};  // X-EBAY-API-CALL-NAME
     int remote_port = 0;      // the client's end of the connection it came on
+    bool no_delay = false;    // TCP_NODELAY on the server's end of that connection
 
     // First header of that name (any case); empty when absent.
     std::string header(std::string_view name) const;
