@@ -1,6 +1,7 @@
 #include "reports/report_runner.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "core/app_context.h"
 #include "platform/db/data_control.h"
@@ -201,6 +202,9 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
                                  export_path);
         pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout, [&](report::DisplayPage&& p) { file.add(p); });
         cut = file.close();
+    } else if (!export_requested && QFileInfo(ctx_.db_main.path()).isFile()) {
+        // For the viewer: counted on a thread of its own, so the window answers meanwhile.
+        pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, report::PagedReport::InBackground(), layout);
     } else {
         pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout);
     }

@@ -618,11 +618,13 @@ public:
         fields_ = std::make_shared<const db::FieldList>(names);
     }
 
-    RowSource source()
+    RowSource source(RowTick tick = {})
     {
-        return [this]() -> std::optional<db::Record> {
+        return [this, tick = std::move(tick)]() -> std::optional<db::Record> {
             if (!q_.next())
                 return std::nullopt;
+            if (tick)
+                tick(++read_);
             std::vector<QVariant> values;
             values.reserve(size_t(count_));
             for (int i = 0; i < count_; ++i)
@@ -634,6 +636,7 @@ public:
 private:
     QSqlQuery q_;
     int count_ = 0;
+    qint64 read_ = 0;
     std::shared_ptr<const db::FieldList> fields_;
 };
 
@@ -646,12 +649,12 @@ void Paginator::run(Report& report, db::Database& db, const PageSink& sink)
     Run(report, rows.source(), sink).go();
 }
 
-void Paginator::run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index)
+void Paginator::run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index, const RowTick& tick)
 {
     index.clear();
     QueryRows rows(report, db);
     report.set_page_number(0);
-    Run run(report, rows.source(), sink);
+    Run run(report, rows.source(tick), sink);
     run.record_into(index);
     run.go();
 }

@@ -19,6 +19,8 @@ namespace gavelry::report {
 using RowSource = std::function<std::optional<db::Record>()>;
 // Takes each page as soon as it is laid out (with its footer).
 using PageSink = std::function<void(DisplayPage&&)>;
+// Told the number of rows read so far, after each row; it stops the run by throwing.
+using RowTick = std::function<void(qint64)>;
 
 // Where a page began: the section print in progress (counted from 0 over the
 // run) and the paginator's place when that section began.
@@ -40,7 +42,7 @@ public:
     // sink as it is laid out, keeping neither rows nor pages.
     static void run(Report& report, db::Database& db, const PageSink& sink);
     // The same, recording where each page starts.
-    static void run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index);
+    static void run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index, const RowTick& tick = {});
     // Hands over only pages first .. first + count - 1 (from 0) of the run
     // the index came from. `fresh` is a new instance of that layout, set up
     // the same way: its hooks run over every row before those pages as they

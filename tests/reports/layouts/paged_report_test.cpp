@@ -231,6 +231,8 @@ protected:
         QTest::mouseClick(page().ctTree->viewport(), Qt::LeftButton, {}, page().ctTree->visualItemRect(item).center());
         QApplication::processEvents();
     }
+    // The count runs in the background; a reader who waits sees it end.
+    void wait_for_count() { EXPECT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 20000)); }
     void tool(const char* name)
     {
         viewer().findChild<QAction*>(QString::fromLatin1(name))->trigger();
@@ -249,6 +251,7 @@ protected:
 TEST_F(ReportViewerPages, TurnsJumpsAndShowsEachPageAsTheWholeRunPrintsIt)
 {
     click_entry(4);
+    wait_for_count();
     ASSERT_TRUE(viewer().pages());
     const DisplayList whole = report::Paginator::run(*viewer().pages()->fresh(), book.db());
     const int n = int(whole.pages.size());
@@ -288,6 +291,7 @@ TEST_F(ReportViewerPages, TurnsJumpsAndShowsEachPageAsTheWholeRunPrintsIt)
 TEST_F(ReportViewerPages, ZoomsFromTheFittedWidthAndFitsTheWholePage)
 {
     click_entry(4);
+    wait_for_count();
     ASSERT_TRUE(viewer().pages());
     // A new report fits the width of the room.
     EXPECT_NEAR(sheet().width(), room().width(), room().width() * 0.02);
