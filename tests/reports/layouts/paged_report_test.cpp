@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
+#include <QSqlDatabase>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -286,6 +288,57 @@ TEST_F(ReportViewerPages, TurnsJumpsAndShowsEachPageAsTheWholeRunPrintsIt)
     DisplayList last;
     last.pages.push_back(*viewer().shown_page());
     EXPECT_TRUE(test::lines_of(last).join(u'\n').contains(QStringLiteral("420 | Items Sold")));
+}
+
+// A long report is counted while the window goes on answering: its first
+// page shows with "of …", the count's progress and Cancel; Cancel stops the
+// count and keeps what was counted; Last Page counts again and waits for it.
+TEST_F(ReportViewerPages, CountsALongReportWhileTheWindowAnswers)
+{
+    add_quarter_of_sales(book.db(), 12000);
+    const int connections = QSqlDatabase::connectionNames().size();
+    auto* label = viewer().findChild<QLabel*>(QStringLiteral("arv_page_count"));
+    auto* bar = viewer().findChild<QProgressBar*>(QStringLiteral("arv_progress"));
+    QAction* cancel = viewer().findChild<QAction*>(QStringLiteral("arv_cancel"));
+    ASSERT_TRUE(label && bar && cancel);
+    click_entry(4);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().shown_page() != nullptr; }, 20000));
+    ASSERT_TRUE(viewer().counting()) << "a count of 12,420 rows ended before its first page was looked at";
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("of \u2026"));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(cancel->isVisible());
+    // The window turns pages while it counts.
+    tool("arv_next");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().shown_page() && viewer().browser().current() == 1; }, 20000));
+    const std::shared_ptr<const DisplayPage> second = viewer().shown_page();
+
+    cancel->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 20000));
+    const DisplayList whole = report::Paginator::run(*viewer().pages()->fresh(), book.db());
+    EXPECT_EQ(drawn(*second), drawn(whole.pages[1]));
+    const int counted = viewer().pages()->progress().pages;
+    EXPECT_LT(counted, int(whole.pages.size()));
+    EXPECT_FALSE(viewer().pages()->progress().complete);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("of \u2026"));
+    EXPECT_EQ(drawn(*viewer().shown_page()), drawn(whole.pages[1]));
+
+    tool("arv_last");
+    EXPECT_TRUE(viewer().counting());
+    wait_for_count();
+    EXPECT_EQ(viewer().browser().current(), int(whole.pages.size()) - 1);
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("of %1").arg(whole.pages.size()));
+    EXPECT_EQ(drawn(*viewer().shown_page()), drawn(whole.pages.back()));
+    DisplayList last;
+    last.pages.push_back(*viewer().shown_page());
+    EXPECT_TRUE(test::lines_of(last).join(u'\n').contains(QStringLiteral("12420 | Items Sold"))) << test::lines_of(last).join(u'\n').toStdString();
+
+    // A report dropped mid-count stops its thread and closes its connection.
+    click_entry(4);
+    ASSERT_TRUE(viewer().counting());
+    viewer().show_pages(nullptr);
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), connections);
 }
 
 TEST_F(ReportViewerPages, ZoomsFromTheFittedWidthAndFitsTheWholePage)
