@@ -16,6 +16,9 @@ namespace {
 // Pages held at once, and how many a fresh layout run lays out around the one asked for.
 constexpr size_t pages_kept = 6;
 constexpr int pages_per_run = 3;
+// Pages between checkpoints: a far page replays at most these many pages'
+// rows (hooks only), and each checkpoint holds a copy of the layout's values.
+constexpr int pages_between_checkpoints = 20;
 
 // Thrown inside the run to stop a count.
 struct Stopped {};
@@ -44,6 +47,7 @@ struct PagedReport::Shared {
     std::atomic<qint64> rows{0}, total_rows{0};
     // Guarded by the lock:
     PageIndex index;
+    Checkpoints checkpoints;
     std::vector<std::pair<int, std::shared_ptr<const DisplayPage>>> first_pages;
     int pages = 0;
     bool ended = false, complete = false;
@@ -81,7 +85,7 @@ void PagedReport::count(std::shared_ptr<Report> first, const PageSink& also) con
         if (size_t(n) < pages_kept)
             keep(n, std::move(p));
         ++n;
-    }, index_);
+    }, index_, {}, &checkpoints_, pages_between_checkpoints);
     counted_state_ = book_state();
 }
 
@@ -90,6 +94,7 @@ void PagedReport::start_count(std::shared_ptr<Report> first) const
     end_count();
     kept_.clear();
     index_.clear();
+    checkpoints_.clear();
     layout_ = std::move(first);
     // Taken before the count's first read: a write after this one is seen as a change.
     counted_state_ = book_state();
@@ -103,13 +108,19 @@ void PagedReport::start_count(std::shared_ptr<Report> first) const
             // One read transaction: the rows and their total from one state of the book.
             reader.execute(QStringLiteral("BEGIN"));
             PageIndex own;
+            Checkpoints kept;
+            // Hands over the starts and checkpoints taken since the last time.
+            auto publish = [&] {
+                shared->index.insert(shared->index.end(), own.begin() + qsizetype(shared->index.size()), own.end());
+                shared->checkpoints.insert(shared->checkpoints.end(), kept.begin() + qsizetype(shared->checkpoints.size()), kept.end());
+            };
             int n = 0;
             bool totalled = false;
             Paginator::run(*layout, reader, [&](DisplayPage&& p) {
                 if (shared->stop)
                     throw Stopped();
                 const std::lock_guard hold(shared->lock);
-                shared->index.insert(shared->index.end(), own.begin() + qsizetype(shared->index.size()), own.end());
+                publish();
                 if (size_t(n) < pages_kept)
                     shared->first_pages.emplace_back(n, std::make_shared<const DisplayPage>(std::move(p)));
                 shared->pages = ++n;
@@ -123,7 +134,11 @@ void PagedReport::start_count(std::shared_ptr<Report> first) const
                     totalled = true;
                     shared->total_rows = rows_of(reader, *layout);
                 }
-            });
+            }, &kept, pages_between_checkpoints);
+            {
+                const std::lock_guard hold(shared->lock);
+                publish();
+            }
             reader.execute(QStringLiteral("COMMIT"));
             complete = true;
         } catch (const Stopped&) {
@@ -164,6 +179,8 @@ void PagedReport::take_over() const
     const std::lock_guard hold(shared_->lock);
     if (index_.size() < shared_->index.size())
         index_.insert(index_.end(), shared_->index.begin() + qsizetype(index_.size()), shared_->index.end());
+    if (checkpoints_.size() < shared_->checkpoints.size())
+        checkpoints_.insert(checkpoints_.end(), shared_->checkpoints.begin() + qsizetype(checkpoints_.size()), shared_->checkpoints.end());
     for (auto& kept : shared_->first_pages) {
         kept_.push_back(std::move(kept));
         while (kept_.size() > pages_kept)
@@ -267,7 +284,7 @@ std::shared_ptr<const DisplayPage> PagedReport::lay_out(int i) const
     const int first = std::max(0, i - 1);
     const int count = std::min(pages_per_run, int(index_.size()) + 1 - first);
     int n = first;
-    Paginator::run_pages(*make_(), db_, index_, first, count, [&](DisplayPage&& p) { keep(n++, std::move(p)); });
+    Paginator::run_pages(*make_(), db_, index_, first, count, [&](DisplayPage&& p) { keep(n++, std::move(p)); }, checkpoints_);
     for (const auto& [k, p] : kept_)
         if (k == i)
             return p;

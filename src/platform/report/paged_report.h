@@ -102,6 +102,8 @@ private:
     db::Database& db_;
     mutable std::shared_ptr<Report> layout_;
     mutable PageIndex index_;
+    // Where a page far in can be laid out from without the rows before.
+    mutable Checkpoints checkpoints_;
     mutable std::pair<qint64, qint64> counted_state_;
     mutable std::deque<std::pair<int, std::shared_ptr<const DisplayPage>>> kept_;
     // The count in the background, and its thread; null when counted in place.

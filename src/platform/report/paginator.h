@@ -5,6 +5,7 @@
 #include "platform/report/report_layout.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,13 @@ struct PageStart {
 // The starts of the second and later pages of a run.
 using PageIndex = std::vector<PageStart>;
 
+// What a run held before one of its rows (the layout's values and hooks'
+// state, the sums, its place on the page), so it can be taken up there.
+struct RunCheckpoint;
+using Checkpoints = std::vector<std::shared_ptr<const RunCheckpoint>>;
+// The page (from 1) the run was on there.
+int page_of(const RunCheckpoint& checkpoint);
+
 class Paginator {
 public:
     // Reads the rows of report.query_sql from the database.
@@ -42,12 +50,17 @@ public:
     // sink as it is laid out, keeping neither rows nor pages.
     static void run(Report& report, db::Database& db, const PageSink& sink);
     // The same, recording where each page starts.
-    static void run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index, const RowTick& tick = {});
+    // With `keep`, it keeps a checkpoint every `keep_every` pages too.
+    static void run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index, const RowTick& tick = {},
+                    Checkpoints* keep = nullptr, int keep_every = 0);
     // Hands over only pages first .. first + count - 1 (from 0) of the run
     // the index came from. `fresh` is a new instance of that layout, set up
     // the same way: its hooks run over every row before those pages as they
-    // did in that run, but nothing before them is laid out.
-    static void run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink);
+    // did in that run, but nothing before them is laid out. Given that run's
+    // checkpoints, it starts from the last one before those pages instead
+    // of from the first row.
+    static void run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink,
+                          const Checkpoints& from = {});
 };
 
 }

@@ -72,6 +72,37 @@ Control& Report::control(const QString& name)
     throw std::invalid_argument("no control named " + name.toStdString());
 }
 
+ReportState Report::state() const
+{
+    ReportState out;
+    out.sections.reserve(sections_.size());
+    for (const Section& s : sections_)
+        out.sections.push_back({s.visible, s.height, s.back_color, std::vector<Control>(s.controls.begin(), s.controls.end())});
+    for (const HookState& h : hook_states_)
+        out.hooks.push_back(h.save());
+    return out;
+}
+
+void Report::restore(const ReportState& state)
+{
+    if (state.sections.size() != sections_.size() || state.hooks.size() != hook_states_.size())
+        throw std::logic_error("a report state taken from another layout");
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        Section& s = sections_[i];
+        const ReportState::SectionValues& saved = state.sections[i];
+        if (saved.controls.size() != s.controls.size())
+            throw std::logic_error("a report state taken from another layout");
+        s.visible = saved.visible;
+        s.height = saved.height;
+        s.back_color = saved.back_color;
+        // Assigned in place: the run holds the controls by address.
+        for (size_t c = 0; c < s.controls.size(); ++c)
+            s.controls[c] = saved.controls[c];
+    }
+    for (size_t i = 0; i < hook_states_.size(); ++i)
+        hook_states_[i].restore(state.hooks[i]);
+}
+
 QString installed_family(const QString& family)
 {
     if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)

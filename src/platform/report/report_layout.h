@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <any>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -111,6 +112,20 @@ struct PageSetup {
     Twips paper_height() const;
 };
 
+// What a run has changed in an instance of a layout at some row: the
+// sections' and controls' values and the hooks' own state. Set onto a fresh
+// instance of the same layout, it takes the run up from there.
+struct ReportState {
+    struct SectionValues {
+        bool visible = true;
+        Twips height = 0;
+        std::optional<QColor> back_color;
+        std::vector<Control> controls;
+    };
+    std::vector<SectionValues> sections;
+    std::vector<std::any> hooks;
+};
+
 // One instance of a layout: built by its factory, filled by the caller, then
 // run once. Names of sections and controls match without regard to case.
 class Report {
@@ -147,6 +162,20 @@ public:
     // For each row read, before it is printed.
     SectionHook on_fetch_data;
 
+    // State the hooks keep from row to row (running sums, ranks): held here
+    // so that a run can be taken up in the middle. T is copyable.
+    template <class T>
+    std::shared_ptr<T> hook_state(T initial = T())
+    {
+        auto held = std::make_shared<T>(std::move(initial));
+        hook_states_.push_back({[held] { return std::any(*held); },
+                                [held](const std::any& saved) { *held = std::any_cast<const T&>(saved); }});
+        return held;
+    }
+    ReportState state() const;
+    // Onto an instance made the same way as the one the state came from.
+    void restore(const ReportState& state);
+
     // During a run: the row being printed, and the page number from 1.
     const db::Record& row() const { return row_; }
     int page_number() const { return page_number_; }
@@ -157,6 +186,11 @@ public:
 private:
     // A deque, so a reference that add_section() gave stays good.
     std::deque<Section> sections_;
+    struct HookState {
+        std::function<std::any()> save;
+        std::function<void(const std::any&)> restore;
+    };
+    std::vector<HookState> hook_states_;
     db::Record row_;
     int page_number_ = 0;
 };
