@@ -66,6 +66,8 @@ struct RunCheckpoint {
     int page_number = 0;
     size_t items_last_page = 0;
     db::Record before;
+    // The resume keys of the row itself; empty when the query has none (or one is null).
+    QVariantList keys;
     // By the control's place among all the layout's controls.
     std::vector<std::pair<size_t, Accumulator>> sums;
     ReportState report;
@@ -142,7 +144,7 @@ public:
         }
         for (; row && !done_; ++i) {
             if (keep_ && i > 0 && r_.page_number() >= next_keep_) {
-                keep_->push_back(checkpoint(i, before));
+                keep_->push_back(checkpoint(i, before, *row));
                 next_keep_ = r_.page_number() + keep_every_;
             }
             r_.set_row(*row);
@@ -186,10 +188,19 @@ private:
             }
     }
 
-    std::shared_ptr<const RunCheckpoint> checkpoint(qint64 row, const db::Record& before)
+    std::shared_ptr<const RunCheckpoint> checkpoint(qint64 row, const db::Record& before, const db::Record& now)
     {
         auto cp = std::make_shared<RunCheckpoint>();
         cp->row = row;
+        for (const QString& key : r_.resume_keys) {
+            const QVariant v = value_of(now, key);
+            // A null key compares as neither before nor after.
+            if (v.isNull() || !v.isValid()) {
+                cp->keys.clear();
+                break;
+            }
+            cp->keys << v;
+        }
         cp->section = seq_;
         cp->y = y_;
         cp->body_top = body_top_;
@@ -703,12 +714,12 @@ namespace {
 // Steps through the rows of the report's query one at a time.
 class QueryRows {
 public:
+    QueryRows(Report& report, db::Database& db, qint64 skip = 0) : QueryRows(report.query_sql, report.query_values, db, skip) {}
     // From row `skip` on (from 0): SQLite passes over the rows before it
     // without handing them out.
-    QueryRows(Report& report, db::Database& db, qint64 skip = 0) : q_(db.connection())
+    QueryRows(QString sql, const QVariantList& values, db::Database& db, qint64 skip = 0) : q_(db.connection())
     {
         q_.setForwardOnly(true);
-        QString sql = report.query_sql;
         if (skip > 0) {
             sql = sql.trimmed();
             while (sql.endsWith(u';'))
@@ -717,10 +728,10 @@ public:
         }
         if (!q_.prepare(sql))
             throw db::DbError::from_sql(q_.lastError(), sql);
-        for (int i = 0; i < report.query_values.size(); ++i)
-            q_.bindValue(i, report.query_values[i]);
+        for (int i = 0; i < values.size(); ++i)
+            q_.bindValue(i, values[i]);
         if (!q_.exec())
-            throw db::DbError::from_sql(q_.lastError(), report.query_sql);
+            throw db::DbError::from_sql(q_.lastError(), sql);
         const QSqlRecord rec = q_.record();
         QStringList names;
         for (int i = 0; i < rec.count(); ++i) {
@@ -794,7 +805,10 @@ void Paginator::run_pages(Report& fresh, db::Database& db, const PageIndex& inde
         if (cp->page_number <= first && first >= 1)
             start = cp.get();
     std::optional<QueryRows> rows;
-    if (start) {
+    if (start && !start->keys.isEmpty() && !fresh.resume_sql.isEmpty()) {
+        // Keyed: SQLite reads only the rows from there on.
+        rows.emplace(fresh.resume_sql, fresh.query_values + start->keys, db);
+    } else if (start) {
         rows.emplace(fresh, db, start->row);
         if (rows->renamed()) {
             rows.reset();

@@ -153,6 +153,12 @@ public:
     // The query of the run: SQL with '?' and its values.
     QString query_sql;
     QVariantList query_values;
+    // The same rows from a given one on, where the query's order allows:
+    // its '?' take query_values, then the values of `resume_keys` (result
+    // columns, the order's keys, unique together) in the row to start at.
+    // Empty: a run taken up in the middle skips rows with OFFSET instead.
+    QString resume_sql;
+    QStringList resume_keys;
 
     // Values the caller hands to the layout's hooks by name (the period
     // boxes' texts, for instance).

@@ -139,12 +139,45 @@ TEST_F(PagedReports, EachPageOnItsOwnIsThePageOfTheWholeRun)
 // its hooks' running sums and ranks, the group in progress) is the page the
 // whole run lays out, for every layout: pages far in start from there
 // instead of from the first row.
+// Pages far in of a run with a checkpoint every other page, each laid out
+// on its own from the last checkpoint before it, against the whole run's.
+// Returns the run's page count.
+int compare_pages_taken_up(db::Database& db, const std::function<std::shared_ptr<report::Report>()>& make)
+{
+    std::vector<DisplayPage> whole;
+    report::PageIndex index;
+    report::Checkpoints checkpoints;
+    report::Paginator::run(*make(), db, [&](DisplayPage&& p) { whole.push_back(std::move(p)); }, index, {}, &checkpoints, 2);
+    const int n = int(whole.size());
+    if (n < 4)
+        return n;
+    for (int k : {2, n / 2, n - 2, n - 1}) {
+        SCOPED_TRACE(k);
+        if (k >= 4) {
+            EXPECT_TRUE(std::any_of(checkpoints.begin(), checkpoints.end(),
+                                    [k](const auto& cp) { return report::page_of(*cp) > 1 && report::page_of(*cp) <= k; }));
+        }
+        std::vector<DisplayPage> alone;
+        report::Paginator::run_pages(*make(), db, index, k, 1, [&](DisplayPage&& p) { alone.push_back(std::move(p)); }, checkpoints);
+        EXPECT_EQ(alone.size(), 1u);
+        if (alone.size() == 1) {
+            EXPECT_EQ(drawn(alone[0]), drawn(whole[size_t(k)]));
+        }
+    }
+    return n;
+}
+
+// A page laid out from a checkpoint the count kept (the layout's values,
+// its hooks' running sums and ranks, the group in progress) is the page the
+// whole run lays out, for every layout: pages far in start from there
+// instead of from the first row.
 TEST_F(PagedReports, APageTakenUpAtACheckpointIsThePageOfTheWholeRun)
 {
     add_sales(600);
     add_long_details(QStringLiteral("220011223344"), 9);
     db::Database& db = f.book.db();
-    // The seller's rows with the account's setup row and the sales of each title, as the reports read them.
+    // The seller's rows with the account's setup row and the sales of each
+    // title, as the reports read them; rows skipped with OFFSET.
     const QString sql = QStringLiteral("SELECT seller.*, setup.name AS \"Setup.name\", setup.address AS \"Setup.address\", "
                                        "count(*) OVER (PARTITION BY seller.Title) AS count_of_seller FROM seller, setup "
                                        "WHERE setup.Userid = seller.username AND seller.username = 'tidewater' "
@@ -153,37 +186,29 @@ TEST_F(PagedReports, APageTakenUpAtACheckpointIsThePageOfTheWholeRun)
     QStringList one_page;
     for (const QString& name : f.layouts.names()) {
         SCOPED_TRACE(name.toStdString());
-        auto make = [&] {
-            std::unique_ptr<report::Report> r = f.layouts.create(name);
+        const int n = compare_pages_taken_up(db, [&] {
+            std::shared_ptr<report::Report> r = f.layouts.create(name);
             r->locale = QLocale(QLocale::German, QLocale::Germany);
             r->query_sql = sql;
             r->parameters.insert(QStringLiteral("period_start"), QDate(2026, 1, 1));
             r->parameters.insert(QStringLiteral("period_end"), QDate(2026, 3, 31));
             r->parameters.insert(QStringLiteral("account"), QStringLiteral("tidewater"));
             return r;
-        };
-        std::vector<DisplayPage> whole;
-        report::PageIndex index;
-        report::Checkpoints checkpoints;
-        report::Paginator::run(*make(), db, [&](DisplayPage&& p) { whole.push_back(std::move(p)); }, index, {}, &checkpoints, 2);
-        const int n = int(whole.size());
-        if (n < 4) {
+        });
+        if (n < 4)
             one_page << name;
-            continue;
-        }
-        for (int k : {2, n / 2, n - 2, n - 1}) {
-            SCOPED_TRACE(k);
-            if (k >= 4) {
-                EXPECT_TRUE(std::any_of(checkpoints.begin(), checkpoints.end(),
-                                        [k](const auto& cp) { return report::page_of(*cp) > 1 && report::page_of(*cp) <= k; }));
-            }
-            std::vector<DisplayPage> alone;
-            report::Paginator::run_pages(*make(), db, index, k, 1, [&](DisplayPage&& p) { alone.push_back(std::move(p)); }, checkpoints);
-            ASSERT_EQ(alone.size(), 1u);
-            EXPECT_EQ(drawn(alone[0]), drawn(whole[size_t(k)]));
-        }
     }
     EXPECT_EQ(one_page, QStringList({QStringLiteral("purch2datessum")}));
+
+    // The sales reports' own queries take the rows up by their order's keys
+    // (end date and row), many sales ending on one day.
+    for (int node : {4, 6}) {
+        SCOPED_TRACE(node);
+        const ReportRunResult r = f.run(node);
+        ASSERT_TRUE(r.pages);
+        ASSERT_FALSE(r.layout->resume_sql.isEmpty());
+        EXPECT_GE(compare_pages_taken_up(db, [&] { return r.pages->fresh(); }), 20);
+    }
 }
 
 TEST_F(PagedReports, TotalsOfTheLastPageAreThoseOfAllRows)
