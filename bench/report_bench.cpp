@@ -308,18 +308,25 @@ void BM_ReportsPageSaveToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_ReportsPageSaveToPdf)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// What the Reports page does to show "Sales between 2 dates - Full Report".
+reports::ReportRunResult show_sales_report(SalesBook& book)
+{
+    reports::ReportRunner runner(*book.ctx, book.layouts, nullptr);
+    reports::ReportRunResult r = runner.select_report(
+        {4, QStringLiteral("01/01/2026"), QStringLiteral("03/31/2026"),
+         {QStringLiteral("0.25"), QStringLiteral("0.25"), QStringLiteral("0.50"), QStringLiteral("0.50")}});
+    if (!r.pages)
+        throw std::runtime_error("the sales report was not run");
+    return r;
+}
+
 // Last Page in the viewer: the last page laid out on its own from the page
 // index, the hooks run over every row before it. Its floor steps through the
 // same rows in bare SQLite, reading every value, as any such turn must.
 void BM_ReportsPageTurnToLastPage(benchmark::State& state)
 {
     SalesBook book(int(state.range(0)));
-    reports::ReportRunner runner(*book.ctx, book.layouts, nullptr);
-    const reports::ReportRunResult r = runner.select_report(
-        {4, QStringLiteral("01/01/2026"), QStringLiteral("03/31/2026"),
-         {QStringLiteral("0.25"), QStringLiteral("0.25"), QStringLiteral("0.50"), QStringLiteral("0.50")}});
-    if (!r.pages)
-        throw std::runtime_error("the sales report was not run");
+    const reports::ReportRunResult r = show_sales_report(book);
     // The count runs in the background: the turn is timed after it.
     r.pages->page_count();
     const QString sql = r.layout->query_sql;
@@ -365,12 +372,7 @@ void BM_ReportsViewerFirstPageAndFarJumps(benchmark::State& state)
         start = status_mb("VmRSS:");
         const auto began = std::chrono::steady_clock::now();
         auto since = [&began] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
-        reports::ReportRunner runner(*book.ctx, book.layouts, nullptr);
-        const reports::ReportRunResult r = runner.select_report(
-            {4, QStringLiteral("01/01/2026"), QStringLiteral("03/31/2026"),
-             {QStringLiteral("0.25"), QStringLiteral("0.25"), QStringLiteral("0.50"), QStringLiteral("0.50")}});
-        if (!r.pages)
-            throw std::runtime_error("the sales report was not run");
+        const reports::ReportRunResult r = show_sales_report(book);
         // As the viewer asks: the first page once the count has laid it out.
         while (!r.pages->ready(0))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
