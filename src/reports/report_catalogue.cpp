@@ -188,11 +188,12 @@ std::function<ReportQuery(const ReportValues&, db::Database&)> joined(Joined j)
                                  .arg(columns, j.table, j.profit ? QLatin1String(with_sales_join) : QLatin1String());
         ReportQuery q(from + QStringLiteral("%1 ORDER BY %2").arg(w.sql, j.order), w.values);
         if (!keys.isEmpty()) {
-            // SQLite compares row values in order: the rows at and after the one given.
-            q.resume_sql = from + QStringLiteral("(%1) AND (%2) >= (%3) ORDER BY %4")
-                                      .arg(w.sql, keys.join(QStringLiteral(", ")),
+            // SQLite compares row values in order: the rows at and after the
+            // one given. The first key alone as well, so an index on it starts there.
+            q.resume_sql = from + QStringLiteral("(%1) AND %2 >= ? AND (%3) >= (%4) ORDER BY %5")
+                                      .arg(w.sql, keys.first(), keys.join(QStringLiteral(", ")),
                                            QStringList(keys.size(), QStringLiteral("?")).join(QStringLiteral(", ")), j.order);
-            q.resume_keys = key_columns;
+            q.resume_keys = QStringList{key_columns.first()} + key_columns;
         }
         return q;
     };

@@ -64,8 +64,10 @@ PagedReport::PagedReport(Factory make, db::Database& db, std::shared_ptr<Report>
 PagedReport::PagedReport(Factory make, db::Database& db, InBackground, std::shared_ptr<Report> first)
     : make_(std::move(make)), db_(db)
 {
-    start_count(first ? std::move(first) : make_());
-    page = layout_->page;
+    if (!first)
+        first = make_();
+    page = first->page;
+    start_count(std::move(first));
 }
 
 PagedReport::~PagedReport()
