@@ -121,6 +121,10 @@ public:
 
     DisplayList go()
     {
+        // Checkpoints keep only what the run changed since here: a fresh
+        // instance starts here too.
+        if (keep_)
+            at_start_ = r_.state();
         if (r_.on_report_start && !from_)
             r_.on_report_start(r_);
         // Rows are read one at a time: only the current and the one before it
@@ -214,7 +218,7 @@ private:
             if (it != sums_.end())
                 cp->sums.emplace_back(place, it->second);
         });
-        cp->report = r_.state();
+        cp->report = r_.state(&at_start_);
         return cp;
     }
 
@@ -682,6 +686,7 @@ private:
     PageStart current_;
     PageIndex* record_ = nullptr;
     Checkpoints* keep_ = nullptr;
+    ReportState at_start_;
     int keep_every_ = 0, next_keep_ = 0;
     const RunCheckpoint* from_ = nullptr;
     // Replaying: the index, the start of the first wanted page, the next break to skip.

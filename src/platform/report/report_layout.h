@@ -120,9 +120,12 @@ struct ReportState {
         bool visible = true;
         Twips height = 0;
         std::optional<QColor> back_color;
-        std::vector<Control> controls;
     };
     std::vector<SectionValues> sections;
+    // The controls (by their place among all the layout's) that differ from
+    // the state it was taken against; all of them when taken alone.
+    std::vector<std::pair<size_t, Control>> controls;
+    size_t control_count = 0;
     std::vector<std::any> hooks;
 };
 
@@ -178,8 +181,11 @@ public:
                                 [held](const std::any& saved) { *held = std::any_cast<const T&>(saved); }});
         return held;
     }
-    ReportState state() const;
-    // Onto an instance made the same way as the one the state came from.
+    // Against `before` (a state of this instance, taken alone), only the
+    // controls changed since are kept.
+    ReportState state(const ReportState* before = nullptr) const;
+    // Onto an instance made the same way as the one the state came from, in
+    // the state `before` was taken in when the state was taken against one.
     void restore(const ReportState& state);
 
     // During a run: the row being printed, and the page number from 1.
