@@ -22,7 +22,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <malloc.h>
+#include <thread>
 
 using namespace gavelry;
 using namespace gavelry::report;
@@ -306,18 +308,27 @@ void BM_ReportsPageSaveToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_ReportsPageSaveToPdf)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// What the Reports page does to show "Sales between 2 dates - Full Report".
+reports::ReportRunResult show_sales_report(SalesBook& book)
+{
+    reports::ReportRunner runner(*book.ctx, book.layouts, nullptr);
+    reports::ReportRunResult r = runner.select_report(
+        {4, QStringLiteral("01/01/2026"), QStringLiteral("03/31/2026"),
+         {QStringLiteral("0.25"), QStringLiteral("0.25"), QStringLiteral("0.50"), QStringLiteral("0.50")}});
+    if (!r.pages)
+        throw std::runtime_error("the sales report was not run");
+    return r;
+}
+
 // Last Page in the viewer: the last page laid out on its own from the page
 // index, the hooks run over every row before it. Its floor steps through the
 // same rows in bare SQLite, reading every value, as any such turn must.
 void BM_ReportsPageTurnToLastPage(benchmark::State& state)
 {
     SalesBook book(int(state.range(0)));
-    reports::ReportRunner runner(*book.ctx, book.layouts, nullptr);
-    const reports::ReportRunResult r = runner.select_report(
-        {4, QStringLiteral("01/01/2026"), QStringLiteral("03/31/2026"),
-         {QStringLiteral("0.25"), QStringLiteral("0.25"), QStringLiteral("0.50"), QStringLiteral("0.50")}});
-    if (!r.pages)
-        throw std::runtime_error("the sales report was not run");
+    const reports::ReportRunResult r = show_sales_report(book);
+    // The count runs in the background: the turn is timed after it.
+    r.pages->page_count();
     const QString sql = r.layout->query_sql;
     const QVariantList values = r.layout->query_values;
     double peak = 0;
@@ -346,6 +357,48 @@ void BM_ReportsPageTurnToLastPage(benchmark::State& state)
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_ReportsPageTurnToLastPage)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The viewer over the full sales report as the Reports page opens it: the
+// first page while the count runs in the background (goal 1 s), the whole
+// count, then far pages after it (the slowest of them; goal 0.3 s each),
+// with the peak memory of all that (goal 150 MB).
+void BM_ReportsViewerFirstPageAndFarJumps(benchmark::State& state)
+{
+    SalesBook book(int(state.range(0)));
+    double first_page = 0, count = 0, far = 0, peak = 0, start = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        restart_peak();
+        start = status_mb("VmRSS:");
+        const auto began = std::chrono::steady_clock::now();
+        auto since = [&began] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
+        const reports::ReportRunResult r = show_sales_report(book);
+        // As the viewer asks: the first page once the count has laid it out.
+        while (!r.pages->ready(0))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        first_page = since();
+        pages = r.pages->page_count();
+        count = since();
+        far = 0;
+        // Pages at and just short of a checkpoint (one every 20 pages).
+        for (int page : {pages - 1, pages / 2, pages / 4 * 3, std::min(pages - 1, pages / 3 / 20 * 20 + 19)}) {
+            const auto jump = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(r.pages->at(page));
+            far = std::max(far, std::chrono::duration<double>(std::chrono::steady_clock::now() - jump).count());
+        }
+        peak = status_mb("VmHWM:");
+    }
+    state.counters["first_page_s"] = first_page;
+    state.counters["first_page_goal_s"] = 1.0;
+    state.counters["count_s"] = count;
+    state.counters["far_page_s"] = far;
+    state.counters["far_page_goal_s"] = 0.3;
+    state.counters["pages"] = pages;
+    state.counters["start_MB"] = start;
+    state.counters["peak_MB"] = peak;
+    state.counters["peak_goal_MB"] = 150;
+}
+BENCHMARK(BM_ReportsViewerFirstPageAndFarJumps)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
 // The table exports as the Reports page's Save writes them: one run over the
 // book, a page at a time. Each beside its floor: the same cells (a heading
 // line, a line a row, a subtotal line a title, the totals) written straight

@@ -294,6 +294,9 @@ CREATE INDEX seller_view_status ON seller (username, site, Completed, Trans_comp
 CREATE INDEX seller_view_pending ON seller (username, site, pending, template, Price);
 -- The first screen of a view, newest end first.
 CREATE INDEX seller_view_end ON seller (username, site, "End");
+-- A sales report over a period, in end order: its first page without sorting the
+-- whole period, and a page far in read from its own row on.
+CREATE INDEX seller_report_end ON seller (username, "End");
 -- The first screen of a view sorted by price (a header click on a million rows).
 CREATE INDEX seller_view_price ON seller (username, site, Price);
 -- Listing rows by item and account, sale rows by item, account and transaction.

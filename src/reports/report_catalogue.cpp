@@ -1,5 +1,7 @@
 #include "reports/report_catalogue.h"
 
+#include <QRegularExpression>
+
 #include "platform/db/database.h"
 
 #include <QSet>
@@ -152,15 +154,48 @@ struct Joined {
     bool profit = false;
 };
 
+// The terms of an order that are plain columns, ascending, ending with the
+// table's rowid (so unique together); empty for any other order.
+QStringList unique_ascending_keys(const QString& order, const QString& table)
+{
+    static const QRegularExpression term(QStringLiteral("^\\s*(\\w+\\.(\"\\w+\"|\\w+))(\\s+ASC)?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList keys;
+    for (const QString& part : order.split(u',')) {
+        const QRegularExpressionMatch m = term.match(part);
+        if (!m.hasMatch())
+            return {};
+        keys << m.captured(1);
+    }
+    if (keys.isEmpty() || keys.back().compare(table + QStringLiteral(".rowid"), Qt::CaseInsensitive) != 0)
+        return {};
+    return keys;
+}
+
 std::function<ReportQuery(const ReportValues&, db::Database&)> joined(Joined j)
 {
     return [j](const ReportValues& v, db::Database& db) {
         const SqlCondition w = j.where(v);
         const QString setup = QStringLiteral("setup");
-        const QString columns = j.profit ? sales_columns(db, setup) : joined_columns(db, j.table, setup);
-        return ReportQuery{QStringLiteral("SELECT %1 FROM %2%3, setup WHERE setup.Userid = %2.username AND %4 ORDER BY %5")
-                               .arg(columns, j.table, j.profit ? QLatin1String(with_sales_join) : QLatin1String(), w.sql, j.order),
-                           w.values};
+        QString columns = j.profit ? sales_columns(db, setup) : joined_columns(db, j.table, setup);
+        const QStringList keys = unique_ascending_keys(j.order, j.table);
+        QStringList key_columns;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            key_columns << QStringLiteral("report_key_%1").arg(i);
+            columns += QStringLiteral(", %1 AS %2").arg(keys[i], key_columns.back());
+        }
+        const QString from = QStringLiteral("SELECT %1 FROM %2%3, setup WHERE setup.Userid = %2.username AND ")
+                                 .arg(columns, j.table, j.profit ? QLatin1String(with_sales_join) : QLatin1String());
+        ReportQuery q(from + QStringLiteral("%1 ORDER BY %2").arg(w.sql, j.order), w.values);
+        if (!keys.isEmpty()) {
+            // SQLite compares row values in order: the rows at and after the
+            // one given. The first key alone as well, so an index on it starts there.
+            q.resume_sql = from + QStringLiteral("(%1) AND %2 >= ? AND (%3) >= (%4) ORDER BY %5")
+                                      .arg(w.sql, keys.first(), keys.join(QStringLiteral(", ")),
+                                           QStringList(keys.size(), QStringLiteral("?")).join(QStringLiteral(", ")), j.order);
+            q.resume_keys = QStringList{key_columns.first()} + key_columns;
+        }
+        return q;
     };
 }
 

@@ -37,8 +37,15 @@ struct ReportValues {
 };
 
 struct ReportQuery {
+    ReportQuery() = default;
+    ReportQuery(QString sql_, QVariantList values_) : sql(std::move(sql_)), values(std::move(values_)) {}
+
     QString sql;
     QVariantList values;
+    // The rows from a given one on, for a report taken up in the middle
+    // (see Report::resume_sql); empty when the order gives no unique keys.
+    QString resume_sql;
+    QStringList resume_keys;
 };
 
 // The rows of a report as a record source of the seller list.

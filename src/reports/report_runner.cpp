@@ -1,6 +1,7 @@
 #include "reports/report_runner.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "core/app_context.h"
 #include "platform/db/data_control.h"
@@ -181,6 +182,8 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
             a.apply(*layout);
         layout->query_sql = query.sql;
         layout->query_values = query.values;
+        layout->resume_sql = query.resume_sql;
+        layout->resume_keys = query.resume_keys;
         return layout;
     };
     ctx_.status_bar.show_status(entry.status_text);
@@ -195,14 +198,17 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
         report::PdfPages file(export_path, layout->page);
         pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout, [&](report::DisplayPage&& p) { file.add(p); });
         file.close();
-    } else if (table) {
+    } else {
         // Written first and on its own road, which does not lay pages out;
         // the viewer's count follows.
-        cut = report::export_table(export_type == ExportType::Excel ? report::TableFormat::Spreadsheet : report::TableFormat::Text, make,
-                                   ctx_.db_main, export_path);
-        pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout);
-    } else {
-        pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout);
+        if (table)
+            cut = report::export_table(export_type == ExportType::Excel ? report::TableFormat::Spreadsheet : report::TableFormat::Text,
+                                       make, ctx_.db_main, export_path);
+        if ((!export_requested || table) && QFileInfo(ctx_.db_main.path()).isFile())
+            // For the viewer: counted on a thread of its own, so the window answers meanwhile.
+            pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, report::PagedReport::InBackground(), layout);
+        else
+            pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout);
     }
     if (entry.records == RecordsRule::Set)
         report_records_sql = entry.records_query(values);

@@ -235,6 +235,15 @@ Database Database::open_existing(const QString& path)
     return db;
 }
 
+Database Database::open_reader(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        throw DbError(DbErrorCode::FileNotFound, QStringLiteral("Could not find file '") + path + QLatin1Char('\''));
+    Database db(connect(path, false), path);
+    db.execute(QStringLiteral("PRAGMA query_only = ON"));
+    return db;
+}
+
 void Database::use_write_ahead_log()
 {
     // Readers then never block a writer (a second instance, a backup), and a

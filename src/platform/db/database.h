@@ -69,6 +69,9 @@ public:
     // Opens an existing file; never creates one. Throws DbError:
     // PathNotFound, FileNotFound, NotADatabase.
     static Database open_existing(const QString& path);
+    // A second connection to an open book, for reading on a thread of its
+    // own (a connection belongs to the thread that opened it); it refuses writes.
+    static Database open_reader(const QString& path);
     // Creates a new file with the given script run inside one transaction.
     // Refuses to touch a file that exists.
     static Database create(const QString& path, const QString& script, int user_version);

@@ -4,6 +4,11 @@
 #include "platform/report/page_painter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
 
 namespace gavelry::report {
 
@@ -11,13 +16,63 @@ namespace {
 // Pages held at once, and how many a fresh layout run lays out around the one asked for.
 constexpr size_t pages_kept = 6;
 constexpr int pages_per_run = 3;
+// Pages between checkpoints: a far page replays at most these many pages'
+// rows (hooks only), and each checkpoint holds a copy of the layout's values.
+constexpr int pages_between_checkpoints = 20;
+
+// Thrown inside the run to stop a count.
+struct Stopped {};
+
+// The rows a report's query gives, or 0 when that cannot be told.
+qint64 rows_of(db::Database& db, const Report& r)
+{
+    QString sql = r.query_sql.trimmed();
+    while (sql.endsWith(u';'))
+        sql.chop(1);
+    qint64 n = 0;
+    try {
+        n = db.scalar(QStringLiteral("SELECT count(*) FROM (") + sql + QStringLiteral("\n)"), r.query_values).toLongLong();
+    } catch (const std::exception&) {
+        return 0;
+    }
+    return r.max_rows > 0 ? std::min(n, r.max_rows) : n;
 }
+}
+
+// What the counting thread hands over to the window's.
+struct PagedReport::Shared {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> rows{0}, total_rows{0};
+    // Guarded by the lock:
+    PageIndex index;
+    Checkpoints checkpoints;
+    std::vector<std::pair<int, std::shared_ptr<const DisplayPage>>> first_pages;
+    int pages = 0;
+    bool ended = false, complete = false;
+    QString error;
+};
 
 PagedReport::PagedReport(Factory make, db::Database& db, std::shared_ptr<Report> first, const PageSink& also)
     : make_(std::move(make)), db_(db)
 {
     count(first ? std::move(first) : make_(), also);
     page = layout_->page;
+}
+
+PagedReport::PagedReport(Factory make, db::Database& db, InBackground, std::shared_ptr<Report> first)
+    : make_(std::move(make)), db_(db)
+{
+    if (!first)
+        first = make_();
+    page = first->page;
+    start_count(std::move(first));
+}
+
+PagedReport::~PagedReport()
+{
+    end_count();
 }
 
 void PagedReport::count(std::shared_ptr<Report> first, const PageSink& also) const
@@ -32,8 +87,161 @@ void PagedReport::count(std::shared_ptr<Report> first, const PageSink& also) con
         if (size_t(n) < pages_kept)
             keep(n, std::move(p));
         ++n;
-    }, index_);
+    }, index_, {}, &checkpoints_, pages_between_checkpoints);
     counted_state_ = book_state();
+}
+
+void PagedReport::start_count(std::shared_ptr<Report> first) const
+{
+    end_count();
+    kept_.clear();
+    index_.clear();
+    checkpoints_.clear();
+    layout_ = std::move(first);
+    // Taken before the count's first read: a write after this one is seen as a change.
+    counted_state_ = book_state();
+    shared_ = std::make_shared<Shared>();
+    // The thread keeps what it uses alive; the layout instance is its own until it ends.
+    counter_ = std::thread([shared = shared_, layout = layout_, path = db_.path()] {
+        bool complete = false;
+        QString error;
+        try {
+            db::Database reader = db::Database::open_reader(path);
+            // One read transaction: the rows and their total from one state of the book.
+            reader.execute(QStringLiteral("BEGIN"));
+            PageIndex own;
+            Checkpoints kept;
+            // Hands over the starts and checkpoints taken since the last time.
+            auto publish = [&] {
+                shared->index.insert(shared->index.end(), own.begin() + qsizetype(shared->index.size()), own.end());
+                shared->checkpoints.insert(shared->checkpoints.end(), kept.begin() + qsizetype(shared->checkpoints.size()), kept.end());
+            };
+            int n = 0;
+            bool totalled = false;
+            Paginator::run(*layout, reader, [&](DisplayPage&& p) {
+                if (shared->stop)
+                    throw Stopped();
+                const std::lock_guard hold(shared->lock);
+                publish();
+                if (size_t(n) < pages_kept)
+                    shared->first_pages.emplace_back(n, std::make_shared<const DisplayPage>(std::move(p)));
+                shared->pages = ++n;
+                shared->changed.notify_all();
+            }, own, [&](qint64 rows) {
+                if (shared->stop)
+                    throw Stopped();
+                shared->rows = rows;
+                // Told once the first page is out, so the first page does not wait for it.
+                if (!totalled && n > 0) {
+                    totalled = true;
+                    shared->total_rows = rows_of(reader, *layout);
+                }
+            }, &kept, pages_between_checkpoints);
+            {
+                const std::lock_guard hold(shared->lock);
+                publish();
+            }
+            reader.execute(QStringLiteral("COMMIT"));
+            complete = true;
+        } catch (const Stopped&) {
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        const std::lock_guard hold(shared->lock);
+        shared->ended = true;
+        shared->complete = complete;
+        shared->error = error;
+        shared->changed.notify_all();
+    });
+}
+
+void PagedReport::end_count() const
+{
+    if (shared_)
+        shared_->stop = true;
+    if (counter_.joinable())
+        counter_.join();
+}
+
+void PagedReport::stop() const
+{
+    if (shared_)
+        shared_->stop = true;
+}
+
+void PagedReport::count_again() const
+{
+    start_count(make_());
+}
+
+void PagedReport::take_over() const
+{
+    if (!shared_)
+        return;
+    const std::lock_guard hold(shared_->lock);
+    if (index_.size() < shared_->index.size())
+        index_.insert(index_.end(), shared_->index.begin() + qsizetype(index_.size()), shared_->index.end());
+    if (checkpoints_.size() < shared_->checkpoints.size())
+        checkpoints_.insert(checkpoints_.end(), shared_->checkpoints.begin() + qsizetype(checkpoints_.size()), shared_->checkpoints.end());
+    for (auto& kept : shared_->first_pages) {
+        kept_.push_back(std::move(kept));
+        while (kept_.size() > pages_kept)
+            kept_.pop_front();
+    }
+    shared_->first_pages.clear();
+}
+
+CountProgress PagedReport::progress() const
+{
+    CountProgress p;
+    if (!shared_) {
+        p.pages = int(index_.size()) + 1;
+        p.ended = p.complete = true;
+        return p;
+    }
+    p.rows = shared_->rows;
+    p.total_rows = shared_->total_rows;
+    const std::lock_guard hold(shared_->lock);
+    p.pages = shared_->pages;
+    p.ended = shared_->ended;
+    p.complete = shared_->complete;
+    p.error = shared_->error;
+    return p;
+}
+
+bool PagedReport::recount_if_changed() const
+{
+    if (book_state() == counted_state_)
+        return false;
+    if (shared_)
+        start_count(make_());
+    else
+        count(make_(), {});
+    return true;
+}
+
+void PagedReport::wait() const
+{
+    if (!shared_)
+        return;
+    bool stopped = false;
+    {
+        const std::lock_guard hold(shared_->lock);
+        stopped = shared_->ended && !shared_->complete && shared_->error.isEmpty();
+    }
+    if (stopped)
+        start_count(make_());  // a whole count is asked for
+    std::unique_lock hold(shared_->lock);
+    shared_->changed.wait(hold, [&] { return shared_->ended; });
+    if (!shared_->error.isEmpty())
+        throw std::runtime_error(shared_->error.toStdString());
+}
+
+int PagedReport::page_count() const
+{
+    wait();
+    take_over();
+    return int(index_.size()) + 1;
 }
 
 std::pair<qint64, qint64> PagedReport::book_state() const
@@ -51,16 +259,34 @@ void PagedReport::keep(int i, DisplayPage&& p) const
 
 std::shared_ptr<const DisplayPage> PagedReport::at(int i) const
 {
-    if (book_state() != counted_state_)
-        count(make_(), {});
-    i = std::clamp(i, 0, page_count() - 1);
+    recount_if_changed();
+    wait();
+    take_over();
+    return lay_out(std::clamp(i, 0, int(index_.size())));
+}
+
+std::shared_ptr<const DisplayPage> PagedReport::ready(int i) const
+{
+    if (recount_if_changed() && shared_)
+        return nullptr;
+    take_over();
+    const CountProgress p = progress();
+    if (i < 0 || i >= p.pages)
+        return nullptr;
+    return lay_out(i);
+}
+
+std::shared_ptr<const DisplayPage> PagedReport::lay_out(int i) const
+{
     for (const auto& [n, p] : kept_)
         if (n == i)
             return p;
-    // Paging backwards lays out the page before too.
+    // Paging backwards lays out the page before too. While counting, only
+    // pages whose start is known are asked for.
     const int first = std::max(0, i - 1);
+    const int count = std::min(pages_per_run, int(index_.size()) + 1 - first);
     int n = first;
-    Paginator::run_pages(*make_(), db_, index_, first, pages_per_run, [&](DisplayPage&& p) { keep(n++, std::move(p)); });
+    Paginator::run_pages(*make_(), db_, index_, first, count, [&](DisplayPage&& p) { keep(n++, std::move(p)); }, checkpoints_);
     for (const auto& [k, p] : kept_)
         if (k == i)
             return p;

@@ -4,9 +4,11 @@
 #include "platform/report/paginator.h"
 #include "platform/report/report_layout.h"
 
+#include <QString>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 class QPrinter;
@@ -16,6 +18,20 @@ class Database;
 }
 
 namespace gavelry::report {
+
+// How far a count has come.
+struct CountProgress {
+    qint64 rows = 0;
+    // The rows the report reads; 0 until known.
+    qint64 total_rows = 0;
+    // Pages laid out so far.
+    int pages = 0;
+    // The count has ended: complete, stopped or failed.
+    bool ended = false;
+    bool complete = false;
+    // Why it failed; empty when it did not.
+    QString error;
+};
 
 // A report held as the places its pages start rather than as its pages: one
 // counting run lays every page out once and records where each begins; a
@@ -29,15 +45,36 @@ public:
     // Runs the counting pass over `first` (made by `make` when null), handing
     // each page to `also` as it is laid out. Throws on a book error.
     PagedReport(Factory make, db::Database& db, std::shared_ptr<Report> first = nullptr, const PageSink& also = {});
+    // Counts on a thread and connection of its own, so the caller goes on
+    // while it runs; the pages counted so far can be shown meanwhile.
+    struct InBackground {};
+    PagedReport(Factory make, db::Database& db, InBackground, std::shared_ptr<Report> first = nullptr);
+    // Stops a count still running and waits for its thread.
+    ~PagedReport();
+    PagedReport(const PagedReport&) = delete;
+    PagedReport& operator=(const PagedReport&) = delete;
 
     // The sheet of the report.
     PageSetup page;
 
-    int page_count() const { return int(index_.size()) + 1; }
+    // Waits for a count in the background to end (counting again one that
+    // was stopped). Throws when it failed.
+    int page_count() const;
     // Page i (from 0, clamped to the pages there are). When the book changed
     // since the count, the report is counted again first, so that no page
-    // mixes two states of the book. Throws on a book error.
+    // mixes two states of the book. Waits as page_count() does. Throws on a
+    // book error.
     std::shared_ptr<const DisplayPage> at(int i) const;
+
+    // Without waiting (the window's calls while it counts):
+    CountProgress progress() const;
+    // Page i once the count has come past it, else null. A book changed
+    // since the count starts it again.
+    std::shared_ptr<const DisplayPage> ready(int i) const;
+    // Stops a count in the background; the pages counted so far stay.
+    void stop() const;
+    // Starts again a count that was stopped or failed.
+    void count_again() const;
     // Every page at once (small reports; tests).
     DisplayList whole() const;
     // A new instance of the layout, set up as the counted one was.
@@ -48,7 +85,16 @@ public:
     const std::shared_ptr<Report>& layout() const { return layout_; }
 
 private:
+    struct Shared;
     void count(std::shared_ptr<Report> first, const PageSink& also) const;
+    void start_count(std::shared_ptr<Report> first) const;
+    void end_count() const;
+    // Takes over what the count in the background has published.
+    void take_over() const;
+    // Counts again when the book changed since the count; whether it did.
+    bool recount_if_changed() const;
+    void wait() const;
+    std::shared_ptr<const DisplayPage> lay_out(int i) const;
     std::pair<qint64, qint64> book_state() const;
     void keep(int i, DisplayPage&& page) const;
 
@@ -56,8 +102,13 @@ private:
     db::Database& db_;
     mutable std::shared_ptr<Report> layout_;
     mutable PageIndex index_;
+    // Where a page far in can be laid out from without the rows before.
+    mutable Checkpoints checkpoints_;
     mutable std::pair<qint64, qint64> counted_state_;
     mutable std::deque<std::pair<int, std::shared_ptr<const DisplayPage>>> kept_;
+    // The count in the background, and its thread; null when counted in place.
+    mutable std::shared_ptr<Shared> shared_;
+    mutable std::thread counter_;
 };
 
 // Every page onto the printer, a page at a time. The printer's page is set to

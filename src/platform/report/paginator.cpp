@@ -57,6 +57,30 @@ struct Accumulator {
     }
 };
 
+}
+
+struct RunCheckpoint {
+    qint64 row = 0;  // rows read before it
+    qint64 section = 0;  // section prints before it
+    Twips y = 0, body_top = 0, limit = 0;
+    int band = 0;
+    int page_number = 0;
+    size_t items_last_page = 0;
+    db::Record before;
+    // The resume keys of the row itself; empty when the query has none (or one is null).
+    QVariantList keys;
+    // By the control's place among all the layout's controls.
+    std::vector<std::pair<size_t, Accumulator>> sums;
+    ReportState report;
+};
+
+int page_of(const RunCheckpoint& checkpoint)
+{
+    return checkpoint.page_number;
+}
+
+namespace {
+
 class Run {
 public:
     Run(Report& report, RowSource next, PageSink sink) : r_(report), next_(std::move(next)), sink_(std::move(sink))
@@ -82,6 +106,15 @@ public:
 
     // Records where each page from the second on starts.
     void record_into(PageIndex& index) { record_ = &index; }
+    // Keeps a checkpoint every `every` pages.
+    void keep_checkpoints(Checkpoints& out, int every)
+    {
+        keep_ = &out;
+        keep_every_ = std::max(1, every);
+        next_keep_ = keep_every_;
+    }
+    // Starts at a checkpoint of the run the index (given to only_pages) came from.
+    void take_up(const RunCheckpoint& at) { from_ = &at; }
 
     // Lays the sections one under another without measuring their texts or
     // breaking pages: all a table export needs. Gives up on a section that
@@ -104,21 +137,36 @@ public:
 
     DisplayList go()
     {
-        if (r_.on_report_start)
+        // Checkpoints keep only what the run changed since here: a fresh
+        // instance starts here too.
+        if (keep_)
+            at_start_ = r_.state();
+        if (r_.on_report_start && !from_)
             r_.on_report_start(r_);
         // Rows are read one at a time: only the current and the one before it
         // are held, for the group breaks.
         const qint64 n = r_.max_rows > 0 ? r_.max_rows : std::numeric_limits<qint64>::max();
-        std::optional<db::Record> row = n > 0 ? next_() : std::nullopt;
-        if (row)
-            r_.set_row(*row);
-        // The report header opens the first page, above its page header.
-        start_page();
-        emit_kind(SectionKind::ReportHeader);
-        page_headers();
+        std::optional<db::Record> row;
         db::Record before;
         qint64 i = 0;
+        if (from_) {
+            restore(*from_, before);
+            i = from_->row;
+            row = i < n ? next_() : std::nullopt;
+        } else {
+            row = n > 0 ? next_() : std::nullopt;
+            if (row)
+                r_.set_row(*row);
+            // The report header opens the first page, above its page header.
+            start_page();
+            emit_kind(SectionKind::ReportHeader);
+            page_headers();
+        }
         for (; row && !done_; ++i) {
+            if (keep_ && i > 0 && r_.page_number() >= next_keep_) {
+                keep_->push_back(checkpoint(i, before, *row));
+                next_keep_ = r_.page_number() + keep_every_;
+            }
             r_.set_row(*row);
             if (r_.on_fetch_data)
                 r_.on_fetch_data(r_);
@@ -147,6 +195,72 @@ public:
     }
 
 private:
+    // Every control with a sum, by its place among all the layout's controls.
+    template <class F>
+    void each_summed(F&& f)
+    {
+        size_t place = 0;
+        for (Section& s : r_.sections())
+            for (Control& c : s.controls) {
+                if (c.summary != Summary::None)
+                    f(place, c);
+                ++place;
+            }
+    }
+
+    std::shared_ptr<const RunCheckpoint> checkpoint(qint64 row, const db::Record& before, const db::Record& now)
+    {
+        auto cp = std::make_shared<RunCheckpoint>();
+        cp->row = row;
+        for (const QString& key : r_.resume_keys) {
+            const QVariant v = value_of(now, key);
+            // A null key compares as neither before nor after.
+            if (v.isNull() || !v.isValid()) {
+                cp->keys.clear();
+                break;
+            }
+            cp->keys << v;
+        }
+        cp->section = seq_;
+        cp->y = y_;
+        cp->body_top = body_top_;
+        cp->limit = limit_;
+        cp->band = band_;
+        cp->page_number = r_.page_number();
+        cp->items_last_page = items_last_page_;
+        cp->before = before;
+        each_summed([&](size_t place, Control& c) {
+            const auto it = sums_.find(&c);
+            if (it != sums_.end())
+                cp->sums.emplace_back(place, it->second);
+        });
+        cp->report = r_.state(&at_start_);
+        return cp;
+    }
+
+    void restore(const RunCheckpoint& cp, db::Record& before)
+    {
+        r_.restore(cp.report);
+        seq_ = cp.section;
+        y_ = cp.y;
+        body_top_ = cp.body_top;
+        limit_ = cp.limit;
+        band_ = cp.band;
+        r_.set_page_number(cp.page_number);
+        items_last_page_ = cp.items_last_page;
+        before = cp.before;
+        r_.set_row(before);
+        auto saved = cp.sums.begin();
+        each_summed([&](size_t place, Control& c) {
+            if (saved != cp.sums.end() && saved->first == place)
+                sums_[&c] = (saved++)->second;
+        });
+        // The breaks before it have been taken already.
+        if (replay_)
+            while (next_break_ < replay_->size() && (*replay_)[next_break_].section < seq_)
+                ++next_break_;
+    }
+
     size_t first_changed_group(const db::Record& before, const db::Record& now)
     {
         for (size_t g = 0; g < groups_.size(); ++g)
@@ -693,6 +807,10 @@ private:
     qint64 seq_ = 0;
     PageStart current_;
     PageIndex* record_ = nullptr;
+    Checkpoints* keep_ = nullptr;
+    ReportState at_start_;
+    int keep_every_ = 0, next_keep_ = 0;
+    const RunCheckpoint* from_ = nullptr;
     // Replaying: the index, the start of the first wanted page, the next break to skip.
     const PageIndex* replay_ = nullptr;
     PageStart resume_;
@@ -729,28 +847,46 @@ namespace {
 // Steps through the rows of the report's query one at a time.
 class QueryRows {
 public:
-    QueryRows(Report& report, db::Database& db) : q_(db.connection())
+    QueryRows(Report& report, db::Database& db, qint64 skip = 0) : QueryRows(report.query_sql, report.query_values, db, skip) {}
+    // From row `skip` on (from 0): SQLite passes over the rows before it
+    // without handing them out.
+    QueryRows(QString sql, const QVariantList& values, db::Database& db, qint64 skip = 0) : q_(db.connection())
     {
         q_.setForwardOnly(true);
-        if (!q_.prepare(report.query_sql))
-            throw db::DbError::from_sql(q_.lastError(), report.query_sql);
-        for (int i = 0; i < report.query_values.size(); ++i)
-            q_.bindValue(i, report.query_values[i]);
+        if (skip > 0) {
+            sql = sql.trimmed();
+            while (sql.endsWith(u';'))
+                sql.chop(1);
+            sql = QStringLiteral("SELECT * FROM (\n") + sql + QStringLiteral("\n) LIMIT -1 OFFSET ") + QString::number(skip);
+        }
+        if (!q_.prepare(sql))
+            throw db::DbError::from_sql(q_.lastError(), sql);
+        for (int i = 0; i < values.size(); ++i)
+            q_.bindValue(i, values[i]);
         if (!q_.exec())
-            throw db::DbError::from_sql(q_.lastError(), report.query_sql);
+            throw db::DbError::from_sql(q_.lastError(), sql);
         const QSqlRecord rec = q_.record();
         QStringList names;
-        for (int i = 0; i < rec.count(); ++i)
+        for (int i = 0; i < rec.count(); ++i) {
             names.append(rec.fieldName(i));
+            // Two columns of one name come out of the outer select renamed ("item:1").
+            if (skip > 0 && names.back().contains(u':'))
+                renamed_ = true;
+        }
         count_ = rec.count();
         fields_ = std::make_shared<const db::FieldList>(names);
     }
 
-    RowSource source()
+    // Whether the rows from a skip came with other column names than the query's own.
+    bool renamed() const { return renamed_; }
+
+    RowSource source(RowTick tick = {})
     {
-        return [this]() -> std::optional<db::Record> {
+        return [this, tick = std::move(tick)]() -> std::optional<db::Record> {
             if (!q_.next())
                 return std::nullopt;
+            if (tick)
+                tick(++read_);
             std::vector<QVariant> values;
             values.reserve(size_t(count_));
             for (int i = 0; i < count_; ++i)
@@ -762,6 +898,8 @@ public:
 private:
     QSqlQuery q_;
     int count_ = 0;
+    qint64 read_ = 0;
+    bool renamed_ = false;
     std::shared_ptr<const db::FieldList> fields_;
 };
 
@@ -774,13 +912,18 @@ void Paginator::run(Report& report, db::Database& db, const PageSink& sink)
     Run(report, rows.source(), sink).go();
 }
 
-void Paginator::run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index)
+void Paginator::run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index, const RowTick& tick, Checkpoints* keep,
+                    int keep_every)
 {
     index.clear();
+    if (keep)
+        keep->clear();
     QueryRows rows(report, db);
     report.set_page_number(0);
-    Run run(report, rows.source(), sink);
+    Run run(report, rows.source(tick), sink);
     run.record_into(index);
+    if (keep)
+        run.keep_checkpoints(*keep, keep_every);
     run.go();
 }
 
@@ -794,14 +937,34 @@ bool Paginator::run_cells(Report& report, db::Database& db, const PageSink& sink
     return !run.gave_up();
 }
 
-void Paginator::run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink)
+void Paginator::run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink,
+                          const Checkpoints& from)
 {
     if (count <= 0)
         return;
-    QueryRows rows(fresh, db);
+    // The last checkpoint on a page before the first one wanted.
+    const RunCheckpoint* start = nullptr;
+    for (const auto& cp : from)
+        if (cp->page_number <= first && first >= 1)
+            start = cp.get();
+    std::optional<QueryRows> rows;
+    if (start && !start->keys.isEmpty() && !fresh.resume_sql.isEmpty()) {
+        // Keyed: SQLite reads only the rows from there on.
+        rows.emplace(fresh.resume_sql, fresh.query_values + start->keys, db);
+    } else if (start) {
+        rows.emplace(fresh, db, start->row);
+        if (rows->renamed()) {
+            rows.reset();
+            start = nullptr;
+        }
+    }
+    if (!rows)
+        rows.emplace(fresh, db);
     fresh.set_page_number(0);
-    Run run(fresh, rows.source(), sink);
+    Run run(fresh, rows->source(), sink);
     run.only_pages(index, first + 1, first + count);
+    if (start)
+        run.take_up(*start);
     run.go();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/report/report_layout.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace gavelry::report {
 using RowSource = std::function<std::optional<db::Record>()>;
 // Takes each page as soon as it is laid out (with its footer).
 using PageSink = std::function<void(DisplayPage&&)>;
+// Told the number of rows read so far, after each row; it stops the run by throwing.
+using RowTick = std::function<void(qint64)>;
 
 // Where a page began: the section print in progress (counted from 0 over the
 // run) and the paginator's place when that section began.
@@ -31,6 +34,13 @@ struct PageStart {
 // The starts of the second and later pages of a run.
 using PageIndex = std::vector<PageStart>;
 
+// What a run held before one of its rows (the layout's values and hooks'
+// state, the sums, its place on the page), so it can be taken up there.
+struct RunCheckpoint;
+using Checkpoints = std::vector<std::shared_ptr<const RunCheckpoint>>;
+// The page (from 1) the run was on there.
+int page_of(const RunCheckpoint& checkpoint);
+
 class Paginator {
 public:
     // Reads the rows of report.query_sql from the database.
@@ -40,7 +50,9 @@ public:
     // sink as it is laid out, keeping neither rows nor pages.
     static void run(Report& report, db::Database& db, const PageSink& sink);
     // The same, recording where each page starts.
-    static void run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index);
+    // With `keep`, it keeps a checkpoint every `keep_every` pages too.
+    static void run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index, const RowTick& tick = {},
+                    Checkpoints* keep = nullptr, int keep_every = 0);
     // The items of a table export, in the order the full run prints them and
     // on the same printed lines, faster: the texts are measured only where
     // that decides the lines, pages are not broken, page footers and later
@@ -51,8 +63,11 @@ public:
     // Hands over only pages first .. first + count - 1 (from 0) of the run
     // the index came from. `fresh` is a new instance of that layout, set up
     // the same way: its hooks run over every row before those pages as they
-    // did in that run, but nothing before them is laid out.
-    static void run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink);
+    // did in that run, but nothing before them is laid out. Given that run's
+    // checkpoints, it starts from the last one before those pages instead
+    // of from the first row.
+    static void run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink,
+                          const Checkpoints& from = {});
 };
 
 }

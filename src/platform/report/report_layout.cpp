@@ -110,6 +110,68 @@ Control& Report::control(const QString& name)
     throw std::invalid_argument("no control named " + name.toStdString());
 }
 
+namespace {
+bool same_font(const Font& a, const Font& b)
+{
+    return a.family == b.family && a.points == b.points && a.bold == b.bold && a.italic == b.italic;
+}
+
+// Whether a run (its hooks, its binding) left the two alike.
+bool same_control(const Control& a, const Control& b)
+{
+    return a.value == b.value && a.value.metaType() == b.value.metaType() && a.written_text == b.written_text && a.text == b.text &&
+           a.visible == b.visible && a.fore_color == b.fore_color && a.back_color == b.back_color && same_font(a.font, b.font) &&
+           a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height && a.format == b.format &&
+           a.align == b.align && a.border == b.border && a.can_grow == b.can_grow && a.kind == b.kind && a.binding == b.binding &&
+           a.money == b.money && a.date == b.date && a.summary == b.summary && a.summary_group == b.summary_group && a.name == b.name;
+}
+}
+
+ReportState Report::state(const ReportState* before) const
+{
+    ReportState out;
+    out.sections.reserve(sections_.size());
+    auto earlier = before ? before->controls.begin() : decltype(before->controls.begin())();
+    size_t place = 0;
+    for (const Section& s : sections_) {
+        out.sections.push_back({s.visible, s.height, s.back_color});
+        for (const Control& c : s.controls) {
+            const bool same = before && earlier != before->controls.end() && earlier->first == place && same_control(earlier->second, c);
+            if (!same)
+                out.controls.emplace_back(place, c);
+            if (before && earlier != before->controls.end() && earlier->first == place)
+                ++earlier;
+            ++place;
+        }
+    }
+    out.control_count = place;
+    for (const HookState& h : hook_states_)
+        out.hooks.push_back(h.save());
+    return out;
+}
+
+void Report::restore(const ReportState& state)
+{
+    std::vector<Control*> controls;
+    for (Section& s : sections_)
+        for (Control& c : s.controls)
+            controls.push_back(&c);
+    if (state.sections.size() != sections_.size() || state.hooks.size() != hook_states_.size() || state.control_count != controls.size())
+        throw std::logic_error("a report state taken from another layout");
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        Section& s = sections_[i];
+        const ReportState::SectionValues& saved = state.sections[i];
+        s.visible = saved.visible;
+        s.height = saved.height;
+        s.back_color = saved.back_color;
+    }
+    // Assigned in place: the run holds the controls by address.
+    for (const auto& [place, c] : state.controls)
+        *controls.at(place) = c;
+    for (size_t i = 0; i < hook_states_.size(); ++i)
+        hook_states_[i].restore(state.hooks[i]);
+}
+
 QString installed_family(const QString& family)
 {
     if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <any>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -125,6 +126,23 @@ struct PageSetup {
     Twips printable_width() const;
 };
 
+// What a run has changed in an instance of a layout at some row: the
+// sections' and controls' values and the hooks' own state. Set onto a fresh
+// instance of the same layout, it takes the run up from there.
+struct ReportState {
+    struct SectionValues {
+        bool visible = true;
+        Twips height = 0;
+        std::optional<QColor> back_color;
+    };
+    std::vector<SectionValues> sections;
+    // The controls (by their place among all the layout's) that differ from
+    // the state it was taken against; all of them when taken alone.
+    std::vector<std::pair<size_t, Control>> controls;
+    size_t control_count = 0;
+    std::vector<std::any> hooks;
+};
+
 // One instance of a layout: built by its factory, filled by the caller, then
 // run once. Names of sections and controls match without regard to case.
 class Report {
@@ -155,6 +173,12 @@ public:
     // The query of the run: SQL with '?' and its values.
     QString query_sql;
     QVariantList query_values;
+    // The same rows from a given one on, where the query's order allows:
+    // its '?' take query_values, then the values of `resume_keys` (result
+    // columns, the order's keys, unique together) in the row to start at.
+    // Empty: a run taken up in the middle skips rows with OFFSET instead.
+    QString resume_sql;
+    QStringList resume_keys;
 
     // Values the caller hands to the layout's hooks by name (the period
     // boxes' texts, for instance).
@@ -163,6 +187,23 @@ public:
     SectionHook on_report_start;
     // For each row read, before it is printed.
     SectionHook on_fetch_data;
+
+    // State the hooks keep from row to row (running sums, ranks): held here
+    // so that a run can be taken up in the middle. T is copyable.
+    template <class T>
+    std::shared_ptr<T> hook_state(T initial = T())
+    {
+        auto held = std::make_shared<T>(std::move(initial));
+        hook_states_.push_back({[held] { return std::any(*held); },
+                                [held](const std::any& saved) { *held = std::any_cast<const T&>(saved); }});
+        return held;
+    }
+    // Against `before` (a state of this instance, taken alone), only the
+    // controls changed since are kept.
+    ReportState state(const ReportState* before = nullptr) const;
+    // Onto an instance made the same way as the one the state came from, in
+    // the state `before` was taken in when the state was taken against one.
+    void restore(const ReportState& state);
 
     // During a run: the row being printed, and the page number from 1.
     const db::Record& row() const { return row_; }
@@ -174,6 +215,11 @@ public:
 private:
     // A deque, so a reference that add_section() gave stays good.
     std::deque<Section> sections_;
+    struct HookState {
+        std::function<std::any()> save;
+        std::function<void(const std::any&)> restore;
+    };
+    std::vector<HookState> hook_states_;
     db::Record row_;
     int page_number_ = 0;
 };

@@ -160,7 +160,7 @@ std::unique_ptr<Report> make_purchases(bool summary)
 {
     auto r = std::make_unique<Report>();
     r->page.orientation = Orientation::Landscape;
-    auto running = std::make_shared<Money>();
+    auto running = r->hook_state<Money>();
     if (summary)
         titled(*r, QStringLiteral("Purchase Summary Report for Period"), 20, 1680, 0, 6810, 570, 705, 96, 14880, 672);
     else

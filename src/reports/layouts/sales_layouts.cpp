@@ -23,7 +23,7 @@ std::unique_ptr<Report> make_sale2datesfull()
 {
     auto r = std::make_unique<Report>();
     r->page.orientation = Orientation::Landscape;
-    auto totals = std::make_shared<RunningTotals>();
+    auto totals = r->hook_state<RunningTotals>();
     const Font b8 = pt(8, true), f8 = pt(8);
     const Align right = Align::Right, centre = Align::Center;
     const QColor white = Qt::white;

@@ -25,7 +25,7 @@ void title_header(Report& r)
 // The rank counts groups, so consecutive sales of one title share it.
 Section& ranked_group(Report& r, Twips height, Twips rank_left, Twips rank_width, Twips title_left, const Font& font)
 {
-    auto rank = std::make_shared<qint64>(0);
+    auto rank = r.hook_state<qint64>(0);
     Section& gh = r.add_group_header(QStringLiteral("GroupHeader1"), QStringLiteral("Title"), height);
     gh.add(field(QStringLiteral("lineitem_txt"), {}, rank_left, 0, rank_width, rank_left == 0 ? 192 : 288, {}, font));
     gh.add(field(QStringLiteral("txtTitle"), QStringLiteral("Title"), title_left, 0, 4416, 288, {}, font)).table_cell = TableCell::WhereItStarts;
@@ -54,7 +54,7 @@ std::unique_ptr<Report> make_profit100()
     auto r = std::make_unique<Report>();
     r->page.orientation = Orientation::Landscape;
     r->max_rows = top_rows;
-    auto totals = std::make_shared<GroupTotals>();
+    auto totals = r->hook_state<GroupTotals>();
     const Font b8 = pt(8, true), f8 = pt(8);
     const Align right = Align::Right, centre = Align::Center;
     title_header(*r);

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QTimer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -14,6 +16,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <exception>
+#include <limits>
 
 namespace gavelry::reports {
 
@@ -118,6 +121,17 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     on_ << arrow(action("Next Page", "arv_next", &ReportViewer::next_page, QKeySequence(Qt::Key_PageDown)), QStyle::SP_ArrowRight)
         << arrow(action("Last Page", "arv_last", &ReportViewer::last_page, QKeySequence(Qt::CTRL | Qt::Key_End)),
                  QStyle::SP_MediaSkipForward);
+    progress_ = new QProgressBar(tools_);
+    progress_->setObjectName(QStringLiteral("arv_progress"));
+    progress_->setMaximumWidth(160);
+    progress_->setTextVisible(false);
+    progress_shown_ = tools_->addWidget(progress_);
+    cancel_ = action("Cancel", "arv_cancel", &ReportViewer::cancel_count);
+    progress_shown_->setVisible(false);
+    cancel_->setVisible(false);
+    poll_ = new QTimer(this);
+    poll_->setInterval(50);
+    connect(poll_, &QTimer::timeout, this, &ReportViewer::follow_count);
     tools_->addSeparator();
     action("Zoom In", "arv_zoom_in", &ReportViewer::zoom_in);
     action("Zoom Out", "arv_zoom_out", &ReportViewer::zoom_out);
@@ -153,16 +167,121 @@ const std::shared_ptr<const report::DisplayPage>& ReportViewer::shown_page() con
 void ReportViewer::show_pages(std::shared_ptr<const report::PagedReport> pages)
 {
     pages_ = std::move(pages);
-    browser_.reset(pages_ ? pages_->page_count() : 0);
+    wanted_.reset();
+    print_wanted_ = false;
+    error_told_ = false;
+    shown_ = -1;
+    const report::CountProgress p = pages_ ? pages_->progress() : report::CountProgress();
+    complete_ = !pages_ || p.complete;
+    counting_ = pages_ && !p.ended;
+    browser_.reset(std::max(p.pages, 1));
     show_current();
+    follow_count();
 }
 
 void ReportViewer::go_to(int page)
 {
+    if (pages_ && !complete_) {
+        const report::CountProgress p = pages_->progress();
+        if (page >= p.pages) {
+            // Not counted yet: shown once the count comes past it.
+            if (p.ended)
+                pages_->count_again();
+            wanted_ = page;
+            follow_count();
+            return;
+        }
+        browser_.recount(std::max({p.pages, browser_.current() + 1, 1}));
+    }
+    wanted_.reset();
     if (pages_ && browser_.go_to(page))
         show_current();
     else
+        show_controls();
+}
+
+void ReportViewer::last_page()
+{
+    go_to(complete_ ? browser_.count() - 1 : std::numeric_limits<int>::max());
+}
+
+void ReportViewer::cancel_count()
+{
+    wanted_.reset();
+    print_wanted_ = false;
+    if (pages_)
+        pages_->stop();
+    follow_count();
+}
+
+void ReportViewer::follow_count()
+{
+    if (!pages_) {
+        counting_ = false;
+        poll_->stop();
+        show_controls();
+        return;
+    }
+    const report::CountProgress p = pages_->progress();
+    if (!p.error.isEmpty() && !error_told_) {
+        error_told_ = true;
+        failed(p.error);
+    }
+    counting_ = !p.ended;
+    complete_ = p.complete;
+    if (counting_) {
+        if (!poll_->isActive())
+            poll_->start();
+        if (p.total_rows > 0) {
+            progress_->setRange(0, 1000);
+            progress_->setValue(int(std::min<qint64>(1000, p.rows * 1000 / p.total_rows)));
+        } else {
+            progress_->setRange(0, 0);  // busy until the total is known
+        }
+    } else {
+        poll_->stop();
+        if (!complete_) {
+            wanted_.reset();
+            print_wanted_ = false;
+        }
+    }
+    // While counting, the page shown stays turnable to even when a count
+    // started again has not come back to it yet.
+    browser_.recount(complete_ ? std::max(p.pages, 1) : std::max({p.pages, browser_.current() + 1, 1}));
+    if (wanted_ && (p.pages > *wanted_ || complete_)) {
+        const int page = *wanted_;
+        wanted_.reset();
+        go_to(std::min(page, std::max(p.pages, 1) - 1));
+    } else if (shown_ != browser_.current()) {
+        show_current();
+    } else {
+        show_controls();
+    }
+    if (print_wanted_ && complete_) {
+        print_wanted_ = false;
+        print();
+    }
+}
+
+void ReportViewer::show_controls()
+{
+    const bool waiting_for_count = counting_ && (wanted_ || print_wanted_);
+    progress_shown_->setVisible(counting_);
+    cancel_->setVisible(counting_);
+    {
+        const QSignalBlocker quiet(page_box_);
+        page_box_->setRange(1, complete_ ? std::max(1, browser_.count()) : std::numeric_limits<int>::max() / 2);
         page_box_->setValue(browser_.current() + 1);
+    }
+    page_count_->setText(complete_ ? QStringLiteral(" of %1 ").arg(browser_.count()) : QStringLiteral(" of \u2026 "));
+    for (QAction* a : back_)
+        a->setEnabled(!browser_.at_first());
+    for (QAction* a : on_)
+        a->setEnabled(!browser_.at_last() || !complete_);
+    if (waiting_for_count)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void ReportViewer::show_current()
@@ -170,23 +289,26 @@ void ReportViewer::show_current()
     std::shared_ptr<const report::DisplayPage> page;
     if (pages_) {
         try {
-            page = pages_->at(browser_.current());
+            page = pages_->ready(browser_.current());
         } catch (const std::exception& e) {
             failed(QString::fromUtf8(e.what()));
         }
+        const report::CountProgress p = pages_->progress();
+        complete_ = p.complete;
+        counting_ = !p.ended;
         // A book changed since the count gives a new page count.
-        browser_.recount(pages_->page_count());
+        if (complete_)
+            browser_.recount(std::max(p.pages, 1));
+        if (!page) {
+            // Not counted yet (or counted again): the view keeps what it shows until it is.
+            if (counting_ && !poll_->isActive())
+                poll_->start();
+            show_controls();
+            return;
+        }
+        shown_ = browser_.current();
     }
-    {
-        const QSignalBlocker quiet(page_box_);
-        page_box_->setRange(1, std::max(1, browser_.count()));
-        page_box_->setValue(browser_.current() + 1);
-    }
-    page_count_->setText(QStringLiteral(" of %1 ").arg(browser_.count()));
-    for (QAction* a : back_)
-        a->setEnabled(!browser_.at_first());
-    for (QAction* a : on_)
-        a->setEnabled(!browser_.at_last());
+    show_controls();
     const report::PageSetup setup = pages_ ? pages_->page : report::PageSetup();
     view_->show(std::move(page), setup, browser_.zoom(view_->sheet_size(setup, 1), scroll_->viewport()->size()));
 }
@@ -231,6 +353,14 @@ void ReportViewer::print()
 {
     if (!pages_)
         return;
+    if (!complete_) {
+        // Printed once counted, with the count's progress and Cancel meanwhile.
+        if (pages_->progress().ended)
+            pages_->count_again();
+        print_wanted_ = true;
+        follow_count();
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     // The dialog starts from the report's sheet; print_pages keeps it.
     report::set_printer_page(pages_->page, printer);

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
+#include <QSqlDatabase>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -133,6 +135,82 @@ TEST_F(PagedReports, EachPageOnItsOwnIsThePageOfTheWholeRun)
     }
 }
 
+// A page laid out from a checkpoint the count kept (the layout's values,
+// its hooks' running sums and ranks, the group in progress) is the page the
+// whole run lays out, for every layout: pages far in start from there
+// instead of from the first row.
+// Pages far in of a run with a checkpoint every other page, each laid out
+// on its own from the last checkpoint before it, against the whole run's.
+// Returns the run's page count.
+int compare_pages_taken_up(db::Database& db, const std::function<std::shared_ptr<report::Report>()>& make)
+{
+    std::vector<DisplayPage> whole;
+    report::PageIndex index;
+    report::Checkpoints checkpoints;
+    report::Paginator::run(*make(), db, [&](DisplayPage&& p) { whole.push_back(std::move(p)); }, index, {}, &checkpoints, 2);
+    const int n = int(whole.size());
+    if (n < 4)
+        return n;
+    for (int k : {2, n / 2, n - 2, n - 1}) {
+        SCOPED_TRACE(k);
+        if (k >= 4) {
+            EXPECT_TRUE(std::any_of(checkpoints.begin(), checkpoints.end(),
+                                    [k](const auto& cp) { return report::page_of(*cp) > 1 && report::page_of(*cp) <= k; }));
+        }
+        std::vector<DisplayPage> alone;
+        report::Paginator::run_pages(*make(), db, index, k, 1, [&](DisplayPage&& p) { alone.push_back(std::move(p)); }, checkpoints);
+        EXPECT_EQ(alone.size(), 1u);
+        if (alone.size() == 1) {
+            EXPECT_EQ(drawn(alone[0]), drawn(whole[size_t(k)]));
+        }
+    }
+    return n;
+}
+
+// A page laid out from a checkpoint the count kept (the layout's values,
+// its hooks' running sums and ranks, the group in progress) is the page the
+// whole run lays out, for every layout: pages far in start from there
+// instead of from the first row.
+TEST_F(PagedReports, APageTakenUpAtACheckpointIsThePageOfTheWholeRun)
+{
+    add_sales(600);
+    add_long_details(QStringLiteral("220011223344"), 9);
+    db::Database& db = f.book.db();
+    // The seller's rows with the account's setup row and the sales of each
+    // title, as the reports read them; rows skipped with OFFSET.
+    const QString sql = QStringLiteral("SELECT seller.*, setup.name AS \"Setup.name\", setup.address AS \"Setup.address\", "
+                                       "count(*) OVER (PARTITION BY seller.Title) AS count_of_seller FROM seller, setup "
+                                       "WHERE setup.Userid = seller.username AND seller.username = 'tidewater' "
+                                       "ORDER BY seller.Title, seller.\"End\", seller.rowid");
+    // Summaries print no detail: their rows fit on a page or two.
+    QStringList one_page;
+    for (const QString& name : f.layouts.names()) {
+        SCOPED_TRACE(name.toStdString());
+        const int n = compare_pages_taken_up(db, [&] {
+            std::shared_ptr<report::Report> r = f.layouts.create(name);
+            r->locale = QLocale(QLocale::German, QLocale::Germany);
+            r->query_sql = sql;
+            r->parameters.insert(QStringLiteral("period_start"), QDate(2026, 1, 1));
+            r->parameters.insert(QStringLiteral("period_end"), QDate(2026, 3, 31));
+            r->parameters.insert(QStringLiteral("account"), QStringLiteral("tidewater"));
+            return r;
+        });
+        if (n < 4)
+            one_page << name;
+    }
+    EXPECT_EQ(one_page, QStringList({QStringLiteral("purch2datessum")}));
+
+    // The sales reports' own queries take the rows up by their order's keys
+    // (end date and row), many sales ending on one day.
+    for (int node : {4, 6}) {
+        SCOPED_TRACE(node);
+        const ReportRunResult r = f.run(node);
+        ASSERT_TRUE(r.pages);
+        ASSERT_FALSE(r.layout->resume_sql.isEmpty());
+        EXPECT_GE(compare_pages_taken_up(db, [&] { return r.pages->fresh(); }), 20);
+    }
+}
+
 TEST_F(PagedReports, TotalsOfTheLastPageAreThoseOfAllRows)
 {
     add_sales(420);
@@ -231,6 +309,8 @@ protected:
         QTest::mouseClick(page().ctTree->viewport(), Qt::LeftButton, {}, page().ctTree->visualItemRect(item).center());
         QApplication::processEvents();
     }
+    // The count runs in the background; a reader who waits sees it end.
+    void wait_for_count() { EXPECT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 20000)); }
     void tool(const char* name)
     {
         viewer().findChild<QAction*>(QString::fromLatin1(name))->trigger();
@@ -249,6 +329,7 @@ protected:
 TEST_F(ReportViewerPages, TurnsJumpsAndShowsEachPageAsTheWholeRunPrintsIt)
 {
     click_entry(4);
+    wait_for_count();
     ASSERT_TRUE(viewer().pages());
     const DisplayList whole = report::Paginator::run(*viewer().pages()->fresh(), book.db());
     const int n = int(whole.pages.size());
@@ -285,9 +366,61 @@ TEST_F(ReportViewerPages, TurnsJumpsAndShowsEachPageAsTheWholeRunPrintsIt)
     EXPECT_TRUE(test::lines_of(last).join(u'\n').contains(QStringLiteral("420 | Items Sold")));
 }
 
+// A long report is counted while the window goes on answering: its first
+// page shows with "of …", the count's progress and Cancel; Cancel stops the
+// count and keeps what was counted; Last Page counts again and waits for it.
+TEST_F(ReportViewerPages, CountsALongReportWhileTheWindowAnswers)
+{
+    add_quarter_of_sales(book.db(), 12000);
+    const int connections = QSqlDatabase::connectionNames().size();
+    auto* label = viewer().findChild<QLabel*>(QStringLiteral("arv_page_count"));
+    auto* bar = viewer().findChild<QProgressBar*>(QStringLiteral("arv_progress"));
+    QAction* cancel = viewer().findChild<QAction*>(QStringLiteral("arv_cancel"));
+    ASSERT_TRUE(label && bar && cancel);
+    click_entry(4);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().shown_page() != nullptr; }, 20000));
+    ASSERT_TRUE(viewer().counting()) << "a count of 12,420 rows ended before its first page was looked at";
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("of \u2026"));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(cancel->isVisible());
+    // The window turns pages while it counts.
+    tool("arv_next");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().shown_page() && viewer().browser().current() == 1; }, 20000));
+    const std::shared_ptr<const DisplayPage> second = viewer().shown_page();
+
+    cancel->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 20000));
+    const DisplayList whole = report::Paginator::run(*viewer().pages()->fresh(), book.db());
+    EXPECT_EQ(drawn(*second), drawn(whole.pages[1]));
+    const int counted = viewer().pages()->progress().pages;
+    EXPECT_LT(counted, int(whole.pages.size()));
+    EXPECT_FALSE(viewer().pages()->progress().complete);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("of \u2026"));
+    EXPECT_EQ(drawn(*viewer().shown_page()), drawn(whole.pages[1]));
+
+    tool("arv_last");
+    EXPECT_TRUE(viewer().counting());
+    wait_for_count();
+    EXPECT_EQ(viewer().browser().current(), int(whole.pages.size()) - 1);
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("of %1").arg(whole.pages.size()));
+    EXPECT_EQ(drawn(*viewer().shown_page()), drawn(whole.pages.back()));
+    DisplayList last;
+    last.pages.push_back(*viewer().shown_page());
+    EXPECT_TRUE(test::lines_of(last).join(u'\n').contains(QStringLiteral("12420 | Items Sold"))) << test::lines_of(last).join(u'\n').toStdString();
+
+    // A report dropped mid-count stops its thread and closes its connection.
+    click_entry(4);
+    ASSERT_TRUE(viewer().counting());
+    viewer().show_pages(nullptr);
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), connections);
+}
+
 TEST_F(ReportViewerPages, ZoomsFromTheFittedWidthAndFitsTheWholePage)
 {
     click_entry(4);
+    wait_for_count();
     ASSERT_TRUE(viewer().pages());
     // A new report fits the width of the room.
     EXPECT_NEAR(sheet().width(), room().width(), room().width() * 0.02);

@@ -139,6 +139,9 @@ reports::ReportRunResult ReportFixture::run(int node)
 {
     printed.clear();
     reports::ReportRunResult r = runner.select_report(input(node));
+    // The viewer's count runs in the background: its rows are read once it ends.
+    if (r.pages)
+        r.pages->page_count();
     last_layout = r.layout;
     return r;
 }
