@@ -148,8 +148,14 @@ bool BulkRun::post_row(const BulkRow& row, bool show_fees, BulkRunResult& result
     clock.start();
     try {
         ebayapi::LegacyXmlApi api(ctx_, secrets_, http_);
-        const ebayapi::ApiKeys keys = ebayapi::select_api_keys(ctx_);
-        const ebayapi::AccountLogin login = api.login();
+        // Read once a run: the account and keys cannot change during it, and
+        // a keyring may take a round trip for each secret.
+        if (!keys_)
+            keys_ = ebayapi::select_api_keys(ctx_);
+        if (!login_)
+            login_ = api.login();
+        const ebayapi::ApiKeys& keys = *keys_;
+        const ebayapi::AccountLogin& login = *login_;
         mask.add(login.token);
         mask.add(login.password);
         mask.add(keys.cert_id);

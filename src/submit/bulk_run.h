@@ -82,6 +82,8 @@ private:
     BulkRunTimings timings_;
     // The row updates, prepared once a run.
     db::StatementCache statements_;
+    std::optional<ebayapi::ApiKeys> keys_;
+    std::optional<ebayapi::AccountLogin> login_;
 };
 
 // "Error occurred posting auction with title of: T (reason)"

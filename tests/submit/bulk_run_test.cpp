@@ -333,6 +333,24 @@ TEST_F(BulkRunTest, ARefusalLeavesItsRowAndTheRunGoesOn)
     EXPECT_EQ(status(), QStringLiteral("2 Auction/s posted successfully ..... Completed"));
 }
 
+// A keyring may take a round trip a secret: the run asks once, not a row.
+TEST_F(BulkRunTest, TheAccountsSecretsAreReadOnceARun)
+{
+    struct Counting final : ebayapi::CredentialSource {
+        explicit Counting(const ebayapi::CredentialSource& to) : to(to) {}
+        QString ebay_token(const QString& userid) const override { return ++asked, to.ebay_token(userid); }
+        QString ebay_password(const QString& userid) const override { return ++asked, to.ebay_password(userid); }
+        const ebayapi::CredentialSource& to;
+        mutable int asked = 0;
+    } counting(credentials);
+    submit::BulkRun bulk(ctx(), counting);
+    const auto result = bulk.submit_bulklist_to_ebay_1(false, views::SortOrder::by_end_desc().sql());
+
+    EXPECT_EQ(result.posted, 3);
+    EXPECT_EQ(production.requests().size(), 3u);
+    EXPECT_EQ(counting.asked, 2) << "a token and a password";
+}
+
 TEST_F(BulkRunTest, OnlyARowStoredWithGiftServicesTickedSaysOnThePageTheyWereNotSent)
 {
     // The jug was stored without them; its description quotes the note.
