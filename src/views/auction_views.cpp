@@ -20,14 +20,14 @@ constexpr int enter_key = 13;
 
 // What the seller's total leaves out: the price of a listing row whose item
 // has sale rows, as that price is the listing's, not a sale. It starts from
-// the account's sale rows (the view's account reaches them through the join)
-// and finds each listing row in an index that holds the status fields, so it
-// costs the sales, not the view's rows.
+// the sale rows of the view's account (every seller view is the selected
+// account's) and finds each listing row in an index that holds the status
+// fields, so it costs the account's sales, not the view's rows.
 QString listing_rows_with_sales_sql()
 {
     return QStringLiteral(
         "SELECT SUM(listed) FROM (SELECT seller.Price AS listed "
-        "FROM (SELECT item AS sold_item, username AS sold_by FROM seller WHERE transactionid <> 0) AS sold "
+        "FROM (SELECT item AS sold_item, username AS sold_by FROM seller WHERE transactionid <> 0 AND username = ?) AS sold "
         "CROSS JOIN seller ON seller.item = sold.sold_item AND seller.username = sold.sold_by "
         "WHERE IFNULL(seller.transactionid, 0) = 0 AND %1 GROUP BY seller.rowid)");
 }
@@ -143,7 +143,7 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
     seller_.set_sum_field(QStringLiteral("Price"));
     // A book from before sale rows has none to leave out; the converter takes it over.
     if (has_sale_rows_field(ctx_.db_main))
-        seller_.set_sum_deduction(listing_rows_with_sales_sql());
+        seller_.set_sum_deduction(listing_rows_with_sales_sql(), [this] { return QVariantList{ctx_.selection.userid}; });
     bidder_.set_sum_field(QStringLiteral("Price"));
 }
 

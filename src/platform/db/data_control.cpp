@@ -99,7 +99,7 @@ QVariant DataControl::deduction(const SqlCondition& where)
     if (sum_deduction_.isEmpty())
         return {};
     const QString condition = where.empty() ? QStringLiteral("1") : QLatin1Char('(') + where.sql + QLatin1Char(')');
-    return db_.scalar(sum_deduction_.arg(condition), where.values);
+    return db_.scalar(sum_deduction_.arg(condition), (deduction_leading_ ? deduction_leading_() : QVariantList()) + where.values);
 }
 
 QVariant DataControl::read_sum(const QString& table, const SqlCondition& where)

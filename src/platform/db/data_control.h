@@ -4,6 +4,7 @@
 #include "platform/db/sql_condition.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,8 +32,13 @@ public:
     // A column whose sum refresh() reads in the same query as the count.
     void set_sum_field(const QString& field) { sum_field_ = field; }
     // What the total leaves out of that sum: a query of one amount, with %1
-    // where the view's condition goes (its values are bound once).
-    void set_sum_deduction(const QString& query) { sum_deduction_ = query; }
+    // where the view's condition goes; the values of `leading` are bound
+    // first, then the condition's.
+    void set_sum_deduction(const QString& query, std::function<QVariantList()> leading = {})
+    {
+        sum_deduction_ = query;
+        deduction_leading_ = std::move(leading);
+    }
     // The total of these rows as refresh() reads it: the sum less the deduction.
     QVariant read_sum(const QString& table, const SqlCondition& where);
 
@@ -98,6 +104,7 @@ private:
     qint64 count_ = 0;
     QString sum_field_;
     QString sum_deduction_;
+    std::function<QVariantList()> deduction_leading_;
     std::optional<QVariant> sum_;
     qint64 sum_changes_ = -1;
     // What count_ and sum_ were read for.
