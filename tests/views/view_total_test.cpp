@@ -126,3 +126,34 @@ TEST(ViewTotalOfAnOlderBook, GetsItsIndexesAtStartAndTheSameTotal)
     EXPECT_EQ(total_of(*ctx, QStringLiteral("All Auctions")), QStringLiteral("Total: $87.50"));
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
+
+// Switching back to a view reuses what it left out of its total only while
+// nobody has written to the book: a sale another program adds is counted
+// once, its listing's price left out, in every view it touches.
+TEST(ViewTotalAfterAWrite, ASaleAddedByAnotherProgramIsCountedOnceOnTheWayBackToTheView)
+{
+    test::TempBook book;
+    book.db().execute(QStringLiteral("DELETE FROM seller"));
+    fill(book.db());
+    core::AppContext& ctx = book.context();
+    ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    ctx.selection.userid = QStringLiteral("harbourfinds");
+    ctx.selection.site = QStringLiteral("eBay");
+    views::AuctionViews views(ctx);
+    const auto total = [&](const char* status) {
+        views.Auction_status_lst_Click(QString::fromLatin1(status));
+        return ctx.status_bar.total();
+    };
+    EXPECT_EQ(total("All Auctions"), QStringLiteral("Total: $87.50"));
+    EXPECT_EQ(total("Auctions in Progress"), QStringLiteral("Total: $25.00"));
+
+    {
+        auto other = db::Database::open_existing(book.path());
+        other.execute(QStringLiteral("INSERT INTO seller (item, username, site, auction_type, transactionid, Title, quantity, "
+                                     "quantity_sold, Price, Completed, Trans_comp, pending, template, email, \"End\") "
+                                     "SELECT item, username, site, auction_type, 7001, Title, 1, 1, 270000, 1, 0, 0, 0, "
+                                     "'hal@example.com', \"End\" FROM seller WHERE item = '270100'"));
+    }
+    EXPECT_EQ(total("All Auctions"), QStringLiteral("Total: $89.50"));
+    EXPECT_EQ(total("Auctions in Progress"), QStringLiteral("Total: $0.00"));
+}

@@ -99,7 +99,23 @@ QVariant DataControl::deduction(const SqlCondition& where)
     if (sum_deduction_.isEmpty())
         return {};
     const QString condition = where.empty() ? QStringLiteral("1") : QLatin1Char('(') + where.sql + QLatin1Char(')');
-    return db_.scalar(sum_deduction_.arg(condition), (deduction_leading_ ? deduction_leading_() : QVariantList()) + where.values);
+    const QString sql = sum_deduction_.arg(condition);
+    const QVariantList values = (deduction_leading_ ? deduction_leading_() : QVariantList()) + where.values;
+    // Kept until any connection writes to the book: switching back to a view
+    // need not look its sale rows up again.
+    const std::pair book_state{db::data_version(db_), db_.total_changes()};
+    if (book_state != deductions_state_) {
+        deductions_.clear();
+        deductions_state_ = book_state;
+    }
+    for (const KeptDeduction& kept : deductions_)
+        if (kept.sql == sql && kept.values == values)
+            return kept.amount;
+    constexpr size_t views_kept = 32;
+    if (deductions_.size() == views_kept)
+        deductions_.erase(deductions_.begin());
+    deductions_.push_back({sql, values, db_.scalar(sql, values)});
+    return deductions_.back().amount;
 }
 
 QVariant DataControl::read_sum(const QString& table, const SqlCondition& where)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace gavelry::db {
@@ -105,6 +106,13 @@ private:
     QString sum_field_;
     QString sum_deduction_;
     std::function<QVariantList()> deduction_leading_;
+    struct KeptDeduction {
+        QString sql;
+        QVariantList values;
+        QVariant amount;
+    };
+    std::vector<KeptDeduction> deductions_;
+    std::pair<qint64, qint64> deductions_state_{-1, -1};
     std::optional<QVariant> sum_;
     qint64 sum_changes_ = -1;
     // What count_ and sum_ were read for.
