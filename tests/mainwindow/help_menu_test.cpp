@@ -4,6 +4,7 @@
 #include "ebayapi/api_keys.h"
 #include "mainwindow/pages.h"
 #include "support/fake_ebay/fake_ebay_server.h"
+#include "support/fake_ebay_keys.h"
 
 #include <QAction>
 #include <QFile>
@@ -25,18 +26,8 @@ protected:
         ctx().locale_strings = core::read_locale_strings(ctx().locale);
         book.db().execute(QStringLiteral("UPDATE setup SET Userid = ?, countrylocation = 3"), {account});
         ctx().rs_setup.requery();
-        ebay.edit([](fake_ebay::State& s) {
-            s.dev_id = "devid1";
-            s.app_id = "prodapp";
-            s.cert_id = "prodcert";
-        });
+        test::point_production_keys_at(book.settings, ebay);
         ebay.add_token(token);
-        auto& settings = book.settings;
-        settings.set(ebayapi::setting::production_dev_id, QStringLiteral("devid1"));
-        settings.set(ebayapi::setting::production_app_id, QStringLiteral("prodapp"));
-        settings.set(ebayapi::setting::production_cert_id, QStringLiteral("prodcert"));
-        settings.set(ebayapi::setting::production_endpoint, QString::fromStdString(ebay.endpoint()));
-        settings.set(ebayapi::setting::return_page_host, QStringLiteral("pages.example.com"));
         core::write_account_secret(ctx(), account, core::AccountSecret::ebay_token, QString::fromStdString(token));
         composed.open();
         test::pick_account(composed.window, account);

@@ -1,6 +1,6 @@
 #include "composed_window.h"
+#include "list_case.h"
 
-#include "mainwindow/view_bar.h"
 
 #include <QComboBox>
 
@@ -18,15 +18,7 @@ TEST(ListingLists, TheListersListsAreFilledWithTheirEntriesAndStartingText)
     test::ComposedWindow composed(book.context());
     composed.open();
 
-    struct ListCase {
-        const char* name;
-        int count;
-        const char* shown;
-        int position;
-        const char* text_there;
-        const char* item_data_there;
-    };
-    const ListCase cases[] = {
+    const test::ListCase cases[] = {
         {"list_region_combo", 61, "Do not list regionally", 60, "WI-Milwaukee", nullptr},
         {"country_loc_combo", 13, "United States", 12, "Switzerland", nullptr},
         {"gift_icon_combo", 2, "No gift icon", 1, "Gift Service", nullptr},
@@ -35,16 +27,8 @@ TEST(ListingLists, TheListersListsAreFilledWithTheirEntriesAndStartingText)
         {"Shipping_service_combo", 336, "UPSGround", 335, "UK_SellersStandardRateShipping", "290"},
         {"Shipping_service_combo", 336, "UPSGround", 10, "UPSGround", "0"},
     };
-    for (const ListCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto& box = composed.w<QComboBox>(QString::fromLatin1(c.name));
-        EXPECT_EQ(box.count(), c.count);
-        EXPECT_EQ(mainwindow::shown_list_text(box), QString::fromUtf8(c.shown));
-        EXPECT_EQ(box.itemText(c.position), QString::fromUtf8(c.text_there));
-        if (c.item_data_there) {
-            EXPECT_EQ(box.itemData(c.position).toString(), QString::fromLatin1(c.item_data_there));
-        }
-    }
+    for (const test::ListCase& c : cases)
+        test::expect_list(composed.w<QComboBox>(QString::fromLatin1(c.name)), c);
 }
 
 }

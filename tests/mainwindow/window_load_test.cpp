@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "list_case.h"
 
 #include "core/saved_view_file.h"
 #include "browser/browser_page.h"
@@ -54,19 +55,10 @@ TEST_F(MainWindowTest, FreshBookOpensOnTheDefaultFirstQuery)
     EXPECT_EQ(w.help_file(), book.folder() + "/GAVELRY V3.chm");
 }
 
-struct ListCase {
-    const char* name;
-    int count;
-    const char* shown;
-    int position;
-    const char* text_there;
-    const char* item_data_there;
-};
-
 TEST_F(MainWindowTest, EveryFixedListIsFilledWithItsEntriesAndShownText)
 {
     loaded();
-    const ListCase cases[] = {
+    const test::ListCase cases[] = {
         {"Auction_status_lst", 6, "All Auctions", 3, "Unsubmitted Auctions", nullptr},
         {"field_lst", 23, "Title", 22, "Picture Name", nullptr},
         {"compare_lst", 4, "", 1, "like", nullptr},
@@ -77,18 +69,8 @@ TEST_F(MainWindowTest, EveryFixedListIsFilledWithItsEntriesAndShownText)
         {"duration_lst_1", 10, "7", 9, "GTC", nullptr},
         {"Combo1_1", 5, "Always", 4, "7 days", nullptr},
     };
-    for (const ListCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        QComboBox& box = list(QString::fromLatin1(c.name));
-        EXPECT_EQ(box.count(), c.count);
-        if (c.shown) {
-            EXPECT_EQ(mainwindow::shown_list_text(box), QString::fromUtf8(c.shown));
-        }
-        EXPECT_EQ(box.itemText(c.position), QString::fromUtf8(c.text_there));
-        if (c.item_data_there) {
-            EXPECT_EQ(box.itemData(c.position).toString(), QString::fromLatin1(c.item_data_there));
-        }
-    }
+    for (const test::ListCase& c : cases)
+        test::expect_list(list(QString::fromLatin1(c.name)), c);
 }
 
 TEST_F(MainWindowTest, StoredBackupIntervalIsSelectedAndABadOneSelectsNone)

@@ -16,6 +16,7 @@
 #include "reports/widgets/print_commands_wiring.h"
 #include "sellerimport/transactions_import.h"
 #include "support/fake_ebay/fake_ebay_server.h"
+#include "support/fake_ebay_keys.h"
 #include "support/fake_ebay/fake_ebay_transactions.h"
 #include "support/mail_peer.h"
 #include "letters/widgets/letters_wiring.h"
@@ -134,19 +135,9 @@ public:
 
     void use_fake_ebay()
     {
-        ebay.edit([](fake_ebay::State& s) {
-            s.dev_id = "devid1";
-            s.app_id = "prodapp";
-            s.cert_id = "prodcert";
-            s.official_time = "2025-11-20T09:00:00.000Z";
-        });
+        test::point_production_keys_at(book.settings, ebay);
+        ebay.edit([](fake_ebay::State& s) { s.official_time = "2025-11-20T09:00:00.000Z"; });
         ebay.add_token(token);
-        auto& settings = book.settings;
-        settings.set(ebayapi::setting::production_dev_id, QStringLiteral("devid1"));
-        settings.set(ebayapi::setting::production_app_id, QStringLiteral("prodapp"));
-        settings.set(ebayapi::setting::production_cert_id, QStringLiteral("prodcert"));
-        settings.set(ebayapi::setting::production_endpoint, QString::fromStdString(ebay.endpoint()));
-        settings.set(ebayapi::setting::return_page_host, QStringLiteral("pages.example.com"));
         core::write_account_secret(ctx(), harbour, core::AccountSecret::ebay_token, QString::fromStdString(token));
     }
 
