@@ -242,7 +242,11 @@ std::unique_ptr<ReportJob> start_save(SaveFormat format, const std::function<std
             control.check();
             file->commit();
         } catch (const std::runtime_error& e) {
-            throw std::runtime_error(file->as_target(QString::fromUtf8(e.what())).toStdString());
+            // Told of the file chosen, never of the scratch file beside it.
+            QString why = file->as_target(QString::fromUtf8(e.what()));
+            if (!why.contains(file->target()))
+                why = QStringLiteral("Cannot write %1: %2").arg(file->target(), why);
+            throw std::runtime_error(why.toStdString());
         }
         return cut;
     });
