@@ -34,6 +34,12 @@ void JobControl::tick(qint64 done)
     done_ = done;
 }
 
+void JobControl::note(const QString& text)
+{
+    const std::lock_guard hold(lock_);
+    note_ = text;
+}
+
 void JobControl::stage(qint64 total)
 {
     check();
@@ -112,6 +118,8 @@ JobProgress ReportJob::progress() const
     p.stopped = result_->stopped;
     p.error = result_->error;
     p.cut_texts = result_->cut;
+    const std::lock_guard told(control_->lock_);
+    p.note = control_->note_;
     return p;
 }
 
@@ -262,7 +270,9 @@ std::unique_ptr<ReportJob> start_print(const std::function<std::shared_ptr<Repor
         try {
             run_pages(*layout, reader, control, [&out](DisplayPage&& p) { out->add(p); });
         } catch (const JobStopped&) {
-            printer->abort();
+            // A queue that cannot drop a job part way gets the pages painted so far.
+            if (!printer->abort() && printer->outputFormat() == QPrinter::NativeFormat)
+                control.note(QStringLiteral("Print cancelled: the pages already sent to the printer may still print"));
             out.reset();
             // Printed to a file: no part of one stays behind.
             if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())

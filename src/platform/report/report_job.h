@@ -30,6 +30,8 @@ struct JobProgress {
     QString error;
     // Texts a spreadsheet cell could not hold whole (a saved table).
     int cut_texts = 0;
+    // What the user should know of how it ended, beside the above; empty when nothing.
+    QString note;
 };
 
 // Thrown inside a job's work when it was asked to stop.
@@ -44,9 +46,13 @@ public:
     void stage(qint64 total);
     void check() const;
     bool stop_asked() const { return stop_; }
+    // Told with the job's end.
+    void note(const QString& text);
 
 private:
     friend class ReportJob;
+    std::mutex lock_;
+    QString note_;
     std::atomic<bool> stop_{false};
     std::atomic<qint64> done_{0}, total_{0};
 };
@@ -116,8 +122,9 @@ std::unique_ptr<ReportJob> start_save(SaveFormat format, const std::function<std
                                       const QString& target);
 
 // Print: the report laid out and painted onto the printer, a page at a time.
-// A stopped print is aborted; a printer that cannot abort a job gets
-// nothing once stopped (the pages already painted stay in its job).
+// A stopped print is aborted: printed to a file, no file stays behind; a
+// queue that cannot drop a job part way gets no page more, and the job's
+// note says the pages already sent may still print.
 std::unique_ptr<ReportJob> start_print(const std::function<std::shared_ptr<Report>()>& make, db::Database& db,
                                        std::shared_ptr<QPrinter> printer);
 

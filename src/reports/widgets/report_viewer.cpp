@@ -383,7 +383,7 @@ void ReportViewer::print()
                        if (!p.error.isEmpty())
                            failed(p.error);
                        else if (p.stopped && on_status)
-                           on_status(QStringLiteral("Print cancelled"));
+                           on_status(p.note.isEmpty() ? QStringLiteral("Print cancelled") : p.note);
                    });
     } catch (const std::exception& e) {
         failed(QString::fromUtf8(e.what()));
