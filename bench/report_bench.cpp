@@ -236,7 +236,8 @@ void save_sales_report(SalesBook& book, const QString& path)
     const reports::ReportRunResult r = runner.select_report(
         {4, QStringLiteral("01/01/2026"), QStringLiteral("03/31/2026"),
          {QStringLiteral("0.25"), QStringLiteral("0.25"), QStringLiteral("0.50"), QStringLiteral("0.50")}});
-    if (!r.pages || !QFileInfo(path).isFile())
+    // The file is written in the background, beside the viewer's count: timed till it is in place.
+    if (!r.pages || !r.save || !r.save->wait().complete || !QFileInfo(path).isFile())
         throw std::runtime_error("the sales report was not saved");
 }
 

@@ -105,6 +105,8 @@ ReportRunResult ReportRunner::select_report(const ReportPageInput& input)
             const ReportRunResult built = run(input, *entry);
             result.pages = built.pages;
             result.layout = built.layout;
+            result.save = built.save;
+            result.save_path = built.save_path;
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
@@ -188,59 +190,44 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     };
     ctx_.status_bar.show_status(entry.status_text);
 
-    std::shared_ptr<report::Report> layout = make();
-    std::shared_ptr<const report::PagedReport> pages;
-    const bool pdf = export_requested && export_type == ExportType::Pdf;
-    const bool table = export_requested && (export_type == ExportType::Excel || export_type == ExportType::Text);
-    int cut = 0;
-    if (pdf) {
-        // Written as it is counted, a page at a time.
-        report::PdfPages file(export_path, layout->page);
-        pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout, [&](report::DisplayPage&& p) { file.add(p); });
-        file.close();
-    } else {
-        // Written first and on its own road, which does not lay pages out;
-        // the viewer's count follows.
-        if (table)
-            cut = report::export_table(export_type == ExportType::Excel ? report::TableFormat::Spreadsheet : report::TableFormat::Text,
-                                       make, ctx_.db_main, export_path);
-        if ((!export_requested || table) && QFileInfo(ctx_.db_main.path()).isFile())
-            // For the viewer: counted on a thread of its own, so the window answers meanwhile.
-            pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, report::PagedReport::InBackground(), layout);
-        else
-            pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, layout);
+    ReportRunResult result{entry.date_frame, nullptr, nullptr};
+    if (export_requested) {
+        // Written on a thread and connection of its own, beside the viewer's
+        // count; a folder that takes no file refuses at once.
+        const report::SaveFormat format = export_type == ExportType::Pdf     ? report::SaveFormat::Pdf
+                                          : export_type == ExportType::Excel ? report::SaveFormat::Spreadsheet
+                                          : export_type == ExportType::Text  ? report::SaveFormat::Text
+                                                                             : report::SaveFormat::Html;
+        result.save = report::start_save(format, make, ctx_.db_main, export_path);
+        result.save_path = export_path;
     }
+    result.layout = make();
+    if (QFileInfo(ctx_.db_main.path()).isFile())
+        // For the viewer: counted on a thread of its own, so the window answers meanwhile.
+        result.pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, report::PagedReport::InBackground(), result.layout);
+    else
+        result.pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, result.layout);
     if (entry.records == RecordsRule::Set)
         report_records_sql = entry.records_query(values);
     else if (entry.records == RecordsRule::Cleared)
         report_records_sql.reset();
-    if (pdf || table)
-        show_saved(cut);
-    else if (export_requested)
-        // A fresh instance for each pass: hooks keep counts and sums across a run.
-        write_export(layout->page, [&make, this](const report::PageSink& sink) { report::Paginator::run(*make(), ctx_.db_main, sink); });
-    return {entry.date_frame, pages, layout};
+    return result;
 }
 
-void ReportRunner::write_export(const report::PageSetup& page, const report::PageRun& run) const
+void ReportRunner::tell_saved(const report::JobProgress& p, const QString& path) const
 {
-    // Page by page from the book, so a report of any length is written
-    // without being held whole.
-    int cut = 0;
-    switch (export_type) {
-    case ExportType::Html: report::write_html(page, run, export_path); break;
-    case ExportType::Excel: cut = report::write_xlsx(run, export_path); break;
-    case ExportType::Text: report::write_text(run, export_path); break;
-    case ExportType::Pdf: break; // written while the report is counted
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!p.error.isEmpty()) {
+        ctx_.prompter.critical(p.error, QStringLiteral("Report Error"));
+        return;
     }
-    show_saved(cut);
-}
-
-void ReportRunner::show_saved(int cut_texts) const
-{
-    QString said = QStringLiteral("Report saved to ") + QDir::toNativeSeparators(export_path);
-    if (cut_texts > 0)
-        said += QStringLiteral(" (%1 text(s) cut at 32,767 characters, the most a spreadsheet cell holds)").arg(cut_texts);
+    if (!p.complete) {
+        ctx_.status_bar.show_status(QStringLiteral("Save cancelled: nothing was written to ") + shown);
+        return;
+    }
+    QString said = QStringLiteral("Report saved to ") + shown;
+    if (p.cut_texts > 0)
+        said += QStringLiteral(" (%1 text(s) cut at 32,767 characters, the most a spreadsheet cell holds)").arg(p.cut_texts);
     ctx_.status_bar.show_status(said);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/report/display_list.h"
 #include "platform/report/paged_report.h"
 #include "platform/report/report_exporters.h"
+#include "platform/report/report_job.h"
 #include "reports/layout_registry.h"
 #include "reports/report_catalogue.h"
 
@@ -40,6 +41,9 @@ struct ReportRunResult {
     std::shared_ptr<const report::PagedReport> pages;
     // The layout instance the pages were counted with.
     std::shared_ptr<report::Report> layout;
+    // The Save the run started, writing `save_path` in the background; null when none.
+    std::shared_ptr<report::ReportJob> save{};
+    QString save_path{};
 };
 
 // select_report: runs the chosen entry of the report list through the catalogue.
@@ -64,11 +68,13 @@ public:
     // Inches in the region's number form to twips; nullopt when not a number.
     static std::optional<float> read_margin(const QString& text, const QLocale& locale);
 
+    // Tells how a Save ended: the file saved (status bar), cancelled (status
+    // bar), or why it failed ("Report Error").
+    void tell_saved(const report::JobProgress& p, const QString& path) const;
+
 private:
     ReportRunResult run(const ReportPageInput& input, const CatalogueEntry& entry);
     ReportValues values_of_current_row() const;
-    void write_export(const report::PageSetup& page, const report::PageRun& run) const;
-    void show_saved(int cut_texts) const;
 
     core::AppContext& ctx_;
     const LayoutRegistry& layouts_;

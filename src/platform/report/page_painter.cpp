@@ -2,6 +2,7 @@
 
 #include "platform/report/paginator.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -123,8 +124,11 @@ void print_pages(Report& report, db::Database& db, QPrinter& printer)
     Paginator::run(report, db, [&](DisplayPage&& page) { out.add(page); });
 }
 
-PdfPages::PdfPages(const QString& path, const PageSetup& page) : path_(path), writer_(std::make_unique<QPdfWriter>(path))
+PdfPages::PdfPages(const QString& path, const PageSetup& page) : path_(path), file_(std::make_unique<QFile>(path))
 {
+    if (!file_->open(QIODevice::WriteOnly))
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file_->errorString()).toStdString());
+    writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(int(twips_per_inch));
     writer_->setPageLayout(layout_of(page));
     writer_->setCreator(QStringLiteral("Gavelry"));
@@ -148,6 +152,12 @@ void PdfPages::close()
     painter_->end();
     painter_.reset();
     writer_.reset();
+    // A write that failed part way (a full disk) leaves a short file, not an empty one.
+    const bool written = file_->flush() && file_->error() == QFileDevice::NoError;
+    const QString why = file_->errorString();
+    file_->close();
+    if (!written)
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path_, why).toStdString());
     if (!QFileInfo(path_).isFile() || QFileInfo(path_).size() == 0)
         throw std::runtime_error("Cannot write " + path_.toStdString());
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QFile;
 class QPainter;
 class QPdfWriter;
 class QPrinter;
@@ -57,6 +58,8 @@ public:
 
 private:
     QString path_;
+    // The writer's own device: its write errors (a full disk) are seen here.
+    std::unique_ptr<QFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     bool first_ = true;

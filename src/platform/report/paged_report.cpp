@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/report/page_painter.h"
+#include "platform/report/report_job.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,20 +24,6 @@ constexpr int pages_between_checkpoints = 20;
 // Thrown inside the run to stop a count.
 struct Stopped {};
 
-// The rows a report's query gives, or 0 when that cannot be told.
-qint64 rows_of(db::Database& db, const Report& r)
-{
-    QString sql = r.query_sql.trimmed();
-    while (sql.endsWith(u';'))
-        sql.chop(1);
-    qint64 n = 0;
-    try {
-        n = db.scalar(QStringLiteral("SELECT count(*) FROM (") + sql + QStringLiteral("\n)"), r.query_values).toLongLong();
-    } catch (const std::exception&) {
-        return 0;
-    }
-    return r.max_rows > 0 ? std::min(n, r.max_rows) : n;
-}
 }
 
 // What the counting thread hands over to the window's.
@@ -134,7 +121,7 @@ void PagedReport::start_count(std::shared_ptr<Report> first) const
                 // Told once the first page is out, so the first page does not wait for it.
                 if (!totalled && n > 0) {
                     totalled = true;
-                    shared->total_rows = rows_of(reader, *layout);
+                    shared->total_rows = rows_of_report(reader, *layout);
                 }
             }, &kept, pages_between_checkpoints);
             {

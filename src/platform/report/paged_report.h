@@ -81,6 +81,8 @@ public:
     std::shared_ptr<Report> fresh() const { return make_(); }
     // A fresh run of the report, every page handed over in turn.
     void run(const PageSink& sink) const;
+    // The book it is counted from (a job beside it opens a connection of its own to it).
+    db::Database& book() const { return db_; }
     // The instance the counting pass ran over.
     const std::shared_ptr<Report>& layout() const { return layout_; }
 

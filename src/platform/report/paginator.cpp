@@ -927,11 +927,11 @@ void Paginator::run(Report& report, db::Database& db, const PageSink& sink, Page
     run.go();
 }
 
-bool Paginator::run_cells(Report& report, db::Database& db, const PageSink& sink)
+bool Paginator::run_cells(Report& report, db::Database& db, const PageSink& sink, const RowTick& tick)
 {
     QueryRows rows(report, db);
     report.set_page_number(0);
-    Run run(report, rows.source(), sink);
+    Run run(report, rows.source(tick), sink);
     run.cells_only();
     run.go();
     return !run.gave_up();

@@ -59,7 +59,7 @@ public:
     // page headers (which tables leave out) are not printed, and the parts
     // handed over are not pages. Returns false, part way, where a section
     // might be split over pages: then only the full run has the lines.
-    static bool run_cells(Report& report, db::Database& db, const PageSink& sink);
+    static bool run_cells(Report& report, db::Database& db, const PageSink& sink, const RowTick& tick = {});
     // Hands over only pages first .. first + count - 1 (from 0) of the run
     // the index came from. `fresh` is a new instance of that layout, set up
     // the same way: its hooks run over every row before those pages as they

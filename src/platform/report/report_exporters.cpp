@@ -153,6 +153,7 @@ public:
     {
         for (const Line& line : lines_with_tolerance(page, page_index_ == 0)) {
             note_columns(line);
+            ++lines_;
             put(quint32(line.size()));
             for (const DisplayItem* item : line)
                 write(*item);
@@ -192,6 +193,7 @@ public:
         std::map<std::pair<double, double>, size_t> column_at;
         std::vector<DisplayItem> items;
         Row row(std::max<size_t>(table.size(), 1));
+        qint64 written = 0;
         while (!at_end()) {
             items.resize(take<quint32>());
             for (DisplayItem& item : items)
@@ -205,8 +207,13 @@ public:
                 row[at.first->second].push_back(&item);
             }
             each(row);
+            if (told)
+                told(++written, lines_);
         }
     }
+
+    // Told the lines written of all, as the table is written.
+    std::function<void(qint64, qint64)> told;
 
 private:
     void note_columns(const Line& line)
@@ -309,6 +316,7 @@ private:
     std::string buffer_;
     size_t read_at_ = 0;
     size_t page_index_ = 0;
+    qint64 lines_ = 0;
     std::optional<Columns> detail_, any_;
     std::set<std::pair<double, double>> detail_spans_;  // one a control, so few
 };
@@ -467,8 +475,9 @@ void TableExport::add(const DisplayPage& page)
     spill_->add(page);
 }
 
-int TableExport::close()
+int TableExport::close(const std::function<void(qint64 done, qint64 of)>& lines)
 {
+    spill_->told = lines;
     if (format_ == TableFormat::Spreadsheet)
         return write_xlsx_rows(*spill_, path_);
     write_text_rows(*spill_, path_);
@@ -476,22 +485,26 @@ int TableExport::close()
 }
 
 namespace {
-int write_table(TableFormat format, const PageRun& run, const QString& path)
+int write_table(TableFormat format, const PageRun& run, const QString& path, const ExportProgress& progress = {})
 {
     TableExport table(format, path);
     run([&table](DisplayPage&& page) { table.add(page); });
-    return table.close();
+    return table.close(progress.lines);
 }
 }
 
-int export_table(TableFormat format, const std::function<std::shared_ptr<Report>()>& make, db::Database& db, const QString& path)
+int export_table(TableFormat format, const std::function<std::shared_ptr<Report>()>& make, db::Database& db, const QString& path,
+                 const ExportProgress& progress)
 {
     {
         TableExport table(format, path);
-        if (Paginator::run_cells(*make(), db, [&table](DisplayPage&& part) { table.add(part); }))
-            return table.close();
+        if (Paginator::run_cells(*make(), db, [&table](DisplayPage&& part) { table.add(part); }, progress.rows))
+            return table.close(progress.lines);
     }
-    return write_table(format, [&make, &db](const PageSink& sink) { Paginator::run(*make(), db, sink); }, path);
+    return write_table(format, [&make, &db, &progress](const PageSink& sink) {
+        PageIndex index;
+        Paginator::run(*make(), db, sink, index, progress.rows);
+    }, path, progress);
 }
 
 void write_text(const PageRun& run, const QString& path) { write_table(TableFormat::Text, run, path); }

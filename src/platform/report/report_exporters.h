@@ -52,7 +52,8 @@ public:
 
     void add(const DisplayPage& page);
     // Writes the file from the pages added; the texts cut, as write_xlsx.
-    int close();
+    // `lines` is told the lines written of all.
+    int close(const std::function<void(qint64 done, qint64 of)>& lines = {});
 
 private:
     struct Spill;
@@ -61,9 +62,18 @@ private:
     std::unique_ptr<Spill> spill_;
 };
 
+// How far a table export has come; either stops it by throwing.
+struct ExportProgress {
+    // Rows read, while the report runs.
+    RowTick rows;
+    // Lines written of all, while the file is written.
+    std::function<void(qint64 done, qint64 of)> lines;
+};
+
 // A table export straight from the book, as Save writes one: the cells of
 // Paginator::run_cells over a fresh instance of the layout, or, where that
 // gives up, of a full run over another. Returns the texts cut, as write_xlsx.
-int export_table(TableFormat format, const std::function<std::shared_ptr<Report>()>& make, db::Database& db, const QString& path);
+int export_table(TableFormat format, const std::function<std::shared_ptr<Report>()>& make, db::Database& db, const QString& path,
+                 const ExportProgress& progress = {});
 
 }

@@ -104,7 +104,7 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
         a->setIcon(style()->standardIcon(icon));
         return a;
     };
-    action("Print", "arv_print", &ReportViewer::print);
+    print_ = action("Print", "arv_print", &ReportViewer::print);
     tools_->addSeparator();
     back_ << arrow(action("First Page", "arv_first", &ReportViewer::first_page, QKeySequence(Qt::CTRL | Qt::Key_Home)),
                    QStyle::SP_MediaSkipBackward)
@@ -126,12 +126,19 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     progress_->setMaximumWidth(160);
     progress_->setTextVisible(false);
     progress_shown_ = tools_->addWidget(progress_);
-    cancel_ = action("Cancel", "arv_cancel", &ReportViewer::cancel_count);
+    cancel_ = action("Cancel", "arv_cancel", &ReportViewer::cancel);
     progress_shown_->setVisible(false);
     cancel_->setVisible(false);
     poll_ = new QTimer(this);
     poll_->setInterval(50);
-    connect(poll_, &QTimer::timeout, this, &ReportViewer::follow_count);
+    connect(poll_, &QTimer::timeout, this, [this] {
+        follow_job_progress();
+        follow_count();
+    });
+    choose_printer = [](QPrinter& printer, QWidget* parent) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
     tools_->addSeparator();
     action("Zoom In", "arv_zoom_in", &ReportViewer::zoom_in);
     action("Zoom Out", "arv_zoom_out", &ReportViewer::zoom_out);
@@ -167,33 +174,26 @@ const std::shared_ptr<const report::DisplayPage>& ReportViewer::shown_page() con
 void ReportViewer::show_pages(std::shared_ptr<const report::PagedReport> pages)
 {
     pages_ = std::move(pages);
-    wanted_.reset();
-    print_wanted_ = false;
-    error_told_ = false;
     shown_ = -1;
-    const report::CountProgress p = pages_ ? pages_->progress() : report::CountProgress();
-    complete_ = !pages_ || p.complete;
-    counting_ = pages_ && !p.ended;
-    browser_.reset(std::max(p.pages, 1));
+    waits_.new_report(pages_ ? std::optional(pages_->progress()) : std::nullopt);
+    browser_.reset(std::max(pages_ ? pages_->progress().pages : 0, 1));
     show_current();
     follow_count();
 }
 
 void ReportViewer::go_to(int page)
 {
-    if (pages_ && !complete_) {
+    if (pages_ && !waits_.complete()) {
         const report::CountProgress p = pages_->progress();
-        if (page >= p.pages) {
-            // Not counted yet: shown once the count comes past it.
-            if (p.ended)
+        const ViewerWaits::Turn turn = waits_.ask_page(page, p);
+        if (!turn.now) {
+            if (turn.count_again)
                 pages_->count_again();
-            wanted_ = page;
             follow_count();
             return;
         }
-        browser_.recount(std::max({p.pages, browser_.current() + 1, 1}));
+        browser_.recount(waits_.turnable(p, browser_.current()));
     }
-    wanted_.reset();
     if (pages_ && browser_.go_to(page))
         show_current();
     else
@@ -202,83 +202,102 @@ void ReportViewer::go_to(int page)
 
 void ReportViewer::last_page()
 {
-    go_to(complete_ ? browser_.count() - 1 : std::numeric_limits<int>::max());
+    go_to(waits_.complete() ? browser_.count() - 1 : std::numeric_limits<int>::max());
 }
 
-void ReportViewer::cancel_count()
+void ReportViewer::cancel()
 {
-    wanted_.reset();
-    print_wanted_ = false;
-    if (pages_)
+    switch (waits_.cancel()) {
+    case ViewerWaits::Stops::Job:
+        job_->stop();
+        follow_job_progress();
+        break;
+    case ViewerWaits::Stops::Count:
         pages_->stop();
+        break;
+    case ViewerWaits::Stops::Nothing:
+        break;
+    }
     follow_count();
+}
+
+void ReportViewer::follow_job(ViewerWaits::Job kind, std::shared_ptr<report::ReportJob> job,
+                              std::function<void(const report::JobProgress&)> ended)
+{
+    if (!job)
+        return;
+    job_ = std::move(job);
+    job_ended_ = std::move(ended);
+    waits_.job_started(kind);
+    emit job_running(true);
+    follow_job_progress();
+    follow_count();
+}
+
+void ReportViewer::follow_job_progress()
+{
+    if (!job_)
+        return;
+    const report::JobProgress p = job_->progress();
+    if (!waits_.job_moved(p))
+        return;
+    // Over: its thread has ended, so waiting for it costs nothing.
+    job_->wait();
+    job_.reset();
+    auto ended = std::move(job_ended_);
+    job_ended_ = nullptr;
+    emit job_running(false);
+    if (ended)
+        ended(p);
 }
 
 void ReportViewer::follow_count()
 {
-    if (!pages_) {
-        counting_ = false;
-        poll_->stop();
+    if (pages_) {
+        const report::CountProgress p = pages_->progress();
+        const ViewerWaits::Step step = waits_.count_moved(p);
+        if (step.tell)
+            failed(*step.tell);
+        browser_.recount(waits_.turnable(p, browser_.current()));
+        if (step.go_to)
+            go_to(*step.go_to);
+        else if (shown_ != browser_.current())
+            show_current();
+        else
+            show_controls();
+    } else {
         show_controls();
-        return;
     }
-    const report::CountProgress p = pages_->progress();
-    if (!p.error.isEmpty() && !error_told_) {
-        error_told_ = true;
-        failed(p.error);
-    }
-    counting_ = !p.ended;
-    complete_ = p.complete;
-    if (counting_) {
+    if (waits_.following()) {
         if (!poll_->isActive())
             poll_->start();
-        if (p.total_rows > 0) {
-            progress_->setRange(0, 1000);
-            progress_->setValue(int(std::min<qint64>(1000, p.rows * 1000 / p.total_rows)));
-        } else {
-            progress_->setRange(0, 0);  // busy until the total is known
-        }
     } else {
         poll_->stop();
-        if (!complete_) {
-            wanted_.reset();
-            print_wanted_ = false;
-        }
-    }
-    // While counting, the page shown stays turnable to even when a count
-    // started again has not come back to it yet.
-    browser_.recount(complete_ ? std::max(p.pages, 1) : std::max({p.pages, browser_.current() + 1, 1}));
-    if (wanted_ && (p.pages > *wanted_ || complete_)) {
-        const int page = *wanted_;
-        wanted_.reset();
-        go_to(std::min(page, std::max(p.pages, 1) - 1));
-    } else if (shown_ != browser_.current()) {
-        show_current();
-    } else {
-        show_controls();
-    }
-    if (print_wanted_ && complete_) {
-        print_wanted_ = false;
-        print();
     }
 }
 
 void ReportViewer::show_controls()
 {
-    const bool waiting_for_count = counting_ && (wanted_ || print_wanted_);
-    progress_shown_->setVisible(counting_);
-    cancel_->setVisible(counting_);
+    const bool complete = waits_.complete();
+    const ViewerWaits::Bar bar = waits_.bar();
+    progress_shown_->setVisible(bar.shown);
+    cancel_->setVisible(bar.shown);
+    if (bar.shown) {
+        progress_->setRange(0, bar.maximum);
+        progress_->setValue(bar.value);
+    }
+    print_->setEnabled(pages_ && waits_.can_start_job());
     {
         const QSignalBlocker quiet(page_box_);
-        page_box_->setRange(1, complete_ ? std::max(1, browser_.count()) : std::numeric_limits<int>::max() / 2);
+        page_box_->setRange(1, complete ? std::max(1, browser_.count()) : std::numeric_limits<int>::max() / 2);
         page_box_->setValue(browser_.current() + 1);
     }
-    page_count_->setText(complete_ ? QStringLiteral(" of %1 ").arg(browser_.count()) : QStringLiteral(" of \u2026 "));
+    page_count_->setText(complete ? QStringLiteral(" of %1 ").arg(browser_.count()) : QStringLiteral(" of \u2026 "));
     for (QAction* a : back_)
         a->setEnabled(!browser_.at_first());
     for (QAction* a : on_)
-        a->setEnabled(!browser_.at_last() || !complete_);
-    if (waiting_for_count)
+        a->setEnabled(!browser_.at_last() || !complete);
+    if (waits_.waiting_for_page())
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
@@ -294,14 +313,13 @@ void ReportViewer::show_current()
             failed(QString::fromUtf8(e.what()));
         }
         const report::CountProgress p = pages_->progress();
-        complete_ = p.complete;
-        counting_ = !p.ended;
+        waits_.count_read(p);
         // A book changed since the count gives a new page count.
-        if (complete_)
+        if (waits_.complete())
             browser_.recount(std::max(p.pages, 1));
         if (!page) {
             // Not counted yet (or counted again): the view keeps what it shows until it is.
-            if (counting_ && !poll_->isActive())
+            if (waits_.following() && !poll_->isActive())
                 poll_->start();
             show_controls();
             return;
@@ -351,24 +369,22 @@ void ReportViewer::failed(const QString& message)
 
 void ReportViewer::print()
 {
-    if (!pages_)
+    if (!pages_ || !waits_.can_start_job())
         return;
-    if (!complete_) {
-        // Printed once counted, with the count's progress and Cancel meanwhile.
-        if (pages_->progress().ended)
-            pages_->count_again();
-        print_wanted_ = true;
-        follow_count();
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    // The dialog starts from the report's sheet; print_pages keeps it.
-    report::set_printer_page(pages_->page, printer);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    // The dialog starts from the report's sheet; the job sets it again.
+    report::set_printer_page(pages_->page, *printer);
+    if (!choose_printer || !choose_printer(*printer, this))
         return;
     try {
-        report::print_pages(*pages_, printer);
+        // Laid out and printed from a fresh run, on the job's own thread and connection.
+        follow_job(ViewerWaits::Job::Print, report::start_print([pages = pages_] { return pages->fresh(); }, pages_->book(), printer),
+                   [this](const report::JobProgress& p) {
+                       if (!p.error.isEmpty())
+                           failed(p.error);
+                       else if (p.stopped && on_status)
+                           on_status(p.note.isEmpty() ? QStringLiteral("Print cancelled") : p.note);
+                   });
     } catch (const std::exception& e) {
         failed(QString::fromUtf8(e.what()));
     }

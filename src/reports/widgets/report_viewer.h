@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/report/paged_report.h"
+#include "platform/report/report_job.h"
 #include "reports/page_browser.h"
+#include "reports/viewer_waits.h"
 
 #include <QList>
 #include <QWidget>
@@ -10,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QPrinter;
 class QProgressBar;
 class QTimer;
 class QScrollArea;
@@ -24,8 +27,9 @@ class PageView;
 // keeps it until the next report. Only the page shown (and a few around it)
 // is laid out; the rest is laid out again when it is turned to. A report
 // counted in the background shows its first pages at once, with the count's
-// progress and Cancel; a page not yet counted, the last page and printing
-// wait for the count.
+// progress and Cancel; a page not yet counted and the last page wait for the
+// count. Save and Print run as jobs beside it, with the same progress and
+// Cancel; while one runs, neither is offered again.
 class ReportViewer : public QWidget {
     Q_OBJECT
 public:
@@ -37,13 +41,31 @@ public:
     const PageBrowser& browser() const { return browser_; }
     // The page on screen; null before the first report.
     const std::shared_ptr<const report::DisplayPage>& shown_page() const;
+    // Asks for the printer, then prints in the background.
     void print();
-    // Stops the count in progress; the pages counted so far can still be read.
-    void cancel_count();
+    // Cancel: stops the Save or Print running, else the count (whose pages
+    // counted so far can still be read).
+    void cancel();
     // Whether a count is running (and, while it does, waits asked for).
-    bool counting() const { return counting_; }
+    bool counting() const { return waits_.counting(); }
+    // The Save or Print running; None when none.
+    ViewerWaits::Job job() const { return waits_.job(); }
+    // Follows a Save (or a Print) running in the background; its end is told
+    // to `ended`. Dropped with the viewer: stopped, and waited for.
+    void follow_job(ViewerWaits::Job kind, std::shared_ptr<report::ReportJob> job,
+                    std::function<void(const report::JobProgress&)> ended);
     // Where a failure to lay out or print a page is told.
     std::function<void(const QString&)> on_error;
+    // Where the end of a print is told.
+    std::function<void(const QString&)> on_status;
+    // Sets the printer up for a print; false: no print. A print dialog unless replaced.
+    std::function<bool(QPrinter&, QWidget*)> choose_printer;
+
+signals:
+    // A Save or Print started (true) or ended (false).
+    void job_running(bool running);
+
+public:
 
     void go_to(int page);
     void next_page() { go_to(browser_.current() + 1); }
@@ -57,8 +79,9 @@ public:
 
 private:
     void show_current();
-    // Takes in what the count has done: progress, pages, and what waited for it.
+    // Takes in what the count and the job have done: progress, pages, and what waited for them.
     void follow_count();
+    void follow_job_progress();
     void show_controls();
     void rescale();
     void failed(const QString& message);
@@ -76,13 +99,11 @@ private:
     QProgressBar* progress_ = nullptr;
     QAction* progress_shown_ = nullptr;
     QAction* cancel_ = nullptr;
+    QAction* print_ = nullptr;
     QTimer* poll_ = nullptr;
-    bool counting_ = false;
-    bool complete_ = true;
-    // Waiting for the count: a page (from 0) to go to, printing.
-    std::optional<int> wanted_;
-    bool print_wanted_ = false;
-    bool error_told_ = false;
+    ViewerWaits waits_;
+    std::shared_ptr<report::ReportJob> job_;
+    std::function<void(const report::JobProgress&)> job_ended_;
     // The page the view holds; -1 when it holds none of this report.
     int shown_ = -1;
 };

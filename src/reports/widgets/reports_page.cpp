@@ -86,6 +86,8 @@ ReportsPage::ReportsPage(const QLocale& locale, const QString& short_date_patter
     connect(ctTree, &QTreeWidget::itemClicked, this, [this] { emit entry_clicked(); });
     body->addWidget(ctTree);
     arv = new ReportViewer(this);
+    // Save is not offered while a Save or Print runs.
+    connect(arv, &ReportViewer::job_running, this, [this](bool running) { ctToolBar6->actions().at(1)->setEnabled(!running); });
     body->addWidget(arv, 1);
     outer->addLayout(body, 1);
 }

@@ -19,6 +19,7 @@ ReportsWiring::ReportsWiring(core::AppContext& ctx, mainwindow::frmmainfrm& wind
     window.set_page(mainwindow::reports_page, page_);
     window.seams.load_report_list = [this] { page_->load_report_list(); };
     page_->arv->on_error = [this](const QString& message) { ctx_.prompter.critical(message, QStringLiteral("Report Error")); };
+    page_->arv->on_status = [this](const QString& text) { ctx_.status_bar.show_status(text); };
     connect(page_, &ReportsPage::entry_clicked, this, &ReportsWiring::select_report);
     connect(page_, &ReportsPage::toolbar_clicked, this, &ReportsWiring::ctToolBar6_Click);
 }
@@ -27,7 +28,10 @@ ReportsWiring::~ReportsWiring() = default;
 
 void ReportsWiring::select_report()
 {
-    page_->apply(runner_.select_report(page_->input()));
+    const ReportRunResult r = runner_.select_report(page_->input());
+    page_->apply(r);
+    if (r.save)
+        page_->arv->follow_job(ViewerWaits::Job::Save, r.save, [this, path = r.save_path](const report::JobProgress& p) { runner_.tell_saved(p, path); });
 }
 
 void ReportsWiring::ctToolBar6_Click(int button)
@@ -37,6 +41,9 @@ void ReportsWiring::ctToolBar6_Click(int button)
         page_->show_hide_reports();
         break;
     case 2:
+        // One Save or Print at a time: the button is off meanwhile.
+        if (page_->arv->job() != ViewerWaits::Job::None)
+            break;
         if (toolbar_.request_export()) {
             select_report();
             toolbar_.export_run_done();

@@ -139,6 +139,9 @@ reports::ReportRunResult ReportFixture::run(int node)
 {
     printed.clear();
     reports::ReportRunResult r = runner.select_report(input(node));
+    // A Save runs in the background: its file is there once it ends.
+    if (r.save)
+        runner.tell_saved(r.save->wait(), r.save_path);
     // The viewer's count runs in the background: its rows are read once it ends.
     if (r.pages)
         r.pages->page_count();

@@ -150,7 +150,10 @@ TEST_F(ReportsPageTest, SaveAsksForTheFileThenWritesIt)
     EXPECT_EQ(files.shown[0].request.title, QStringLiteral("Report Save"));
     EXPECT_EQ(files.shown[0].request.file_name, QStringLiteral("GYExport"));
     EXPECT_TRUE(files.shown[0].request.filter.contains(QStringLiteral("Excel Files (*.xlsx)")));
+    // Written in the background: there once the viewer has seen the Save end.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page().arv->job() == ViewerWaits::Job::None; }, 20000));
     EXPECT_TRUE(QFile::exists(book.folder() + QStringLiteral("/q1.txt")));
+    EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("Report saved to ") + book.folder() + QStringLiteral("/q1.txt"));
     EXPECT_EQ(ctx().last_dialog_file, book.folder() + QStringLiteral("/q1.txt"));
 }
 

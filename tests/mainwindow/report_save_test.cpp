@@ -1,0 +1,284 @@
+#include "composed_window.h"
+
+#include "mainwindow/pages.h"
+#include "platform/report/page_painter.h"
+#include "platform/report/report_exporters.h"
+#include "reports/widgets/report_viewer.h"
+#include "reports/widgets/reports_page.h"
+#include "support/cups_pdf_queue.h"
+#include "support/file_size_limit.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace gavelry;
+using reports::ViewerWaits;
+
+namespace {
+
+const QString account = QStringLiteral("tidewater");
+constexpr int sales_full_report = 4;
+
+// A quarter of sales, long enough that a Save takes a moment: 80-character
+// titles in runs of five, buyers with long names, some amounts unreported.
+void add_sales(db::Database& db, int n)
+{
+    db::Transaction t(db);
+    db::Statement add = db.prepare(QStringLiteral(
+        "INSERT INTO seller (item, username, site, Title, Name, \"End\", Price, Ship_cost, insure_cost, total_tax, Cost, "
+        "actual_ship_cost, fee_insertion, fee_final_value, Completed, Reserve_met) VALUES (?, ?, 'eBay', ?, ?, ?, ?, 69000, ?, ?, "
+        "150000, 45000, 3500, 98700, 1, 1)"));
+    for (int i = 0; i < n; ++i)
+        add.execute({QString::number(120000000000LL + i * 613), account,
+                     QStringLiteral("Art Deco chrome and bakelite table lamp, original shade, rewired 2025, lot %1").arg(i / 5, 5, 10, QChar(u'0')),
+                     QStringLiteral("Margarethe Vogelsang-Okonkwo %1").arg(i), QDateTime(QDate(2026, 1, 2).addDays(i % 88), QTime(20, 15)).toString(Qt::ISODate),
+                     qint64(9870000 + (i % 977) * 1300), i % 4 ? QVariant(qint64(2500)) : QVariant(), i % 6 ? QVariant(qint64(8796)) : QVariant()});
+    t.commit();
+}
+
+// What a file says, less what changes from one writing to the next (a PDF's
+// or workbook's time of making): a PDF's text, a workbook's sheet, a text file's bytes.
+QByteArray contents(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".pdf")))
+        return test::pdf_text(path).toUtf8();
+    if (path.endsWith(QLatin1String(".xlsx"))) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/sharedStrings.xml")});
+        unzip.waitForFinished(60000);
+        return unzip.readAllStandardOutput();
+    }
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ReportSave : public ::testing::Test {
+protected:
+    ReportSave()
+    {
+        test::start_book(book, account);
+        QDir().mkpath(out);
+        add_sales(book.db(), 6000);
+        composed.open();
+        test::pick_account(composed.window, account);
+        composed.window.set_current_page(mainwindow::reports_page);
+        page().ctDEdit1_3->setText(QStringLiteral("01/01/2026"));
+        page().ctDEdit1_4->setText(QStringLiteral("03/31/2026"));
+        click_entry(sales_full_report);
+        // A timer of the window's: it fires only while the window's thread answers.
+        QObject::connect(&beat, &QTimer::timeout, [this] {
+            if (viewer().job() == ViewerWaits::Job::None)
+                return;
+            ++beats_during_job;
+            bar_values.insert(bar().value());
+        });
+        beat.start(5);
+    }
+
+    reports::ReportsPage& page() { return *qobject_cast<reports::ReportsPage*>(composed.window.page(mainwindow::reports_page)); }
+    reports::ReportViewer& viewer() { return *page().arv; }
+    QProgressBar& bar() { return *viewer().findChild<QProgressBar*>(QStringLiteral("arv_progress")); }
+    QAction& save_button() { return *page().ctToolBar6->actions().at(1); }
+    QAction& print_button() { return *viewer().findChild<QAction*>(QStringLiteral("arv_print")); }
+    QAction& cancel_button() { return *viewer().findChild<QAction*>(QStringLiteral("arv_cancel")); }
+
+    void click_entry(int node)
+    {
+        page().set_selected_node(node);
+        QTreeWidgetItem* item = page().ctTree->currentItem();
+        page().ctTree->scrollToItem(item);
+        QTest::mouseClick(page().ctTree->viewport(), Qt::LeftButton, {}, page().ctTree->visualItemRect(item).center());
+    }
+    // Save Report, the file dialog answered with `path`; returns once the click has.
+    void save_as(const QString& path)
+    {
+        composed.files.answers.push_back(path);
+        save_button().trigger();
+    }
+    bool wait_for_job_end() { return QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None; }, 120000); }
+    // The files of the folder saved into, hidden ones too.
+    QStringList saved_files() const { return QDir(out).entryList(QDir::Files | QDir::Hidden); }
+    // The file the report wrote before Save ran in the background: straight from the book, on this thread.
+    void write_as_before(const QString& path)
+    {
+        const auto make = [pages = viewer().pages()] { return pages->fresh(); };
+        if (path.endsWith(QLatin1String(".pdf")))
+            report::write_pdf(*make(), book.db(), path);
+        else
+            report::export_table(path.endsWith(QLatin1String(".xlsx")) ? report::TableFormat::Spreadsheet : report::TableFormat::Text,
+                                 make, book.db(), path);
+    }
+
+    test::TempBook book;
+    test::ComposedWindow composed{book.context()};
+    const QString out = book.folder() + QStringLiteral("/saved");
+    QTimer beat;
+    int beats_during_job = 0;
+    QSet<int> bar_values;
+};
+
+// Save writes in the background: the click returns at once, the window
+// answers meanwhile (its timer fires, the bar moves), Save and Print are not
+// offered again till it ends, and the file says what it said when the
+// window wrote it itself.
+TEST_F(ReportSave, SavesInTheBackgroundTheFileTheWindowWrote)
+{
+    for (const char* name : {"Sales Q1 2026.xlsx", "Sales Q1 2026.txt", "Sales Q1 2026.pdf"}) {
+        SCOPED_TRACE(name);
+        const QString path = out + u'/' + QLatin1String(name);
+        beats_during_job = 0;
+        bar_values.clear();
+        save_as(path);
+        ASSERT_EQ(viewer().job(), ViewerWaits::Job::Save) << "the Save ended before the click returned";
+        EXPECT_FALSE(save_button().isEnabled());
+        EXPECT_FALSE(print_button().isEnabled());
+        EXPECT_TRUE(cancel_button().isVisible());
+        ASSERT_TRUE(wait_for_job_end());
+        EXPECT_GT(beats_during_job, 0);
+        EXPECT_GE(bar_values.size(), 2) << "the progress bar did not move";
+        EXPECT_TRUE(save_button().isEnabled());
+        EXPECT_TRUE(print_button().isEnabled());
+        EXPECT_EQ(book.context().status_bar.status(), QStringLiteral("Report saved to ") + path);
+        EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown.back().text.toStdString();
+
+        const QString before = book.folder() + QStringLiteral("/before/") + QLatin1String(name);
+        QDir().mkpath(book.folder() + QStringLiteral("/before"));
+        write_as_before(before);
+        const QByteArray want = contents(before);
+        ASSERT_GT(want.size(), 100000);
+        EXPECT_TRUE(contents(path) == want) << "the saved file differs from the one written on the window's thread";
+    }
+    EXPECT_EQ(saved_files(), (QStringList{"Sales Q1 2026.pdf", "Sales Q1 2026.txt", "Sales Q1 2026.xlsx"}));
+}
+
+// Cancel mid-Save leaves no file behind, not even part of one, keeps an
+// older file of that name as it was, and says so.
+TEST_F(ReportSave, CancelMidSaveLeavesNoFile)
+{
+    const QString older = out + QStringLiteral("/kept.txt");
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("last month's figures\n");
+    }
+    for (const char* name : {"cancelled.xlsx", "kept.txt", "cancelled.pdf"}) {
+        SCOPED_TRACE(name);
+        const QString path = out + u'/' + QLatin1String(name);
+        bar_values.clear();
+        save_as(path);
+        // Cancelled once it has come some way.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None || bar().value() > 0; }, 60000));
+        ASSERT_EQ(viewer().job(), ViewerWaits::Job::Save) << "the Save ended before it could be cancelled";
+        cancel_button().trigger();
+        ASSERT_TRUE(wait_for_job_end());
+        EXPECT_EQ(book.context().status_bar.status(), QStringLiteral("Save cancelled: nothing was written to ") + path);
+        EXPECT_TRUE(book.prompter.shown.empty());
+        EXPECT_FALSE(bar().isVisible());
+        EXPECT_EQ(saved_files(), QStringList{QStringLiteral("kept.txt")});
+    }
+    EXPECT_EQ(contents(older), QByteArray("last month's figures\n"));
+    // The report shown goes on: its count was not what Cancel stopped.
+    EXPECT_TRUE(viewer().pages());
+}
+
+// A folder that takes no file says so at once; a disk that fills up part
+// way says so when it does; neither leaves a file behind.
+TEST_F(ReportSave, AFailedSaveSaysWhyAndLeavesNoFile)
+{
+    save_as(out + QStringLiteral("/no such folder/Sales.xlsx"));
+    EXPECT_EQ(viewer().job(), ViewerWaits::Job::None);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Report Error"));
+    EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("no such folder/Sales.xlsx"))) << book.prompter.shown[0].text.toStdString();
+
+    for (const char* name : {"full.txt", "full.pdf", "full.xlsx"}) {
+        SCOPED_TRACE(name);
+        book.prompter.shown.clear();
+        const QString path = out + u'/' + QLatin1String(name);
+        {
+            const test::FileSizeLimit disk_full(64 * 1024);
+            save_as(path);
+            ASSERT_TRUE(wait_for_job_end());
+        }
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Report Error"));
+        // The message names the file chosen, never the scratch file beside it.
+        EXPECT_TRUE(book.prompter.shown[0].text.contains(path)) << book.prompter.shown[0].text.toStdString();
+        EXPECT_FALSE(book.prompter.shown[0].text.contains(QStringLiteral(".part-"))) << book.prompter.shown[0].text.toStdString();
+        EXPECT_TRUE(saved_files().isEmpty()) << saved_files().join(u' ').toStdString();
+    }
+}
+
+// Print lays out and paints in the background onto the printer chosen
+// (here a PDF file): every page as the window's own print wrote it; a
+// print cancelled part way leaves nothing.
+TEST_F(ReportSave, PrintsInTheBackgroundAndCancelSendsNothing)
+{
+    const QString printed = out + QStringLiteral("/printed.pdf");
+    viewer().choose_printer = [&printed](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    };
+    print_button().trigger();
+    ASSERT_EQ(viewer().job(), ViewerWaits::Job::Print) << "the print ended before the click returned";
+    EXPECT_FALSE(save_button().isEnabled());
+    EXPECT_FALSE(print_button().isEnabled());
+    ASSERT_TRUE(wait_for_job_end());
+    EXPECT_GT(beats_during_job, 0);
+    EXPECT_TRUE(book.prompter.shown.empty());
+    const QString before = book.folder() + QStringLiteral("/before.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(before);
+        report::print_pages(*viewer().pages()->fresh(), book.db(), printer);
+    }
+    const QByteArray want = contents(before);
+    ASSERT_GT(want.size(), 100000);
+    EXPECT_TRUE(contents(printed) == want);
+    QFile::remove(printed);
+    QFile::remove(before);
+
+    print_button().trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None || bar().value() > 0; }, 60000));
+    ASSERT_EQ(viewer().job(), ViewerWaits::Job::Print) << "the print ended before it could be cancelled";
+    cancel_button().trigger();
+    ASSERT_TRUE(wait_for_job_end());
+    EXPECT_EQ(book.context().status_bar.status(), QStringLiteral("Print cancelled"));
+    EXPECT_TRUE(book.prompter.shown.empty());
+    EXPECT_FALSE(QFile::exists(printed));
+}
+
+// A viewer closed while its Save runs stops the job and waits for it: no
+// thread outlives it, and no part of the file stays behind.
+TEST_F(ReportSave, AViewerClosedMidSaveStopsItsJob)
+{
+    // The count of the report shown has ended: only the job's connection comes and goes.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 60000));
+    const int connections = QSqlDatabase::connectionNames().size();
+    auto closing = std::make_unique<reports::ReportViewer>();
+    closing->show_pages(viewer().pages());
+    bool told = false;
+    closing->follow_job(ViewerWaits::Job::Save,
+                        report::start_save(report::SaveFormat::Pdf, [pages = viewer().pages()] { return pages->fresh(); }, book.db(),
+                                           out + QStringLiteral("/closed.pdf")),
+                        [&told](const report::JobProgress&) { told = true; });
+    ASSERT_EQ(closing->job(), ViewerWaits::Job::Save);
+    closing.reset();
+    EXPECT_FALSE(told);
+    EXPECT_TRUE(saved_files().isEmpty()) << saved_files().join(u' ').toStdString();
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), connections);
+}
+
+}
