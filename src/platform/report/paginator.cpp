@@ -372,7 +372,7 @@ private:
                 if (c.written_text) {
                     item.text = *c.written_text;
                 } else {
-                    item.text = format_value(c.value, c.format, r_.locale);
+                    item.text = format_value(c.value, c.format, amount_forms());
                     item.number = numeric_value(c.value);
                     item.money = as_money(c.value).has_value();
                     if (c.value.metaType().id() == QMetaType::QDate)
@@ -400,6 +400,14 @@ private:
             || wrap_matters(items, first_control, s.height))
             height = grow(items, first_control, s.height);
         return items;
+    }
+
+    // The report's amount forms, learned again should a hook change its locale.
+    const AmountForms& amount_forms()
+    {
+        if (!forms_ || forms_->locale() != r_.locale)
+            forms_.emplace(r_.locale);
+        return *forms_;
     }
 
     // Whether a section's printed lines depend on how its texts wrap. When
@@ -822,6 +830,7 @@ private:
     bool cells_ = false, gave_up_ = false;
     Twips cells_room_ = 0;
     std::vector<std::pair<Font, Bounds>> bounds_;
+    std::optional<AmountForms> forms_;
     std::shared_ptr<const db::FieldList> columns_of_;
     std::unordered_map<const QChar*, std::pair<QString, int>> columns_;
 };

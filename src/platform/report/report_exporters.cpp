@@ -58,18 +58,29 @@ private:
     QByteArray pending_;
 };
 
-QString delimited(const QString& field, bool number)
+// A field of a delimited line, appended to it: quoted where it holds a
+// delimiter, a quote or a line end.
+void append_delimited(QString& line, QStringView field, bool number)
 {
-    QString out = field;
+    const auto special = [](QChar c) { return c == u',' || c == u';' || c == u'"' || c == u'\r' || c == u'\n'; };
     // Buyer-typed text that a spreadsheet would run as a formula stays text.
-    static const QString formula_start = QStringLiteral("=+-@\t\r");
-    if (!number && !out.isEmpty() && formula_start.contains(out.front()))
-        out.prepend(u'\'');
-    static const QString special = QStringLiteral(",;\"\r\n");
-    if (std::none_of(out.begin(), out.end(), [](QChar c) { return special.contains(c); }))
-        return out;
-    out.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + out + u'"';
+    const auto formula_start = [](QChar c) { return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r'; };
+    const bool formula = !number && !field.isEmpty() && formula_start(field.front());
+    if (std::none_of(field.begin(), field.end(), special)) {
+        if (formula)
+            line += u'\'';
+        line += field;
+        return;
+    }
+    line += u'"';
+    if (formula)
+        line += u'\'';
+    for (qsizetype quote; (quote = field.indexOf(u'"')) >= 0; field = field.mid(quote + 1)) {
+        line += field.left(quote + 1);
+        line += u'"';
+    }
+    line += field;
+    line += u'"';
 }
 
 using Line = std::vector<const DisplayItem*>;
@@ -315,22 +326,26 @@ private:
 
 // Names come padded with blanks; leading characters stay (a tab may start
 // a typed formula).
-QString unpadded(QString t)
+QStringView unpadded(QStringView t)
 {
     while (!t.isEmpty() && t.back() == u' ')
         t.chop(1);
     return t;
 }
 
-QString cell_text(const std::vector<const DisplayItem*>& cell)
+// The text of a cell; one of several items is made in `scratch`.
+QStringView cell_text(const std::vector<const DisplayItem*>& cell, QString& scratch)
 {
     if (cell.size() == 1 && cell.front()->kind == ItemKind::Text)
         return unpadded(cell.front()->text);
-    QStringList parts;
-    for (const DisplayItem* item : cell)
+    scratch.resize(0);
+    for (const DisplayItem* item : cell) {
+        if (item != cell.front())
+            scratch += u' ';
         // A check box heads its own column and reads as its state.
-        parts << (item->kind == ItemKind::CheckBox ? (item->checked ? QStringLiteral("Yes") : QStringLiteral("No")) : unpadded(item->text));
-    return parts.join(u' ');
+        scratch += item->kind == ItemKind::CheckBox ? (item->checked ? QStringView(u"Yes") : QStringView(u"No")) : unpadded(item->text);
+    }
+    return scratch;
 }
 
 // An amount as shown: to the cent (the book keeps ten-thousandths).
@@ -356,17 +371,23 @@ QString css_colour(const QColor& c) { return c.name(QColor::HexRgb); }
 void write_text_rows(TableSpill& spill, const QString& path)
 {
     OutFile file(path);
-    QString line;
-    spill.for_each_row([&file, &line](const Row& row) {
-        line.resize(0);  // keeps its room for the next line
+    // Lines are gathered and handed to the file many at a time.
+    constexpr qsizetype chunk = 1 << 15;
+    QString lines, scratch;
+    lines.reserve(2 * chunk);
+    spill.for_each_row([&](const Row& row) {
         for (const Line& cell : row) {
             if (&cell != &row.front())
-                line += u',';
-            line += delimited(cell_text(cell), cell.size() == 1 && cell.front()->number.has_value());
+                lines += u',';
+            append_delimited(lines, cell_text(cell, scratch), cell.size() == 1 && cell.front()->number.has_value());
         }
-        line += u'\n';
-        file.write(line);
+        lines += u'\n';
+        if (lines.size() >= chunk) {
+            file.write(lines);
+            lines.resize(0);  // keeps its room
+        }
     });
+    file.write(lines);
     file.commit();
 }
 
@@ -399,6 +420,7 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
     x.format_set_num_format(day, "yyyy-mm-dd");
     int cut = 0;
     lxw_row_t r = 0;
+    QString scratch;
     spill.for_each_row([&](const Row& row) {
         for (size_t c = 0; c < row.size(); ++c) {
             const auto& cell = row[c];
@@ -415,13 +437,16 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
             } else if (cell.size() == 1 && first.number) {
                 err = x.worksheet_write_number(sheet, r, col, *first.number, shows_cents(first.text) ? amount : nullptr);
             } else {
-                QString text = cell_text(cell);
+                QStringView text = cell_text(cell, scratch);
                 // A cell holds 32,767 characters; the rest is cut, never the whole text.
                 constexpr qsizetype cell_limit = 32767;
-                const QList<uint> chars = text.toUcs4();
-                if (chars.size() > cell_limit) {
-                    text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), cell_limit);
-                    ++cut;
+                if (text.size() > cell_limit) {
+                    const QList<uint> chars = text.toUcs4();
+                    if (chars.size() > cell_limit) {
+                        scratch = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), cell_limit);
+                        text = scratch;
+                        ++cut;
+                    }
                 }
                 err = x.worksheet_write_string(sheet, r, col, text.toUtf8().constData(), nullptr);
             }
