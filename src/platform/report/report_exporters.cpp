@@ -10,10 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <limits>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stdexcept>
 
 namespace gavelry::report {
@@ -172,7 +171,7 @@ public:
         for (const DisplayItem& item : page.items)
             if ((item.kind == ItemKind::Text || item.kind == ItemKind::CheckBox) && item.section == SectionKind::Detail
                 && item.table_cell != TableCell::BesideItsValue)
-                detail_spans_.insert({item.rect.left(), item.rect.right()});
+                spans_[span_of(item, detail_cursor_)].detail = true;
         ++page_index_;
         if (buffer_.size() >= block)
             flush();
@@ -185,8 +184,12 @@ public:
     {
         if (!detail_)
             return any_ ? *any_ : Columns{};
-        Columns columns = *detail_;
-        for (const auto& span : detail_spans_)
+        Columns columns = *detail_, detail_spans;
+        for (const Span& span : spans_)
+            if (span.detail)
+                detail_spans.push_back(span.across);
+        std::sort(detail_spans.begin(), detail_spans.end());
+        for (const auto& span : detail_spans)
             if (std::none_of(columns.begin(), columns.end(), [&span](const auto& c) { return span.first < c.second && c.first < span.second; }))
                 columns.push_back(span);
         std::sort(columns.begin(), columns.end());
@@ -199,21 +202,25 @@ public:
         flush();
         if (!file_.flush() || !file_.seek(0))
             throw std::runtime_error(QStringLiteral("Cannot read a scratch file: %1").arg(file_.errorString()).toStdString());
-        // Items of one control stand at one place across: its column is found once.
-        std::map<std::pair<double, double>, size_t> column_at;
+        // Items of one control stand at one place across: its column is
+        // found once, for the first item there.
+        constexpr size_t unknown = std::numeric_limits<size_t>::max();
+        std::vector<size_t> column_at(spans_.size(), unknown);
         std::vector<DisplayItem> items;
+        std::vector<quint32> item_spans;
         Row row(std::max<size_t>(table.size(), 1));
         while (!at_end()) {
             items.resize(take<quint32>());
-            for (DisplayItem& item : items)
-                read(item);
+            item_spans.resize(items.size());
+            for (size_t i = 0; i < items.size(); ++i)
+                item_spans[i] = read(items[i]);
             for (Line& cell : row)
                 cell.clear();
-            for (const DisplayItem& item : items) {
-                auto at = column_at.try_emplace({item.rect.left(), item.rect.right()}, 0);
-                if (at.second)
-                    at.first->second = column_of(table, item);
-                row[at.first->second].push_back(&item);
+            for (size_t i = 0; i < items.size(); ++i) {
+                size_t& column = column_at.at(item_spans[i]);
+                if (column == unknown)
+                    column = column_of(table, items[i]);
+                row[column].push_back(&items[i]);
             }
             each(row);
         }
@@ -238,34 +245,55 @@ private:
             any_ = spans(false);
     }
 
-    // What a cell is made of: where the item stands across, and its value.
-    // Written as the bytes in memory: the file is read back by this process.
+    // Where an item stands across, numbered: the items of one control stand
+    // at one place, so there are few, and they come in the same order line
+    // after line; the search starts after the one found last.
+    quint32 span_of(const DisplayItem& item, size_t& cursor)
+    {
+        const std::pair across{item.rect.left(), item.rect.right()};
+        const size_t n = spans_.size();
+        for (size_t k = 0, i = cursor < n ? cursor : 0; k < n; ++k, i = i + 1 < n ? i + 1 : 0)
+            if (spans_[i].across == across) {
+                cursor = i + 1;
+                return quint32(i);
+            }
+        spans_.push_back({across, false});
+        cursor = n + 1;
+        return quint32(n);
+    }
+
+    // What a cell is made of: where the item stands across, and its value,
+    // the number and date only where it has them. Written as the bytes in
+    // memory: the file is read back by this process.
     void write(const DisplayItem& item)
     {
-        put(quint8(item.kind));
-        put(quint8(item.table_cell));
-        put(quint8(item.checked | item.money << 1 | item.number.has_value() << 2 | item.date.has_value() << 3));
-        put(item.rect.left());
-        put(item.rect.right());
-        put(item.number.value_or(0));
-        put(item.date.value_or(QDate()).toJulianDay());
+        static_assert(int(ItemKind::CheckBox) < 4 && int(TableCell::BesideItsValue) < 4);
+        put(quint8(int(item.kind) | int(item.table_cell) << 2 | item.checked << 4 | item.money << 5 | item.number.has_value() << 6
+                   | item.date.has_value() << 7));
+        put(span_of(item, line_cursor_));
+        if (item.number)
+            put(*item.number);
+        if (item.date)
+            put(item.date->toJulianDay());
         put(quint32(item.text.size()));
         buffer_.append(reinterpret_cast<const char*>(item.text.constData()), size_t(item.text.size()) * sizeof(QChar));
     }
-    void read(DisplayItem& item)
+    // Returns the item's span.
+    quint32 read(DisplayItem& item)
     {
-        item.kind = ItemKind(take<quint8>());
-        item.table_cell = TableCell(take<quint8>());
         const auto flags = take<quint8>();
-        const auto left = take<double>(), right = take<double>(), number = take<double>();
-        const auto day = take<qint64>();
+        item.kind = ItemKind(flags & 3);
+        item.table_cell = TableCell(flags >> 2 & 3);
+        item.checked = flags & 16;
+        item.money = flags & 32;
+        const auto span = take<quint32>();
+        const auto& [left, right] = spans_.at(span).across;
         item.rect = QRectF(left, 0, right - left, 1);
-        item.checked = flags & 1;
-        item.money = flags & 2;
-        item.number = flags & 4 ? std::optional(number) : std::nullopt;
-        item.date = flags & 8 ? std::optional(QDate::fromJulianDay(day)) : std::nullopt;
+        item.number = flags & 64 ? std::optional(take<double>()) : std::nullopt;
+        item.date = flags & 128 ? std::optional(QDate::fromJulianDay(take<qint64>())) : std::nullopt;
         item.text.resize(qsizetype(take<quint32>()));
         take_bytes(item.text.data(), size_t(item.text.size()) * sizeof(QChar));
+        return span;
     }
 
     template <typename T>
@@ -321,7 +349,13 @@ private:
     size_t read_at_ = 0;
     size_t page_index_ = 0;
     std::optional<Columns> detail_, any_;
-    std::set<std::pair<double, double>> detail_spans_;  // one a control, so few
+    // One a control, so few; `detail` where a detail item stands there.
+    struct Span {
+        std::pair<double, double> across;
+        bool detail = false;
+    };
+    std::vector<Span> spans_;
+    size_t line_cursor_ = 0, detail_cursor_ = 0;
 };
 
 // Names come padded with blanks; leading characters stay (a tab may start
