@@ -92,7 +92,7 @@ std::vector<Line> lines_with_tolerance(const DisplayPage& page, bool first_page)
 {
     std::vector<const DisplayItem*> items;
     for (const DisplayItem& item : page.items)
-        if (((item.kind == ItemKind::Text && !item.text.trimmed().isEmpty()) || item.kind == ItemKind::CheckBox)
+        if (((item.kind == ItemKind::Text && !QStringView(item.text).trimmed().isEmpty()) || item.kind == ItemKind::CheckBox)
             && item.section != SectionKind::PageFooter
             && (first_page || item.section != SectionKind::PageHeader))
             items.push_back(&item);

@@ -101,7 +101,7 @@ QString formatted(const QVariant& value, const QString& format, const QLocale& l
 {
     if (value.isNull() || !value.isValid())
         return {};
-    const QString f = format.trimmed();
+    const QStringView f = QStringView(format).trimmed();
     if (f.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0) {
         if (auto m = money_of(value))
             return amounts.currency(*m);
@@ -233,10 +233,9 @@ QString AmountForms::number(Money m, QStringView before) const
     qsizetype n = 0;
     if (!plain_digits(shown_cents(m), digits, n))
         return before % m.to_number_string(locale_);
-    QString out;
-    out.reserve(before.size() + n);
-    out.append(before);
-    out.append(QStringView(digits, n));
+    QString out(before.size() + n, Qt::Uninitialized);
+    std::copy(before.begin(), before.end(), out.begin());
+    std::copy(digits, digits + n, out.begin() + before.size());
     return out;
 }
 
@@ -248,11 +247,10 @@ QString AmountForms::currency(Money m) const
     qsizetype n = 0;
     if (!around || cents <= -plain_cents_limit || !plain_digits(cents < 0 ? -cents : cents, digits, n))
         return m.to_currency_string(locale_);
-    QString out;
-    out.reserve(around->before.size() + n + around->after.size());
-    out.append(around->before);
-    out.append(QStringView(digits, n));
-    out.append(around->after);
+    QString out(around->before.size() + n + around->after.size(), Qt::Uninitialized);
+    auto at = std::copy(around->before.begin(), around->before.end(), out.begin());
+    at = std::copy(digits, digits + n, at);
+    std::copy(around->after.begin(), around->after.end(), at);
     return out;
 }
 
