@@ -92,6 +92,9 @@ Money Money::from_double(double value)
 
 Money Money::from_db(const QVariant& value)
 {
+    // What SQLite hands back for a currency column, without a conversion.
+    if (value.metaType() == QMetaType::fromType<qlonglong>() && !value.isNull())
+        return from_units(value.value<qlonglong>());
     if (value.isNull() || !value.isValid())
         return {};
     bool ok = false;

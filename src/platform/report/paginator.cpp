@@ -14,7 +14,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 namespace gavelry::report {
 
@@ -288,30 +287,44 @@ private:
                     print_section(s);
     }
 
-    QVariant value_of(const db::Record& row, const QString& binding)
+    const QVariant& value_of(const db::Record& row, const QString& binding)
     {
         if (row.is_empty() || binding.isEmpty())
-            return {};
+            return none_;
         // Every row of a run has the same columns: each binding is looked up
         // once, found again by its text's address (the copy kept holds it).
         if (row.fields() != columns_of_) {
             columns_of_ = row.fields();
             columns_.clear();
+            next_column_ = 0;
         }
-        auto known = columns_.find(binding.constData());
-        if (known == columns_.end() || known->second.first.size() != binding.size()) {
+        // Row after row the bindings come in the same order: the search
+        // starts after the one found last.
+        const size_t n = columns_.size();
+        size_t at = n;
+        for (size_t k = 0, i = next_column_ < n ? next_column_ : 0; k < n; ++k, i = i + 1 < n ? i + 1 : 0)
+            if (columns_[i].binding.constData() == binding.constData()) {
+                at = i;
+                break;
+            }
+        if (at == n || columns_[at].binding.size() != binding.size()) {
             int i = row.fields()->index_of(binding);
             if (i < 0) {
                 const int dot = binding.lastIndexOf(u'.');
                 if (dot >= 0)
                     i = row.fields()->index_of(binding.mid(dot + 1));
             }
-            known = columns_.insert_or_assign(binding.constData(), std::pair(binding, i)).first;
+            if (at == n)
+                columns_.push_back({binding, i});
+            else
+                columns_[at] = {binding, i};
         }
-        return known->second.second >= 0 ? row.value_at(known->second.second) : QVariant();
+        next_column_ = at + 1;
+        const int column = columns_[at].column;
+        return column >= 0 ? row.value_at(column) : none_;
     }
 
-    QVariant bound_value(const Control& c) { return value_of(r_.row(), c.binding); }
+    const QVariant& bound_value(const Control& c) { return value_of(r_.row(), c.binding); }
 
     void bind(Section& s)
     {
@@ -322,7 +335,7 @@ private:
                 c.value = sums_[&c].value(c);
                 c.written_text.reset();
             } else if (!c.binding.isEmpty()) {
-                const QVariant v = bound_value(c);
+                const QVariant& v = bound_value(c);
                 c.value = c.money && !v.isNull() ? money_value(Money::from_db(v)) : c.date ? date_value(v) : v;
                 c.written_text.reset();
             }
@@ -372,7 +385,7 @@ private:
                 if (c.written_text) {
                     item.text = *c.written_text;
                 } else {
-                    item.text = format_value(c.value, c.format, r_.locale);
+                    item.text = format_value(c.value, c.format, amount_forms());
                     item.number = numeric_value(c.value);
                     item.money = as_money(c.value).has_value();
                     if (c.value.metaType().id() == QMetaType::QDate)
@@ -400,6 +413,14 @@ private:
             || wrap_matters(items, first_control, s.height))
             height = grow(items, first_control, s.height);
         return items;
+    }
+
+    // The report's amount forms, learned again should a hook change its locale.
+    const AmountForms& amount_forms()
+    {
+        if (!forms_ || forms_->locale() != r_.locale)
+            forms_.emplace(r_.locale);
+        return *forms_;
     }
 
     // Whether a section's printed lines depend on how its texts wrap. When
@@ -822,8 +843,15 @@ private:
     bool cells_ = false, gave_up_ = false;
     Twips cells_room_ = 0;
     std::vector<std::pair<Font, Bounds>> bounds_;
+    std::optional<AmountForms> forms_;
     std::shared_ptr<const db::FieldList> columns_of_;
-    std::unordered_map<const QChar*, std::pair<QString, int>> columns_;
+    struct Bound {
+        QString binding;
+        int column = -1;
+    };
+    std::vector<Bound> columns_;
+    size_t next_column_ = 0;
+    const QVariant none_;
 };
 
 }

@@ -10,10 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <limits>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stdexcept>
 
 namespace gavelry::report {
@@ -58,18 +57,29 @@ private:
     QByteArray pending_;
 };
 
-QString delimited(const QString& field, bool number)
+// A field of a delimited line, appended to it: quoted where it holds a
+// delimiter, a quote or a line end.
+void append_delimited(QString& line, QStringView field, bool number)
 {
-    QString out = field;
+    const auto special = [](QChar c) { return c == u',' || c == u';' || c == u'"' || c == u'\r' || c == u'\n'; };
     // Buyer-typed text that a spreadsheet would run as a formula stays text.
-    static const QString formula_start = QStringLiteral("=+-@\t\r");
-    if (!number && !out.isEmpty() && formula_start.contains(out.front()))
-        out.prepend(u'\'');
-    static const QString special = QStringLiteral(",;\"\r\n");
-    if (std::none_of(out.begin(), out.end(), [](QChar c) { return special.contains(c); }))
-        return out;
-    out.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + out + u'"';
+    const auto formula_start = [](QChar c) { return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r'; };
+    const bool formula = !number && !field.isEmpty() && formula_start(field.front());
+    if (std::none_of(field.begin(), field.end(), special)) {
+        if (formula)
+            line += u'\'';
+        line += field;
+        return;
+    }
+    line += u'"';
+    if (formula)
+        line += u'\'';
+    for (qsizetype quote; (quote = field.indexOf(u'"')) >= 0; field = field.mid(quote + 1)) {
+        line += field.left(quote + 1);
+        line += u'"';
+    }
+    line += field;
+    line += u'"';
 }
 
 using Line = std::vector<const DisplayItem*>;
@@ -82,7 +92,7 @@ std::vector<Line> lines_with_tolerance(const DisplayPage& page, bool first_page)
 {
     std::vector<const DisplayItem*> items;
     for (const DisplayItem& item : page.items)
-        if (((item.kind == ItemKind::Text && !item.text.trimmed().isEmpty()) || item.kind == ItemKind::CheckBox)
+        if (((item.kind == ItemKind::Text && !QStringView(item.text).trimmed().isEmpty()) || item.kind == ItemKind::CheckBox)
             && item.section != SectionKind::PageFooter
             && (first_page || item.section != SectionKind::PageHeader))
             items.push_back(&item);
@@ -162,7 +172,7 @@ public:
         for (const DisplayItem& item : page.items)
             if ((item.kind == ItemKind::Text || item.kind == ItemKind::CheckBox) && item.section == SectionKind::Detail
                 && item.table_cell != TableCell::BesideItsValue)
-                detail_spans_.insert({item.rect.left(), item.rect.right()});
+                spans_[span_of(item, detail_cursor_)].detail = true;
         ++page_index_;
         if (buffer_.size() >= block)
             flush();
@@ -175,8 +185,12 @@ public:
     {
         if (!detail_)
             return any_ ? *any_ : Columns{};
-        Columns columns = *detail_;
-        for (const auto& span : detail_spans_)
+        Columns columns = *detail_, detail_spans;
+        for (const Span& span : spans_)
+            if (span.detail)
+                detail_spans.push_back(span.across);
+        std::sort(detail_spans.begin(), detail_spans.end());
+        for (const auto& span : detail_spans)
             if (std::none_of(columns.begin(), columns.end(), [&span](const auto& c) { return span.first < c.second && c.first < span.second; }))
                 columns.push_back(span);
         std::sort(columns.begin(), columns.end());
@@ -189,22 +203,26 @@ public:
         flush();
         if (!file_.flush() || !file_.seek(0))
             throw std::runtime_error(QStringLiteral("Cannot read a scratch file: %1").arg(file_.errorString()).toStdString());
-        // Items of one control stand at one place across: its column is found once.
-        std::map<std::pair<double, double>, size_t> column_at;
+        // Items of one control stand at one place across: its column is
+        // found once, for the first item there.
+        constexpr size_t unknown = std::numeric_limits<size_t>::max();
+        std::vector<size_t> column_at(spans_.size(), unknown);
         std::vector<DisplayItem> items;
+        std::vector<quint32> item_spans;
         Row row(std::max<size_t>(table.size(), 1));
         qint64 written = 0;
         while (!at_end()) {
             items.resize(take<quint32>());
-            for (DisplayItem& item : items)
-                read(item);
+            item_spans.resize(items.size());
+            for (size_t i = 0; i < items.size(); ++i)
+                item_spans[i] = read(items[i]);
             for (Line& cell : row)
                 cell.clear();
-            for (const DisplayItem& item : items) {
-                auto at = column_at.try_emplace({item.rect.left(), item.rect.right()}, 0);
-                if (at.second)
-                    at.first->second = column_of(table, item);
-                row[at.first->second].push_back(&item);
+            for (size_t i = 0; i < items.size(); ++i) {
+                size_t& column = column_at.at(item_spans[i]);
+                if (column == unknown)
+                    column = column_of(table, items[i]);
+                row[column].push_back(&items[i]);
             }
             each(row);
             if (told)
@@ -234,34 +252,55 @@ private:
             any_ = spans(false);
     }
 
-    // What a cell is made of: where the item stands across, and its value.
-    // Written as the bytes in memory: the file is read back by this process.
+    // Where an item stands across, numbered: the items of one control stand
+    // at one place, so there are few, and they come in the same order line
+    // after line; the search starts after the one found last.
+    quint32 span_of(const DisplayItem& item, size_t& cursor)
+    {
+        const std::pair across{item.rect.left(), item.rect.right()};
+        const size_t n = spans_.size();
+        for (size_t k = 0, i = cursor < n ? cursor : 0; k < n; ++k, i = i + 1 < n ? i + 1 : 0)
+            if (spans_[i].across == across) {
+                cursor = i + 1;
+                return quint32(i);
+            }
+        spans_.push_back({across, false});
+        cursor = n + 1;
+        return quint32(n);
+    }
+
+    // What a cell is made of: where the item stands across, and its value,
+    // the number and date only where it has them. Written as the bytes in
+    // memory: the file is read back by this process.
     void write(const DisplayItem& item)
     {
-        put(quint8(item.kind));
-        put(quint8(item.table_cell));
-        put(quint8(item.checked | item.money << 1 | item.number.has_value() << 2 | item.date.has_value() << 3));
-        put(item.rect.left());
-        put(item.rect.right());
-        put(item.number.value_or(0));
-        put(item.date.value_or(QDate()).toJulianDay());
+        static_assert(int(ItemKind::CheckBox) < 4 && int(TableCell::BesideItsValue) < 4);
+        put(quint8(int(item.kind) | int(item.table_cell) << 2 | item.checked << 4 | item.money << 5 | item.number.has_value() << 6
+                   | item.date.has_value() << 7));
+        put(span_of(item, line_cursor_));
+        if (item.number)
+            put(*item.number);
+        if (item.date)
+            put(item.date->toJulianDay());
         put(quint32(item.text.size()));
         buffer_.append(reinterpret_cast<const char*>(item.text.constData()), size_t(item.text.size()) * sizeof(QChar));
     }
-    void read(DisplayItem& item)
+    // Returns the item's span.
+    quint32 read(DisplayItem& item)
     {
-        item.kind = ItemKind(take<quint8>());
-        item.table_cell = TableCell(take<quint8>());
         const auto flags = take<quint8>();
-        const auto left = take<double>(), right = take<double>(), number = take<double>();
-        const auto day = take<qint64>();
+        item.kind = ItemKind(flags & 3);
+        item.table_cell = TableCell(flags >> 2 & 3);
+        item.checked = flags & 16;
+        item.money = flags & 32;
+        const auto span = take<quint32>();
+        const auto& [left, right] = spans_.at(span).across;
         item.rect = QRectF(left, 0, right - left, 1);
-        item.checked = flags & 1;
-        item.money = flags & 2;
-        item.number = flags & 4 ? std::optional(number) : std::nullopt;
-        item.date = flags & 8 ? std::optional(QDate::fromJulianDay(day)) : std::nullopt;
+        item.number = flags & 64 ? std::optional(take<double>()) : std::nullopt;
+        item.date = flags & 128 ? std::optional(QDate::fromJulianDay(take<qint64>())) : std::nullopt;
         item.text.resize(qsizetype(take<quint32>()));
         take_bytes(item.text.data(), size_t(item.text.size()) * sizeof(QChar));
+        return span;
     }
 
     template <typename T>
@@ -318,27 +357,37 @@ private:
     size_t page_index_ = 0;
     qint64 lines_ = 0;
     std::optional<Columns> detail_, any_;
-    std::set<std::pair<double, double>> detail_spans_;  // one a control, so few
+    // One a control, so few; `detail` where a detail item stands there.
+    struct Span {
+        std::pair<double, double> across;
+        bool detail = false;
+    };
+    std::vector<Span> spans_;
+    size_t line_cursor_ = 0, detail_cursor_ = 0;
 };
 
 // Names come padded with blanks; leading characters stay (a tab may start
 // a typed formula).
-QString unpadded(QString t)
+QStringView unpadded(QStringView t)
 {
     while (!t.isEmpty() && t.back() == u' ')
         t.chop(1);
     return t;
 }
 
-QString cell_text(const std::vector<const DisplayItem*>& cell)
+// The text of a cell; one of several items is made in `scratch`.
+QStringView cell_text(const std::vector<const DisplayItem*>& cell, QString& scratch)
 {
     if (cell.size() == 1 && cell.front()->kind == ItemKind::Text)
         return unpadded(cell.front()->text);
-    QStringList parts;
-    for (const DisplayItem* item : cell)
+    scratch.resize(0);
+    for (const DisplayItem* item : cell) {
+        if (item != cell.front())
+            scratch += u' ';
         // A check box heads its own column and reads as its state.
-        parts << (item->kind == ItemKind::CheckBox ? (item->checked ? QStringLiteral("Yes") : QStringLiteral("No")) : unpadded(item->text));
-    return parts.join(u' ');
+        scratch += item->kind == ItemKind::CheckBox ? (item->checked ? QStringView(u"Yes") : QStringView(u"No")) : unpadded(item->text);
+    }
+    return scratch;
 }
 
 // An amount as shown: to the cent (the book keeps ten-thousandths).
@@ -364,17 +413,23 @@ QString css_colour(const QColor& c) { return c.name(QColor::HexRgb); }
 void write_text_rows(TableSpill& spill, const QString& path)
 {
     OutFile file(path);
-    QString line;
-    spill.for_each_row([&file, &line](const Row& row) {
-        line.resize(0);  // keeps its room for the next line
+    // Lines are gathered and handed to the file many at a time.
+    constexpr qsizetype chunk = 1 << 15;
+    QString lines, scratch;
+    lines.reserve(2 * chunk);
+    spill.for_each_row([&](const Row& row) {
         for (const Line& cell : row) {
             if (&cell != &row.front())
-                line += u',';
-            line += delimited(cell_text(cell), cell.size() == 1 && cell.front()->number.has_value());
+                lines += u',';
+            append_delimited(lines, cell_text(cell, scratch), cell.size() == 1 && cell.front()->number.has_value());
         }
-        line += u'\n';
-        file.write(line);
+        lines += u'\n';
+        if (lines.size() >= chunk) {
+            file.write(lines);
+            lines.resize(0);  // keeps its room
+        }
     });
+    file.write(lines);
     file.commit();
 }
 
@@ -407,6 +462,7 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
     x.format_set_num_format(day, "yyyy-mm-dd");
     int cut = 0;
     lxw_row_t r = 0;
+    QString scratch;
     spill.for_each_row([&](const Row& row) {
         for (size_t c = 0; c < row.size(); ++c) {
             const auto& cell = row[c];
@@ -423,13 +479,16 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
             } else if (cell.size() == 1 && first.number) {
                 err = x.worksheet_write_number(sheet, r, col, *first.number, shows_cents(first.text) ? amount : nullptr);
             } else {
-                QString text = cell_text(cell);
+                QStringView text = cell_text(cell, scratch);
                 // A cell holds 32,767 characters; the rest is cut, never the whole text.
                 constexpr qsizetype cell_limit = 32767;
-                const QList<uint> chars = text.toUcs4();
-                if (chars.size() > cell_limit) {
-                    text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), cell_limit);
-                    ++cut;
+                if (text.size() > cell_limit) {
+                    const QList<uint> chars = text.toUcs4();
+                    if (chars.size() > cell_limit) {
+                        scratch = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), cell_limit);
+                        text = scratch;
+                        ++cut;
+                    }
                 }
                 err = x.worksheet_write_string(sheet, r, col, text.toUtf8().constData(), nullptr);
             }

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringBuilder>
+#include <algorithm>
 
 namespace gavelry::report {
 
@@ -75,18 +76,39 @@ std::optional<Money> money_of(const QVariant& v)
 
 }
 
-QString format_value(const QVariant& value, const QString& format, const QLocale& locale)
+namespace {
+
+// The cents an amount shows: half away from zero, as Money writes them.
+qint64 shown_cents(Money m)
+{
+    const qint64 q = m.units() / 100, r = m.units() % 100;
+    return q + (r >= 50) - (r <= -50);
+}
+
+// Beyond this a double no longer holds every cent, so QLocale, which is given
+// one, writes another number than the exact one: it keeps writing those.
+constexpr qint64 plain_cents_limit = 1000000000000000;
+
+// QLocale's own forms, for a value or two.
+struct LocaleAmounts {
+    const QLocale& locale;
+    QString currency(Money m) const { return m.to_currency_string(locale); }
+    QString number(Money m, QStringView before) const { return before % m.to_number_string(locale); }
+};
+
+template <class Amounts>
+QString formatted(const QVariant& value, const QString& format, const QLocale& locale, const Amounts& amounts)
 {
     if (value.isNull() || !value.isValid())
         return {};
-    const QString f = format.trimmed();
+    const QStringView f = QStringView(format).trimmed();
     if (f.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0) {
         if (auto m = money_of(value))
-            return m->to_currency_string(locale);
+            return amounts.currency(*m);
     } else if (f == QLatin1String("$#,##0.00") || f == QLatin1String("$###,##0.00")) {
         if (auto m = money_of(value)) {
             const bool negative = *m < Money();
-            return QStringView(negative ? u"-$" : u"$") % (negative ? -*m : *m).to_number_string(locale);
+            return amounts.number(negative ? -*m : *m, negative ? u"-$" : u"$");
         }
     } else if (f == QLatin1String("#,##0")) {
         if (auto m = as_money(value))
@@ -109,6 +131,127 @@ QString format_value(const QVariant& value, const QString& format, const QLocale
     if (value.metaType().id() == QMetaType::Double)
         return QString::number(value.toDouble(), 'g', 15);
     return value.toString();
+}
+
+}
+
+QString format_value(const QVariant& value, const QString& format, const QLocale& locale)
+{
+    return formatted(value, format, locale, LocaleAmounts{locale});
+}
+
+QString format_value(const QVariant& value, const QString& format, const AmountForms& forms)
+{
+    return formatted(value, format, forms.locale(), forms);
+}
+
+AmountForms::AmountForms(const QLocale& locale) : locale_(locale)
+{
+    learn();
+}
+
+void AmountForms::learn()
+{
+    // The plain form is "1" G "234" G "567" D "89": a group separator (or
+    // none) and a decimal point, neither of them digits.
+    const QString probe = locale_.toString(1234567.89, 'f', 2);
+    const qsizetype at = probe.indexOf(u"234");
+    if (!probe.startsWith(u'1') || at < 1 || !probe.endsWith(u"89"))
+        return;
+    Plain plain;
+    plain.group = probe.mid(1, at - 1);
+    const QStringView rest = QStringView(probe).mid(at + 3);
+    if (!rest.startsWith(plain.group) || rest.mid(plain.group.size(), 3) != u"567" || rest.size() < plain.group.size() + 6)
+        return;
+    plain.decimal = rest.mid(plain.group.size() + 3, rest.size() - plain.group.size() - 5).toString();
+    const auto has_digit = [](const QString& s) { return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); }); };
+    if (plain.decimal.isEmpty() || plain.decimal.size() > 2 || plain.group.size() > 2 || has_digit(plain.decimal) || has_digit(plain.group))
+        return;
+    plain.grouped_from = locale_.toString(1234.5, 'f', 2) == QStringLiteral("1234") + plain.decimal + QStringLiteral("50") ? 5 : 4;
+    plain_ = plain;
+
+    // Taken on trust only where it writes what QLocale writes.
+    static constexpr qint64 probes[] = {0, 1, 5, 10, 99, 100, 999, 1000, 12345, 99999, 100000, 123456, 999999, 1234567, 12345678,
+                                        100000000, 123456789012, 99999999999999};
+    for (const qint64 cents : probes)
+        if (number(Money::from_cents(cents)) != Money::from_cents(cents).to_number_string(locale_)) {
+            plain_.reset();
+            return;
+        }
+
+    // The currency form: the number with the symbol (and sign) around it.
+    const Money sample = Money::from_cents(123456789);
+    const QString digits = sample.to_number_string(locale_);
+    const auto around = [&digits](const QString& written) -> std::optional<Around> {
+        const qsizetype found = written.indexOf(digits);
+        if (found < 0 || written.indexOf(digits, found + 1) >= 0)
+            return std::nullopt;
+        return Around{written.left(found), written.mid(found + digits.size())};
+    };
+    positive_ = around(sample.to_currency_string(locale_));
+    negative_ = around((-sample).to_currency_string(locale_));
+    for (const qint64 cents : probes)
+        for (const Money m : {Money::from_cents(cents), Money::from_cents(-cents)})
+            if (!positive_ || !negative_ || currency(m) != m.to_currency_string(locale_)) {
+                positive_.reset();
+                negative_.reset();
+                return;
+            }
+}
+
+// The number form of cents at or above zero, into `out`; false where the
+// plain form does not serve.
+bool AmountForms::plain_digits(qint64 cents, char16_t* out, qsizetype& n) const
+{
+    if (!plain_ || cents < 0 || cents >= plain_cents_limit)
+        return false;
+    char16_t whole[20];
+    int count = 0;
+    for (qint64 w = cents / 100; count == 0 || w > 0; w /= 10)
+        whole[count++] = char16_t(u'0' + w % 10);
+    const bool grouped = count >= plain_->grouped_from;
+    n = 0;
+    for (int i = count; i-- > 0;) {
+        out[n++] = whole[i];
+        if (grouped && i > 0 && i % 3 == 0)
+            for (const QChar c : plain_->group)
+                out[n++] = c.unicode();
+    }
+    for (const QChar c : plain_->decimal)
+        out[n++] = c.unicode();
+    out[n++] = char16_t(u'0' + cents % 100 / 10);
+    out[n++] = char16_t(u'0' + cents % 10);
+    return true;
+}
+
+// Room for 13 digits before the point, their groups, the point and 2 digits.
+constexpr qsizetype plain_room = 48;
+
+QString AmountForms::number(Money m, QStringView before) const
+{
+    char16_t digits[plain_room];
+    qsizetype n = 0;
+    if (!plain_digits(shown_cents(m), digits, n))
+        return before % m.to_number_string(locale_);
+    QString out(before.size() + n, Qt::Uninitialized);
+    std::copy(before.begin(), before.end(), out.begin());
+    std::copy(digits, digits + n, out.begin() + before.size());
+    return out;
+}
+
+QString AmountForms::currency(Money m) const
+{
+    const qint64 cents = shown_cents(m);
+    const Around* around = cents < 0 ? (negative_ ? &*negative_ : nullptr) : (positive_ ? &*positive_ : nullptr);
+    char16_t digits[plain_room];
+    qsizetype n = 0;
+    if (!around || cents <= -plain_cents_limit || !plain_digits(cents < 0 ? -cents : cents, digits, n))
+        return m.to_currency_string(locale_);
+    QString out(around->before.size() + n + around->after.size(), Qt::Uninitialized);
+    auto at = std::copy(around->before.begin(), around->before.end(), out.begin());
+    at = std::copy(digits, digits + n, at);
+    std::copy(around->after.begin(), around->after.end(), at);
+    return out;
 }
 
 std::optional<double> numeric_value(const QVariant& value)

@@ -16,11 +16,47 @@ std::optional<core::Money> as_money(const QVariant& v);
 // day; anything else stays as it is.
 QVariant date_value(const QVariant& stored);
 
+// A locale's forms of amounts, as Money::to_currency_string and
+// to_number_string write them, learned once from QLocale for a run over many
+// values: formatting a double through QLocale costs more than a row's fetch.
+// Where the locale's form is not the plain one (digits other than 0-9,
+// groups other than of three) or an amount is too large for a double to
+// hold its cents, QLocale writes it as before.
+class AmountForms {
+public:
+    explicit AmountForms(const QLocale& locale);
+
+    const QLocale& locale() const { return locale_; }
+    QString currency(core::Money m) const;
+    // The number form, after `before` ("$").
+    QString number(core::Money m, QStringView before = {}) const;
+
+private:
+    struct Plain {
+        QString decimal, group;
+        // Digits before the point from which they are grouped (4, or 5 where
+        // a locale leaves "1234" whole).
+        int grouped_from = 4;
+    };
+    struct Around {
+        QString before, after;
+    };
+    void learn();
+    bool plain_digits(qint64 cents, char16_t* out, qsizetype& n) const;
+
+    QLocale locale_;
+    std::optional<Plain> plain_;
+    // What the currency form writes around the number, at or above zero and below it.
+    std::optional<Around> positive_, negative_;
+};
+
 // A value through a field's output format, in the regional forms:
 // "currency"/"Currency", "$#,##0.00" ("$###,##0.00"), "#,##0", "d-mmm-yy",
 // "d-mmm-yyyy". No format (or one not known) shows the value as it is; a date
 // value shows as the short date, with the time when it has one.
 QString format_value(const QVariant& value, const QString& format, const QLocale& locale);
+// The same for many values in one locale.
+QString format_value(const QVariant& value, const QString& format, const AmountForms& forms);
 
 // The number a spreadsheet cell should hold for this value, if it is one.
 std::optional<double> numeric_value(const QVariant& value);

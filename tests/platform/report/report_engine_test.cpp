@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace gavelry::report {
@@ -246,7 +247,10 @@ class ReportFormats : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(ReportFormats, FollowTheRegion)
 {
     const FormatCase& c = GetParam();
-    EXPECT_EQ(format_value(c.value, QString::fromLatin1(c.format), QLocale(QLocale::English, c.country)), QString::fromUtf8(c.shown));
+    const QLocale locale(QLocale::English, c.country);
+    EXPECT_EQ(format_value(c.value, QString::fromLatin1(c.format), locale), QString::fromUtf8(c.shown));
+    // As a run formats them, with the locale's forms learned once.
+    EXPECT_EQ(format_value(c.value, QString::fromLatin1(c.format), AmountForms(locale)), QString::fromUtf8(c.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,6 +270,42 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"stored_not_a_date", QLocale::UnitedStates, date_value(QVariant("soon")), "", "soon"},
                       FormatCase{"null", QLocale::UnitedStates, QVariant(), "currency", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A run writes amounts from forms learned once per locale rather than
+// through QLocale each time: it must write what QLocale writes, in every
+// locale Qt knows (other digits, other groupings, the symbol after the
+// number, a minus sign of its own), to the cent and past what a double holds.
+TEST(AmountForms, WriteWhatQLocaleWritesInEveryLocale)
+{
+    std::vector<Money> amounts;
+    for (const qint64 units : {qint64(0), qint64(49), qint64(50), qint64(149), qint64(150), qint64(9999), qint64(12045000),
+                               qint64(99999949), qint64(99999950), qint64(123456789), qint64(10000000000), qint64(123456789012345),
+                               qint64(9999999999999949), qint64(9999999999999950), qint64(10000000000000000), qint64(123456789012345678),
+                               std::numeric_limits<qint64>::max()})
+        for (const qint64 sign : {1, -1})
+            amounts.push_back(Money::from_units(sign * units));
+    for (qint64 units = 1; units < 100000000000000; units = units * 7 + 13)
+        amounts.push_back(Money::from_units(units));
+    QList<QLocale> locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QLocale ungrouped(QLocale::German, QLocale::Germany);
+    ungrouped.setNumberOptions(QLocale::OmitGroupSeparator);
+    locales.push_back(ungrouped);
+    ASSERT_GT(locales.size(), 300);
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const AmountForms forms(locale);
+        for (const Money m : amounts) {
+            SCOPED_TRACE(m.units());
+            EXPECT_EQ(forms.currency(m).toStdString(), m.to_currency_string(locale).toStdString());
+            if (m >= Money()) {
+                EXPECT_EQ(forms.number(m, u"$").toStdString(), (u'$' + m.to_number_string(locale)).toStdString());
+            }
+        }
+    }
+    // The common forms are learned, not left to QLocale.
+    EXPECT_EQ(AmountForms(QLocale(QLocale::German, QLocale::Germany)).currency(Money::from_units(-12345678900)),
+              QStringLiteral("-1.234.567,89\u00a0\u20ac"));
+}
 
 class ReportFiles : public ::testing::Test {
 protected:
@@ -386,6 +426,55 @@ TEST_F(ReportFiles, CheckBoxesKeepTheirOwnColumnsInTextAndSheet)
     EXPECT_EQ(rows[0].toArray().toVariantList(), (QVariantList{"Item #", "Buyer Email", "Contact Made", "Payment Received"}));
     EXPECT_EQ(rows[1].toArray().toVariantList(), (QVariantList{"110000000001", "anna.schmidt@example.de", "No", "Yes"}));
     EXPECT_EQ(rows[2].toArray().toVariantList(), (QVariantList{"110000000002", "j.meier@example.de", "Yes", "No"}));
+}
+
+// The bytes of a text field: quoted where it holds a delimiter, a quote or
+// a line end, a typed formula kept as text, names without their padding,
+// amounts in the report's own number form.
+TEST_F(ReportFiles, TextFieldsAreWrittenAsASpreadsheetReadsThem)
+{
+    const AmountForms german(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* name;
+        QString text;
+        bool number;
+        const char* written;
+    } cases[] = {
+        {"plain", QStringLiteral("Royal Worcester blush ivory jug"), false, "Royal Worcester blush ivory jug"},
+        {"padded name", QStringLiteral("Erin Kowalczyk      "), false, "Erin Kowalczyk"},
+        {"comma", QStringLiteral("Ming bowl, 50%"), false, "\"Ming bowl, 50%\""},
+        {"semicolon", QStringLiteral("jug; chipped"), false, "\"jug; chipped\""},
+        {"quotes", QStringLiteral("Ming \"export\" bowl \"B\""), false, "\"Ming \"\"export\"\" bowl \"\"B\"\"\""},
+        {"address", QStringLiteral("Flat 4\r\n12 Harbour Road\r\nFalmouth"), false, "\"Flat 4\r\n12 Harbour Road\r\nFalmouth\""},
+        {"formula", QStringLiteral("=SUM(A1:A9)"), false, "'=SUM(A1:A9)"},
+        {"formula with quotes and a comma", QStringLiteral("=HYPERLINK(\"http://evil.test\",\"Click\")"), false,
+         "\"'=HYPERLINK(\"\"http://evil.test\"\",\"\"Click\"\")\""},
+        {"tab first", QStringLiteral("\tTabbed lot"), false, "'\tTabbed lot"},
+        {"minus in a text", QStringLiteral("-2 pieces"), false, "'-2 pieces"},
+        {"negative amount", QStringLiteral("-$5.00"), true, "-$5.00"},
+        {"amount over a thousand", QStringLiteral("$12,045.00"), true, "\"$12,045.00\""},
+        {"German amount", format_value(money_value(Money::from_units(12045000)), QStringLiteral("currency"), german), true,
+         "\"1.204,50\u00a0\u20ac\""},
+        {"German negative amount", format_value(money_value(Money::from_units(-123456789)), QStringLiteral("currency"), german), true,
+         "\"-12.345,68\u00a0\u20ac\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayList list;
+        list.pages.resize(1);
+        for (const auto& [text, left, number] : {std::tuple{QStringLiteral("110400000001"), 0.0, false}, std::tuple{c.text, 1500.0, c.number}}) {
+            DisplayItem& item = list.pages.front().items.emplace_back();
+            item.text = text;
+            item.rect = QRectF(left, 1000, 1400, 240);
+            item.band = 1;
+            if (number)
+                item.number = 1;
+        }
+        write_text(list, path("fields.txt"));
+        QFile file(path("fields.txt"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), std::string("110400000001,") + c.written + "\n");
+    }
 }
 
 TEST_F(ReportFiles, TextReadsBackAsATableWithTypedFormulasKeptAsText)
