@@ -50,6 +50,8 @@ ReportRunResult RecordPrint::run(const report::PagedReport::Factory& layout, con
         std::shared_ptr<report::Report> r = layout();
         r->query_sql = query.sql;
         r->query_values = query.values;
+        r->resume_from = query.resume_from;
+        r->resume_keys = query.resume_keys;
         return r;
     };
     auto pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main);

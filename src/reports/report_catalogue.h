@@ -43,8 +43,8 @@ struct ReportQuery {
     QString sql;
     QVariantList values;
     // The rows from a given one on, for a report taken up in the middle
-    // (see Report::resume_sql); empty when the order gives no unique keys.
-    QString resume_sql;
+    // (see Report::resume_from); unset when the order gives no keys.
+    report::ResumeQuery resume_from;
     QStringList resume_keys;
 };
 

@@ -81,6 +81,8 @@ struct Control {
 
 class Report;
 using SectionHook = std::function<void(Report&)>;
+// A query's SQL with '?' and its values, made from the keys of the row to start at.
+using ResumeQuery = std::function<std::pair<QString, QVariantList>(const QVariantList& keys)>;
 
 struct Section {
     SectionKind kind = SectionKind::Detail;
@@ -174,10 +176,12 @@ public:
     QString query_sql;
     QVariantList query_values;
     // The same rows from a given one on, where the query's order allows:
-    // its '?' take query_values, then the values of `resume_keys` (result
-    // columns, the order's keys, unique together) in the row to start at.
-    // Empty: a run taken up in the middle skips rows with OFFSET instead.
-    QString resume_sql;
+    // given the values of `resume_keys` (result columns, the order's keys,
+    // unique together; nulls among them) in the row to start at, the SQL
+    // and its values that read that row and the ones after it, ending with
+    // its ORDER BY (a LIMIT is put after it). Unset: a run
+    // taken up in the middle skips rows with OFFSET instead.
+    ResumeQuery resume_from;
     QStringList resume_keys;
 
     // Values the caller hands to the layout's hooks by name (the period
