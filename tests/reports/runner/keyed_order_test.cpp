@@ -1,4 +1,5 @@
 #include "reports/keyed_order.h"
+#include "reports/report_catalogue.h"
 
 #include "platform/db/database.h"
 #include "support/temp_book.h"
@@ -65,22 +66,52 @@ TEST(KeyedOrder, TakenUpAtEveryRowReadsTheRestOfTheStraightOrder)
                      .resume_from);
 }
 
-// The sales reports' resume starts where an index on the account and end
-// date puts it, rather than reading the account's rows before it.
-TEST(KeyedOrder, TheEndDateResumeStartsInTheIndex)
+QString plan_of(db::Database& db, const QString& sql, const QVariantList& values)
+{
+    QStringList plan;
+    for (const db::Record& r : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values))
+        plan << r.value(QStringLiteral("detail")).toString();
+    return plan.join(u'\n');
+}
+
+// The reports over every sale or finished auction of an account read their
+// rows in order from an index: the first page without sorting them all, and
+// a page far in from the index at its row, not from the account's first.
+TEST(KeyedOrder, LongReportsReadTheirOrderFromAnIndexAndResumeInIt)
 {
     test::TempBook book;
-    const KeyedQuery q = keyed_query(QStringLiteral("seller.item"), QStringLiteral("seller"),
-                                     {QStringLiteral("seller.\"End\" >= ? AND seller.\"End\" <= ? AND seller.username = ?"),
-                                      {QStringLiteral("2026-01-01"), QStringLiteral("2026-03-31 23:59:59"), QStringLiteral("tidewater")}},
-                                     QStringLiteral("seller.\"End\""), QStringLiteral("seller"));
-    const auto [sql, values] = q.resume_from({QStringLiteral("2026-02-01 10:00:00"), qint64(42)});
-    QStringList plan;
-    for (const db::Record& r : book.db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values))
-        plan << r.value(QStringLiteral("detail")).toString();
-    const QString text = plan.join(u'\n');
-    EXPECT_TRUE(text.contains(QStringLiteral("USING INDEX seller_report_end (username=? AND End>? AND End<?)"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << text.toStdString();
+    db::Database& db = book.db();
+    ReportValues v;
+    v.account = QStringLiteral("tidewater");
+    v.period_start = QDate(2026, 1, 1);
+    v.period_end = QDate(2026, 3, 31);
+    struct Case {
+        int node;
+        const char* index;
+        // The row to start at, by its keys.
+        QVariantList at;
+        const char* range;
+    };
+    const Case cases[] = {
+        {4, "seller_report_end", {QStringLiteral("2026-02-01T10:00:00"), qint64(42)}, "End>? AND End<?"},
+        {15, "seller_report_contact", {1, 0, 0, QStringLiteral("2026-02-03"), qint64(42)}, "Contact>?"},
+        {15, "seller_report_contact", {0, 0, 0, QVariant(), qint64(42)}, "Contact>?"},
+        {16, "seller_report_title", {QStringLiteral("Meissen porcelain figurine"), QStringLiteral("2026-02-01T10:00:00"), qint64(42)},
+         "Title>?"},
+        {17, "seller_report_end", {QStringLiteral("2026-02-01T10:00:00"), qint64(42)}, "End>?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        const ReportQuery q = catalogue_entry(c.node)->query(v, db);
+        const QString first = plan_of(db, q.sql, q.values);
+        EXPECT_TRUE(first.contains(QStringLiteral("USING INDEX %1").arg(QLatin1String(c.index)))) << first.toStdString();
+        EXPECT_FALSE(first.contains(QStringLiteral("TEMP B-TREE"))) << first.toStdString();
+        ASSERT_TRUE(q.resume_from);
+        const auto [sql, values] = q.resume_from(c.at);
+        const QString resumed = plan_of(db, sql, values);
+        EXPECT_TRUE(resumed.contains(QLatin1String(c.index)) && resumed.contains(QLatin1String(c.range))) << resumed.toStdString();
+        EXPECT_FALSE(resumed.contains(QStringLiteral("TEMP B-TREE"))) << resumed.toStdString();
+    }
 }
 
 }
