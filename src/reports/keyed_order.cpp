@@ -6,18 +6,19 @@ namespace gavelry::reports {
 
 std::vector<OrderKey> seek_keys(const QString& order, const QString& table)
 {
-    static const QRegularExpression term(QStringLiteral("^\\s*(\\w+\\.(\"\\w+\"|\\w+))(?:\\s+(ASC|DESC))?\\s*$"),
+    static const QRegularExpression term(QStringLiteral("^\\s*((?:\\w+\\.)?(?:\"\\w+\"|\\w+))(?:\\s+(ASC|DESC))?\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption);
     std::vector<OrderKey> keys;
     for (const QString& part : order.split(u',')) {
         const QRegularExpressionMatch m = term.match(part);
         if (!m.hasMatch())
             return {};
-        keys.push_back({m.captured(1), m.captured(3).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+        keys.push_back({m.captured(1), m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
     }
     // The way of the last key: an index on the keys gives the rowid that way too.
     const QString rowid = table + QStringLiteral(".rowid");
-    if (keys.back().sql.compare(rowid, Qt::CaseInsensitive) != 0)
+    const QString& last = keys.back().sql;
+    if (last.compare(rowid, Qt::CaseInsensitive) != 0 && last.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
         keys.push_back({rowid, keys.back().descending});
     return keys;
 }

@@ -15,8 +15,8 @@ struct OrderKey {
     bool descending = false;
 };
 
-// The terms of an order when each is a plain column ("table.column",
-// optionally ASC or DESC), with `table`'s rowid after them (the way of the
+// The terms of an order when each is a plain column ("table.column" or
+// "column", optionally ASC or DESC), with `table`'s rowid after them (the way of the
 // last) unless it ends the order already: unique together, so a run can be
 // taken up at any row by them. Empty for any other order.
 std::vector<OrderKey> seek_keys(const QString& order, const QString& table);

@@ -1,5 +1,4 @@
 #include "reports/report_catalogue.h"
-#include "reports/keyed_order.h"
 
 #include "platform/db/database.h"
 
@@ -142,14 +141,6 @@ SqlCondition seller_period(const ReportValues& v, bool priced)
     c.sql += priced ? QStringLiteral(" AND (seller.Price > 0 OR NOT %1) AND seller.Reserve_met = 1").arg(QLatin1String(sale_rows_only))
                     : QStringLiteral(" AND seller.Reserve_met = 1");
     return c;
-}
-
-ReportQuery report_query(KeyedQuery k)
-{
-    ReportQuery q(std::move(k.sql), std::move(k.values));
-    q.resume_from = std::move(k.resume_from);
-    q.resume_keys = std::move(k.resume_keys);
-    return q;
 }
 
 // A report over the rows of one table joined with their account's setup row.
@@ -442,6 +433,14 @@ std::vector<CatalogueEntry> build()
     return c;
 }
 
+}
+
+ReportQuery report_query(KeyedQuery k)
+{
+    ReportQuery q(std::move(k.sql), std::move(k.values));
+    q.resume_from = std::move(k.resume_from);
+    q.resume_keys = std::move(k.resume_keys);
+    return q;
 }
 
 bool finds_rows(db::Database& db, const ReportQuery& query)

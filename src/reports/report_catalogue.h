@@ -2,6 +2,7 @@
 
 #include "platform/db/sql_condition.h"
 #include "platform/report/report_layout.h"
+#include "reports/keyed_order.h"
 
 #include <QDate>
 #include <QString>
@@ -47,6 +48,9 @@ struct ReportQuery {
     report::ResumeQuery resume_from;
     QStringList resume_keys;
 };
+
+// A keyed query as the runner takes it.
+ReportQuery report_query(KeyedQuery k);
 
 // The rows of a report as a record source of the seller list.
 struct RecordsQuery {

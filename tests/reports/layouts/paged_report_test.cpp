@@ -1,6 +1,7 @@
 #include "../runner/report_fixture.h"
 #include "layout_lines.h"
 #include "reports/layouts/report_layouts.h"
+#include "reports/record_print.h"
 
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
@@ -281,6 +282,17 @@ TEST_F(PagedReports, EveryReportJumpedIntoPrintsThePagesOfTheStraightRun)
     EXPECT_EQ(unkeyed, QList<int>({8, 9}));
     // Summaries without detail lines, a single title or item.
     EXPECT_EQ(short_reports, QList<int>({5, 7, 10, 12, 24}));
+
+    // The print of a view in the grid's own sort: newest end first, titles
+    // then, nulls among both.
+    db::DataControl view(db);
+    view.set_record_source(QStringLiteral("seller"), {QStringLiteral("Completed = ?"), {1}}, QStringLiteral("ORDER BY \"End\" DESC, \"Title\" ASC"));
+    view.refresh();
+    RecordPrint print(f.book.context(), f.layouts, f.seller);
+    const ReportRunResult list = print.list_print(f.margins, true, view);
+    ASSERT_TRUE(list.pages);
+    ASSERT_TRUE(list.layout->resume_from);
+    EXPECT_GE(compare_pages_taken_up(db, [&] { return list.pages->fresh(); }), 10);
 }
 
 TEST_F(PagedReports, TotalsOfTheLastPageAreThoseOfAllRows)

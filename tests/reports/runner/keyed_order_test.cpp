@@ -42,7 +42,9 @@ TEST(KeyedOrder, TakenUpAtEveryRowReadsTheRestOfTheStraightOrder)
     const db::SqlCondition account{QStringLiteral("seller.username = ? AND seller.Completed = 1"), {QStringLiteral("tidewater")}};
     for (const char* order : {"seller.\"End\"", "seller.\"End\" DESC", "seller.Title ASC, seller.\"End\" ASC",
                               "seller.Contact ASC, seller.Payment ASC, seller.Status_date ASC", "seller.Payment DESC",
-                              "seller.\"End\" DESC, seller.rowid", "seller.Title DESC, seller.Status_date ASC"}) {
+                              "seller.\"End\" DESC, seller.rowid", "seller.Title DESC, seller.Status_date ASC",
+                              // A view's own sort, as the list print takes it.
+                              "\"Title\" ASC, \"Payment\" DESC, rowid"}) {
         SCOPED_TRACE(order);
         const KeyedQuery q = keyed_query(QStringLiteral("seller.item"), QStringLiteral("seller"), account, QString::fromLatin1(order),
                                          QStringLiteral("seller"));
