@@ -80,7 +80,9 @@ KeyedQuery keyed_query(QString columns, const QString& from, const db::SqlCondit
     if (!keys.empty())
         q.resume_from = [select, where, keys, ordered](const QVariantList& at) {
             const db::SqlCondition seek = at_or_after(keys, at);
-            return std::pair(select + QStringLiteral("(%1) AND %2 ORDER BY %3").arg(where.sql, seek.sql, ordered), where.values + seek.values);
+            // The seek first: where the query bounds the first key too (a
+            // period), SQLite starts the index at the first bound it is given.
+            return std::pair(select + QStringLiteral("%1 AND (%2) ORDER BY %3").arg(seek.sql, where.sql, ordered), seek.values + where.values);
         };
     return q;
 }

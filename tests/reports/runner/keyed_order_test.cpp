@@ -5,6 +5,7 @@
 #include "support/temp_book.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace gavelry::reports {
 namespace {
@@ -114,6 +115,65 @@ TEST(KeyedOrder, LongReportsReadTheirOrderFromAnIndexAndResumeInIt)
         EXPECT_TRUE(resumed.contains(QLatin1String(c.index)) && resumed.contains(QLatin1String(c.range))) << resumed.toStdString();
         EXPECT_FALSE(resumed.contains(QStringLiteral("TEMP B-TREE"))) << resumed.toStdString();
     }
+}
+
+// The rows SQLite steps over to hand out the first `limit` rows of a query.
+int steps_for(const QString& path, const QString& sql, const QVariantList& values, int limit)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = (sql + QStringLiteral(" LIMIT %1").arg(limit)).toUtf8();
+    EXPECT_EQ(sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        if (v.isNull())
+            sqlite3_bind_null(st, i + 1);
+        else if (v.metaType().id() == QMetaType::QString)
+            sqlite3_bind_text(st, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+    }
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        ++rows;
+    EXPECT_EQ(rows, limit);
+    const int steps = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return steps;
+}
+
+// A page near the end of a period is read from its own row on: SQLite
+// starts the index there, not at the period's first day (the period bounds
+// the end date too), so it steps over about as many rows as a first page.
+TEST(KeyedOrder, APageFarIntoAPeriodStartsAtItsRow)
+{
+    test::TempBook book;
+    db::Database& db = book.db();
+    db.execute(QStringLiteral("DELETE FROM seller"));
+    db.execute(QStringLiteral("INSERT INTO setup (Userid, name) VALUES ('tidewater', 'Tidewater Antiques')"));
+    {
+        db::Transaction t(db);
+        for (int i = 0; i < 4000; ++i)
+            db.execute(QStringLiteral("INSERT INTO seller (item, username, \"End\", Price, Completed, Reserve_met) VALUES (?, 'tidewater', ?, 100000, 1, 1)"),
+                       {QString::number(110000000000LL + i), QDateTime(QDate(2026, 1, 1).addDays(i % 90), QTime(i % 24, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        t.commit();
+    }
+    ReportValues v;
+    v.account = QStringLiteral("tidewater");
+    v.period_start = QDate(2026, 1, 1);
+    v.period_end = QDate(2026, 3, 31);
+    const ReportQuery q = catalogue_entry(4)->query(v, db);
+    const std::vector<db::Record> rows = db.rows(q.sql, q.values);
+    ASSERT_EQ(rows.size(), 4000u);
+    QVariantList near_end;
+    for (const QString& k : q.resume_keys)
+        near_end << rows[3900].value(k);
+    const auto [sql, values] = q.resume_from(near_end);
+    const int first = steps_for(book.path(), q.sql, q.values, 50), far = steps_for(book.path(), sql, values, 50);
+    // Each row passed over costs a few steps: 3,900 of them would add half again.
+    EXPECT_LT(far, first + first / 2) << far << " steps against " << first;
 }
 
 }
