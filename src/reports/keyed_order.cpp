@@ -31,43 +31,76 @@ QString order_by(const std::vector<OrderKey>& keys)
     return terms.join(QStringLiteral(", "));
 }
 
-db::SqlCondition at_or_after(const std::vector<OrderKey>& keys, const QVariantList& at)
+namespace {
+
+// Rows tied with the start row on a key. Where the query bounds the key
+// too (a period), a range of one value rather than "=": SQLite would take
+// the query's range over an equality, but takes the first of two ranges.
+db::SqlCondition tied(const OrderKey& key, const QVariant& v)
 {
-    // From the last key back: at or after on the last, then for each key
-    // before, after it or tied on it and at or after on the rest.
-    db::SqlCondition c;
-    for (size_t i = keys.size(); i-- > 0;) {
-        const QString& k = keys[i].sql;
-        const QVariant v = qsizetype(i) < at.size() ? at[qsizetype(i)] : QVariant();
-        const bool null = v.isNull() || !v.isValid();
-        const bool last = i + 1 == keys.size();
-        if (!keys[i].descending) {
-            if (null)
-                c = last ? db::SqlCondition{QStringLiteral("1"), {}}
-                         : db::SqlCondition{QStringLiteral("(%1 IS NOT NULL OR (%1 IS NULL AND %2))").arg(k, c.sql), c.values};
-            else
-                c = last ? db::SqlCondition{k + QStringLiteral(" >= ?"), {v}}
-                         : db::SqlCondition{QStringLiteral("(%1 > ? OR (%1 = ? AND %2))").arg(k, c.sql), QVariantList{v, v} + c.values};
-        } else {
-            if (null)
-                c = last ? db::SqlCondition{k + QStringLiteral(" IS NULL"), {}}
-                         : db::SqlCondition{QStringLiteral("(%1 IS NULL AND %2)").arg(k, c.sql), c.values};
-            else
-                c = last ? db::SqlCondition{QStringLiteral("(%1 <= ? OR %1 IS NULL)").arg(k), {v}}
-                         : db::SqlCondition{QStringLiteral("(%1 < ? OR %1 IS NULL OR (%1 = ? AND %2))").arg(k, c.sql),
-                                            QVariantList{v, v} + c.values};
+    const QString& k = key.sql;
+    if (v.isNull() || !v.isValid())
+        return {k + QStringLiteral(" IS NULL"), {}};
+    if (key.bounded)
+        return {QStringLiteral("%1 >= ? AND %1 <= ?").arg(k), {v, v}};
+    return {k + QStringLiteral(" = ?"), {v}};
+}
+
+// Rows after the start row's value of a key, in the key's way: a null sorts
+// before any value (after it, descending). Two parts where one range cannot
+// say it, in their order.
+std::vector<db::SqlCondition> after(const OrderKey& key, const QVariant& v, bool or_tied)
+{
+    const QString& k = key.sql;
+    const bool null = v.isNull() || !v.isValid();
+    std::vector<db::SqlCondition> out;
+    if (!key.descending) {
+        if (null)
+            out.push_back({or_tied ? QStringLiteral("1") : k + QStringLiteral(" IS NOT NULL"), {}});
+        else
+            out.push_back({k + (or_tied ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")), {v}});
+    } else {
+        if (!null)
+            out.push_back({k + (or_tied ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")), {v}});
+        if (!null || or_tied)
+            out.push_back({k + QStringLiteral(" IS NULL"), {}});
+    }
+    return out;
+}
+
+}
+
+std::vector<db::SqlCondition> at_or_after(const std::vector<OrderKey>& keys, const QVariantList& at)
+{
+    // Tied on every key before the last and at or after on the last, then
+    // tied on one key fewer and after on the one that ends the ties, and so
+    // on: each part a range of an index on the keys, in the order's turn.
+    auto value = [&at](size_t i) { return qsizetype(i) < at.size() ? at[qsizetype(i)] : QVariant(); };
+    std::vector<db::SqlCondition> parts;
+    for (size_t level = keys.size(); level-- > 0;) {
+        db::SqlCondition ties;
+        for (size_t i = 0; i < level; ++i) {
+            const db::SqlCondition t = tied(keys[i], value(i));
+            ties.sql += (ties.sql.isEmpty() ? QString() : QStringLiteral(" AND ")) + t.sql;
+            ties.values += t.values;
+        }
+        for (const db::SqlCondition& rest : after(keys[level], value(level), level + 1 == keys.size())) {
+            // The ties and the range first: where the query bounds the same
+            // key too, SQLite starts the index at the first bound it is given.
+            db::SqlCondition part = ties;
+            part.sql += (part.sql.isEmpty() ? QString() : QStringLiteral(" AND ")) + rest.sql;
+            part.values += rest.values;
+            parts.push_back(std::move(part));
         }
     }
-    // A range on the first key as well, so an index on it starts there
-    // (ascending only: descending, the nulls come after every value).
-    if (!keys.empty() && !keys.front().descending && !at.isEmpty() && !at.front().isNull() && at.front().isValid())
-        c = db::SqlCondition{keys.front().sql + QStringLiteral(" >= ? AND ") + c.sql, QVariantList{at.front()} + c.values};
-    return c;
+    return parts;
 }
 
 KeyedQuery keyed_query(QString columns, const QString& from, const db::SqlCondition& where, const QString& order, const QString& table)
 {
-    const std::vector<OrderKey> keys = seek_keys(order, table);
+    std::vector<OrderKey> keys = seek_keys(order, table);
+    for (OrderKey& k : keys)
+        k.bounded = where.sql.contains(k.sql, Qt::CaseInsensitive);
     KeyedQuery q;
     for (size_t i = 0; i < keys.size(); ++i) {
         q.resume_keys << QStringLiteral("report_key_%1").arg(i);
@@ -77,13 +110,15 @@ KeyedQuery keyed_query(QString columns, const QString& from, const db::SqlCondit
     const QString ordered = keys.empty() ? order : order_by(keys);
     q.sql = select + QStringLiteral("%1 ORDER BY %2").arg(where.sql, ordered);
     q.values = where.values;
-    if (!keys.empty())
-        q.resume_from = [select, where, keys, ordered](const QVariantList& at) {
-            const db::SqlCondition seek = at_or_after(keys, at);
-            // The seek first: where the query bounds the first key too (a
-            // period), SQLite starts the index at the first bound it is given.
-            return std::pair(select + QStringLiteral("%1 AND (%2) ORDER BY %3").arg(seek.sql, where.sql, ordered), seek.values + where.values);
-        };
+    if (keys.empty())
+        return q;
+    // A query a part, each read from its index in order.
+    q.resume_from = [select, where, keys, ordered](const QVariantList& at) {
+        std::vector<std::pair<QString, QVariantList>> queries;
+        for (const db::SqlCondition& part : at_or_after(keys, at))
+            queries.emplace_back(select + QStringLiteral("%1 AND (%2) ORDER BY %3").arg(part.sql, where.sql, ordered), part.values + where.values);
+        return queries;
+    };
     return q;
 }
 

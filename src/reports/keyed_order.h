@@ -13,6 +13,8 @@ namespace gavelry::reports {
 struct OrderKey {
     QString sql;
     bool descending = false;
+    // The query's condition bounds it too (a period on the end date).
+    bool bounded = false;
 };
 
 // The terms of an order when each is a plain column ("table.column" or
@@ -24,9 +26,10 @@ std::vector<OrderKey> seek_keys(const QString& order, const QString& table);
 // The keys as an ORDER BY list (without the words ORDER BY).
 QString order_by(const std::vector<OrderKey>& keys);
 
-// The rows at and after the one whose keys hold `at`, in the keys' order,
-// where SQLite sorts a null before any value (after it, descending).
-db::SqlCondition at_or_after(const std::vector<OrderKey>& keys, const QVariantList& at);
+// The rows at and after the one whose keys hold `at`, in the keys' order
+// (SQLite sorts a null before any value, after it descending), as parts that
+// follow one another in that order, each a range of an index on the keys.
+std::vector<db::SqlCondition> at_or_after(const std::vector<OrderKey>& keys, const QVariantList& at);
 
 // A report's query, "SELECT columns FROM from WHERE where ORDER BY order",
 // and how to take it up at a row where the order allows.

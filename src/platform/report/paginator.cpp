@@ -909,6 +909,49 @@ private:
 
 }
 
+namespace {
+
+// The rows of queries read one after another, at most `limit` in all when
+// it is above 0. Each query ends with its order: a limit goes straight after it.
+class PartRows {
+public:
+    PartRows(std::vector<std::pair<QString, QVariantList>> parts, db::Database& db, qint64 limit)
+        : parts_(std::move(parts)), db_(db), limit_(limit)
+    {
+    }
+
+    RowSource source()
+    {
+        return [this]() -> std::optional<db::Record> {
+            while (limit_ <= 0 || read_ < limit_) {
+                if (!current_) {
+                    if (next_ >= parts_.size())
+                        return std::nullopt;
+                    const auto& [sql, values] = parts_[next_++];
+                    current_.emplace(limit_ > 0 ? sql + QStringLiteral(" LIMIT ") + QString::number(limit_ - read_) : sql, values, db_);
+                    rows_ = current_->source();
+                }
+                if (std::optional<db::Record> row = rows_()) {
+                    ++read_;
+                    return row;
+                }
+                current_.reset();
+            }
+            return std::nullopt;
+        };
+    }
+
+private:
+    std::vector<std::pair<QString, QVariantList>> parts_;
+    db::Database& db_;
+    qint64 limit_ = 0, read_ = 0;
+    size_t next_ = 0;
+    std::optional<QueryRows> current_;
+    RowSource rows_;
+};
+
+}
+
 void Paginator::run(Report& report, db::Database& db, const PageSink& sink)
 {
     QueryRows rows(report, db);
@@ -961,11 +1004,10 @@ void Paginator::run_pages(Report& fresh, db::Database& db, const PageIndex& inde
                 break;
             }
     std::optional<QueryRows> rows;
+    std::optional<PartRows> parts;
     if (start && !start->keys.isEmpty() && fresh.resume_from) {
         // Keyed: SQLite reads only the rows from there on.
-        // Its SQL ends with its order: a limit goes straight after it.
-        const auto [sql, values] = fresh.resume_from(start->keys);
-        rows.emplace(limit > 0 ? sql + QStringLiteral(" LIMIT ") + QString::number(limit) : sql, values, db);
+        parts.emplace(fresh.resume_from(start->keys), db, limit);
     } else if (start) {
         rows.emplace(fresh.query_sql, fresh.query_values, db, start->row, limit);
     }
@@ -973,10 +1015,10 @@ void Paginator::run_pages(Report& fresh, db::Database& db, const PageIndex& inde
         rows.reset();
         start = nullptr;
     }
-    if (!rows)
+    if (!rows && !parts)
         rows.emplace(fresh, db);
     fresh.set_page_number(0);
-    Run run(fresh, rows->source(), sink);
+    Run run(fresh, parts ? parts->source() : rows->source(), sink);
     run.only_pages(index, first + 1, first + count);
     if (start)
         run.take_up(*start);

@@ -81,8 +81,9 @@ struct Control {
 
 class Report;
 using SectionHook = std::function<void(Report&)>;
-// A query's SQL with '?' and its values, made from the keys of the row to start at.
-using ResumeQuery = std::function<std::pair<QString, QVariantList>(const QVariantList& keys)>;
+// Queries (SQL with '?' and its values) whose rows, read one query after
+// another, are a report's rows from a given one on; made from that row's keys.
+using ResumeQuery = std::function<std::vector<std::pair<QString, QVariantList>>(const QVariantList& keys)>;
 
 struct Section {
     SectionKind kind = SectionKind::Detail;
@@ -177,9 +178,9 @@ public:
     QVariantList query_values;
     // The same rows from a given one on, where the query's order allows:
     // given the values of `resume_keys` (result columns, the order's keys,
-    // unique together; nulls among them) in the row to start at, the SQL
-    // and its values that read that row and the ones after it, ending with
-    // its ORDER BY (a LIMIT is put after it). Unset: a run
+    // unique together; nulls among them) in the row to start at, the
+    // queries that read that row and the ones after it, each ending with its
+    // ORDER BY (a LIMIT is put after it). Unset: a run
     // taken up in the middle skips rows with OFFSET instead.
     ResumeQuery resume_from;
     QStringList resume_keys;

@@ -59,8 +59,10 @@ TEST(KeyedOrder, TakenUpAtEveryRowReadsTheRestOfTheStraightOrder)
             QVariantList keys;
             for (const QString& k : q.resume_keys)
                 keys << rows[i].value(k);
-            const auto [sql, values] = q.resume_from(keys);
-            ASSERT_EQ(items(db, sql, values), all.mid(qsizetype(i))) << i;
+            QStringList rest;
+            for (const auto& [sql, values] : q.resume_from(keys))
+                rest += items(db, sql, values);
+            ASSERT_EQ(rest, all.mid(qsizetype(i))) << i;
         }
     }
     // An expression is no key: such an order is taken up by skipping rows.
@@ -93,15 +95,19 @@ TEST(KeyedOrder, LongReportsReadTheirOrderFromAnIndexAndResumeInIt)
         const char* index;
         // The row to start at, by its keys.
         QVariantList at;
+        // Where the index starts for the first part and for the last.
+        const char* first_range;
         const char* range;
     };
     const Case cases[] = {
-        {4, "seller_report_end", {QStringLiteral("2026-02-01T10:00:00"), qint64(42)}, "End>? AND End<?"},
-        {15, "seller_report_contact", {1, 0, 0, QStringLiteral("2026-02-03"), qint64(42)}, "Contact>?"},
-        {15, "seller_report_contact", {0, 0, 0, QVariant(), qint64(42)}, "Contact>?"},
+        {4, "seller_report_end", {QStringLiteral("2026-02-01T10:00:00"), qint64(42)}, "End>? AND End<?", "End>? AND End<?"},
+        {15, "seller_report_contact", {1, 0, 0, QStringLiteral("2026-02-03"), qint64(42)},
+         "Contact=? AND Response=? AND Payment=? AND Status_date=? AND rowid>?", "Contact>?"},
+        {15, "seller_report_contact", {0, 0, 0, QVariant(), qint64(42)},
+         "Contact=? AND Response=? AND Payment=? AND Status_date=? AND rowid>?", "Contact>?"},
         {16, "seller_report_title", {QStringLiteral("Meissen porcelain figurine"), QStringLiteral("2026-02-01T10:00:00"), qint64(42)},
-         "Title>?"},
-        {17, "seller_report_end", {QStringLiteral("2026-02-01T10:00:00"), qint64(42)}, "End>?"},
+         "Title=? AND End=? AND rowid>?", "Title>?"},
+        {17, "seller_report_end", {QStringLiteral("2026-02-01T10:00:00"), qint64(42)}, "End=? AND rowid>?", "End>?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
@@ -110,20 +116,30 @@ TEST(KeyedOrder, LongReportsReadTheirOrderFromAnIndexAndResumeInIt)
         EXPECT_TRUE(first.contains(QStringLiteral("USING INDEX %1").arg(QLatin1String(c.index)))) << first.toStdString();
         EXPECT_FALSE(first.contains(QStringLiteral("TEMP B-TREE"))) << first.toStdString();
         ASSERT_TRUE(q.resume_from);
-        const auto [sql, values] = q.resume_from(c.at);
-        const QString resumed = plan_of(db, sql, values);
-        EXPECT_TRUE(resumed.contains(QLatin1String(c.index)) && resumed.contains(QLatin1String(c.range))) << resumed.toStdString();
-        EXPECT_FALSE(resumed.contains(QStringLiteral("TEMP B-TREE"))) << resumed.toStdString();
+        // The first part, with the rows tied with the start row on all
+        // keys but the last, starts in the index at that row; the rest at
+        // their first key's value.
+        const auto parts = q.resume_from(c.at);
+        ASSERT_GE(parts.size(), 2u);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QString resumed = plan_of(db, parts[i].first, parts[i].second);
+            EXPECT_TRUE(resumed.contains(QLatin1String(c.index))) << resumed.toStdString();
+            EXPECT_FALSE(resumed.contains(QStringLiteral("TEMP B-TREE"))) << resumed.toStdString();
+            if (i == 0 || i + 1 == parts.size()) {
+                EXPECT_TRUE(resumed.contains(QLatin1String(i == 0 ? c.first_range : c.range))) << resumed.toStdString();
+            }
+        }
     }
 }
 
-// The rows SQLite steps over to hand out the first `limit` rows of a query.
-int steps_for(const QString& path, const QString& sql, const QVariantList& values, int limit)
+// The steps SQLite takes for one query, adding the rows it hands out to `rows`.
+int steps_of(const QString& path, const QString& sql, const QVariantList& values, int limit, int& rows)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    const QByteArray text = (sql + QStringLiteral(" LIMIT %1").arg(limit)).toUtf8();
+    const QByteArray text = (sql + QStringLiteral(" LIMIT %1").arg(limit - rows)).toUtf8();
     EXPECT_EQ(sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
@@ -134,13 +150,23 @@ int steps_for(const QString& path, const QString& sql, const QVariantList& value
         else
             sqlite3_bind_int64(st, i + 1, v.toLongLong());
     }
-    int rows = 0;
     while (sqlite3_step(st) == SQLITE_ROW)
         ++rows;
-    EXPECT_EQ(rows, limit);
     const int steps = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
     sqlite3_finalize(st);
     sqlite3_close(db);
+    return steps;
+}
+
+// The steps SQLite takes to hand out the first `limit` rows of queries read
+// one after another.
+int steps_for(const QString& path, const std::vector<std::pair<QString, QVariantList>>& queries, int limit)
+{
+    int steps = 0, rows = 0;
+    for (const auto& [sql, values] : queries)
+        if (rows < limit)
+            steps += steps_of(path, sql, values, limit, rows);
+    EXPECT_EQ(rows, limit);
     return steps;
 }
 
@@ -170,8 +196,7 @@ TEST(KeyedOrder, APageFarIntoAPeriodStartsAtItsRow)
     QVariantList near_end;
     for (const QString& k : q.resume_keys)
         near_end << rows[3900].value(k);
-    const auto [sql, values] = q.resume_from(near_end);
-    const int first = steps_for(book.path(), q.sql, q.values, 50), far = steps_for(book.path(), sql, values, 50);
+    const int first = steps_for(book.path(), {{q.sql, q.values}}, 50), far = steps_for(book.path(), q.resume_from(near_end), 50);
     // Each row passed over costs a few steps: 3,900 of them would add half again.
     EXPECT_LT(far, first + first / 2) << far << " steps against " << first;
 }
