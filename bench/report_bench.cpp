@@ -310,7 +310,7 @@ BENCHMARK(BM_ReportsPageSaveToPdf)->ArgsProduct({report_rows()})->Iterations(1)-
 
 // The report list's entries the viewer benchmark opens: the sales report,
 // which reads the period by its end date, and two that read every finished
-// auction of the account in an order no index gives.
+// auction of the account in orders of their own (contact flags; title).
 constexpr int sales_report_node = 4;
 constexpr int contact_summary_node = 15;
 constexpr int days_ended_node = 16;
