@@ -41,28 +41,36 @@ TEST(KeyedOrder, TakenUpAtEveryRowReadsTheRestOfTheStraightOrder)
         t.commit();
     }
     const db::SqlCondition account{QStringLiteral("seller.username = ? AND seller.Completed = 1"), {QStringLiteral("tidewater")}};
-    for (const char* order : {"seller.\"End\"", "seller.\"End\" DESC", "seller.Title ASC, seller.\"End\" ASC",
-                              "seller.Contact ASC, seller.Payment ASC, seller.Status_date ASC", "seller.Payment DESC",
-                              "seller.\"End\" DESC, seller.rowid", "seller.Title DESC, seller.Status_date ASC",
-                              // A view's own sort, as the list print takes it.
-                              "\"Title\" ASC, \"Payment\" DESC, rowid"}) {
-        SCOPED_TRACE(order);
-        const KeyedQuery q = keyed_query(QStringLiteral("seller.item"), QStringLiteral("seller"), account, QString::fromLatin1(order),
-                                         QStringLiteral("seller"));
-        ASSERT_TRUE(q.resume_from);
-        const std::vector<db::Record> rows = db.rows(q.sql, q.values);
-        ASSERT_EQ(rows.size(), 60u);
-        QStringList all;
-        for (const db::Record& r : rows)
-            all << r.value(QStringLiteral("item")).toString();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            QVariantList keys;
-            for (const QString& k : q.resume_keys)
-                keys << rows[i].value(k);
-            QStringList rest;
-            for (const auto& [sql, values] : q.resume_from(keys))
-                rest += items(db, sql, values);
-            ASSERT_EQ(rest, all.mid(qsizetype(i))) << i;
+    // The same rows where the condition bounds the keys too, as a period does.
+    const db::SqlCondition bounded{account.sql + QStringLiteral(" AND (seller.\"End\" IS NULL OR seller.\"End\" >= '2026') AND "
+                                                                "(seller.Title IS NULL OR seller.Title >= ' ')"),
+                                   account.values};
+    const char* const orders[] = {"seller.\"End\"", "seller.\"End\" DESC", "seller.Title ASC, seller.\"End\" ASC",
+                                  "seller.Contact ASC, seller.Payment ASC, seller.Status_date ASC", "seller.Payment DESC",
+                                  "seller.\"End\" DESC, seller.rowid", "seller.Title DESC, seller.Status_date ASC",
+                                  // A view's own sort, as the list print takes it.
+                                  "\"Title\" ASC, \"Payment\" DESC, rowid"};
+    for (const db::SqlCondition& where : {account, bounded}) {
+        SCOPED_TRACE(where.sql.toStdString());
+        for (const char* order : orders) {
+            SCOPED_TRACE(order);
+            const KeyedQuery q = keyed_query(QStringLiteral("seller.item"), QStringLiteral("seller"), where, QString::fromLatin1(order),
+                                             QStringLiteral("seller"));
+            ASSERT_TRUE(q.resume_from);
+            const std::vector<db::Record> rows = db.rows(q.sql, q.values);
+            ASSERT_EQ(rows.size(), 60u);
+            QStringList all;
+            for (const db::Record& r : rows)
+                all << r.value(QStringLiteral("item")).toString();
+            for (size_t i = 0; i < rows.size(); ++i) {
+                QVariantList keys;
+                for (const QString& k : q.resume_keys)
+                    keys << rows[i].value(k);
+                QStringList rest;
+                for (const auto& [sql, values] : q.resume_from(keys))
+                    rest += items(db, sql, values);
+                ASSERT_EQ(rest, all.mid(qsizetype(i))) << i;
+            }
         }
     }
     // An expression is no key: such an order is taken up by skipping rows.
