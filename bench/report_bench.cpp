@@ -309,15 +309,23 @@ void BM_ReportsPageSaveToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_ReportsPageSaveToPdf)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// What the Reports page does to show "Sales between 2 dates - Full Report".
-reports::ReportRunResult show_sales_report(SalesBook& book)
+// The report list's entries the viewer benchmark opens: the sales report,
+// which reads the period by its end date, and two that read every finished
+// auction of the account in orders of their own (contact flags; title).
+constexpr int sales_report_node = 4;
+constexpr int contact_summary_node = 15;
+constexpr int days_ended_node = 16;
+
+// What the Reports page does to show a report of its list ("Sales between 2
+// dates - Full Report" unless told).
+reports::ReportRunResult show_report(SalesBook& book, int node = sales_report_node)
 {
     reports::ReportRunner runner(*book.ctx, book.layouts, nullptr);
     reports::ReportRunResult r = runner.select_report(
-        {4, QStringLiteral("01/01/2026"), QStringLiteral("03/31/2026"),
+        {node, QStringLiteral("01/01/2026"), QStringLiteral("03/31/2026"),
          {QStringLiteral("0.25"), QStringLiteral("0.25"), QStringLiteral("0.50"), QStringLiteral("0.50")}});
     if (!r.pages)
-        throw std::runtime_error("the sales report was not run");
+        throw std::runtime_error("the report was not run");
     return r;
 }
 
@@ -327,7 +335,7 @@ reports::ReportRunResult show_sales_report(SalesBook& book)
 void BM_ReportsPageTurnToLastPage(benchmark::State& state)
 {
     SalesBook book(int(state.range(0)));
-    const reports::ReportRunResult r = show_sales_report(book);
+    const reports::ReportRunResult r = show_report(book);
     // The count runs in the background: the turn is timed after it.
     r.pages->page_count();
     const QString sql = r.layout->query_sql;
@@ -359,13 +367,15 @@ void BM_ReportsPageTurnToLastPage(benchmark::State& state)
 }
 BENCHMARK(BM_ReportsPageTurnToLastPage)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The viewer over the full sales report as the Reports page opens it: the
-// first page while the count runs in the background (goal 1 s), the whole
-// count, then far pages after it (the slowest of them; goal 0.3 s each),
-// with the peak memory of all that (goal 150 MB).
+// The viewer over a report as the Reports page opens it (the full sales
+// report, the contact summary, days since ended): the first page while the
+// count runs in the background (goal 1 s), the whole count, then far pages
+// after it (the slowest of them; goal 0.3 s each), with the peak memory of
+// all that (goal 150 MB).
 void BM_ReportsViewerFirstPageAndFarJumps(benchmark::State& state)
 {
     SalesBook book(int(state.range(0)));
+    const int node = int(state.range(1));
     double first_page = 0, count = 0, far = 0, peak = 0, start = 0;
     int pages = 0;
     for (auto _ : state) {
@@ -373,7 +383,7 @@ void BM_ReportsViewerFirstPageAndFarJumps(benchmark::State& state)
         start = status_mb("VmRSS:");
         const auto began = std::chrono::steady_clock::now();
         auto since = [&began] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
-        const reports::ReportRunResult r = show_sales_report(book);
+        const reports::ReportRunResult r = show_report(book, node);
         // As the viewer asks: the first page once the count has laid it out.
         while (!r.pages->ready(0))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -399,7 +409,11 @@ void BM_ReportsViewerFirstPageAndFarJumps(benchmark::State& state)
     state.counters["peak_MB"] = peak;
     state.counters["peak_goal_MB"] = 150;
 }
-BENCHMARK(BM_ReportsViewerFirstPageAndFarJumps)->ArgsProduct({report_rows()})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportsViewerFirstPageAndFarJumps)
+    ->ArgNames({"rows", "node"})
+    ->ArgsProduct({report_rows(), {sales_report_node, contact_summary_node, days_ended_node}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 // The table exports as the Reports page's Save writes them: one run over the
 // book, a page at a time. Each beside its floor: the same cells (a heading
 // line, a line a row, a subtotal line a title, the totals) written straight

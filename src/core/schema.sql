@@ -297,6 +297,10 @@ CREATE INDEX seller_view_end ON seller (username, site, "End");
 -- A sales report over a period, in end order: its first page without sorting the
 -- whole period, and a page far in read from its own row on.
 CREATE INDEX seller_report_end ON seller (username, "End");
+-- The contact summary and days since ended, in their own orders: their first page
+-- without sorting every finished auction, and a page far in read from its own row on.
+CREATE INDEX seller_report_contact ON seller (username, Completed, Trans_comp, Contact, Response, Payment, Status_date);
+CREATE INDEX seller_report_title ON seller (username, Completed, Title, "End");
 -- The first screen of a view sorted by price (a header click on a million rows).
 CREATE INDEX seller_view_price ON seller (username, site, Price);
 -- Listing rows by item and account, sale rows by item, account and transaction.

@@ -50,6 +50,8 @@ ReportRunResult RecordPrint::run(const report::PagedReport::Factory& layout, con
         std::shared_ptr<report::Report> r = layout();
         r->query_sql = query.sql;
         r->query_values = query.values;
+        r->resume_from = query.resume_from;
+        r->resume_keys = query.resume_keys;
         return r;
     };
     auto pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main);
@@ -110,13 +112,14 @@ ReportRunResult RecordPrint::list_print(const std::array<QString, 4>& margins, b
         for (const char* name : {"Label14", "date1", "Label15", "date2"})
             list.control(QString::fromLatin1(name)).visible = false;
     });
-    QString sql = QStringLiteral("SELECT * FROM \"%1\"").arg(view.table());
-    if (!view.where().empty())
-        sql += QStringLiteral(" WHERE ") + view.where().sql;
-    // The grid's order, rowid breaking ties as it does.
-    const QString order = view.order_sql().trimmed();
-    sql += order.isEmpty() ? QStringLiteral(" ORDER BY rowid") : QLatin1Char(' ') + order + QStringLiteral(", rowid");
-    return run(r, {sql, view.where().values});
+    db::SqlCondition where = view.where();
+    if (where.empty())
+        where.sql = QStringLiteral("1");
+    // The grid's order, rowid breaking ties as it does; a page far in is
+    // taken up by its keys.
+    QString order = view.order_sql().trimmed();
+    order = order.isEmpty() ? QStringLiteral("rowid") : order.mid(order.indexOf(QLatin1String("BY"), 0, Qt::CaseInsensitive) + 2) + QStringLiteral(", rowid");
+    return run(r, report_query(keyed_query(QStringLiteral("*"), QStringLiteral("\"%1\"").arg(view.table()), where, order, view.table())));
 }
 
 }

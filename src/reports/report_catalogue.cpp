@@ -1,7 +1,5 @@
 #include "reports/report_catalogue.h"
 
-#include <QRegularExpression>
-
 #include "platform/db/database.h"
 
 #include <QSet>
@@ -154,48 +152,15 @@ struct Joined {
     bool profit = false;
 };
 
-// The terms of an order that are plain columns, ascending, ending with the
-// table's rowid (so unique together); empty for any other order.
-QStringList unique_ascending_keys(const QString& order, const QString& table)
-{
-    static const QRegularExpression term(QStringLiteral("^\\s*(\\w+\\.(\"\\w+\"|\\w+))(\\s+ASC)?\\s*$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QStringList keys;
-    for (const QString& part : order.split(u',')) {
-        const QRegularExpressionMatch m = term.match(part);
-        if (!m.hasMatch())
-            return {};
-        keys << m.captured(1);
-    }
-    if (keys.isEmpty() || keys.back().compare(table + QStringLiteral(".rowid"), Qt::CaseInsensitive) != 0)
-        return {};
-    return keys;
-}
-
 std::function<ReportQuery(const ReportValues&, db::Database&)> joined(Joined j)
 {
     return [j](const ReportValues& v, db::Database& db) {
-        const SqlCondition w = j.where(v);
+        SqlCondition w = j.where(v);
+        w.sql = QStringLiteral("setup.Userid = %1.username AND ").arg(j.table) + w.sql;
         const QString setup = QStringLiteral("setup");
-        QString columns = j.profit ? sales_columns(db, setup) : joined_columns(db, j.table, setup);
-        const QStringList keys = unique_ascending_keys(j.order, j.table);
-        QStringList key_columns;
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            key_columns << QStringLiteral("report_key_%1").arg(i);
-            columns += QStringLiteral(", %1 AS %2").arg(keys[i], key_columns.back());
-        }
-        const QString from = QStringLiteral("SELECT %1 FROM %2%3, setup WHERE setup.Userid = %2.username AND ")
-                                 .arg(columns, j.table, j.profit ? QLatin1String(with_sales_join) : QLatin1String());
-        ReportQuery q(from + QStringLiteral("%1 ORDER BY %2").arg(w.sql, j.order), w.values);
-        if (!keys.isEmpty()) {
-            // SQLite compares row values in order: the rows at and after the
-            // one given. The first key alone as well, so an index on it starts there.
-            q.resume_sql = from + QStringLiteral("(%1) AND %2 >= ? AND (%3) >= (%4) ORDER BY %5")
-                                      .arg(w.sql, keys.first(), keys.join(QStringLiteral(", ")),
-                                           QStringList(keys.size(), QStringLiteral("?")).join(QStringLiteral(", ")), j.order);
-            q.resume_keys = QStringList{key_columns.first()} + key_columns;
-        }
-        return q;
+        const QString columns = j.profit ? sales_columns(db, setup) : joined_columns(db, j.table, setup);
+        const QString from = QStringLiteral("%1%2, setup").arg(j.table, j.profit ? QLatin1String(with_sales_join) : QLatin1String());
+        return report_query(keyed_query(columns, from, w, j.order, j.table));
     };
 }
 
@@ -203,10 +168,8 @@ std::function<ReportQuery(const ReportValues&, db::Database&)> joined(Joined j)
 std::function<ReportQuery(const ReportValues&, db::Database&)> over_seller(std::function<SqlCondition(const ReportValues&)> where, QString order)
 {
     return [where, order](const ReportValues& v, db::Database& db) {
-        const SqlCondition w = where(v);
-        return ReportQuery{QStringLiteral("SELECT %1 FROM seller%2 WHERE %3 ORDER BY %4")
-                               .arg(sales_columns(db, {}), QLatin1String(with_sales_join), w.sql, order),
-                           w.values};
+        return report_query(keyed_query(sales_columns(db, {}), QStringLiteral("seller") + QLatin1String(with_sales_join), where(v), order,
+                                        QStringLiteral("seller")));
     };
 }
 
@@ -470,6 +433,14 @@ std::vector<CatalogueEntry> build()
     return c;
 }
 
+}
+
+ReportQuery report_query(KeyedQuery k)
+{
+    ReportQuery q(std::move(k.sql), std::move(k.values));
+    q.resume_from = std::move(k.resume_from);
+    q.resume_keys = std::move(k.resume_keys);
+    return q;
 }
 
 bool finds_rows(db::Database& db, const ReportQuery& query)

@@ -2,6 +2,7 @@
 
 #include "platform/db/sql_condition.h"
 #include "platform/report/report_layout.h"
+#include "reports/keyed_order.h"
 
 #include <QDate>
 #include <QString>
@@ -43,10 +44,13 @@ struct ReportQuery {
     QString sql;
     QVariantList values;
     // The rows from a given one on, for a report taken up in the middle
-    // (see Report::resume_sql); empty when the order gives no unique keys.
-    QString resume_sql;
+    // (see Report::resume_from); unset when the order gives no keys.
+    report::ResumeQuery resume_from;
     QStringList resume_keys;
 };
+
+// A keyed query as the runner takes it.
+ReportQuery report_query(KeyedQuery k);
 
 // The rows of a report as a record source of the seller list.
 struct RecordsQuery {

@@ -184,7 +184,7 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
             a.apply(*layout);
         layout->query_sql = query.sql;
         layout->query_values = query.values;
-        layout->resume_sql = query.resume_sql;
+        layout->resume_from = query.resume_from;
         layout->resume_keys = query.resume_keys;
         return layout;
     };

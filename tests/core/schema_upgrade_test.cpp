@@ -22,6 +22,9 @@ TEST(SchemaUpgrade, AddsWhatAnOldBookLacksAndKeepsItsRows)
 
     EXPECT_TRUE(added.contains("seller.transactionid"));
     EXPECT_TRUE(added.contains("table Misc"));
+    // The reports' own orders come from indexes.
+    EXPECT_TRUE(added.contains("index seller_report_contact"));
+    EXPECT_TRUE(added.contains("index seller_report_title"));
     EXPECT_EQ(book.scalar("SELECT Title FROM seller WHERE username = 'o''brien'").toString(), "Lamp");
     // New yes/no fields read false on the old rows; new text fields compare without case.
     EXPECT_EQ(book.scalar("SELECT Completed FROM seller").toInt(), 0);

@@ -66,7 +66,7 @@ struct RunCheckpoint {
     int page_number = 0;
     size_t items_last_page = 0;
     db::Record before;
-    // The resume keys of the row itself; empty when the query has none (or one is null).
+    // The resume keys of the row itself (nulls among them); empty when the query has none.
     QVariantList keys;
     // By the control's place among all the layout's controls.
     std::vector<std::pair<size_t, Accumulator>> sums;
@@ -189,7 +189,9 @@ public:
         if (i > 0)
             close_groups(0);
         emit_kind(SectionKind::ReportFooter);
-        finish_page();
+        // The footers may have ended the last page wanted already.
+        if (!done_)
+            finish_page();
         return std::move(list_);
     }
 
@@ -212,13 +214,12 @@ private:
         auto cp = std::make_shared<RunCheckpoint>();
         cp->row = row;
         for (const QString& key : r_.resume_keys) {
-            const QVariant v = value_of(now, key);
-            // A null key compares as neither before nor after.
-            if (v.isNull() || !v.isValid()) {
+            const int at = now.is_empty() ? -1 : now.fields()->index_of(key);
+            if (at < 0) {
                 cp->keys.clear();
                 break;
             }
-            cp->keys << v;
+            cp->keys << now.value_at(at);
         }
         cp->section = seq_;
         cp->y = y_;
@@ -878,14 +879,17 @@ public:
     QueryRows(Report& report, db::Database& db, qint64 skip = 0) : QueryRows(report.query_sql, report.query_values, db, skip) {}
     // From row `skip` on (from 0): SQLite passes over the rows before it
     // without handing them out.
-    QueryRows(QString sql, const QVariantList& values, db::Database& db, qint64 skip = 0) : q_(db.connection())
+    // At most `limit` rows after those when it is above 0: an order no index
+    // gives is then sorted keeping only those, not every row.
+    QueryRows(QString sql, const QVariantList& values, db::Database& db, qint64 skip = 0, qint64 limit = 0) : q_(db.connection())
     {
         q_.setForwardOnly(true);
         if (skip > 0) {
             sql = sql.trimmed();
             while (sql.endsWith(u';'))
                 sql.chop(1);
-            sql = QStringLiteral("SELECT * FROM (\n") + sql + QStringLiteral("\n) LIMIT -1 OFFSET ") + QString::number(skip);
+            sql = QStringLiteral("SELECT * FROM (\n") + sql + QStringLiteral("\n) LIMIT ") + QString::number(limit > 0 ? limit : -1) +
+                  QStringLiteral(" OFFSET ") + QString::number(skip);
         }
         if (!q_.prepare(sql))
             throw db::DbError::from_sql(q_.lastError(), sql);
@@ -933,6 +937,49 @@ private:
 
 }
 
+namespace {
+
+// The rows of queries read one after another, at most `limit` in all when
+// it is above 0. Each query ends with its order: a limit goes straight after it.
+class PartRows {
+public:
+    PartRows(std::vector<std::pair<QString, QVariantList>> parts, db::Database& db, qint64 limit)
+        : parts_(std::move(parts)), db_(db), limit_(limit)
+    {
+    }
+
+    RowSource source()
+    {
+        return [this]() -> std::optional<db::Record> {
+            while (limit_ <= 0 || read_ < limit_) {
+                if (!current_) {
+                    if (next_ >= parts_.size())
+                        return std::nullopt;
+                    const auto& [sql, values] = parts_[next_++];
+                    current_.emplace(limit_ > 0 ? sql + QStringLiteral(" LIMIT ") + QString::number(limit_ - read_) : sql, values, db_);
+                    rows_ = current_->source();
+                }
+                if (std::optional<db::Record> row = rows_()) {
+                    ++read_;
+                    return row;
+                }
+                current_.reset();
+            }
+            return std::nullopt;
+        };
+    }
+
+private:
+    std::vector<std::pair<QString, QVariantList>> parts_;
+    db::Database& db_;
+    qint64 limit_ = 0, read_ = 0;
+    size_t next_ = 0;
+    std::optional<QueryRows> current_;
+    RowSource rows_;
+};
+
+}
+
 void Paginator::run(Report& report, db::Database& db, const PageSink& sink)
 {
     QueryRows rows(report, db);
@@ -975,21 +1022,31 @@ void Paginator::run_pages(Report& fresh, db::Database& db, const PageIndex& inde
     for (const auto& cp : from)
         if (cp->page_number <= first && first >= 1)
             start = cp.get();
+    // A checkpoint on a page after the last one wanted: the run ends before
+    // its row, reading that row at most.
+    qint64 limit = 0;
+    if (start)
+        for (const auto& cp : from)
+            if (cp->page_number > first + count) {
+                limit = cp->row - start->row + 1;
+                break;
+            }
     std::optional<QueryRows> rows;
-    if (start && !start->keys.isEmpty() && !fresh.resume_sql.isEmpty()) {
+    std::optional<PartRows> parts;
+    if (start && !start->keys.isEmpty() && fresh.resume_from) {
         // Keyed: SQLite reads only the rows from there on.
-        rows.emplace(fresh.resume_sql, fresh.query_values + start->keys, db);
+        parts.emplace(fresh.resume_from(start->keys), db, limit);
     } else if (start) {
-        rows.emplace(fresh, db, start->row);
-        if (rows->renamed()) {
-            rows.reset();
-            start = nullptr;
-        }
+        rows.emplace(fresh.query_sql, fresh.query_values, db, start->row, limit);
     }
-    if (!rows)
+    if (rows && rows->renamed()) {
+        rows.reset();
+        start = nullptr;
+    }
+    if (!rows && !parts)
         rows.emplace(fresh, db);
     fresh.set_page_number(0);
-    Run run(fresh, rows->source(), sink);
+    Run run(fresh, parts ? parts->source() : rows->source(), sink);
     run.only_pages(index, first + 1, first + count);
     if (start)
         run.take_up(*start);

@@ -81,6 +81,9 @@ struct Control {
 
 class Report;
 using SectionHook = std::function<void(Report&)>;
+// Queries (SQL with '?' and its values) whose rows, read one query after
+// another, are a report's rows from a given one on; made from that row's keys.
+using ResumeQuery = std::function<std::vector<std::pair<QString, QVariantList>>(const QVariantList& keys)>;
 
 struct Section {
     SectionKind kind = SectionKind::Detail;
@@ -174,10 +177,12 @@ public:
     QString query_sql;
     QVariantList query_values;
     // The same rows from a given one on, where the query's order allows:
-    // its '?' take query_values, then the values of `resume_keys` (result
-    // columns, the order's keys, unique together) in the row to start at.
-    // Empty: a run taken up in the middle skips rows with OFFSET instead.
-    QString resume_sql;
+    // given the values of `resume_keys` (result columns, the order's keys,
+    // unique together; nulls among them) in the row to start at, the
+    // queries that read that row and the ones after it, each ending with its
+    // ORDER BY (a LIMIT is put after it). Unset: a run
+    // taken up in the middle skips rows with OFFSET instead.
+    ResumeQuery resume_from;
     QStringList resume_keys;
 
     // Values the caller hands to the layout's hooks by name (the period

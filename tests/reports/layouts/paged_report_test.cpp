@@ -1,6 +1,7 @@
 #include "../runner/report_fixture.h"
 #include "layout_lines.h"
 #include "reports/layouts/report_layouts.h"
+#include "reports/record_print.h"
 
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
@@ -206,9 +207,92 @@ TEST_F(PagedReports, APageTakenUpAtACheckpointIsThePageOfTheWholeRun)
         SCOPED_TRACE(node);
         const ReportRunResult r = f.run(node);
         ASSERT_TRUE(r.pages);
-        ASSERT_FALSE(r.layout->resume_sql.isEmpty());
+        ASSERT_TRUE(r.layout->resume_from);
         EXPECT_GE(compare_pages_taken_up(db, [&] { return r.pages->fresh(); }), 20);
     }
+}
+
+// The rows every report of the list sorts by, in all their states: one
+// buyer's sales (half the book, some stamped today), contact, response and
+// payment flags, status dates, end dates and titles left empty on some rows,
+// sales sent and not, and purchases of the account.
+void add_rows_every_report_reads(db::Database& db, int purchases)
+{
+    for (const char* sql : {
+             "UPDATE seller SET Email = 'm.vogelsang-okonkwo@example.de', Id = 'vogelsang_okonkwo' WHERE rowid % 2 = 0",
+             "UPDATE seller SET Contact = rowid % 3 = 0, Response = rowid % 5 = 0, Payment = rowid % 7 < 3, Trans_comp = rowid % 3 = 1",
+             "UPDATE seller SET Status_date = CASE rowid % 4 WHEN 0 THEN NULL WHEN 2 THEN '2026-02-28 09:15:00' "
+             "ELSE date('2026-02-01', '+' || (rowid % 20) || ' days') END",
+             "UPDATE seller SET \"End\" = NULL WHERE rowid % 29 = 0",
+             "UPDATE seller SET Title = NULL WHERE rowid % 31 = 0"})
+        db.execute(QString::fromLatin1(sql));
+    db::Transaction t(db);
+    for (int i = 0; i < purchases; ++i)
+        db.execute(QStringLiteral("INSERT INTO Bidder (Item, username, Id, Title, \"End\", Price, Completed, Trans_comp, Feedback, Payment, "
+                                  "Contact, Response, Status_date, Seller_id, name, address) VALUES (?,'tidewater','tidewater',?,?,?,1,?,0,?,?,?,?,?,?,?)"),
+                   {QString::number(330000000000LL + i * 104729),
+                    QStringLiteral("Art deco chrome and bakelite desk lamp, original shade, rewired, 1930s (lot %1)").arg(i / 5),
+                    i % 23 == 0 ? QVariant() : QVariant(QDateTime(QDate(2026, 1, 1).addDays(i % 80), QTime(20, 15)).toString(Qt::ISODate)),
+                    qint64(4500000 + i * 1000), int(i % 2), int(i % 3 != 0), int(i % 4 == 0), int(i % 5 == 0),
+                    i % 6 == 0 ? QVariant() : QVariant(QDate(2026, 2, 1).addDays(i % 11).toString(Qt::ISODate)),
+                    QStringLiteral("lampen_und_leuchten_%1").arg(i % 9), QStringLiteral("Bartholomew Okonkwo"),
+                    QStringLiteral("Bartholomew Okonkwo\r\nLindenstrasse 14\r\nHinterhaus, 3. OG links\r\n60325 Frankfurt am Main\r\nGermany")});
+    t.commit();
+}
+
+// Every report of the list, jumped into cold at pages far in (from the last
+// checkpoint before them) prints the pages the straight run prints: the
+// ones whose order is plain columns take the rows up by those keys (nulls,
+// ties and descending orders among them), not by skipping rows.
+TEST_F(PagedReports, EveryReportJumpedIntoPrintsThePagesOfTheStraightRun)
+{
+    add_sales(600);
+    add_rows_every_report_reads(f.book.db(), 400);
+    f.seller.refresh();
+    // A sale of the buyer with half the book's sales.
+    f.select_seller_row(QString::number(110000000000LL + 1 * 7919));
+    db::Database& db = f.book.db();
+    QList<int> unkeyed, short_reports;
+    for (int node = 0; node < int(report_tree_entries().size()); ++node) {
+        if (catalogue_entry(node)->layout.isEmpty())
+            continue;
+        SCOPED_TRACE(report_tree_entries()[size_t(node)].caption.toStdString() + " " + std::to_string(node));
+        const ReportRunResult r = f.run(node);
+        ASSERT_TRUE(r.pages);
+        if (!r.layout->resume_from)
+            unkeyed << node;
+        int resumed = 0;
+        const int pages = compare_pages_taken_up(db, [&] {
+            std::shared_ptr<report::Report> fresh = r.pages->fresh();
+            if (fresh->resume_from)
+                fresh->resume_from = [&resumed, keyed = fresh->resume_from](const QVariantList& keys) {
+                    ++resumed;
+                    return keyed(keys);
+                };
+            return fresh;
+        });
+        if (pages < 4) {
+            short_reports << node;
+        } else if (r.layout->resume_from) {
+            EXPECT_GT(resumed, 0);
+        }
+    }
+    // Top 100 sorts by a sale's best price and by sums: those skip rows (a
+    // hundred at most).
+    EXPECT_EQ(unkeyed, QList<int>({8, 9}));
+    // Summaries without detail lines, a single title or item.
+    EXPECT_EQ(short_reports, QList<int>({5, 7, 10, 12, 24}));
+
+    // The print of a view in the grid's own sort: newest end first, titles
+    // then, nulls among both.
+    db::DataControl view(db);
+    view.set_record_source(QStringLiteral("seller"), {QStringLiteral("Completed = ?"), {1}}, QStringLiteral("ORDER BY \"End\" DESC, \"Title\" ASC"));
+    view.refresh();
+    RecordPrint print(f.book.context(), f.layouts, f.seller);
+    const ReportRunResult list = print.list_print(f.margins, true, view);
+    ASSERT_TRUE(list.pages);
+    ASSERT_TRUE(list.layout->resume_from);
+    EXPECT_GE(compare_pages_taken_up(db, [&] { return list.pages->fresh(); }), 10);
 }
 
 TEST_F(PagedReports, TotalsOfTheLastPageAreThoseOfAllRows)
