@@ -144,11 +144,15 @@ bool HttpClient::url_allowed(const QUrl& url)
 HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& headers, const QByteArray& body,
                            const QByteArray& content_type)
 {
-    const QUrl parsed(url, QUrl::StrictMode);
-    if (!url_allowed(parsed))
-        throw TransportError(TransportFailure::NotAllowed,
-                             QStringLiteral("Refused to send to %1: only https, or http to this computer, is allowed.")
-                                 .arg(parsed.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+    if (url_bytes_.isEmpty() || url != allowed_url_) {
+        const QUrl parsed(url, QUrl::StrictMode);
+        if (!url_allowed(parsed))
+            throw TransportError(TransportFailure::NotAllowed,
+                                 QStringLiteral("Refused to send to %1: only https, or http to this computer, is allowed.")
+                                     .arg(parsed.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+        url_bytes_ = parsed.toEncoded();
+        allowed_url_ = url;
+    }
 
     try {
         curl_calls();
@@ -163,18 +167,24 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
     if (!easy || !multi)
         throw TransportError(TransportFailure::Other, QStringLiteral("The network library could not start."));
 
-    HeaderList header_list;
-    append_header(header_list, "Content-Type: " + content_type);
-    // libcurl would otherwise wait for "100 Continue" on larger bodies.
-    append_header(header_list, "Expect:");
-    for (const HttpHeader& h : headers)
-        append_header(header_list, h.name + ": " + h.value);
+    if (!header_list_ || headers != listed_headers_ || content_type != listed_content_type_) {
+        HeaderList header_list;
+        append_header(header_list, "Content-Type: " + content_type);
+        // libcurl would otherwise wait for "100 Continue" on larger bodies.
+        append_header(header_list, "Expect:");
+        for (const HttpHeader& h : headers)
+            append_header(header_list, h.name + ": " + h.value);
+        header_list_ = std::shared_ptr<const curl_slist>(header_list.release(), SlistDeleter{});
+        listed_headers_ = headers;
+        listed_content_type_ = content_type;
+    }
+    // Held for the transfer: a post the pump may start meanwhile can build another.
+    const std::shared_ptr<const curl_slist> header_list = header_list_;
 
-    const QByteArray url_bytes = parsed.toEncoded();
     HttpReply reply;
     char error_text[CURL_ERROR_SIZE] = {};
     CURL* e = easy.get();
-    check(curl::easy_setopt(e, CURLOPT_URL, url_bytes.constData()));
+    check(curl::easy_setopt(e, CURLOPT_URL, url_bytes_.constData()));
     check(curl::easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
     check(curl::easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
     check(curl::easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
@@ -187,7 +197,8 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
     check(curl::easy_setopt(e, CURLOPT_POST, 1L));
     check(curl::easy_setopt(e, CURLOPT_POSTFIELDS, body.constData()));
     check(curl::easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size())));
-    check(curl::easy_setopt(e, CURLOPT_HTTPHEADER, header_list.get()));
+    // libcurl only reads the list.
+    check(curl::easy_setopt(e, CURLOPT_HTTPHEADER, const_cast<curl_slist*>(header_list.get())));
     check(curl::easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""));
     check(curl::easy_setopt(e, CURLOPT_WRITEFUNCTION, &collect));
     check(curl::easy_setopt(e, CURLOPT_WRITEDATA, &reply.body));

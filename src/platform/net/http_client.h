@@ -9,11 +9,15 @@
 #include <stdexcept>
 #include <vector>
 
+struct curl_slist;
+
 namespace gavelry::net {
 
 struct HttpHeader {
     QByteArray name;
     QByteArray value;
+
+    friend bool operator==(const HttpHeader&, const HttpHeader&) = default;
 };
 
 struct HttpReply {
@@ -92,6 +96,14 @@ public:
 
 private:
     Options options_;
+    // The last URL found allowed, as sent, and the last header lines as the
+    // network library takes them: a run of calls to one server with one call
+    // name checks and builds neither again.
+    QString allowed_url_;
+    QByteArray url_bytes_;
+    std::vector<HttpHeader> listed_headers_;
+    QByteArray listed_content_type_;
+    std::shared_ptr<const curl_slist> header_list_;
 };
 
 }

@@ -148,6 +148,31 @@ TEST_F(HttpClientTest, AKeptConnectionSendsWithoutWaitingOnEitherEnd)
     EXPECT_TRUE(sent[1].no_delay) << "the server's end";
 }
 
+// A client keeps the last URL it found allowed and the last header lines it
+// built, for a run of posts: another URL is checked again, and other
+// headers are sent as they are.
+TEST_F(HttpClientTest, AClientThatPostedChecksAnotherUrlAndSendsOtherHeaders)
+{
+    FakeEbayServer other;
+    HttpClient client({.pump = {}, .connections = std::make_shared<HttpConnections>()});
+    client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}, {"X-EBAY-API-SITEID", "15"}}, "<EchoRequest/>");
+    try {
+        client.post(QStringLiteral("http://api.ebay.com/ws/api.dll"), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<x/>");
+        FAIL() << "sent over plain HTTP after a post to this computer";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.kind(), TransportFailure::NotAllowed);
+    }
+    client.post(QString::fromStdString(other.endpoint()), {{"X-EBAY-API-CALL-NAME", "Echo"}, {"X-EBAY-API-SITEID", "3"}},
+                "<EchoRequest/>");
+    client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}, {"X-EBAY-API-SITEID", "15"}}, "<EchoRequest/>", "text/plain");
+
+    ASSERT_EQ(server.requests().size(), 2u);
+    ASSERT_EQ(other.requests().size(), 1u);
+    EXPECT_EQ(other.requests()[0].header("X-EBAY-API-SITEID"), "3");
+    EXPECT_EQ(server.requests()[1].header("X-EBAY-API-SITEID"), "15");
+    EXPECT_EQ(server.requests()[1].header("Content-Type"), "text/plain");
+}
+
 TEST_F(HttpClientTest, RefusesPlainHttpOffLoopbackBeforeSending)
 {
     HttpClient client;
