@@ -82,6 +82,10 @@ struct Setup {
         settings.set(ebayapi::setting::production_app_id, QStringLiteral("app"));
         settings.set(ebayapi::setting::production_cert_id, QStringLiteral("cert"));
         settings.set(ebayapi::setting::production_endpoint, QString::fromStdString(server.endpoint()));
+        // The network library is opened (some 60 ms, once a program) before
+        // either side is timed: the floor always finds it open, as a program
+        // linked to it would.
+        net::curl_calls();
     }
 
     void tag_rows()
