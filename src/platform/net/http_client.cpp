@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QScopeGuard>
 
 #include "platform/loading/shared_library.h"
 #include "platform/net/curl_calls.h"
@@ -110,6 +111,9 @@ struct HttpConnections::Pool {
     // The multi handle's connection cache outlives the easy handles. It is
     // made at the first post, so that holding a pool needs no network library.
     MultiHandle multi;
+    // One easy handle set anew for each post: making one costs more.
+    EasyHandle easy;
+    bool easy_busy = false;
 };
 
 HttpConnections::HttpConnections() : pool_(std::make_unique<Pool>()) {}
@@ -159,13 +163,31 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
     } catch (const loading::LibraryMissing& missing) {
         throw TransportError(TransportFailure::Other, missing.message());
     }
-    if (options_.connections && !options_.connections->pool_->multi)
-        options_.connections->pool_->multi.reset(curl::multi_init());
-    EasyHandle easy(curl::easy_init());
-    MultiHandle own_multi(options_.connections ? nullptr : curl::multi_init());
-    CURLM* const multi = options_.connections ? options_.connections->pool_->multi.get() : own_multi.get();
-    if (!easy || !multi)
+    HttpConnections::Pool* const pool = options_.connections ? options_.connections->pool_.get() : nullptr;
+    if (pool && !pool->multi)
+        pool->multi.reset(curl::multi_init());
+    // The pool's handle unless a post the pump started is using it.
+    const bool pooled_easy = pool && !pool->easy_busy;
+    if (pooled_easy && !pool->easy)
+        pool->easy.reset(curl::easy_init());
+    EasyHandle own_easy(pooled_easy ? nullptr : curl::easy_init());
+    MultiHandle own_multi(pool ? nullptr : curl::multi_init());
+    CURL* const e = pooled_easy ? pool->easy.get() : own_easy.get();
+    CURLM* const multi = pool ? pool->multi.get() : own_multi.get();
+    if (!e || !multi)
         throw TransportError(TransportFailure::Other, QStringLiteral("The network library could not start."));
+    if (pooled_easy)
+        pool->easy_busy = true;
+    // What the handle is given below lives only as long as this post.
+    const auto release = qScopeGuard([&] {
+        if (!pooled_easy)
+            return;
+        curl::easy_setopt(e, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+        curl::easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+        curl::easy_setopt(e, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
+        curl::easy_setopt(e, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+        pool->easy_busy = false;
+    });
 
     if (!header_list_ || headers != listed_headers_ || content_type != listed_content_type_) {
         HeaderList header_list;
@@ -183,7 +205,6 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
 
     HttpReply reply;
     char error_text[CURL_ERROR_SIZE] = {};
-    CURL* e = easy.get();
     check(curl::easy_setopt(e, CURLOPT_URL, url_bytes_.constData()));
     check(curl::easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
     check(curl::easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
@@ -213,9 +234,14 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
                 throw TransportError(TransportFailure::Other, QStringLiteral("The network library failed."));
             if (running == 0)
                 break;
-            curl::multi_poll(multi, nullptr, 0, 50, nullptr);
-            if (options_.pump)
+            int ready = 0;
+            curl::multi_poll(multi, nullptr, 0, 50, &ready);
+            // While data comes, a reply that has just arrived is read before the
+            // window's turn, which comes some 100 times a second at the most.
+            if (options_.pump && (ready == 0 || !pumped_.isValid() || pumped_.hasExpired(pump_interval_ms))) {
                 options_.pump();
+                pumped_.start();
+            }
         }
         int queued = 0;
         while (CURLMsg* msg = curl::multi_info_read(multi, &queued)) {

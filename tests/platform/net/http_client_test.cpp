@@ -184,23 +184,29 @@ TEST_F(HttpClientTest, RefusesPlainHttpOffLoopbackBeforeSending)
     }
 }
 
+// Alone, and on a kept connection whose handle serves the next post too.
 TEST_F(HttpClientTest, AnswersThatAreNotUsableAreFailures)
 {
-    HttpClient client;
-    server.fail({.mode = FailureMode::Http500});
-    try {
-        client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest/>");
-        FAIL() << "HTTP 500 taken as an answer";
-    } catch (const TransportError& e) {
-        EXPECT_EQ(e.kind(), TransportFailure::HttpStatus);
-        EXPECT_EQ(e.http_status(), 500);
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept connection" : "connection of its own");
+        HttpClient client({.pump = {}, .connections = kept ? std::make_shared<HttpConnections>() : nullptr});
+        server.fail({.mode = FailureMode::Http500});
+        try {
+            client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest/>");
+            FAIL() << "HTTP 500 taken as an answer";
+        } catch (const TransportError& e) {
+            EXPECT_EQ(e.kind(), TransportFailure::HttpStatus);
+            EXPECT_EQ(e.http_status(), 500);
+        }
+
+        server.fail({.mode = FailureMode::TruncatedBody});
+        EXPECT_EQ(failure_of(client), TransportFailure::Truncated);
+
+        // The failures were used up: the next request is answered.
+        const HttpReply reply = client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest>again</EchoRequest>");
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(server.requests().back().body, "<EchoRequest>again</EchoRequest>");
     }
-
-    server.fail({.mode = FailureMode::TruncatedBody});
-    EXPECT_EQ(failure_of(client), TransportFailure::Truncated);
-
-    // The failures were used up: the next request is answered.
-    EXPECT_EQ(client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest/>").status, 200);
 }
 
 TEST(HttpClientUnreachable, ClosedPortIsUnreachable)
