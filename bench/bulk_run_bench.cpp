@@ -3,7 +3,9 @@
 // row's time goes: the post and its reply, the row's transaction, the
 // reply file and the results page. The floor is a bare libcurl POST of
 // the same bodies with the same headers to the same server, one connection
-// kept for the run; the post's goal is within twice that.
+// kept for the run; the post's goal is within twice that. Beside it, for
+// reading the ratio: the same bare posts spaced by the run's own time
+// between posts (spaced_floor_us_per_post).
 #include "core/app_context.h"
 #include "core/schema.h"
 #include "ebayapi/api_keys.h"
@@ -19,8 +21,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +86,10 @@ struct Setup {
         settings.set(ebayapi::setting::production_app_id, QStringLiteral("app"));
         settings.set(ebayapi::setting::production_cert_id, QStringLiteral("cert"));
         settings.set(ebayapi::setting::production_endpoint, QString::fromStdString(server.endpoint()));
+        // The network library is opened (some 60 ms, once a program) before
+        // either side is timed: the floor always finds it open, as a program
+        // linked to it would.
+        net::curl_calls();
     }
 
     void tag_rows()
@@ -116,17 +124,24 @@ size_t discard(char*, size_t size, size_t count, void*)
 }
 
 // The posts of a run sent again with bare libcurl: same bodies, same headers,
-// one handle (so one kept connection). Returns false when one failed.
-bool post_bare(const std::string& endpoint, const std::vector<fake_ebay::RecordedRequest>& posts)
+// one handle (so one kept connection). `gap`: the time the run spent between
+// its posts, spent here too (the CPU kept busy, as the run keeps it), so the
+// server waits between posts as long as it did in the run. Returns the
+// seconds spent in the posts, or nullopt when one failed.
+std::optional<double> post_bare(const std::string& endpoint, const std::vector<fake_ebay::RecordedRequest>& posts,
+                                std::chrono::nanoseconds gap = {})
 {
+    using clock = std::chrono::steady_clock;
     net::curl_calls();
     CURL* e = net::curl::easy_init();
     if (!e)
-        return false;
+        return std::nullopt;
     bool ok = true;
+    clock::duration posting{};
     net::curl::easy_setopt(e, CURLOPT_URL, endpoint.c_str());
     net::curl::easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard);
     for (const auto& post : posts) {
+        const auto start = clock::now();
         curl_slist* headers = nullptr;
         for (const auto& [name, value] : post.headers)
             if (!fake_ebay_bench_transport_header(name))
@@ -137,9 +152,13 @@ bool post_bare(const std::string& endpoint, const std::vector<fake_ebay::Recorde
         net::curl::easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(post.body.size()));
         ok = net::curl::easy_perform(e) == CURLE_OK && ok;
         net::curl::slist_free_all(headers);
+        const auto end = clock::now();
+        posting += end - start;
+        while (clock::now() - end < gap) {
+        }
     }
     net::curl::easy_cleanup(e);
-    return ok;
+    return ok ? std::optional(std::chrono::duration<double>(posting).count()) : std::nullopt;
 }
 
 void BM_BulkRunNoFees(benchmark::State& state)
@@ -147,6 +166,7 @@ void BM_BulkRunNoFees(benchmark::State& state)
     Setup s;
     submit::BulkRunTimings total;
     bench::Samples floor;
+    bench::Samples spaced;
     for (auto _ : state) {
         state.PauseTiming();
         s.tag_rows();
@@ -168,11 +188,20 @@ void BM_BulkRunNoFees(benchmark::State& state)
             if (!post_bare(s.server.endpoint(), posts))
                 state.SkipWithError("a bare post failed");
         });
+        // The same with the run's own time between the posts: a server (and
+        // a CPU) left idle longer answers later, which the floor above never meets.
+        s.tag_rows();
+        const qint64 between = run.timings().transaction + run.timings().files + run.timings().page;
+        if (const auto seconds = post_bare(s.server.endpoint(), posts, std::chrono::nanoseconds(between / rows)))
+            spaced.add(*seconds);
+        else
+            state.SkipWithError("a bare post failed");
         state.ResumeTiming();
     }
     const double per_row = double(state.iterations()) * rows * 1000.0;  // ns -> us per row
     const double floor_us = floor.median() * 1e6 / rows;
     state.counters["floor_us_per_post"] = floor_us;
+    state.counters["spaced_floor_us_per_post"] = spaced.median() * 1e6 / rows;
     state.counters["floor_ratio"] = floor_us > 0 ? double(total.post_and_reply) / per_row / floor_us : 0;
     state.counters["floor_goal"] = 2;
     state.counters["rows_goal_per_second"] = 200;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -27,5 +28,40 @@ public:
 // the masked text and one CR LF line end, replacing the file atomically,
 // readable by the user alone. Throws DiagnosticFileError.
 void write_diagnostic_file(const QString& path, const QString& text, const SecretMask& mask);
+
+// One diagnostic file written again and again (lastrequest.xml and the
+// reply file through a bulk run), each write as write_diagnostic_file's.
+// From the second write on, the new text goes into a copy kept open beside
+// the file, which then trades places with it in one rename: no file is made
+// or removed a write. The copy goes when the object does.
+class DiagnosticFile {
+public:
+    explicit DiagnosticFile(QString path);
+    ~DiagnosticFile();
+    DiagnosticFile(const DiagnosticFile&) = delete;
+    DiagnosticFile& operator=(const DiagnosticFile&) = delete;
+
+    // Throws DiagnosticFileError.
+    void write(const QString& text, const SecretMask& mask);
+
+    const QString& path() const { return path_; }
+
+private:
+    struct Open {
+        int fd = -1;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+    };
+    // The open copy when the copy's name still names it; else closed.
+    Open take_spare();
+    void close_file(Open& file);
+
+    QString path_;
+    QByteArray target_;
+    QByteArray copy_;
+    Open current_;  // the file under path_, written by the last write
+    Open spare_;    // the copy beside it: the text before
+    bool exchange_ = true;  // the file system trades names in one rename
+};
 
 }

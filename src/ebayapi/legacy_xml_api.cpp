@@ -117,23 +117,32 @@ AccountLogin LegacyXmlApi::login() const
     return current_login(ctx_, secrets_);
 }
 
-namespace {
-
-SecretMask login_mask(const ApiKeys& keys, const AccountLogin& login)
+void LegacyXmlApi::keep_lastrequest_open()
 {
-    SecretMask mask;
-    mask.add(login.token);
-    mask.add(login.password);
-    mask.add(keys.cert_id);
-    return mask;
+    if (!lastrequest_)
+        lastrequest_.emplace(ctx_.folder_file(QStringLiteral("/lastrequest.xml")));
 }
 
+const SecretMask& LegacyXmlApi::mask_of(const ApiKeys& keys, const AccountLogin& login)
+{
+    const QStringList secrets{login.token, login.password, keys.cert_id};
+    if (!mask_ || secrets != mask_secrets_) {
+        mask_.emplace();
+        for (const QString& secret : secrets)
+            mask_->add(secret);
+        mask_secrets_ = secrets;
+    }
+    return *mask_;
 }
 
 QByteArray LegacyXmlApi::exchange(const ApiKeys& keys, const Post& post, const SecretMask& mask)
 {
-    if (post.write_lastrequest)
-        write_diagnostic_file(ctx_.folder_file(QStringLiteral("/lastrequest.xml")), request_string, mask);
+    if (post.write_lastrequest) {
+        if (lastrequest_)
+            lastrequest_->write(request_string, mask);
+        else
+            write_diagnostic_file(ctx_.folder_file(QStringLiteral("/lastrequest.xml")), request_string, mask);
+    }
     return http_.post(keys.server_url, legacy_headers(keys, post.call_name, post.site), request_string.toUtf8()).body;
 }
 
@@ -148,7 +157,7 @@ void LegacyXmlApi::write_reply_files(const Post& post, const QByteArray& text, c
 
 LegacyReply LegacyXmlApi::send(const ApiKeys& keys, const AccountLogin& login, const Post& post)
 {
-    const SecretMask mask = login_mask(keys, login);
+    const SecretMask& mask = mask_of(keys, login);
     LegacyReply reply = read_legacy_reply(exchange(keys, post, mask));
     write_reply_files(post, reply.text, mask);
     return reply;
@@ -156,7 +165,7 @@ LegacyReply LegacyXmlApi::send(const ApiKeys& keys, const AccountLogin& login, c
 
 QByteArray LegacyXmlApi::post(const ApiKeys& keys, const AccountLogin& login, const Post& post)
 {
-    const SecretMask mask = login_mask(keys, login);
+    const SecretMask& mask = mask_of(keys, login);
     QByteArray text = exchange(keys, post, mask);
     write_reply_files(post, text, mask);
     return text;

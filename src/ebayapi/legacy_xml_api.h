@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 
 namespace gavelry::core {
@@ -56,6 +58,10 @@ public:
 
     AccountLogin login() const;
 
+    // For a run of calls (the bulk listing): lastrequest.xml is written
+    // through one DiagnosticFile kept until this object goes.
+    void keep_lastrequest_open();
+
     // Writes lastrequest.xml, posts request_string with the eight headers and
     // writes the reply file; both files masked. Throws
     // net::TransportError (no answer, HTTP status, cut or not XML) and
@@ -77,9 +83,15 @@ private:
     QByteArray exchange(const ApiKeys& keys, const Post& post, const SecretMask& mask);
     void write_reply_files(const Post& post, const QByteArray& text, const SecretMask& mask);
 
+    const SecretMask& mask_of(const ApiKeys& keys, const AccountLogin& login);
+
     core::AppContext& ctx_;
     const CredentialSource& secrets_;
     net::HttpClient http_;
+    std::optional<DiagnosticFile> lastrequest_;
+    // The mask of the last call's secrets: the same for every call of a run.
+    std::optional<SecretMask> mask_;
+    QStringList mask_secrets_;
 };
 
 }

@@ -99,6 +99,9 @@ BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& 
             break;
         }
     }
+    // The files kept open for the rows are closed, their copies gone.
+    api_.reset();
+    reply_file_.reset();
     try {
         QElapsedTimer clock;
         clock.start();
@@ -143,25 +146,31 @@ bool BulkRun::post_row(const BulkRow& row, bool show_fees, BulkRunResult& result
     }
 
     ebayapi::LegacyReply reply;
-    ebayapi::SecretMask mask;
     QElapsedTimer clock;
     clock.start();
     try {
-        ebayapi::LegacyXmlApi api(ctx_, secrets_, http_);
-        // Read once a run: the account and keys cannot change during it, and
-        // a keyring may take a round trip for each secret.
+        // Made once a run: the account and keys cannot change during it, a
+        // keyring may take a round trip for each secret, and the connection
+        // and lastrequest.xml stay open from row to row.
+        if (!api_) {
+            api_.emplace(ctx_, secrets_, http_);
+            api_->keep_lastrequest_open();
+        }
         if (!keys_)
             keys_ = ebayapi::select_api_keys(ctx_);
         if (!login_)
-            login_ = api.login();
+            login_ = api_->login();
         const ebayapi::ApiKeys& keys = *keys_;
         const ebayapi::AccountLogin& login = *login_;
-        mask.add(login.token);
-        mask.add(login.password);
-        mask.add(keys.cert_id);
+        if (!mask_) {
+            mask_.emplace();
+            mask_->add(login.token);
+            mask_->add(login.password);
+            mask_->add(keys.cert_id);
+        }
         // The body's verb matches the call sent.
-        api.request_string = with_verb(with_credentials(row.bulk_data, ctx_.api_menu.use_Auth, login), verb);
-        reply = ebayapi::read_legacy_reply(api.post(keys, login, {verb, QString::number(site), QString()}));
+        api_->request_string = with_verb(with_credentials(row.bulk_data, ctx_.api_menu.use_Auth, login), verb);
+        reply = ebayapi::read_legacy_reply(api_->post(keys, login, {verb, QString::number(site), QString()}));
     } catch (const std::exception& e) {
         stop_at(row.title, QString::fromUtf8(e.what()));
         return false;
@@ -188,7 +197,7 @@ bool BulkRun::post_row(const BulkRow& row, bool show_fees, BulkRunResult& result
             root.append_child("EBayTime").text().set(facts.ebay_time.toStdString().c_str());
             root.append_child("Item").append_child("Id").text().set(listed->toStdString().c_str());
             add_to_page(shown, row, false);
-            return write_reply_file(row, reply, mask);
+            return write_reply_file(row, reply);
         }
     }
     if (const auto refused = refusal(*reply.document)) {
@@ -201,7 +210,7 @@ bool BulkRun::post_row(const BulkRow& row, bool show_fees, BulkRunResult& result
             return false;
         add_to_page(*reply.document, row, verification);
     }
-    return write_reply_file(row, reply, mask);
+    return write_reply_file(row, reply);
 }
 
 bool BulkRun::store_posted(const BulkRow& row, bool show_fees, bool listed, const QString& item_number,
@@ -240,13 +249,14 @@ std::optional<QString> BulkRun::item_listed_before(const BulkRow& row, const pug
     }
 }
 
-bool BulkRun::write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply, const ebayapi::SecretMask& mask)
+bool BulkRun::write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply)
 {
     QElapsedTimer clock;
     clock.start();
     try {
-        ebayapi::write_diagnostic_file(ctx_.folder_file(QStringLiteral("/verify_auction.xml")),
-                                       QString::fromUtf8(reply.text), mask);
+        if (!reply_file_)
+            reply_file_.emplace(ctx_.folder_file(QStringLiteral("/verify_auction.xml")));
+        reply_file_->write(QString::fromUtf8(reply.text), *mask_);
         timings_.files += clock.nsecsElapsed();
     } catch (const ebayapi::DiagnosticFileError& e) {
         // The row stands as eBay left it; only the reply file is missing.

@@ -67,7 +67,7 @@ private:
     // False when the run must stop.
     bool post_row(const BulkRow& row, bool show_fees, BulkRunResult& result);
     bool store_posted(const BulkRow& row, bool show_fees, bool listed, const QString& item_number, BulkRunResult& result);
-    bool write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply, const ebayapi::SecretMask& mask);
+    bool write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply);
     // The item an earlier post of the row listed, after eBay refused its UUID.
     std::optional<QString> item_listed_before(const BulkRow& row, const pugi::xml_document& refusal,
                                               const ListingReplyFacts& facts);
@@ -82,8 +82,13 @@ private:
     BulkRunTimings timings_;
     // The row updates, prepared once a run.
     db::StatementCache statements_;
+    // Kept for the run: the call (its connection and lastrequest.xml), the
+    // account's keys and secrets, and verify_auction.xml.
+    std::optional<ebayapi::LegacyXmlApi> api_;
     std::optional<ebayapi::ApiKeys> keys_;
     std::optional<ebayapi::AccountLogin> login_;
+    std::optional<ebayapi::SecretMask> mask_;
+    std::optional<ebayapi::DiagnosticFile> reply_file_;
 };
 
 // "Error occurred posting auction with title of: T (reason)"

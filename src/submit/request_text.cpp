@@ -91,8 +91,9 @@ QString with_credentials(const QString& request, bool use_auth, const ebayapi::A
     QString out = request;
     // Taking one credential out may join what was either side of it into
     // another, of any of the three names: until a round takes none, so that
-    // credentials put in twice are the same as put in once.
-    for (bool removed = true; removed;) {
+    // credentials put in twice are the same as put in once. A request the
+    // program stored holds none: one look finds no tag to start with.
+    for (bool removed = out.contains(u"<Request"); removed;) {
         removed = false;
         for (const QStringView name : {u"RequestToken", u"RequestUserId", u"RequestPassword"}) {
             qsizetype from = 0;

@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
 
 #include <sys/stat.h>
 
@@ -44,6 +48,54 @@ TEST(SecretMask, SecretsNeverReachAFile)
         EXPECT_EQ(mask.apply(c.text), c.masked) << c.name;
 }
 
+// The credential elements were masked by a regular expression, slow on a
+// bulk run's every request; the scan that replaced it must mask exactly what
+// the expression did. Texts built from the pieces that matter (names, tag
+// ends, blanks, a word character after a name, text beyond ASCII) in every
+// order a fixed seed gives.
+TEST(SecretMask, CredentialElementsAreMaskedAsTheRegularExpressionDid)
+{
+    const QRegularExpression credentials(
+        QStringLiteral("(<(RequestToken|RequestPassword|eBayAuthToken|Password)\\b[^>]*>)[^<]+(</\\2\\s*>)"));
+    const auto expected = [&](QString text) { return text.replace(credentials, QStringLiteral("\\1****\\3")); };
+    const SecretMask none;
+
+    const QStringList named = {
+        QStringLiteral("<RequestToken>tok</RequestToken>"),
+        QStringLiteral("<RequestToken >tok</RequestToken \t\r\n>"),
+        QStringLiteral("<RequestToken a=\"1\">tok\nen</RequestToken>"),
+        QStringLiteral("<RequestTokens>tok</RequestTokens>"),
+        QStringLiteral("<RequestToken_x>tok</RequestToken_x>"),
+        QStringLiteral("<RequestTokené>tok</RequestTokené>"),
+        QStringLiteral("<RequestToken>tok</RequestPassword>"),
+        QStringLiteral("<RequestToken></RequestToken>"),
+        QStringLiteral("<RequestToken>tok"),
+        QStringLiteral("<RequestToken"),
+        QStringLiteral("<Password>a</Password><eBayAuthToken>b</eBayAuthToken><RequestPassword>c</RequestPassword>"),
+        QStringLiteral("<RequestToken><RequestToken>tok</RequestToken></RequestToken>"),
+        QStringLiteral("<RequestToken>tok</RequestToken\u00a0>"),
+        QStringLiteral("<RequestToken>tok</RequestToken\v\f>"),
+        QStringLiteral("<RequestToken/>x</RequestToken>"),
+    };
+    for (const QString& text : named)
+        EXPECT_EQ(none.apply(text), expected(text)) << text.toStdString();
+
+    const QStringList pieces = {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("</"), QStringLiteral("RequestToken"),
+                                QStringLiteral("RequestPassword"), QStringLiteral("eBayAuthToken"), QStringLiteral("Password"),
+                                QStringLiteral(" "), QStringLiteral("\r\n"), QStringLiteral("\t"), QStringLiteral("x"),
+                                QStringLiteral("_"), QStringLiteral("9"), QStringLiteral("é"), QStringLiteral("a=\"b\""),
+                                QStringLiteral("<RequestToken>"), QStringLiteral("</RequestToken>"), QStringLiteral("</Password >")};
+    std::mt19937 random(52);
+    std::uniform_int_distribution<qsizetype> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(1, 14);
+    for (int n = 0; n < 20000; ++n) {
+        QString text;
+        for (int i = length(random); i > 0; --i)
+            text += pieces[piece(random)];
+        ASSERT_EQ(none.apply(text), expected(text)) << text.toStdString();
+    }
+}
+
 TEST(DiagnosticFile, ReplacesTheFileWithTheMaskedTextAndALineEndForTheUserAlone)
 {
     QTemporaryDir dir;
@@ -73,6 +125,131 @@ TEST(DiagnosticFile, AFolderThatCannotBeWrittenIsAnError)
     SecretMask mask;
     EXPECT_THROW(write_diagnostic_file(QStringLiteral("/nonexistent-folder/lastrequest.xml"), QStringLiteral("x"), mask),
                  DiagnosticFileError);
+    DiagnosticFile kept(QStringLiteral("/nonexistent-folder/lastrequest.xml"));
+    EXPECT_THROW(kept.write(QStringLiteral("x"), mask), DiagnosticFileError);
+}
+
+class KeptDiagnosticFile : public ::testing::Test {
+protected:
+    KeptDiagnosticFile() { mask.add(QStringLiteral("s3cret")); }
+
+    QByteArray read(const QString& name) const
+    {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    mode_t mode(const QString& name) const
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(dir.filePath(name)).constData(), &st) == 0 ? st.st_mode : 0;
+    }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name); }
+    // A request of a bulk row: its length changes from row to row.
+    static QString request(int row)
+    {
+        return QStringLiteral("<request>\r\n<RequestToken>s3cret</RequestToken>\r\n<Title><![CDATA[%1]]></Title>\r\n</request>")
+            .arg(QString(row % 3 == 1 ? 80 : 10 + row, QLatin1Char('a' + row)));
+    }
+    static QByteArray masked(int row)
+    {
+        return request(row).replace(QStringLiteral("s3cret"), QStringLiteral("****")).toUtf8() + "\r\n";
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("lastrequest.xml");
+    SecretMask mask;
+};
+
+// Every write leaves the file holding exactly the last text, masked, for the
+// user alone, replaced whole: a reader that opened it before still reads the
+// text before to its end. When the writer goes, so does its copy.
+TEST_F(KeptDiagnosticFile, EachWriteLeavesExactlyTheLastTextAndTheCopyGoesWithTheWriter)
+{
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(300, 'o'));
+        old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+    {
+        DiagnosticFile file(path);
+        for (int row = 0; row < 7; ++row) {
+            QFile reader(path);
+            ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+            const QByteArray before = row == 0 ? QByteArray(300, 'o') : masked(row - 1);
+
+            file.write(request(row), mask);
+
+            EXPECT_EQ(read(QStringLiteral("lastrequest.xml")), masked(row)) << "row " << row;
+            EXPECT_EQ(mode(QStringLiteral("lastrequest.xml")) & 07777, 0600u) << "row " << row;
+            EXPECT_EQ(reader.readAll(), before) << "row " << row << ": the file was written over in place";
+            for (const QString& name : files()) {
+                if (name == QLatin1String("lastrequest.xml"))
+                    continue;
+                EXPECT_TRUE(name.startsWith(QLatin1String("lastrequest.xml.~"))) << name.toStdString();
+                EXPECT_EQ(mode(name) & 07777, 0600u) << name.toStdString();
+                EXPECT_FALSE(read(name).contains("s3cret")) << name.toStdString();
+            }
+            EXPECT_LE(files().size(), 2) << "row " << row;
+        }
+    }
+    EXPECT_EQ(files(), QStringList{QStringLiteral("lastrequest.xml")});
+    EXPECT_EQ(read(QStringLiteral("lastrequest.xml")), masked(6));
+}
+
+// The file or the copy removed or replaced by a link between two writes:
+// the next write still leaves the text in a file of its own, and writes
+// nothing through a link.
+TEST_F(KeptDiagnosticFile, AFileOrCopyChangedBetweenWritesIsMadeAgainNeverWrittenThrough)
+{
+    const QString outside = dir.filePath("outside.txt");
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    const auto copy_name = [&] {
+        for (const QString& name : files())
+            if (name.startsWith(QLatin1String("lastrequest.xml.~")))
+                return name;
+        return QString();
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"the file removed", [&] { QFile::remove(path); }},
+        {"the copy removed", [&] { QFile::remove(dir.filePath(copy_name())); }},
+        {"the copy a link", [&] {
+             const QString copy = dir.filePath(copy_name());
+             QFile::remove(copy);
+             ASSERT_TRUE(QFile::link(outside, copy));
+         }},
+        {"the file a link", [&] {
+             QFile::remove(path);
+             ASSERT_TRUE(QFile::link(outside, path));
+         }},
+    };
+    {
+        DiagnosticFile file(path);
+        int row = 0;
+        for (const Change& change : changes) {
+            file.write(request(row++), mask);
+            file.write(request(row++), mask);
+            ASSERT_FALSE(copy_name().isEmpty()) << change.name << ": two writes keep a copy";
+            change.make();
+
+            file.write(request(row), mask);
+
+            EXPECT_EQ(read(QStringLiteral("lastrequest.xml")), masked(row)) << change.name;
+            EXPECT_TRUE(S_ISREG(mode(QStringLiteral("lastrequest.xml")))) << change.name;
+            EXPECT_EQ(mode(QStringLiteral("lastrequest.xml")) & 07777, 0600u) << change.name;
+            EXPECT_EQ(read(QStringLiteral("outside.txt")), QByteArray("keep")) << change.name;
+            ++row;
+        }
+    }
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("lastrequest.xml"), QStringLiteral("outside.txt")}));
 }
 
 }

@@ -8,9 +8,12 @@
 #include "support/fake_ebay/fake_ebay_responders.h"
 #include "views/sort_order.h"
 
+#include <QDir>
 #include <QTimeZone>
 #include <map>
 #include <set>
+
+#include <sys/stat.h>
 
 using namespace gavelry;
 using fake_ebay::Failure;
@@ -331,6 +334,39 @@ TEST_F(BulkRunTest, ARefusalLeavesItsRowAndTheRunGoesOn)
     EXPECT_TRUE(file("validateitem_bulk.html").contains("Input data for tag &lt;Title&gt; is invalid or missing."));
     // The run went to its end: the closing text is set all the same.
     EXPECT_EQ(status(), QStringLiteral("2 Auction/s posted successfully ..... Completed"));
+}
+
+// lastrequest.xml and verify_auction.xml, written for every row through
+// files kept open for the run, hold its last request and reply when it
+// ends: the request as eBay received it with the token masked, each followed
+// by a line end, for the user alone, and no copy of either left beside them.
+TEST_F(BulkRunTest, TheRunLeavesItsLastRequestAndReplyMaskedForTheUserAlone)
+{
+    ASSERT_EQ(run(false).posted, 3);
+
+    const auto sent = production.requests();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent.back().body_value("/request/Title"), mouse.toStdString());
+    QByteArray expected = QByteArray::fromStdString(sent.back().body);
+    const QByteArray escaped_token = "AgAAAA&lt;tok&gt;&amp;en+/x==";
+    ASSERT_TRUE(expected.contains("<RequestToken>" + escaped_token + "</RequestToken>"));
+    expected.replace(escaped_token, "****");
+    EXPECT_EQ(file("lastrequest.xml"), expected + "\r\n");
+
+    const QByteArray reply = file("verify_auction.xml");
+    const QString item = row(mouse).value(QStringLiteral("item")).toString();
+    ASSERT_FALSE(item.isEmpty());
+    EXPECT_TRUE(reply.contains("<eBay")) << reply.toStdString();
+    EXPECT_TRUE(reply.contains(item.toUtf8())) << "the reply to the last row";
+    EXPECT_TRUE(reply.endsWith("\r\n"));
+
+    for (const char* name : {"lastrequest.xml", "verify_auction.xml"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(book.folder() + QLatin1Char('/') + QLatin1String(name)).constData(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+    }
+    const QStringList left = QDir(book.folder()).entryList({QStringLiteral("*.xml.~*")}, QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }
 
 // A keyring may take a round trip a secret: the run asks once, not a row.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QScopeGuard>
 
 #include "platform/loading/shared_library.h"
 #include "platform/net/curl_calls.h"
@@ -110,6 +111,9 @@ struct HttpConnections::Pool {
     // The multi handle's connection cache outlives the easy handles. It is
     // made at the first post, so that holding a pool needs no network library.
     MultiHandle multi;
+    // One easy handle set anew for each post: making one costs more.
+    EasyHandle easy;
+    bool easy_busy = false;
 };
 
 HttpConnections::HttpConnections() : pool_(std::make_unique<Pool>()) {}
@@ -144,37 +148,64 @@ bool HttpClient::url_allowed(const QUrl& url)
 HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& headers, const QByteArray& body,
                            const QByteArray& content_type)
 {
-    const QUrl parsed(url, QUrl::StrictMode);
-    if (!url_allowed(parsed))
-        throw TransportError(TransportFailure::NotAllowed,
-                             QStringLiteral("Refused to send to %1: only https, or http to this computer, is allowed.")
-                                 .arg(parsed.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+    if (url_bytes_.isEmpty() || url != allowed_url_) {
+        const QUrl parsed(url, QUrl::StrictMode);
+        if (!url_allowed(parsed))
+            throw TransportError(TransportFailure::NotAllowed,
+                                 QStringLiteral("Refused to send to %1: only https, or http to this computer, is allowed.")
+                                     .arg(parsed.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+        url_bytes_ = parsed.toEncoded();
+        allowed_url_ = url;
+    }
 
     try {
         curl_calls();
     } catch (const loading::LibraryMissing& missing) {
         throw TransportError(TransportFailure::Other, missing.message());
     }
-    if (options_.connections && !options_.connections->pool_->multi)
-        options_.connections->pool_->multi.reset(curl::multi_init());
-    EasyHandle easy(curl::easy_init());
-    MultiHandle own_multi(options_.connections ? nullptr : curl::multi_init());
-    CURLM* const multi = options_.connections ? options_.connections->pool_->multi.get() : own_multi.get();
-    if (!easy || !multi)
+    HttpConnections::Pool* const pool = options_.connections ? options_.connections->pool_.get() : nullptr;
+    if (pool && !pool->multi)
+        pool->multi.reset(curl::multi_init());
+    // The pool's handle unless a post the pump started is using it.
+    const bool pooled_easy = pool && !pool->easy_busy;
+    if (pooled_easy && !pool->easy)
+        pool->easy.reset(curl::easy_init());
+    EasyHandle own_easy(pooled_easy ? nullptr : curl::easy_init());
+    MultiHandle own_multi(pool ? nullptr : curl::multi_init());
+    CURL* const e = pooled_easy ? pool->easy.get() : own_easy.get();
+    CURLM* const multi = pool ? pool->multi.get() : own_multi.get();
+    if (!e || !multi)
         throw TransportError(TransportFailure::Other, QStringLiteral("The network library could not start."));
+    if (pooled_easy)
+        pool->easy_busy = true;
+    // What the handle is given below lives only as long as this post.
+    const auto release = qScopeGuard([&] {
+        if (!pooled_easy)
+            return;
+        curl::easy_setopt(e, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+        curl::easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+        curl::easy_setopt(e, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
+        curl::easy_setopt(e, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+        pool->easy_busy = false;
+    });
 
-    HeaderList header_list;
-    append_header(header_list, "Content-Type: " + content_type);
-    // libcurl would otherwise wait for "100 Continue" on larger bodies.
-    append_header(header_list, "Expect:");
-    for (const HttpHeader& h : headers)
-        append_header(header_list, h.name + ": " + h.value);
+    if (!header_list_ || headers != listed_headers_ || content_type != listed_content_type_) {
+        HeaderList header_list;
+        append_header(header_list, "Content-Type: " + content_type);
+        // libcurl would otherwise wait for "100 Continue" on larger bodies.
+        append_header(header_list, "Expect:");
+        for (const HttpHeader& h : headers)
+            append_header(header_list, h.name + ": " + h.value);
+        header_list_ = std::shared_ptr<const curl_slist>(header_list.release(), SlistDeleter{});
+        listed_headers_ = headers;
+        listed_content_type_ = content_type;
+    }
+    // Held for the transfer: a post the pump may start meanwhile can build another.
+    const std::shared_ptr<const curl_slist> header_list = header_list_;
 
-    const QByteArray url_bytes = parsed.toEncoded();
     HttpReply reply;
     char error_text[CURL_ERROR_SIZE] = {};
-    CURL* e = easy.get();
-    check(curl::easy_setopt(e, CURLOPT_URL, url_bytes.constData()));
+    check(curl::easy_setopt(e, CURLOPT_URL, url_bytes_.constData()));
     check(curl::easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
     check(curl::easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
     check(curl::easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
@@ -187,7 +218,8 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
     check(curl::easy_setopt(e, CURLOPT_POST, 1L));
     check(curl::easy_setopt(e, CURLOPT_POSTFIELDS, body.constData()));
     check(curl::easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size())));
-    check(curl::easy_setopt(e, CURLOPT_HTTPHEADER, header_list.get()));
+    // libcurl only reads the list.
+    check(curl::easy_setopt(e, CURLOPT_HTTPHEADER, const_cast<curl_slist*>(header_list.get())));
     check(curl::easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""));
     check(curl::easy_setopt(e, CURLOPT_WRITEFUNCTION, &collect));
     check(curl::easy_setopt(e, CURLOPT_WRITEDATA, &reply.body));
@@ -202,9 +234,14 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
                 throw TransportError(TransportFailure::Other, QStringLiteral("The network library failed."));
             if (running == 0)
                 break;
-            curl::multi_poll(multi, nullptr, 0, 50, nullptr);
-            if (options_.pump)
+            int ready = 0;
+            curl::multi_poll(multi, nullptr, 0, 50, &ready);
+            // While data comes, a reply that has just arrived is read before the
+            // window's turn, which comes some 100 times a second at the most.
+            if (options_.pump && (ready == 0 || !pumped_.isValid() || pumped_.hasExpired(pump_interval_ms))) {
                 options_.pump();
+                pumped_.start();
+            }
         }
         int queued = 0;
         while (CURLMsg* msg = curl::multi_info_read(multi, &queued)) {

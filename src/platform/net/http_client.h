@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QUrl>
 #include <chrono>
@@ -9,11 +10,15 @@
 #include <stdexcept>
 #include <vector>
 
+struct curl_slist;
+
 namespace gavelry::net {
 
 struct HttpHeader {
     QByteArray name;
     QByteArray value;
+
+    friend bool operator==(const HttpHeader&, const HttpHeader&) = default;
 };
 
 struct HttpReply {
@@ -52,7 +57,8 @@ void pump_window_events();
 
 // Blocking HTTP POST. HTTPS with certificate and host verification always;
 // plain HTTP only to a loopback address (tests and the fake server). No
-// redirects are followed. The wait runs the pump every few milliseconds.
+// redirects are followed. The wait runs the pump after 50 ms without news,
+// and while data comes, every 10 ms at the most.
 // Connections kept open between the posts that share them, as a run of many
 // calls to one server does; without one, each post connects anew.
 class HttpConnections {
@@ -92,6 +98,17 @@ public:
 
 private:
     Options options_;
+    // The last URL found allowed, as sent, and the last header lines as the
+    // network library takes them: a run of calls to one server with one call
+    // name checks and builds neither again.
+    QString allowed_url_;
+    QByteArray url_bytes_;
+    std::vector<HttpHeader> listed_headers_;
+    QByteArray listed_content_type_;
+    std::shared_ptr<const curl_slist> header_list_;
+    // When the pump last ran, across the posts of this client.
+    static constexpr qint64 pump_interval_ms = 10;
+    QElapsedTimer pumped_;
 };
 
 }

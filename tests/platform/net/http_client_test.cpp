@@ -148,6 +148,31 @@ TEST_F(HttpClientTest, AKeptConnectionSendsWithoutWaitingOnEitherEnd)
     EXPECT_TRUE(sent[1].no_delay) << "the server's end";
 }
 
+// A client keeps the last URL it found allowed and the last header lines it
+// built, for a run of posts: another URL is checked again, and other
+// headers are sent as they are.
+TEST_F(HttpClientTest, AClientThatPostedChecksAnotherUrlAndSendsOtherHeaders)
+{
+    FakeEbayServer other;
+    HttpClient client({.pump = {}, .connections = std::make_shared<HttpConnections>()});
+    client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}, {"X-EBAY-API-SITEID", "15"}}, "<EchoRequest/>");
+    try {
+        client.post(QStringLiteral("http://api.ebay.com/ws/api.dll"), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<x/>");
+        FAIL() << "sent over plain HTTP after a post to this computer";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.kind(), TransportFailure::NotAllowed);
+    }
+    client.post(QString::fromStdString(other.endpoint()), {{"X-EBAY-API-CALL-NAME", "Echo"}, {"X-EBAY-API-SITEID", "3"}},
+                "<EchoRequest/>");
+    client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}, {"X-EBAY-API-SITEID", "15"}}, "<EchoRequest/>", "text/plain");
+
+    ASSERT_EQ(server.requests().size(), 2u);
+    ASSERT_EQ(other.requests().size(), 1u);
+    EXPECT_EQ(other.requests()[0].header("X-EBAY-API-SITEID"), "3");
+    EXPECT_EQ(server.requests()[1].header("X-EBAY-API-SITEID"), "15");
+    EXPECT_EQ(server.requests()[1].header("Content-Type"), "text/plain");
+}
+
 TEST_F(HttpClientTest, RefusesPlainHttpOffLoopbackBeforeSending)
 {
     HttpClient client;
@@ -159,23 +184,29 @@ TEST_F(HttpClientTest, RefusesPlainHttpOffLoopbackBeforeSending)
     }
 }
 
+// Alone, and on a kept connection whose handle serves the next post too.
 TEST_F(HttpClientTest, AnswersThatAreNotUsableAreFailures)
 {
-    HttpClient client;
-    server.fail({.mode = FailureMode::Http500});
-    try {
-        client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest/>");
-        FAIL() << "HTTP 500 taken as an answer";
-    } catch (const TransportError& e) {
-        EXPECT_EQ(e.kind(), TransportFailure::HttpStatus);
-        EXPECT_EQ(e.http_status(), 500);
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept connection" : "connection of its own");
+        HttpClient client({.pump = {}, .connections = kept ? std::make_shared<HttpConnections>() : nullptr});
+        server.fail({.mode = FailureMode::Http500});
+        try {
+            client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest/>");
+            FAIL() << "HTTP 500 taken as an answer";
+        } catch (const TransportError& e) {
+            EXPECT_EQ(e.kind(), TransportFailure::HttpStatus);
+            EXPECT_EQ(e.http_status(), 500);
+        }
+
+        server.fail({.mode = FailureMode::TruncatedBody});
+        EXPECT_EQ(failure_of(client), TransportFailure::Truncated);
+
+        // The failures were used up: the next request is answered.
+        const HttpReply reply = client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest>again</EchoRequest>");
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(server.requests().back().body, "<EchoRequest>again</EchoRequest>");
     }
-
-    server.fail({.mode = FailureMode::TruncatedBody});
-    EXPECT_EQ(failure_of(client), TransportFailure::Truncated);
-
-    // The failures were used up: the next request is answered.
-    EXPECT_EQ(client.post(url(), {{"X-EBAY-API-CALL-NAME", "Echo"}}, "<EchoRequest/>").status, 200);
 }
 
 TEST(HttpClientUnreachable, ClosedPortIsUnreachable)
