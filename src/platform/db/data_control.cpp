@@ -94,34 +94,18 @@ QString DataControl::select_sql() const
     return where_sql(table_, where_);
 }
 
-QVariant DataControl::deduction(const SqlCondition& where)
+QString DataControl::sums_sql() const
 {
-    if (sum_deduction_.isEmpty())
-        return {};
-    const QString condition = where.empty() ? QStringLiteral("1") : QLatin1Char('(') + where.sql + QLatin1Char(')');
-    const QString sql = sum_deduction_.arg(condition);
-    const QVariantList values = (deduction_leading_ ? deduction_leading_() : QVariantList()) + where.values;
-    // Kept until any connection writes to the book: switching back to a view
-    // need not look its sale rows up again.
-    const std::pair book_state{db::data_version(db_), db_.total_changes()};
-    if (book_state != deductions_state_) {
-        deductions_.clear();
-        deductions_state_ = book_state;
-    }
-    for (const KeptDeduction& kept : deductions_)
-        if (kept.sql == sql && kept.values == values)
-            return kept.amount;
-    constexpr size_t views_kept = 32;
-    if (deductions_.size() == views_kept)
-        deductions_.erase(deductions_.begin());
-    deductions_.push_back({sql, values, db_.scalar(sql, values)});
-    return deductions_.back().amount;
+    QString sql = QStringLiteral("SUM(\"") + sum_field_ + QStringLiteral("\")");
+    sql += sum_deduction_.isEmpty() ? QStringLiteral(", Null") : QStringLiteral(", SUM(") + sum_deduction_ + QLatin1Char(')');
+    return sql;
 }
 
 QVariant DataControl::read_sum(const QString& table, const SqlCondition& where)
 {
-    const QVariant sum = db_.scalar(QStringLiteral("SELECT SUM(\"") + sum_field_ + QStringLiteral("\")") + where_sql(table, where), where.values);
-    return less(sum, deduction(where));
+    Statement st = db_.prepare(QStringLiteral("SELECT ") + sums_sql() + where_sql(table, where));
+    st.query(where.values);
+    return st.next() ? less(st.value(0), st.value(1)) : QVariant();
 }
 
 void DataControl::refresh()
@@ -141,13 +125,13 @@ void DataControl::refresh()
         count_ = db_.scalar(QStringLiteral("SELECT count(*)") + select_sql(), where_.values).toLongLong();
     } else {
         // One pass for the count and the total; the change count dates the total.
-        const QString sql = QStringLiteral("SELECT count(*), SUM(\"") + sum_field_ + QStringLiteral("\"), total_changes()") + select_sql();
+        const QString sql = QStringLiteral("SELECT count(*), ") + sums_sql() + QStringLiteral(", total_changes()") + select_sql();
         Statement st = db_.prepare(sql);
         st.query(where_.values);
         if (st.next()) {
             count_ = st.value(0).toLongLong();
-            sum_ = less(st.value(1), deduction(where_));
-            sum_changes_ = st.value(2).isNull() ? -1 : st.value(2).toLongLong();
+            sum_ = less(st.value(1), st.value(2));
+            sum_changes_ = st.value(3).isNull() ? -1 : st.value(3).toLongLong();
             counted_table_ = table_;
             counted_where_ = where_;
             counted_version_ = version;

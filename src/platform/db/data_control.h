@@ -4,7 +4,6 @@
 #include "platform/db/sql_condition.h"
 
 #include <QString>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,14 +31,9 @@ public:
 
     // A column whose sum refresh() reads in the same query as the count.
     void set_sum_field(const QString& field) { sum_field_ = field; }
-    // What the total leaves out of that sum: a query of one amount, with %1
-    // where the view's condition goes; the values of `leading` are bound
-    // first, then the condition's.
-    void set_sum_deduction(const QString& query, std::function<QVariantList()> leading = {})
-    {
-        sum_deduction_ = query;
-        deduction_leading_ = std::move(leading);
-    }
+    // What the total leaves out of that sum: an amount per row (an SQL
+    // expression over the row's fields), summed in the same pass.
+    void set_sum_deduction(const QString& expression) { sum_deduction_ = expression; }
     // The total of these rows as refresh() reads it: the sum less the deduction.
     QVariant read_sum(const QString& table, const SqlCondition& where);
 
@@ -96,7 +90,8 @@ private:
     // One UPDATE of these columns of the current row, cache kept in step.
     void write_columns(const std::map<int, QVariant>& columns);
     QString select_sql() const;
-    QVariant deduction(const SqlCondition& where);
+    // The sums a total is read from: the field's, then the deduction's when there is one.
+    QString sums_sql() const;
 
     Database& db_;
     QString table_;
@@ -105,14 +100,6 @@ private:
     qint64 count_ = 0;
     QString sum_field_;
     QString sum_deduction_;
-    std::function<QVariantList()> deduction_leading_;
-    struct KeptDeduction {
-        QString sql;
-        QVariantList values;
-        QVariant amount;
-    };
-    std::vector<KeptDeduction> deductions_;
-    std::pair<qint64, qint64> deductions_state_{-1, -1};
     std::optional<QVariant> sum_;
     qint64 sum_changes_ = -1;
     // What count_ and sum_ were read for.
