@@ -108,14 +108,21 @@ private:
     db::Statement first_;
 };
 
-void switch_status(benchmark::State& state, QAbstractItemModel& model)
+// The floor of each status view, in the status list's order.
+std::vector<std::unique_ptr<BareSwitch>> floors_of(Book& b, const QStringList& statuses)
 {
-    Book& b = book();
-    const QStringList statuses = views::status_entries(core::ViewTable::seller);
     std::vector<std::unique_ptr<BareSwitch>> floors;
     for (const QString& s : statuses)
         floors.push_back(std::make_unique<BareSwitch>(
             b.ctx->db_main, *views::status_condition(core::ViewTable::seller, s, b.ctx->selection.userid, b.ctx->selection.site)));
+    return floors;
+}
+
+void switch_status(benchmark::State& state, QAbstractItemModel& model)
+{
+    Book& b = book();
+    const QStringList statuses = views::status_entries(core::ViewTable::seller);
+    const auto floors = floors_of(b, statuses);
     qsizetype next = 0;
     bench::FloorRun run(3.0);
     run.run(
@@ -166,10 +173,7 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
         ++edits;
     };
     const QStringList statuses = views::status_entries(core::ViewTable::seller);
-    std::vector<std::unique_ptr<BareSwitch>> floors;
-    for (const QString& s : statuses)
-        floors.push_back(std::make_unique<BareSwitch>(
-            b.ctx->db_main, *views::status_condition(core::ViewTable::seller, s, b.ctx->selection.userid, b.ctx->selection.site)));
+    const auto floors = floors_of(b, statuses);
     qsizetype next = 0;
     bench::FloorRun run(3.0);
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <functional>
+#include <memory>
 #include <set>
 
 using namespace gavelry;
@@ -76,6 +77,23 @@ QString total_of(core::AppContext& ctx, const QString& status)
     EXPECT_EQ(ctx.status_bar.total(), read_with_the_count) << status.toStdString();
     return read_with_the_count;
 }
+
+// The filled book, shown in the seller views of its first account.
+struct ShownBook {
+    ShownBook()
+    {
+        book.db().execute(QStringLiteral("DELETE FROM seller"));
+        fill(book.db());
+        ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx.selection.userid = QStringLiteral("harbourfinds");
+        ctx.selection.site = QStringLiteral("eBay");
+        views = std::make_unique<views::AuctionViews>(ctx);
+    }
+
+    test::TempBook book;
+    core::AppContext& ctx = book.context();
+    std::unique_ptr<views::AuctionViews> views;
+};
 
 class ViewTotals : public ::testing::TestWithParam<ViewTotal> {};
 
@@ -170,22 +188,15 @@ TEST_P(ViewTotalOfAnOlderBook, IsMarkedAtStartAndCountsEachSaleOnce)
 INSTANTIATE_TEST_SUITE_P(Layouts, ViewTotalOfAnOlderBook, ::testing::Values(3, 4),
                          [](const auto& info) { return "Version" + std::to_string(info.param); });
 
-// Switching back to a view reuses what it left out of its total only while
-// nobody has written to the book: a sale another program adds is counted
-// once, its listing's price left out, in every view it touches.
+// A sale another program adds is counted once, its listing's price left
+// out, in every view it touches, also in views read before the write.
 TEST(ViewTotalAfterAWrite, ASaleAddedByAnotherProgramIsCountedOnceOnTheWayBackToTheView)
 {
-    test::TempBook book;
-    book.db().execute(QStringLiteral("DELETE FROM seller"));
-    fill(book.db());
-    core::AppContext& ctx = book.context();
-    ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    ctx.selection.userid = QStringLiteral("harbourfinds");
-    ctx.selection.site = QStringLiteral("eBay");
-    views::AuctionViews views(ctx);
+    ShownBook shown;
+    test::TempBook& book = shown.book;
     const auto total = [&](const char* status) {
-        views.Auction_status_lst_Click(QString::fromLatin1(status));
-        return ctx.status_bar.total();
+        shown.views->Auction_status_lst_Click(QString::fromLatin1(status));
+        return shown.ctx.status_bar.total();
     };
     EXPECT_EQ(total("All Auctions"), QStringLiteral("Total: $87.50"));
     EXPECT_EQ(total("Auctions in Progress"), QStringLiteral("Total: $25.00"));
@@ -235,6 +246,16 @@ sellerimport::SaleTransaction mug_sale(qint64 transaction_id)
     return t;
 }
 
+// A sale of the teapot listing, as a fixed-price listing ("9") or an auction ("1") gives it.
+sellerimport::SaleTransaction teapot_sale(qint64 transaction_id, const char* listing_type)
+{
+    sellerimport::SaleTransaction t = mug_sale(transaction_id);
+    t.item = QStringLiteral("270100");
+    t.title = QStringLiteral("Victorian silver-plated teapot with ebony handle, Walker & Hall, Sheffield c.1890");
+    t.listing_type = QString::fromLatin1(listing_type);
+    return t;
+}
+
 void import_sale(test::TempBook& book, const sellerimport::SaleTransaction& t)
 {
     sellerimport::SaleRowWriter writer(book.db(), QStringLiteral("harbourfinds"), QStringLiteral("eBay"), book.clock.now());
@@ -274,20 +295,8 @@ void edit_row(views::AuctionViews& views, const QString& item, qint64 transactio
 
 const SaleWrite sale_writes[] = {
     {"ImportAddsASaleOfTheMugs", [](auto& book, auto&) { import_sale(book, mug_sale(5003)); }},
-    {"ImportAddsTheFirstSaleOfAListing",
-     [](auto& book, auto&) {
-         auto t = mug_sale(8001);
-         t.item = QStringLiteral("270100");
-         t.listing_type = QStringLiteral("9");
-         import_sale(book, t);
-     }},
-    {"ImportWritesAnAuctionsSaleOntoItsListingRow",
-     [](auto& book, auto&) {
-         auto t = mug_sale(8002);
-         t.item = QStringLiteral("270100");
-         t.listing_type = QStringLiteral("1");
-         import_sale(book, t);
-     }},
+    {"ImportAddsTheFirstSaleOfAListing", [](auto& book, auto&) { import_sale(book, teapot_sale(8001, "9")); }},
+    {"ImportWritesAnAuctionsSaleOntoItsListingRow", [](auto& book, auto&) { import_sale(book, teapot_sale(8002, "1")); }},
     {"DeleteOneSale", [](auto& book, auto& views) { delete_row(book, views, QStringLiteral("270200"), 5001); }},
     {"DeleteBothSales",
      [](auto& book, auto& views) {
@@ -351,14 +360,10 @@ QString counted_total(db::Database& db, const db::SqlCondition& where, const QLo
 
 TEST_P(TotalAfterEveryWrite, CountsEachSaleOnceInEveryView)
 {
-    test::TempBook book;
-    book.db().execute(QStringLiteral("DELETE FROM seller"));
-    fill(book.db());
-    core::AppContext& ctx = book.context();
-    ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    ctx.selection.userid = QStringLiteral("harbourfinds");
-    ctx.selection.site = QStringLiteral("eBay");
-    views::AuctionViews views(ctx);
+    ShownBook shown;
+    test::TempBook& book = shown.book;
+    core::AppContext& ctx = shown.ctx;
+    views::AuctionViews& views = *shown.views;
     // Every view read once before the write, as a user switching about would.
     for (const QString& status : views::status_entries(core::ViewTable::seller))
         views.Auction_status_lst_Click(status);
