@@ -18,20 +18,20 @@ namespace {
 
 constexpr int enter_key = 13;
 
-// What the seller's total leaves out: the price of a listing row whose item
-// has sale rows, as that price is the listing's, not a sale. The book marks
-// such rows, so the total is one pass over an index of the view's fields.
-// A book that could not take the mark (one that cannot be written) looks
-// each listing row's sales up: the same total, only slower.
-QString listing_price_with_sales(db::Database& db)
+// The rows the seller's total counts: all but a listing row whose item has
+// sale rows, as that price is the listing's, not a sale. The book marks such
+// rows, so the total is one pass over an index of the view's fields. A book
+// that could not take the mark (one that cannot be written) looks each
+// listing row's sales up: the same total, only slower.
+QString rows_counted_in_total(db::Database& db)
 {
     try {
         if (db.has_column(QStringLiteral("seller"), QStringLiteral("has_sales")))
-            return QStringLiteral("CASE WHEN has_sales <> 0 THEN Price END");
+            return QStringLiteral("has_sales = 0");
         if (db.has_column(QStringLiteral("seller"), QStringLiteral("transactionid")))
             return QStringLiteral(
-                "CASE WHEN IFNULL(transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item "
-                "AND sale.username = seller.username AND sale.transactionid <> 0) THEN Price END");
+                "NOT (IFNULL(transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item "
+                "AND sale.username = seller.username AND sale.transactionid <> 0))");
     } catch (const db::DbError&) {
     }
     // A book from before sale rows has none to leave out; the converter takes it over.
@@ -138,7 +138,7 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
     ctx_.views = this;
     // The view's total comes with its count, in one query.
     seller_.set_sum_field(QStringLiteral("Price"));
-    seller_.set_sum_deduction(listing_price_with_sales(ctx_.db_main));
+    seller_.set_sum_condition(rows_counted_in_total(ctx_.db_main));
     bidder_.set_sum_field(QStringLiteral("Price"));
 }
 

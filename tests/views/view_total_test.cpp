@@ -188,6 +188,18 @@ TEST_P(ViewTotalOfAnOlderBook, IsMarkedAtStartAndCountsEachSaleOnce)
 INSTANTIATE_TEST_SUITE_P(Layouts, ViewTotalOfAnOlderBook, ::testing::Values(3, 4),
                          [](const auto& info) { return "Version" + std::to_string(info.param); });
 
+// A book that could not be brought up (one that cannot be written) has no
+// mark: its views look the sales up and show the same totals.
+TEST(ViewTotalOfAnOlderBook, WithoutTheMarkEveryViewCountsEachSaleOnce)
+{
+    test::TempBook book;
+    book.db().execute(QStringLiteral("DELETE FROM seller"));
+    fill(book.db());
+    make_earlier_layout(book.db(), 4);
+    for (const ViewTotal& v : view_totals)
+        EXPECT_EQ(total_of(book.context(), QString::fromLatin1(v.status)), QLatin1String(v.total)) << v.status;
+}
+
 // A sale another program adds is counted once, its listing's price left
 // out, in every view it touches, also in views read before the write.
 TEST(ViewTotalAfterAWrite, ASaleAddedByAnotherProgramIsCountedOnceOnTheWayBackToTheView)
@@ -403,8 +415,8 @@ TEST(ViewTotalPlan, EveryStatusViewIsSummedFromACoveringIndex)
     for (const QString& status : views::status_entries(core::ViewTable::seller)) {
         const auto where = views::status_condition(core::ViewTable::seller, status, QStringLiteral("harbourfinds"), QStringLiteral("eBay"));
         QString plan;
-        for (const db::Record& r : book.db().rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*), SUM(Price), SUM(CASE WHEN has_sales <> 0 "
-                                                                 "THEN Price END) FROM seller WHERE ") + where->sql,
+        for (const db::Record& r : book.db().rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*), SUM(Price) FILTER (WHERE has_sales = 0) "
+                                                                 "FROM seller WHERE ") + where->sql,
                                                   where->values))
             plan += r.value(QStringLiteral("detail")).toString() + QLatin1Char('\n');
         EXPECT_TRUE(plan.contains(QLatin1String("USING COVERING INDEX"))) << status.toStdString() << ": " << plan.toStdString();

@@ -44,16 +44,6 @@ QVariant column_value(sqlite3_stmt* st, int i)
     }
 }
 
-// Whole units stay whole; a book with prices stored as reals gets reals.
-QVariant less(const QVariant& sum, const QVariant& deduction)
-{
-    if (sum.isNull() || deduction.isNull())
-        return sum;
-    if (sum.typeId() == QMetaType::Double || deduction.typeId() == QMetaType::Double)
-        return sum.toDouble() - deduction.toDouble();
-    return sum.toLongLong() - deduction.toLongLong();
-}
-
 QString where_sql(const QString& table, const SqlCondition& where)
 {
     QString sql = QStringLiteral(" FROM \"") + table + QLatin1Char('"');
@@ -94,18 +84,17 @@ QString DataControl::select_sql() const
     return where_sql(table_, where_);
 }
 
-QString DataControl::sums_sql() const
+QString DataControl::sum_sql() const
 {
     QString sql = QStringLiteral("SUM(\"") + sum_field_ + QStringLiteral("\")");
-    sql += sum_deduction_.isEmpty() ? QStringLiteral(", Null") : QStringLiteral(", SUM(") + sum_deduction_ + QLatin1Char(')');
+    if (!sum_condition_.isEmpty())
+        sql += QStringLiteral(" FILTER (WHERE ") + sum_condition_ + QLatin1Char(')');
     return sql;
 }
 
 QVariant DataControl::read_sum(const QString& table, const SqlCondition& where)
 {
-    Statement st = db_.prepare(QStringLiteral("SELECT ") + sums_sql() + where_sql(table, where));
-    st.query(where.values);
-    return st.next() ? less(st.value(0), st.value(1)) : QVariant();
+    return db_.scalar(QStringLiteral("SELECT ") + sum_sql() + where_sql(table, where), where.values);
 }
 
 void DataControl::refresh()
@@ -125,13 +114,13 @@ void DataControl::refresh()
         count_ = db_.scalar(QStringLiteral("SELECT count(*)") + select_sql(), where_.values).toLongLong();
     } else {
         // One pass for the count and the total; the change count dates the total.
-        const QString sql = QStringLiteral("SELECT count(*), ") + sums_sql() + QStringLiteral(", total_changes()") + select_sql();
+        const QString sql = QStringLiteral("SELECT count(*), ") + sum_sql() + QStringLiteral(", total_changes()") + select_sql();
         Statement st = db_.prepare(sql);
         st.query(where_.values);
         if (st.next()) {
             count_ = st.value(0).toLongLong();
-            sum_ = less(st.value(1), st.value(2));
-            sum_changes_ = st.value(3).isNull() ? -1 : st.value(3).toLongLong();
+            sum_ = st.value(1);
+            sum_changes_ = st.value(2).isNull() ? -1 : st.value(2).toLongLong();
             counted_table_ = table_;
             counted_where_ = where_;
             counted_version_ = version;

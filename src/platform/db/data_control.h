@@ -31,10 +31,10 @@ public:
 
     // A column whose sum refresh() reads in the same query as the count.
     void set_sum_field(const QString& field) { sum_field_ = field; }
-    // What the total leaves out of that sum: an amount per row (an SQL
-    // expression over the row's fields), summed in the same pass.
-    void set_sum_deduction(const QString& expression) { sum_deduction_ = expression; }
-    // The total of these rows as refresh() reads it: the sum less the deduction.
+    // The rows whose field counts in that sum (an SQL condition over the
+    // row's fields); every row when empty. The count takes every row.
+    void set_sum_condition(const QString& condition) { sum_condition_ = condition; }
+    // The total of these rows as refresh() reads it.
     QVariant read_sum(const QString& table, const SqlCondition& where);
 
     // Re-reads the count and forgets cached rows; the current row becomes the
@@ -90,8 +90,8 @@ private:
     // One UPDATE of these columns of the current row, cache kept in step.
     void write_columns(const std::map<int, QVariant>& columns);
     QString select_sql() const;
-    // The sums a total is read from: the field's, then the deduction's when there is one.
-    QString sums_sql() const;
+    // The sum a total is read from, over the rows the sum condition takes.
+    QString sum_sql() const;
 
     Database& db_;
     QString table_;
@@ -99,7 +99,7 @@ private:
     QString order_sql_;
     qint64 count_ = 0;
     QString sum_field_;
-    QString sum_deduction_;
+    QString sum_condition_;
     std::optional<QVariant> sum_;
     qint64 sum_changes_ = -1;
     // What count_ and sum_ were read for.
