@@ -108,14 +108,21 @@ private:
     db::Statement first_;
 };
 
-void switch_status(benchmark::State& state, QAbstractItemModel& model)
+// The floor of each status view, in the status list's order.
+std::vector<std::unique_ptr<BareSwitch>> floors_of(Book& b, const QStringList& statuses)
 {
-    Book& b = book();
-    const QStringList statuses = views::status_entries(core::ViewTable::seller);
     std::vector<std::unique_ptr<BareSwitch>> floors;
     for (const QString& s : statuses)
         floors.push_back(std::make_unique<BareSwitch>(
             b.ctx->db_main, *views::status_condition(core::ViewTable::seller, s, b.ctx->selection.userid, b.ctx->selection.site)));
+    return floors;
+}
+
+void switch_status(benchmark::State& state, QAbstractItemModel& model)
+{
+    Book& b = book();
+    const QStringList statuses = views::status_entries(core::ViewTable::seller);
+    const auto floors = floors_of(b, statuses);
     qsizetype next = 0;
     bench::FloorRun run(3.0);
     run.run(
@@ -146,6 +153,46 @@ void BM_SwitchStatusViewWithGrid(benchmark::State& state)
     switch_status(state, grid.grid_model());
 }
 BENCHMARK(BM_SwitchStatusViewWithGrid)->Unit(benchmark::kMillisecond);
+
+// The first switch after a write: a price typed into one row (by the
+// program's own connection, or by another program on the same book) before
+// every switch, so nothing read for an earlier view may serve. The write is
+// outside both timings; the floor switches after the same write.
+void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
+{
+    Book& b = book();
+    views::AuctionGridModel model(*b.views, core::ViewTable::seller);
+    const bool other_connection = state.range(0) != 0;
+    db::Database other = db::Database::open_existing(b.ctx->db_main.path());
+    db::Database& writer = other_connection ? other : b.ctx->db_main;
+    auto edit = writer.prepare(QStringLiteral("UPDATE seller SET Price = Price + ? WHERE rowid = ?"));
+    qint64 edits = 0;
+    const auto write = [&] {
+        // Up and down again, so the book stays as it was.
+        edit.execute({edits % 2 == 0 ? 100 : -100, 1 + (edits / 2) % 1000});
+        ++edits;
+    };
+    const QStringList statuses = views::status_entries(core::ViewTable::seller);
+    const auto floors = floors_of(b, statuses);
+    qsizetype next = 0;
+    bench::FloorRun run(3.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        write();
+        run.floor().time([&] { floors[size_t(next)]->run(); });
+        write();
+        state.ResumeTiming();
+        run.project().time([&] {
+            b.views->Auction_status_lst_Click(statuses[next]);
+            read_first_screen(model);
+        });
+        next = (next + 1) % statuses.size();
+    }
+    run.report(state);
+    state.SetLabel(other_connection ? "written by another connection" : "written by the program");
+    state.counters["rows_in_book"] = double(bench::rows_setting(bench::book_rows));
+}
+BENCHMARK(BM_SwitchStatusViewAfterAWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Each status view on its own, to show the spread (the view with every row is the largest).
 void BM_RequeryOneStatusView(benchmark::State& state)

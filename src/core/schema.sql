@@ -2,7 +2,7 @@
 -- Types keep the old Jet meaning: text compares without case, yes/no is 0/1,
 -- currency is whole ten-thousandths, dates are ISO text "YYYY-MM-DD HH:MM:SS".
 -- Rows have no key of their own: the program finds them by their fields and SQLite's rowid.
--- Every statement ends with a semicolon at the end of its line, and none appears anywhere else.
+-- Every statement ends with a semicolon at the end of its line; only a trigger's body holds more.
 
 -- The seller's own book: one row per listing (templates and copies included)
 -- and one further row per sale transaction of a listing.
@@ -107,7 +107,11 @@ CREATE TABLE seller (
     fee_Listing_Designer INTEGER,
     fee_bin INTEGER,
     -- The account entry numbers already applied, so that none is applied twice.
-    fee_ref_no TEXT COLLATE NOCASE
+    fee_ref_no TEXT COLLATE NOCASE,
+    -- 1 on a listing row whose item has sale rows of the same account: the
+    -- view total leaves its price out, as the sales are counted. Kept by the
+    -- triggers below, whoever writes the rows.
+    has_sales INTEGER NOT NULL DEFAULT 0
 );
 
 -- The buyer's book: items of other sellers watched, bid on, won or lost.
@@ -288,10 +292,10 @@ CREATE TABLE CategoryUpdate (
     category_total INTEGER
 );
 
--- View counts and totals are answered from the index alone: every status filter is in it, and Price.
-CREATE INDEX seller_view_status ON seller (username, site, Completed, Trans_comp, pending, template, Price);
+-- View counts and totals are answered from the index alone: every status filter is in it, Price and has_sales.
+CREATE INDEX seller_view_status ON seller (username, site, Completed, Trans_comp, pending, template, Price, has_sales);
 -- Unsubmitted and template views, which do not filter on Completed.
-CREATE INDEX seller_view_pending ON seller (username, site, pending, template, Price);
+CREATE INDEX seller_view_pending ON seller (username, site, pending, template, Price, has_sales);
 -- The first screen of a view, newest end first.
 CREATE INDEX seller_view_end ON seller (username, site, "End");
 -- A sales report over a period, in end order: its first page without sorting the
@@ -305,12 +309,27 @@ CREATE INDEX seller_report_title ON seller (username, Completed, Title, "End");
 CREATE INDEX seller_view_price ON seller (username, site, Price);
 -- Listing rows by item and account, sale rows by item, account and transaction.
 CREATE INDEX seller_item ON seller (item, username, transactionid);
--- Each account's sale rows, where a view's total starts to find the listing rows it leaves out;
--- those it finds in the account's items with every status field and Price, from the index alone.
-CREATE INDEX seller_sale ON seller (username, item, transactionid) WHERE transactionid <> 0;
-CREATE INDEX seller_account_item ON seller (username, item, transactionid, site, Completed, Trans_comp, pending, template, Price);
 -- All rows of one buyer: letters, buyer totals, invoices.
 CREATE INDEX seller_email ON seller (email);
+
+-- has_sales of the rows that share an item and account with a row written:
+-- a sale row added, removed, or given another item, account or transaction
+-- id changes it on its listing rows; a listing row gets its own.
+CREATE TRIGGER seller_has_sales_insert AFTER INSERT ON seller BEGIN
+    UPDATE seller SET has_sales = (IFNULL(transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item AND sale.username = seller.username AND sale.transactionid <> 0))
+    WHERE (rowid = NEW.rowid OR (NEW.transactionid <> 0 AND item = NEW.item AND username = NEW.username))
+    AND has_sales IS NOT (IFNULL(transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item AND sale.username = seller.username AND sale.transactionid <> 0));
+END;
+CREATE TRIGGER seller_has_sales_delete AFTER DELETE ON seller WHEN OLD.transactionid <> 0 BEGIN
+    UPDATE seller SET has_sales = EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item AND sale.username = seller.username AND sale.transactionid <> 0)
+    WHERE item = OLD.item AND username = OLD.username AND has_sales <> 0;
+END;
+CREATE TRIGGER seller_has_sales_update AFTER UPDATE OF item, username, transactionid, has_sales ON seller
+WHEN OLD.item IS NOT NEW.item OR OLD.username IS NOT NEW.username OR OLD.transactionid IS NOT NEW.transactionid OR OLD.has_sales IS NOT NEW.has_sales BEGIN
+    UPDATE seller SET has_sales = (IFNULL(transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item AND sale.username = seller.username AND sale.transactionid <> 0))
+    WHERE (rowid = NEW.rowid OR (item = OLD.item AND username = OLD.username) OR (item = NEW.item AND username = NEW.username))
+    AND has_sales IS NOT (IFNULL(transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item AND sale.username = seller.username AND sale.transactionid <> 0));
+END;
 
 -- Every buyer view filters on watching first.
 CREATE INDEX Bidder_view_status ON Bidder (username, site, watching, Completed, Trans_comp, Price);

@@ -63,6 +63,37 @@ void tie_notes_to_letters(db::Database& book)
         "WHERE bulk_id IS NULL"));
 }
 
+// A book that gains has_sales marks its listing rows with sales once, from
+// the sale rows; the triggers keep it from then on.
+void mark_listing_rows_with_sales(db::Database& book)
+{
+    book.execute(QStringLiteral(
+        "UPDATE seller SET has_sales = 1 WHERE rowid IN (SELECT listing.rowid FROM seller AS sale "
+        "JOIN seller AS listing ON listing.item = sale.item AND listing.username = sale.username "
+        "WHERE sale.transactionid <> 0 AND IFNULL(listing.transactionid, 0) = 0)"));
+}
+
+// Indexes of an older layout that nothing reads any more; each costs every write.
+constexpr const char* retired_indexes[] = {"seller_sale", "seller_account_item"};
+
+// The model's indexes and triggers: one the book lacks is made, one made
+// differently (an index over other fields) is made again.
+void make_like_model(db::Database& book, db::Database& model, const QString& type, QStringList& added)
+{
+    for (const auto& m : model.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = ? AND sql IS NOT NULL"), {type})) {
+        const QString name = m.value_at(0).toString();
+        const QString sql = m.value_at(1).toString();
+        const auto held = book.rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = ? AND name = ?"), {type, name});
+        if (!held.empty()) {
+            if (held.front().value_at(0).toString().simplified() == sql.simplified())
+                continue;
+            book.execute(QStringLiteral("DROP %1 \"%2\"").arg(type.toUpper(), name));
+        }
+        book.execute(sql);
+        added << type + QLatin1Char(' ') + name;
+    }
+}
+
 }
 
 QStringList upgrade_book(db::Database& book)
@@ -87,12 +118,12 @@ QStringList upgrade_book(db::Database& book)
             added << table + QLatin1Char('.') + c.name;
         }
     }
-    for (const auto& i : model.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))) {
-        if (book.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {i.value_at(0)}).toInt() != 0)
-            continue;
-        book.execute(i.value_at(1).toString());
-        added << QStringLiteral("index ") + i.value_at(0).toString();
-    }
+    if (added.contains(QStringLiteral("seller.has_sales")))
+        mark_listing_rows_with_sales(book);
+    for (const char* name : retired_indexes)
+        book.execute(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name));
+    make_like_model(book, model, QStringLiteral("index"), added);
+    make_like_model(book, model, QStringLiteral("trigger"), added);
     tie_notes_to_letters(book);
     book.execute(QStringLiteral("PRAGMA user_version = %1").arg(schema_version));
     tx.commit();

@@ -18,27 +18,24 @@ namespace {
 
 constexpr int enter_key = 13;
 
-// What the seller's total leaves out: the price of a listing row whose item
-// has sale rows, as that price is the listing's, not a sale. It starts from
-// the sale rows of the view's account (every seller view is the selected
-// account's) and finds each listing row in an index that holds the status
-// fields, so it costs the account's sales, not the view's rows.
-QString listing_rows_with_sales_sql()
-{
-    return QStringLiteral(
-        "SELECT SUM(listed) FROM (SELECT seller.Price AS listed "
-        "FROM (SELECT item AS sold_item, username AS sold_by FROM seller WHERE transactionid <> 0 AND username = ?) AS sold "
-        "CROSS JOIN seller ON seller.item = sold.sold_item AND seller.username = sold.sold_by "
-        "WHERE IFNULL(seller.transactionid, 0) = 0 AND %1 GROUP BY seller.rowid)");
-}
-
-bool has_sale_rows_field(db::Database& db)
+// The rows the seller's total counts: all but a listing row whose item has
+// sale rows, as that price is the listing's, not a sale. The book marks such
+// rows, so the total is one pass over an index of the view's fields. A book
+// that could not take the mark (one that cannot be written) looks each
+// listing row's sales up: the same total, only slower.
+QString rows_counted_in_total(db::Database& db)
 {
     try {
-        return db.has_column(QStringLiteral("seller"), QStringLiteral("transactionid"));
+        if (db.has_column(QStringLiteral("seller"), QStringLiteral("has_sales")))
+            return QStringLiteral("has_sales = 0");
+        if (db.has_column(QStringLiteral("seller"), QStringLiteral("transactionid")))
+            return QStringLiteral(
+                "NOT (IFNULL(transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item "
+                "AND sale.username = seller.username AND sale.transactionid <> 0))");
     } catch (const db::DbError&) {
-        return false;
     }
+    // A book from before sale rows has none to leave out; the converter takes it over.
+    return {};
 }
 
 // Never true: the view of a filter that could not be built.
@@ -141,9 +138,7 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
     ctx_.views = this;
     // The view's total comes with its count, in one query.
     seller_.set_sum_field(QStringLiteral("Price"));
-    // A book from before sale rows has none to leave out; the converter takes it over.
-    if (has_sale_rows_field(ctx_.db_main))
-        seller_.set_sum_deduction(listing_rows_with_sales_sql(), [this] { return QVariantList{ctx_.selection.userid}; });
+    seller_.set_sum_condition(rows_counted_in_total(ctx_.db_main));
     bidder_.set_sum_field(QStringLiteral("Price"));
 }
 

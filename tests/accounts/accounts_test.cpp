@@ -279,3 +279,29 @@ TEST_F(AccountsTest, SampleTextsFillTheBoxesWithoutSaving)
 }
 
 }
+
+// The account's rows move to the new id one by one; its listing with two
+// sales is still left out of the total once they all have, each sale counted once.
+TEST_F(AccountsTest, RenameKeepsEachSaleCountedOnceInTheTotal)
+{
+    auto& db = book.db();
+    db.execute("UPDATE seller SET Price = 300000 WHERE item = 'bob-0'");
+    db.execute("UPDATE seller SET Price = 50000 WHERE item = 'bob-1'");
+    for (int sale = 1; sale <= 2; ++sale)
+        db.execute("INSERT INTO seller (item, username, site, transactionid, Price, Completed, pending, email) "
+                   "VALUES ('bob-0', 'bob', 'eBay', ?, 100000, 1, 0, ?)",
+                   {7700 + sale, QStringLiteral("buyer%1@example.org").arg(sale)});
+    ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    views->Auction_status_lst_Click("All Auctions");
+    ASSERT_EQ(book.status_bar.total(), "Total: $25.00");
+
+    accounts.rename_userid();
+    form.set_text(0, "robert");
+    page.save();
+
+    ASSERT_EQ(ctx().selection.userid, "robert");
+    views->Auction_status_lst_Click("All Auctions");
+    EXPECT_EQ(book.status_bar.total(), "Total: $25.00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM seller WHERE has_sales = 1 AND username = 'robert' AND item = 'bob-0'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM seller WHERE has_sales = 1"), 1);
+}

@@ -116,8 +116,9 @@ TEST_F(MainWindowTest, SavedAccountThatIsGoneFallsBackToTheLastAccount)
 
 TEST_F(MainWindowTest, OlderBookHandsOverToTheConverterAndTheLoadStops)
 {
-    for (const auto& index : ctx().db_main.rows("SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%transactionid%'"))
-        ctx().db_main.execute("DROP INDEX \"" + index.value("name").toString() + "\"");
+    for (const auto& held : ctx().db_main.rows("SELECT type, name FROM sqlite_master WHERE type IN ('index', 'trigger') "
+                                               "AND sql LIKE '%transactionid%'"))
+        ctx().db_main.execute("DROP " + held.value("type").toString() + " \"" + held.value("name").toString() + "\"");
     ctx().db_main.execute("ALTER TABLE seller DROP COLUMN transactionid");
     EXPECT_FALSE(window().Form_Load());
     ASSERT_EQ(book.prompter.shown.size(), 1u);

@@ -1,12 +1,20 @@
+#include "core/money.h"
 #include "core/program_start.h"
 #include "core/schema.h"
+#include "sellerimport/sale_rows.h"
 #include "support/temp_book.h"
+#include "views/auction_delete.h"
 #include "views/auction_views.h"
+#include "views/purge_commands.h"
+#include "views/status_filter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
+#include <memory>
+#include <set>
 
 using namespace gavelry;
 
@@ -70,6 +78,23 @@ QString total_of(core::AppContext& ctx, const QString& status)
     return read_with_the_count;
 }
 
+// The filled book, shown in the seller views of its first account.
+struct ShownBook {
+    ShownBook()
+    {
+        book.db().execute(QStringLiteral("DELETE FROM seller"));
+        fill(book.db());
+        ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx.selection.userid = QStringLiteral("harbourfinds");
+        ctx.selection.site = QStringLiteral("eBay");
+        views = std::make_unique<views::AuctionViews>(ctx);
+    }
+
+    test::TempBook book;
+    core::AppContext& ctx = book.context();
+    std::unique_ptr<views::AuctionViews> views;
+};
+
 class ViewTotals : public ::testing::TestWithParam<ViewTotal> {};
 
 }
@@ -90,10 +115,36 @@ INSTANTIATE_TEST_SUITE_P(StatusViews, ViewTotals, ::testing::ValuesIn(view_total
     return name;
 });
 
-// A book of the previous layout (no index of the sale rows, nor of each
-// account's items with their status fields) gets both when the program opens it, keeps every
-// row, and its total counts each sale once.
-TEST(ViewTotalOfAnOlderBook, GetsItsIndexesAtStartAndTheSameTotal)
+namespace {
+
+// A book of an earlier layout: no has_sales, nor the triggers that keep it,
+// and the view indexes without it; the fourth layout also had two indexes
+// of the sale rows that nothing reads now.
+void make_earlier_layout(db::Database& db, int version)
+{
+    for (const char* trigger : {"seller_has_sales_insert", "seller_has_sales_delete", "seller_has_sales_update"})
+        db.execute(QStringLiteral("DROP TRIGGER ") + QLatin1String(trigger));
+    db.execute(QStringLiteral("DROP INDEX seller_view_status"));
+    db.execute(QStringLiteral("DROP INDEX seller_view_pending"));
+    db.execute(QStringLiteral("ALTER TABLE seller DROP COLUMN has_sales"));
+    db.execute(QStringLiteral("CREATE INDEX seller_view_status ON seller (username, site, Completed, Trans_comp, pending, template, Price)"));
+    db.execute(QStringLiteral("CREATE INDEX seller_view_pending ON seller (username, site, pending, template, Price)"));
+    if (version == 4) {
+        db.execute(QStringLiteral("CREATE INDEX seller_sale ON seller (username, item, transactionid) WHERE transactionid <> 0"));
+        db.execute(QStringLiteral("CREATE INDEX seller_account_item ON seller (username, item, transactionid, site, Completed, "
+                                  "Trans_comp, pending, template, Price)"));
+    }
+    db.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+class ViewTotalOfAnOlderBook : public ::testing::TestWithParam<int> {};
+
+}
+
+// A book of an earlier layout is brought up when the program opens it: its
+// listing rows with sales are marked, the triggers keep the mark from then
+// on, the retired indexes go, and every row stays.
+TEST_P(ViewTotalOfAnOlderBook, IsMarkedAtStartAndCountsEachSaleOnce)
 {
     QTemporaryDir root;
     const QString folder = root.path() + QStringLiteral("/book");
@@ -102,9 +153,7 @@ TEST(ViewTotalOfAnOlderBook, GetsItsIndexesAtStartAndTheSameTotal)
         auto db = db::Database::open_existing(folder + QStringLiteral("/lv.mdb"));
         db.execute(QStringLiteral("DELETE FROM seller"));
         fill(db);
-        db.execute(QStringLiteral("DROP INDEX seller_account_item"));
-        db.execute(QStringLiteral("DROP INDEX seller_sale"));
-        db.execute(QStringLiteral("PRAGMA user_version = 3"));
+        make_earlier_layout(db, GetParam());
     }
     core::SettingsStore settings(root.path() + QStringLiteral("/settings.ini"));
     settings.set(QStringLiteral("Database"), QStringLiteral("Path"), folder);
@@ -118,31 +167,48 @@ TEST(ViewTotalOfAnOlderBook, GetsItsIndexesAtStartAndTheSameTotal)
     EXPECT_TRUE(prompter.shown.empty());
     db::Database& db = ctx->db_main;
     EXPECT_EQ(db.user_version(), core::schema_version);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'index' "
-                                       "AND name IN ('seller_item', 'seller_sale', 'seller_account_item') ORDER BY name)"))
+    // The two mug listings have sales (one per account); no other row is marked.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(username, ' ') FROM (SELECT username FROM seller WHERE has_sales = 1 "
+                                       "ORDER BY username)"))
                   .toString(),
-              QStringLiteral("seller_account_item seller_item seller_sale"));
+              QStringLiteral("harbourfinds o'brien_antiques"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE "
+                                       "name LIKE 'seller_has_sales%' OR name IN ('seller_sale', 'seller_account_item') ORDER BY name)"))
+                  .toString(),
+              QStringLiteral("seller_has_sales_delete seller_has_sales_insert seller_has_sales_update"));
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'seller_view_status'")).toString().contains("has_sales"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM seller")).toInt(), 7);
     EXPECT_EQ(total_of(*ctx, QStringLiteral("All Auctions")), QStringLiteral("Total: $87.50"));
+    // The triggers work on the upgraded book: the other account's sale goes.
+    db.execute(QStringLiteral("DELETE FROM seller WHERE transactionid = 6001"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM seller WHERE has_sales = 1")).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
-// Switching back to a view reuses what it left out of its total only while
-// nobody has written to the book: a sale another program adds is counted
-// once, its listing's price left out, in every view it touches.
-TEST(ViewTotalAfterAWrite, ASaleAddedByAnotherProgramIsCountedOnceOnTheWayBackToTheView)
+INSTANTIATE_TEST_SUITE_P(Layouts, ViewTotalOfAnOlderBook, ::testing::Values(3, 4),
+                         [](const auto& info) { return "Version" + std::to_string(info.param); });
+
+// A book that could not be brought up (one that cannot be written) has no
+// mark: its views look the sales up and show the same totals.
+TEST(ViewTotalOfAnOlderBook, WithoutTheMarkEveryViewCountsEachSaleOnce)
 {
     test::TempBook book;
     book.db().execute(QStringLiteral("DELETE FROM seller"));
     fill(book.db());
-    core::AppContext& ctx = book.context();
-    ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    ctx.selection.userid = QStringLiteral("harbourfinds");
-    ctx.selection.site = QStringLiteral("eBay");
-    views::AuctionViews views(ctx);
+    make_earlier_layout(book.db(), 4);
+    for (const ViewTotal& v : view_totals)
+        EXPECT_EQ(total_of(book.context(), QString::fromLatin1(v.status)), QLatin1String(v.total)) << v.status;
+}
+
+// A sale another program adds is counted once, its listing's price left
+// out, in every view it touches, also in views read before the write.
+TEST(ViewTotalAfterAWrite, ASaleAddedByAnotherProgramIsCountedOnceOnTheWayBackToTheView)
+{
+    ShownBook shown;
+    test::TempBook& book = shown.book;
     const auto total = [&](const char* status) {
-        views.Auction_status_lst_Click(QString::fromLatin1(status));
-        return ctx.status_bar.total();
+        shown.views->Auction_status_lst_Click(QString::fromLatin1(status));
+        return shown.ctx.status_bar.total();
     };
     EXPECT_EQ(total("All Auctions"), QStringLiteral("Total: $87.50"));
     EXPECT_EQ(total("Auctions in Progress"), QStringLiteral("Total: $25.00"));
@@ -156,4 +222,204 @@ TEST(ViewTotalAfterAWrite, ASaleAddedByAnotherProgramIsCountedOnceOnTheWayBackTo
     }
     EXPECT_EQ(total("All Auctions"), QStringLiteral("Total: $89.50"));
     EXPECT_EQ(total("Auctions in Progress"), QStringLiteral("Total: $0.00"));
+}
+
+namespace {
+
+// Every command that writes sale rows, then every view of the account: its
+// total is the one counted from the rows, each sale once (a listing row
+// whose item and account have sale rows left out), and no row's has_sales
+// mark is wrong.
+struct SaleWrite {
+    const char* name;
+    std::function<void(test::TempBook&, views::AuctionViews&)> write;
+};
+
+sellerimport::SaleTransaction mug_sale(qint64 transaction_id)
+{
+    sellerimport::SaleTransaction t;
+    t.item = QStringLiteral("270200");
+    t.title = QString::fromLatin1(mug_title);
+    t.start = QDateTime(QDate(2026, 12, 1), QTime(18, 0));
+    t.end = QDateTime(QDate(2026, 12, 30), QTime(18, 0));
+    t.listing_type = QStringLiteral("9");
+    t.price = core::Money::from_cents(1000);
+    t.transaction_id = transaction_id;
+    t.quantity = 1;
+    t.buyer_email = QStringLiteral("ines.obradovic@example.com");
+    t.buyer_id = QStringLiteral("ines_o");
+    t.buyer_name = QStringLiteral("Ines Obradovic");
+    t.street1 = QStringLiteral("Flat 4, Harbour View");
+    t.street2 = QStringLiteral("17 Quay Street");
+    t.city = QStringLiteral("Whitby");
+    t.state = QStringLiteral("North Yorkshire");
+    t.postal_code = QStringLiteral("YO21 1DH");
+    t.country = QStringLiteral("GB");
+    return t;
+}
+
+// A sale of the teapot listing, as a fixed-price listing ("9") or an auction ("1") gives it.
+sellerimport::SaleTransaction teapot_sale(qint64 transaction_id, const char* listing_type)
+{
+    sellerimport::SaleTransaction t = mug_sale(transaction_id);
+    t.item = QStringLiteral("270100");
+    t.title = QStringLiteral("Victorian silver-plated teapot with ebony handle, Walker & Hall, Sheffield c.1890");
+    t.listing_type = QString::fromLatin1(listing_type);
+    return t;
+}
+
+void import_sale(test::TempBook& book, const sellerimport::SaleTransaction& t)
+{
+    sellerimport::SaleRowWriter writer(book.db(), QStringLiteral("harbourfinds"), QStringLiteral("eBay"), book.clock.now());
+    db::Transaction tx(book.db());
+    writer.write(t);
+    tx.commit();
+}
+
+// Makes the row of this item and transaction id current in the view of every auction.
+void choose(views::AuctionViews& views, const QString& item, qint64 transaction_id)
+{
+    views.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    db::DataControl& dc = views.seller();
+    for (qint64 i = 0; i < dc.record_count(); ++i) {
+        const db::Record& r = dc.row(i);
+        if (r.value(QStringLiteral("item")).toString() == item && r.value(QStringLiteral("transactionid")).toLongLong() == transaction_id) {
+            views.move_to_row(core::ViewTable::seller, i);
+            return;
+        }
+    }
+    FAIL() << "no row " << item.toStdString() << " " << transaction_id;
+}
+
+void delete_row(test::TempBook& book, views::AuctionViews& views, const QString& item, qint64 transaction_id)
+{
+    choose(views, item, transaction_id);
+    const views::HousekeepingHooks hooks;
+    views::AuctionDelete(book.context(), hooks).delete_auction();
+}
+
+void edit_row(views::AuctionViews& views, const QString& item, qint64 transaction_id, const QString& field, const QVariant& value)
+{
+    choose(views, item, transaction_id);
+    views.seller().set_value(field, value);
+    views.save_data_changed();
+}
+
+const SaleWrite sale_writes[] = {
+    {"ImportAddsASaleOfTheMugs", [](auto& book, auto&) { import_sale(book, mug_sale(5003)); }},
+    {"ImportAddsTheFirstSaleOfAListing", [](auto& book, auto&) { import_sale(book, teapot_sale(8001, "9")); }},
+    {"ImportWritesAnAuctionsSaleOntoItsListingRow", [](auto& book, auto&) { import_sale(book, teapot_sale(8002, "1")); }},
+    {"DeleteOneSale", [](auto& book, auto& views) { delete_row(book, views, QStringLiteral("270200"), 5001); }},
+    {"DeleteBothSales",
+     [](auto& book, auto& views) {
+         delete_row(book, views, QStringLiteral("270200"), 5001);
+         delete_row(book, views, QStringLiteral("270200"), 5002);
+     }},
+    {"DeleteTheListingRow", [](auto& book, auto& views) { delete_row(book, views, QStringLiteral("270200"), 0); }},
+    {"PurgeCompletedAuctions",
+     [](auto& book, auto&) {
+         book.db().execute(QStringLiteral("UPDATE seller SET Trans_comp = 1 WHERE transactionid = 5001"));
+         views::PurgeCommands(book.context()).run(views::Purge::purge_complete_1_mnu);
+     }},
+    {"EditASalesTransactionIdToNone",
+     [](auto&, auto& views) {
+         edit_row(views, QStringLiteral("270200"), 5001, QStringLiteral("transactionid"), 0);
+         edit_row(views, QStringLiteral("270200"), 5002, QStringLiteral("transactionid"), QVariant());
+     }},
+    {"EditASalesItemToAnotherListing",
+     [](auto&, auto& views) {
+         edit_row(views, QStringLiteral("270200"), 5001, QStringLiteral("item"), QStringLiteral("270100"));
+         edit_row(views, QStringLiteral("270200"), 5002, QStringLiteral("item"), QStringLiteral("270100"));
+     }},
+    {"EditAListingRowIntoASale",
+     [](auto&, auto& views) { edit_row(views, QStringLiteral("270100"), 0, QStringLiteral("transactionid"), 9001); }},
+    {"MoveASaleToTheOtherAccount",
+     [](auto& book, auto&) {
+         book.db().execute(QStringLiteral("UPDATE seller SET username = 'harbourfinds' WHERE transactionid = 6001"));
+     }},
+    {"AnotherProgramAddsAListingRowOfASoldItem",
+     [](auto& book, auto&) {
+         auto other = db::Database::open_existing(book.path());
+         other.execute(QStringLiteral("INSERT INTO seller (item, username, site, transactionid, Price, Completed, Trans_comp, pending, "
+                                      "template) VALUES ('270200', 'HARBOURFINDS', 'eBay', Null, 90000, 0, 0, 0, 0)"));
+     }},
+    {"AnotherProgramWritesTheMarkItself",
+     [](auto& book, auto&) {
+         auto other = db::Database::open_existing(book.path());
+         other.execute(QStringLiteral("UPDATE seller SET has_sales = 1 - has_sales, Comments = 'checked'"));
+     }},
+};
+
+class TotalAfterEveryWrite : public ::testing::TestWithParam<SaleWrite> {};
+
+// The total of a view counted from its rows.
+QString counted_total(db::Database& db, const db::SqlCondition& where, const QLocale& locale)
+{
+    std::set<std::pair<QString, QString>> sold;
+    for (const db::Record& r : db.rows(QStringLiteral("SELECT item, username FROM seller WHERE transactionid <> 0")))
+        sold.insert({r.value_at(0).toString().toLower(), r.value_at(1).toString().toLower()});
+    qint64 units = 0;
+    for (const db::Record& r : db.rows(QStringLiteral("SELECT item, username, IFNULL(transactionid, 0), Price FROM seller WHERE ") + where.sql,
+                                       where.values)) {
+        const bool listing = r.value_at(2).toLongLong() == 0;
+        if (!(listing && sold.contains({r.value_at(0).toString().toLower(), r.value_at(1).toString().toLower()})))
+            units += r.value_at(3).toLongLong();
+    }
+    return QStringLiteral("Total: ") + core::Money::from_units(units).to_currency_string(locale);
+}
+
+}
+
+TEST_P(TotalAfterEveryWrite, CountsEachSaleOnceInEveryView)
+{
+    ShownBook shown;
+    test::TempBook& book = shown.book;
+    core::AppContext& ctx = shown.ctx;
+    views::AuctionViews& views = *shown.views;
+    // Every view read once before the write, as a user switching about would.
+    for (const QString& status : views::status_entries(core::ViewTable::seller))
+        views.Auction_status_lst_Click(status);
+
+    const auto rows = [&] {
+        return book.db()
+            .scalar(QStringLiteral("SELECT group_concat(r, ' ') FROM (SELECT quote(item) || quote(username) || quote(transactionid) || "
+                                   "quote(Price) || quote(Comments) || quote(email) AS r FROM seller ORDER BY rowid)"))
+            .toString();
+    };
+    const QString before = rows();
+
+    GetParam().write(book, views);
+
+    ASSERT_NE(rows(), before) << "the command wrote nothing";
+    EXPECT_EQ(book.db()
+                  .scalar(QStringLiteral("SELECT count(*) FROM seller WHERE has_sales IS NOT (IFNULL(transactionid, 0) = 0 AND EXISTS "
+                                         "(SELECT 1 FROM seller AS sale WHERE sale.item = seller.item AND sale.username = seller.username "
+                                         "AND sale.transactionid <> 0))"))
+                  .toInt(),
+              0);
+    for (const QString& status : views::status_entries(core::ViewTable::seller)) {
+        views.Auction_status_lst_Click(status);
+        const auto where = views::status_condition(core::ViewTable::seller, status, ctx.selection.userid, ctx.selection.site);
+        EXPECT_EQ(ctx.status_bar.total(), counted_total(book.db(), *where, ctx.locale)) << status.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaleWrites, TotalAfterEveryWrite, ::testing::ValuesIn(sale_writes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each view's count and total come from one index of its fields alone, the
+// has_sales mark included, never from the table's rows.
+TEST(ViewTotalPlan, EveryStatusViewIsSummedFromACoveringIndex)
+{
+    test::TempBook book;
+    for (const QString& status : views::status_entries(core::ViewTable::seller)) {
+        const auto where = views::status_condition(core::ViewTable::seller, status, QStringLiteral("harbourfinds"), QStringLiteral("eBay"));
+        QString plan;
+        for (const db::Record& r : book.db().rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*), SUM(Price) FILTER (WHERE has_sales = 0) "
+                                                                 "FROM seller WHERE ") + where->sql,
+                                                  where->values))
+            plan += r.value(QStringLiteral("detail")).toString() + QLatin1Char('\n');
+        EXPECT_TRUE(plan.contains(QLatin1String("USING COVERING INDEX"))) << status.toStdString() << ": " << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QLatin1String("SCAN seller\n"))) << status.toStdString() << ": " << plan.toStdString();
+    }
 }

@@ -44,16 +44,6 @@ QVariant column_value(sqlite3_stmt* st, int i)
     }
 }
 
-// Whole units stay whole; a book with prices stored as reals gets reals.
-QVariant less(const QVariant& sum, const QVariant& deduction)
-{
-    if (sum.isNull() || deduction.isNull())
-        return sum;
-    if (sum.typeId() == QMetaType::Double || deduction.typeId() == QMetaType::Double)
-        return sum.toDouble() - deduction.toDouble();
-    return sum.toLongLong() - deduction.toLongLong();
-}
-
 QString where_sql(const QString& table, const SqlCondition& where)
 {
     QString sql = QStringLiteral(" FROM \"") + table + QLatin1Char('"');
@@ -94,34 +84,17 @@ QString DataControl::select_sql() const
     return where_sql(table_, where_);
 }
 
-QVariant DataControl::deduction(const SqlCondition& where)
+QString DataControl::sum_sql() const
 {
-    if (sum_deduction_.isEmpty())
-        return {};
-    const QString condition = where.empty() ? QStringLiteral("1") : QLatin1Char('(') + where.sql + QLatin1Char(')');
-    const QString sql = sum_deduction_.arg(condition);
-    const QVariantList values = (deduction_leading_ ? deduction_leading_() : QVariantList()) + where.values;
-    // Kept until any connection writes to the book: switching back to a view
-    // need not look its sale rows up again.
-    const std::pair book_state{db::data_version(db_), db_.total_changes()};
-    if (book_state != deductions_state_) {
-        deductions_.clear();
-        deductions_state_ = book_state;
-    }
-    for (const KeptDeduction& kept : deductions_)
-        if (kept.sql == sql && kept.values == values)
-            return kept.amount;
-    constexpr size_t views_kept = 32;
-    if (deductions_.size() == views_kept)
-        deductions_.erase(deductions_.begin());
-    deductions_.push_back({sql, values, db_.scalar(sql, values)});
-    return deductions_.back().amount;
+    QString sql = QStringLiteral("SUM(\"") + sum_field_ + QStringLiteral("\")");
+    if (!sum_condition_.isEmpty())
+        sql += QStringLiteral(" FILTER (WHERE ") + sum_condition_ + QLatin1Char(')');
+    return sql;
 }
 
 QVariant DataControl::read_sum(const QString& table, const SqlCondition& where)
 {
-    const QVariant sum = db_.scalar(QStringLiteral("SELECT SUM(\"") + sum_field_ + QStringLiteral("\")") + where_sql(table, where), where.values);
-    return less(sum, deduction(where));
+    return db_.scalar(QStringLiteral("SELECT ") + sum_sql() + where_sql(table, where), where.values);
 }
 
 void DataControl::refresh()
@@ -141,12 +114,12 @@ void DataControl::refresh()
         count_ = db_.scalar(QStringLiteral("SELECT count(*)") + select_sql(), where_.values).toLongLong();
     } else {
         // One pass for the count and the total; the change count dates the total.
-        const QString sql = QStringLiteral("SELECT count(*), SUM(\"") + sum_field_ + QStringLiteral("\"), total_changes()") + select_sql();
+        const QString sql = QStringLiteral("SELECT count(*), ") + sum_sql() + QStringLiteral(", total_changes()") + select_sql();
         Statement st = db_.prepare(sql);
         st.query(where_.values);
         if (st.next()) {
             count_ = st.value(0).toLongLong();
-            sum_ = less(st.value(1), deduction(where_));
+            sum_ = st.value(1);
             sum_changes_ = st.value(2).isNull() ? -1 : st.value(2).toLongLong();
             counted_table_ = table_;
             counted_where_ = where_;

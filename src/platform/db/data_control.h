@@ -4,7 +4,6 @@
 #include "platform/db/sql_condition.h"
 
 #include <QString>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,15 +31,10 @@ public:
 
     // A column whose sum refresh() reads in the same query as the count.
     void set_sum_field(const QString& field) { sum_field_ = field; }
-    // What the total leaves out of that sum: a query of one amount, with %1
-    // where the view's condition goes; the values of `leading` are bound
-    // first, then the condition's.
-    void set_sum_deduction(const QString& query, std::function<QVariantList()> leading = {})
-    {
-        sum_deduction_ = query;
-        deduction_leading_ = std::move(leading);
-    }
-    // The total of these rows as refresh() reads it: the sum less the deduction.
+    // The rows whose field counts in that sum (an SQL condition over the
+    // row's fields); every row when empty. The count takes every row.
+    void set_sum_condition(const QString& condition) { sum_condition_ = condition; }
+    // The total of these rows as refresh() reads it.
     QVariant read_sum(const QString& table, const SqlCondition& where);
 
     // Re-reads the count and forgets cached rows; the current row becomes the
@@ -96,7 +90,8 @@ private:
     // One UPDATE of these columns of the current row, cache kept in step.
     void write_columns(const std::map<int, QVariant>& columns);
     QString select_sql() const;
-    QVariant deduction(const SqlCondition& where);
+    // The sum a total is read from, over the rows the sum condition takes.
+    QString sum_sql() const;
 
     Database& db_;
     QString table_;
@@ -104,15 +99,7 @@ private:
     QString order_sql_;
     qint64 count_ = 0;
     QString sum_field_;
-    QString sum_deduction_;
-    std::function<QVariantList()> deduction_leading_;
-    struct KeptDeduction {
-        QString sql;
-        QVariantList values;
-        QVariant amount;
-    };
-    std::vector<KeptDeduction> deductions_;
-    std::pair<qint64, qint64> deductions_state_{-1, -1};
+    QString sum_condition_;
     std::optional<QVariant> sum_;
     qint64 sum_changes_ = -1;
     // What count_ and sum_ were read for.

@@ -360,7 +360,8 @@ qint64 Database::execute(const QString& sql, const QVariantList& values)
 
 void Database::execute_script(const QString& script)
 {
-    // Statements end with ';' at the end of a line; none of ours holds one inside.
+    // Statements end with ';' at the end of a line; a trigger's body holds
+    // more, so a statement ends only where SQLite takes it as complete.
     QString current;
     const auto lines = script.split(QLatin1Char('\n'));
     for (const QString& raw : lines) {
@@ -368,7 +369,7 @@ void Database::execute_script(const QString& script)
         if (line.startsWith(QLatin1String("--")) || line.isEmpty())
             continue;
         current += raw + QLatin1Char('\n');
-        if (line.endsWith(QLatin1Char(';'))) {
+        if (line.endsWith(QLatin1Char(';')) && sqlite3_complete(current.toUtf8().constData()) != 0) {
             execute(current.trimmed());
             current.clear();
         }
