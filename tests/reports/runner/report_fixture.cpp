@@ -1,5 +1,7 @@
 #include "report_fixture.h"
 
+#include <mutex>
+
 namespace gavelry::test {
 
 namespace {
@@ -21,7 +23,10 @@ Control make(ControlKind kind, const QString& name, const QString& binding, doub
     return c;
 }
 
-std::unique_ptr<report::Report> fixture_layout(QStringList& printed)
+// Instances read their rows on threads of their own (the count, a Save, a
+// page laid out): each keeps its own list and hands it over whole, under
+// the lock every instance writing to `printed` shares.
+std::unique_ptr<report::Report> fixture_layout(QStringList& printed, const std::shared_ptr<std::mutex>& lock)
 {
     auto r = std::make_unique<report::Report>();
     report::Section& head = r->add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 600);
@@ -35,11 +40,18 @@ std::unique_ptr<report::Report> fixture_layout(QStringList& printed)
     price.format = QStringLiteral("$#,##0.00");
     d.add(price);
     r->add_group_footer(QStringLiteral("gftitle"), QStringLiteral("ghtitle"), 200);
-    r->on_fetch_data = [&printed](report::Report& rep) {
+    auto rows = std::make_shared<QStringList>();
+    r->on_fetch_data = [&printed, lock, rows](report::Report& rep) {
         const db::Record& row = rep.row();
-        printed << (row.has_field(QStringLiteral("item")) ? row.value(QStringLiteral("item")) : row.value(QStringLiteral("Title"))).toString();
+        *rows << (row.has_field(QStringLiteral("item")) ? row.value(QStringLiteral("item")) : row.value(QStringLiteral("Title"))).toString();
+        const std::lock_guard hold(*lock);
+        printed = *rows;
     };
-    r->on_report_start = [&printed](report::Report&) { printed.clear(); };
+    r->on_report_start = [&printed, lock, rows](report::Report&) {
+        rows->clear();
+        const std::lock_guard hold(*lock);
+        printed.clear();
+    };
     return r;
 }
 
@@ -102,10 +114,11 @@ void seed_report_book(db::Database& db)
 
 void register_fixture_layouts(reports::LayoutRegistry& layouts, QStringList& printed)
 {
+    const auto lock = std::make_shared<std::mutex>();
     for (const char* name : {"invoice", "maillabelreport", "contactsummary_1", "contactsummary_2", "auction_detail", "days_ended",
                              "sale2datesfull", "purch2datesfull", "purch2datessum", "profit100", "profit100combined", "feedback",
                              "feedback_bidder"})
-        layouts.add(QString::fromLatin1(name), [&printed] { return fixture_layout(printed); });
+        layouts.add(QString::fromLatin1(name), [&printed, lock] { return fixture_layout(printed, lock); });
 }
 
 ReportFixture::ReportFixture() : seller(book.db()), runner(book.context(), layouts, &seller)
