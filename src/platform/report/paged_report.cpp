@@ -1,7 +1,6 @@
 #include "platform/report/paged_report.h"
 
 #include "platform/db/database.h"
-#include "platform/report/page_painter.h"
 #include "platform/report/report_job.h"
 
 #include <algorithm>
@@ -291,13 +290,6 @@ DisplayList PagedReport::whole() const
 void PagedReport::run(const PageSink& sink) const
 {
     Paginator::run(*make_(), db_, sink);
-}
-
-void print_pages(const PagedReport& report, QPrinter& printer)
-{
-    set_printer_page(report.page, printer);
-    PrinterPages out(printer);
-    report.run([&](DisplayPage&& p) { out.add(p); });
 }
 
 }

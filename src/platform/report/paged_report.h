@@ -11,8 +11,6 @@
 #include <thread>
 #include <utility>
 
-class QPrinter;
-
 namespace gavelry::db {
 class Database;
 }
@@ -112,10 +110,5 @@ private:
     mutable std::shared_ptr<Shared> shared_;
     mutable std::thread counter_;
 };
-
-// Every page onto the printer, a page at a time. The printer's page is set to
-// the report's again first: the pages are laid out for that sheet, and a
-// print dialog run before leaves its own paper (the queue's default) behind.
-void print_pages(const PagedReport& report, QPrinter& printer);
 
 }
