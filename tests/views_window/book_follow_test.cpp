@@ -191,8 +191,15 @@ public:
                 EXPECT_EQ(a.value(QLatin1String(f)), b.value(QLatin1String(f))) << "row " << i << " field " << f;
         }
         QString where_sql = shown.where().sql;
+        QStringList terms;
+        if (!where_sql.isEmpty())
+            terms << u'(' + where_sql + u')';
+        // Each sale counted once: a listing row whose item has sale rows of the account is left out.
+        if (seller)
+            terms << QStringLiteral("NOT (IFNULL(transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE "
+                                    "sale.item = seller.item AND sale.username = seller.username AND sale.transactionid <> 0))");
         const QVariant sum = book.db().scalar(QStringLiteral("SELECT SUM(Price) FROM ") + table +
-                                                  (where_sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where_sql),
+                                                  (terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "))),
                                               shown.where().values);
         EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: ") + core::Money::from_db(sum).to_currency_string(ctx().locale));
         if (!shown.has_current())
@@ -449,6 +456,29 @@ INSTANTIATE_TEST_SUITE_P(
                            t.click_list_bar(1, 7);
                            EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT Price FROM seller WHERE item = '330012447106'")),
                                      QVariant(qint64(800000)));
+                       },
+                       true},
+        // Get Current Transactions: a sale of a fixed-price listing the book
+        // holds; the listing row stays, and the view's Total counts the sale once.
+        WritingCommand{"get_current_transactions_of_a_listing",
+                       [](BookFollow& t) {
+                           t.ebay.edit([](fake_ebay::State& s) {
+                               s.transactions.push_back(fake_ebay::stored_transaction(fake_ebay::transaction_xml(
+                                   {.item_id = "330012447105",
+                                    .transaction_id = "2900071455018",
+                                    .title = "Copper kettle 1920s with brass handle and original lid, some dents, still holds water",
+                                    .listing_type = "FixedPriceItem", .start_time = "2025-11-10T10:00:00.000Z",
+                                    .end_time = "2025-12-10T10:00:00.000Z", .currency = "GBP", .price = "64.50",
+                                    .buyer_id = "kettle_collector", .buyer_email = "j.whitcombe@example.co.uk",
+                                    .buyer_site = "UK", .ship_to_name = "Joan Whitcombe", .street1 = "Rose Cottage",
+                                    .street2 = "2 Quarry Lane", .city = "Hebden Bridge", .state = "West Yorkshire",
+                                    .postal_code = "HX7 8AB", .country = "United Kingdom",
+                                    .last_modified = "2025-11-19T15:00:00.000Z"})));
+                           });
+                           t.click_list_bar(1, 7);
+                           EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE item = '330012447105' AND has_sales = 1")),
+                                     QVariant(qint64(1)))
+                               << "the sale did not come in beside its listing row";
                        },
                        true},
         // The Import Wizard over three pages of new listings, the pages after
