@@ -263,6 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Quick Import (Changed) after eBay retitled the listing.
 enum class SaleOrder { TransactionsFirst, ListingsFirst };
 
+void PrintTo(SaleOrder order, std::ostream* os)
+{
+    *os << (order == SaleOrder::TransactionsFirst ? "TransactionsFirst" : "ListingsFirst");
+}
+
 class ListingAndSale : public FullImport, public ::testing::WithParamInterface<SaleOrder> {
 protected:
     ListingAndSale() { ctx().views = &views; }
@@ -322,9 +327,7 @@ TEST_P(ListingAndSale, EachOrderGivesOneListingRowAndOneSaleRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, ListingAndSale, ::testing::Values(SaleOrder::TransactionsFirst, SaleOrder::ListingsFirst),
-                         [](const auto& info) {
-                             return info.param == SaleOrder::TransactionsFirst ? "TransactionsFirst" : "ListingsFirst";
-                         });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // eBay's clock years from the computer's (2026-12-12 12:00): every window
 // counts back from eBay's now and ends a day after it, as eBay allows no
