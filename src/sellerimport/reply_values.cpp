@@ -3,6 +3,7 @@
 #include "ebayapi/trading_item.h"
 #include "ebayapi/trading_transaction.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -13,9 +14,13 @@ namespace {
 
 constexpr qsizetype shown_id_length = 40;
 
+// The control characters are U+0000 to U+001F and U+007F to U+009F.
 bool kept_character(QChar c)
 {
-    return c.category() != QChar::Other_Control || c == u'\t' || c == u'\n' || c == u'\r';
+    const char16_t u = c.unicode();
+    if (u < 0x20)
+        return u == u'\t' || u == u'\n' || u == u'\r';
+    return u < 0x7f || u > 0x9f;
 }
 
 // The first of these amounts or counts eBay gave below 0.
@@ -67,6 +72,9 @@ std::optional<qint64> transaction_number(const std::optional<QString>& text)
 
 QString kept_text(const QString& text, qsizetype limit)
 {
+    // Most texts are kept whole: no copy for them.
+    if (text.size() <= limit && std::all_of(text.begin(), text.end(), kept_character))
+        return text;
     QString kept;
     kept.reserve(std::min(text.size(), limit));
     for (QChar c : text) {

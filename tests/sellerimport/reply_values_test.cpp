@@ -129,7 +129,7 @@ TEST(SaleNumbers, TheLargestTransactionIdIsKeptAsItIs)
 TEST(ReplyTexts, ControlCharactersAreRemovedAndLongTextsCut)
 {
     pugi::xml_document doc;
-    pugi::xml_node item = with(doc, listing, {"", "Title", "Brass\x01 lamp\x1b[2J\tgreen\r\nshade\x7f", ""});
+    pugi::xml_node item = with(doc, listing, {"", "Title", "Brass\x01 lamp\x1b[2J\tgreen\r\nshade\x7f\xc2\x9b", ""});
     item.first_element_by_path("SellingStatus/HighBidder/UserID").text().set("carol\x07");
     item.first_element_by_path("SellingStatus/HighBidder/Email").text().set("carol@example.com\r\nBcc: eve@example.com");
     const sellerimport::ListedItem l = sellerimport::listed_item(ebayapi::read_trading_item(item));
