@@ -30,25 +30,6 @@ db::Database& book()
     return *db;
 }
 
-// The sale's fields as the transactions import takes them from the reply.
-sellerimport::SaleTransaction sale_of(const ebayapi::TradingTransaction& t)
-{
-    sellerimport::SaleTransaction s;
-    s.item = t.item.item_id.value_or(QString());
-    s.title = t.item.title.value_or(QString());
-    s.price = t.transaction_price.value_or(core::Money());
-    s.quantity = t.quantity_purchased.value_or(0);
-    s.transaction_id = t.transaction_id ? t.transaction_id->toLongLong() : 0;
-    s.buyer_id = t.buyer_id.value_or(QString());
-    s.buyer_email = t.buyer_email.value_or(QString());
-    s.buyer_name = t.ship_to_name.value_or(QString());
-    s.street1 = t.ship_to_street1.value_or(QString());
-    s.insurance = t.insurance_fee.value_or(core::Money());
-    s.shipping = t.shipping_cost.value_or(core::Money());
-    s.last_modified = t.last_time_modified.value_or(QString());
-    return s;
-}
-
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -67,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             listings.write(l);
         sellerimport::SaleRowWriter sales(db, QStringLiteral("alice"), QStringLiteral("eBay"), now);
         for (const ebayapi::TradingTransaction& t : ebayapi::read_transactions_page(reply, 1).transactions)
-            sales.write(sale_of(t));
+            sales.write(sellerimport::sale_transaction(t, t.item));
         sales.take_unreadable_items();
+        sales.take_refused_items();
+        listings.take_refused_items();
     } catch (const net::TransportError&) {
     }
     return 0;

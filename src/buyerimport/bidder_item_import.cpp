@@ -12,6 +12,7 @@
 #include "sellerimport/import_failure.h"
 #include "sellerimport/import_run.h"
 #include "sellerimport/listing_rows.h"
+#include "sellerimport/reply_values.h"
 
 #include <optional>
 #include <vector>
@@ -40,22 +41,22 @@ std::vector<MatchedRow> matching_rows(db::Database& db, const QString& item, con
 }
 
 // Writes the item into its row. Throws db::DbError.
-void write_item(core::AppContext& ctx, const MatchedRow& row, const ebayapi::GetItemCall::Result& result, bool reserve_met,
-                qint64 offset_minutes)
+void write_item(core::AppContext& ctx, const MatchedRow& row, const ebayapi::GetItemCall::Result& result,
+                const sellerimport::ListedItem& listed, bool reserve_met, qint64 offset_minutes)
 {
     const ebayapi::TradingItem& t = result.item;
     // The seller's listing rules give the no-sale texts and the price.
-    const sellerimport::ListingValues v = sellerimport::listed_item(t).values;
+    const sellerimport::ListingValues& v = listed.values;
 
     const std::optional<QDateTime> end = t.end_time ? ebayapi::parse_ebay_time(*t.end_time) : std::nullopt;
     const std::optional<QDateTime> start = t.start_time ? ebayapi::parse_ebay_time(*t.start_time) : std::nullopt;
 
     BidderFields c;
     auto put = [&](const char* name, const QVariant& value) { c.add(name, value); };
-    put("item", *t.item_id);
+    put("item", listed.item);
     c.add_dates(start, end);
-    if (t.title)
-        put("Title", *t.title);
+    if (listed.title)
+        put("Title", *listed.title);
     put("username", ctx.selection.userid);
     put("site", ctx.selection.site);
     if (t.site)
@@ -63,16 +64,16 @@ void write_item(core::AppContext& ctx, const MatchedRow& row, const ebayapi::Get
             put("siteid", *number);
     put("auction_type", v.listing_type);
     put("No_bids", v.bid_count);
-    if (t.description)
-        put("Description1", *t.description);
-    if (t.category_name)
-        put("category", (*t.category_name + QLatin1Char('-') + t.second_category_name.value_or(QString())).left(100));
+    if (listed.description)
+        put("Description1", *listed.description);
+    if (listed.category)
+        put("category", *listed.category);
     put("Reserve_met", reserve_met ? 1 : 0);
     if (!row.contact) {
         if (result.seller_id)
-            put("Seller_id", *result.seller_id);
+            put("Seller_id", sellerimport::kept_text(*result.seller_id, sellerimport::text_limit::short_text));
         if (result.seller_email)
-            put("Seller_email", *result.seller_email);
+            put("Seller_email", sellerimport::kept_text(*result.seller_email, sellerimport::text_limit::short_text));
         put("Id", v.buyer_id);
         put("email", v.buyer_email.isEmpty() ? QStringLiteral(" ") : v.buyer_email);
         if (v.price)
@@ -111,6 +112,7 @@ void import_bidder_getitem_API(core::AppContext& ctx, const ebayapi::CredentialS
 
     sellerimport::ImportRun run(ctx);
     qint64 updated = 0;
+    QStringList refused;
     std::optional<qint64> refreshed_rowid;
     try {
         const qint64 offset = ebay_hour_offset_minutes(ctx.db_main);
@@ -129,18 +131,24 @@ void import_bidder_getitem_API(core::AppContext& ctx, const ebayapi::CredentialS
         const bool reserve_met =
             result.reserve_met || (!current_reserve_met.isNull() && current_reserve_met.toLongLong() != 0);
 
-        const std::vector<MatchedRow> rows = matching_rows(ctx.db_main, *result.item.item_id, ctx.selection.userid);
+        const sellerimport::ListedItem listed = sellerimport::listed_item(result.item);
+        const std::vector<MatchedRow> rows =
+            listed.refused.isEmpty() ? matching_rows(ctx.db_main, listed.item, ctx.selection.userid) : std::vector<MatchedRow>{};
+        if (!listed.refused.isEmpty())
+            refused << sellerimport::shown_id(listed.item) + QStringLiteral(": ") + listed.refused;
         // Only a single row is certain to be the one meant.
         if (rows.size() == 1) {
             db::Transaction tx(ctx.db_main);
             run.writing_rows();
-            write_item(ctx, rows.front(), result, reserve_met, offset);
+            write_item(ctx, rows.front(), result, listed, reserve_met, offset);
             tx.commit();
             ctx.import_writing_flag = false;
             updated = 1;
             refreshed_rowid = rows.front().rowid;
         }
-        ctx.status_bar.show_status(sellerimport::import_end_text(true, 0, updated));
+        ctx.status_bar.show_status(sellerimport::import_end_text(true, 0, updated, refused.size()));
+        run.normal_pointer();
+        sellerimport::report_unreadable_items(ctx, {}, refused);
     } catch (...) {
         const sellerimport::ImportFailure failure = sellerimport::current_failure();
         run.normal_pointer();

@@ -42,7 +42,8 @@ void import_biddingwatchinglist_API(core::AppContext& ctx, const ebayapi::Creden
                 switch (writer.write(entry, values_of(entry))) {
                 case BuyerRowWriter::Outcome::Added: ++run_added; break;
                 case BuyerRowWriter::Outcome::Updated: ++run_updated; break;
-                case BuyerRowWriter::Outcome::LeftAlone: break;
+                case BuyerRowWriter::Outcome::LeftAlone:
+                case BuyerRowWriter::Outcome::Refused: break;
                 }
                 ctx.status_bar.show_status(QStringLiteral("Adding/Updating Item Number ") + *entry.item.item_id);
             }
@@ -58,10 +59,12 @@ void import_biddingwatchinglist_API(core::AppContext& ctx, const ebayapi::Creden
         }
         added = run_added;
         updated = run_updated;
+        const QStringList refused = writer.take_refused_items();
 
         ctx.import_writing_flag = false;
-        ctx.status_bar.show_status(sellerimport::import_end_text(true, added, updated));
+        ctx.status_bar.show_status(sellerimport::import_end_text(true, added, updated, refused.size()));
         run.normal_pointer();
+        sellerimport::report_unreadable_items(ctx, {}, refused);
         // Kept as it always was; nothing reads it back.
         ctx.settings.set(core::setting::bidderlist_starttime, ctx.from_date_string, userid);
         if (ctx.views)

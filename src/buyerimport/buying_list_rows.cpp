@@ -7,6 +7,7 @@
 #include "ebayapi/trading_call.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
+#include "sellerimport/reply_values.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -184,7 +185,11 @@ BuyerRowWriter::BuyerRowWriter(db::Database& db, QString userid, QString site, c
 BuyerRowWriter::Outcome BuyerRowWriter::write(const ebayapi::BuyingItem& entry, const BuyerListValues& v)
 {
     const ebayapi::TradingItem& t = entry.item;
-    const QString item = t.item_id.value_or(QString());
+    const QString item = t.item_id.value_or(QString()).trimmed();
+    if (const QString refused = sellerimport::item_refusal(t); !refused.isEmpty()) {
+        refused_items_ << sellerimport::shown_id(item) + QStringLiteral(": ") + refused;
+        return Outcome::Refused;
+    }
     const std::optional<QDateTime> end = t.end_time ? ebayapi::parse_ebay_time(*t.end_time) : std::nullopt;
     const std::optional<QDateTime> start = t.start_time ? ebayapi::parse_ebay_time(*t.start_time) : std::nullopt;
     const QString listing_type = ebayapi::listing_type_code(t.listing_type.value_or(QString()));
@@ -219,7 +224,7 @@ BuyerRowWriter::Outcome BuyerRowWriter::write(const ebayapi::BuyingItem& entry, 
     else if (adding)
         put("Price", core::Money().to_db());
     if (t.title || adding)
-        put("Title", t.title.value_or(QString()));
+        put("Title", sellerimport::kept_text(t.title.value_or(QString()), sellerimport::text_limit::title));
     if (adding || row->seller_id.isNull())
         put("Seller_id", seller_id);
     if (adding || !keeps_id(*row, v, userid_))
@@ -267,6 +272,11 @@ BuyerRowWriter::Outcome BuyerRowWriter::write(const ebayapi::BuyingItem& entry, 
     }
     c.update(db_, row->rowid);
     return Outcome::Updated;
+}
+
+QStringList BuyerRowWriter::take_refused_items()
+{
+    return std::exchange(refused_items_, {});
 }
 
 qint64 ebay_hour_offset_minutes(db::Database& db)

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <utility>
@@ -80,9 +81,13 @@ public:
     // offset_minutes: eBay's clock minus the local one, for the ended test.
     BuyerRowWriter(db::Database& db, QString userid, QString site, const QDateTime& now, qint64 offset_minutes);
 
-    enum class Outcome { Added, Updated, LeftAlone };
+    // An entry whose values eBay could never send is refused and writes nothing.
+    enum class Outcome { Added, Updated, LeftAlone, Refused };
     // The entry must name its item.
     Outcome write(const ebayapi::BuyingItem& entry, const BuyerListValues& values);
+
+    // The entries refused since the last call, each with its reason.
+    QStringList take_refused_items();
 
 private:
     db::Database& db_;
@@ -91,6 +96,7 @@ private:
     QDateTime now_;
     QString now_text_;
     qint64 offset_minutes_;
+    QStringList refused_items_;
 };
 
 // eBay's clock offset as the buyer imports take it: Misc's hours alone, in minutes.

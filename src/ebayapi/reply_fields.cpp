@@ -43,6 +43,32 @@ std::optional<core::Money> money_at(pugi::xml_node node, const char* path)
     return core::Money::parse_plain(text->trimmed());
 }
 
+namespace {
+
+template <typename Read>
+auto noted(pugi::xml_node node, const char* path, QStringList& unreadable, Read read)
+{
+    auto value = read(node, path);
+    if (!value) {
+        const auto text = text_at(node, path);
+        if (text && !text->trimmed().isEmpty())
+            unreadable << QString::fromLatin1(path);
+    }
+    return value;
+}
+
+}
+
+std::optional<qint64> integer_at(pugi::xml_node node, const char* path, QStringList& unreadable)
+{
+    return noted(node, path, unreadable, [](pugi::xml_node n, const char* p) { return integer_at(n, p); });
+}
+
+std::optional<core::Money> money_at(pugi::xml_node node, const char* path, QStringList& unreadable)
+{
+    return noted(node, path, unreadable, [](pugi::xml_node n, const char* p) { return money_at(n, p); });
+}
+
 std::optional<QString> time_at(pugi::xml_node node, const char* path)
 {
     const auto text = text_at(node, path);

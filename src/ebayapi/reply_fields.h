@@ -3,6 +3,7 @@
 #include "core/money.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -14,6 +15,10 @@ std::optional<QString> text_at(pugi::xml_node node, const char* path);
 std::optional<qint64> integer_at(pugi::xml_node node, const char* path);
 std::optional<double> number_at(pugi::xml_node node, const char* path);
 std::optional<core::Money> money_at(pugi::xml_node node, const char* path);
+// The same, adding `path` to `unreadable` when the element holds text that
+// is no value of the kind: a reply that gives one is not to be trusted.
+std::optional<qint64> integer_at(pugi::xml_node node, const char* path, QStringList& unreadable);
+std::optional<core::Money> money_at(pugi::xml_node node, const char* path, QStringList& unreadable);
 // An eBay time as the book stores it ("YYYY-MM-DD HH:MM:SS", GMT).
 std::optional<QString> time_at(pugi::xml_node node, const char* path);
 

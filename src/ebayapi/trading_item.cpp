@@ -15,13 +15,13 @@ TradingItem read_trading_item(pugi::xml_node item)
     t.site = text_at(item, "Site");
     t.start_time = time_at(item, "ListingDetails/StartTime");
     t.end_time = time_at(item, "ListingDetails/EndTime");
-    t.quantity = integer_at(item, "Quantity");
-    t.quantity_sold = integer_at(item, "SellingStatus/QuantitySold");
-    t.bid_count = integer_at(item, "SellingStatus/BidCount");
-    t.current_price = money_at(item, "SellingStatus/CurrentPrice");
-    t.start_price = money_at(item, "StartPrice");
-    t.buy_it_now_price = money_at(item, "BuyItNowPrice");
-    t.reserve_price = money_at(item, "ReservePrice");
+    t.quantity = integer_at(item, "Quantity", t.unreadable);
+    t.quantity_sold = integer_at(item, "SellingStatus/QuantitySold", t.unreadable);
+    t.bid_count = integer_at(item, "SellingStatus/BidCount", t.unreadable);
+    t.current_price = money_at(item, "SellingStatus/CurrentPrice", t.unreadable);
+    t.start_price = money_at(item, "StartPrice", t.unreadable);
+    t.buy_it_now_price = money_at(item, "BuyItNowPrice", t.unreadable);
+    t.reserve_price = money_at(item, "ReservePrice", t.unreadable);
     if (const pugi::xml_node bidder = item.first_element_by_path("SellingStatus/HighBidder")) {
         t.has_high_bidder = true;
         t.high_bidder_id = text_at(bidder, "UserID");
@@ -35,11 +35,11 @@ TradingItem read_trading_item(pugi::xml_node item)
         t.second_category_id = text_at(second, "CategoryID");
         t.second_category_name = text_at(second, "CategoryName");
     }
-    t.insurance_fee = money_at(item, "ShippingDetails/InsuranceFee");
+    t.insurance_fee = money_at(item, "ShippingDetails/InsuranceFee", t.unreadable);
     if (const pugi::xml_node option = item.first_element_by_path("ShippingDetails/ShippingServiceOptions")) {
         t.has_shipping_option = true;
-        t.shipping_cost = money_at(option, "ShippingServiceCost");
-        t.shipping_additional_cost = money_at(option, "ShippingServiceAdditionalCost");
+        t.shipping_cost = money_at(option, "ShippingServiceCost", t.unreadable);
+        t.shipping_additional_cost = money_at(option, "ShippingServiceAdditionalCost", t.unreadable);
     }
     return t;
 }

@@ -3,6 +3,7 @@
 #include "core/money.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -43,6 +44,8 @@ struct TradingItem {
     bool has_shipping_option = false;
     std::optional<core::Money> shipping_cost;
     std::optional<core::Money> shipping_additional_cost;
+    // The amounts and counts present whose text is no value in range, by path.
+    QStringList unreadable;
 };
 
 TradingItem read_trading_item(pugi::xml_node item);

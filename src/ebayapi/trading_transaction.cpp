@@ -9,8 +9,8 @@ TradingTransaction read_trading_transaction(pugi::xml_node t)
     TradingTransaction r;
     r.item = read_trading_item(t.child("Item"));
     r.transaction_id = text_at(t, "TransactionID");
-    r.transaction_price = money_at(t, "TransactionPrice");
-    r.quantity_purchased = integer_at(t, "QuantityPurchased");
+    r.transaction_price = money_at(t, "TransactionPrice", r.unreadable);
+    r.quantity_purchased = integer_at(t, "QuantityPurchased", r.unreadable);
 
     const pugi::xml_node buyer = t.child("Buyer");
     r.buyer_email = text_at(buyer, "Email");
@@ -26,10 +26,10 @@ TradingTransaction read_trading_transaction(pugi::xml_node t)
     r.ship_to_postal_code = text_at(address, "PostalCode");
     r.ship_to_country = text_at(address, "CountryName");
 
-    r.insurance_fee = money_at(t, "ShippingDetails/InsuranceFee");
+    r.insurance_fee = money_at(t, "ShippingDetails/InsuranceFee", r.unreadable);
     if (const pugi::xml_node option = t.first_element_by_path("ShippingDetails/ShippingServiceOptions")) {
-        r.shipping_cost = money_at(option, "ShippingServiceCost");
-        r.shipping_additional_cost = money_at(option, "ShippingServiceAdditionalCost");
+        r.shipping_cost = money_at(option, "ShippingServiceCost", r.unreadable);
+        r.shipping_additional_cost = money_at(option, "ShippingServiceAdditionalCost", r.unreadable);
     }
 
     const pugi::xml_node status = t.child("Status");

@@ -41,6 +41,8 @@ struct TradingTransaction {
     std::optional<QString> complete_status;
     std::optional<QString> payment_method_used;
     std::optional<QString> ebay_payment_status;
+    // The transaction's amounts and counts present whose text is no value in range, by path.
+    QStringList unreadable;
 };
 
 TradingTransaction read_trading_transaction(pugi::xml_node transaction);

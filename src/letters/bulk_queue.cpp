@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "letters/combined_auctions.h"
+#include "letters/letter_checks.h"
 #include "platform/db/database.h"
 #include "platform/db/record.h"
 #include "views/record_dates.h"
@@ -19,6 +20,11 @@ bool BulkQueue::set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const
     letter.subject.remove(QLatin1Char('\''));
     if (letter.letter_items.isEmpty()) {
         ctx_.status_bar.show_status(QStringLiteral("No letter to add to the Bulk Mailing List"));
+        return false;
+    }
+    if (const auto refusal = recipient_refusal(letter.recipient)) {
+        ctx_.status_bar.show_status(QStringLiteral("Not adding to the Bulk Mailing List: the recipient holds a line break"));
+        ctx_.prompter.critical(*refusal, QStringLiteral("Unable to Mail"));
         return false;
     }
     auto& db = ctx_.db_main;

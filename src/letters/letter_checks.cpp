@@ -11,6 +11,17 @@ const QString unable_to_mail = QStringLiteral("Unable to Mail");
 const QString unable_to_mail_small = QStringLiteral("Unable to mail");
 const QString unfinished = QStringLiteral("You can't send mail to unfinished auctions.");
 
+std::optional<LetterRefusal> address_refusal(const QString& address, const char* whose)
+{
+    if (!recipient_refusal(address))
+        return std::nullopt;
+    return LetterRefusal{QStringLiteral("The %1 e-mail address holds a line break, so no letter is sent to it: its lines "
+                                        "run together may be someone else's address. Correct the address on the record "
+                                        "page, then try again.")
+                             .arg(QLatin1String(whose)),
+                         unable_to_mail};
+}
+
 std::optional<LetterRefusal> seller_refusal(const CheckedRow& row)
 {
     if (!row.completed)
@@ -19,6 +30,8 @@ std::optional<LetterRefusal> seller_refusal(const CheckedRow& row)
         return LetterRefusal{QStringLiteral("You can't send mail to an auctions with no bids."), unable_to_mail};
     if (row.id.contains(QLatin1String("Dutch bid")) || row.id.contains(QLatin1String("Dutch Bid")))
         return LetterRefusal{QStringLiteral("You can't send mail without importing Dutch Bidders first."), unable_to_mail};
+    if (auto refusal = address_refusal(row.email, "buyer's"))
+        return refusal;
     if (!row.reserve_met)
         return LetterRefusal{QStringLiteral("Note that the reserve was not met on this auction"), QStringLiteral("Warning"),
                              true, false, true};
@@ -32,11 +45,22 @@ std::optional<LetterRefusal> buyer_refusal(const CheckedRow& row)
     if (row.seller_id_text.isEmpty() || row.seller_email_text.isEmpty())
         return LetterRefusal{QStringLiteral("You need to have the Email and Id Fields entered before you can send an email."),
                              unable_to_mail_small};
+    if (auto refusal = address_refusal(row.seller_email_text, "seller's"))
+        return refusal;
     if (row.high_bidder_text != row.account_userid && !row.high_bidder_text.contains(QLatin1String("Dutch Bidder")))
         return LetterRefusal{QStringLiteral("You cannot email if you are not the high bidder."), unable_to_mail_small};
     return std::nullopt;
 }
 
+}
+
+std::optional<QString> recipient_refusal(const QString& address)
+{
+    if (!address.contains(QLatin1Char('\n')) && !address.contains(QLatin1Char('\r')))
+        return std::nullopt;
+    return QStringLiteral("The e-mail address \"%1\" holds a line break, so it is not used as a recipient: its lines run "
+                          "together may be someone else's address. Correct the address, then send again.")
+        .arg(QString(address).replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 std::optional<LetterRefusal> letter_refusal(const CheckedRow& row)

@@ -35,6 +35,10 @@ struct LetterRefusal {
     bool keeps_recipient = false;  // the reserve box puts the buyer's address in the recipient box
 };
 
+// Why an address cannot be a recipient: one holding a line break is refused,
+// as its lines run together may be someone else's address. Nullopt: it may be.
+std::optional<QString> recipient_refusal(const QString& address);
+
 // The first rule that refuses a letter to this row, if any.
 std::optional<LetterRefusal> letter_refusal(const CheckedRow& row);
 

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/settings_store.h"
+#include "letters/letter_checks.h"
 #include "mail/sent_letter_journal.h"
 #include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
@@ -172,6 +173,10 @@ bool BulkMailRun::run(BulkTransport& transport)
         return false;
     }
     for (const BulkLetter& letter : queue) {
+        if (const auto refusal = letters::recipient_refusal(letter.to)) {
+            fail(transport.failure_prefix() + *refusal);
+            return false;
+        }
         try {
             transport.send(letter);
         } catch (const std::exception& e) {

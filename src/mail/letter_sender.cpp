@@ -1,6 +1,7 @@
 #include "mail/letter_sender.h"
 
 #include "core/app_context.h"
+#include "letters/letter_checks.h"
 #include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
 
@@ -9,6 +10,14 @@
 namespace gavelry::mail {
 
 namespace {
+
+// An address with a line break is never handed on: the mail layer would run
+// its lines together into another address.
+void check_recipient(const QString& recipient)
+{
+    if (const auto refusal = letters::recipient_refusal(recipient))
+        throw net::MailError(*refusal);
+}
 
 const QString pop_error = QStringLiteral("POP3/SMTP mail error. Error message is ");
 const QString mapi_error = QStringLiteral("Mapi Mail error - message is: ");
@@ -66,6 +75,7 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
 void LetterSender::send_pop_mail(letters::ComposedLetter& letter, const SendChoices& choices)
 {
     try {
+        check_recipient(letter.recipient);
         BusyLink busy(links_.set_busy);
         const MailAccount account = read_mail_account(ctx_);
         const net::MailMessage message = smtp_letter(account, letter.recipient, letter.subject, letter.body, choices.cc_to_self);
@@ -82,6 +92,7 @@ void LetterSender::send_pop_mail(letters::ComposedLetter& letter, const SendChoi
 void LetterSender::send_mapi_mail(letters::ComposedLetter& letter, const SendChoices& choices)
 {
     try {
+        check_recipient(letter.recipient);
         const MailAccount account = read_mail_account(ctx_);
         const QStringList arguments = xdg_email_arguments(letter, choices.cc_to_self ? account.user_email : QString());
         // The mail program stays open while the person writes: it is not

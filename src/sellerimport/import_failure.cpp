@@ -236,14 +236,18 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
     general_failure_box(ctx.prompter, failure.number, failure.detail);
 }
 
-void report_unreadable_items(core::AppContext& ctx, const QStringList& items)
+void report_unreadable_items(core::AppContext& ctx, const QStringList& items, const QStringList& refused)
 {
-    if (items.isEmpty())
+    if (items.isEmpty() && refused.isEmpty())
         return;
-    QString text = QStringLiteral("eBay gave values out of range for these items; they were left as they were:");
-    for (const QString& item : items)
-        text += QStringLiteral("\nItem Number ") + item;
-    ctx.prompter.warning(text, QStringLiteral("Items Not Read"));
+    QStringList parts;
+    if (!items.isEmpty())
+        parts << QStringLiteral("eBay gave values out of range for these items; they were left as they were:\nItem Number ") +
+                     items.join(QStringLiteral("\nItem Number "));
+    if (!refused.isEmpty())
+        parts << QStringLiteral("eBay gave impossible values for these items; they were not imported:\nItem Number ") +
+                     refused.join(QStringLiteral("\nItem Number "));
+    ctx.prompter.warning(parts.join(QStringLiteral("\n\n")), QStringLiteral("Items Not Read"));
 }
 
 }

@@ -97,7 +97,8 @@ bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure);
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure);
 
 // After a run: names the items with a value out of range, which were written
-// without it (the field kept what it had). Nothing is shown for none.
-void report_unreadable_items(core::AppContext& ctx, const QStringList& items);
+// without it (the field kept what it had), and the items refused with their
+// reasons. Nothing is shown for none.
+void report_unreadable_items(core::AppContext& ctx, const QStringList& items, const QStringList& refused = {});
 
 }

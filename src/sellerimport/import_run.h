@@ -32,7 +32,10 @@ private:
 };
 
 // "Importing Auctions Completed.  A Auctions Added.  U Auctions Updated.", or
-// "Stopped" for a run that did not reach its end.
-QString import_end_text(bool completed, qint64 added, qint64 updated);
+// "Stopped" for a run that did not reach its end; "  R Auctions Refused."
+// follows when eBay's values for some were impossible.
+QString import_end_text(bool completed, qint64 added, qint64 updated, qint64 refused = 0);
+// The refused count as the end texts add it: nothing for none.
+QString refused_text(qint64 refused);
 
 }

@@ -9,6 +9,7 @@
 #include "sellerimport/import_failure.h"
 #include "sellerimport/import_run.h"
 #include "sellerimport/listing_rows.h"
+#include "sellerimport/reply_values.h"
 
 #include <QStringList>
 #include <optional>
@@ -82,9 +83,8 @@ void FieldWrites::update(db::Database& db, qint64 rowid) const
 
 // Writes the refreshed listing into its row; a row the buyer has been
 // contacted about keeps its quantity, price and last update.
-void write_listing(core::AppContext& ctx, const ListingRow& row, const ebayapi::GetItemCall::Result& result)
+void write_listing(core::AppContext& ctx, const ListingRow& row, const ListedItem& l, const ebayapi::GetItemCall::Result& result)
 {
-    const ListedItem l = listed_item(result.item);
     const ListingValues& v = l.values;
     // A single-item auction is one item, whatever eBay lists.
     const qint64 quantity = v.listing_type == QLatin1String("1") ? 1 : v.quantity_left;
@@ -149,6 +149,7 @@ void import_seller_getitem_API(core::AppContext& ctx, const ebayapi::CredentialS
 
     ImportRun run(ctx);
     qint64 updated = 0;
+    QStringList refused;
     std::optional<qint64> refreshed_rowid;
     try {
         const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx, secrets);
@@ -163,19 +164,24 @@ void import_seller_getitem_API(core::AppContext& ctx, const ebayapi::CredentialS
             return;
         }
 
-        if (const auto row = find_listing_row(ctx.db_main, *result.item.item_id, ctx.selection.userid)) {
+        const ListedItem listed = listed_item(result.item);
+        if (!listed.refused.isEmpty())
+            refused << shown_id(listed.item) + QStringLiteral(": ") + listed.refused;
+        else if (const auto row = find_listing_row(ctx.db_main, listed.item, ctx.selection.userid)) {
             db::Transaction tx(ctx.db_main);
             run.writing_rows();
             if (result.location)
                 ctx.db_main.execute(QStringLiteral("UPDATE setup SET Location = ? WHERE Userid = ?"),
                                     {*result.location, ctx.selection.userid});
-            write_listing(ctx, *row, result);
+            write_listing(ctx, *row, listed, result);
             tx.commit();
             ctx.import_writing_flag = false;
             updated = 1;
             refreshed_rowid = row->rowid;
         }
-        ctx.status_bar.show_status(import_end_text(true, 0, updated));
+        ctx.status_bar.show_status(import_end_text(true, 0, updated, refused.size()));
+        run.normal_pointer();
+        report_unreadable_items(ctx, {}, refused);
     } catch (...) {
         const ImportFailure failure = current_failure();
         run.normal_pointer();

@@ -6,6 +6,7 @@
 #include "ebayapi/trading_call.h"
 #include "ebayapi/trading_item.h"
 #include "platform/db/database.h"
+#include "sellerimport/reply_values.h"
 
 #include <QStringList>
 #include <array>
@@ -82,19 +83,20 @@ QVariant flag(bool b)
 ListedItem listed_item(const ebayapi::TradingItem& t)
 {
     ListedItem l;
-    l.item = t.item_id.value_or(QString());
+    l.refused = item_refusal(t);
+    l.item = t.item_id.value_or(QString()).trimmed();
     l.start = time_of(t.start_time);
     l.end = time_of(t.end_time);
-    l.title = t.title;
-    l.description = t.description;
-    l.subtitle = t.subtitle.value_or(QString());
+    l.title = kept_text(t.title, text_limit::title);
+    l.description = kept_text(t.description, text_limit::description);
+    l.subtitle = kept_text(t.subtitle.value_or(QString()), text_limit::subtitle);
     if (t.site)
         if (const auto number = ebayapi::site_number(*t.site))
             l.siteid = *number;
     l.rating = t.has_high_bidder ? t.high_bidder_feedback : std::optional<double>(0.0);
     if (t.category_name) {
         const QString pair = *t.category_name + QLatin1Char('-') + t.second_category_name.value_or(QString());
-        l.category = pair.left(100);
+        l.category = kept_text(pair, 100);
     }
     l.category_no = number_text(t.category_id);
     l.category_no2 = t.has_second_category ? number_text(t.second_category_id) : std::optional<QString>(QStringLiteral("0"));
@@ -117,8 +119,8 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
     v.quantity = t.quantity.value_or(0);
     v.price = t.current_price;
     if (t.has_high_bidder) {
-        v.buyer_id = t.high_bidder_id.value_or(QString());
-        v.buyer_email = t.high_bidder_email.value_or(QString());
+        v.buyer_id = kept_text(t.high_bidder_id.value_or(QString()), text_limit::short_text);
+        v.buyer_email = kept_text(t.high_bidder_email.value_or(QString()), text_limit::short_text);
     }
     apply_listing_type_rules(v);
     v.out_of_range = v.out_of_range || shipping_out_of_range;
@@ -148,9 +150,9 @@ const QString lookup_columns = QStringLiteral(
     "cost, actual_ship_cost, actual_insure_cost, actual_price_tax, actual_other_cost, actual_ship_tax, "
     "actual_insure_tax, actual_other_tax, total_charges, total_purchase");
 
-// The item's listing row before its sale rows, so that a sale row comes first
-// only when the item has no listing row.
-const QString listing_row_first = QStringLiteral("(transactionid IS NOT NULL AND transactionid <> 0), rowid");
+// Only a listing row is the item's row: an item whose sales came in first has
+// none yet and gets one.
+const QString listing_rows_only = QStringLiteral(" AND (transactionid IS NULL OR transactionid = 0)");
 
 }
 
@@ -158,17 +160,19 @@ void ListingRowWriter::prefetch(const std::vector<ListedItem>& items)
 {
     prefetched_.clear();
     pending_.clear();
-    if (items.empty())
-        return;
     // One query for the page instead of one per item; the first row of each
     // item is the one the lookup would find.
     QVariantList values{userid_};
     for (const ListedItem& l : items)
-        values << l.item;
+        if (l.refused.isEmpty())
+            values << l.item;
+    if (values.size() == 1)
+        return;
     db::Statement& query = statement(QStringLiteral("SELECT ") + lookup_columns +
-                                     QStringLiteral(", item FROM seller WHERE username = ? AND Duplicated = 0 AND item IN (") +
-                                     QStringLiteral("?, ").repeated(qsizetype(items.size())).chopped(2) +
-                                     QStringLiteral(") ORDER BY ") + listing_row_first);
+                                     QStringLiteral(", item FROM seller WHERE username = ? AND Duplicated = 0") + listing_rows_only +
+                                     QStringLiteral(" AND item IN (") +
+                                     QStringLiteral("?, ").repeated(values.size() - 1).chopped(2) +
+                                     QStringLiteral(") ORDER BY rowid"));
     query.query(values);
     while (query.next()) {
         const QString key = query.value(int(LookupRow().size())).toString().toLower();
@@ -179,7 +183,8 @@ void ListingRowWriter::prefetch(const std::vector<ListedItem>& items)
             row[size_t(i)] = query.value(i);
     }
     for (const ListedItem& l : items)
-        pending_.insert(l.item.toLower());
+        if (l.refused.isEmpty())
+            pending_.insert(l.item.toLower());
 }
 
 std::optional<ListingRowWriter::LookupRow> ListingRowWriter::lookup(const QString& item)
@@ -194,8 +199,8 @@ std::optional<ListingRowWriter::LookupRow> ListingRowWriter::lookup(const QStrin
         return *found;
     }
     db::Statement& one = statement(QStringLiteral("SELECT ") + lookup_columns +
-                                   QStringLiteral(" FROM seller WHERE item = ? AND Duplicated = 0 AND username = ? ORDER BY ") +
-                                       listing_row_first + QStringLiteral(" LIMIT 1"));
+                                   QStringLiteral(" FROM seller WHERE item = ? AND Duplicated = 0 AND username = ?") +
+                                       listing_rows_only + QStringLiteral(" ORDER BY rowid LIMIT 1"));
     one.query({item, userid_});
     if (!one.next())
         return std::nullopt;
@@ -207,13 +212,15 @@ std::optional<ListingRowWriter::LookupRow> ListingRowWriter::lookup(const QStrin
 
 ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
 {
+    if (!l.refused.isEmpty()) {
+        refused_items_ << shown_id(l.item) + QStringLiteral(": ") + l.refused;
+        return Outcome::Refused;
+    }
     const std::optional<LookupRow> looked_up = lookup(l.item);
     const bool found = looked_up.has_value();
     const LookupRow no_row{};
     const LookupRow& row = found ? *looked_up : no_row;
-    // A sale row or a row in contact with its buyer is the user's now.
-    if (found && !row[1].isNull() && row[1].toLongLong() != 0)
-        return Outcome::LeftAlone;
+    // A row in contact with its buyer is the user's now.
     if (found && row[2].toLongLong() != 0)
         return Outcome::LeftAlone;
     if (l.values.out_of_range && !unreadable_items_.contains(l.item))
@@ -353,6 +360,11 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
 QStringList ListingRowWriter::take_unreadable_items()
 {
     return std::exchange(unreadable_items_, {});
+}
+
+QStringList ListingRowWriter::take_refused_items()
+{
+    return std::exchange(refused_items_, {});
 }
 
 db::Statement& ListingRowWriter::row_statement(RowStatements& statements, const std::vector<const char*>& columns,

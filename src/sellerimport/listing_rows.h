@@ -45,6 +45,7 @@ struct ListedItem {
     core::Money shipping;            // first option's cost plus additional cost; 0: not written
     core::Money insurance;           // 0: not written
     ListingValues values;            // type, quantities, price and buyer after the rules
+    QString refused;                 // why eBay's values cannot be taken; empty: they can
 };
 
 // Reads a Trading item into the book's forms and applies the listing-type rules.
@@ -57,10 +58,10 @@ ListedItem listed_item(const ebayapi::TradingItem& item);
 enum class ListingFields { All, SaleState };
 
 // Writes listings into `seller`: each item's listing row of the account (not
-// a sale row, not a duplicate) is added or brought up to date, whatever sale
-// rows of the item come before it; an item with sale rows only, or whose row is
-// in contact with its buyer, is left alone. One row is written once, every
-// value bound, with statements kept for the whole run.
+// a sale row, not a duplicate) is added or brought up to date; the item's sale
+// rows are never taken for it, so an item whose sales came in first gets its
+// listing row. A row in contact with its buyer is left alone. One row is
+// written once, every value bound, with statements kept for the whole run.
 class ListingRowWriter {
 public:
     // offset_minutes: eBay's clock minus the local one, for the end test.
@@ -74,11 +75,14 @@ public:
     // follow use them. Without it each write looks its row up alone.
     void prefetch(const std::vector<ListedItem>& items);
 
-    enum class Outcome { Added, Updated, LeftAlone };
+    // A refused item writes nothing.
+    enum class Outcome { Added, Updated, LeftAlone, Refused };
     Outcome write(const ListedItem& item);
 
     // The items written without a value that was out of range, since the last call.
     QStringList take_unreadable_items();
+    // The items refused since the last call, each with its reason.
+    QStringList take_refused_items();
 
 private:
     using LookupRow = std::array<QVariant, 20>;
@@ -103,6 +107,7 @@ private:
     // Items prefetched whose first write has not come yet.
     QSet<QString> pending_;
     QStringList unreadable_items_;
+    QStringList refused_items_;
 };
 
 // eBay's clock offset in minutes from the Misc row (hours × 60 + minutes).

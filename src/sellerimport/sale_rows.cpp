@@ -2,7 +2,10 @@
 
 #include "core/legacy_numbers.h"
 #include "core/setting_values.h"
+#include "ebayapi/code_tables.h"
+#include "ebayapi/trading_transaction.h"
 #include "platform/db/database.h"
+#include "sellerimport/reply_values.h"
 
 #include <utility>
 
@@ -39,6 +42,47 @@ QString sale_row_address(const SaleTransaction& t)
     return street + crlf + t.city + crlf + t.state + crlf + t.postal_code + crlf + t.country;
 }
 
+SaleTransaction sale_transaction(const ebayapi::TradingTransaction& t, const ebayapi::TradingItem& item)
+{
+    SaleTransaction s;
+    s.refused = item_id_refusal(t.item.item_id);
+    if (s.refused.isEmpty())
+        s.refused = transaction_refusal(t);
+    s.item = t.item.item_id.value_or(QString()).trimmed();
+    s.title = kept_text(t.item.title.value_or(QString()), text_limit::title);
+    const auto site = t.buyer_site ? ebayapi::site_number(*t.buyer_site) : std::nullopt;
+    s.siteid = site ? QVariant(*site) : QVariant();
+    auto time = [](const std::optional<QString>& text) {
+        return text ? QDateTime::fromString(*text, QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QDateTime();
+    };
+    s.start = time(item.start_time);
+    s.end = time(item.end_time);
+    s.listing_type = ebayapi::listing_type_code(item.listing_type.value_or(QString()));
+    s.price = t.transaction_price.value_or(core::Money());
+    s.transaction_id = transaction_number(t.transaction_id).value_or(0);
+    s.quantity = t.quantity_purchased.value_or(0);
+    auto text = [](const std::optional<QString>& value) { return kept_text(value.value_or(QString()), text_limit::short_text); };
+    s.buyer_email = text(t.buyer_email);
+    s.buyer_id = text(t.buyer_id);
+    s.feedback_score = t.buyer_feedback.value_or(0);
+    s.buyer_name = text(t.ship_to_name);
+    s.street1 = text(t.ship_to_street1);
+    s.street2 = text(t.ship_to_street2);
+    s.city = text(t.ship_to_city);
+    s.state = text(t.ship_to_state);
+    s.postal_code = text(t.ship_to_postal_code);
+    s.country = text(t.ship_to_country);
+    s.insurance = t.insurance_fee.value_or(core::Money());
+    // A sum beyond the range counts as no shipping given.
+    const auto shipping = t.shipping_cost.value_or(core::Money()).plus(t.shipping_additional_cost.value_or(core::Money()));
+    s.shipping = shipping.value_or(core::Money());
+    s.out_of_range = !shipping;
+    // eBay's time as the book keeps its times, whatever the locale.
+    s.last_modified = t.last_time_modified.value_or(QString());
+    s.checkout = {text(t.checkout_status), text(t.complete_status), text(t.payment_method_used), text(t.ebay_payment_status)};
+    return s;
+}
+
 SaleRowWriter::SaleRowWriter(db::Database& db, QString userid, QString site, QDateTime now)
     : statements_(db), userid_(std::move(userid)), site_(std::move(site)), now_text_(core::setting_date_time_text(now))
 {
@@ -49,8 +93,17 @@ QStringList SaleRowWriter::take_unreadable_items()
     return std::exchange(unreadable_items_, {});
 }
 
+QStringList SaleRowWriter::take_refused_items()
+{
+    return std::exchange(refused_items_, {});
+}
+
 SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
 {
+    if (!t.refused.isEmpty()) {
+        refused_items_ << shown_id(t.item) + QStringLiteral(": ") + t.refused;
+        return Outcome::Refused;
+    }
     const std::optional<core::Money> price = t.price.times(t.quantity);
     const std::optional<core::Money> charges = t.shipping.plus(t.insurance);
     if ((t.out_of_range || !price || !charges) && !unreadable_items_.contains(t.item))

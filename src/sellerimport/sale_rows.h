@@ -9,6 +9,11 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace gavelry::ebayapi {
+struct TradingItem;
+struct TradingTransaction;
+}
+
 namespace gavelry::sellerimport {
 
 // One sale as the transactions imports read it, in the book's forms.
@@ -37,7 +42,13 @@ struct SaleTransaction {
     QString last_modified;  // as shown in the checkout lines
     CheckoutCodes checkout;
     bool out_of_range = false;  // a value eBay gave was beyond the range and is left out
+    QString refused;            // why eBay's values cannot be taken; empty: they can
 };
+
+// Reads a Trading transaction into the book's forms; `item` gives the
+// listing's times and type (the transaction's own item, or the one the item
+// transactions call gives for all).
+SaleTransaction sale_transaction(const ebayapi::TradingTransaction& transaction, const ebayapi::TradingItem& item);
 
 // The buyer's name as the sale row keeps it: exactly 50 characters, cut or
 // padded with blanks.
@@ -55,13 +66,16 @@ class SaleRowWriter {
 public:
     SaleRowWriter(db::Database& db, QString userid, QString site, QDateTime now);
 
-    enum class Outcome { Added, Updated };
+    enum class Outcome { Added, Updated, Refused };
     // A total beyond the amounts the book can hold (price times quantity,
     // shipping plus insurance) is not written: the field keeps what it had.
+    // A refused sale writes nothing.
     Outcome write(const SaleTransaction& t);
 
     // The items whose totals could not be written since the last call, each once.
     QStringList take_unreadable_items();
+    // The sales refused since the last call, each with its reason.
+    QStringList take_refused_items();
 
 private:
     db::StatementCache statements_;
@@ -69,6 +83,7 @@ private:
     QString site_;
     QString now_text_;
     QStringList unreadable_items_;
+    QStringList refused_items_;
 };
 
 }

@@ -45,6 +45,7 @@ void import_sellerevents_API(core::AppContext& ctx, const ebayapi::CredentialSou
     qint64 added = 0;
     qint64 updated = 0;
     QStringList unreadable;
+    QStringList refused;
     try {
         const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx, secrets);
         ctx.status_bar.show_status(QStringLiteral("Updating Seller Auctions ....."));
@@ -57,10 +58,10 @@ void import_sellerevents_API(core::AppContext& ctx, const ebayapi::CredentialSou
         const ebayapi::GetSellerEventsCall::Request request{stored ? *stored : now.addDays(-first_run_days), now.addDays(1)};
         const ebayapi::GetSellerEventsCall::Result result = call.Execute(request);
 
-        ebayapi::write_diagnostic_file(ctx.folder_file(QStringLiteral("/sellereventsinput.log")),
-                                       QStringLiteral("fromDate ") + core::setting_date_time_text(request.mod_time_from) +
-                                           QStringLiteral("\r\ntoDate ") + core::setting_date_time_text(request.mod_time_to),
-                                       api.mask());
+        const QString input_log = ctx.folder_file(QStringLiteral("/sellereventsinput.log"));
+        const QString window = QStringLiteral("fromDate ") + core::setting_date_time_text(request.mod_time_from) +
+                               QStringLiteral("\r\ntoDate ") + core::setting_date_time_text(request.mod_time_to);
+        ebayapi::write_diagnostic_file(input_log, window, api.mask());
         ebayapi::write_diagnostic_file(ctx.folder_file(QStringLiteral("/last_seller_import.xml")),
                                        QString::fromUtf8(result.reply.text), api.mask());
 
@@ -78,7 +79,8 @@ void import_sellerevents_API(core::AppContext& ctx, const ebayapi::CredentialSou
                 switch (writer.write(listed)) {
                 case ListingRowWriter::Outcome::Added: ++page_added; break;
                 case ListingRowWriter::Outcome::Updated: ++page_updated; break;
-                case ListingRowWriter::Outcome::LeftAlone: break;
+                case ListingRowWriter::Outcome::LeftAlone:
+                case ListingRowWriter::Outcome::Refused: break;
                 }
                 ctx.status_bar.show_status(QStringLiteral("Adding/Updating Item Number ") + listed.item);
             }
@@ -87,11 +89,17 @@ void import_sellerevents_API(core::AppContext& ctx, const ebayapi::CredentialSou
         added = page_added;
         updated = page_updated;
         unreadable = writer.take_unreadable_items();
+        refused = writer.take_refused_items();
+        // The input log names what was refused, below the window.
+        if (!refused.isEmpty())
+            ebayapi::write_diagnostic_file(input_log, window + QStringLiteral("\r\nRefused Item Number ") +
+                                                          refused.join(QStringLiteral("\r\nRefused Item Number ")),
+                                           api.mask());
 
         ctx.import_writing_flag = false;
-        ctx.status_bar.show_status(import_end_text(true, added, updated));
+        ctx.status_bar.show_status(import_end_text(true, added, updated, refused.size()));
         run.normal_pointer();
-        report_unreadable_items(ctx, unreadable);
+        report_unreadable_items(ctx, unreadable, refused);
         if (const auto stamp = ebayapi::parse_ebay_time(result.reply.timestamp))
             ctx.settings.set_date_time(core::setting::sellerevents_modtime, *stamp, userid);
         if (ctx.views)
@@ -100,7 +108,7 @@ void import_sellerevents_API(core::AppContext& ctx, const ebayapi::CredentialSou
         const ImportFailure failure = current_failure();
         run.normal_pointer();
         report_events_failure(ctx, failure);
-        ctx.status_bar.show_status(import_end_text(false, added, updated));
+        ctx.status_bar.show_status(import_end_text(false, added, updated, refused.size()));
     }
 }
 

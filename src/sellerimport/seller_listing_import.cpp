@@ -171,7 +171,8 @@ void SellerListingImport::import_sellerlisting_API()
                 switch (writer.write(listed)) {
                 case ListingRowWriter::Outcome::Added: ++page_counts.added; break;
                 case ListingRowWriter::Outcome::Updated: ++page_counts.updated; break;
-                case ListingRowWriter::Outcome::LeftAlone: break;
+                case ListingRowWriter::Outcome::LeftAlone:
+                case ListingRowWriter::Outcome::Refused: break;
                 }
                 ctx_.status_bar.show_status(adding_text + listed.item);
                 last_item = listed.item;
@@ -180,6 +181,7 @@ void SellerListingImport::import_sellerlisting_API()
             counts_.added += page_counts.added;
             counts_.updated += page_counts.updated;
             counts_.unreadable_items += writer.take_unreadable_items();
+            counts_.refused_items += writer.take_refused_items();
             item_in_hand.clear();
 
             if (!walk.next(seen))
@@ -194,9 +196,9 @@ void SellerListingImport::import_sellerlisting_API()
                                            QString::fromUtf8(last_reply), api.mask());
         ctx_.status_bar.show_status(adding_text + last_item + QStringLiteral(" wait ..... retrieving more data"));
         counts_.completed = true;
-        ctx_.status_bar.show_status(import_end_text(true, counts_.added, counts_.updated));
+        ctx_.status_bar.show_status(import_end_text(true, counts_.added, counts_.updated, counts_.refused_items.size()));
         run.normal_pointer();
-        report_unreadable_items(ctx_, counts_.unreadable_items);
+        report_unreadable_items(ctx_, counts_.unreadable_items, counts_.refused_items);
 
         // The window moves on only now that every page is in.
         const auto stamp = ebayapi::parse_ebay_time(timestamp);
@@ -210,8 +212,9 @@ void SellerListingImport::import_sellerlisting_API()
         run.normal_pointer();
         report_listing_import_failure(ctx_, failure, item_in_hand);
         // Rows all in and only the view's refresh failed: the import itself completed.
-        ctx_.status_bar.show_status(import_end_text(counts_.completed, counts_.added, counts_.updated));
-        report_unreadable_items(ctx_, counts_.unreadable_items);
+        ctx_.status_bar.show_status(
+            import_end_text(counts_.completed, counts_.added, counts_.updated, counts_.refused_items.size()));
+        report_unreadable_items(ctx_, counts_.unreadable_items, counts_.refused_items);
     }
 }
 

@@ -28,6 +28,7 @@ public:
         qint64 updated = 0;
         bool completed = false;
         QStringList unreadable_items;  // written without a value that was out of range
+        QStringList refused_items;     // not written: eBay's values were impossible
     };
     // What the last run stored (rows of pages rolled back are not counted).
     const Counts& last_run() const { return counts_; }

@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "sellerimport/import_failure.h"
 #include "sellerimport/import_run.h"
+#include "sellerimport/reply_values.h"
 #include "sellerimport/sale_rows.h"
 
 #include <functional>
@@ -34,46 +35,15 @@ struct CurrentListing {
 
 SaleTransaction sale_of(const ebayapi::TradingTransaction& t, const CurrentListing* listing)
 {
-    SaleTransaction s;
     const ebayapi::TradingItem& item = listing && listing->reply_item ? *listing->reply_item : t.item;
+    SaleTransaction s = sale_transaction(t, item);
     if (listing) {
         s.item = listing->item;
         s.title = listing->title;
         s.siteid = listing->siteid;
-    } else {
-        s.item = t.item.item_id.value_or(QString());
-        s.title = t.item.title.value_or(QString());
-        const auto site = t.buyer_site ? ebayapi::site_number(*t.buyer_site) : std::nullopt;
-        s.siteid = site ? QVariant(*site) : QVariant();
+        // The item is the current row's: only the sale's own values can refuse it.
+        s.refused = transaction_refusal(t);
     }
-    auto time = [](const std::optional<QString>& text) {
-        return text ? QDateTime::fromString(*text, QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QDateTime();
-    };
-    s.start = time(item.start_time);
-    s.end = time(item.end_time);
-    s.listing_type = ebayapi::listing_type_code(item.listing_type.value_or(QString()));
-    s.price = t.transaction_price.value_or(core::Money());
-    s.transaction_id = t.transaction_id ? core::leading_integer(*t.transaction_id) : 0;
-    s.quantity = t.quantity_purchased.value_or(0);
-    s.buyer_email = t.buyer_email.value_or(QString());
-    s.buyer_id = t.buyer_id.value_or(QString());
-    s.feedback_score = t.buyer_feedback.value_or(0);
-    s.buyer_name = t.ship_to_name.value_or(QString());
-    s.street1 = t.ship_to_street1.value_or(QString());
-    s.street2 = t.ship_to_street2.value_or(QString());
-    s.city = t.ship_to_city.value_or(QString());
-    s.state = t.ship_to_state.value_or(QString());
-    s.postal_code = t.ship_to_postal_code.value_or(QString());
-    s.country = t.ship_to_country.value_or(QString());
-    s.insurance = t.insurance_fee.value_or(core::Money());
-    // A sum beyond the range counts as no shipping given.
-    const auto shipping = t.shipping_cost.value_or(core::Money()).plus(t.shipping_additional_cost.value_or(core::Money()));
-    s.shipping = shipping.value_or(core::Money());
-    s.out_of_range = !shipping;
-    // eBay's time as the book keeps its times, whatever the locale.
-    s.last_modified = t.last_time_modified.value_or(QString());
-    s.checkout = {t.checkout_status.value_or(QString()), t.complete_status.value_or(QString()),
-                  t.payment_method_used.value_or(QString()), t.ebay_payment_status.value_or(QString())};
     return s;
 }
 
@@ -85,6 +55,7 @@ struct Counts {
     qint64 added = 0;
     qint64 updated = 0;
     QStringList unreadable_items;
+    QStringList refused_items;
 };
 
 QString walk_pages(core::AppContext& ctx, ImportRun& run, const FetchPage& fetch, CurrentListing* listing, Counts& counts)
@@ -112,10 +83,11 @@ QString walk_pages(core::AppContext& ctx, ImportRun& run, const FetchPage& fetch
             for (const ebayapi::TradingTransaction& t : page.transactions) {
                 run.writing_rows();
                 const SaleTransaction sale = sale_of(t, listing);
-                if (writer.write(sale) == SaleRowWriter::Outcome::Added)
-                    ++page_counts.added;
-                else
-                    ++page_counts.updated;
+                switch (writer.write(sale)) {
+                case SaleRowWriter::Outcome::Added: ++page_counts.added; break;
+                case SaleRowWriter::Outcome::Updated: ++page_counts.updated; break;
+                case SaleRowWriter::Outcome::Refused: break;
+                }
                 ctx.status_bar.show_status(QStringLiteral("Adding/Updating Item Number ") + sale.item);
                 ctx.import_writing_flag = false;
             }
@@ -124,6 +96,7 @@ QString walk_pages(core::AppContext& ctx, ImportRun& run, const FetchPage& fetch
         counts.added += page_counts.added;
         counts.updated += page_counts.updated;
         counts.unreadable_items += writer.take_unreadable_items();
+        counts.refused_items += writer.take_refused_items();
         if (!walk.next(seen))
             return stamp;
     }
@@ -131,9 +104,9 @@ QString walk_pages(core::AppContext& ctx, ImportRun& run, const FetchPage& fetch
 
 void end_of_run(core::AppContext& ctx, ImportRun& run, const Counts& counts)
 {
-    ctx.status_bar.show_status(transactions_end_text(true, counts.added, counts.updated));
+    ctx.status_bar.show_status(transactions_end_text(true, counts.added, counts.updated, counts.refused_items.size()));
     run.normal_pointer();
-    report_unreadable_items(ctx, counts.unreadable_items);
+    report_unreadable_items(ctx, counts.unreadable_items, counts.refused_items);
 }
 
 void failed(core::AppContext& ctx, ImportRun& run, const Counts& counts)
@@ -141,18 +114,18 @@ void failed(core::AppContext& ctx, ImportRun& run, const Counts& counts)
     const ImportFailure failure = current_failure();
     run.normal_pointer();
     report_general_import_failure(ctx, failure);
-    ctx.status_bar.show_status(transactions_end_text(false, counts.added, counts.updated));
-    report_unreadable_items(ctx, counts.unreadable_items);
+    ctx.status_bar.show_status(transactions_end_text(false, counts.added, counts.updated, counts.refused_items.size()));
+    report_unreadable_items(ctx, counts.unreadable_items, counts.refused_items);
 }
 
 }
 
-QString transactions_end_text(bool completed, qint64 added, qint64 updated)
+QString transactions_end_text(bool completed, qint64 added, qint64 updated, qint64 refused)
 {
     return (completed ? QStringLiteral("Importing Transactions Completed.  ")
                       : QStringLiteral("Importing Transactions Stopped.  ")) +
            QString::number(added) + QStringLiteral(" Auctions Added.  ") + QString::number(updated) +
-           QStringLiteral(" Auctions Updated.");
+           QStringLiteral(" Auctions Updated.") + refused_text(refused);
 }
 
 void import_seller_transactions_API(core::AppContext& ctx, const ebayapi::CredentialSource& secrets)

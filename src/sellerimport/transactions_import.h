@@ -24,6 +24,6 @@ void import_seller_transactions_singleauctiononly_API(core::AppContext& ctx, con
 
 // The status text at the end of a transactions import; "Stopped" when it did
 // not reach its end.
-QString transactions_end_text(bool completed, qint64 added, qint64 updated);
+QString transactions_end_text(bool completed, qint64 added, qint64 updated, qint64 refused = 0);
 
 }

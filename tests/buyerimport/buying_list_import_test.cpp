@@ -149,6 +149,30 @@ TEST_F(UpdateAuctions, FinishedRowsAreLeftAloneAndCountedNowhere)
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  0 Auctions Updated."));
 }
 
+// An entry with a value eBay could never send is refused and named; the rest
+// of the lists is imported, and a runaway title is cut.
+TEST_F(UpdateAuctions, AnEntryWithImpossibleValuesIsRefusedAndTheRestImported)
+{
+    add_to_list("WatchList", list_item({.item_id = "73580", .title = "Tin\x01 robot, clockwork " + std::string(5000, 'x'),
+                                        .end_time = test::in_two_days}));
+    add_to_list("BidList", list_item({.item_id = "73581", .end_time = test::in_two_days, .current_price = "-30.00", .bid_count = 3},
+                                     bidding("1", "41.00")));
+    add_to_list("LostList", list_item({.item_id = "99999999999999999999999", .end_time = test::in_two_days}, bidding("", "5.00")));
+
+    run();
+
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated.  2 Auctions Refused."));
+    const QString title = row_of("73580")["Title"].toString();
+    EXPECT_EQ(title.size(), 800);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Tin robot, clockwork xxx"))) << title.left(30).toStdString();
+    EXPECT_TRUE(rows_of("73581").empty());
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("eBay gave impossible values for these items; they were not imported:"
+                                              "\nItem Number 73581: SellingStatus/CurrentPrice is below 0"
+                                              "\nItem Number 99999999999999999999999: ItemID is not eBay's number of at most 19 digits"));
+}
+
 TEST_F(UpdateAuctions, EveryPageOfEachListIsRead)
 {
     for (int i = 0; i < 201; ++i)

@@ -104,6 +104,23 @@ TEST_F(RobotsQueue, NoLetterComposedQueuesNothing)
     EXPECT_EQ(count("select count(*) from Bulk") + count("select count(*) from bulkstatuslog"), 0);
 }
 
+// A recipient holding a line break is never queued: sent, its lines would
+// run together into another address.
+TEST_F(RobotsQueue, ARecipientWithALineBreakIsNotQueued)
+{
+    ComposedLetter& letter = desk.letter();
+    letter.recipient = QStringLiteral("robots.buyer@example.jp\r\nevil.example");
+
+    EXPECT_FALSE(queue.set_bulk_mail(letter, {}, QStringLiteral("robots.buyer@example.jp")));
+
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Not adding to the Bulk Mailing List: the recipient holds a line break"));
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Unable to Mail"));
+    EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("holds a line break"))) << book.prompter.shown[0].text.toStdString();
+    EXPECT_EQ(count("select count(*) from Bulk") + count("select count(*) from bulkstatuslog"), 0);
+    EXPECT_EQ(count("select count(*) from seller where Contact = 1"), 1);
+}
+
 namespace {
 
 class QueuedInvoices : public testing::Test, public LetterBook {

@@ -47,6 +47,9 @@ TEST(LetterChecks, RulesInOrder)
     const QString unfinished = QStringLiteral("You can't send mail to unfinished auctions.");
     const QString need = QStringLiteral("You need to have the Email and Id Fields entered before you can send an email.");
     const QString high = QStringLiteral("You cannot email if you are not the high bidder.");
+    const QString line_break = QStringLiteral("The %1 e-mail address holds a line break, so no letter is sent to it: its lines "
+                                              "run together may be someone else's address. Correct the address on the record "
+                                              "page, then try again.");
     const Case cases[] = {
         {"seller ok", seller_row(), {}, {}},
         {"unfinished and no bids: the first rule", s([](CheckedRow& r) { r.completed = false; r.email = QStringLiteral("No Bids"); }), unfinished, QStringLiteral("Unable to Mail")},
@@ -56,6 +59,10 @@ TEST(LetterChecks, RulesInOrder)
         {"dutch bids lower case passes", s([](CheckedRow& r) { r.id = QStringLiteral("3 dutch bids"); }), {}, {}},
         {"reserve not met", s([](CheckedRow& r) { r.reserve_met = false; }), QStringLiteral("Note that the reserve was not met on this auction"), QStringLiteral("Warning")},
         {"empty email and id pass", s([](CheckedRow& r) { r.email.clear(); r.id.clear(); }), {}, {}},
+        {"buyer's address with a line break", s([](CheckedRow& r) { r.email = QStringLiteral("tankard.buyer@example.org\r\nevil.example"); }),
+         line_break.arg(QStringLiteral("buyer's")), QStringLiteral("Unable to Mail")},
+        {"line break before the reserve box", s([](CheckedRow& r) { r.reserve_met = false; r.email = QStringLiteral("a@example.org\nb"); }),
+         line_break.arg(QStringLiteral("buyer's")), QStringLiteral("Unable to Mail")},
         {"buyer ok", buyer_row(), {}, {}},
         {"buyer unfinished", b([](CheckedRow& r) { r.completed = false; }), unfinished, QStringLiteral("Unable to Mail")},
         {"buyer no seller e-mail", b([](CheckedRow& r) { r.seller_email_text.clear(); }), need, QStringLiteral("Unable to mail")},
@@ -63,6 +70,8 @@ TEST(LetterChecks, RulesInOrder)
         {"not winning", b([](CheckedRow& r) { r.high_bidder_text = QStringLiteral("Not Winning"); }), high, QStringLiteral("Unable to mail")},
         {"account id in other case", b([](CheckedRow& r) { r.high_bidder_text = QStringLiteral("HarbourFinds"); }), high, QStringLiteral("Unable to mail")},
         {"dutch bidder passes", b([](CheckedRow& r) { r.high_bidder_text = QStringLiteral("2 Dutch Bidder wins"); }), {}, {}},
+        {"seller's address with a line break", b([](CheckedRow& r) { r.seller_email_text = QStringLiteral("orders@oldmill.example.net\revil"); }),
+         line_break.arg(QStringLiteral("seller's")), QStringLiteral("Unable to Mail")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -106,6 +106,24 @@ TEST_F(LettersWindow, RefusedRowGoesBackToTheDetailsPage)
     EXPECT_EQ(w<QLineEdit>(QStringLiteral("emailletter_txt_1")).text(), QStringLiteral("tankard.buyer@example.org"));
 }
 
+// An address eBay gave with a line break stays in the book but is never a
+// recipient: the letter is refused with the reason, and no address is filled in.
+TEST_F(LettersWindow, AnAddressWithALineBreakIsRefusedAndSaysWhy)
+{
+    book.db().execute(QStringLiteral("UPDATE seller SET email = ?"), {QStringLiteral("tankard.buyer@example.org\nevil.example")});
+    open();
+    window.show();
+    w<QPushButton>(QStringLiteral("send_winning_bid_letter_chk")).click();
+    EXPECT_EQ(window.current_page(), 1);
+    ASSERT_FALSE(book.prompter.shown.empty());
+    EXPECT_EQ(book.prompter.shown.back().title, QStringLiteral("Unable to Mail"));
+    EXPECT_TRUE(book.prompter.shown.back().text.startsWith(QStringLiteral("The buyer's e-mail address holds a line break")))
+        << book.prompter.shown.back().text.toStdString();
+    EXPECT_EQ(w<QLineEdit>(QStringLiteral("emailletter_txt_1")).text(), QString());
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT email FROM seller")).toString(),
+              QStringLiteral("tankard.buyer@example.org\nevil.example"));
+}
+
 TEST_F(LettersWindow, TickingStatusBoxesMovesTheLetterButton)
 {
     open();

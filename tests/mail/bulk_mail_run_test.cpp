@@ -295,6 +295,24 @@ TEST_F(BulkRunTest, SendmailFailureKeepsTheLetterQueued)
     EXPECT_TRUE(queued(robots));
 }
 
+// A letter queued to an address holding a line break (one from before the
+// queue refused them) is never sent: run together, its lines are another address.
+TEST_F(BulkRunTest, ARecipientWithALineBreakStopsTheRunBeforeItIsSent)
+{
+    db().execute(QStringLiteral("UPDATE Bulk SET emailtext_to = ? WHERE id = ?"),
+                 {QStringLiteral("robots.buyer@example.jp\nevil.example"), robots});
+    RecordingSendmail sendmail = use_sendmail();
+
+    EXPECT_FALSE(run.send_bulk_mail_now());
+
+    EXPECT_TRUE(sendmail.runs().isEmpty());
+    EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("Mapi Mail error - message is: The e-mail address ")))
+        << book.status_bar.status().toStdString();
+    EXPECT_TRUE(book.status_bar.status().contains(QStringLiteral("holds a line break")));
+    EXPECT_TRUE(queued(robots));
+    EXPECT_EQ(seller("2209114", "status_log"), QStringLiteral("older note"));
+}
+
 TEST_F(BulkRunTest, AMissingAuctionLeavesTheOthersNotedAndTheLetterGoes)
 {
     db().execute(QStringLiteral("DELETE FROM seller WHERE item = '2209130'"));

@@ -162,6 +162,25 @@ TEST_F(LetterSenderTest, WrongPasswordShowsTheBoxAndTheStatusAndChangesNothing)
     EXPECT_TRUE(views_back.isEmpty());
 }
 
+// An address from eBay holding a line break is never a recipient: run
+// together its lines would be another address.
+TEST_F(LetterSenderTest, ARecipientWithALineBreakIsRefusedAndSaysWhy)
+{
+    MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
+    point_at(peer);
+    letter.recipient = QStringLiteral("kettle@example.net\r\nevil.example");
+    sender().ctToolBar4_ButtonClick(1, letter, {false, true});
+    const QString status = book.status_bar.status();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("POP3/SMTP mail error. Error message is The e-mail address "))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("holds a line break, so it is not used as a recipient"))) << status.toStdString();
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
+    EXPECT_TRUE(peer.messages().isEmpty());
+    EXPECT_FALSE(has_event_starting(peer.events(), QStringLiteral("smtp")));
+    EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
+    EXPECT_TRUE(letter.pending.goods);
+}
+
 TEST_F(LetterSenderTest, UnknownConnectionTypeStops)
 {
     MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
@@ -265,6 +284,7 @@ TEST_F(MapiTest, AddressThatIsAUrlOrAnOptionStartsNothing)
         "buyer=x@example.net",
         "-h@example.net",
         "--attach=/etc/passwd@example.net",
+        "buyer@example.net\r\nevil.example",
     };
     for (const char* address : addresses) {
         letter.recipient = QString::fromLatin1(address);

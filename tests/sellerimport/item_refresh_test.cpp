@@ -81,6 +81,27 @@ TEST_F(ItemRefresh, AContactedRowKeepsItsQuantityPriceAndLastUpdate)
     EXPECT_TRUE(l["lastupdated"].isNull());
 }
 
+// A listing eBay gives with an impossible value is refused: the row stays as
+// it was, and the status and the box say so.
+TEST_F(ItemRefresh, AnImpossibleValueRefusesTheRefresh)
+{
+    production.edit([](fake_ebay::State& s) {
+        std::string& xml = s.items.front().xml;
+        const auto from = xml.find("<Quantity>") + 10;
+        xml.replace(from, xml.find("</Quantity>") - from, "-10");
+    });
+    stand_on(listing);
+    run();
+    EXPECT_EQ(row_of(listing)["Title"].toString(), QStringLiteral("Brass lamp"));
+    EXPECT_EQ(row_of(listing)["quantity"].toLongLong(), 5);
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  0 Auctions Updated.  1 Auctions Refused."));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("eBay gave impossible values for these items; they were not imported:"
+                                              "\nItem Number 110000000001: Quantity is below 0"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(ItemRefresh, AnItemEbayDoesNotKnowChangesNothing)
 {
     const qint64 other = rows().back()["rowid"].toLongLong();

@@ -117,6 +117,34 @@ protected:
     // The imports in the list bar's order: events, listings, transactions, then the fees.
     void import(const Sold& s)
     {
+        offer(s);
+        sellerimport::import_sellerevents_API(ctx(), credentials);
+        sellerimport::SellerListingImport(ctx(), credentials).import_sellerlisting_API();
+        sellerimport::import_seller_transactions_API(ctx(), credentials);
+        import_fees_and_costs(s);
+    }
+
+    // The sales first: Get Current Transactions, then Full Import; eBay
+    // retitles the listings and Quick Import (Changed) follows; then the fees.
+    void import_sales_first(const Sold& s)
+    {
+        offer(s);
+        sellerimport::import_seller_transactions_API(ctx(), credentials);
+        sellerimport::SellerListingImport(ctx(), credentials).import_sellerlisting_API();
+        production.edit([](fake_ebay::State& state) {
+            for (fake_ebay::StoredItem& item : state.items) {
+                const auto from = item.xml.find("<Title>") + 7;
+                item.xml.replace(from, item.xml.find("</Title>") - from, retitled);
+            }
+        });
+        sellerimport::import_sellerevents_API(ctx(), credentials);
+        import_fees_and_costs(s);
+    }
+
+    static constexpr const char* retitled = "Victorian silver-plated teapot and stoneware mugs, retitled by eBay's listing tool";
+
+    void offer(const Sold& s)
+    {
         production.add_items(s.items);
         add_transactions(s.sales);
         production.edit([&s](fake_ebay::State& state) {
@@ -126,9 +154,10 @@ protected:
                                                 "</Type><Memo>fee</Memo><Debit>" + amount +
                                                 "</Debit><Credit>0.00</Credit><Balance>1.00</Balance></Entry>");
         });
-        sellerimport::import_sellerevents_API(ctx(), credentials);
-        sellerimport::SellerListingImport(ctx(), credentials).import_sellerlisting_API();
-        sellerimport::import_seller_transactions_API(ctx(), credentials);
+    }
+
+    void import_fees_and_costs(const Sold& s)
+    {
         buyerimport::AccountFeeImport(ctx(), credentials).import_account_API();
         // The seller enters the cost of each sale: the auction's one row, each sale row of the others.
         for (const auto& [item, cost] : s.costs)
@@ -157,12 +186,38 @@ protected:
         layout->parameters.insert(QStringLiteral("account"), v.account);
         return test::lines_of(report::Paginator::run(*layout, book.db()));
     }
+
+
+    void expect_figures(const Sold& s);
 };
 
 TEST_P(SaleFigures, TotalReportsAndBillsAgreeWithTheHandWorkedFigures)
 {
+    import(GetParam());
+    expect_figures(GetParam());
+}
+
+// Whichever import brought the sale in first, each item has one listing row
+// beside its sale rows, the listing row takes eBay's new title, and every
+// figure is the same.
+TEST_P(SaleFigures, TheSameFiguresWhenTheSalesCameInFirst)
+{
     const Sold& s = GetParam();
-    import(s);
+    import_sales_first(s);
+    for (const ItemSpec& item : s.items) {
+        const QString number = QString::fromStdString(item.item_id);
+        SCOPED_TRACE(number.toStdString());
+        const auto listing = rows(QStringLiteral("item = '%1' AND IFNULL(transactionid, 0) = 0").arg(number));
+        ASSERT_EQ(listing.size(), 1u);
+        EXPECT_EQ(listing[0]["Title"].toString(), QLatin1String(retitled));
+        for (const db::Record& r : rows(QStringLiteral("item = '%1' AND transactionid <> 0").arg(number)))
+            EXPECT_EQ(r["Title"].toString(), QString::fromStdString(item.title)) << "a sale row keeps what was sold";
+    }
+    expect_figures(s);
+}
+
+void SaleFigures::expect_figures(const Sold& s)
+{
     ASSERT_TRUE(shown().empty()) << shown().front().text.toStdString();
     ASSERT_EQ(rows().size(), s.rows);
     // An auction has one row, whatever its transaction id.

@@ -5,6 +5,7 @@
 #include "support/zone_for.h"
 
 #include <QApplication>
+#include <QFile>
 #include <ctime>
 
 using namespace gavelry;
@@ -144,6 +145,8 @@ TEST_F(SellerEvents, ANewRowGetsNoReserveShippingCategoryOrMinimumBid)
     EXPECT_EQ(r[0]["total_charges"].toLongLong(), 0);
 }
 
+// A sale row is never the item's listing row: the item whose sale came in
+// first gets a listing row of its own beside it.
 TEST_F(SellerEvents, ContactedRowsSaleRowsAndCopiesAreLeftAlone)
 {
     production.add_items({{.item_id = "110000000001"}, {.item_id = "110000000002"}});
@@ -157,8 +160,12 @@ TEST_F(SellerEvents, ContactedRowsSaleRowsAndCopiesAreLeftAlone)
     EXPECT_EQ(row_of(contacted)["Title"].toString(), QStringLiteral("kept"));
     EXPECT_EQ(row_of(sale)["Title"].toString(), QStringLiteral("sale"));
     EXPECT_EQ(row_of(copy)["Title"].toString(), QStringLiteral("copy"));
-    EXPECT_EQ(rows().size(), 3u);
-    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(row_of(sale)["transactionid"].toLongLong(), 7001);
+    const auto listing = rows(QStringLiteral("item = '110000000002' AND transactionid = 0 AND Duplicated = 0"));
+    ASSERT_EQ(listing.size(), 1u);
+    EXPECT_EQ(listing[0]["Title"].toString(), QStringLiteral("Brass lamp"));
+    EXPECT_EQ(rows().size(), 4u);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated."));
 }
 
 // The listing row is refreshed even when a sale row of the same item was
@@ -256,18 +263,28 @@ TEST_F(SellerEvents, ALostConnectionShowsTheConnectionBoxThenTheErrorBox)
 
 namespace {
 
-TEST_F(SellerEvents, AnItemIdIsStoredAsTheTextItIs)
+// An item id that is no eBay number is refused: nothing is written, the
+// status counts it and the input log names it below the window.
+TEST_F(SellerEvents, AnItemIdThatIsNoNumberIsRefusedAndNamedInTheInputLog)
 {
     const qint64 other = add_row(QStringLiteral("item, username, Title"),
                                  {QStringLiteral("1"), QStringLiteral("alice"), QStringLiteral("untouched")});
-    production.add_items({{.item_id = "1' OR '1'='1"}});
+    production.add_items({{.item_id = "1' OR '1'='1"}, {.item_id = "110000000001", .current_price = "-5.00"},
+                          {.item_id = "110000000002"}});
     run();
-    run();
-    const auto written = rows(QStringLiteral("rowid <> %1 AND username = 'alice'").arg(other));
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written[0]["item"].toString(), QStringLiteral("1' OR '1'='1"));
+    EXPECT_EQ(rows(QStringLiteral("rowid <> %1 AND username = 'alice'").arg(other)).size(), 1u);
     EXPECT_EQ(row_of(other)["Title"].toString(), QStringLiteral("untouched"));
     EXPECT_TRUE(row_of(other)["lastupdated"].isNull());
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated.  2 Auctions Refused."));
+    QFile log(book.folder() + QStringLiteral("/sellereventsinput.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[4], QString());
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("fromDate ")));
+    EXPECT_EQ(lines[2], QStringLiteral("Refused Item Number 1' OR '1'='1: ItemID is not eBay's number of at most 19 digits"));
+    EXPECT_EQ(lines[3], QStringLiteral("Refused Item Number 110000000001: SellingStatus/CurrentPrice is below 0"));
 }
 
 }

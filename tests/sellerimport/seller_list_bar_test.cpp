@@ -258,6 +258,77 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"StartingLast30Days", true, "Last 30 Days", "StartTimeFrom", "2026-11-12T11:00:00.000Z"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A fixed-price listing of four with one sale, imported through the list bar
+// in either order: Get Current Transactions and Full Import w/Options, then
+// Quick Import (Changed) after eBay retitled the listing.
+enum class SaleOrder { TransactionsFirst, ListingsFirst };
+
+void PrintTo(SaleOrder order, std::ostream* os)
+{
+    *os << (order == SaleOrder::TransactionsFirst ? "TransactionsFirst" : "ListingsFirst");
+}
+
+class ListingAndSale : public FullImport, public ::testing::WithParamInterface<SaleOrder> {
+protected:
+    ListingAndSale() { ctx().views = &views; }
+
+    void full_import()
+    {
+        when_shown([](sellerimport::ImportDaysForm& form) {
+            QTest::mouseClick(form.findChild<QRadioButton*>(QStringLiteral("import_from_opt_0")), Qt::LeftButton);
+            form.findChild<QComboBox*>(QStringLiteral("days_completed_lst"))->setCurrentText(QStringLiteral("Last 30 Days"));
+            QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("import_now_btn")), Qt::LeftButton);
+        });
+        click(4);
+    }
+};
+
+TEST_P(ListingAndSale, EachOrderGivesOneListingRowAndOneSaleRow)
+{
+    const std::string title = "Hand-thrown stoneware mug, speckled oatmeal glaze, 350 ml, dishwasher safe, set of 4";
+    production.add_items({{.item_id = "110000000001", .title = title, .listing_type = "FixedPriceItem",
+                           .start_time = "2026-12-01T10:00:00.000Z", .end_time = "2026-12-31T10:00:00.000Z",
+                           .start_price = "25.00", .current_price = "25.00", .quantity = 4, .quantity_sold = 1}});
+    add_transactions({{.item_id = "110000000001", .transaction_id = "6101", .title = title, .price = "25.00", .quantity = 1,
+                       .buyer_id = "erin_k", .buyer_email = "erin@example.com", .ship_to_name = "Erin Kowalczyk",
+                       .street1 = "42 Southeast Ash Street", .street2 = "Apartment 4B", .city = "Portland", .state = "OR",
+                       .postal_code = "97205"}});
+    if (GetParam() == SaleOrder::TransactionsFirst) {
+        click(7);
+        full_import();
+        EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated."));
+    } else {
+        full_import();
+        click(7);
+    }
+    const std::string retitled = "Hand-thrown stoneware mug, oatmeal glaze, 350 ml, three left of four, dishwasher safe";
+    production.edit([&](fake_ebay::State& state) {
+        std::string& xml = state.items.front().xml;
+        const auto from = xml.find("<Title>") + 7;
+        xml.replace(from, xml.find("</Title>") - from, retitled);
+        state.items.front().mod_time = "2026-12-12T10:30:00.000Z";
+    });
+    click(3);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  1 Auctions Updated."));
+
+    const auto listing = rows(QStringLiteral("item = '110000000001' AND IFNULL(transactionid, 0) = 0"));
+    ASSERT_EQ(listing.size(), 1u);
+    EXPECT_EQ(listing[0]["Title"].toString(), QString::fromStdString(retitled));
+    EXPECT_EQ(listing[0]["quantity_sold"].toLongLong(), 1);
+    EXPECT_EQ(listing[0]["has_sales"].toLongLong(), 1);
+    const auto sale = rows(QStringLiteral("item = '110000000001' AND transactionid <> 0"));
+    ASSERT_EQ(sale.size(), 1u);
+    EXPECT_EQ(sale[0]["transactionid"].toLongLong(), 6101);
+    EXPECT_EQ(sale[0]["Title"].toString(), QString::fromStdString(title));
+    EXPECT_EQ(sale[0]["email"].toString(), QStringLiteral("erin@example.com"));
+    // The view's Total counts the sale once, not the listing's price beside it.
+    EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: $25.00"));
+    EXPECT_TRUE(shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ListingAndSale, ::testing::Values(SaleOrder::TransactionsFirst, SaleOrder::ListingsFirst),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
+
 // eBay's clock years from the computer's (2026-12-12 12:00): every window
 // counts back from eBay's now and ends a day after it, as eBay allows no
 // window longer than 120 days.

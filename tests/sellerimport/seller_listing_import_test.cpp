@@ -1,4 +1,5 @@
 #include "sellerimport/seller_listing_import.h"
+#include "sellerimport/reply_values.h"
 
 #include "ebayapi/ebay_fixture.h"
 #include "core/money.h"
@@ -106,6 +107,8 @@ TEST_F(SellerListingImportTest, AddsThreeAuctionsThenUpdatesThemKeepingTheUsersT
     EXPECT_EQ(production.requests_for("GetSellerList").back().body_value("//StartTimeFrom"), "2026-11-20T00:00:00.000Z");
 }
 
+// A sale row is never taken for the listing row: a sold item whose listing
+// row is missing gets one, the sale row untouched.
 TEST_F(SellerListingImportTest, SaleRowsContactedRowsAndCopiesAreLeftAlone)
 {
     production.add_items({lamp("330000000001"), lamp("330000000002"), lamp("330000000003")});
@@ -115,9 +118,12 @@ TEST_F(SellerListingImportTest, SaleRowsContactedRowsAndCopiesAreLeftAlone)
     db.execute(QStringLiteral("INSERT INTO seller (item, username, site, Duplicated, Title) VALUES ('330000000003', 'alice', 'eBay', 1, 'copy')"));
     run();
 
-    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated."));
-    EXPECT_EQ(field(QStringLiteral("330000000001"), "Title").toString(), QStringLiteral("sale"));
-    EXPECT_EQ(count(QStringLiteral("item = '330000000001'")), 1) << "no listing row beside the sale row";
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  2 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE item = '330000000001' AND transactionid = 987654321012")).toString(),
+              QStringLiteral("sale"));
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE item = '330000000001' AND transactionid = 0")).toString(),
+              QStringLiteral("Brass lamp"));
+    EXPECT_EQ(count(QStringLiteral("item = '330000000001'")), 2) << "the listing row beside the sale row";
     EXPECT_EQ(field(QStringLiteral("330000000002"), "Title").toString(), QStringLiteral("contacted"));
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE item = '330000000003' AND Duplicated = 1")).toString(),
               QStringLiteral("copy"));
@@ -430,6 +436,60 @@ TEST_F(SellerListingImportTest, ATotalBeyondTheRangeLeavesThePriceAsItWasAndName
     EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Items Not Read"));
     EXPECT_EQ(book.prompter.shown[0].text,
               QStringLiteral("eBay gave values out of range for these items; they were left as they were:\nItem Number 550000000001"));
+}
+
+// A page with impossible values: each such item is refused and named, the
+// rest of the page is imported, and the texts keep eBay's limits.
+TEST_F(SellerListingImportTest, AHostilePageRefusesTheImpossibleItemsAndImportsTheRest)
+{
+    auto priced = [this](const char* item, const char* price, int quantity = 1) {
+        ItemSpec s = lamp(item);
+        s.current_price = price;
+        s.quantity = quantity;
+        return s;
+    };
+    ItemSpec runaway = lamp("660000000009");
+    runaway.title = "Brass\x01 lamp\x1b[31m, green shade " + std::string(200000, 'x');
+    runaway.listing_type = "FixedPriceItem";
+    runaway.quantity = 3;
+    runaway.quantity_sold = 1;
+    runaway.high_bidder = "dora\x07";
+    runaway.high_bidder_email = "dora@example.com\r\nevil.example";
+    production.add_items({lamp("660000000001"), priced("660000000002", "-5.00", -1), priced("660000000003", "NaN"),
+                          priced("660000000004", "inf"), priced("660000000005", "1e308"),
+                          priced("660000000006", "12345678901234567890123456.00"), priced("660000000007", "9.99", -1),
+                          lamp("99999999999999999999999"), runaway});
+    run();
+
+    EXPECT_EQ(status(),
+              QStringLiteral("Importing Auctions Completed.  2 Auctions Added.  0 Auctions Updated.  7 Auctions Refused."));
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(QStringLiteral("item IN ('660000000001', '660000000009')")), 2);
+    const QString title = field(QStringLiteral("660000000009"), "Title").toString();
+    EXPECT_EQ(title.size(), text_limit::title);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Brass lamp[31m, green shade xxx"))) << title.left(40).toStdString();
+    EXPECT_EQ(field(QStringLiteral("660000000009"), "Id").toString(), QStringLiteral("dora"));
+    // XML reads the line break as a line feed; the address is kept, never used as a recipient.
+    EXPECT_EQ(field(QStringLiteral("660000000009"), "email").toString(), QStringLiteral("dora@example.com\nevil.example"));
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Items Not Read"));
+    EXPECT_EQ(book.prompter.shown[0].text,
+              QStringLiteral("eBay gave impossible values for these items; they were not imported:"
+                             "\nItem Number 660000000002: SellingStatus/CurrentPrice is below 0"
+                             "\nItem Number 660000000003: SellingStatus/CurrentPrice is no number the book can hold"
+                             "\nItem Number 660000000004: SellingStatus/CurrentPrice is no number the book can hold"
+                             "\nItem Number 660000000005: SellingStatus/CurrentPrice is no number the book can hold"
+                             "\nItem Number 660000000006: SellingStatus/CurrentPrice is no number the book can hold"
+                             "\nItem Number 660000000007: Quantity is below 0"
+                             "\nItem Number 99999999999999999999999: ItemID is not eBay's number of at most 19 digits"));
+
+    // The next run of the same page refuses them again and touches nothing else.
+    ctx().from_date_string = QStringLiteral("2026-11-20 00:00:00");
+    book.prompter.shown.clear();
+    run();
+    EXPECT_EQ(status(),
+              QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  2 Auctions Updated.  7 Auctions Refused."));
+    EXPECT_EQ(count(), 2);
 }
 
 TEST_F(SellerListingImportTest, TheFirstRunStartsFromTheStoredWindowOrFourWeeksBack)

@@ -212,15 +212,55 @@ TEST_F(Transactions, ASaleWhoseTotalIsBeyondTheRangeIsWrittenWithoutItAndNamed)
                                               "\nItem Number 110000000002\nItem Number 110000000003"));
 }
 
-TEST_F(Transactions, AnItemIdIsStoredAsTheTextItIs)
+// A page of sales with impossible values: each such sale is refused and
+// named, the rest imported; no impossible figure reaches the book.
+TEST_F(Transactions, AHostilePageRefusesTheImpossibleSalesAndImportsTheRest)
+{
+    TransactionSpec negative = sale("7002");
+    negative.quantity = -2;
+    negative.price = "-10.00";
+    TransactionSpec not_a_number = sale("7003");
+    not_a_number.price = "NaN";
+    TransactionSpec huge = sale("7004");
+    huge.price = "1e308";
+    TransactionSpec long_id = sale("99999999999999999999999");
+    TransactionSpec past_64_bits = sale("9999999999999999999");
+    TransactionSpec line_break = sale("7005");
+    line_break.buyer_email = "carol@example.com\r\nevil.example";
+    line_break.ship_to_name = "Carol\x1b[2J Buyer";
+    add_transactions({sale("7001"), negative, not_a_number, huge, long_id, past_64_bits, line_break});
+    run();
+
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Transactions Completed.  2 Auctions Added.  0 Auctions "
+                                                       "Updated.  5 Auctions Refused."));
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0]["transactionid"].toLongLong(), 7001);
+    EXPECT_EQ(core::Money::from_db(r[0]["Price"]), core::Money::from_cents(3000));
+    EXPECT_EQ(r[1]["transactionid"].toLongLong(), 7005);
+    // XML reads the line break as a line feed; kept, and never used as a recipient.
+    EXPECT_EQ(r[1]["email"].toString(), QStringLiteral("carol@example.com\nevil.example"));
+    EXPECT_EQ(r[1]["name"].toString().trimmed(), QStringLiteral("Carol[2J Buyer"));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("eBay gave impossible values for these items; they were not imported:"
+                                              "\nItem Number 110000000001: TransactionPrice is below 0"
+                                              "\nItem Number 110000000001: TransactionPrice is no number the book can hold"
+                                              "\nItem Number 110000000001: TransactionPrice is no number the book can hold"
+                                              "\nItem Number 110000000001: TransactionID is not eBay's number of at most 19 digits"
+                                              "\nItem Number 110000000001: TransactionID is not eBay's number of at most 19 digits"));
+}
+
+// An item id that is no eBay number is refused: nothing is written, and the
+// text never reaches a statement as anything but a value.
+TEST_F(Transactions, AnItemIdThatIsNoNumberIsRefusedAndTouchesNoOtherRow)
 {
     const qint64 other = add_row(QStringLiteral("item, username, transactionid, Title"),
                                  {QStringLiteral("1"), QStringLiteral("alice"), 7001, QStringLiteral("untouched")});
     add_transactions({sale("7001", "1' OR '1'='1")});
     run();
-    const auto written = rows(QStringLiteral("rowid <> %1 AND username = 'alice'").arg(other));
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written[0]["item"].toString(), QStringLiteral("1' OR '1'='1"));
+    EXPECT_TRUE(rows(QStringLiteral("rowid <> %1 AND username = 'alice'").arg(other)).empty());
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Transactions Completed.  0 Auctions Added.  0 Auctions "
+                                                       "Updated.  1 Auctions Refused."));
     const db::Record kept = row_of(other);
     EXPECT_EQ(kept["Title"].toString(), QStringLiteral("untouched"));
     EXPECT_TRUE(kept["status_log"].isNull());
