@@ -99,9 +99,10 @@ protected:
         QTest::keyClicks(&box, text);
         QTest::keyClick(&box, Qt::Key_Return);
     }
-    // A duration chosen from the keyboard: typed over the list's text with
-    // Enter where the list takes typing, else picked by its first letters.
-    void choose_duration(const char* list, const QString& days)
+    // A duration chosen from the keyboard: typed over the list's text where
+    // the list takes typing (Enter pressed or not), else picked by its first
+    // letters.
+    void choose_duration(const char* list, const QString& days, bool enter = true)
     {
         auto& box = w<QComboBox>(list);
         box.setFocus();
@@ -109,7 +110,8 @@ protected:
             line->selectAll();
             QTest::keyClick(line, Qt::Key_Backspace);
             QTest::keyClicks(line, days);
-            QTest::keyClick(line, Qt::Key_Return);
+            if (enter)
+                QTest::keyClick(line, Qt::Key_Return);
         } else {
             QTest::keyClicks(&box, days);
         }
@@ -225,6 +227,15 @@ TEST_F(ListingRequests, ADurationChangedInTheListerIsTheRowsAndReachesTheBulkReq
     show_page(mainwindow::auction_details_page);
     EXPECT_EQ(w<QComboBox>("duration_lst_0").currentText(), "10");
     EXPECT_EQ(stored(rowid, "Length").toString(), "10");
+
+    // Typed without Enter, then straight to another page: the row is saved with it.
+    show_page(mainwindow::lister_page);
+    choose_duration("duration_lst_1", QStringLiteral("30"), false);
+    show_page(mainwindow::auction_details_page);
+    EXPECT_EQ(stored(rowid, "Length").toString(), "30");
+    EXPECT_EQ(w<QComboBox>("duration_lst_0").currentText(), "30");
+    show_page(mainwindow::lister_page);
+    choose_duration("duration_lst_1", QStringLiteral("10"));
 
     fill_listing(QStringLiteral("37908"));
     preview();
