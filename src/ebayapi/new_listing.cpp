@@ -10,12 +10,17 @@ class ItemWriter {
 public:
     explicit ItemWriter(QString currency) : currency_(std::move(currency)) {}
 
+    // An element with no value is left out, never sent empty.
     void element(QStringView name, const std::optional<QString>& value)
     {
         if (value)
-            text_ += xml_element(name, *value);
+            element(name, *value);
     }
-    void element(QStringView name, const QString& value) { text_ += xml_element(name, value); }
+    void element(QStringView name, const QString& value)
+    {
+        if (!value.isEmpty())
+            text_ += xml_element(name, value);
+    }
     void amount(QStringView name, const std::optional<core::Money>& value)
     {
         if (!value)
@@ -26,7 +31,7 @@ public:
     }
     void category(QStringView name, const std::optional<QString>& id)
     {
-        if (!id)
+        if (!id || id->trimmed().isEmpty())
             return;
         open(name);
         element(u"CategoryID", id);

@@ -26,6 +26,18 @@ public:
         if (!value.isEmpty())
             line(ebayapi::xml_element(name, value));
     }
+    // "<name><![CDATA[value]]></name>", left out as element() is.
+    void section(QStringView name, QStringView value)
+    {
+        if (!value.isEmpty())
+            wrapped(name, ebayapi::cdata_section(value));
+    }
+    // Text that is already escaped, as it is.
+    void escaped(QStringView name, const QString& value)
+    {
+        if (!value.isEmpty())
+            wrapped(name, value);
+    }
     void flag(bool on, const char* text)
     {
         if (on)
@@ -34,6 +46,12 @@ public:
     QString finish(const char* last) { return text_ + QString::fromLatin1(last); }
 
 private:
+    void wrapped(QStringView name, const QString& inner)
+    {
+        const QString tag = name.toString();
+        line(QLatin1Char('<') + tag + QLatin1Char('>') + inner + QStringLiteral("</") + tag + QLatin1Char('>'));
+    }
+
     QString text_;
 };
 
@@ -113,13 +131,13 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale
     r.line("<ErrorLevel>1</ErrorLevel>");
     r.line("<DetailLevel>0</DetailLevel>");
     r.line("<Verb>VerifyAddItem</Verb>");
-    r.line(QStringLiteral("<Title>") + ebayapi::cdata_section(lister::escape_listing_text(e.title)) + QStringLiteral("</Title>"));
-    r.element(u"Category", e.category);
-    r.element(u"Category2", e.category2);
-    r.line(QStringLiteral("<Description>") + ebayapi::cdata_section(e.description + e.description_footer) + QStringLiteral("</Description>"));
+    r.section(u"Title", lister::escape_listing_text(e.title));
+    r.element(u"Category", e.category.trimmed());
+    r.element(u"Category2", e.category2.trimmed());
+    r.section(u"Description", QString(e.description + e.description_footer));
     r.element(u"SubtitleText", e.subtitle);
     // Already escaped: escaping it again would send "&amp;amp;".
-    r.line(QStringLiteral("<Location>") + lister::escape_listing_text(ebayapi::xml_characters(e.location)) + QStringLiteral("</Location>"));
+    r.escaped(u"Location", lister::escape_listing_text(ebayapi::xml_characters(e.location)));
     r.element(u"Quantity", quantity);
     r.element(u"Country", site ? site->bulk_code : QString());
     r.element(u"MinimumBid", minimum_bid);
@@ -207,8 +225,7 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale
         r.element(u"SalesTaxState", sales_tax_state(e.sales_tax_state).value_or(QString()));
         r.element(u"SalesTaxPercent",
                   read.optional_amount(e.sales_tax_percent, lister::box_caption(lister::Box::Ipurhase_sales_tax_txt)));
-        r.line(QStringLiteral("<CheckoutInstructions>") + ebayapi::cdata_section(e.checkout_instructions) +
-               QStringLiteral("</CheckoutInstructions>"));
+        r.section(u"CheckoutInstructions", e.checkout_instructions);
         r.flag(e.payby[6], "<ShippingInTax>1</ShippingInTax>");
     }
     r.element(u"UUID", uuid);

@@ -81,9 +81,11 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
     out.problems = e.missing_controls;
     DecimalReader read(locale, out.problems);
 
-    item.primary_category = e.category;
-    if (!e.category2.isEmpty())
-        item.secondary_category = e.category2;
+    // No category chosen: no category element at all.
+    if (!e.category.trimmed().isEmpty())
+        item.primary_category = e.category.trimmed();
+    if (!e.category2.trimmed().isEmpty())
+        item.secondary_category = e.category2.trimmed();
     item.title = e.title;
     if (e.title.trimmed().isEmpty())
         out.problems << QStringLiteral("Title");

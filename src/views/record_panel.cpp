@@ -48,7 +48,7 @@ void RecordPanel::set_refresh_seller_grid(std::function<void()> refresh)
 
 // ---- binding -------------------------------------------------------------
 
-bool RecordPanel::bind(const QString& control, int element, const char* field, Kind kind)
+bool RecordPanel::bind(const QString& control, int element, const char* field, Kind kind, const QString& null_text)
 {
     QWidget* w = find(control);
     if (!w)
@@ -57,6 +57,7 @@ bool RecordPanel::bind(const QString& control, int element, const char* field, K
         if (b.widget == w)
             return false;
     bound_.push_back({w, element, QLatin1String(field), kind});
+    bound_.back().null_text = null_text;
     connect_binding(bound_.back());
     return true;
 }
@@ -180,6 +181,12 @@ void RecordPanel::connect_binding(const Bound& b)
         break;
     case Kind::Combo:
         connect(static_cast<QComboBox*>(w), &QComboBox::activated, this, [this, &b] { edited(b); });
+        // Text typed into an editable list counts once the user leaves it.
+        if (QLineEdit* line = static_cast<QComboBox*>(w)->lineEdit())
+            connect(line, &QLineEdit::editingFinished, this, [this, &b, line] {
+                if (line->isModified())
+                    edited(b);
+            });
         break;
     case Kind::Label:
     case Kind::MoneyLabel:
@@ -236,7 +243,12 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
         break;
     case Kind::Combo: {
         auto* box = static_cast<QComboBox*>(w);
-        box->setCurrentIndex(null ? -1 : box->findText(v.toString()));
+        const QString text = null ? b.null_text : v.toString();
+        const int index = text.isEmpty() ? -1 : box->findText(text);
+        box->setCurrentIndex(index);
+        // An editable list shows a value that is none of its entries as it is.
+        if (index < 0 && box->isEditable())
+            box->setEditText(text);
         break;
     }
     case Kind::Label:
@@ -315,10 +327,13 @@ void RecordPanel::commit_typed(int element)
     const QScopedValueRollback guard(committing_, true);
     for (const Bound& b : bound_) {
         const bool read_when_done = b.kind == Kind::Money || b.kind == Kind::Currency || b.kind == Kind::ShortDate ||
-                                    b.kind == Kind::AccountText || b.reader;
+                                    b.kind == Kind::AccountText || b.kind == Kind::Combo || b.reader;
         if (b.element != element || !read_when_done)
             continue;
-        if (auto* box = qobject_cast<QLineEdit*>(b.widget.data()); box && box->isModified())
+        QLineEdit* box = qobject_cast<QLineEdit*>(b.widget.data());
+        if (auto* list = qobject_cast<QComboBox*>(b.widget.data()))
+            box = list->lineEdit();
+        if (box && box->isModified())
             edited(b);
     }
 }
@@ -388,7 +403,10 @@ bool RecordPanel::user_edited(const Bound& b)
         value = static_cast<QCheckBox*>(w)->isChecked();
         break;
     case Kind::Combo: {
-        const QString t = static_cast<QComboBox*>(w)->currentText();
+        auto* list = static_cast<QComboBox*>(w);
+        if (list->lineEdit())
+            list->lineEdit()->setModified(false);
+        const QString t = list->currentText();
         value = t.isEmpty() ? QVariant() : QVariant(t);
         break;
     }
@@ -438,7 +456,7 @@ void RecordPanel::edited(const Bound& b)
 {
     if (!user_edited(b))
         return;
-    if (b.kind == Kind::Check || b.kind == Kind::ShortDate)
+    if (b.kind == Kind::Check || b.kind == Kind::ShortDate || b.kind == Kind::Combo)
         show_copies(b.element, b.field, b.widget);
     const QString name = b.widget->objectName();
     if (name.startsWith(QLatin1String("ctRealInput1_"))) {

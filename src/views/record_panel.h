@@ -126,7 +126,8 @@ private:
 
     void build_bindings();
     // False when there is no such control or it is bound already.
-    bool bind(const QString& control, int element, const char* field, Kind kind);
+    // null_text: what a list shows for a row without a value.
+    bool bind(const QString& control, int element, const char* field, Kind kind, const QString& null_text = {});
     void connect_binding(const Bound& b);
     bool has_row() const;
     void show_row(int element);

@@ -54,6 +54,8 @@ struct RecordPanel::Bound {
     QString caption = {};
     // The text last refused, so one mistyping is named once.
     mutable QString refused_text = {};
+    // What a list shows for a row without a value.
+    QString null_text = {};
 };
 
 // Controls found by name are kept, so a row change does not walk the pages again.

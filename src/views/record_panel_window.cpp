@@ -70,7 +70,6 @@ void RecordPanel::set_window(QWidget* window)
 void RecordPanel::bind_listing_editor()
 {
     // The editor's element numbers are not the tables': element 2 is the editor's own.
-    // Its duration list is not bound: it keeps the duration the user last chose.
     bind(QStringLiteral("title_txt_2"), 0, "Title", Kind::Text);
     bind(QStringLiteral("subtitle_txt"), 0, "subtitle", Kind::Text);
     bind(QStringLiteral("Minbid_txt_2"), 0, "Minbid", Kind::Money);
@@ -78,6 +77,8 @@ void RecordPanel::bind_listing_editor()
     bind(QStringLiteral("Reserve_txt_2"), 0, "Reserve", Kind::Money);
     bind(QStringLiteral("buy_it_now_txt"), 0, "buyitnow", Kind::Money);
     bind(QStringLiteral("Description1_txt_2"), 0, "Description1", Kind::Memo);
+    // A row without a duration shows the list's starting "7".
+    bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo, QStringLiteral("7"));
     show_row(0);
 }
 

@@ -3,6 +3,8 @@
 #include "ebayapi/add_item_call.h"
 #include "ebayapi/api_context.h"
 
+#include <QRegularExpression>
+
 using namespace gavelry;
 using namespace gavelry::ebayapi;
 
@@ -119,6 +121,28 @@ TEST_F(AddItemCallTest, RelistItemOfAKnownItemGivesTheNewNumberAndAnUnknownOneIs
     } catch (const EbayErrorReply& e) {
         EXPECT_EQ(e.error()[0].text, "17");
     }
+}
+
+// A text with nothing in it is no value: its element is left out, and a
+// category without a number leaves out the whole category.
+TEST(TradingItemElement, ElementsWithoutAValueAreLeftOut)
+{
+    NewListing l = australian_lamp();
+    l.primary_category = QString();
+    l.secondary_category = QStringLiteral(" ");
+    l.description = QString();
+    l.location = QString();
+    l.subtitle = QString();
+    l.paypal_email = QString();
+    l.payment_methods << QString();
+    l.ship_to_locations << QString();
+    const QString item = trading_item_element(l);
+    EXPECT_FALSE(item.contains(QStringLiteral("Category"))) << item.toStdString();
+    for (const char* name : {"<Description>", "<Location>", "<SubTitle>", "<PayPalEmailAddress>"})
+        EXPECT_FALSE(item.contains(QLatin1String(name))) << name;
+    const QRegularExpression empty(QStringLiteral(R"(<(\w+)(\s[^>]*)?></\1>)"));
+    EXPECT_FALSE(item.contains(empty)) << item.toStdString();
+    EXPECT_TRUE(item.contains(QStringLiteral("<Title>Brass &amp; copper &lt;lamp&gt;</Title>")));
 }
 
 TEST(ListingReply, AFeeThatIsNoAmountMakesTheReplyUntrusted)

@@ -357,8 +357,7 @@ TEST_F(ListingEditorTest, TheListingFieldsShowAndTakeTheCurrentSellerRow)
     EXPECT_EQ(w<QLineEdit>("title_txt_2").text(), "Old clock");
     EXPECT_EQ(w<QLineEdit>("Minbid_txt_2").text(), "12.50");
     EXPECT_EQ(w<QLineEdit>("Quantity_txt_2").text(), "2");
-    // The duration is the editor's own choice, not the row's Length.
-    EXPECT_EQ(w<QComboBox>("duration_lst_1").currentText(), "7");
+    EXPECT_EQ(w<QComboBox>("duration_lst_1").currentText(), "10");
     EXPECT_EQ(w<QPlainTextEdit>("Description1_txt_2").toPlainText(), "Ticks");
     EXPECT_EQ(w<QLineEdit>("category_no_txt_0").text(), "2222");
     EXPECT_EQ(w<QLineEdit>("location_txt_1").text(), "Mill & Co <Depot>");

@@ -1,0 +1,319 @@
+#include "composed_window.h"
+
+#include "browser/browser_page.h"
+#include "core/account_secrets.h"
+#include "mainwindow/pages.h"
+#include "navigation/list_bar.h"
+#include "platform/db/data_control.h"
+#include "support/fake_ebay/fake_ebay_server.h"
+#include "support/fake_ebay_keys.h"
+#include "views/auction_grid.h"
+#include "views/auction_views.h"
+#include "mainwindow/view_bar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace gavelry;
+
+namespace {
+
+const QString account = QStringLiteral("harbourfinds");
+const std::string token = "AgAAAA**harbour<finds>&token==";
+const QString title = QStringLiteral("Victorian solid brass & copper oil lamp, fully restored, with etched glass shade");
+
+// The list bar's groups and items the seller clicks.
+constexpr int tasks_group = 1;
+constexpr int database_group = 2;
+constexpr int bulklist_group = 4;
+constexpr int relist_item = 5;
+constexpr int add_auction_item = 2;
+constexpr int submit_bulk_item = 3;
+
+// Elements sent with nothing in them: "<X></X>", "<X/>", "<X><![CDATA[]]></X>".
+const QRegularExpression empty_element(QStringLiteral(R"(<(\w+)(\s[^>]*)?>(<!\[CDATA\[\]\]>)?</\1>|<\w+\s*/>)"));
+
+QString empty_elements_in(const std::string& body)
+{
+    QStringList found;
+    for (auto m = empty_element.globalMatch(QString::fromStdString(body)); m.hasNext();)
+        found << m.next().captured(0);
+    return found.join(QLatin1Char(' '));
+}
+
+// A new listing made as a seller makes it in the window main composes,
+// posted to eBay on loopback.
+class ListingRequests : public ::testing::Test {
+protected:
+    ListingRequests()
+    {
+        test::start_book(book, account);
+        book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 0, Location = ?"), {QStringLiteral("Hudson, New York")});
+        ctx().rs_setup.requery();
+        test::point_production_keys_at(book.settings, ebay);
+        ebay.add_token(token);
+        core::write_account_secret(ctx(), account, core::AccountSecret::ebay_token, QString::fromStdString(token));
+        composed.window.resize(1366, 768);
+        composed.open();
+        test::pick_account(composed.window, account);
+    }
+
+    core::AppContext& ctx() { return book.context(); }
+    mainwindow::frmmainfrm& window() { return composed.window; }
+    template <class W>
+    W& w(const char* name)
+    {
+        return composed.w<W>(QLatin1String(name));
+    }
+    QAction& listing_button(int n) { return *window().browser()->listing_button(n); }
+
+    void click_list_bar(int group, int item)
+    {
+        navigation::ListBar& bar = window().ctListBar1();
+        bar.open(group);
+        QApplication::processEvents();
+        QTest::mouseClick(bar.item_list(group)->viewport(), Qt::LeftButton, {}, bar.item_rect(group, item).center());
+    }
+    void add_auction()
+    {
+        click_list_bar(database_group, add_auction_item);
+        ASSERT_EQ(window().current_page(), mainwindow::auction_details_page);
+    }
+    // The page tab the user clicks.
+    void show_page(int page) { window().SSTab1().setCurrentIndex(page); }
+
+    // Types over the box's text and presses Enter.
+    void key_in(const char* name, const QString& text)
+    {
+        auto& box = w<QLineEdit>(name);
+        box.setFocus();
+        box.selectAll();
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClicks(&box, text);
+        QTest::keyClick(&box, Qt::Key_Return);
+    }
+    // A duration chosen from the keyboard: typed over the list's text where
+    // the list takes typing (Enter pressed or not), else picked by its first
+    // letters.
+    void choose_duration(const char* list, const QString& days, bool enter = true)
+    {
+        auto& box = w<QComboBox>(list);
+        box.setFocus();
+        if (QLineEdit* line = box.lineEdit()) {
+            line->selectAll();
+            QTest::keyClick(line, Qt::Key_Backspace);
+            QTest::keyClicks(line, days);
+            if (enter)
+                QTest::keyClick(line, Qt::Key_Return);
+        } else {
+            QTest::keyClicks(&box, days);
+        }
+    }
+    // Everything a listing needs but its duration; the category only when given.
+    void fill_listing(const QString& category)
+    {
+        show_page(mainwindow::lister_page);
+        key_in("title_txt_2", title);
+        if (!category.isEmpty())
+            key_in("category_no_txt_0", category);
+        key_in("Minbid_txt_2", QStringLiteral("99.00"));
+        key_in("Quantity_txt_2", QStringLiteral("1"));
+        auto& description = w<QPlainTextEdit>("Description1_txt_2");
+        description.setFocus();
+        QTest::keyClicks(&description, QStringLiteral("A Victorian oil lamp in solid brass with copper trim, rewired in 2019."));
+        QTest::mouseClick(&w<QRadioButton>("gallery_opt_0"), Qt::LeftButton);
+        // The seller knows the costs and leaves the return policy empty.
+        QTest::mouseClick(&w<QRadioButton>("shipping_cost_opt_1"), Qt::LeftButton);
+        key_in("Ipurhase_S_and_H_txt", QStringLiteral("12.50"));
+    }
+    void preview()
+    {
+        show_page(mainwindow::lister_page);
+        QTest::mouseClick(&w<QPushButton>("ctbutton_1"), Qt::LeftButton);
+        ASSERT_TRUE(listing_button(1).isEnabled());
+    }
+    // Validate/Post Listing with Yes to the fee question: the VerifyAddItem and the AddItem sent.
+    std::vector<fake_ebay::RecordedRequest> validate_and_post()
+    {
+        listing_button(1).trigger();
+        std::vector<fake_ebay::RecordedRequest> sent = ebay.requests_for("VerifyAddItem");
+        for (auto& added : ebay.requests_for("AddItem"))
+            sent.push_back(std::move(added));
+        EXPECT_EQ(sent.size(), 2u) << titles_shown().join(", ").toStdString();
+        return sent;
+    }
+    void submit_bulk()
+    {
+        // "Are these the auctions ...?" Yes; "show fees?" Yes.
+        book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::Yes};
+        click_list_bar(bulklist_group, submit_bulk_item);
+    }
+    // A click on the row in the seller grid.
+    void select_row(qint64 rowid)
+    {
+        show_page(mainwindow::list_page);
+        db::DataControl& seller = window().auction_views().seller();
+        int row = -1;
+        for (qint64 i = 0; i < seller.record_count(); ++i)
+            if (seller.rowid_at(i) == rowid)
+                row = int(i);
+        ASSERT_GE(row, 0);
+        auto& grid = *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
+        const QModelIndex cell = grid.model()->index(row, 2);
+        grid.scrollTo(cell);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+        ASSERT_EQ(current_rowid(), rowid);
+    }
+    qint64 current_rowid()
+    {
+        db::DataControl& seller = window().auction_views().seller();
+        return seller.rowid_at(seller.current_index());
+    }
+    QVariant stored(qint64 rowid, const char* field)
+    {
+        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});
+    }
+    QStringList titles_shown()
+    {
+        QStringList titles;
+        for (const auto& s : book.prompter.shown)
+            titles << s.title;
+        return titles;
+    }
+
+    test::TempBook book;
+    fake_ebay::FakeEbayServer ebay;
+    test::ComposedWindow composed{ctx()};
+};
+
+TEST_F(ListingRequests, TheDurationChosenOnAuctionDetailsIsTheListersAndReachesVerifyAndAddItem)
+{
+    add_auction();
+    const qint64 rowid = current_rowid();
+    key_in("title_txt_0", title);
+    choose_duration("duration_lst_0", QStringLiteral("5"));
+
+    show_page(mainwindow::lister_page);
+    EXPECT_EQ(w<QComboBox>("duration_lst_1").currentText(), "5");
+    fill_listing(QStringLiteral("37908"));
+    EXPECT_EQ(w<QComboBox>("duration_lst_1").currentText(), "5");
+    preview();
+    for (const auto& sent : validate_and_post())
+        EXPECT_EQ(sent.body_value("//Item/ListingDuration"), "Days_5") << sent.call_name;
+    EXPECT_EQ(stored(rowid, "Length").toString(), "5");
+    EXPECT_EQ(stored(rowid, "pending").toInt(), 0);
+}
+
+TEST_F(ListingRequests, ADurationChangedInTheListerIsTheRowsAndReachesTheBulkRequest)
+{
+    add_auction();
+    const qint64 rowid = current_rowid();
+    show_page(mainwindow::lister_page);
+    EXPECT_EQ(w<QComboBox>("duration_lst_1").currentText(), "7") << "a row without a duration";
+
+    show_page(mainwindow::auction_details_page);
+    choose_duration("duration_lst_0", QStringLiteral("5"));
+    show_page(mainwindow::lister_page);
+    EXPECT_EQ(w<QComboBox>("duration_lst_1").currentText(), "5");
+    choose_duration("duration_lst_1", QStringLiteral("10"));
+
+    show_page(mainwindow::auction_details_page);
+    EXPECT_EQ(w<QComboBox>("duration_lst_0").currentText(), "10");
+    EXPECT_EQ(stored(rowid, "Length").toString(), "10");
+
+    // Typed without Enter, then straight to another page: the row is saved with it.
+    show_page(mainwindow::lister_page);
+    choose_duration("duration_lst_1", QStringLiteral("30"), false);
+    show_page(mainwindow::auction_details_page);
+    EXPECT_EQ(stored(rowid, "Length").toString(), "30");
+    EXPECT_EQ(w<QComboBox>("duration_lst_0").currentText(), "30");
+    show_page(mainwindow::lister_page);
+    choose_duration("duration_lst_1", QStringLiteral("10"));
+
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    listing_button(2).trigger();
+    const QString request = stored(rowid, "Bulk_data").toString();
+    EXPECT_TRUE(request.contains(QStringLiteral("<Duration>10</Duration>"))) << request.toStdString();
+
+    submit_bulk();
+    const auto verified = ebay.requests_for("VerifyAddItem");
+    ASSERT_EQ(verified.size(), 1u) << titles_shown().join(", ").toStdString();
+    EXPECT_EQ(verified[0].body_value("//Duration"), "10");
+    EXPECT_EQ(stored(rowid, "Length").toString(), "10");
+}
+
+// Validate/Post runs no listing check: the empty category is left out of
+// what it sends. Relisting the item sends nothing empty either.
+TEST_F(ListingRequests, NoCategoryIsLeftOutOfVerifyAddAndRelistItem)
+{
+    add_auction();
+    const qint64 rowid = current_rowid();
+    fill_listing(QString());
+    preview();
+    for (const auto& sent : validate_and_post()) {
+        EXPECT_EQ(sent.body.find("Category"), std::string::npos) << sent.body;
+        EXPECT_EQ(empty_elements_in(sent.body), "") << sent.body;
+    }
+
+    // The listed row leaves the unsubmitted view; the seller finds it among all auctions.
+    QComboBox& status = *window().view_bar().Auction_status_lst;
+    status.setCurrentIndex(status.findText(QStringLiteral("All Auctions")));
+    emit status.activated(status.currentIndex());
+    select_row(rowid);
+    click_list_bar(tasks_group, relist_item);
+    const auto relisted = ebay.requests_for("RelistItem");
+    ASSERT_EQ(relisted.size(), 1u) << titles_shown().join(", ").toStdString();
+    EXPECT_EQ(empty_elements_in(relisted[0].body), "") << relisted[0].body;
+}
+
+// Bulk Listing Item runs no listing check: its request, and what the bulk
+// run sends of it, hold no category element and nothing empty. A click on
+// the row's Bulk List cell then runs the check, which refuses first, each
+// time, storing and sending nothing new.
+TEST_F(ListingRequests, NoCategoryIsLeftOutOfTheBulkRequestAndTheBulkListTickRefusesIt)
+{
+    add_auction();
+    const qint64 rowid = current_rowid();
+    fill_listing(QString());
+    preview();
+    listing_button(2).trigger();
+    const QString request = stored(rowid, "Bulk_data").toString();
+    ASSERT_FALSE(request.isEmpty()) << titles_shown().join(", ").toStdString();
+    EXPECT_FALSE(request.contains(QStringLiteral("Category"))) << request.toStdString();
+    EXPECT_EQ(empty_elements_in(request.toStdString()), "") << request.toStdString();
+
+    submit_bulk();
+    const auto verified = ebay.requests_for("VerifyAddItem");
+    ASSERT_EQ(verified.size(), 1u) << titles_shown().join(", ").toStdString();
+    EXPECT_EQ(verified[0].body.find("Category"), std::string::npos) << verified[0].body;
+    EXPECT_EQ(empty_elements_in(verified[0].body), "") << verified[0].body;
+    EXPECT_EQ(stored(rowid, "pending").toInt(), 1) << "eBay refused the listing without a category";
+
+    // The bulk run left its view: the tagged row.
+    auto& grid = *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    for (int click = 0; click < 2; ++click) {
+        book.prompter.shown.clear();
+        show_page(mainwindow::list_page);
+        grid.setFocus();
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+        QTest::keyClick(grid.viewport(), Qt::Key_Space);
+        ASSERT_EQ(book.prompter.shown.size(), 1u) << click;
+        EXPECT_EQ(book.prompter.shown[0].title, "No Category Selected");
+        EXPECT_EQ(book.prompter.shown[0].text, "Enter a category number");
+        EXPECT_EQ(window().current_page(), mainwindow::lister_page);
+        EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0) << click;
+        EXPECT_EQ(stored(rowid, "Bulk_data").toString(), request) << click;
+    }
+    EXPECT_EQ(ebay.requests_for("VerifyAddItem").size(), 1u);
+}
+
+}
