@@ -8,7 +8,6 @@
 #include "views/auction_views.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -87,12 +86,8 @@ TEST(BrowserAsRoot, TheBrowserPageSaysWhyAndEveryOtherPageWorks)
     // The list, then Secure Logon from the list bar: the same words, no page.
     click_tab(mainwindow::list_page);
     EXPECT_NE(book.status_bar.status(), expected);
-    navigation::ListBar& bar = composed.window.ctListBar1();
-    bar.open(1);
-    QApplication::processEvents();
-    ASSERT_EQ(bar.item_caption(1, 9), QStringLiteral("Secure Logon"));
-    QTest::mouseClick(bar.item_list(1)->viewport(), Qt::LeftButton, {}, bar.item_rect(1, 9).center());
-    QApplication::processEvents();
+    ASSERT_EQ(composed.window.ctListBar1().item_caption(1, 9), QStringLiteral("Secure Logon"));
+    composed.click_list_bar(1, 9);
     EXPECT_EQ(tabs.currentIndex(), mainwindow::browser_page);
     EXPECT_EQ(book.status_bar.status(), expected);
     EXPECT_FALSE(view.engine_started());

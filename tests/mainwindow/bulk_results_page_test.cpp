@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -47,15 +46,6 @@ protected:
         test::pick_account(composed.window, account);
     }
 
-    // A click on the list bar's item, as the user makes it.
-    void click_list_bar(int group, int item)
-    {
-        navigation::ListBar& bar = composed.window.ctListBar1();
-        bar.open(group);
-        QApplication::processEvents();
-        QTest::mouseClick(bar.item_list(group)->viewport(), Qt::LeftButton, {}, bar.item_rect(group, item).center());
-    }
-
     QVariant field(const char* name)
     {
         return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE Title = ?").arg(QLatin1String(name)), {title});
@@ -75,7 +65,7 @@ TEST_F(BulkResultsPage, APageThatCannotBeWrittenIsToldAfterTheViewIsReadAgain)
     // Continue: Yes; show fees: No, so the item is listed.
     book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::No};
 
-    click_list_bar(4, 3);
+    composed.click_list_bar(4, 3);
 
     ASSERT_EQ(ebay.requests_for("AddItem").size(), 1u);
     EXPECT_EQ(field("item").toString(), QStringLiteral("300000000001"));
