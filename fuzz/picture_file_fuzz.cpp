@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzz::fail("a loaded picture with another file size");
         if (std::max(p.image.width(), p.image.height()) > PictureFile::decode_limit)
             fuzz::fail("a picture decoded beyond the limit");
+        if (std::max(p.width, p.height) > PictureFile::side_limit || p.width * p.height > PictureFile::pixel_limit)
+            fuzz::fail("a picture larger than the limits was read");
     }
     return 0;
 }

@@ -27,6 +27,8 @@ public:
     virtual void set_listing_buttons_enabled(bool enabled) = 0;
     // The hourglass while a page the refresh opened is loading.
     virtual void set_busy(bool busy) = 0;
+    // Why WebBrowser1 shows no pages, once it tried to start; empty when it can.
+    virtual QString unavailable_text() const { return {}; }
 };
 
 // The key set the sign-in page is opened for: the check mark of

@@ -160,6 +160,11 @@ void BrowserPage::set_listing_buttons_enabled(bool enabled)
         action->setEnabled(enabled);
 }
 
+QString BrowserPage::unavailable_text() const
+{
+    return browser_->failure();
+}
+
 void BrowserPage::set_busy(bool busy)
 {
     if (busy && !busy_)

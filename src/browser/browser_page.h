@@ -52,6 +52,7 @@ private:
     void set_meter(int maximum, int value) override;
     void set_listing_buttons_enabled(bool enabled) override;
     void set_busy(bool busy) override;
+    QString unavailable_text() const override;
 
     QToolBar* toolbar_ = nullptr;
     QComboBox* address_box_ = nullptr;

@@ -61,6 +61,14 @@ void BrowserPageRules::secure_login_mnu_Click()
 
 void BrowserPageRules::refresh_for_requests()
 {
+    open_requested_page();
+    // A browser that cannot start says why in place of "Displaying ...".
+    if (const QString why = controls_.unavailable_text(); !why.isEmpty())
+        status(why);
+}
+
+void BrowserPageRules::open_requested_page()
+{
     const core::PageRequestFlags& r = ctx_.page_request_flags;
     const PageHosts hosts = PageHosts::from_settings(ctx_.settings);
 

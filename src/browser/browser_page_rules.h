@@ -59,6 +59,7 @@ public:
     const QString& browsed_item_number() const { return browsed_item_number_; }
 
 private:
+    void open_requested_page();
     void request_browser_page(bool core::PageRequestFlags::*flag);
     void open(const QString& address);
     void open_item_page();

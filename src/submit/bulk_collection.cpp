@@ -178,6 +178,15 @@ void BulkListing::submit_bulk_auctions_to_ebay()
         ctx_.status_bar.show_status(bulk_post_error_text(QString(), QString::fromUtf8(e.what())));
         return;
     }
+    if (!result.page_error.isEmpty()) {
+        // Said after the view's re-read, whose count would hide it (G15).
+        ctx_.status_bar.show_status(result.page_error);
+        ctx_.prompter.critical(QStringLiteral("The bulk results page could not be written, so it is not shown; "
+                                              "each row keeps what eBay answered.\n") +
+                                   result.page_error,
+                               QStringLiteral("Bulk Listing"));
+        return;
+    }
     if (result.page_written) {
         ctx_.page_request_flags.bulk_results_page_request = true;
         call(hooks_.show_results_page);

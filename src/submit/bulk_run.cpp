@@ -109,7 +109,8 @@ BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& 
         timings_.page += clock.nsecsElapsed();
         result.page_written = true;
     } catch (const BulkPageError& e) {
-        ctx_.status_bar.show_status(QString::fromUtf8(e.what()));
+        result.page_error = QString::fromUtf8(e.what());
+        ctx_.status_bar.show_status(result.page_error);
         return result;
     }
     // A refused row is on the page; the run itself went to its end.

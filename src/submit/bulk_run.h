@@ -45,6 +45,7 @@ struct BulkRunResult {
     int refused = 0;     // replies with an error of severity 1
     bool stopped = false;  // a transport or file failure ended the run
     bool page_written = false;
+    QString page_error;  // why the results page could not be written
 };
 
 // One bulk run: posts every tagged row of the current account, one after

@@ -213,6 +213,62 @@ TEST_F(PictureSlotsTest, SellerNavigatorOnTheImagePageLoadsTheNewRowsPictures)
 
 namespace {
 
+// A run-length bitmap of two colours that claims width x height pixels in
+// about a hundred bytes (9,109,506 x 2 is the fuzz corpus's huge-claim.bmp).
+QByteArray bmp_claiming(qint32 width, qint32 height)
+{
+    const auto le = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xff);
+        return out;
+    };
+    QByteArray runs;
+    for (int row = 0; row < 2; ++row)
+        runs += QByteArray::fromHex("ff01ff01ff01ff01ff01ff01ff01ff010000");
+    runs += QByteArray::fromHex("0001");
+    const QByteArray palette = QByteArray::fromHex("00000000ffffff00");
+    const quint32 offset = 14 + 40 + quint32(palette.size());
+    QByteArray info = le(40, 4) + le(quint32(width), 4) + le(quint32(height), 4) + le(1, 2) + le(8, 2) + le(1, 4)
+                      + le(quint32(runs.size()), 4) + le(2835, 4) + le(2835, 4) + le(2, 4) + le(0, 4);
+    return "BM" + le(offset + quint32(runs.size()), 4) + le(0, 4) + le(offset, 4) + info + palette + runs;
+}
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+TEST(PictureFile, APictureThatClaimsMoreThanACameraMakesIsRefusedBeforeDecoding)
+{
+    QTemporaryDir dir;
+    write_file(dir.path() + "/long.bmp", bmp_claiming(9109506, 2));
+    write_file(dir.path() + "/square.bmp", bmp_claiming(15000, 15000));
+    write_file(dir.path() + "/small.bmp", bmp_claiming(16, 2));
+    // At the side limit a strip still loads; one pixel more is refused.
+    QImage strip(lister::PictureFile::side_limit, 1, QImage::Format_RGB32);
+    strip.fill(Qt::red);
+    ASSERT_TRUE(strip.save(dir.path() + "/widest.png", "PNG"));
+    QImage wider(lister::PictureFile::side_limit + 1, 1, QImage::Format_RGB32);
+    wider.fill(Qt::red);
+    ASSERT_TRUE(wider.save(dir.path() + "/wider.png", "PNG"));
+
+    struct Case {
+        const char* file;
+        bool loads;
+    };
+    for (const Case& c : {Case{"long.bmp", false}, Case{"square.bmp", false}, Case{"wider.png", false},
+                          Case{"widest.png", true}, Case{"small.bmp", true}}) {
+        const lister::PictureFile p = lister::PictureFile::read(dir.path() + '/' + c.file);
+        EXPECT_EQ(p.loaded(), c.loads) << c.file;
+        if (!c.loads) {
+            EXPECT_EQ(p.width + p.height + p.file_size + p.depth, 0) << c.file;
+        }
+    }
+}
+
 TEST(PictureFile, ALargePhotoIsDecodedSmallerButReportsItsOwnSize)
 {
     QTemporaryDir dir;
@@ -276,6 +332,29 @@ TEST(PictureFile, PicturesTheDecoderMisjudgesOrThatAreThinStillKeepTheLimit)
         EXPECT_LE(std::max(p.image.width(), p.image.height()), lister::PictureFile::decode_limit) << c.file;
         EXPECT_GE(p.image.width(), 1) << c.file;
     }
+}
+
+}
+
+namespace {
+
+// Browse to a picture that claims a size no camera makes: the slot shows no
+// picture and its details are zero, as for any file that is not a picture.
+TEST_F(PictureSlotsTest, BrowseToAPictureClaimingAHugeSizeShowsNoPictureAndZeroDetails)
+{
+    const QString claim = book.folder() + "/pics/lot17 scan.bmp";
+    write_file(claim, bmp_claiming(9109506, 2));
+    open();
+    click(2);
+    files.answers = {claim};
+    tool(5);
+    EXPECT_EQ(stored("seller", "pic_location2"), claim);
+    EXPECT_EQ(slot(2).path(), claim);
+    EXPECT_FALSE(slot(2).picture().loaded());
+
+    click(2);
+    for (int element : {89, 91, 92, 93})
+        EXPECT_EQ(label(element), "0") << element;
 }
 
 }

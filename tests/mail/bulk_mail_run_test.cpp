@@ -273,6 +273,29 @@ TEST_F(BulkRunTest, SendmailGetsTheLetterThenTheCopy)
     EXPECT_FALSE(queued(robots));
 }
 
+TEST_F(BulkRunTest, SendmailSubjectsKeepAsciiWordsPlainAndFoldWithLineFeeds)
+{
+    db().execute(QStringLiteral("DELETE FROM Bulk WHERE id NOT IN (?, ?)"), {robots, kettle});
+    db().execute(QStringLiteral("UPDATE Bulk SET emailtext_subject = ?, sendcc = 0 WHERE id = ?"),
+                 {QStringLiteral("Kids vintage tin robots: Invoice 2026-118 for auctions 2209114 and 2209130, shipped today"), robots});
+    db().execute(QStringLiteral("UPDATE Bulk SET emailtext_subject = ? WHERE id = ?"),
+                 {QStringLiteral("Rechnung für Zoë Müller, Auktion 4410925"), kettle});
+    RecordingSendmail sendmail = use_sendmail();
+
+    EXPECT_TRUE(run.send_bulk_mail_now());
+
+    const auto runs = sendmail.runs();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_TRUE(runs[0].contains("\nSubject: Kids vintage tin robots: Invoice 2026-118 for auctions 2209114 and\n"
+                                 " 2209130, shipped today\nMIME-Version"))
+        << runs[0].toStdString();
+    EXPECT_TRUE(runs[1].contains("\nSubject: Rechnung =?UTF-8?B?" + QStringLiteral("für Zoë Müller,").toUtf8().toBase64()
+                                 + "?= Auktion 4410925\n"))
+        << runs[1].toStdString();
+    for (const QByteArray& r : runs)
+        EXPECT_FALSE(r.contains('\r'));
+}
+
 TEST_F(BulkRunTest, SendmailFailureKeepsTheLetterQueued)
 {
     db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));

@@ -30,6 +30,8 @@
 #include "support/window_controls.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -86,6 +88,16 @@ public:
     W& w(const QString& name)
     {
         return control<W>(window, name);
+    }
+
+    // A click on the list bar's item (both counted from 1), as the user makes it.
+    void click_list_bar(int group, int item)
+    {
+        navigation::ListBar& bar = window.ctListBar1();
+        bar.open(group);
+        QApplication::processEvents();
+        QTest::mouseClick(bar.item_list(group)->viewport(), Qt::LeftButton, {}, bar.item_rect(group, item).center());
+        QApplication::processEvents();
     }
 
     core::AppContext& ctx_;

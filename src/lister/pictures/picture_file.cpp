@@ -13,6 +13,12 @@ QSize within_limit(const QSize& size)
     return size.scaled(PictureFile::decode_limit, PictureFile::decode_limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
+bool beyond_limits(const QSize& size)
+{
+    return size.width() > PictureFile::side_limit || size.height() > PictureFile::side_limit
+           || qint64(size.width()) * size.height() > PictureFile::pixel_limit;
+}
+
 }
 
 PictureFile PictureFile::read(const QString& path)
@@ -28,6 +34,9 @@ PictureFile PictureFile::read(const QString& path)
     QSize size = reader.size();
     if (size.isEmpty())
         size = QSize();
+    // Refused before decoding: a few bytes can claim billions of pixels.
+    if (size.isValid() && beyond_limits(size))
+        return p;
     const bool scaled = size.isValid() && std::max(size.width(), size.height()) > decode_limit;
     if (scaled)
         reader.setScaledSize(within_limit(size));
@@ -41,6 +50,8 @@ PictureFile PictureFile::read(const QString& path)
     // then the limit is kept here.
     if (!scaled)
         size = image.size();
+    if (beyond_limits(size))
+        return p;
     p.depth = image.bitPlaneCount();
     if (std::max(image.width(), image.height()) > decode_limit)
         image = image.scaled(within_limit(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

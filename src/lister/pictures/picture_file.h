@@ -11,6 +11,11 @@ struct PictureFile {
     // A large photo is decoded at most this big on its longer side: enough
     // for a slot view, and six of them stay small in memory.
     static constexpr int decode_limit = 2048;
+    // A file that claims more is refused before decoding: no camera makes
+    // such a picture, and decoding one would take seconds and hundreds of
+    // megabytes. A JPEG's side can be no longer than 65,535 pixels.
+    static constexpr qint64 pixel_limit = 200'000'000;
+    static constexpr int side_limit = 65535;
 
     // The picture, possibly decoded smaller than the file's own size.
     QImage image;

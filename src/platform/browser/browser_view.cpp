@@ -1,9 +1,11 @@
 #include "platform/browser/browser_view.h"
+#include "platform/browser/engine_sandbox.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace gavelry::web {
 
@@ -36,13 +38,16 @@ bool BrowserView::start_engine()
 {
     if (pane_)
         return true;
-    if (failed_)
+    if (!failure_.isEmpty())
         return false;
     try {
+        // Checked before the engine is loaded: once started, it would end the program.
+        if (!web_engine_may_start(geteuid(), QProcessEnvironment::systemEnvironment()))
+            throw std::runtime_error(web_engine_as_root_text().toStdString());
         pane_ = load_web_engine(loader_).create_pane(*this);
     } catch (const std::exception& e) {
-        failed_ = true;
-        auto* why = new QLabel(QStringLiteral("The web browser could not be started: %1").arg(QString::fromLocal8Bit(e.what())), this);
+        failure_ = QStringLiteral("The web browser could not be started: %1").arg(QString::fromUtf8(e.what()));
+        auto* why = new QLabel(failure_, this);
         why->setObjectName(QStringLiteral("web_view_missing"));
         why->setTextFormat(Qt::PlainText);
         why->setWordWrap(true);

@@ -56,6 +56,8 @@ public:
     static QUrl url_for(const QString& address);
     // Whether the web engine behind the view has been started.
     bool engine_started() const { return pane_ != nullptr; }
+    // Why the engine could not be started, once that was tried; else empty.
+    QString failure() const { return failure_; }
 
 signals:
     void before_navigate(gavelry::web::NavigationRequest& request);
@@ -83,7 +85,7 @@ private:
 
     QPluginLoader loader_;
     std::unique_ptr<WebPane> pane_;
-    bool failed_ = false;
+    QString failure_;
     int progress_ = 0;
     QString title_;
 };

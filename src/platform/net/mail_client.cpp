@@ -115,6 +115,114 @@ QByteArray encoded_words(const QString& value, qsizetype used, const QByteArray&
     return out;
 }
 
+// Unstructured header text (RFC 5322 2.2.3, RFC 2047): plain words go as
+// they are, words a reader could not take plain are encoded, and the line is
+// folded before a blank so no line passes 78 characters (76 once it holds an
+// encoded word) unless one plain word is longer than that.
+class HeaderText {
+public:
+    HeaderText(qsizetype used, QByteArray eol) : width_(used), eol_(std::move(eol)) {}
+
+    QByteArray write(const QString& value)
+    {
+        // Each word with the blanks before it; a run of words to encode goes
+        // as one text, blanks inside it included, because a reader drops the
+        // blanks between adjacent encoded words.
+        static const QRegularExpression word(QStringLiteral("([ \\t]*)([^ \\t]+)"));
+        QString pending;
+        QString pending_blanks;
+        qsizetype end = 0;
+        for (auto it = word.globalMatch(value); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString blanks = m.captured(1);
+            const QString text = m.captured(2);
+            end = m.capturedEnd();
+            if (needs_encoding(text)) {
+                if (pending.isEmpty())
+                    pending_blanks = blanks;
+                else
+                    pending += blanks;
+                pending += text;
+                continue;
+            }
+            put_encoded(pending_blanks, pending);
+            pending.clear();
+            put_plain(blanks, text);
+        }
+        put_encoded(pending_blanks, pending);
+        out_ += value.mid(end).toLatin1();  // trailing blanks
+        return out_;
+    }
+
+private:
+    static constexpr qsizetype plain_limit = 78;
+    static constexpr qsizetype encoded_limit = 76;
+    static constexpr qsizetype overhead = 12;  // "=?UTF-8?B?" and "?="
+    static constexpr qsizetype full_chunk = (encoded_limit - 1 - overhead) / 4 * 3;
+    // A plain word is kept as long as its line stays far below the 998-octet limit.
+    static constexpr qsizetype longest_plain_word = 900;
+
+    static bool needs_encoding(const QString& text)
+    {
+        // A plain "=?" would be taken for the start of an encoded word.
+        return !is_ascii(text) || text.contains(QLatin1String("=?")) || text.size() > longest_plain_word;
+    }
+
+    // Places `text` after `blanks`, folding before the blanks when the line
+    // would pass its limit; a fold needs a blank, so one is made where there is none.
+    void put(QByteArray blanks, const QByteArray& text, bool encoded)
+    {
+        const qsizetype limit = encoded || line_encoded_ ? encoded_limit : plain_limit;
+        if (!line_empty_ && width_ + blanks.size() + text.size() > limit) {
+            out_ += eol_;
+            if (blanks.isEmpty())
+                blanks = " ";
+            width_ = 0;
+            line_encoded_ = false;
+        }
+        out_ += blanks + text;
+        width_ += blanks.size() + text.size();
+        line_empty_ = false;
+        line_encoded_ = line_encoded_ || encoded;
+    }
+
+    void put_plain(const QString& blanks, const QString& text) { put(blanks.toLatin1(), text.toLatin1(), false); }
+
+    // The text as encoded words of at most 75 characters, each holding whole
+    // characters; the first fills what is left of the line when it can.
+    void put_encoded(const QString& blanks, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        QByteArray sep = blanks.toLatin1();
+        const auto room = [&] {
+            const qsizetype here = (encoded_limit - width_ - qMax<qsizetype>(sep.size(), 1) - overhead) / 4 * 3;
+            return here >= 4 || line_empty_ ? qMax<qsizetype>(here, 4) : full_chunk;
+        };
+        QByteArray chunk;
+        qsizetype limit = room();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QByteArray bytes = text.mid(i, len).toUtf8();
+            if (!chunk.isEmpty() && chunk.size() + bytes.size() > limit) {
+                put(sep, "=?UTF-8?B?" + chunk.toBase64() + "?=", true);
+                chunk.clear();
+                sep = " ";  // readers drop it between adjacent encoded words
+                limit = room();
+            }
+            chunk += bytes;
+            i += len - 1;
+        }
+        put(sep, "=?UTF-8?B?" + chunk.toBase64() + "?=", true);
+    }
+
+    QByteArray out_;
+    qsizetype width_;
+    QByteArray eol_;
+    bool line_empty_ = true;
+    bool line_encoded_ = false;
+};
+
 // The sender as every mail reader takes it: the name as plain words, else
 // quoted ("jo@isp.com", "Ann, Smith"), else as encoded words when it is not
 // ASCII; the address after it is always the one the account sends from.
@@ -304,9 +412,7 @@ QString mailto_url(const QString& to, const QString& cc, const QString& subject,
 
 QByteArray encode_header_word(const QString& value, qsizetype used, const QByteArray& eol)
 {
-    if (is_ascii(value) && used + value.size() <= 78)
-        return value.toUtf8();
-    return encoded_words(value, used, eol);
+    return HeaderText(used, eol).write(value);
 }
 
 EncodedBody encode_body(const QString& text, const QByteArray& eol)

@@ -39,9 +39,10 @@ struct MailLogin {
 // Throws MailError when the recipient is not one plain address.
 QByteArray compose_message(const MailMessage& message, const QDateTime& now);
 
-// A header value the way every server takes it: as it is when it is ASCII
-// and fits on its line, else as RFC 2047 encoded words folded under 76
-// characters. `used` is how much of the first line the header's name takes.
+// A text header value (a subject) the way every reader takes it: ASCII words
+// as they are, words beyond ASCII as RFC 2047 encoded words, folded before a
+// blank at 78 characters (76 on a line with an encoded word). `used` is how
+// much of the first line the header's name takes.
 QByteArray encode_header_word(const QString& value, qsizetype used = 9, const QByteArray& eol = "\r\n");
 
 // A plain-text body ready for the wire, with its Content-Transfer-Encoding.

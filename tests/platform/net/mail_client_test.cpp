@@ -127,17 +127,95 @@ TEST_F(MailClientTest, HeaderLineBreaksCannotAddHeadersOrRecipients)
     EXPECT_FALSE(has_event_starting(peer.events(), QStringLiteral("smtp rcpt x@")));
 }
 
-TEST_F(MailClientTest, NonAsciiSubjectIsEncoded)
+// The Subject header as it arrived, its folds kept.
+QByteArray subject_field(const QByteArray& raw)
+{
+    const qsizetype start = raw.indexOf("\r\nSubject: ") + 2;
+    qsizetype end = raw.indexOf("\r\n", start);
+    while (raw.mid(end + 2, 1) == " " || raw.mid(end + 2, 1) == "\t")
+        end = raw.indexOf("\r\n", end + 2);
+    return raw.mid(start, end - start);
+}
+
+QByteArray b64(const char* utf8)
+{
+    return "=?UTF-8?B?" + QByteArray(utf8).toBase64() + "?=";
+}
+
+TEST_F(MailClientTest, SubjectWordsBeyondAsciiAreTheOnlyOnesEncoded)
+{
+    struct Case {
+        const char* name;
+        QString subject;
+        QByteArray field;  // the header as it goes over the wire
+    };
+    const Case cases[] = {
+        {"short ascii", QStringLiteral("Item shipped for Auction Item no. 4410925 Copper kettle"),
+         "Subject: Item shipped for Auction Item no. 4410925 Copper kettle"},
+        {"long ascii, folded at a blank",
+         QStringLiteral("Invoice 2026-118 for auctions 4410925, 4410926 and 4410927: Victorian copper kettle with trivet, "
+                        "hand-hammered, 1890s"),
+         "Subject: Invoice 2026-118 for auctions 4410925, 4410926 and 4410927: Victorian\r\n"
+         " copper kettle with trivet, hand-hammered, 1890s"},
+        {"blanks kept", QStringLiteral("Invoice  2026-118\tKettle"), "Subject: Invoice  2026-118\tKettle"},
+        {"one word beyond ascii", QStringLiteral("Küchenwaage neu"), b64("Küchenwaage") + " neu"},
+        {"adjacent words share one encoded text, blank inside",
+         QStringLiteral("Rechnung für Zoë Łukasiewicz-Müller, Auktion 4410925"),
+         "Subject: Rechnung " + b64("für Zoë Łukasiewicz-Müller,") + "\r\n Auktion 4410925"},
+        {"a plain =? is encoded", QStringLiteral("Offer =?UTF-8?Q?x?= kettle"), "Subject: Offer " + b64("=?UTF-8?Q?x?=") + " kettle"},
+    };
+    for (const Case& c : cases) {
+        MailPeer peer({nullptr, {}, {}});
+        MailMessage m = kettle_letter();
+        m.subject = c.subject;
+        client.send(peer.smtp_server(), nullptr, m, send_time());
+        ASSERT_EQ(peer.messages().size(), 1) << c.name;
+        const QByteArray raw = peer.messages().at(0);
+        const QByteArray field = subject_field(raw);
+        const QByteArray expected = c.field.startsWith("Subject: ") ? c.field : "Subject: " + c.field;
+        EXPECT_EQ(field.toStdString(), expected.toStdString()) << c.name;
+        EXPECT_EQ(gavelry::test::decode_mail(raw).subject, c.subject) << c.name;
+    }
+}
+
+TEST_F(MailClientTest, LongSubjectsFoldIntoShortLinesOfWholeEncodedWords)
+{
+    const QString subjects[] = {
+        QString(QStringLiteral("Rechnung über 1.234,56 € für Kupferkessel ")).repeated(6).trimmed(),
+        QString(QStringLiteral("Küchenwaage–Edelstahl–Zoë–Łukasiewicz–Müller–")).repeated(8),
+        QString(QStringLiteral("Invoice for auctions 4410925, 4410926 and 4410927 ")).repeated(12).trimmed(),
+        QStringLiteral("Versand ") + QString(QStringLiteral("😀")).repeated(40) + QStringLiteral(" Hamburg"),
+    };
+    for (const QString& subject : subjects) {
+        MailPeer peer({nullptr, {}, {}});
+        MailMessage m = kettle_letter();
+        m.subject = subject;
+        client.send(peer.smtp_server(), nullptr, m, send_time());
+        ASSERT_EQ(peer.messages().size(), 1);
+        const QByteArray raw = peer.messages().at(0);
+        const QByteArray field = subject_field(raw);
+        for (const QByteArray& line : field.split('\n')) {
+            const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+            EXPECT_LE(text.size(), text.contains("=?") ? 76 : 78) << text.toStdString();
+            for (const QByteArray& word : text.split(' '))
+                EXPECT_LE(word.size(), 75) << word.toStdString();
+        }
+        // ASCII words go as they are; only what holds more is encoded.
+        EXPECT_EQ(field.contains("=?"), !subject.startsWith(QLatin1String("Invoice"))) << field.toStdString();
+        if (subject.startsWith(QLatin1String("Rechnung"))) {
+            EXPECT_TRUE(field.startsWith("Subject: Rechnung =?UTF-8?B?")) << field.toStdString();
+        }
+        EXPECT_EQ(gavelry::test::decode_mail(raw).subject, subject) << field.toStdString();
+    }
+}
+
+TEST_F(MailClientTest, UmlautBodyIsQuotedPrintable)
 {
     MailPeer peer({nullptr, {}, {}});
     MailMessage m = kettle_letter();
-    m.subject = QStringLiteral("Küchenwaage – neu");
     m.body = QStringLiteral("Grüße");
     client.send(peer.smtp_server(), nullptr, m, send_time());
-    const QByteArray got = peer.messages().value(0);
-    const QByteArray expected = "Subject: =?UTF-8?B?" + QStringLiteral("Küchenwaage – neu").toUtf8().toBase64() + "?=\r\n";
-    EXPECT_TRUE(got.contains(expected)) << got.toStdString();
-    EXPECT_TRUE(got.contains("\r\n\r\nGr=C3=BC=C3=9Fe\r\n")) << got.toStdString();
+    EXPECT_TRUE(peer.messages().value(0).contains("\r\n\r\nGr=C3=BC=C3=9Fe\r\n")) << peer.messages().value(0).toStdString();
 }
 
 // The conditions of sale, typed as one paragraph, go with every winning letter.
