@@ -157,6 +157,67 @@ TEST(ReportAverages, AreTheExactQuotientRoundedOnceToTheCent)
     }
 }
 
+// The days since an auction ended are whole days, rounded once (half to
+// even, as the page shows them) from the exact time: the saved .txt and
+// .xlsx hold the day count the page prints.
+TEST(ReportDayCounts, AreTheWholeDaysThePageShows)
+{
+    struct Case {
+        const char* item;
+        qint64 seconds_ago;
+        const char* shown;
+        double saved;
+    };
+    const Case cases[] = {
+        {"330012440001", 2 * 86400 + 43200, "2", 2},      // two and a half days: to the even 2
+        {"330012440002", 3 * 86400 + 43200, "4", 4},      // three and a half: to the even 4
+        {"330012440003", 12 * 86400 + 42336, "12", 12},   // 12.49 days
+        {"330012440004", 12 * 86400 + 44064, "13", 13},   // 12.51 days
+    };
+    test::TempBook book;
+    test::start_book(book, account);
+    const QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+    book.clock.set(now);
+    for (const Case& c : cases)
+        book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, Title, \"End\", Price, Completed, Reserve_met, Trans_comp, Id) "
+                                         "VALUES (?, ?, 'eBay', 'Edwardian silver-plated toast rack, four bars, maker marked', ?, 185000, 1, 1, 0, "
+                                         "'brightwater_antiques')"),
+                          {QLatin1String(c.item), account, now.addSecs(-c.seconds_ago).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    ReportsPageDriver reports(book);
+    const auto pages = reports.show_report(17);
+    ASSERT_TRUE(pages) << book.context().status_bar.status().toStdString();
+    const QStringList lines = printed_lines(*pages->at(0));
+    const QString txt = reports.save(QStringLiteral("days.txt"));
+    const QString xlsx = reports.save(QStringLiteral("days.xlsx"));
+    ASSERT_FALSE(txt.isEmpty() || xlsx.isEmpty());
+    const auto text_rows = test::read_text_table(txt);
+    bool missing = false;
+    const test::SheetRows sheet = test::read_sheet(xlsx, missing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QString item = QLatin1String(c.item);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.split(u'|').contains(item); });
+        ASSERT_NE(line, lines.end());
+        EXPECT_EQ(line->split(u'|').last(), QLatin1String(c.shown)) << line->toStdString();
+        const auto row = std::find_if(text_rows.begin(), text_rows.end(), [&](const QStringList& r) { return r.contains(item); });
+        ASSERT_NE(row, text_rows.end());
+        EXPECT_TRUE(row->contains(QLatin1String(c.shown))) << row->join(u'|').toStdString();
+        if (missing)
+            continue;
+        const auto cells = std::find_if(sheet.begin(), sheet.end(), [&](const auto& r) {
+            return std::any_of(r.begin(), r.end(), [&](const test::SheetCell& cell) { return cell.text == item; });
+        });
+        ASSERT_NE(cells, sheet.end());
+        std::vector<double> numbers;
+        for (const test::SheetCell& cell : *cells)
+            if (cell.kind == u"n")
+                numbers.push_back(cell.number);
+        EXPECT_EQ(numbers, std::vector<double>{c.saved});
+    }
+    if (missing)
+        GTEST_SKIP() << "no openpyxl here (scripts/install-deps installs it)";
+}
+
 // Invoice, statement and mailing label saved as a spreadsheet: every cell
 // holds one printed text, a caption apart from its field, and a five-line
 // address is one cell with line feeds only.
