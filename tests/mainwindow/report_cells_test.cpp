@@ -76,6 +76,20 @@ QStringList printed_lines(const report::DisplayPage& page)
     return out;
 }
 
+// The numbers of the first row of the sheet that holds `text`.
+std::vector<double> numbers_beside(const test::SheetRows& sheet, const QString& text)
+{
+    std::vector<double> numbers;
+    const auto row = std::find_if(sheet.begin(), sheet.end(), [&](const auto& r) {
+        return std::any_of(r.begin(), r.end(), [&](const test::SheetCell& cell) { return cell.text == text; });
+    });
+    if (row != sheet.end())
+        for (const test::SheetCell& cell : *row)
+            if (cell.kind == u"n")
+                numbers.push_back(cell.number);
+    return numbers;
+}
+
 // An average is the exact sum over the count, rounded once to the cent the
 // page shows, in the printed report and in the saved .txt and .xlsx alike.
 // Each case is a month of sales and of purchases.
@@ -144,15 +158,7 @@ TEST(ReportAverages, AreTheExactQuotientRoundedOnceToTheCent)
             const test::SheetRows sheet = test::read_sheet(xlsx, missing);
             if (missing)
                 GTEST_SKIP() << "no openpyxl here (scripts/install-deps installs it)";
-            const auto cells = std::find_if(sheet.begin(), sheet.end(), [&](const auto& r) {
-                return std::any_of(r.begin(), r.end(), [&](const test::SheetCell& cell) { return cell.text == caption; });
-            });
-            ASSERT_NE(cells, sheet.end());
-            std::vector<double> numbers;
-            for (const test::SheetCell& cell : *cells)
-                if (cell.kind == u"n")
-                    numbers.push_back(cell.number);
-            EXPECT_EQ(numbers, std::vector<double>{c.saved});
+            EXPECT_EQ(numbers_beside(sheet, caption), std::vector<double>{c.saved});
         }
     }
 }
@@ -204,15 +210,7 @@ TEST(ReportDayCounts, AreTheWholeDaysThePageShows)
         EXPECT_TRUE(row->contains(QLatin1String(c.shown))) << row->join(u'|').toStdString();
         if (missing)
             continue;
-        const auto cells = std::find_if(sheet.begin(), sheet.end(), [&](const auto& r) {
-            return std::any_of(r.begin(), r.end(), [&](const test::SheetCell& cell) { return cell.text == item; });
-        });
-        ASSERT_NE(cells, sheet.end());
-        std::vector<double> numbers;
-        for (const test::SheetCell& cell : *cells)
-            if (cell.kind == u"n")
-                numbers.push_back(cell.number);
-        EXPECT_EQ(numbers, std::vector<double>{c.saved});
+        EXPECT_EQ(numbers_beside(sheet, item), std::vector<double>{c.saved});
     }
     if (missing)
         GTEST_SKIP() << "no openpyxl here (scripts/install-deps installs it)";
