@@ -45,9 +45,7 @@ public:
     virtual void set_record_button_enabled(int button, bool enabled) = 0;
     // A bound amount panel ("MhRealInput3_2") shows its amount in the currency format.
     virtual void format_currency_panel(const QString& object_name) = 0;
-    // The date format setting of ctDEdit1 element 3: 0 month first, else day first.
-    virtual int report_date_format() const = 0;
-    // The date and its text in the editor's order ("05/24/07" or "24/05/07").
+    // The date and its text in the user's short-date form ("5/24/07", "24/05/2007").
     virtual void set_report_date(int element, const QDate& date, const QString& text) = 0;
 
     virtual void copy_to_clipboard(const QString& text) = 0;

@@ -268,14 +268,6 @@ void NavigationWiring::format_currency_panel(const QString& object_name)
     }
 }
 
-int NavigationWiring::report_date_format() const
-{
-    const auto* editor = named<QDateTimeEdit>(w_.window, QStringLiteral("ctDEdit1_3"));
-    if (editor)
-        return editor->displayFormat().startsWith(QLatin1Char('d'), Qt::CaseInsensitive) ? 1 : 0;
-    return ctx_.locale_strings.locale_short_date_format.startsWith(QLatin1Char('d'), Qt::CaseInsensitive) ? 1 : 0;
-}
-
 void NavigationWiring::set_report_date(int element, const QDate& date, const QString& text)
 {
     const QString name = QStringLiteral("ctDEdit1_%1").arg(element);

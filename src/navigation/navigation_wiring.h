@@ -85,7 +85,6 @@ private:
     void set_busy(bool busy) override;
     void set_record_button_enabled(int button, bool enabled) override;
     void format_currency_panel(const QString& object_name) override;
-    int report_date_format() const override;
     void set_report_date(int element, const QDate& date, const QString& text) override;
     void copy_to_clipboard(const QString& text) override;
     void open_help_file(const QString& path) override;

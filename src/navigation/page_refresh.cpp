@@ -1,6 +1,7 @@
 #include "navigation/page_refresh.h"
 
 #include "core/app_context.h"
+#include "core/short_dates.h"
 #include "navigation/navigation_window.h"
 #include "navigation/tab_lock.h"
 
@@ -152,11 +153,11 @@ void PageRefresh::reports()
 {
     status(reports_status);
     window_.set_navigators_and_filter(true);
-    const QString pattern = window_.report_date_format() == 0 ? QStringLiteral("MM/dd/yy") : QStringLiteral("dd/MM/yy");
+    // In the form the runner reads them and the report prints them.
     const QDate today = ctx_.clock.now().date();
     const QDate from = today.addDays(-30);
-    window_.set_report_date(4, today, today.toString(pattern));
-    window_.set_report_date(3, from, from.toString(pattern));
+    window_.set_report_date(4, today, core::short_date_text(today, ctx_.locale));
+    window_.set_report_date(3, from, core::short_date_text(from, ctx_.locale));
 }
 
 void PageRefresh::setup()

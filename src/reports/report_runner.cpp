@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/app_context.h"
+#include "core/short_dates.h"
 #include "platform/db/data_control.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/paged_report.h"
@@ -13,7 +14,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <cmath>
 #include <exception>
 
@@ -43,27 +43,6 @@ public:
 ReportRunner::ReportRunner(core::AppContext& ctx, const LayoutRegistry& layouts, db::DataControl* seller)
     : ctx_(ctx), layouts_(layouts), seller_(seller)
 {
-}
-
-std::optional<QDate> ReportRunner::read_date(const QString& text, const QString& short_date_pattern)
-{
-    const QRegularExpression shape(QStringLiteral("^\\s*(\\d{1,4})[/.\\-](\\d{1,2})[/.\\-](\\d{2,4})\\s*$"));
-    const QRegularExpressionMatch m = shape.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int a = m.captured(1).toInt(), b = m.captured(2).toInt();
-    int year = m.captured(3).toInt();
-    // Two-digit years as the regional settings read them: 00-29 this century.
-    if (m.captured(3).size() == 2)
-        year += year < 30 ? 2000 : 1900;
-    QDate d;
-    if (m.captured(1).size() == 4)
-        d = QDate(a, b, m.captured(3).toInt());
-    else if (short_date_pattern.startsWith(u'd', Qt::CaseInsensitive))
-        d = QDate(year, b, a);
-    else
-        d = QDate(year, a, b);
-    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
 std::optional<float> ReportRunner::read_margin(const QString& text, const QLocale& locale)
@@ -129,10 +108,9 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
         return {};
     }
     if (entry.uses_period) {
-        // Day first exactly where the page proposes its dates day first.
-        const QString& pattern = ctx_.locale_strings.locale_short_date_format;
-        const auto start = read_date(input.period_start, pattern);
-        const auto end = read_date(input.period_end, pattern);
+        // In the form the page proposes them.
+        const auto start = core::read_short_date(input.period_start, ctx_.locale);
+        const auto end = core::read_short_date(input.period_end, ctx_.locale);
         if (!start || !end) {
             ctx_.status_bar.show_status(QStringLiteral("Invalid date"));
             return {};

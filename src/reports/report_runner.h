@@ -62,9 +62,6 @@ public:
     // The rows of the last report over table seller; nullopt when none.
     std::optional<RecordsQuery> report_records_sql;
 
-    // A text in the order of the region's short date pattern (day first when
-    // it starts with "d"); nullopt when it is not a date.
-    static std::optional<QDate> read_date(const QString& text, const QString& short_date_pattern);
     // Inches in the region's number form to twips; nullopt when not a number.
     static std::optional<float> read_margin(const QString& text, const QLocale& locale);
 

@@ -38,34 +38,6 @@ QString stored_text(const QDate& value)
     return value.toString(Qt::ISODate);
 }
 
-QString short_date_text(const QDate& date, const QLocale& locale)
-{
-    return locale.toString(date, QLocale::ShortFormat);
-}
-
-std::optional<QDate> read_short_date(const QString& text, const QLocale& locale)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    const QString pattern = locale.dateFormat(QLocale::ShortFormat);
-    const bool two_digit_year = !pattern.contains(QLatin1String("yyyy"));
-    QDate d = locale.toDate(t, pattern);
-    if (d.isValid() && two_digit_year && d.year() >= 1900 && d.year() < 1930) {
-        // Two-digit years 00 to 29 are this century, as the regional short dates read.
-        d = d.addYears(100);
-    }
-    if (!d.isValid() && two_digit_year) {
-        // The short pattern with a four-digit year, as the date editors write it.
-        QString four = pattern;
-        four.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-        d = locale.toDate(t, four);
-    }
-    if (!d.isValid())
-        d = QDate::fromString(t, Qt::ISODate);
-    return d.isValid() ? std::optional(d) : std::nullopt;
-}
-
 bool day_first(const QLocale& locale)
 {
     const QString pattern = locale.dateFormat(QLocale::ShortFormat);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/short_dates.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -17,10 +19,8 @@ std::optional<QDateTime> stored_datetime(const QVariant& value);
 QString stored_text(const QDateTime& value);
 QString stored_text(const QDate& value);
 
-// The regional short date, e.g. "5/24/07" or "24/05/2007".
-QString short_date_text(const QDate& date, const QLocale& locale);
-// Reads a date typed in the regional short form (two- or four-digit year) or as ISO.
-std::optional<QDate> read_short_date(const QString& text, const QLocale& locale);
+using core::read_short_date;
+using core::short_date_text;
 // The date editors are day first when the regional short date starts with the day.
 bool day_first(const QLocale& locale);
 // The editors' display format: "dd/MM/yyyy" or "MM/dd/yyyy" with the regional separator.

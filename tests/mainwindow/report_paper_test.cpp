@@ -1,11 +1,15 @@
 #include "composed_window.h"
+#include "report_steps.h"
+#include "saved_sheet.h"
 
 #include "mainwindow/pages.h"
 #include "reports/record_print.h"
 #include "reports/widgets/report_viewer.h"
 #include "reports/widgets/reports_page.h"
+#include "support/cups_pdf_queue.h"
 #include "views/auction_views.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
@@ -17,6 +21,7 @@ namespace {
 
 const QString account = QStringLiteral("harbourfinds");
 constexpr int sales_full_report = 4;
+constexpr int purchases_full_report = 23;
 
 struct Region {
     const char* name;
@@ -50,14 +55,7 @@ protected:
     reports::ReportsPage& page() { return *qobject_cast<reports::ReportsPage*>(composed.window.page(mainwindow::reports_page)); }
 
     // Clicks the entry in the report list and returns the pages shown.
-    std::shared_ptr<const report::PagedReport> show_report(int node)
-    {
-        page().set_selected_node(node);
-        QTreeWidgetItem* item = page().ctTree->currentItem();
-        page().ctTree->scrollToItem(item);
-        QTest::mouseClick(page().ctTree->viewport(), Qt::LeftButton, {}, page().ctTree->visualItemRect(item).center());
-        return page().arv->pages();
-    }
+    std::shared_ptr<const report::PagedReport> show_report(int node) { return test::click_report_entry(page(), node); }
 
     test::TempBook book;
     test::ComposedWindow composed{book.context()};
@@ -101,6 +99,100 @@ TEST_P(ReportPaper, MarginsAndPaperFollowTheRegion)
     ASSERT_TRUE(envelope.pages);
     EXPECT_EQ(envelope.pages->page.paper, report::PaperSize::EnvelopeDL);
     EXPECT_EQ(envelope.pages->page.left_margin, 720);
+}
+
+// The report period is proposed, read, printed and saved in one form, the
+// user's short date: the boxes the page fills in, dates typed into them, the
+// printed period line and the period line of the saved .txt, .xlsx and .pdf.
+TEST_P(ReportPaper, PeriodKeepsTheUsersShortDateFromBoxToSavedFile)
+{
+    struct Forms {
+        const char* region;
+        const char* proposed_from;
+        const char* proposed_to;
+        const char* first;
+        const char* last;
+    };
+    const Forms all[] = {
+        {"en_US", "11/13/26", "12/13/26", "2/1/26", "2/28/26"},
+        {"en_GB", "13/11/2026", "13/12/2026", "01/02/2026", "28/02/2026"},
+        {"de_DE", "13.11.26", "13.12.26", "01.02.26", "28.02.26"},
+    };
+    const Forms& form = *std::find_if(std::begin(all), std::end(all), [](const Forms& f) { return GetParam().name == std::string(f.region); });
+    const QString first = QString::fromLatin1(form.first), last = QString::fromLatin1(form.last);
+    // A purchase of the account's own in the period too.
+    book.db().execute(QStringLiteral("INSERT INTO Bidder (Item, Title, username, Id, \"End\", Price, Completed) VALUES "
+                                     "('220044810002', 'Hornby O gauge clockwork tank engine, boxed', ?, ?, '2026-02-20 18:00:00', 98000, 1)"),
+                      {account, account});
+
+    book.clock.set(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+    composed.window.set_current_page(mainwindow::list_page);
+    composed.window.set_current_page(mainwindow::reports_page);
+    EXPECT_EQ(page().ctDEdit1_3->text(), QLatin1String(form.proposed_from));
+    EXPECT_EQ(page().ctDEdit1_4->text(), QLatin1String(form.proposed_to));
+
+    for (auto [box, text] : {std::pair(page().ctDEdit1_3, first), std::pair(page().ctDEdit1_4, last)}) {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    const QString out = book.folder() + QStringLiteral("/saved");
+    QDir().mkpath(out);
+    for (const int node : {sales_full_report, purchases_full_report}) {
+        SCOPED_TRACE(node);
+        const auto pages = show_report(node);
+        ASSERT_TRUE(pages) << book.context().status_bar.status().toStdString();
+        QStringList heading;
+        for (const report::DisplayItem& item : pages->at(0)->items)
+            if (item.section == report::SectionKind::PageHeader && !item.text.isEmpty())
+                heading << item.text;
+        EXPECT_TRUE(heading.contains(first) && heading.contains(last)) << heading.join(u'|').toStdString();
+        // The row of the period is in the report: the period was read as printed.
+        const QString printed = [&] {
+            QStringList t;
+            for (const report::DisplayItem& item : pages->at(0)->items)
+                t << item.text;
+            return t.join(u'|');
+        }();
+        EXPECT_TRUE(printed.contains(node == sales_full_report ? u"330012447101" : u"220044810002")) << printed.toStdString();
+
+        for (const char* suffix : {"txt", "xlsx", "pdf"}) {
+            SCOPED_TRACE(suffix);
+            const QString path = out + QStringLiteral("/period%1.%2").arg(node).arg(QLatin1String(suffix));
+            ASSERT_TRUE(test::save_report(page(), composed.files, path));
+            ASSERT_EQ(book.context().status_bar.status(), QStringLiteral("Report saved to ") + path);
+            if (QLatin1String(suffix) == QLatin1String("pdf")) {
+                const QString text = test::pdf_text(path);
+                EXPECT_TRUE(text.contains(first) && text.contains(last)) << text.toStdString();
+                continue;
+            }
+            QStringList period_line;
+            if (QLatin1String(suffix) == QLatin1String("txt")) {
+                for (const QStringList& row : test::read_text_table(path))
+                    if (row.contains(u"Between"))
+                        period_line = row;
+            } else {
+                bool missing = false;
+                const test::SheetRows rows = test::read_sheet(path, missing);
+                if (missing)
+                    GTEST_SKIP() << "no openpyxl here (scripts/install-deps installs it)";
+                for (const auto& row : rows) {
+                    QStringList texts;
+                    for (const test::SheetCell& c : row)
+                        texts << (c.kind == u"s" || c.kind == u"d" ? c.text : QString());
+                    // The dates stay dates, shown in the user's form.
+                    if (texts.contains(u"Between")) {
+                        period_line = texts;
+                        for (const test::SheetCell& c : row) {
+                            if (c.text == first || c.text == last) {
+                                EXPECT_EQ(c.kind, u"d") << c.text.toStdString();
+                            }
+                        }
+                    }
+                }
+            }
+            EXPECT_TRUE(period_line.contains(first) && period_line.contains(last)) << period_line.join(u'|').toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ReportPaper,

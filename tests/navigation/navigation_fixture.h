@@ -55,7 +55,6 @@ public:
     }
     void set_record_button_enabled(int button, bool enabled) override { record_buttons[button] = enabled; }
     void format_currency_panel(const QString& name) override { currency_panels << name; }
-    int report_date_format() const override { return date_format; }
     void set_report_date(int element, const QDate&, const QString& text) override { report_dates[element] = text; }
     void copy_to_clipboard(const QString& text) override { clipboard = text; }
     void open_help_file(const QString& path) override { help_files << path; }
@@ -74,7 +73,6 @@ public:
     QStringList busy_changes;
     std::map<int, bool> record_buttons;
     QStringList currency_panels;
-    int date_format = 0;
     std::map<int, QString> report_dates;
     std::optional<QString> clipboard;
     QStringList help_files;

@@ -179,18 +179,30 @@ TEST_F(PageRefreshTest, BulkMailRequestShowsBulkEmailingOnce)
     EXPECT_TRUE(calls.contains("which_letter_to_display"));
 }
 
-TEST_F(PageRefreshTest, ReportRangeIsTheLastThirtyDaysInTheEditorsDateOrder)
+TEST_F(PageRefreshTest, ReportRangeIsTheLastThirtyDaysInTheUsersShortDateForm)
 {
+    struct Case {
+        QLocale locale;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "4/24/07", "5/24/07"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "24/04/2007", "24/05/2007"},
+        {QLocale(QLocale::German, QLocale::Germany), "24.04.07", "24.05.07"},
+    };
     book.clock.set(QDateTime(QDate(2007, 5, 24), QTime(13, 0)));
-    window.date_format = 0;
-    show(7);
-    EXPECT_EQ(window.report_dates[3], QStringLiteral("04/24/07"));
-    EXPECT_EQ(window.report_dates[4], QStringLiteral("05/24/07"));
-
-    window.date_format = 1;
-    refresh.tab_refresh();
-    EXPECT_EQ(window.report_dates[3], QStringLiteral("24/04/07"));
-    EXPECT_EQ(window.report_dates[4], QStringLiteral("24/05/07"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        ctx().locale = c.locale;
+        window.report_dates.clear();
+        if (window.current_page() == 7)
+            refresh.tab_refresh();
+        else
+            show(7);
+        EXPECT_EQ(window.report_dates[3], QLatin1String(c.from));
+        EXPECT_EQ(window.report_dates[4], QLatin1String(c.to));
+    }
 }
 
 TEST_F(PageRefreshTest, SetupPageTicksEsmtpLogonOnlyForConnectTypeTwo)

@@ -19,7 +19,6 @@ public:
     void set_busy(bool b) override { busy = b; }
     void set_record_button_enabled(int, bool) override {}
     void format_currency_panel(const QString&) override {}
-    int report_date_format() const override { return 0; }
     void set_report_date(int, const QDate&, const QString&) override {}
     void copy_to_clipboard(const QString&) override {}
     void open_help_file(const QString&) override {}

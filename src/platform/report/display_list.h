@@ -29,6 +29,8 @@ struct DisplayItem {
     // The value is money or a date (spreadsheets keep them as such).
     bool money = false;
     std::optional<QDate> date;
+    // The pattern the date shows in (QLocale's letters), for the sheet to show it alike.
+    QString date_form;
     TableCell table_cell = TableCell::Overlapped;
     // The kind of section that printed it (tables leave repeated page
     // headers and the page footers out).

@@ -393,6 +393,8 @@ private:
                         item.date = c.value.toDate();
                     else if (c.value.metaType().id() == QMetaType::QDateTime)
                         item.date = c.value.toDateTime().date();
+                    if (item.date)
+                        item.date_form = date_pattern(c.format, r_.locale);
                 }
                 break;
             case ControlKind::CheckBox:

@@ -1,5 +1,6 @@
 #include "platform/report/report_exporters.h"
 
+#include "platform/report/value_format.h"
 #include "platform/report/xlsx_calls.h"
 
 #include <QDir>
@@ -145,6 +146,81 @@ size_t column_of(const Columns& columns, const DisplayItem& item)
 // A table row: a cell per column, empty where nothing printed.
 using Row = std::vector<Line>;
 
+double overlap_of(const DisplayItem& item, const std::pair<double, double>& column)
+{
+    return std::min(item.rect.right(), column.second) - std::max(item.rect.left(), column.first);
+}
+
+// A cell holds one value. Where two items of a line fall in one column (the
+// caption "Email:" printed after the buyer's name), the one that overlaps
+// the column more keeps it and the other takes the nearest empty cell on its
+// own side, else on the other. Only a caption that reads with its value
+// ("2 Items Sold"), or a line with more items than the table has columns,
+// shares a cell.
+class CellSharing {
+public:
+    // `items` in the order of their left edges; `wanted[i]` the column of items[i].
+    void fill(Row& row, const std::vector<DisplayItem>& items, const std::vector<size_t>& wanted, const Columns& table)
+    {
+        for (Line& cell : row)
+            cell.clear();
+        keeper_.assign(row.size(), none);
+        const auto joins = [&items](size_t i) { return items[i].table_cell == TableCell::BesideItsValue; };
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (joins(i))
+                continue;
+            size_t& k = keeper_[wanted[i]];
+            if (k == none || (wanted[i] < table.size() && overlap_of(items[i], table[wanted[i]]) > overlap_of(items[k], table[wanted[i]])))
+                k = i;
+        }
+        for (size_t c = 0; c < row.size(); ++c)
+            if (keeper_[c] != none)
+                row[c].push_back(&items[keeper_[c]]);
+        // Those before their column's keeper move left, the nearest first;
+        // those after it move right.
+        const auto move = [&](size_t i) {
+            const size_t c = wanted[i], k = keeper_[c];
+            if (joins(i) || k == i)
+                return;
+            const bool left = items[i].rect.center().x() < items[k].rect.center().x();
+            std::optional<size_t> to = empty_cell(row, c, left);
+            if (!to)
+                to = empty_cell(row, c, !left);
+            row[to.value_or(c)].push_back(&items[i]);
+        };
+        for (size_t i = items.size(); i-- > 0;)
+            if (keeper_[wanted[i]] > i)
+                move(i);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (keeper_[wanted[i]] < i)
+                move(i);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (joins(i))
+                row[wanted[i]].push_back(&items[i]);
+        // A shared cell reads left to right (items lie in that order).
+        for (Line& cell : row)
+            if (cell.size() > 1)
+                std::sort(cell.begin(), cell.end());
+    }
+
+private:
+    static constexpr size_t none = std::numeric_limits<size_t>::max();
+    static std::optional<size_t> empty_cell(const Row& row, size_t from, bool left)
+    {
+        if (left) {
+            for (size_t c = from; c-- > 0;)
+                if (row[c].empty())
+                    return c;
+        } else {
+            for (size_t c = from + 1; c < row.size(); ++c)
+                if (row[c].empty())
+                    return c;
+        }
+        return std::nullopt;
+    }
+    std::vector<size_t> keeper_;
+};
+
 // The columns are known only once every page is laid out (the widest detail
 // line), the rows are needed in order: one run of the report writes each
 // printed line's cells to a scratch file as its page comes, and the table is
@@ -210,20 +286,22 @@ public:
         std::vector<DisplayItem> items;
         std::vector<quint32> item_spans;
         Row row(std::max<size_t>(table.size(), 1));
+        std::vector<size_t> wanted;
+        CellSharing sharing;
         qint64 written = 0;
         while (!at_end()) {
             items.resize(take<quint32>());
             item_spans.resize(items.size());
             for (size_t i = 0; i < items.size(); ++i)
                 item_spans[i] = read(items[i]);
-            for (Line& cell : row)
-                cell.clear();
+            wanted.resize(items.size());
             for (size_t i = 0; i < items.size(); ++i) {
                 size_t& column = column_at.at(item_spans[i]);
                 if (column == unknown)
                     column = column_of(table, items[i]);
-                row[column].push_back(&items[i]);
+                wanted[i] = column;
             }
+            sharing.fill(row, items, wanted, table);
             each(row);
             if (told)
                 told(++written, lines_);
@@ -280,8 +358,10 @@ private:
         put(span_of(item, line_cursor_));
         if (item.number)
             put(*item.number);
-        if (item.date)
+        if (item.date) {
             put(item.date->toJulianDay());
+            put(form_of(item.date_form));
+        }
         put(quint32(item.text.size()));
         buffer_.append(reinterpret_cast<const char*>(item.text.constData()), size_t(item.text.size()) * sizeof(QChar));
     }
@@ -298,9 +378,20 @@ private:
         item.rect = QRectF(left, 0, right - left, 1);
         item.number = flags & 64 ? std::optional(take<double>()) : std::nullopt;
         item.date = flags & 128 ? std::optional(QDate::fromJulianDay(take<qint64>())) : std::nullopt;
+        item.date_form = item.date ? date_forms_.at(take<quint16>()) : QString();
         item.text.resize(qsizetype(take<quint32>()));
         take_bytes(item.text.data(), size_t(item.text.size()) * sizeof(QChar));
         return span;
+    }
+
+    // Few forms, one a date format of the layout.
+    quint16 form_of(const QString& form)
+    {
+        const auto at = std::find(date_forms_.begin(), date_forms_.end(), form);
+        if (at != date_forms_.end())
+            return quint16(at - date_forms_.begin());
+        date_forms_.push_back(form);
+        return quint16(date_forms_.size() - 1);
     }
 
     template <typename T>
@@ -364,6 +455,11 @@ private:
     };
     std::vector<Span> spans_;
     size_t line_cursor_ = 0, detail_cursor_ = 0;
+    std::vector<QString> date_forms_;
+
+public:
+    // The forms the dates of the pages show in.
+    const std::vector<QString>& date_forms() const { return date_forms_; }
 };
 
 // Names come padded with blanks; leading characters stay (a tab may start
@@ -390,10 +486,11 @@ QStringView cell_text(const std::vector<const DisplayItem*>& cell, QString& scra
     return scratch;
 }
 
-// An amount as shown: to the cent (the book keeps ten-thousandths).
+// An amount as shown: to the cent (the book keeps ten-thousandths), rounded
+// once from the exact amount as the page rounds it.
 double shown_amount(const DisplayItem& item)
 {
-    return std::round(*item.number * 100.0) / 100.0;
+    return double(shown_cents(core::Money::from_double(*item.number))) / 100.0;
 }
 
 // "1,204.50", "$3.00", "12,50 €": an amount keeps its two decimals in the sheet.
@@ -433,6 +530,49 @@ void write_text_rows(TableSpill& spill, const QString& path)
     file.commit();
 }
 
+// A date pattern in QLocale's letters ("dd.MM.yy", "M/d/yy", "d-MMM-yyyy")
+// as a spreadsheet number format that shows a date alike: the day, month and
+// year fields carried over, every other character kept as it is.
+QByteArray sheet_date_format(const QString& pattern)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == c)
+            ++run;
+        if (c == u'd' || c == u'M' || c == u'y') {
+            // yyy is read as yyyy, y as yy.
+            const qsizetype n = c == u'y' ? (run >= 3 ? 4 : 2) : std::min<qsizetype>(run, 4);
+            out += QByteArray(n, c == u'M' ? 'm' : char(c.unicode()));
+            i += run;
+        } else if (c == u'\'') {
+            // Quoted text; '' is a quote.
+            const qsizetype end = pattern.indexOf(u'\'', i + 1);
+            const QString literal = end == i + 1 ? QStringLiteral("'") : pattern.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            out += '"' + literal.toUtf8().replace('"', "") + '"';
+            i = end < 0 ? pattern.size() : end + 1;
+        } else {
+            // A separator such as "/" would be the reader's own date separator.
+            for (qsizetype k = 0; k < run; ++k)
+                out += c.isLetterOrNumber() ? '"' + QString(c).toUtf8() + '"' : '\\' + QString(c).toUtf8();
+            i += run;
+        }
+    }
+    return out;
+}
+
+// Line breaks as a cell keeps them: LF alone (a CR would be written as "_x000D_").
+QStringView lf_breaks(QStringView text, QString& scratch)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    scratch = text.toString();
+    scratch.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    scratch.replace(u'\r', u'\n');
+    return scratch;
+}
+
 int write_xlsx_rows(TableSpill& spill, const QString& path)
 {
     const XlsxCalls& x = xlsx_calls();
@@ -455,14 +595,30 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
     lxw_format* dollars = x.workbook_add_format(book.get());
     lxw_format* amount = x.workbook_add_format(book.get());
     lxw_format* day = x.workbook_add_format(book.get());
-    if (!sheet || !dollars || !amount || !day)
+    lxw_format* lines = x.workbook_add_format(book.get());
+    if (!sheet || !dollars || !amount || !day || !lines)
         throw std::runtime_error("Cannot write " + path.toStdString() + ": out of memory");
     x.format_set_num_format(dollars, "\"$\"#,##0.00;-\"$\"#,##0.00");
     x.format_set_num_format(amount, "#,##0.00");
     x.format_set_num_format(day, "yyyy-mm-dd");
+    x.format_set_text_wrap(lines);
+    // A date shows in the sheet as on the page.
+    std::vector<lxw_format*> date_formats;
+    for (const QString& form : spill.date_forms()) {
+        lxw_format* f = form.isEmpty() ? day : x.workbook_add_format(book.get());
+        if (!f)
+            throw std::runtime_error("Cannot write " + path.toStdString() + ": out of memory");
+        if (f != day)
+            x.format_set_num_format(f, sheet_date_format(form).constData());
+        date_formats.push_back(f);
+    }
+    const auto date_format = [&](const QString& form) {
+        const auto& forms = spill.date_forms();
+        return date_formats[size_t(std::find(forms.begin(), forms.end(), form) - forms.begin())];
+    };
     int cut = 0;
     lxw_row_t r = 0;
-    QString scratch;
+    QString scratch, breaks;
     spill.for_each_row([&](const Row& row) {
         for (size_t c = 0; c < row.size(); ++c) {
             const auto& cell = row[c];
@@ -473,13 +629,14 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
             lxw_error err = LXW_NO_ERROR;
             if (cell.size() == 1 && first.date) {
                 lxw_datetime when{first.date->year(), first.date->month(), first.date->day(), 0, 0, 0};
-                err = x.worksheet_write_datetime(sheet, r, col, &when, day);
+                err = x.worksheet_write_datetime(sheet, r, col, &when, date_format(first.date_form));
             } else if (cell.size() == 1 && first.number && first.money) {
                 err = x.worksheet_write_number(sheet, r, col, shown_amount(first), first.text.contains(u'$') ? dollars : amount);
             } else if (cell.size() == 1 && first.number) {
                 err = x.worksheet_write_number(sheet, r, col, *first.number, shows_cents(first.text) ? amount : nullptr);
             } else {
                 QStringView text = cell_text(cell, scratch);
+                text = lf_breaks(text, breaks);
                 // A cell holds 32,767 characters; the rest is cut, never the whole text.
                 constexpr qsizetype cell_limit = 32767;
                 if (text.size() > cell_limit) {
@@ -490,7 +647,7 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
                         ++cut;
                     }
                 }
-                err = x.worksheet_write_string(sheet, r, col, text.toUtf8().constData(), nullptr);
+                err = x.worksheet_write_string(sheet, r, col, text.toUtf8().constData(), text.contains(u'\n') ? lines : nullptr);
             }
             if (err != LXW_NO_ERROR)
                 fail(err);

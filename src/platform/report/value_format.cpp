@@ -1,11 +1,13 @@
 #include "platform/report/value_format.h"
 
 #include "core/legacy_numbers.h"
+#include "core/short_dates.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QStringBuilder>
 #include <algorithm>
+#include <stdexcept>
 
 namespace gavelry::report {
 
@@ -76,14 +78,26 @@ std::optional<Money> money_of(const QVariant& v)
 
 }
 
-namespace {
-
-// The cents an amount shows: half away from zero, as Money writes them.
+// Half away from zero at the cent, as Money writes amounts.
 qint64 shown_cents(Money m)
 {
     const qint64 q = m.units() / 100, r = m.units() % 100;
     return q + (r >= 50) - (r <= -50);
 }
+
+Money shown_quotient(Money sum, qint64 n)
+{
+    if (n == 0)
+        throw std::domain_error("division by zero");
+    const __int128 num = sum.units(), den = __int128(n) * 100;
+    const __int128 a = num < 0 ? -num : num, b = den < 0 ? -den : den;
+    __int128 cents = a / b;
+    if (2 * (a % b) >= b)
+        ++cents;
+    return Money::from_cents(qint64((num < 0) != (den < 0) ? -cents : cents));
+}
+
+namespace {
 
 // Beyond this a double no longer holds every cent, so QLocale, which is given
 // one, writes another number than the exact one: it keeps writing those.
@@ -118,21 +132,31 @@ QString formatted(const QVariant& value, const QString& format, const QLocale& l
     } else if (f.compare(QLatin1String("d-mmm-yy"), Qt::CaseInsensitive) == 0
                || f.compare(QLatin1String("d-mmm-yyyy"), Qt::CaseInsensitive) == 0) {
         if (auto d = as_date(value))
-            return locale.toString(*d, f.size() == 8 ? QStringLiteral("d-MMM-yy") : QStringLiteral("d-MMM-yyyy"));
+            return locale.toString(*d, date_pattern(format, locale));
     }
     if (auto m = as_money(value))
         return m->to_plain();
     if (value.metaType().id() == QMetaType::QDate)
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
+        return core::short_date_text(value.toDate(), locale);
     if (value.metaType().id() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
-        return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(dt.time(), QStringLiteral("HH:mm:ss"));
+        return core::short_date_text(dt.date(), locale) + QLatin1Char(' ') + locale.toString(dt.time(), QStringLiteral("HH:mm:ss"));
     }
     if (value.metaType().id() == QMetaType::Double)
         return QString::number(value.toDouble(), 'g', 15);
     return value.toString();
 }
 
+}
+
+QString date_pattern(const QString& format, const QLocale& locale)
+{
+    const QStringView f = QStringView(format).trimmed();
+    if (f.compare(QLatin1String("d-mmm-yy"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("d-MMM-yy");
+    if (f.compare(QLatin1String("d-mmm-yyyy"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("d-MMM-yyyy");
+    return core::short_date_pattern(locale);
 }
 
 QString format_value(const QVariant& value, const QString& format, const QLocale& locale)

@@ -12,6 +12,16 @@ namespace gavelry::report {
 // A report value holding an exact amount.
 inline QVariant money_value(core::Money m) { return QVariant::fromValue(m); }
 std::optional<core::Money> as_money(const QVariant& v);
+// The cents an amount shows in the currency forms: half away from zero.
+qint64 shown_cents(core::Money m);
+// sum ÷ n (n not 0) to the cent the currency forms show: rounded once from
+// the exact quotient, half away from zero.
+core::Money shown_quotient(core::Money sum, qint64 n);
+// The cents an amount shows in the currency forms: half away from zero.
+qint64 shown_cents(core::Money m);
+// sum ÷ n (n not 0) to the cent the currency forms show: rounded once from
+// the exact quotient, half away from zero.
+core::Money shown_quotient(core::Money sum, qint64 n);
 // A stored date (ISO text) as a QDate, or a QDateTime when it has a time of
 // day; anything else stays as it is.
 QVariant date_value(const QVariant& stored);
@@ -57,6 +67,10 @@ private:
 QString format_value(const QVariant& value, const QString& format, const QLocale& locale);
 // The same for many values in one locale.
 QString format_value(const QVariant& value, const QString& format, const AmountForms& forms);
+
+// The pattern (QLocale's letters) a date value shows in under a field's
+// format: "d-MMM-yy", "d-MMM-yyyy", else the user's short date.
+QString date_pattern(const QString& format, const QLocale& locale);
 
 // The number a spreadsheet cell should hold for this value, if it is one.
 std::optional<double> numeric_value(const QVariant& value);

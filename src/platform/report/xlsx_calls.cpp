@@ -16,6 +16,7 @@ const XlsxCalls& xlsx_calls()
         c.workbook_add_worksheet = library.function<decltype(c.workbook_add_worksheet)>("workbook_add_worksheet");
         c.workbook_add_format = library.function<decltype(c.workbook_add_format)>("workbook_add_format");
         c.format_set_num_format = library.function<decltype(c.format_set_num_format)>("format_set_num_format");
+        c.format_set_text_wrap = library.function<decltype(c.format_set_text_wrap)>("format_set_text_wrap");
         c.worksheet_write_datetime = library.function<decltype(c.worksheet_write_datetime)>("worksheet_write_datetime");
         c.worksheet_write_number = library.function<decltype(c.worksheet_write_number)>("worksheet_write_number");
         c.worksheet_write_string = library.function<decltype(c.worksheet_write_string)>("worksheet_write_string");

@@ -4,7 +4,6 @@
 #include "reports/report_catalogue.h"
 
 #include <QDate>
-#include <cmath>
 
 namespace gavelry::reports::kit {
 
@@ -35,8 +34,9 @@ void set_average(report::Control& target, const report::Control& sum, const repo
         target.set_text(QStringLiteral("N/A"));
         return;
     }
+    // Rounded once, to the cent the currency form shows.
     const core::Money total = report::as_money(sum.value).value_or(core::Money());
-    target.set_value(report::money_value(core::Money::from_units(std::llround(double(total.units()) / double(n)))));
+    target.set_value(report::money_value(report::shown_quotient(total, n)));
 }
 
 }

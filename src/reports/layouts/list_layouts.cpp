@@ -27,7 +27,8 @@ Section& userid_header(Report& r, Twips height)
     return ph;
 }
 
-// Whole days with a fraction from a stored date and time to now; blank for a blank date.
+// Whole days from a stored date and time to now, rounded once as "#,##0"
+// shows them (half to even); blank for a blank date.
 QVariant days_since(const QVariant& stored, const QDateTime& now)
 {
     if (stored.isNull() || !stored.isValid() || stored.toString().isEmpty())
@@ -38,7 +39,13 @@ QVariant days_since(const QVariant& stored, const QDateTime& now)
         then = QDateTime(QDate::fromString(stored.toString().left(10), Qt::ISODate), QTime(0, 0));
     if (!then.isValid())
         return {};
-    return QVariant(double(then.secsTo(now)) / 86400.0);
+    constexpr qint64 day = 86400;
+    const qint64 secs = then.secsTo(now), sign = secs < 0 ? -1 : 1;
+    qint64 days = secs / day;
+    const qint64 twice_rest = 2 * (secs % day) * sign;
+    if (twice_rest > day || (twice_rest == day && days % 2 != 0))
+        days += sign;
+    return QVariant(days);
 }
 
 }

@@ -1,5 +1,6 @@
 #include "reports/widgets/reports_page.h"
 
+#include "core/short_dates.h"
 #include "reports/report_catalogue.h"
 #include "reports/widgets/report_viewer.h"
 
@@ -20,7 +21,7 @@ namespace {
 constexpr int node_role = Qt::UserRole + 1;
 }
 
-ReportsPage::ReportsPage(const QLocale& locale, const QString& short_date_pattern, QWidget* parent) : QWidget(parent)
+ReportsPage::ReportsPage(const QLocale& locale, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("reports_page"));
     auto* outer = new QVBoxLayout(this);
@@ -47,8 +48,7 @@ ReportsPage::ReportsPage(const QLocale& locale, const QString& short_date_patter
     SSFrame1_40 = new QGroupBox(QStringLiteral("Auction Ending Dates"), this);
     SSFrame1_40->setObjectName(QStringLiteral("SSFrame1_40"));
     auto* dates = new QHBoxLayout(SSFrame1_40);
-    const QString date_hint = short_date_pattern.startsWith(u'd', Qt::CaseInsensitive)
-                                  ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("mm/dd/yyyy");
+    const QString date_hint = core::short_date_pattern(locale).toLower();
     ctDEdit1_3 = new QLineEdit(SSFrame1_40);
     ctDEdit1_3->setObjectName(QStringLiteral("ctDEdit1_3"));
     ctDEdit1_4 = new QLineEdit(SSFrame1_40);

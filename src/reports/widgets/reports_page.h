@@ -20,8 +20,8 @@ class ReportsPage : public QWidget {
     Q_OBJECT
 public:
     // The margins are preset in the locale's number form; the period boxes
-    // hint at the order of the short date pattern.
-    ReportsPage(const QLocale& locale, const QString& short_date_pattern, QWidget* parent = nullptr);
+    // hint at its short-date form.
+    explicit ReportsPage(const QLocale& locale, QWidget* parent = nullptr);
 
     // load_report_list: the 25 entries, each under the nearest entry before it of a lower level.
     void load_report_list();

@@ -12,7 +12,7 @@ ReportsWiring::ReportsWiring(core::AppContext& ctx, mainwindow::frmmainfrm& wind
     : QObject(&window),
       ctx_(ctx),
       window_(window),
-      page_(new ReportsPage(ctx.locale, ctx.locale_strings.locale_short_date_format)),
+      page_(new ReportsPage(ctx.locale)),
       runner_(ctx, layouts, &window.auction_views().seller()),
       toolbar_(ctx, runner_, files)
 {

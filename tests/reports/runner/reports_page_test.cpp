@@ -105,7 +105,7 @@ TEST_F(ReportsPageTest, PeriodThePageRefreshProposesIsReadable)
     window.set_current_page(mainwindow::reports_page);
     window.tab_refresh();
     EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("Reports Page"));
-    EXPECT_EQ(page().ctDEdit1_4->text(), QStringLiteral("02/28/26"));
+    EXPECT_EQ(page().ctDEdit1_4->text(), QStringLiteral("2/28/26"));
     click_entry(4);
     EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("Sales between 2 dates - Full Report"));
     EXPECT_TRUE(page().arv->pages());
