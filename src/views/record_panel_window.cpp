@@ -73,9 +73,9 @@ void RecordPanel::bind_listing_editor()
     // Its duration list is not bound: it keeps the duration the user last chose.
     bind(QStringLiteral("title_txt_2"), 0, "Title", Kind::Text);
     bind(QStringLiteral("subtitle_txt"), 0, "subtitle", Kind::Text);
-    bind(QStringLiteral("Minbid_txt_2"), 0, "Minbid", Kind::Money);
+    bind(QStringLiteral("Minbid_txt_2"), 0, "Minbid", Kind::Currency);
     bind(QStringLiteral("Quantity_txt_2"), 0, "quantity", Kind::Integer);
-    bind(QStringLiteral("Reserve_txt_2"), 0, "Reserve", Kind::Money);
+    bind(QStringLiteral("Reserve_txt_2"), 0, "Reserve", Kind::Currency);
     bind(QStringLiteral("buy_it_now_txt"), 0, "buyitnow", Kind::Money);
     bind(QStringLiteral("Description1_txt_2"), 0, "Description1", Kind::Memo);
     show_row(0);
