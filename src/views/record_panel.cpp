@@ -59,7 +59,7 @@ bool RecordPanel::bind(const QString& control, int element, const char* field, K
     Bound b{w, element, QLatin1String(field), kind};
     if (kind == Kind::Money || kind == Kind::Currency || (kind == Kind::Integer && caption)) {
         b.reader = kind == Kind::Integer ? whole_number_reader(ctx_.locale) : amount_reader(ctx_.locale);
-        b.caption = caption ? QLatin1String(caption) : QString(field);
+        b.caption = QLatin1String(caption ? caption : field);
         b.title = QStringLiteral("Invalid Entry");
     }
     bound_.push_back(std::move(b));
@@ -424,7 +424,7 @@ bool RecordPanel::take_typed(const Bound& b, db::DataControl& dc)
         // the user corrects it.
         box->setModified(true);
         if (reading.tell && !refusing_)
-            tell_refused(b, b.caption);
+            tell_refused(b);
         return false;
     }
     box->setModified(false);
@@ -432,14 +432,14 @@ bool RecordPanel::take_typed(const Bound& b, db::DataControl& dc)
     return true;
 }
 
-void RecordPanel::tell_refused(const Bound& b, const QString& caption)
+void RecordPanel::tell_refused(const Bound& b)
 {
     // The box may lose the keyboard to the message: that is no second leaving.
     const QScopedValueRollback guard(refusing_, true);
     if (!named_now_)
         QTimer::singleShot(0, this, [this] { named_now_ = false; });
     named_now_ = true;
-    ctx_.prompter.critical(RefusedBoxes::message(caption), b.title);
+    ctx_.prompter.critical(RefusedBoxes::message(b.caption), b.title);
 }
 
 void RecordPanel::show_unless_held(const Bound& b, const QVariant& value)
@@ -471,7 +471,7 @@ bool RecordPanel::refuse_held_text(int element)
     for (const Bound& b : bound_)
         if (b.widget && b.widget->objectName() == first.box) {
             if (!named_now_)
-                tell_refused(b, first.caption);
+                tell_refused(b);
             b.widget->setFocus();
             break;
         }

@@ -147,7 +147,7 @@ private:
     bool user_edited(const Bound& b);
     // A box with a reader: its value into the row, or the refusal.
     bool take_typed(const Bound& b, db::DataControl& dc);
-    void tell_refused(const Bound& b, const QString& caption);
+    void tell_refused(const Bound& b);
     qint64 current_rowid(int element) const;
     // Shows the row's value unless the box holds refused text typed on that row.
     void show_unless_held(const Bound& b, const QVariant& value);

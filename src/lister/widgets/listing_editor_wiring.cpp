@@ -33,7 +33,7 @@ constexpr int list_page = 0;
 constexpr int auction_details_page = 1;
 constexpr int browser_page = 4;
 
-const QString invalid_listing_data = QStringLiteral("Invalid Listing Data");
+constexpr QLatin1String invalid_listing_data("Invalid Listing Data");
 
 }
 
