@@ -547,8 +547,6 @@ void frmmainfrm::apply_locale_formatting()
         QWidget* w = findChild<QWidget*>(f.name);
         if (!w)
             continue;
-        if (f.currency_sign)
-            w->setProperty("currency_sign", *f.currency_sign);
         if (f.decimal_separator)
             w->setProperty("decimal_separator", *f.decimal_separator);
         if (f.text)

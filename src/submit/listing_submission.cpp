@@ -121,7 +121,11 @@ ListingSubmission::ListingSubmission(core::AppContext& ctx, const ebayapi::Crede
                                      ListingSubmissionLinks links, net::HttpClient::Options http)
     : ctx_(ctx), secrets_(secrets), links_(std::move(links)), http_(std::move(http)),
       older_(ctx, secrets,
-             {[this] { return create_bulk_item_data(links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{}, ctx_.locale); },
+             {[this] {
+                  BulkItemData data = create_bulk_item_data(links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{}, ctx_.locale);
+                  data.problems = with_refused_boxes(data.problems);
+                  return data;
+              },
               [this](bool on) {
                   if (links_.set_listing_buttons)
                       links_.set_listing_buttons(on);
@@ -158,6 +162,19 @@ std::optional<qint64> ListingSubmission::current_seller_row() const
     return seller.rowid_at(seller.current_index());
 }
 
+QStringList joined_problems(QStringList problems, const QStringList& more)
+{
+    for (const QString& caption : more)
+        if (!problems.contains(caption))
+            problems << caption;
+    return problems;
+}
+
+QStringList ListingSubmission::with_refused_boxes(const QStringList& problems) const
+{
+    return links_.refused_boxes ? joined_problems(problems, links_.refused_boxes()) : problems;
+}
+
 void ListingSubmission::invalid_listing(const QStringList& problems)
 {
     if (links_.set_listing_buttons)
@@ -169,8 +186,8 @@ void ListingSubmission::validate_auction_ebaysdk()
 {
     const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
     const SdkListingItem listing = sdk_listing_item(editor, ctx_.locale);
-    if (!listing.problems.isEmpty()) {
-        invalid_listing(listing.problems);
+    if (const QStringList problems = with_refused_boxes(listing.problems); !problems.isEmpty()) {
+        invalid_listing(problems);
         return;
     }
     const std::optional<qint64> rowid = current_seller_row();
@@ -254,8 +271,8 @@ void ListingSubmission::bulk_listing_item()
         links_.remove_special_characters();
     const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
     const BulkItemData data = create_bulk_item_data(editor, ctx_.locale);
-    if (!data.problems.isEmpty()) {
-        invalid_listing(data.problems);
+    if (const QStringList problems = with_refused_boxes(data.problems); !problems.isEmpty()) {
+        invalid_listing(problems);
         return;
     }
     const std::optional<qint64> rowid = current_seller_row();

@@ -34,6 +34,8 @@ struct ListingSubmissionLinks {
     std::function<bool()> save_bulk_listing_values;
     // The escaped title and location taken afresh from the boxes.
     std::function<void()> remove_special_characters;
+    // The captions of the row's number boxes that hold text that is no number.
+    std::function<QStringList()> refused_boxes;
 };
 
 // The listing toolbar's commands and the list bar's relist, over the
@@ -57,6 +59,8 @@ public:
 private:
     std::optional<qint64> current_seller_row() const;
     void invalid_listing(const QStringList& problems);
+    // The listing's problems and the row's refused boxes.
+    QStringList with_refused_boxes(const QStringList& problems) const;
     void record_new_item(std::optional<qint64> rowid, const QString& item_id);
     void post_on_older_road();
 
@@ -67,6 +71,8 @@ private:
     OlderRoadPost older_;
 };
 
+// The problems, then those of `more` not named yet.
+QStringList joined_problems(QStringList problems, const QStringList& more);
 // The refusal of a listing whose boxes eBay cannot take, naming them by the
 // captions the user sees; the two listing buttons are off after it.
 QString invalid_listing_text(const QStringList& problems);

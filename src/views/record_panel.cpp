@@ -48,7 +48,8 @@ void RecordPanel::set_refresh_seller_grid(std::function<void()> refresh)
 
 // ---- binding -------------------------------------------------------------
 
-bool RecordPanel::bind(const QString& control, int element, const char* field, Kind kind, const QString& null_text)
+bool RecordPanel::bind(const QString& control, int element, const char* field, Kind kind, const char* caption,
+                       const QString& null_text)
 {
     QWidget* w = find(control);
     if (!w)
@@ -56,8 +57,14 @@ bool RecordPanel::bind(const QString& control, int element, const char* field, K
     for (const Bound& b : bound_)
         if (b.widget == w)
             return false;
-    bound_.push_back({w, element, QLatin1String(field), kind});
-    bound_.back().null_text = null_text;
+    Bound b{w, element, QLatin1String(field), kind};
+    if (kind == Kind::Money || kind == Kind::Currency || (kind == Kind::Integer && caption)) {
+        b.reader = kind == Kind::Integer ? whole_number_reader(ctx_.locale) : amount_reader(ctx_.locale);
+        b.caption = QLatin1String(caption ? caption : field);
+        b.title = QStringLiteral("Invalid Entry");
+    }
+    b.null_text = null_text;
+    bound_.push_back(std::move(b));
     connect_binding(bound_.back());
     return true;
 }
@@ -79,21 +86,22 @@ void RecordPanel::build_bindings()
         const char* seller_field; // element 0; nullptr: none
         const char* bidder_field; // element 1; nullptr: none
         Kind kind;
+        const char* caption = nullptr; // a number box's, as its page labels it
     };
     static constexpr Pair pairs[] = {
         {"itemno_txt", "item", "item", Kind::Text},
         {"title_txt", "Title", "Title", Kind::Text},
         {"Description1_txt", "Description1", "Description1", Kind::Memo},
-        {"Quantity_txt", "quantity_sold", "quantity", Kind::Integer},
-        {"shipping_price_txt", "total_charges", "ship_cost", Kind::Currency},
-        {"Cost_txt", "total_purchase", "cost", Kind::Currency},
-        {"Minbid_txt", "Minbid", "Minbid", Kind::Currency},
-        {"Reserve_txt", "Reserve", "Reserve", Kind::Currency},
+        {"Quantity_txt", "quantity_sold", "quantity", Kind::Integer, "Quantity"},
+        {"shipping_price_txt", "total_charges", "ship_cost", Kind::Currency, "Charges"},
+        {"Cost_txt", "total_purchase", "cost", Kind::Currency, "Cost"},
+        {"Minbid_txt", "Minbid", "Minbid", Kind::Currency, "Min Bid"},
+        {"Reserve_txt", "Reserve", "Reserve", Kind::Currency, "Reserve"},
         {"category_lbl", "category", "category", Kind::Label},
         {"lastupdated_lbl", "lastupdated", "lastupdated", Kind::DateLabel},
         {"start_pnl", "start", "start", Kind::DateLabel},
         {"end_pnl", "End", "End", Kind::DateLabel},
-        {"ctRealInput1", "Price", "Price", Kind::Currency},
+        {"ctRealInput1", "Price", "Price", Kind::Currency, "Price"},
         {"bids_lbl", "No_bids", "No_bids", Kind::Label},
         {"reserve_met_chk", "Reserve_met", "Reserve_met", Kind::Check},
         {"id_pnl", "Id", "Id", Kind::Label},
@@ -120,8 +128,8 @@ void RecordPanel::build_bindings()
         {"feedback_chk", "Feedback", "Feedback", Kind::Check},
     };
     for (const Pair& p : pairs) {
-        bind(element(p.control, 0), 0, p.seller_field, p.kind);
-        bind(element(p.control, 1), 1, p.bidder_field, p.kind);
+        bind(element(p.control, 0), 0, p.seller_field, p.kind, p.caption);
+        bind(element(p.control, 1), 1, p.bidder_field, p.kind, p.caption);
     }
     // Controls bound to one table only, or whose index is not the table's.
     bind(QStringLiteral("duration_lst_0"), 0, "Length", Kind::Combo);
@@ -193,6 +201,11 @@ void RecordPanel::connect_binding(const Bound& b)
     case Kind::DateLabel:
         break;
     }
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        connect(line, &QLineEdit::textEdited, this, [this, &b] {
+            if (b.reader)
+                refused_.retyped(b.widget->objectName());
+        });
 }
 
 void RecordPanel::show_value(const Bound& b, const QVariant& v)
@@ -200,8 +213,6 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
     QWidget* w = b.widget;
     if (!w)
         return;
-    // A row shown afresh: a mistyping of it is named again.
-    b.refused_text.clear();
     const bool null = v.isNull() || !v.isValid();
     // Text that is already shown is not set again, so the cursor stays where the user is typing.
     auto set_line = [](QWidget* box, const QString& text) {
@@ -275,7 +286,7 @@ void RecordPanel::show_row(int element)
         if (b.kind == Kind::AccountText)
             show_account_value(b);
         else
-            show_value(b, has_row && row.has_field(b.field) ? row.value(b.field) : QVariant());
+            show_unless_held(b, has_row && row.has_field(b.field) ? row.value(b.field) : QVariant());
     }
     loading_ = false;
 }
@@ -288,7 +299,7 @@ void RecordPanel::show_copies(int element, const QString& field, const QWidget* 
     const QScopedValueRollback guard(loading_, true);
     for (const Bound& b : bound_)
         if (b.element == element && b.field == field && b.widget != changed)
-            show_value(b, dc.value(field));
+            show_unless_held(b, dc.value(field));
 }
 
 void RecordPanel::show_account_value(const Bound& b)
@@ -367,23 +378,6 @@ bool RecordPanel::user_edited(const Bound& b)
         value = t.isEmpty() ? QVariant() : QVariant(t);
         break;
     }
-    case Kind::Money:
-    case Kind::Currency: {
-        auto* box = static_cast<QLineEdit*>(w);
-        box->setModified(false);
-        if (box->text().trimmed().isEmpty()) {
-            value = QVariant();
-            break;
-        }
-        const auto amount = core::Money::parse(box->text(), ctx_.locale);
-        if (!amount) {
-            // Not an amount: the box shows the row's amount again.
-            show_value(b, dc.value(b.field));
-            return false;
-        }
-        value = amount->to_db();
-        break;
-    }
     case Kind::ShortDate: {
         auto* box = static_cast<QLineEdit*>(w);
         box->setModified(false);
@@ -410,6 +404,9 @@ bool RecordPanel::user_edited(const Bound& b)
         value = t.isEmpty() ? QVariant() : QVariant(t);
         break;
     }
+    // Amount boxes always have a reader.
+    case Kind::Money:
+    case Kind::Currency:
     case Kind::Label:
     case Kind::MoneyLabel:
     case Kind::DateLabel:
@@ -420,35 +417,83 @@ bool RecordPanel::user_edited(const Bound& b)
     return true;
 }
 
-void RecordPanel::read_typed_with(const QString& box, const QString& caption, TypedReader reader)
+void RecordPanel::read_typed_with(const QString& box, const QString& caption, const QString& title, TypedReader reader)
 {
     for (Bound& b : bound_)
         if (b.widget && b.widget->objectName() == box && qobject_cast<QLineEdit*>(b.widget.data())) {
             b.reader = std::move(reader);
             b.caption = caption;
+            b.title = title;
             return;
         }
+}
+
+qint64 RecordPanel::current_rowid(int element) const
+{
+    db::DataControl& dc = control(element);
+    return dc.has_current() ? dc.rowid_at(dc.current_index()) : -1;
 }
 
 bool RecordPanel::take_typed(const Bound& b, db::DataControl& dc)
 {
     auto* box = static_cast<QLineEdit*>(b.widget.data());
-    const QString text = box->text();
-    const auto value = b.reader(text);
-    if (!value) {
+    const auto reading = refused_.read({box->objectName(), b.caption, b.element, current_rowid(b.element), box->text()}, b.reader);
+    if (!reading.value) {
         // Kept as typed and still to be read: nothing reaches the row until
         // the user corrects it.
         box->setModified(true);
-        if (!refusing_ && text != b.refused_text) {
-            const QScopedValueRollback guard(refusing_, true);
-            b.refused_text = text;
-            ctx_.prompter.critical(QStringLiteral("\"%1\" must be a number.").arg(b.caption), QStringLiteral("Invalid Listing Data"));
-        }
+        if (reading.tell && !refusing_)
+            tell_refused(b);
         return false;
     }
-    b.refused_text.clear();
     box->setModified(false);
-    dc.set_value(b.field, *value);
+    dc.set_value(b.field, *reading.value);
+    return true;
+}
+
+void RecordPanel::tell_refused(const Bound& b)
+{
+    // The box may lose the keyboard to the message: that is no second leaving.
+    const QScopedValueRollback guard(refusing_, true);
+    if (!named_now_)
+        QTimer::singleShot(0, this, [this] { named_now_ = false; });
+    named_now_ = true;
+    ctx_.prompter.critical(RefusedBoxes::message(b.caption), b.title);
+}
+
+void RecordPanel::show_unless_held(const Bound& b, const QVariant& value)
+{
+    if (b.reader && b.widget) {
+        const QString name = b.widget->objectName();
+        if (refused_.holds(name, current_rowid(b.element)))
+            return;
+        refused_.forget(name);
+    }
+    show_value(b, value);
+}
+
+QStringList RecordPanel::refused_boxes(int element)
+{
+    {
+        // The command names the boxes itself.
+        const QScopedValueRollback guard(refusing_, true);
+        commit_typed(element);
+    }
+    return refused_.captions(element, current_rowid(element));
+}
+
+bool RecordPanel::refuse_held_text(int element)
+{
+    if (refused_boxes(element).isEmpty())
+        return false;
+    const RefusedBoxes::Held first = refused_.held(element, current_rowid(element)).front();
+    for (const Bound& b : bound_)
+        if (b.widget && b.widget->objectName() == first.box) {
+            if (!named_now_)
+                tell_refused(b);
+            b.widget->setFocus();
+            break;
+        }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/record_navigator.h"
+#include "views/refused_boxes.h"
 #include "views/status_boxes.h"
 #include "views/time_left.h"
 
@@ -74,12 +75,19 @@ public:
     // once its page is in the window; boxes not there yet are bound by a
     // later call.
     void bind_listing_editor();
-    // The owner's reading of a number box's typed text: its value for the
-    // row, or nullopt when it is no number. Such a text is refused when the
-    // box is left or the row saved: a critical box names the caption, the
-    // text stays on screen and nothing is stored.
-    using TypedReader = std::function<std::optional<QVariant>(const QString& text)>;
-    void read_typed_with(const QString& box, const QString& caption, TypedReader reader);
+    // The owner's reading of a number box's typed text (the money and
+    // quantity boxes of the record pages have their own). A text that is no
+    // number is refused when the box is left or the row saved: a critical box
+    // titled `title` names the caption, the text stays on screen and nothing
+    // is stored.
+    void read_typed_with(const QString& box, const QString& caption, const QString& title, TypedReader reader);
+    // Reads what is still being typed in the number boxes of the element's
+    // row (0: seller, 1: Bidder) and names the boxes that hold text that is
+    // no number, for a command that must not store or send meanwhile.
+    QStringList refused_boxes(int element);
+    // The same for a command that says so itself: true when such a box holds
+    // text; the first is named in a critical box and takes the keyboard.
+    bool refuse_held_text(int element);
 
     // Reposition of a data control (element 0: seller, 1: Bidder): its
     // controls show the new current row, then auction_end_time, the listing
@@ -126,8 +134,10 @@ private:
 
     void build_bindings();
     // False when there is no such control or it is bound already.
-    // null_text: what a list shows for a row without a value.
-    bool bind(const QString& control, int element, const char* field, Kind kind, const QString& null_text = {});
+    // Money and quantity boxes read their text with the locale's reader and are named by caption;
+    // null_text is what a list shows for a row without a value.
+    bool bind(const QString& control, int element, const char* field, Kind kind, const char* caption = nullptr,
+              const QString& null_text = {});
     void connect_binding(const Bound& b);
     bool has_row() const;
     void show_row(int element);
@@ -139,6 +149,10 @@ private:
     bool user_edited(const Bound& b);
     // A box with a reader: its value into the row, or the refusal.
     bool take_typed(const Bound& b, db::DataControl& dc);
+    void tell_refused(const Bound& b);
+    qint64 current_rowid(int element) const;
+    // Shows the row's value unless the box holds refused text typed on that row.
+    void show_unless_held(const Bound& b, const QVariant& value);
     // The same, then the control's own handling (price, name, address).
     void edited(const Bound& b);
     void connect_handlers();
@@ -183,6 +197,10 @@ private:
     bool loading_ = false;
     bool committing_ = false;
     bool refusing_ = false;
+    RefusedBoxes refused_;
+    // A box named in this turn of the event loop (as the click on a command
+    // took the keyboard from it) is not named again by that command.
+    bool named_now_ = false;
     QTimer Timer1_;
     std::unique_ptr<QMenu> rightmouse_menu_2_;
     QAction* calculate_costandshipping_mnu_ = nullptr;

@@ -49,11 +49,10 @@ struct RecordPanel::Bound {
     int element; // 0: seller, 1: Bidder
     QString field;
     Kind kind;
-    // A number box whose owner reads the typed text (read_typed_with).
+    // A number box: how its typed text is read, and how a refusal names it.
     TypedReader reader = {};
     QString caption = {};
-    // The text last refused, so one mistyping is named once.
-    mutable QString refused_text = {};
+    QString title = {};
     // What a list shows for a row without a value.
     QString null_text = {};
 };

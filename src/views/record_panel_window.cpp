@@ -72,13 +72,13 @@ void RecordPanel::bind_listing_editor()
     // The editor's element numbers are not the tables': element 2 is the editor's own.
     bind(QStringLiteral("title_txt_2"), 0, "Title", Kind::Text);
     bind(QStringLiteral("subtitle_txt"), 0, "subtitle", Kind::Text);
-    bind(QStringLiteral("Minbid_txt_2"), 0, "Minbid", Kind::Money);
+    bind(QStringLiteral("Minbid_txt_2"), 0, "Minbid", Kind::Currency);
     bind(QStringLiteral("Quantity_txt_2"), 0, "quantity", Kind::Integer);
-    bind(QStringLiteral("Reserve_txt_2"), 0, "Reserve", Kind::Money);
+    bind(QStringLiteral("Reserve_txt_2"), 0, "Reserve", Kind::Currency);
     bind(QStringLiteral("buy_it_now_txt"), 0, "buyitnow", Kind::Money);
     bind(QStringLiteral("Description1_txt_2"), 0, "Description1", Kind::Memo);
     // A row without a duration shows the list's starting "7".
-    bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo, QStringLiteral("7"));
+    bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo, nullptr, QStringLiteral("7"));
     show_row(0);
 }
 

@@ -82,13 +82,17 @@ TEST(MoneyBoxes, PriceCostMinimumBidReserveAndShippingShowTheCurrencySign)
         {"en_US", QStringLiteral("$12.50")},
         {"en_GB", QStringLiteral("£12.50")},
         {"nl_NL", QStringLiteral("€") + nbsp + QStringLiteral("12,50")},
+        {"de_DE", QStringLiteral("12,50") + nbsp + QStringLiteral("€")},
     };
     for (const LocaleCase& c : cases) {
         LocaleWindow w{QLocale(QLatin1String(c.locale))};
         for (const char* name : money_boxes)
             EXPECT_EQ(w.box(QStringLiteral("%1_0").arg(QLatin1String(name))).text(), c.amount) << c.locale << " seller " << name;
+        // The Lister's copies of the bid and the reserve too.
+        for (const char* name : {"Minbid_txt_2", "Reserve_txt_2"})
+            EXPECT_EQ(w.box(QLatin1String(name)).text(), c.amount) << c.locale << " " << name;
         // The fee boxes already spoke the same form.
-        EXPECT_TRUE(w.box(QStringLiteral("fee_txt_0")).text().startsWith(c.amount.left(1))) << c.locale;
+        EXPECT_TRUE(w.box(QStringLiteral("fee_txt_0")).text().contains(QLocale(QLatin1String(c.locale)).currencySymbol())) << c.locale;
         w.show(QStringLiteral("Bidder"));
         for (const char* name : money_boxes)
             EXPECT_EQ(w.box(QStringLiteral("%1_1").arg(QLatin1String(name))).text(), c.amount) << c.locale << " buyer " << name;
@@ -154,13 +158,16 @@ TEST(MoneyBoxes, ABoxLeftAloneKeepsTheStoredAmountToTheTenThousandth)
     EXPECT_EQ(w.stored("seller", "Minbid").toLongLong(), 50000);
 }
 
-TEST(MoneyBoxes, TextThatIsNoAmountLeavesTheRowAndShowsItsAmountAgain)
+// Text that is no amount is named and kept for correction; the row keeps its amount.
+TEST(MoneyBoxes, TextThatIsNoAmountLeavesTheRowAndStaysForCorrection)
 {
     LocaleWindow w{QLocale(QStringLiteral("en_GB"))};
     w.type(QStringLiteral("Reserve_txt_0"), QStringLiteral("£twelve"));
     w.ctx().views->save_data_changed();
     EXPECT_EQ(w.stored("seller", "Reserve").toLongLong(), 125000);
-    EXPECT_EQ(w.box(QStringLiteral("Reserve_txt_0")).text(), QStringLiteral("£12.50"));
+    EXPECT_EQ(w.box(QStringLiteral("Reserve_txt_0")).text(), QStringLiteral("£twelve"));
+    ASSERT_EQ(w.book.prompter.shown.size(), 1u);
+    EXPECT_EQ(w.book.prompter.shown[0].text, QStringLiteral("\"Reserve\" must be a number."));
 }
 
 }

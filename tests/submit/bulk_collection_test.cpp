@@ -110,6 +110,30 @@ TEST_F(BulkCollectionTest, AListingWithoutDescriptionIsNotTagged)
     EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Bulk_data").toString(), QStringLiteral("old request Brass lamp"));
 }
 
+// A box of the row left holding text that is no amount keeps the row out of
+// the bulk collection, and the text stays for correction.
+TEST_F(BulkCollectionTest, ARowWhoseReserveHoldsNoAmountIsNotTagged)
+{
+    const int row = row_of(QStringLiteral("Brass lamp"));
+    ASSERT_GE(row, 0);
+    views().move_to_row(core::ViewTable::seller, row);
+    fill_listing();
+    e.key_in("Reserve_txt_0", QStringLiteral("12,5x"));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("\"Reserve\" must be a number."));
+    shown().clear();
+
+    grid().model()->setData(grid().model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Bulk Listing"));
+    EXPECT_TRUE(shown()[0].text.endsWith(QStringLiteral("\nReserve"))) << shown()[0].text.toStdString();
+    EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Bulk_list").toInt(), 0) << "the cell is taken back";
+    EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Bulk_data").toString(), QStringLiteral("old request Brass lamp"));
+    EXPECT_TRUE(field(QStringLiteral("Brass lamp"), "Reserve").isNull());
+    EXPECT_EQ(e.t.w<QLineEdit>(QStringLiteral("Reserve_txt_0")).text(), QStringLiteral("12,5x"));
+}
+
 TEST_F(BulkCollectionTest, TheBulkViewShowsTheTaggedRowsWithOnlyTheBulkColumnsEditable)
 {
     wiring.bulk().show_bulk_listing_auctions();

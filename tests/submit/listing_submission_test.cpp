@@ -21,6 +21,7 @@
 #include "views/auction_views.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
@@ -457,6 +458,187 @@ TEST_F(ListingSubmissionTest, BulkListingItemStopsWhenThePreferencesAreRefused)
     EXPECT_TRUE(shown()[0].text.contains("Shipping and Handling")) << shown()[0].text.toStdString();
     EXPECT_EQ(field("Bulk_list").toInt(), 0);
     EXPECT_TRUE(field("Bulk_data").isNull());
+}
+
+// A box left holding text that is no amount in the user's locale is named
+// once, keeps the text and gives the row nothing; every road that would
+// store or send it stops, and the corrected text is what eBay gets.
+TEST_F(ListingSubmissionTest, AMistypedAmountStopsEveryRoadUntilItIsCorrected)
+{
+    ctx().locale = QLocale(QLocale::German, QLocale::Germany);
+    e.choose("Sell_format_opt", 0);
+    // Shown and active, so the keyboard leaves a box as it does for a user.
+    window().show();
+    QApplication::setActiveWindow(&window());
+    // What the row holds before the mistyping.
+    e.key_in("Minbid_txt_2", QStringLiteral("14,50"));
+    e.key_in("Quantity_txt_2", QStringLiteral("1"));
+    e.key_in("Reserve_txt_2", QStringLiteral("100,00"));
+    e.key_in("buy_it_now_txt", QStringLiteral("295,00"));
+    window().auction_views().save_data_changed();
+    shown().clear();
+
+    struct Box {
+        const char* name;
+        int page;
+        const char* caption;
+        const char* title;
+        const char* field;
+        const char* typed;
+        const char* request; // where the corrected amount is sent
+    };
+    const Box boxes[] = {
+        {"Reserve_txt_2", 5, "Reserve Price", "Invalid Listing Data", "Reserve", "15O.00", "//Item/ReservePrice"},
+        {"buy_it_now_txt", 5, "Buy It Now Price", "Invalid Listing Data", "buyitnow", "29S.00", "//Item/BuyItNowPrice"},
+        {"Reserve_txt_0", 1, "Reserve", "Invalid Entry", "Reserve", "12,5x", "//Item/ReservePrice"},
+    };
+    enum class Road { leave, page, preview, validate, bulk };
+    const std::pair<Road, const char*> roads[] = {{Road::leave, "leaving the box"}, {Road::page, "page change"},
+                                                  {Road::preview, "Preview Auction"}, {Road::validate, "Validate/Post Listing"},
+                                                  {Road::bulk, "Bulk Listing Item"}};
+    for (const Box& b : boxes) {
+        window().set_current_page(b.page);
+        auto& box = e.t.w<QLineEdit>(QLatin1String(b.name));
+        for (const auto& [road, road_name] : roads) {
+            // The preview button is the Lister's.
+            if (road == Road::preview && b.page != 5)
+                continue;
+            const std::string name = std::string(b.name) + ", " + road_name;
+            const QVariant before = field(b.field);
+            const QVariant bulk_before = field("Bulk_data");
+            const std::size_t sent_before = server.requests().size();
+            for (int n : {1, 2})
+                button(n).setEnabled(false);
+            // Typed, the keyboard still in the box.
+            box.setFocus();
+            box.selectAll();
+            QTest::keyClick(&box, Qt::Key_Backspace);
+            QTest::keyClicks(&box, QLatin1String(b.typed));
+            switch (road) {
+            case Road::leave: QTest::keyClick(&box, Qt::Key_Tab); break;
+            case Road::page: window().set_current_page(0); break;
+            case Road::preview: QTest::mouseClick(&e.t.w<QPushButton>(QStringLiteral("ctbutton_1")), Qt::LeftButton); break;
+            case Road::validate: validate(); break;
+            case Road::bulk:
+                preview();
+                button(2).trigger();
+                break;
+            }
+
+            ASSERT_EQ(shown().size(), 1u) << name << ": " << (shown().empty() ? "" : shown().back().text.toStdString());
+            EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical) << name;
+            if (road == Road::validate || road == Road::bulk) {
+                EXPECT_EQ(shown()[0].title, "Invalid Listing Data") << name;
+                EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("Correct these entries and try again: ")) &&
+                            shown()[0].text.contains(QLatin1String(b.caption)))
+                    << name << ": " << shown()[0].text.toStdString();
+            } else {
+                EXPECT_EQ(shown()[0].title, QLatin1String(b.title)) << name;
+                EXPECT_EQ(shown()[0].text, QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(b.caption))) << name;
+            }
+            EXPECT_EQ(box.text(), QLatin1String(b.typed)) << name << ": the typed text stays for correction";
+            EXPECT_EQ(field(b.field), before) << name;
+            EXPECT_EQ(field("Bulk_data"), bulk_before) << name;
+            EXPECT_EQ(server.requests().size(), sent_before) << name << ": nothing is sent";
+            EXPECT_FALSE(button(1).isEnabled()) << name;
+            if (road == Road::page)
+                window().set_current_page(b.page);
+            EXPECT_EQ(box.text(), QLatin1String(b.typed)) << name << ": shown again, the page keeps the text";
+            shown().clear();
+        }
+
+        // Corrected in the German form, it is stored and listed.
+        e.key_in(b.name, QStringLiteral("1.234,50"));
+        window().auction_views().save_data_changed();
+        EXPECT_EQ(field(b.field).toLongLong(), 12345000) << b.name;
+        window().set_current_page(5);
+        e.t.book.prompter.answers = {core::PromptAnswer::No};
+        validate();
+        const auto verified = server.requests_for("VerifyAddItem");
+        ASSERT_FALSE(verified.empty()) << b.name << ": " << (shown().empty() ? "" : shown().back().text.toStdString());
+        EXPECT_EQ(verified.back().body_value(b.request), "1234.50") << b.name;
+        ASSERT_EQ(shown().size(), 1u) << b.name;
+        EXPECT_EQ(shown()[0].title, "Additem Fee Charge");
+        shown().clear();
+        // Back to a reserve below the price for the next box.
+        e.key_in(b.name, QLatin1String(QLatin1String(b.field) == QLatin1String("buyitnow") ? "2.950,00" : "100,00"));
+        window().auction_views().save_data_changed();
+    }
+}
+
+// Leaving the program saves the row: a box still holding text that is no
+// amount is named once and gives the row nothing.
+TEST_F(ListingSubmissionTest, ExitNamesABoxThatHoldsNoAmountAndStoresNothingOfIt)
+{
+    e.key_in("Reserve_txt_2", QStringLiteral("100.00"));
+    window().set_current_page(1);
+    shown().clear();
+    auto& reserve = e.t.w<QLineEdit>(QStringLiteral("Reserve_txt_0"));
+    reserve.setFocus();
+    reserve.selectAll();
+    QTest::keyClicks(&reserve, QStringLiteral("12,5x"));
+    window().exit_program();
+    std::vector<QString> critical;
+    for (const auto& s : shown())
+        if (s.icon == core::PromptIcon::Critical)
+            critical.push_back(s.text);
+    ASSERT_EQ(critical.size(), 1u);
+    EXPECT_EQ(critical[0], "\"Reserve\" must be a number.");
+    EXPECT_EQ(field("Reserve").toLongLong(), 1000000);
+}
+
+// The Lister's starting bid and reserve show the locale's currency form, as
+// the record pages' amounts do, and read it back unchanged.
+TEST_F(ListingSubmissionTest, TheListersBidAndReserveShowTheLocalesCurrencyForm)
+{
+    struct Case {
+        QLocale locale;
+        const char* bid;
+        const char* reserve;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "$12.50", "$1,500.00"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "£12.50", "£1,500.00"},
+        {QLocale(QLocale::Dutch, QLocale::Netherlands), "€ 12,50", "€ 1.500,00"},
+        {QLocale(QLocale::German, QLocale::Germany), "12,50 €", "1.500,00 €"},
+    };
+    e.choose("Sell_format_opt", 0);
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET Minbid = 125000, Reserve = 15000000, quantity = 1 WHERE rowid = ?"), {rowid});
+    window().show();
+    QApplication::setActiveWindow(&window());
+    for (const Case& c : cases) {
+        const std::string name = c.locale.name().toStdString();
+        ctx().locale = c.locale;
+        make_current(rowid);
+        window().set_current_page(0);
+        window().set_current_page(5);
+        auto& bid = e.t.w<QLineEdit>(QStringLiteral("Minbid_txt_2"));
+        auto& reserve = e.t.w<QLineEdit>(QStringLiteral("Reserve_txt_2"));
+        EXPECT_EQ(bid.text().replace(QChar(0xA0), u' '), QString::fromUtf8(c.bid)) << name;
+        EXPECT_EQ(reserve.text().replace(QChar(0xA0), u' '), QString::fromUtf8(c.reserve)) << name;
+        EXPECT_EQ(e.t.w<QLineEdit>(QStringLiteral("Reserve_txt_0")).text(), reserve.text()) << name;
+
+        // Left as shown, and left after a key that changes nothing, the amounts stay.
+        for (QLineEdit* box : {&bid, &reserve}) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClick(box, Qt::Key_Space);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        shown().clear();
+        e.t.book.prompter.answers = {core::PromptAnswer::No};
+        validate();
+        ASSERT_EQ(shown().size(), 1u) << name << ": " << shown().back().text.toStdString();
+        EXPECT_EQ(shown()[0].title, "Additem Fee Charge") << name << ": " << shown()[0].text.toStdString();
+        shown().clear();
+        const auto verified = server.requests_for("VerifyAddItem");
+        ASSERT_FALSE(verified.empty());
+        EXPECT_EQ(verified.back().body_value("//Item/StartPrice"), "12.50") << name;
+        EXPECT_EQ(verified.back().body_value("//Item/ReservePrice"), "1500.00") << name;
+        EXPECT_EQ(field("Minbid").toLongLong(), 125000) << name;
+        EXPECT_EQ(field("Reserve").toLongLong(), 15000000) << name;
+    }
 }
 
 // ---- the item from the editor ----

@@ -205,4 +205,56 @@ TEST_F(PanelEdits, AnAmountLeftByTheUserIsWrittenOnce)
     EXPECT_EQ(shown("Cost_txt_0"), "$3.10");
 }
 
+
+// A money or quantity box of either page left holding text that is no number
+// is named once, keeps its text through a save of its row and gives the row
+// nothing; corrected, it is stored.
+TEST_F(PanelEdits, TextThatIsNoNumberIsNamedKeptAndNeverStored)
+{
+    struct Case {
+        const char* layout;
+        const char* control;
+        const char* caption;
+        const char* field;
+        const char* typed;
+        const char* corrected;
+        qint64 stored;
+    };
+    const Case cases[] = {
+        {"Seller", "Reserve_txt_0", "Reserve", "Reserve", "12,5x", "12.50", 125000},
+        {"Seller", "Minbid_txt_0", "Min Bid", "Minbid", "1O.00", "$1,010.00", 10100000},
+        {"Seller", "shipping_price_txt_0", "Charges", "total_charges", "4,5,x", "4.50", 45000},
+        {"Bidder", "shipping_price_txt_1", "Charges", "ship_cost", "4.50 GBP", "4.50", 45000},
+        {"Bidder", "Cost_txt_1", "Cost", "cost", "7.2S", "7.25", 72500},
+        {"Bidder", "Quantity_txt_1", "Quantity", "quantity", "3 pcs", "2", 2},
+    };
+    auto& shown_boxes = book.prompter.shown;
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.layout) + " " + c.control;
+        const bool seller = QLatin1String(c.layout) == QLatin1String("Seller");
+        const char* table = seller ? "seller" : "Bidder";
+        show(c.layout);
+        shown_boxes.clear();
+        auto* box = window.findChild<QLineEdit*>(QString::fromLatin1(c.control));
+        ASSERT_NE(box, nullptr) << name;
+        box->setFocus();
+        type(c.control, QString::fromLatin1(c.typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        views.save_data_changed();
+        // The same row shown afresh keeps the text.
+        panel->reposition(seller ? 0 : 1);
+
+        ASSERT_EQ(shown_boxes.size(), 1u) << name;
+        EXPECT_EQ(shown_boxes[0].icon, core::PromptIcon::Critical) << name;
+        EXPECT_EQ(shown_boxes[0].text, QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(c.caption))) << name;
+        EXPECT_EQ(shown(c.control), QLatin1String(c.typed)) << name;
+        EXPECT_TRUE(stored(table, "1", c.field).isNull()) << name;
+
+        type(c.control, QString::fromLatin1(c.corrected));
+        QTest::keyClick(box, Qt::Key_Return);
+        views.save_data_changed();
+        EXPECT_EQ(shown_boxes.size(), 1u) << name;
+        EXPECT_EQ(stored(table, "1", c.field).toLongLong(), c.stored) << name;
+    }
+}
 }

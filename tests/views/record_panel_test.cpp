@@ -507,10 +507,13 @@ TEST_F(RecordPanelTest, PriceEditInAdvancedModeSavesTheAmount)
     QTest::keyClicks(price, QStringLiteral("99.95"));
     QTest::keyClick(price, Qt::Key_Return);
     EXPECT_EQ(stored("seller", "Price").toLongLong(), 999500);
+    // Text that is no amount is named and kept for correction, never stored.
     price->selectAll();
     QTest::keyClicks(price, QStringLiteral("abc"));
     QTest::keyClick(price, Qt::Key_Return);
-    EXPECT_EQ(price->text(), QStringLiteral("$99.95"));
+    EXPECT_EQ(price->text(), QStringLiteral("abc"));
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("\"Price\" must be a number."));
     EXPECT_EQ(stored("seller", "Price").toLongLong(), 999500);
 }
 

@@ -33,6 +33,8 @@ constexpr int list_page = 0;
 constexpr int auction_details_page = 1;
 constexpr int browser_page = 4;
 
+constexpr QLatin1String invalid_listing_data("Invalid Listing Data");
+
 }
 
 ListingEditorWiring::ListingEditorWiring(mainwindow::frmmainfrm& window, db::DataControl& setup_row, ListerPage& page)
@@ -72,8 +74,8 @@ void ListingEditorWiring::read_numbers_in_locale()
     };
     for (const auto& [box, caption] : {std::pair{"Minbid_txt_2", "Starting Bid"}, std::pair{"Reserve_txt_2", "Reserve Price"},
                                        std::pair{"buy_it_now_txt", "Buy It Now Price"}})
-        panel.read_typed_with(QLatin1String(box), QLatin1String(caption), amount);
-    panel.read_typed_with(QStringLiteral("Quantity_txt_2"), QStringLiteral("Quantity"),
+        panel.read_typed_with(QLatin1String(box), QLatin1String(caption), invalid_listing_data, amount);
+    panel.read_typed_with(QStringLiteral("Quantity_txt_2"), QStringLiteral("Quantity"), invalid_listing_data,
                           [locale](const QString& text) -> std::optional<QVariant> {
                               if (text.trimmed().isEmpty())
                                   return QVariant();
@@ -176,6 +178,9 @@ void ListingEditorWiring::preview_auction()
 {
     core::AppContext& ctx = window_.context();
     ctx.listing_check_failed = false;
+    // Nothing is previewed while a box of the row holds text that is no amount.
+    if (window_.record_panel().refuse_held_text(0))
+        return;
     if (window_.seams.save_bulk_listing_values && !window_.seams.save_bulk_listing_values())
         return;
     remove_special_characters();

@@ -1,0 +1,93 @@
+#include "views/refused_boxes.h"
+
+#include "core/money.h"
+
+#include <algorithm>
+
+namespace gavelry::views {
+
+TypedReader amount_reader(const QLocale& locale)
+{
+    // The locale is read when the box is, so a change of it counts at once.
+    return [&locale](const QString& text) -> std::optional<QVariant> {
+        if (text.trimmed().isEmpty())
+            return QVariant();
+        const auto amount = core::Money::parse(text, locale);
+        return amount ? std::optional<QVariant>(amount->to_db()) : std::nullopt;
+    };
+}
+
+TypedReader whole_number_reader(const QLocale& locale)
+{
+    return [&locale](const QString& text) -> std::optional<QVariant> {
+        if (text.trimmed().isEmpty())
+            return QVariant();
+        const auto amount = core::Money::parse(text, locale);
+        if (!amount || amount->units() % core::Money::scale != 0)
+            return std::nullopt;
+        const qint64 whole = amount->units() / core::Money::scale;
+        if (whole < 0 || whole > 2147483647)
+            return std::nullopt;
+        return QVariant(whole);
+    };
+}
+
+RefusedBoxes::Reading RefusedBoxes::read(const Held& typed, const TypedReader& reader)
+{
+    const auto it = std::find_if(held_.begin(), held_.end(), [&typed](const Held& h) { return h.box == typed.box; });
+    Reading r;
+    r.value = reader(typed.text);
+    if (r.value) {
+        if (it != held_.end())
+            held_.erase(it);
+        return r;
+    }
+    // The same text on the same row was named already.
+    r.tell = it == held_.end() || it->text != typed.text || it->row != typed.row;
+    if (it != held_.end())
+        *it = typed;
+    else
+        held_.push_back(typed);
+    return r;
+}
+
+bool RefusedBoxes::holds(const QString& box, qint64 row) const
+{
+    return std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.box == box && h.row == row; });
+}
+
+void RefusedBoxes::forget(const QString& box)
+{
+    std::erase_if(held_, [&box](const Held& h) { return h.box == box; });
+}
+
+void RefusedBoxes::retyped(const QString& box)
+{
+    for (Held& h : held_)
+        if (h.box == box)
+            h.text.clear();
+}
+
+std::vector<RefusedBoxes::Held> RefusedBoxes::held(int element, qint64 row) const
+{
+    std::vector<Held> out;
+    std::copy_if(held_.begin(), held_.end(), std::back_inserter(out),
+                 [element, row](const Held& h) { return h.element == element && h.row == row; });
+    return out;
+}
+
+QStringList RefusedBoxes::captions(int element, qint64 row) const
+{
+    QStringList out;
+    for (const Held& h : held(element, row))
+        if (!out.contains(h.caption))
+            out << h.caption;
+    return out;
+}
+
+QString RefusedBoxes::message(const QString& caption)
+{
+    return QStringLiteral("\"%1\" must be a number.").arg(caption);
+}
+
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace gavelry::views {
+
+// The value a number box's typed text gives its row field (a Null QVariant
+// for an empty box), or nullopt when the text is no number.
+using TypedReader = std::function<std::optional<QVariant>(const QString& text)>;
+
+// An amount in the locale's form (its currency sign and groups allowed), or a
+// plain decimal with a point; stored in ten-thousandths.
+TypedReader amount_reader(const QLocale& locale);
+// A whole number from 0 to 2,147,483,647 in the same forms.
+TypedReader whole_number_reader(const QLocale& locale);
+
+// The money and quantity boxes left holding text that is no number. Such a
+// box is named once per mistyping, keeps its text for correction and gives
+// its row nothing; while it holds the text no command stores or sends.
+class RefusedBoxes {
+public:
+    struct Reading {
+        std::optional<QVariant> value; // nullopt: refused
+        bool tell = false;              // a text not named yet
+    };
+    struct Held {
+        QString box;
+        QString caption;
+        int element = 0; // 0: seller row, 1: Bidder row
+        qint64 row = -1; // the rowid the text was typed on
+        QString text;
+    };
+
+    // Reads what box holds for the row: a number clears its refusal, text
+    // that is no number is held.
+    Reading read(const Held& typed, const TypedReader& reader);
+    // Whether box still holds refused text typed on this row; a row shown
+    // afresh keeps such a text on screen.
+    bool holds(const QString& box, qint64 row) const;
+    void forget(const QString& box);
+    // The user typed in box again: even the same text is a new mistyping.
+    void retyped(const QString& box);
+    // The boxes that hold refused text typed on this row of the element, in
+    // the order they were refused.
+    std::vector<Held> held(int element, qint64 row) const;
+    QStringList captions(int element, qint64 row) const;
+
+    // "\"<caption>\" must be a number."
+    static QString message(const QString& caption);
+
+private:
+    std::vector<Held> held_;
+};
+
+}
