@@ -1,6 +1,7 @@
 #include "ebayapi/diagnostics.h"
 
 #include "ebayapi/xml_text.h"
+#include "platform/db/scratch_files.h"
 
 #include <QFile>
 #include <QUrl>
@@ -134,6 +135,25 @@ QByteArray copy_name(const QByteArray& target)
     return target + ".~" + QByteArray::number(qint64(::getpid())) + '.' + QByteArray::number(qint64(::gettid()));
 }
 
+// Removes the copies of `target` (".~PID.TID") whose writer's process has
+// ended: a crash part way through a write leaves one, and its name is never
+// taken again.
+void remove_dead_copies(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray prefix = target.mid(slash + 1) + ".~";
+    db::remove_orphaned_scratch(QFile::decodeName(folder), [&prefix](const QByteArray& name) -> std::optional<qint64> {
+        if (!name.startsWith(prefix))
+            return std::nullopt;
+        const QByteArray ids = name.mid(prefix.size());
+        const qsizetype dot = ids.indexOf('.');
+        if (dot < 0 || !db::read_pid(ids.mid(dot + 1)))
+            return std::nullopt;
+        return db::read_pid(ids.left(dot));
+    });
+}
+
 // A new copy for the user alone; -1 with errno set when it cannot be made.
 // `flags`: O_TRUNC, or O_EXCL when whatever had the name was removed.
 int create_copy(const QByteArray& copy, int flags)
@@ -185,6 +205,7 @@ void write_diagnostic_file(const QString& path, const QString& text, const Secre
     const QByteArray target = QFile::encodeName(path);
     const QByteArray copy = copy_name(target);
     const QByteArray bytes = file_bytes(text, mask);
+    remove_dead_copies(target);
     const int fd = create_copy(copy, O_TRUNC);
     if (fd < 0)
         throw file_error(path, errno);
@@ -202,6 +223,7 @@ void write_diagnostic_file(const QString& path, const QString& text, const Secre
 DiagnosticFile::DiagnosticFile(QString path)
     : path_(std::move(path)), target_(QFile::encodeName(path_)), copy_(copy_name(target_))
 {
+    remove_dead_copies(target_);
 }
 
 DiagnosticFile::~DiagnosticFile()

@@ -26,14 +26,17 @@ public:
 
 // Writes a diagnostic file (lastrequest.xml, a reply file, the call log):
 // the masked text and one CR LF line end, replacing the file atomically,
-// readable by the user alone. Throws DiagnosticFileError.
+// readable by the user alone. The copy it writes first is named for the
+// process and thread (".~PID.TID"); copies of that file left by a process
+// that has ended are removed. Throws DiagnosticFileError.
 void write_diagnostic_file(const QString& path, const QString& text, const SecretMask& mask);
 
 // One diagnostic file written again and again (lastrequest.xml and the
 // reply file through a bulk run), each write as write_diagnostic_file's.
 // From the second write on, the new text goes into a copy kept open beside
 // the file, which then trades places with it in one rename: no file is made
-// or removed a write. The copy goes when the object does.
+// or removed a write. The copy goes when the object does; the copies a
+// process that has ended left go when the object is made.
 class DiagnosticFile {
 public:
     explicit DiagnosticFile(QString path);

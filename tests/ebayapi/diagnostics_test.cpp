@@ -1,13 +1,18 @@
 #include "ebayapi/diagnostics.h"
+#include "support/killed_child.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -250,6 +255,74 @@ TEST_F(KeptDiagnosticFile, AFileOrCopyChangedBetweenWritesIsMadeAgainNeverWritte
         }
     }
     EXPECT_EQ(files(), (QStringList{QStringLiteral("lastrequest.xml"), QStringLiteral("outside.txt")}));
+}
+
+// The child of the crash test below: the run's two files written twice each
+// (a copy then stands beside each), killed before they go.
+TEST(KilledDiagnosticFiles, CrashChildWritesTillKilled)
+{
+    if (gavelry::test::child_task().isEmpty())
+        GTEST_SKIP() << "run by KeptDiagnosticFile.CopiesOfAKilledProcessGoAtTheNextWriteAndNoOneElsesDo";
+    const QString folder = qEnvironmentVariable("GAVELRY_CRASH_FOLDER");
+    SecretMask mask;
+    DiagnosticFile request(folder + QStringLiteral("/lastrequest.xml"));
+    DiagnosticFile reply(folder + QStringLiteral("/verify_auction.xml"));
+    for (int row = 0; row < 2; ++row) {
+        request.write(QStringLiteral("<request>%1</request>").arg(row), mask);
+        reply.write(QStringLiteral("<reply>%1</reply>").arg(row), mask);
+    }
+    gavelry::test::tell_parent("written");
+    std::this_thread::sleep_for(std::chrono::seconds(120));
+}
+
+// A process killed while it kept its files leaves their copies, named with
+// its process id; the next writer of each file removes them, but never a
+// running process's copy, a link, another file's copy or a name not the
+// program's.
+TEST_F(KeptDiagnosticFile, CopiesOfAKilledProcessGoAtTheNextWriteAndNoOneElsesDo)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("GAVELRY_CRASH_FOLDER"), dir.path());
+    const gavelry::test::KilledChild child = gavelry::test::run_child_until(
+        QStringLiteral("KilledDiagnosticFiles.CrashChildWritesTillKilled"), QStringLiteral("diagnostics"), env, "written");
+    ASSERT_TRUE(child.killed) << child.output.toStdString();
+    const QString dead = QString::number(child.pid);
+    const QStringList left = files().filter(QStringLiteral(".~") + dead + u'.');
+    ASSERT_EQ(left.size(), 2) << files().join(u' ').toStdString();
+
+    const QString outside = dir.filePath("outside.txt");
+    QFile(outside).open(QIODevice::WriteOnly);
+    const QString running = QString::number(QCoreApplication::applicationPid());
+    const QStringList stay = {
+        "lastrequest.xml.~" + running + ".1",        // a process still running
+        "lastrequest.xml.~" + dead + ".7",           // a link (made below)
+        "last_seller_import.xml.~" + dead + ".8",    // a file not written here
+        "lastrequest.xml.~" + dead,                  // names not the program's
+        "lastrequest.xml.~0" + dead + ".9",
+        "lastrequest.xml.~" + dead + ".9.bak",
+    };
+    for (const QString& name : stay) {
+        if (name.endsWith(QLatin1String(".7")))
+            ASSERT_TRUE(QFile::link(outside, dir.filePath(name)));
+        else
+            QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    }
+    // Left by the dead process's one-off write (an import's reply file).
+    const QString reply_copy = "sellereventsinput.log.~" + dead + u'.' + dead;
+    QFile(dir.filePath(reply_copy)).open(QIODevice::WriteOnly);
+
+    {
+        DiagnosticFile sent(path);
+        DiagnosticFile answer(dir.filePath("verify_auction.xml"));
+        sent.write(request(1), mask);
+        answer.write(request(2), mask);
+    }
+    write_diagnostic_file(dir.filePath("sellereventsinput.log"), request(3), mask);
+
+    QStringList want = stay + QStringList{"lastrequest.xml", "outside.txt", "sellereventsinput.log", "verify_auction.xml"};
+    want.sort();
+    EXPECT_EQ(files().join(u' ').toStdString(), want.join(u' ').toStdString());
+    EXPECT_TRUE(QFileInfo(outside).exists());
 }
 
 }

@@ -7,12 +7,18 @@
 #include "reports/widgets/reports_page.h"
 #include "support/cups_pdf_queue.h"
 #include "support/file_size_limit.h"
+#include "support/killed_child.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSet>
@@ -62,6 +68,12 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class ReportSave : public ::testing::Test {
 protected:
     ReportSave()
@@ -105,6 +117,46 @@ protected:
         composed.files.answers.push_back(path);
         save_button().trigger();
     }
+    // Print, the print dialog answered as a person would: "Print to File (PDF)"
+    // picked (the list's last entry), the file's name typed, Print pressed, and
+    // the question whether to overwrite an older file answered Yes. Returns once the click has.
+    void print_to_file(const QString& path)
+    {
+        composed.no_dialogs.stop();
+        bool answered = false;
+        QTimer person;
+        QObject::connect(&person, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* question = qobject_cast<QMessageBox*>(modal)) {
+                EXPECT_TRUE(question->text().contains(QStringLiteral("already exists"))) << question->text().toStdString();
+                question->button(QMessageBox::Yes)->click();
+                return;
+            }
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            if (!dialog || answered)
+                return;
+            answered = true;
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (!printers || !name || !buttons) {
+                ADD_FAILURE() << "the print dialog has no printer list, file name or buttons";
+                dialog->reject();
+                return;
+            }
+            QTest::keyClick(printers, Qt::Key_End);
+            EXPECT_EQ(printers->currentText(), QStringLiteral("Print to File (PDF)"));
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, path);
+            // Pressed once this answer returns: the question it may ask is answered on the next tick.
+            QTimer::singleShot(0, buttons->button(QDialogButtonBox::Ok), &QAbstractButton::click);
+        });
+        person.start(20);
+        print_button().trigger();
+        person.stop();
+        composed.no_dialogs.start();
+        EXPECT_TRUE(answered) << "no print dialog opened";
+    }
     bool wait_for_job_end() { return QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None; }, 120000); }
     // The files of the folder saved into, hidden ones too.
     QStringList saved_files() const { return QDir(out).entryList(QDir::Files | QDir::Hidden); }
@@ -117,6 +169,23 @@ protected:
         else
             report::export_table(path.endsWith(QLatin1String(".xlsx")) ? report::TableFormat::Spreadsheet : report::TableFormat::Text,
                                  make, book.db(), path);
+    }
+
+    // One message of a failed Save or Print: it names the file chosen, never the scratch file beside it.
+    void expect_failure_told_of(const QString& path)
+    {
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Report Error"));
+        EXPECT_TRUE(book.prompter.shown[0].text.contains(path)) << book.prompter.shown[0].text.toStdString();
+        EXPECT_FALSE(book.prompter.shown[0].text.contains(QStringLiteral(".part-"))) << book.prompter.shown[0].text.toStdString();
+    }
+    // The PDF the report printed before Print ran in the background: straight from the book, on this thread.
+    void print_as_before(const QString& path)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        report::print_pages(*viewer().pages()->fresh(), book.db(), printer);
     }
 
     test::TempBook book;
@@ -210,11 +279,7 @@ TEST_F(ReportSave, AFailedSaveSaysWhyAndLeavesNoFile)
             save_as(path);
             ASSERT_TRUE(wait_for_job_end());
         }
-        ASSERT_EQ(book.prompter.shown.size(), 1u);
-        EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Report Error"));
-        // The message names the file chosen, never the scratch file beside it.
-        EXPECT_TRUE(book.prompter.shown[0].text.contains(path)) << book.prompter.shown[0].text.toStdString();
-        EXPECT_FALSE(book.prompter.shown[0].text.contains(QStringLiteral(".part-"))) << book.prompter.shown[0].text.toStdString();
+        expect_failure_told_of(path);
         EXPECT_TRUE(saved_files().isEmpty()) << saved_files().join(u' ').toStdString();
     }
 }
@@ -238,12 +303,7 @@ TEST_F(ReportSave, PrintsInTheBackgroundAndCancelSendsNothing)
     EXPECT_GT(beats_during_job, 0);
     EXPECT_TRUE(book.prompter.shown.empty());
     const QString before = book.folder() + QStringLiteral("/before.pdf");
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(before);
-        report::print_pages(*viewer().pages()->fresh(), book.db(), printer);
-    }
+    print_as_before(before);
     const QByteArray want = contents(before);
     ASSERT_GT(want.size(), 100000);
     EXPECT_TRUE(contents(printed) == want);
@@ -258,6 +318,123 @@ TEST_F(ReportSave, PrintsInTheBackgroundAndCancelSendsNothing)
     EXPECT_EQ(book.context().status_bar.status(), QStringLiteral("Print cancelled"));
     EXPECT_TRUE(book.prompter.shown.empty());
     EXPECT_FALSE(QFile::exists(printed));
+}
+
+// Print to a file over an older one, as the print dialog offers it: the
+// older file stays as it was while the pages are painted, a print cancelled
+// part way leaves it so and nothing beside it, and a print that ends puts the
+// whole document in its place.
+TEST_F(ReportSave, PrintToFileKeepsTheOlderFileTillThePrintIsWhole)
+{
+    const QString path = out + QStringLiteral("/Sales Q1 2026.pdf");
+    const QByteArray older = "%PDF-1.4 last quarter's figures\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(older);
+    }
+    print_to_file(path);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None || bar().value() > 0; }, 60000));
+    ASSERT_EQ(viewer().job(), ViewerWaits::Job::Print) << "the print ended before it could be cancelled";
+    EXPECT_EQ(bytes(path), older) << "the older file was touched while the print ran";
+    cancel_button().trigger();
+    ASSERT_TRUE(wait_for_job_end());
+    EXPECT_EQ(book.context().status_bar.status(), QStringLiteral("Print cancelled"));
+    EXPECT_TRUE(book.prompter.shown.empty());
+    EXPECT_EQ(saved_files(), QStringList{QStringLiteral("Sales Q1 2026.pdf")});
+    EXPECT_EQ(bytes(path), older) << "a cancelled print changed the older file";
+
+    // Printed to its end, the whole document takes the older file's place.
+    print_to_file(path);
+    ASSERT_TRUE(wait_for_job_end());
+    EXPECT_TRUE(book.prompter.shown.empty());
+    EXPECT_EQ(saved_files(), QStringList{QStringLiteral("Sales Q1 2026.pdf")});
+    const QString before = book.folder() + QStringLiteral("/before.pdf");
+    print_as_before(before);
+    const QByteArray want = contents(before);
+    ASSERT_GT(want.size(), 100000);
+    EXPECT_TRUE(contents(path) == want) << "not the whole document";
+}
+
+// A print to a file that cannot be written whole (the disk fills up) says so
+// naming the file chosen, and keeps the older file of that name as it was.
+TEST_F(ReportSave, AFailedPrintToFileSaysWhyAndKeepsTheOlderFile)
+{
+    const QString path = out + QStringLiteral("/Sales Q1 2026.pdf");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 last quarter's print\n");
+    }
+    {
+        const test::FileSizeLimit disk_full(64 * 1024);
+        print_to_file(path);
+        ASSERT_TRUE(wait_for_job_end());
+    }
+    expect_failure_told_of(path);
+    EXPECT_EQ(saved_files(), QStringList{QStringLiteral("Sales Q1 2026.pdf")});
+    EXPECT_EQ(bytes(path), QByteArray("%PDF-1.4 last quarter's print\n"));
+}
+
+// The child of the crash test below: a Save or a Print to a file into the
+// folder it is given, over an older file, killed part way.
+TEST_F(ReportSave, CrashChildWritesTillKilled)
+{
+    const QString task = test::child_task();
+    if (task.isEmpty())
+        GTEST_SKIP() << "run by ReportSave.AKilledSaveOrPrintKeepsTheOlderFileAndTheNextOneClearsUp";
+    const QString path = qEnvironmentVariable("GAVELRY_CRASH_FILE");
+    if (task == QLatin1String("print"))
+        print_to_file(path);
+    else
+        save_as(path);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None || bar().value() > 0; }, 60000));
+    ASSERT_NE(viewer().job(), ViewerWaits::Job::None) << "ended before it could be killed";
+    test::tell_parent("writing");
+    wait_for_job_end();
+}
+
+// Killed part way through a Save or a Print to a file, the program leaves the
+// older file as it was; the hidden file it was writing (named with its
+// process) goes at the next Save or Print into that folder, while the files
+// of a program still running, and a link of that name, stay.
+TEST_F(ReportSave, AKilledSaveOrPrintKeepsTheOlderFileAndTheNextOneClearsUp)
+{
+    const QByteArray older = "%PDF-1.4 last quarter's figures\n";
+    for (const char* task : {"print", "save"}) {
+        SCOPED_TRACE(task);
+        const QString path = out + QStringLiteral("/Sales Q1 2026.pdf");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(older);
+        }
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("GAVELRY_CRASH_FILE"), path);
+        const test::KilledChild child =
+            test::run_child_until(QStringLiteral("ReportSave.CrashChildWritesTillKilled"), QLatin1String(task), env, "writing");
+        ASSERT_TRUE(child.killed) << child.output.toStdString();
+        EXPECT_EQ(bytes(path), older);
+        const QString left_pattern = QStringLiteral(".Sales Q1 2026.pdf.part-%1-*").arg(child.pid);
+        const QStringList left = QDir(out).entryList({left_pattern}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(left.size(), 1) << saved_files().join(u' ').toStdString();
+
+        // Beside it: the file of a program still running (this one), and a
+        // link named as a dead program's file.
+        const QString running = out + QStringLiteral("/.Other.xlsx.part-%1-0badcafe").arg(QCoreApplication::applicationPid());
+        const QString link = out + QStringLiteral("/.Link.pdf.part-%1-00c0ffee").arg(child.pid);
+        QFile(running).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QFile::link(path, link));
+
+        save_as(out + QStringLiteral("/Sales Q1 2026.txt"));
+        ASSERT_TRUE(wait_for_job_end());
+        EXPECT_TRUE(book.prompter.shown.empty());
+        EXPECT_EQ(saved_files(), (QStringList{QFileInfo(link).fileName(), QFileInfo(running).fileName(), QStringLiteral("Sales Q1 2026.pdf"),
+                                              QStringLiteral("Sales Q1 2026.txt")}));
+        EXPECT_EQ(bytes(path), older) << "the link was followed";
+        for (const QString& file : saved_files())
+            QFile::remove(out + u'/' + file);
+    }
 }
 
 // A viewer closed while its Save runs stops the job and waits for it: no

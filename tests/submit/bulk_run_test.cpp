@@ -6,9 +6,11 @@
 #include "submit/request_text.h"
 #include "support/book_lock.h"
 #include "support/fake_ebay/fake_ebay_responders.h"
+#include "support/killed_child.h"
 #include "views/sort_order.h"
 
 #include <QDir>
+#include <QThread>
 #include <QTimeZone>
 #include <map>
 #include <set>
@@ -367,6 +369,42 @@ TEST_F(BulkRunTest, TheRunLeavesItsLastRequestAndReplyMaskedForTheUserAlone)
     }
     const QStringList left = QDir(book.folder()).entryList({QStringLiteral("*.xml.~*")}, QDir::Files | QDir::Hidden | QDir::System);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+}
+
+// The child of the crash test below: a bulk run's two files kept open and
+// written for two rows beside the book it is given, killed part way.
+TEST(KilledBulkRun, CrashChildWritesTillKilled)
+{
+    if (test::child_task().isEmpty())
+        GTEST_SKIP() << "run by BulkRunTest.TheCopiesAKilledRunLeftGoWithTheNextRun";
+    const QString folder = qEnvironmentVariable("GAVELRY_CRASH_FOLDER");
+    ebayapi::SecretMask mask;
+    ebayapi::DiagnosticFile request(folder + QStringLiteral("/lastrequest.xml"));
+    ebayapi::DiagnosticFile reply(folder + QStringLiteral("/verify_auction.xml"));
+    for (int row = 0; row < 2; ++row) {
+        request.write(QStringLiteral("<AddItemRequest>%1</AddItemRequest>").arg(row), mask);
+        reply.write(QStringLiteral("<AddItemResponse>%1</AddItemResponse>").arg(row), mask);
+    }
+    test::tell_parent("written");
+    QThread::sleep(120);
+}
+
+// A run killed part way leaves the copies of lastrequest.xml and
+// verify_auction.xml beside the book, named with its process; the next run
+// removes them and leaves none of its own.
+TEST_F(BulkRunTest, TheCopiesAKilledRunLeftGoWithTheNextRun)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("GAVELRY_CRASH_FOLDER"), book.folder());
+    const test::KilledChild child =
+        test::run_child_until(QStringLiteral("KilledBulkRun.CrashChildWritesTillKilled"), QStringLiteral("bulk run"), env, "written");
+    ASSERT_TRUE(child.killed) << child.output.toStdString();
+    const auto copies = [this] { return QDir(book.folder()).entryList({QStringLiteral("*.xml.~*")}, QDir::Files | QDir::Hidden | QDir::System); };
+    ASSERT_EQ(copies().size(), 2) << "the killed run's copies";
+
+    ASSERT_EQ(run(false).posted, 3);
+    EXPECT_TRUE(copies().isEmpty()) << copies().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(file("verify_auction.xml").contains(row(mouse).value(QStringLiteral("item")).toString().toUtf8()));
 }
 
 // A keyring may take a round trip a secret: the run asks once, not a row.

@@ -4,6 +4,7 @@
 #include "platform/db/native_statement.h"
 #include "platform/db/private_files.h"
 #include "platform/db/recordset.h"
+#include "platform/db/scratch_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUuid>
+#include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace gavelry::db {
@@ -456,15 +459,24 @@ void Database::backup_to(const QString& target_path)
 {
     if (QFileInfo::exists(target_path))
         throw DbError(DbErrorCode::Other, QStringLiteral("Will not overwrite the existing file '") + target_path + QLatin1Char('\''));
-    // VACUUM INTO fills an empty file, so the copy is private from the start.
-    if (!create_private_file(target_path))
+    // Written under a hidden name that carries this process's id and named
+    // only when whole: a backup killed part way leaves no file that could pass
+    // for a backup, and the next backup removes what it left. VACUUM INTO
+    // fills an empty file, so the copy is private from the start.
+    const QString pending = create_pending_file(target_path, 0600);
+    if (pending.isEmpty())
         throw DbError(DbErrorCode::PathNotFound, QStringLiteral("Cannot create the file '") + target_path + QLatin1Char('\''));
-    // VACUUM INTO writes a consistent copy of the open database.
     try {
-        execute(QStringLiteral("VACUUM INTO ?"), {target_path});
+        // VACUUM INTO writes a consistent copy of the open database.
+        execute(QStringLiteral("VACUUM INTO ?"), {pending});
+        if (const int error = put_in_place(pending, target_path, false))
+            throw DbError(error == ENOSPC ? DbErrorCode::DiskFull : DbErrorCode::Other,
+                          QStringLiteral("Cannot write the file '%1': %2").arg(target_path, QString::fromLocal8Bit(std::strerror(error))));
     } catch (...) {
-        // A failed copy leaves nothing that could pass for a backup.
-        QFile::remove(target_path);
+        // No part of a copy stays: SQLite keeps the copy's journal beside it
+        // when the disk fills up part way.
+        for (const QString& file : {pending, pending + QStringLiteral("-journal"), pending + QStringLiteral("-wal")})
+            QFile::remove(file);
         throw;
     }
 }

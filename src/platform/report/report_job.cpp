@@ -1,21 +1,19 @@
 #include "platform/report/report_job.h"
 
 #include "platform/db/database.h"
+#include "platform/db/scratch_files.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/paginator.h"
 #include "platform/report/report_exporters.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <fcntl.h>
 #include <optional>
 #include <stdexcept>
 #include <unistd.h>
@@ -130,25 +128,21 @@ JobProgress ReportJob::wait()
     return progress();
 }
 
+namespace {
+std::runtime_error cannot_write(const QString& path, int error)
+{
+    return std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
+}
+}
+
 PendingFile::PendingFile(QString target) : target_(std::move(target))
 {
-    const QFileInfo chosen(target_);
-    const QDir folder = chosen.absoluteDir();
     // Made with the permissions any new file gets here (the umask's), as the
-    // chosen file would have been.
-    for (int attempt = 0;; ++attempt) {
-        path_ = folder.filePath(QStringLiteral(".%1.part-%2").arg(chosen.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
-        const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return;
-        }
-        if (errno != EEXIST || attempt > 100) {
-            const QString why = QString::fromLocal8Bit(std::strerror(errno));
-            path_.clear();
-            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(target_, why).toStdString());
-        }
-    }
+    // chosen file would have been. What a Save or Print killed part way left
+    // in the folder goes first.
+    path_ = db::create_pending_file(target_, 0666);
+    if (path_.isEmpty())
+        throw cannot_write(target_, errno);
 }
 
 PendingFile::~PendingFile()
@@ -159,9 +153,8 @@ PendingFile::~PendingFile()
 
 void PendingFile::commit()
 {
-    // rename() puts the whole file in place at once, replacing an older one.
-    if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) != 0)
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(target_, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+    if (const int error = db::put_in_place(path_, target_, true))
+        throw cannot_write(target_, error);
     committed_ = true;
 }
 
@@ -234,6 +227,35 @@ int write_file(SaveFormat format, std::deque<std::shared_ptr<Report>>& fresh, db
 }
 }
 
+namespace {
+// `write` fills the pending file, which then takes the chosen name; an error
+// is told of the file chosen, never of the scratch file beside it.
+int write_through(PendingFile& file, const JobControl& control, const std::function<int()>& write)
+{
+    try {
+        const int cut = write();
+        control.check();
+        file.commit();
+        return cut;
+    } catch (const std::runtime_error& e) {
+        QString why = file.as_target(QString::fromUtf8(e.what()));
+        if (!why.contains(file.target()))
+            why = QStringLiteral("Cannot write %1: %2").arg(file.target(), why);
+        throw std::runtime_error(why.toStdString());
+    }
+}
+
+// A printer tells nothing of a write that failed (a full disk) and ends the
+// document all the same: only a file that ends with the trailer is whole.
+void check_pdf_whole(const QString& path)
+{
+    QFile pdf(path);
+    const qint64 tail = 8;
+    if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < tail || !pdf.seek(pdf.size() - tail) || !pdf.read(tail).contains("%%EOF"))
+        throw std::runtime_error(QStringLiteral("Cannot write %1: the document could not be written whole").arg(path).toStdString());
+}
+}
+
 std::unique_ptr<ReportJob> start_save(SaveFormat format, const std::function<std::shared_ptr<Report>()>& make, db::Database& db,
                                       const QString& target)
 {
@@ -244,19 +266,7 @@ std::unique_ptr<ReportJob> start_save(SaveFormat format, const std::function<std
     if (format == SaveFormat::Spreadsheet || format == SaveFormat::Text)
         fresh->push_back(make());
     return std::make_unique<ReportJob>(db, [format, file, fresh](db::Database& reader, JobControl& control) {
-        int cut = 0;
-        try {
-            cut = write_file(format, *fresh, reader, control, file->path());
-            control.check();
-            file->commit();
-        } catch (const std::runtime_error& e) {
-            // Told of the file chosen, never of the scratch file beside it.
-            QString why = file->as_target(QString::fromUtf8(e.what()));
-            if (!why.contains(file->target()))
-                why = QStringLiteral("Cannot write %1: %2").arg(file->target(), why);
-            throw std::runtime_error(why.toStdString());
-        }
-        return cut;
+        return write_through(*file, control, [&] { return write_file(format, *fresh, reader, control, file->path()); });
     });
 }
 
@@ -264,22 +274,31 @@ std::unique_ptr<ReportJob> start_print(const std::function<std::shared_ptr<Repor
                                        std::shared_ptr<QPrinter> printer)
 {
     std::shared_ptr<Report> layout = make();
-    return std::make_unique<ReportJob>(db, [layout, printer](db::Database& reader, JobControl& control) {
-        set_printer_page(layout->page, *printer);
-        std::optional<PrinterPages> out(std::in_place, *printer);
-        try {
-            run_pages(*layout, reader, control, [&out](DisplayPage&& p) { out->add(p); });
-        } catch (const JobStopped&) {
-            // A queue that cannot drop a job part way gets the pages painted so far.
-            if (!printer->abort() && printer->outputFormat() == QPrinter::NativeFormat)
-                control.note(QStringLiteral("Print cancelled: the pages already sent to the printer may still print"));
+    // Printed to a file: into a pending file, as a Save writes, so that an
+    // older file of that name stays as it was till the new one is whole.
+    std::shared_ptr<PendingFile> file;
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        file = std::make_shared<PendingFile>(printer->outputFileName());
+        printer->setOutputFileName(file->path());
+    }
+    return std::make_unique<ReportJob>(db, [layout, printer, file](db::Database& reader, JobControl& control) {
+        const auto print = [&] {
+            set_printer_page(layout->page, *printer);
+            std::optional<PrinterPages> out(std::in_place, *printer);
+            try {
+                run_pages(*layout, reader, control, [&out](DisplayPage&& p) { out->add(p); });
+            } catch (const JobStopped&) {
+                // A queue that cannot drop a job part way gets the pages painted so far.
+                if (!printer->abort() && printer->outputFormat() == QPrinter::NativeFormat)
+                    control.note(QStringLiteral("Print cancelled: the pages already sent to the printer may still print"));
+                throw;
+            }
             out.reset();
-            // Printed to a file: no part of one stays behind.
-            if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-                QFile::remove(printer->outputFileName());
-            throw;
-        }
-        return 0;
+            if (file)
+                check_pdf_whole(file->path());
+            return 0;
+        };
+        return file ? write_through(*file, control, print) : print();
     });
 }
 

@@ -88,7 +88,9 @@ private:
 
 // A file made next to the one chosen and put in its place only once it is
 // whole: a job stopped or failed leaves no part of a file behind (and an
-// older file of that name as it was). The name is hidden (".name.part-…").
+// older file of that name as it was). The name is hidden and carries the
+// process id (".name.part-PID-…"): the files of a process that died part way
+// go when the next one is made in that folder.
 class PendingFile {
 public:
     // Throws std::runtime_error naming `target` when the folder takes no file.
@@ -100,7 +102,8 @@ public:
 
     const QString& path() const { return path_; }
     const QString& target() const { return target_; }
-    // Puts the file in the chosen one's place (replacing it). Throws on failure.
+    // Puts the file, synced, in the chosen one's place (replacing it), then
+    // syncs the folder. Throws on failure.
     void commit();
     // An error about the scratch file told as one about the chosen file.
     QString as_target(const QString& message) const;
@@ -122,9 +125,11 @@ std::unique_ptr<ReportJob> start_save(SaveFormat format, const std::function<std
                                       const QString& target);
 
 // Print: the report laid out and painted onto the printer, a page at a time.
-// A stopped print is aborted: printed to a file, no file stays behind; a
-// queue that cannot drop a job part way gets no page more, and the job's
-// note says the pages already sent may still print.
+// Printed to a file, the pages go through a pending file as a Save's do (the
+// printer is pointed at it). A stopped print is aborted: printed to a file,
+// no file stays behind and an older one stays as it was; a queue that cannot
+// drop a job part way gets no page more, and the job's note says the pages
+// already sent may still print. Throws at once when the folder takes no file.
 std::unique_ptr<ReportJob> start_print(const std::function<std::shared_ptr<Report>()>& make, db::Database& db,
                                        std::shared_ptr<QPrinter> printer);
 

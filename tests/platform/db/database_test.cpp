@@ -4,17 +4,23 @@
 #include "platform/db/deferred_checkpoint.h"
 #include "platform/db/recordset.h"
 #include "support/book_lock.h"
+#include "support/file_size_limit.h"
+#include "support/killed_child.h"
+#include "support/small_disk.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
+#include <optional>
 
 using namespace gavelry;
 using namespace gavelry::db;
@@ -446,6 +452,108 @@ TEST_F(DatabaseTest, BackupCopiesTheOpenBook)
     Database other = Database::open_existing(copy);
     EXPECT_EQ(other.scalar("SELECT item FROM seller").toString(), "7");
     EXPECT_THROW(db->backup_to(copy), DbError);
+}
+
+// A copy the disk cannot hold fails part way, and leaves nothing in the
+// backup folder: neither a part of the copy nor the journal SQLite made
+// beside it (a book larger than SQLite's cache makes one) - whether the disk
+// is full or the file may grow no larger.
+TEST_F(DatabaseTest, AFailedBackupLeavesNoFile)
+{
+    {
+        Transaction tx(*db);
+        for (int i = 0; i < 25000; ++i)
+            db->execute("INSERT INTO seller (item, username, Title, Price) VALUES (?, 'tidewater', ?, ?)",
+                        {QString::number(120000000000LL + i * 613),
+                         QStringLiteral("Art Deco chrome and bakelite table lamp, original shade, rewired 2025, lot %1").arg(i, 5, 10, QChar(u'0')),
+                         qint64(9870000 + i)});
+        tx.commit();
+    }
+    for (const bool small_disk : {true, false}) {
+        SCOPED_TRACE(small_disk ? "a 64 KB disk" : "a 64 KB file size limit");
+        const QString folder = dir.path() + (small_disk ? "/backup" : "/limited");
+        QDir().mkpath(folder);
+        {
+            std::optional<test::SmallDisk> disk;
+            std::optional<test::FileSizeLimit> limit;
+            if (small_disk) {
+                disk.emplace(folder, 64 * 1024);
+                if (!disk->mounted()) {
+                    std::cout << "skipped: " << disk->absent().toStdString() << std::endl;
+                    continue;
+                }
+            } else {
+                limit.emplace(64 * 1024);
+            }
+            EXPECT_THROW(db->backup_to(folder + "/book-20261212-120000.db"), DbError);
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).join(u' ').toStdString(), "");
+        }
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM seller").toInt(), 25000);
+    }
+}
+
+namespace {
+const int killed_backup_rows = 150000;
+}
+
+// The child of the crash test below: a book of some size backed up again and
+// again, killed part way through a copy.
+TEST(KilledBackup, CrashChildBacksUpTillKilled)
+{
+    if (test::child_task().isEmpty())
+        GTEST_SKIP() << "run by KilledBackup.LeavesNoFileThatPassesForABackupAndTheNextBackupClearsUp";
+    const QString folder = qEnvironmentVariable("GAVELRY_CRASH_FOLDER");
+    Database db = Database::create(folder + "/book.db", "CREATE TABLE seller (item TEXT, Title TEXT, Price INTEGER);\n", 1);
+    {
+        Transaction tx(db);
+        Statement add = db.prepare("INSERT INTO seller (item, Title, Price) VALUES (?, ?, ?)");
+        for (int i = 0; i < killed_backup_rows; ++i)
+            add.execute({QString::number(120000000000LL + i * 613),
+                         QStringLiteral("Art Deco chrome and bakelite table lamp, original shade, rewired 2025, lot %1").arg(i), qint64(9870000 + i)});
+        tx.commit();
+    }
+    QDir().mkpath(folder + "/backup");
+    for (int n = 1;; ++n) {
+        db.backup_to(folder + QStringLiteral("/backup/book-20261212-1200%1.db").arg(n, 2, 10, QChar(u'0')));
+        if (n == 1)
+            test::tell_parent("backed up");
+    }
+}
+
+// A backup killed part way through its copy leaves no file that passes for a
+// backup: every backup there opens whole. The next backup removes what the
+// killed one left.
+TEST(KilledBackup, LeavesNoFileThatPassesForABackupAndTheNextBackupClearsUp)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("GAVELRY_CRASH_FOLDER"), dir.path());
+    const test::KilledChild child =
+        test::run_child_until(QStringLiteral("KilledBackup.CrashChildBacksUpTillKilled"), QStringLiteral("backup"), env, "backed up");
+    ASSERT_TRUE(child.killed) << child.output.toStdString();
+    const QString folder = dir.path() + "/backup";
+    const auto backups = [&] { return QDir(folder).entryList({"book-*"}, QDir::Files); };
+    const auto check_backups = [&] {
+        ASSERT_GE(backups().size(), 1);
+        for (const QString& name : backups()) {
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_TRUE(name.endsWith(".db")) << "a journal beside a backup";
+            try {
+                Database copy = Database::open_existing(folder + u'/' + name);
+                EXPECT_EQ(copy.scalar("PRAGMA integrity_check").toString(), "ok");
+                EXPECT_EQ(copy.scalar("SELECT count(*) FROM seller").toInt(), killed_backup_rows);
+            } catch (const DbError& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    };
+    check_backups();
+
+    Database book = Database::open_existing(dir.path() + "/book.db");
+    book.backup_to(folder + "/book-20261213-090000.db");
+    check_backups();
+    const QStringList hidden = QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\."));
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u' ').toStdString();
 }
 
 TEST_F(DatabaseTest, BookIsKeptWithAWriteAheadLogAndNormalSync)
