@@ -317,11 +317,12 @@ TEST_F(ReportSave, SaveAndPrintKeepThePageShownAndTheCount)
 
 // Last Page while the count runs says that it waits, beside the progress
 // bar under the page box, and goes there once counted; the viewer's tool bar
-// keeps every button in sight at 1366 by 768 meanwhile, with a Save running
-// beside the count.
+// keeps every button in sight on a 1366 by 768 screen meanwhile, with a
+// Save running beside the count.
 TEST_F(ReportSave, ALastPageAskedForDuringTheCountSaysItWaits)
 {
-    composed.window.resize(1366, 768);
+    // The size the window opens at on a 1366 by 768 screen.
+    composed.window.resize(1224, 744);
     composed.window.show();
     QApplication::processEvents();
     auto& count_label = *viewer().findChild<QLabel*>(QStringLiteral("arv_page_count"));
@@ -333,9 +334,10 @@ TEST_F(ReportSave, ALastPageAskedForDuringTheCountSaysItWaits)
     viewer().findChild<QAction*>(QStringLiteral("arv_last"))->trigger();
     ASSERT_TRUE(viewer().counting());
     EXPECT_EQ(count_label.text(), QStringLiteral(" of \u2026 "));
-    auto& busy = *viewer().findChild<QLabel*>(QStringLiteral("arv_busy_text"));
-    EXPECT_TRUE(busy.isVisible());
-    EXPECT_EQ(busy.text(), QStringLiteral("Saving the report; the last page waits for the count"));
+    const QLabel* busy = viewer().findChild<QLabel*>(QStringLiteral("arv_busy_text"));
+    ASSERT_NE(busy, nullptr) << "nothing beside the progress bar says what waits";
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_EQ(busy->text(), QStringLiteral("Saving the report; the last page waits for the count"));
     QApplication::processEvents();
     for (QAction* a : tools.actions()) {
         if (!a->isVisible() || a->isSeparator())
@@ -351,7 +353,7 @@ TEST_F(ReportSave, ALastPageAskedForDuringTheCountSaysItWaits)
     EXPECT_EQ(viewer().browser().current(), count - 1);
     EXPECT_EQ(count_label.text(), QStringLiteral(" of %1 ").arg(count));
     ASSERT_TRUE(wait_for_job_end());
-    EXPECT_FALSE(busy.isVisible());
+    EXPECT_FALSE(busy->isVisible());
 }
 
 // A viewer closed while its Save runs stops the job and waits for it: no
