@@ -153,8 +153,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
         return dialog.exec() == QDialog::Accepted;
     };
     tools_->addSeparator();
-    action("Zoom In", "arv_zoom_in", &ReportViewer::zoom_in);
-    action("Zoom Out", "arv_zoom_out", &ReportViewer::zoom_out);
+    // Plus and minus on the buttons (their captions as tips), so the bar fits a window on a 1366-pixel screen.
+    action("Zoom In", "arv_zoom_in", &ReportViewer::zoom_in)->setIconText(QStringLiteral("+"));
+    action("Zoom Out", "arv_zoom_out", &ReportViewer::zoom_out)->setIconText(QStringLiteral("\u2212"));
     action("Page Width", "arv_page_width", &ReportViewer::fit_width);
     action("Whole Page", "arv_whole_page", &ReportViewer::fit_page);
     connect(page_box_, &QSpinBox::valueChanged, this, [this](int n) { go_to(n - 1); });
