@@ -168,6 +168,11 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     };
     ctx_.status_bar.show_status(entry.status_text);
 
+    const Recipe recipe{input.node, query.sql, query.values, margins, values.period_start, values.period_end, values.account,
+                        ctx_.locale.name()};
+    // Saving the report on screen: the viewer keeps its pages, the page shown and the count.
+    const bool keep_shown = export_requested && input.shown && input.shown == shown_.lock() && recipe == shown_recipe_;
+
     ReportRunResult result{entry.date_frame, nullptr, nullptr};
     if (export_requested) {
         // Written on a thread and connection of its own, beside the viewer's
@@ -179,12 +184,16 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
         result.save = report::start_save(format, make, ctx_.db_main, export_path);
         result.save_path = export_path;
     }
-    result.layout = make();
-    if (QFileInfo(ctx_.db_main.path()).isFile())
-        // For the viewer: counted on a thread of its own, so the window answers meanwhile.
-        result.pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, report::PagedReport::InBackground(), result.layout);
-    else
-        result.pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, result.layout);
+    if (!keep_shown) {
+        result.layout = make();
+        if (QFileInfo(ctx_.db_main.path()).isFile())
+            // For the viewer: counted on a thread of its own, so the window answers meanwhile.
+            result.pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, report::PagedReport::InBackground(), result.layout);
+        else
+            result.pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main, result.layout);
+        shown_ = result.pages;
+        shown_recipe_ = recipe;
+    }
     if (entry.records == RecordsRule::Set)
         report_records_sql = entry.records_query(values);
     else if (entry.records == RecordsRule::Cleared)

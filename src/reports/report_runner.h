@@ -32,12 +32,15 @@ struct ReportPageInput {
     QString period_end;
     // ctNEdit1_0 .. ctNEdit1_3: left, right, top, bottom, in inches.
     std::array<QString, 4> margins;
+    // The report the viewer shows: a Save of that same report leaves it be.
+    std::shared_ptr<const report::PagedReport> shown{};
 };
 
 struct ReportRunResult {
     // The date frame's visibility; nullopt: unchanged.
     std::optional<bool> date_frame;
-    // The pages to show; null when no report was built (the viewer keeps its own).
+    // The pages to show; null when no report was built, or a Save wrote the
+    // report shown (the viewer keeps its own, page and count as they were).
     std::shared_ptr<const report::PagedReport> pages;
     // The layout instance the pages were counted with.
     std::shared_ptr<report::Report> layout;
@@ -70,12 +73,27 @@ public:
     void tell_saved(const report::JobProgress& p, const QString& path) const;
 
 private:
+    // What makes two runs the same report: the entry, its rows, the sheet and the heading's values.
+    struct Recipe {
+        int node = -1;
+        QString sql;
+        QVariantList values;
+        std::array<float, 4> margins{};
+        QDate period_start, period_end;
+        QString account;
+        QString locale;
+        bool operator==(const Recipe&) const = default;
+    };
+
     ReportRunResult run(const ReportPageInput& input, const CatalogueEntry& entry);
     ReportValues values_of_current_row() const;
 
     core::AppContext& ctx_;
     const LayoutRegistry& layouts_;
     db::DataControl* seller_;
+    // The last report handed to the viewer, and how it was made.
+    std::weak_ptr<const report::PagedReport> shown_;
+    Recipe shown_recipe_;
 };
 
 }

@@ -82,6 +82,22 @@ ViewerWaits::Stops ViewerWaits::cancel()
     return counting_ ? Stops::Count : Stops::Nothing;
 }
 
+QString ViewerWaits::page_count_text(int pages) const
+{
+    return complete_ ? QStringLiteral(" of %1 ").arg(pages) : QStringLiteral(" of \u2026 ");
+}
+
+QString ViewerWaits::busy_text() const
+{
+    QString text = job_ == Job::Save ? QStringLiteral("Saving the report") : job_ == Job::Print ? QStringLiteral("Printing the report")
+                   : counting_       ? QStringLiteral("Counting the pages")
+                                     : QString();
+    if (waiting_for_page())
+        text += *wanted_ == last_page ? QStringLiteral("; the last page waits for the count")
+                                      : QStringLiteral("; page %1 waits for the count").arg(*wanted_ + 1);
+    return text;
+}
+
 ViewerWaits::Bar ViewerWaits::bar() const
 {
     auto fill = [](qint64 done, qint64 total) {

@@ -4,6 +4,7 @@
 #include "platform/report/report_job.h"
 
 #include <QString>
+#include <limits>
 #include <optional>
 
 namespace gavelry::reports {
@@ -16,6 +17,8 @@ namespace gavelry::reports {
 class ViewerWaits {
 public:
     enum class Job { None, Save, Print };
+    // The page Last Page asks for before the count knows which that is.
+    static constexpr int last_page = std::numeric_limits<int>::max();
 
     // A new report; nullopt: none shown.
     void new_report(const std::optional<report::CountProgress>& count);
@@ -60,6 +63,10 @@ public:
     bool can_start_job() const { return job_ == Job::None; }
     // A page asked for waits for the count.
     bool waiting_for_page() const { return counting_ && wanted_.has_value(); }
+    // Beside the page box: the page count once known (`pages`), else an ellipsis.
+    QString page_count_text(int pages) const;
+    // Beside the progress bar: what it follows, and which page waits for the count.
+    QString busy_text() const;
 
     // The progress bar: the job's while one runs, else the count's. A
     // maximum of 0 is a bar that says busy (the total not known yet).

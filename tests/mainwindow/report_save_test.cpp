@@ -10,10 +10,12 @@
 #include "support/killed_child.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -22,6 +24,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QSet>
+#include <QSpinBox>
 #include <QSqlDatabase>
 #include <QTest>
 #include <QToolBar>
@@ -435,6 +438,98 @@ TEST_F(ReportSave, AKilledSaveOrPrintKeepsTheOlderFileAndTheNextOneClearsUp)
         for (const QString& file : saved_files())
             QFile::remove(out + u'/' + file);
     }
+
+// Save (xlsx, PDF) and Print on the report shown leave the viewer where the
+// user is: the same report, the page shown (the last of the count), the
+// count finished as it was, never started again.
+TEST_F(ReportSave, SaveAndPrintKeepThePageShownAndTheCount)
+{
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 120000));
+    QAction& last = *viewer().findChild<QAction*>(QStringLiteral("arv_last"));
+    last.trigger();
+    const auto pages = viewer().pages();
+    const int count = viewer().browser().count();
+    ASSERT_GT(count, 100);
+    ASSERT_EQ(viewer().browser().current(), count - 1);
+    const auto shown = viewer().shown_page();
+    auto& page_box = *viewer().findChild<QSpinBox*>(QStringLiteral("arv_page"));
+    auto& count_label = *viewer().findChild<QLabel*>(QStringLiteral("arv_page_count"));
+    const QString of = QStringLiteral(" of %1 ").arg(count);
+    auto kept = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(viewer().pages(), pages) << "the report was run again";
+        EXPECT_FALSE(viewer().counting()) << "the count started again";
+        EXPECT_EQ(viewer().browser().current(), count - 1);
+        EXPECT_EQ(viewer().browser().count(), count);
+        EXPECT_EQ(viewer().shown_page(), shown);
+        EXPECT_EQ(page_box.value(), count);
+        EXPECT_EQ(count_label.text(), of);
+    };
+    for (const char* name : {"Sales Q1 2026.xlsx", "Sales Q1 2026.pdf"}) {
+        const QString path = out + u'/' + QLatin1String(name);
+        save_as(path);
+        kept("the Save's click");
+        ASSERT_TRUE(wait_for_job_end());
+        EXPECT_EQ(book.context().status_bar.status(), QStringLiteral("Report saved to ") + path);
+        kept(name);
+    }
+    viewer().choose_printer = [this](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out + QStringLiteral("/printed.pdf"));
+        return true;
+    };
+    print_button().trigger();
+    ASSERT_TRUE(wait_for_job_end());
+    EXPECT_TRUE(book.prompter.shown.empty());
+    kept("Print");
+
+    // Another period is another report: Save shows the one it writes.
+    page().ctDEdit1_4->setText(QStringLiteral("02/28/2026"));
+    save_as(out + QStringLiteral("/Sales Jan-Feb 2026.xlsx"));
+    EXPECT_NE(viewer().pages(), pages);
+    EXPECT_EQ(viewer().browser().current(), 0);
+    ASSERT_TRUE(wait_for_job_end());
+}
+
+// Last Page while the count runs says that it waits, beside the progress
+// bar under the page box, and goes there once counted; the viewer's tool bar
+// keeps every button in sight on a 1366 by 768 screen meanwhile, with a
+// Save running beside the count.
+TEST_F(ReportSave, ALastPageAskedForDuringTheCountSaysItWaits)
+{
+    // The size the window opens at on a 1366 by 768 screen.
+    composed.window.resize(1224, 744);
+    composed.window.show();
+    QApplication::processEvents();
+    auto& count_label = *viewer().findChild<QLabel*>(QStringLiteral("arv_page_count"));
+    auto& tools = *viewer().findChild<QToolBar*>(QStringLiteral("arv_tools"));
+    click_entry(sales_full_report);
+    ASSERT_TRUE(viewer().counting()) << "the count ended before Last Page could be asked for";
+    save_as(out + QStringLiteral("/Sales Q1 2026.xlsx"));
+    ASSERT_EQ(viewer().job(), ViewerWaits::Job::Save);
+    viewer().findChild<QAction*>(QStringLiteral("arv_last"))->trigger();
+    ASSERT_TRUE(viewer().counting());
+    EXPECT_EQ(count_label.text(), QStringLiteral(" of \u2026 "));
+    const QLabel* busy = viewer().findChild<QLabel*>(QStringLiteral("arv_busy_text"));
+    ASSERT_NE(busy, nullptr) << "nothing beside the progress bar says what waits";
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_EQ(busy->text(), QStringLiteral("Saving the report; the last page waits for the count"));
+    QApplication::processEvents();
+    for (QAction* a : tools.actions()) {
+        if (!a->isVisible() || a->isSeparator())
+            continue;
+        QWidget* button = tools.widgetForAction(a);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible() && tools.rect().contains(button->geometry()))
+            << (a->text().isEmpty() ? a->objectName() : a->text()).toStdString() << " is hidden in the tool bar's overflow";
+    }
+    EXPECT_TRUE(tools.widgetForAction(viewer().findChild<QAction*>(QStringLiteral("arv_whole_page")))->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 120000));
+    const int count = viewer().browser().count();
+    EXPECT_EQ(viewer().browser().current(), count - 1);
+    EXPECT_EQ(count_label.text(), QStringLiteral(" of %1 ").arg(count));
+    ASSERT_TRUE(wait_for_job_end());
+    EXPECT_FALSE(busy->isVisible());
 }
 
 // A viewer closed while its Save runs stops the job and waits for it: no

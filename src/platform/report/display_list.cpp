@@ -47,6 +47,42 @@ QString layout_text(QString text)
     return text;
 }
 
+// A space a line may break at (a no-break space holds a figure to its currency).
+bool breaks_line(QChar c)
+{
+    return c.isSpace() && c != QChar::Nbsp && c != QChar(0x202F) && c != QChar(0x2007);
+}
+
+// A line that ends inside a word, or holds one word that leaves less than
+// the clearance free, ends instead before the word's last group of three
+// digits that leaves it free: a figure breaks between its digit groups,
+// never before its cents.
+void break_between_digit_groups(const QString& text, QTextLine& line, Twips width)
+{
+    const int start = line.textStart(), end = start + line.textLength();
+    int last = end;
+    while (last > start && breaks_line(text[last - 1]))
+        --last;
+    if (last <= start)
+        return;
+    const qreal room = width - text_clearance;
+    const bool inside = last == end && end < text.size() && !breaks_line(text[end]);
+    if (!inside && line.naturalTextWidth() <= room)
+        return;
+    if (std::any_of(text.begin() + start, text.begin() + last, breaks_line))
+        return;
+    auto group_at = [&text](int at) {
+        return at + 3 < text.size() && !text[at - 1].isLetterOrNumber() && text[at - 2].isDigit() && text[at].isDigit()
+               && text[at + 1].isDigit() && text[at + 2].isDigit() && !text[at + 3].isDigit();
+    };
+    const qreal left = line.cursorToX(start);
+    for (int at = last - 1; at > start + 1; --at)
+        if (group_at(at) && line.cursorToX(at) - left <= room) {
+            line.setNumColumns(at - start, width);
+            return;
+        }
+}
+
 void lay_out(QTextLayout& layout, const Font& font, Twips width, Align align)
 {
     layout.setFont(twips_font(font));
@@ -59,6 +95,7 @@ void lay_out(QTextLayout& layout, const Font& font, Twips width, Align align)
     Twips y = 0;
     for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
         l.setLineWidth(std::max<Twips>(width, 1));
+        break_between_digit_groups(layout.text(), l, width);
         l.setPosition(QPointF(0, y));
         y += l.height();
     }

@@ -62,11 +62,15 @@ namespace gavelry::report {
 QFont twips_font(const Font& font);
 
 // Text is laid out one way for measuring and for drawing: wrapped at word
-// boundaries, and inside a word only where the word is wider than its box.
+// boundaries, and inside a word only where the word is wider than its box
+// (a figure between its digit groups, keeping `text_clearance` free).
 struct TextLine {
     int start = 0, length = 0;
     QRectF ink;  // from the box's top-left corner
 };
+// What a text shrunk or broken to fit its box keeps free of the box's
+// edge, so that it never runs into the next box's text.
+inline constexpr Twips text_clearance = 30;
 std::vector<TextLine> text_lines(const QString& text, const Font& font, Twips width, Align align);
 // The height all lines of the text need in a box this wide.
 Twips text_height(const QString& text, const Font& font, Twips width);

@@ -556,19 +556,22 @@ private:
         return grown;
     }
 
-    // A figure or a single word wider than its box prints smaller rather
-    // than breaking inside (down to a size still read easily).
+    // A figure or a single word wider than its box (less the clearance that
+    // keeps it off the next box's text) prints smaller rather than breaking
+    // inside, down to a size still read easily; wider still, it breaks over
+    // lines and the line grows downwards.
     static void fit_word(DisplayItem& item)
     {
         const QString word = item.text.trimmed();
         if (word.isEmpty() || (!item.number && std::any_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); })))
             return;
         const Twips wide = QFontMetricsF(twips_font(item.font)).horizontalAdvance(word);
-        if (wide <= item.rect.width() || wide <= 0)
+        const Twips room = std::max<Twips>(item.rect.width() - text_clearance, item.rect.width() * 0.75);
+        if (wide <= room || wide <= 0)
             return;
         constexpr double smallest = 5;
-        item.font.points = std::max(smallest, std::floor(item.font.points * item.rect.width() / wide * 4) / 4);
-        while (item.font.points > smallest && QFontMetricsF(twips_font(item.font)).horizontalAdvance(word) > item.rect.width())
+        item.font.points = std::max(smallest, std::floor(item.font.points * room / wide * 4) / 4);
+        while (item.font.points > smallest && QFontMetricsF(twips_font(item.font)).horizontalAdvance(word) > room)
             item.font.points -= 0.25;
     }
 

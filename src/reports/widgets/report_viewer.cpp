@@ -113,6 +113,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     page_box_ = new QSpinBox(tools_);
     page_box_->setObjectName(QStringLiteral("arv_page"));
     page_box_->setKeyboardTracking(false);
+    // Wide enough for seven digits, however far the range reaches while counting.
+    page_box_->setRange(1, 9999999);
+    page_box_->setFixedWidth(page_box_->sizeHint().width());
     page_box_->setRange(1, 1);
     tools_->addWidget(page_box_);
     page_count_ = new QLabel(tools_);
@@ -121,14 +124,24 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     on_ << arrow(action("Next Page", "arv_next", &ReportViewer::next_page, QKeySequence(Qt::Key_PageDown)), QStyle::SP_ArrowRight)
         << arrow(action("Last Page", "arv_last", &ReportViewer::last_page, QKeySequence(Qt::CTRL | Qt::Key_End)),
                  QStyle::SP_MediaSkipForward);
-    progress_ = new QProgressBar(tools_);
+    // The count's or job's progress, what waits for it, and Cancel: a strip of
+    // their own under the tool bar, so that every button stays in sight.
+    busy_ = new QToolBar(this);
+    busy_->setObjectName(QStringLiteral("arv_busy"));
+    progress_ = new QProgressBar(busy_);
     progress_->setObjectName(QStringLiteral("arv_progress"));
     progress_->setMaximumWidth(160);
     progress_->setTextVisible(false);
-    progress_shown_ = tools_->addWidget(progress_);
-    cancel_ = action("Cancel", "arv_cancel", &ReportViewer::cancel);
+    progress_shown_ = busy_->addWidget(progress_);
+    busy_text_ = new QLabel(busy_);
+    busy_text_->setObjectName(QStringLiteral("arv_busy_text"));
+    busy_text_->setContentsMargins(6, 0, 6, 0);
+    busy_->addWidget(busy_text_);
+    cancel_ = busy_->addAction(QStringLiteral("Cancel"), this, &ReportViewer::cancel);
+    cancel_->setObjectName(QStringLiteral("arv_cancel"));
     progress_shown_->setVisible(false);
     cancel_->setVisible(false);
+    busy_->setVisible(false);
     poll_ = new QTimer(this);
     poll_->setInterval(50);
     connect(poll_, &QTimer::timeout, this, [this] {
@@ -140,8 +153,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
         return dialog.exec() == QDialog::Accepted;
     };
     tools_->addSeparator();
-    action("Zoom In", "arv_zoom_in", &ReportViewer::zoom_in);
-    action("Zoom Out", "arv_zoom_out", &ReportViewer::zoom_out);
+    // Plus and minus on the buttons (their captions as tips), so the bar fits a window on a 1366-pixel screen.
+    action("Zoom In", "arv_zoom_in", &ReportViewer::zoom_in)->setIconText(QStringLiteral("+"));
+    action("Zoom Out", "arv_zoom_out", &ReportViewer::zoom_out)->setIconText(QStringLiteral("\u2212"));
     action("Page Width", "arv_page_width", &ReportViewer::fit_width);
     action("Whole Page", "arv_whole_page", &ReportViewer::fit_page);
     connect(page_box_, &QSpinBox::valueChanged, this, [this](int n) { go_to(n - 1); });
@@ -158,6 +172,7 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     };
     scroll_ = scroll;
     layout->addWidget(tools_);
+    layout->addWidget(busy_);
     layout->addWidget(scroll_, 1);
     page_count_->setText(QStringLiteral(" of 0 "));
     for (QAction* a : back_ + on_)
@@ -202,7 +217,7 @@ void ReportViewer::go_to(int page)
 
 void ReportViewer::last_page()
 {
-    go_to(waits_.complete() ? browser_.count() - 1 : std::numeric_limits<int>::max());
+    go_to(waits_.complete() ? browser_.count() - 1 : ViewerWaits::last_page);
 }
 
 void ReportViewer::cancel()
@@ -282,9 +297,11 @@ void ReportViewer::show_controls()
     const ViewerWaits::Bar bar = waits_.bar();
     progress_shown_->setVisible(bar.shown);
     cancel_->setVisible(bar.shown);
+    busy_->setVisible(bar.shown);
     if (bar.shown) {
         progress_->setRange(0, bar.maximum);
         progress_->setValue(bar.value);
+        busy_text_->setText(waits_.busy_text());
     }
     print_->setEnabled(pages_ && waits_.can_start_job());
     {
@@ -292,7 +309,7 @@ void ReportViewer::show_controls()
         page_box_->setRange(1, complete ? std::max(1, browser_.count()) : std::numeric_limits<int>::max() / 2);
         page_box_->setValue(browser_.current() + 1);
     }
-    page_count_->setText(complete ? QStringLiteral(" of %1 ").arg(browser_.count()) : QStringLiteral(" of \u2026 "));
+    page_count_->setText(waits_.page_count_text(browser_.count()));
     for (QAction* a : back_)
         a->setEnabled(!browser_.at_first());
     for (QAction* a : on_)

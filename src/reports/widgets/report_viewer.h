@@ -96,7 +96,9 @@ private:
     QList<QAction*> on_;
     QScrollArea* scroll_ = nullptr;
     PageView* view_ = nullptr;
+    QToolBar* busy_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QLabel* busy_text_ = nullptr;
     QAction* progress_shown_ = nullptr;
     QAction* cancel_ = nullptr;
     QAction* print_ = nullptr;

@@ -135,6 +135,7 @@ ReportPageInput ReportsPage::input() const
     in.period_end = ctDEdit1_4->text();
     for (size_t i = 0; i < 4; ++i)
         in.margins[i] = ctNEdit1[i]->text();
+    in.shown = arv->pages();
     return in;
 }
 

@@ -22,12 +22,13 @@ QString status_log()
     return lines.join(crlf);
 }
 
-// A value a real sale, purchase or letter row holds in the column.
-QVariant realistic(const Control* c, const QString& column)
+// A value a real sale, purchase or letter row holds in the column; `amount`
+// for money, in ten-thousandths.
+QVariant realistic(const Control* c, const QString& column, qint64 amount = 123456700 /* 12,345.67 */)
 {
     const QString n = column.section(u'.', -1).toLower();
     if (c && c->money)
-        return qint64(123456700);  // 12,345.67
+        return amount;
     if (c && c->date)
         return QStringLiteral("2026-02-14 10:31:00");
     if (c && c->kind == ControlKind::CheckBox)
@@ -59,7 +60,7 @@ QVariant realistic(const Control* c, const QString& column)
 
 // Rows of two sales of one title and one of another, with every column
 // the layout binds.
-std::vector<db::Record> rows_for(Report& r)
+std::vector<db::Record> rows_for(Report& r, qint64 amount = 123456700)
 {
     QStringList names;
     std::vector<QVariant> values;
@@ -67,11 +68,11 @@ std::vector<db::Record> rows_for(Report& r)
         if (column.isEmpty() || names.contains(column, Qt::CaseInsensitive))
             return;
         names << column;
-        values.push_back(realistic(c, column));
+        values.push_back(realistic(c, column, amount));
     };
     // Columns the layouts' code reads beside the bound ones.
     names << QStringLiteral("Count_Of_Seller") << QStringLiteral("Sum_Of_Price") << QStringLiteral("SumOfCost");
-    values.insert(values.end(), {qint64(2), qint64(246913400), qint64(123456700)});
+    values.insert(values.end(), {qint64(2), 2 * amount, amount});
     for (const Section& s : r.sections()) {
         add(nullptr, s.group_column);
         for (const Control& c : s.controls)
@@ -188,6 +189,70 @@ INSTANTIATE_TEST_SUITE_P(Sheets, PrintedText,
                                            Sheet{"a4_inch_margins", QLocale(QLocale::English, QLocale::UnitedKingdom), PaperSize::A4, 1440,
                                                  1440, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Sums over a million sales (99,999,999.99 a row) and twelve-digit item
+// numbers: a figure too wide for its box prints smaller, or breaks between
+// its digit groups and grows its line downwards, but no text runs into
+// another: on one line, a point at least lies between any two.
+TEST(PrintedFigures, LargeFiguresNeverTouchTheTextBeside)
+{
+    constexpr Twips apart = 20;
+    LayoutRegistry layouts;
+    register_report_layouts(layouts, [] { return QDateTime(QDate(2026, 2, 28), QTime(10, 0)); });
+    QStringList landscape;
+    for (int node = 0; node < int(report_tree_entries().size()); ++node)
+        if (const CatalogueEntry* e = catalogue_entry(node); e && e->landscape)
+            landscape << e->layout.toLower();
+    int broken_figures = 0;
+    for (const Sheet& sheet : {Sheet{"letter", QLocale(QLocale::English, QLocale::UnitedStates), PaperSize::Letter, 360, 720, true},
+                               Sheet{"a4", QLocale(QLocale::German, QLocale::Germany), PaperSize::A4, 360, 720, true}}) {
+        for (const QString& name : layouts.names()) {
+            SCOPED_TRACE(sheet.name + (u' ' + name).toStdString());
+            auto r = layouts.create(name);
+            if (landscape.contains(name))
+                r->page.orientation = Orientation::Landscape;
+            r->set_locale(sheet.locale);
+            r->page.left_margin = r->page.right_margin = sheet.side_margin;
+            r->page.top_margin = r->page.bottom_margin = sheet.top_margin;
+            r->parameters.insert(QStringLiteral("period_start"), QDate(2026, 2, 1));
+            r->parameters.insert(QStringLiteral("period_end"), QDate(2026, 2, 28));
+            const DisplayList list = Paginator::run(*r, rows_for(*r, 999999999900));
+            for (size_t p = 0; p < list.pages.size(); ++p) {
+                std::vector<std::pair<QRectF, const DisplayItem*>> inked;
+                for (const DisplayItem& item : list.pages[p].items) {
+                    if (item.kind != ItemKind::Text || item.text.trimmed().isEmpty())
+                        continue;
+                    inked.push_back({ink_of(item), &item});
+                    EXPECT_TRUE(item.rect.adjusted(-1, -1, 1, 1).contains(inked.back().first))
+                        << "page " << p + 1 << ": \"" << item.text.toStdString() << "\" is cut by its box";
+                    const auto lines = text_lines(item.text, item.font, item.rect.width(), item.align);
+                    if (!item.number || lines.size() < 2)
+                        continue;
+                    ++broken_figures;
+                    // Each line but the last ends on a group separator, and the next starts a group of three digits.
+                    for (size_t l = 0; l + 1 < lines.size(); ++l) {
+                        const QString next = item.text.mid(lines[l + 1].start, 4);
+                        EXPECT_TRUE(!item.text[lines[l + 1].start - 1].isDigit() && next.size() == 4 && next[0].isDigit()
+                                    && next[1].isDigit() && next[2].isDigit() && !next[3].isDigit())
+                            << "the figure \"" << item.text.toStdString() << "\" breaks inside a digit group, or before its cents";
+                    }
+                }
+                for (size_t a = 0; a < inked.size(); ++a)
+                    for (size_t b = a + 1; b < inked.size(); ++b) {
+                        const QRectF& x = inked[a].first;
+                        const QRectF& y = inked[b].first;
+                        const bool one_line = x.top() < y.bottom() && y.top() < x.bottom();
+                        const Twips gap = std::max(y.left() - x.right(), x.left() - y.right());
+                        EXPECT_FALSE(one_line && gap < apart)
+                            << "page " << p + 1 << ": \"" << inked[a].second->text.toStdString() << "\" and \""
+                            << inked[b].second->text.toStdString() << "\" are " << gap << " twips apart";
+                    }
+            }
+        }
+    }
+    // The widest sums do not fit the narrowest boxes even at the smallest size.
+    EXPECT_GT(broken_figures, 0);
+}
 
 }
 }

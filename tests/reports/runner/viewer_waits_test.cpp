@@ -70,6 +70,32 @@ TEST(ViewerWaits, APageNotCountedYetWaitsForTheCount)
     EXPECT_EQ(w.count_moved(counting(41)).go_to, 40);
 }
 
+// Beside the page box: the count once known. Beside the bar: what it
+// follows, and which page waits for the count.
+TEST(ViewerWaits, TheViewerSaysWhatWaitsForTheCount)
+{
+    ViewerWaits w;
+    w.new_report(counting(3));
+    EXPECT_EQ(w.page_count_text(4), QStringLiteral(" of \u2026 "));
+    EXPECT_EQ(w.busy_text(), QStringLiteral("Counting the pages"));
+    w.ask_page(ViewerWaits::last_page, counting(3));
+    EXPECT_EQ(w.busy_text(), QStringLiteral("Counting the pages; the last page waits for the count"));
+    w.job_started(ViewerWaits::Job::Save);
+    EXPECT_EQ(w.busy_text(), QStringLiteral("Saving the report; the last page waits for the count"));
+    w.ask_page(4999, counting(3));
+    EXPECT_EQ(w.busy_text(), QStringLiteral("Saving the report; page 5000 waits for the count"));
+    w.ask_page(1, counting(3));
+    EXPECT_EQ(w.busy_text(), QStringLiteral("Saving the report"));
+    w.ask_page(ViewerWaits::last_page, counting(3));
+    EXPECT_EQ(w.count_moved(ended(7144, true)).go_to, 7143);
+    EXPECT_EQ(w.page_count_text(7144), QStringLiteral(" of 7144 "));
+    EXPECT_EQ(w.busy_text(), QStringLiteral("Saving the report"));
+    JobProgress done = job_at(10, 10);
+    done.ended = done.complete = true;
+    w.job_moved(done);
+    EXPECT_EQ(w.busy_text(), QString());
+}
+
 TEST(ViewerWaits, TheTurnablePagesKeepThePageShownWhileACountStartsAgain)
 {
     ViewerWaits w;
