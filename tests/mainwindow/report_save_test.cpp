@@ -438,6 +438,7 @@ TEST_F(ReportSave, AKilledSaveOrPrintKeepsTheOlderFileAndTheNextOneClearsUp)
         for (const QString& file : saved_files())
             QFile::remove(out + u'/' + file);
     }
+}
 
 // Save (xlsx, PDF) and Print on the report shown leave the viewer where the
 // user is: the same report, the page shown (the last of the count), the
