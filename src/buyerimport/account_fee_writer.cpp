@@ -62,10 +62,10 @@ bool fee_ref_holds(const QString& fee_ref_no, const QString& number)
 
 namespace {
 
-// The + keeps username out of every index: left in, SQLite takes an account
-// index that serves the order and walks all the account's rows for each
-// item. An item's rows are few and nearly always one account's.
-const QString rows_of_items = QStringLiteral("SELECT item, rowid, Id, Completed, fee_ref_no FROM seller WHERE +username = ? AND item ");
+// The item index, named: left to choose, SQLite takes an account index that
+// serves the order and walks all the account's rows for each item. Named,
+// the query fails to prepare if that index is ever gone, rather than slowing.
+const QString rows_of_items = QStringLiteral("SELECT item, rowid, Id, Completed, fee_ref_no FROM seller INDEXED BY seller_item WHERE username = ? AND item ");
 const QString view_order = QStringLiteral(" ORDER BY item, \"End\" DESC, rowid");
 
 // Items a page asks for in one query; SQLite's own limit on values is far above.
