@@ -30,7 +30,6 @@ std::vector<std::vector<const DisplayItem*>> DisplayList::lines_of(const Display
 #include <QFont>
 #include <QPainter>
 #include <QTextLayout>
-#include <mutex>
 
 namespace gavelry::report {
 
@@ -68,18 +67,11 @@ void lay_out(QTextLayout& layout, const Font& font, Twips width, Align align)
 
 }
 
-std::unique_lock<std::mutex> hold_font_system()
-{
-    static std::mutex font_system;
-    return std::unique_lock<std::mutex>(font_system);
-}
-
 std::vector<TextLine> text_lines(const QString& text, const Font& font, Twips width, Align align)
 {
     std::vector<TextLine> out;
     if (text.isEmpty())
         return out;
-    const auto fonts = hold_font_system();
     QTextLayout layout(layout_text(text));
     lay_out(layout, font, width, align);
     for (int i = 0; i < layout.lineCount(); ++i) {
@@ -110,7 +102,6 @@ void draw_text(QPainter& painter, const DisplayItem& item)
 {
     if (item.text.isEmpty())
         return;
-    const auto fonts = hold_font_system();
     QTextLayout layout(layout_text(item.text));
     lay_out(layout, item.font, item.rect.width(), item.align);
     painter.setPen(item.color);

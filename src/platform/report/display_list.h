@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QRectF>
 #include <QString>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -59,11 +58,6 @@ namespace gavelry::report {
 // The font of an item with its size in twips, so that with one unit a twip
 // text is measured and drawn at its point size.
 QFont twips_font(const Font& font);
-
-// Held while text is measured, laid out or drawn: Qt's font classes are
-// only reentrant, and the font database and fontconfig behind them are
-// shared by the count, Save and Print threads and the window's.
-std::unique_lock<std::mutex> hold_font_system();
 
 // Text is laid out one way for measuring and for drawing: wrapped at word
 // boundaries, and inside a word only where the word is wider than its box.

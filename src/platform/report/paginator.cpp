@@ -474,7 +474,6 @@ private:
                 return bounds;
         Font larger = f;
         larger.points = std::max(larger.points, 5.5);
-        const auto fonts = hold_font_system();
         const QFontMetricsF metrics(twips_font(larger));
         const Twips em = larger.points * 20;
         bounds_.emplace_back(f, Bounds{std::max(metrics.maxWidth(), 1.5 * em), 1.5 * std::max(metrics.height(), em)});
@@ -562,7 +561,6 @@ private:
         const QString word = item.text.trimmed();
         if (word.isEmpty() || (!item.number && std::any_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); })))
             return;
-        const auto fonts = hold_font_system();
         const Twips wide = QFontMetricsF(twips_font(item.font)).horizontalAdvance(word);
         if (wide <= item.rect.width() || wide <= 0)
             return;
