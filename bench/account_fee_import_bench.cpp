@@ -1,5 +1,6 @@
 // The account fee import from the fake eBay server on loopback: 10,000
-// statement entries in 10 pages of 1,000 into a book of GAVELRY_BENCH_ROWS rows (100,000 unless set).
+// statement entries in 10 pages of 1,000 into a book of GAVELRY_BENCH_ROWS rows
+// (100,000 unless set), and the row writes alone beside their floor.
 #include "buyerimport/account_fee_import.h"
 #include "buyerimport/account_fee_writer.h"
 #include "bench_floor.h"
@@ -7,8 +8,12 @@
 #include "core/setting_values.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QSqlDriver>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <sqlite3.h>
+#include <string>
 
 using namespace gavelry;
 
@@ -102,27 +107,90 @@ void BM_ImportFeesAgain(benchmark::State& state)
 }
 BENCHMARK(BM_ImportFeesAgain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The row writes alone, a transaction per 1,000 entries.
+// The floor of the row writes: the same UPDATEs, by the rowids looked up
+// beforehand, in a bare loop on the book's own connection.
+class FeeWritesFloor {
+public:
+    explicit FeeWritesFloor(db::Database& db)
+        : native_(*static_cast<sqlite3* const*>(db.connection().driver()->handle().constData()))
+    {
+        QHash<QString, qint64> first_row;
+        for (const db::Record& r : db.rows(QStringLiteral("SELECT item, rowid FROM seller WHERE username = 'harbourlane' ORDER BY rowid")))
+            first_row.insert(r.value_at(0).toString(), r.value_at(1).toLongLong());
+        for (int i = 0; i < entries; ++i)
+            rowids_.push_back(first_row.value(item_of(i), 0));
+        sqlite3_prepare_v2(native_,
+                           "UPDATE seller SET fee_insertion = COALESCE(fee_insertion, 0) + ?, fee_ref_no = ?, lastupdated = ? "
+                           "WHERE rowid = ?",
+                           -1, &update_, nullptr);
+    }
+    ~FeeWritesFloor() { sqlite3_finalize(update_); }
+
+    // The log copied back and emptied, so that each run starts from the same
+    // book and meets the same automatic checkpoints on its way.
+    void settle() { sqlite3_wal_checkpoint_v2(native_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr); }
+    FeeWritesFloor(const FeeWritesFloor&) = delete;
+    FeeWritesFloor& operator=(const FeeWritesFloor&) = delete;
+
+    void run()
+    {
+        for (int first = 0; first < entries; first += entries_per_page) {
+            sqlite3_exec(native_, "BEGIN", nullptr, nullptr, nullptr);
+            for (int i = first; i < first + entries_per_page; ++i) {
+                if (rowids_[size_t(i)] == 0)
+                    continue;
+                const std::string refs = std::to_string(900000 + i) + ' ';
+                sqlite3_bind_int64(update_, 1, 3500);
+                sqlite3_bind_text(update_, 2, refs.data(), int(refs.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(update_, 3, "2026-12-12 12:00:00", -1, SQLITE_STATIC);
+                sqlite3_bind_int64(update_, 4, rowids_[size_t(i)]);
+                sqlite3_step(update_);
+                sqlite3_reset(update_);
+            }
+            sqlite3_exec(native_, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    }
+
+private:
+    sqlite3* native_;
+    sqlite3_stmt* update_ = nullptr;
+    std::vector<qint64> rowids_;
+};
+
+// The row writes alone, a transaction per 1,000 entries, beside their floor.
 void BM_FeeWritesOnly(benchmark::State& state)
 {
     Setup& s = setup();
     std::vector<buyerimport::AccountEntry> list;
     for (int i = 0; i < entries; ++i)
         list.push_back({QString::number(900000 + i), item_of(i), 1, core::Money::from_cents(35), {}});
+    FeeWritesFloor floor(s.ctx->db_main);
+    bench::FloorRun run(2.0);
     for (auto _ : state) {
         state.PauseTiming();
+        s.ctx->db_main.wait_for_checkpoint();
         s.forget_fees();
+        floor.settle();
+        run.floor().time([&] { floor.run(); });
+        s.forget_fees();
+        floor.settle();
         state.ResumeTiming();
-        buyerimport::AccountFeeWriter writer(s.ctx->db_main, QStringLiteral("harbourlane"), QStringLiteral("2026-12-12 12:00:00"));
-        for (int first = 0; first < entries; first += entries_per_page) {
-            db::Transaction page(s.ctx->db_main);
-            for (int i = first; i < first + entries_per_page; ++i)
-                writer.apply(list[size_t(i)]);
-            page.commit();
-        }
+        run.project().time([&] {
+            // As the import writes a page: a writer of its own, the page's rows read at once.
+            for (auto first = list.begin(); first != list.end(); first += entries_per_page) {
+                const std::vector<buyerimport::AccountEntry> page(first, first + entries_per_page);
+                db::Transaction tx(s.ctx->db_main);
+                buyerimport::AccountFeeWriter writer(s.ctx->db_main, QStringLiteral("harbourlane"), QStringLiteral("2026-12-12 12:00:00"));
+                writer.prefetch(page);
+                for (const buyerimport::AccountEntry& e : page)
+                    writer.apply(e);
+                tx.commit();
+            }
+        });
     }
+    run.report(state);
     state.SetItemsProcessed(state.iterations() * entries);
 }
-BENCHMARK(BM_FeeWritesOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FeeWritesOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }

@@ -189,6 +189,7 @@ void AccountFeeImport::apply_page(const AccountPage& page, sellerimport::ImportR
     qint64 added = 0;
     db::Transaction transaction(ctx_.db_main);
     run.writing_rows();
+    writer.prefetch(page.entries);
     for (const AccountEntry& entry : page.entries) {
         item_in_hand_ = entry.item;
         if (writer.apply(entry)) {

@@ -1,5 +1,6 @@
 #include "buyerimport/account_fee_writer.h"
 
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -59,10 +60,22 @@ bool fee_ref_holds(const QString& fee_ref_no, const QString& number)
     return false;
 }
 
+namespace {
+
+// The item index, named: left to choose, SQLite takes an account index that
+// serves the order and walks all the account's rows for each item. Named,
+// the query fails to prepare if that index is ever gone, rather than slowing.
+const QString rows_of_items = QStringLiteral("SELECT item, rowid, Id, Completed, fee_ref_no FROM seller INDEXED BY seller_item WHERE username = ? AND item ");
+const QString view_order = QStringLiteral(" ORDER BY item, \"End\" DESC, rowid");
+
+// Items a page asks for in one query; SQLite's own limit on values is far above.
+constexpr qsizetype items_per_query = 500;
+
+}
+
 AccountFeeWriter::AccountFeeWriter(db::Database& db, QString userid, QString now_text)
     : db_(db), userid_(std::move(userid)), now_text_(std::move(now_text)),
-      lookup_(db.prepare(QStringLiteral("SELECT rowid, Id, Completed, fee_ref_no FROM seller "
-                                        "WHERE item = ? AND username = ? ORDER BY \"End\" DESC, rowid")))
+      lookup_(db.prepare(rows_of_items + QStringLiteral("= ?") + view_order))
 {
 }
 
@@ -79,6 +92,49 @@ db::Statement& AccountFeeWriter::update_for(const char* field)
     return found->second;
 }
 
+AccountFeeWriter::ItemRow AccountFeeWriter::row_read(const db::Statement& query)
+{
+    const QVariant completed = query.value(3);
+    const bool running_store_summary = query.value(2).toString().endsWith(QLatin1String("Store Sales")) && !completed.isNull() &&
+                                       completed.toLongLong() == 0;
+    return {query.value(1).toLongLong(), !running_store_summary, query.value(4).toString()};
+}
+
+void AccountFeeWriter::prefetch(const std::vector<AccountEntry>& entries)
+{
+    QStringList items;
+    for (const AccountEntry& e : entries) {
+        const QString key = e.item.toLower();
+        if (e.item.isEmpty() || e.item == QLatin1String("0") || prefetched_.contains(key))
+            continue;
+        prefetched_[key];
+        items << key;
+    }
+    for (qsizetype first = 0; first < items.size(); first += items_per_query) {
+        const QStringList part = items.mid(first, items_per_query);
+        QVariantList values{userid_};
+        for (const QString& item : part)
+            values << item;
+        db::Statement query = db_.prepare(rows_of_items + QStringLiteral("IN (") + QStringLiteral("?, ").repeated(part.size()).chopped(2) +
+                                          QLatin1Char(')') + view_order);
+        query.query(values);
+        while (query.next())
+            prefetched_[query.value(0).toString().toLower()].push_back(row_read(query));
+    }
+}
+
+std::vector<AccountFeeWriter::ItemRow>& AccountFeeWriter::rows_of(const QString& item)
+{
+    const auto found = prefetched_.find(item.toLower());
+    if (found != prefetched_.end())
+        return *found;
+    looked_up_.clear();
+    lookup_.query({userid_, item});
+    while (lookup_.next())
+        looked_up_.push_back(row_read(lookup_));
+    return looked_up_;
+}
+
 bool AccountFeeWriter::apply(const AccountEntry& entry)
 {
     if (entry.number.isEmpty() || entry.item.isEmpty() || entry.item == QLatin1String("0"))
@@ -87,29 +143,23 @@ bool AccountFeeWriter::apply(const AccountEntry& entry)
     if (!fee)
         return false;
 
-    lookup_.query({entry.item, userid_});
-    // Read to the end: a statement left half-read would hold the page's transaction open.
-    QVariant taker;
-    QString taker_refs;
-    bool applied_already = false;
-    while (lookup_.next()) {
-        const QString refs = lookup_.value(3).toString();
-        applied_already = applied_already || fee_ref_holds(refs, entry.number);
-        if (applied_already || taker.isValid())
-            continue;
-        const QVariant completed = lookup_.value(2);
-        const bool running_store_summary = lookup_.value(1).toString().endsWith(QLatin1String("Store Sales")) &&
-                                           !completed.isNull() && completed.toLongLong() == 0;
-        if (running_store_summary)
-            continue;
-        taker = lookup_.value(0);
-        taker_refs = refs;
+    std::vector<ItemRow>& rows = rows_of(entry.item);
+    ItemRow* taker = nullptr;
+    for (ItemRow& row : rows) {
+        if (fee_ref_holds(row.refs, entry.number))
+            return false;
+        if (!taker && row.takes_fees)
+            taker = &row;
     }
-    if (applied_already || !taker.isValid())
+    if (!taker)
         return false;
 
     const core::Money amount = fee->credit ? entry.credit : entry.debit;
-    return update_for(fee->field).execute({amount.units(), entry.number + QLatin1Char(' ') + taker_refs, now_text_, taker}) == 1;
+    const QString refs = entry.number + QLatin1Char(' ') + taker->refs;
+    if (update_for(fee->field).execute({amount.units(), refs, now_text_, taker->rowid}) != 1)
+        return false;
+    taker->refs = refs;
+    return true;
 }
 
 }

@@ -3,8 +3,10 @@
 #include "buyerimport/account_statement.h"
 #include "platform/db/database.h"
 
+#include <QHash>
 #include <QString>
 #include <map>
+#include <vector>
 
 namespace gavelry::buyerimport {
 
@@ -26,17 +28,33 @@ class AccountFeeWriter {
 public:
     AccountFeeWriter(db::Database& db, QString userid, QString now_text);
 
+    // Reads the rows of all the entries' items at once and keeps them for
+    // the entries that follow, in the same transaction: only this writer
+    // writes them meanwhile. Without it each entry reads its item's rows.
+    void prefetch(const std::vector<AccountEntry>& entries);
+
     // True when the entry was added to a row; false when it was passed over.
     bool apply(const AccountEntry& entry);
 
 private:
+    struct ItemRow {
+        qint64 rowid;
+        bool takes_fees;  // not the summary row of a running store listing
+        QString refs;
+    };
     db::Statement& update_for(const char* field);
+    // The item's rows in view order.
+    std::vector<ItemRow>& rows_of(const QString& item);
+    static ItemRow row_read(const db::Statement& query);
 
     db::Database& db_;
     QString userid_;
     QString now_text_;
     db::Statement lookup_;
     std::map<QString, db::Statement> updates_;
+    // Keyed without case, as the book compares items.
+    QHash<QString, std::vector<ItemRow>> prefetched_;
+    std::vector<ItemRow> looked_up_;
 };
 
 // fee_ref_no holds entry numbers separated by blanks; only a whole number counts.

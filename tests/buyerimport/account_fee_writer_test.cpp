@@ -33,14 +33,6 @@ TEST(FeeTypes, EachCodeFindsItsFieldAndAmount)
         EXPECT_EQ(fee_field_for(outside), nullptr) << outside;
 }
 
-TEST(FeeRefList, OnlyAWholeNumberCounts)
-{
-    EXPECT_TRUE(fee_ref_holds(QStringLiteral("77 75 71 "), QStringLiteral("75")));
-    EXPECT_FALSE(fee_ref_holds(QStringLiteral("171 7 "), QStringLiteral("71")));
-    EXPECT_FALSE(fee_ref_holds(QStringLiteral(" "), QStringLiteral("71")));
-    EXPECT_FALSE(fee_ref_holds(QString(), QStringLiteral("71")));
-}
-
 class WriterTest : public ::testing::Test {
 protected:
     qint64 row(const QString& item, const QString& user, const QVariant& id, const QVariant& completed, const char* end,
@@ -64,6 +56,33 @@ protected:
     test::TempBook book;
     AccountFeeWriter writer{book.db(), QStringLiteral("harbourlane"), QStringLiteral("2026-12-12 12:00:00")};
 };
+
+// The list is read the same way when the writer asks whether an entry is in:
+// only a whole blank-separated number counts.
+TEST_F(WriterTest, OnlyAWholeNumberInTheListCounts)
+{
+    const struct {
+        QVariant list;
+        const char* number;
+        bool holds;
+    } cases[] = {
+        {QStringLiteral("77 75 71 "), "75", true},    {QStringLiteral("77 75 71 "), "71", true},
+        {QStringLiteral("75"), "75", true},           {QStringLiteral("171 7 "), "71", false},
+        {QStringLiteral("171 7 "), "17", false},      {QStringLiteral(" "), "71", false},
+        {QVariant(), "71", false},                    {QStringLiteral("77 75 71 "), "75 71", false},
+        {QStringLiteral("7_ 7% "), "7", false},       {QStringLiteral("77  75"), "75", true},
+    };
+    int item = 100;
+    for (const auto& c : cases) {
+        const QString number = QString::fromLatin1(c.number);
+        SCOPED_TRACE(c.list.toString().toStdString() + " / " + c.number);
+        EXPECT_EQ(fee_ref_holds(c.list.toString(), number), c.holds);
+        const QString item_no = QString::number(++item);
+        const qint64 r = row(item_no, "harbourlane", "x", 1, "2026-12-01 10:00:00", c.list);
+        EXPECT_EQ(writer.apply({number, item_no, 1, core::Money::from_cents(35), {}}), !c.holds);
+        EXPECT_EQ(field(r, "fee_insertion").isNull(), c.holds);
+    }
+}
 
 TEST_F(WriterTest, TheLatestRowOfTheItemTakesTheEntryAndItsAmount)
 {
