@@ -1,5 +1,6 @@
-// The stored listing request's text: its verb read and changed, and the
-// credentials put in as it is sent.
+// The stored listing request's text: its verb read and changed, its
+// duration read, and the credentials put in as it is sent.
+#include "core/listing_duration.h"
 #include "ebayapi/legacy_request.h"
 #include "ebayapi/xml_text.h"
 #include "fuzz_support.h"
@@ -61,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (request.size() - prefix - suffix > old_verb->size())
             fuzz::fail("text outside the verb changed");
     }
+
+    // The duration read is one the list offers, as the book keeps it.
+    if (const auto duration = submit::request_duration(request); duration && core::read_listing_duration(*duration) != duration)
+        fuzz::fail("a stored request's duration is none the list offers");
 
     // Credentials put in again replace those put in before.
     const QString sent = submit::with_credentials(request, use_auth, login);

@@ -32,9 +32,12 @@ ListingCallResult AddItemCall::Execute(const NewListing& item)
     return read_listing_reply(execute(trading_item_element(item)));
 }
 
-ListingCallResult RelistItemCall::Execute(const QString& item_id)
+ListingCallResult RelistItemCall::Execute(const QString& item_id, const std::optional<QString>& listing_duration)
 {
-    return read_listing_reply(execute(QStringLiteral("<Item>") + xml_element(u"ItemID", item_id) + QStringLiteral("</Item>")));
+    QString item = QStringLiteral("<Item>") + xml_element(u"ItemID", item_id);
+    if (listing_duration)
+        item += xml_element(u"ListingDuration", *listing_duration);
+    return read_listing_reply(execute(item + QStringLiteral("</Item>")));
 }
 
 }

@@ -43,7 +43,9 @@ public:
 class RelistItemCall : public TradingCall {
 public:
     explicit RelistItemCall(const ApiContext& api) : TradingCall(api, QStringLiteral("RelistItem")) {}
-    ListingCallResult Execute(const QString& item_id);
+    // listing_duration: eBay's code ("Days_7", "GTC"); without one eBay
+    // keeps the item's own.
+    ListingCallResult Execute(const QString& item_id, const std::optional<QString>& listing_duration = std::nullopt);
 };
 
 }

@@ -1,5 +1,7 @@
 #include "fixed_lists.h"
 
+#include "core/listing_duration.h"
+
 #include <QComboBox>
 #include <QString>
 
@@ -46,18 +48,12 @@ constexpr std::array<ListEntry, 2> auction_type_entries{{
     {"Bidder"},
 }};
 
-constexpr std::array<ListEntry, 10> duration_entries{{
-    {"1"},
-    {"3"},
-    {"5"},
-    {"7"},
-    {"10"},
-    {"30"},
-    {"60"},
-    {"90"},
-    {"120"},
-    {"GTC"},
-}};
+constexpr auto duration_entries = [] {
+    std::array<ListEntry, core::listing_durations.size()> entries{};
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i] = {core::listing_durations[i]};
+    return entries;
+}();
 
 constexpr std::array<ListEntry, 6> auction_status_entries{{
     {"Auctions in Progress"},
@@ -84,8 +80,8 @@ constexpr std::array<FixedList, 8> all_lists{{
     {"field_lst", field_lst_entries, "Title"},
     {"compare_lst", compare_lst_entries, ""},
     {"Auction_type_lst", auction_type_entries, "Seller"},
-    {"duration_lst_0", duration_entries, "7"},
-    {"duration_lst_1", duration_entries, "7"},
+    {"duration_lst_0", duration_entries, core::default_listing_duration},
+    {"duration_lst_1", duration_entries, core::default_listing_duration},
     {"Auction_status_lst", auction_status_entries, "Auctions in Progress"},
     {"site_lst", site_entries, "eBay"},
     {"Combo1_1", backup_interval_entries, nullptr},

@@ -35,11 +35,11 @@ private:
 
 }
 
-void store_bulk_request(core::AppContext& ctx, qint64 rowid, int site_id, const QString& request)
+void store_bulk_request(core::AppContext& ctx, qint64 rowid, int site_id, const BulkItemData& data)
 {
     db::Transaction transaction(ctx.db_main);
-    ctx.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list_siteid = ?, Bulk_data = ? WHERE rowid = ?"),
-                        {site_id, request, rowid});
+    ctx.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list_siteid = ?, Bulk_data = ?, Length = ? WHERE rowid = ?"),
+                        {site_id, data.text, data.duration, rowid});
     transaction.commit();
 }
 
@@ -76,7 +76,7 @@ void BulkListing::bulk_list_cell_changed(qint64 row)
         return;
     }
     try {
-        store_bulk_request(ctx_, ctx_.views->seller().rowid_at(row), *data.site_id, data.text);
+        store_bulk_request(ctx_, ctx_.views->seller().rowid_at(row), *data.site_id, data);
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("The bulk listing request could not be stored.\n") + e.message(),
                                QStringLiteral("Bulk Listing"));

@@ -65,7 +65,8 @@ private:
     net::HttpClient::Options http_;
 };
 
-// One transaction: the row's Bulk_list_siteid and Bulk_data.
-void store_bulk_request(core::AppContext& ctx, qint64 rowid, int site_id, const QString& request);
+// One transaction: the row's Bulk_list_siteid, Bulk_data and the duration
+// the request carries (Length), so the book holds what is listed.
+void store_bulk_request(core::AppContext& ctx, qint64 rowid, int site_id, const BulkItemData& data);
 
 }

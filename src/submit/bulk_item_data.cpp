@@ -1,5 +1,6 @@
 #include "submit/bulk_item_data.h"
 
+#include "core/listing_duration.h"
 #include "core/money.h"
 #include "ebayapi/xml_text.h"
 #include "lister/editor/sell_page.h"
@@ -124,6 +125,10 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale
         out.problems << QStringLiteral("Country Location (Currency)");
     else
         out.site_id = site->site_id;
+    if (const auto duration = core::read_listing_duration(e.duration))
+        out.duration = *duration;
+    else
+        out.problems << listing_duration_caption;
 
     RequestLines r;
     r.line("<?xml version='1.0' encoding='utf-8'?>");
@@ -141,7 +146,7 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale
     r.element(u"Quantity", quantity);
     r.element(u"Country", site ? site->bulk_code : QString());
     r.element(u"MinimumBid", minimum_bid);
-    r.element(u"Duration", e.duration);
+    r.element(u"Duration", out.duration);
     r.element(u"SiteId", site ? QString::number(site->site_id) : QString());
     if (site)
         r.element(u"Currency", site->bulk_currency);

@@ -20,6 +20,8 @@ struct BulkItemData {
     // The editor's site, for Bulk_list_siteid; nullopt when the site is not
     // in the table.
     std::optional<int> site_id;
+    // The duration the request carries, as the book keeps it ("7", "GTC").
+    QString duration;
 };
 
 // The request for the listing the snapshot holds, one element a line (CR LF

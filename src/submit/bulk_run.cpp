@@ -279,9 +279,11 @@ void BulkRun::store_outcome(const BulkRow& row, bool show_fees, bool listed, con
     db::Transaction transaction(ctx_.db_main);
     if (listed) {
         const bool set_item = blank(row.item) && !item_number.isEmpty() && item_number.toULongLong() > 0;
+        // The row holds the duration eBay listed it for, even one changed after it was tagged.
+        const std::optional<QString> duration = request_duration(row.bulk_data);
         statements_.get(QStringLiteral("UPDATE seller SET Bulk_list = 0, pending = 0, Bulk_data = ?, "
-                                       "item = CASE WHEN ? THEN ? ELSE item END WHERE rowid = ?"))
-            .execute({bulk_data, set_item ? 1 : 0, item_number, row.rowid});
+                                       "item = CASE WHEN ? THEN ? ELSE item END, Length = coalesce(?, Length) WHERE rowid = ?"))
+            .execute({bulk_data, set_item ? 1 : 0, item_number, duration ? QVariant(*duration) : QVariant(), row.rowid});
     } else {
         statements_.get(QStringLiteral("UPDATE seller SET Bulk_data = ? WHERE rowid = ?")).execute({bulk_data, row.rowid});
     }

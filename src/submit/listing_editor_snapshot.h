@@ -92,6 +92,9 @@ inline bool web_address(const QString& address)
 // gallery only with a picture.
 inline const QString gallery_needs_picture = QStringLiteral("Picture URL (a gallery listing needs a picture)");
 
+// The problem of a duration the list does not offer, named by the Lister's caption.
+inline const QString listing_duration_caption = QStringLiteral("Duration (days)");
+
 // Reads the page's controls by object name; `description_footer` is the
 // account's footer, used only when the page's footer box is ticked.
 ListingEditorSnapshot read_listing_editor(const QWidget& page, const QVariant& description_footer,

@@ -1,6 +1,7 @@
 #include "submit/listing_submission.h"
 
 #include "core/app_context.h"
+#include "core/listing_duration.h"
 #include "core/view_services.h"
 #include "ebayapi/api_context.h"
 #include "platform/db/data_control.h"
@@ -216,7 +217,7 @@ void ListingSubmission::validate_auction_ebaysdk()
         ebayapi::AddItemCall add(api);
         const ebayapi::ListingCallResult added = add.Execute(listing.item);
         busy.reset();
-        record_new_item(rowid, added.item_id);
+        record_new_item(rowid, added.item_id, listing.duration);
         QString done = *new_auction_text(added.item_id, added.fees, ctx_.locale, true, listing.item.currency.value_or(QString()));
         if (listing.gift_services_not_sent)
             done += QLatin1Char(' ') + gift_services_not_sent;
@@ -242,18 +243,18 @@ void ListingSubmission::post_on_older_road()
     show_written_row(ctx_, *rowid);
 }
 
-// The listed item on its row: its number when the row had none, and no
-// longer pending. eBay has listed it whatever the book does, so a refusal
-// here names the item number.
-void ListingSubmission::record_new_item(std::optional<qint64> rowid, const QString& item_id)
+// The listed item on its row: its number when the row had none, the
+// duration it was listed for, and no longer pending. eBay has listed it
+// whatever the book does, so a refusal here names the item number.
+void ListingSubmission::record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration)
 {
     if (!rowid)
         return;
     try {
         const bool numbered = item_id.toLongLong() > 0;
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET item = CASE WHEN ? AND (item IS NULL OR trim(item) = '') "
-                                            "THEN ? ELSE item END, pending = 0 WHERE rowid = ?"),
-                             {numbered ? 1 : 0, item_id, *rowid});
+                                            "THEN ? ELSE item END, pending = 0, Length = ? WHERE rowid = ?"),
+                             {numbered ? 1 : 0, item_id, duration, *rowid});
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("eBay listed the item as number %1, but the book could not record it.\n%2")
                                    .arg(item_id, sellerimport::book_failure_cause(e)),
@@ -283,8 +284,9 @@ void ListingSubmission::bulk_listing_item()
     try {
         db::Transaction tx(ctx_.db_main);
         ctx_.db_main.execute(
-            QStringLiteral("UPDATE seller SET Bulk_list = 1, pending = 1, Bulk_list_siteid = ?, Bulk_data = ? WHERE rowid = ?"),
-            {data.site_id ? QVariant(*data.site_id) : QVariant(), data.text, *rowid});
+            QStringLiteral("UPDATE seller SET Bulk_list = 1, pending = 1, Bulk_list_siteid = ?, Bulk_data = ?, Length = ? "
+                           "WHERE rowid = ?"),
+            {data.site_id ? QVariant(*data.site_id) : QVariant(), data.text, data.duration, *rowid});
         tx.commit();
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("The auction could not be added to the bulk listing collection.\n") +
@@ -304,8 +306,11 @@ void ListingSubmission::bulk_listing_item()
 void ListingSubmission::API_relist_auction()
 {
     QVariant item;
-    if (ctx_.views && ctx_.views->seller().has_current())
+    QVariant length;
+    if (ctx_.views && ctx_.views->seller().has_current()) {
         item = ctx_.views->seller().value(QStringLiteral("item"));
+        length = ctx_.views->seller().value(QStringLiteral("Length"));
+    }
     if (blank(item)) {
         ctx_.prompter.critical(QStringLiteral("This auction has no eBay item number to relist."), QStringLiteral("Error"));
         return;
@@ -321,7 +326,10 @@ void ListingSubmission::API_relist_auction()
                                                   {ctx_.selection.userid});
         api.site = site.isNull() ? QString() : QString::number(site.toLongLong());
         ebayapi::RelistItemCall relist(api);
-        const ebayapi::ListingCallResult result = relist.Execute(item.toString().trimmed());
+        // The duration the row shows; one the list does not offer (an imported listing that ran 4 days) leaves eBay's own.
+        const std::optional<QString> duration = core::row_listing_duration(length);
+        const ebayapi::ListingCallResult result =
+            relist.Execute(item.toString().trimmed(), duration ? core::listing_duration_code(*duration) : std::nullopt);
         if (const auto text = new_auction_text(result.item_id, result.fees, ctx_.locale, false))
             ctx_.status_bar.show_status(*text);
     } catch (...) {

@@ -61,7 +61,7 @@ private:
     void invalid_listing(const QStringList& problems);
     // The listing's problems and the row's refused boxes.
     QStringList with_refused_boxes(const QStringList& problems) const;
-    void record_new_item(std::optional<qint64> rowid, const QString& item_id);
+    void record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration);
     void post_on_older_road();
 
     core::AppContext& ctx_;

@@ -356,8 +356,8 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
     try {
         db::Transaction transaction(ctx_.db_main);
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET pending = 0, item = CASE WHEN item IS NULL OR trim(item) = '' "
-                                            "THEN ? ELSE item END WHERE rowid = ?"),
-                             {facts.item_number, rowid});
+                                            "THEN ? ELSE item END, Length = ? WHERE rowid = ?"),
+                             {facts.item_number, data.duration, rowid});
         transaction.commit();
     } catch (const std::exception& e) {
         failed(QStringLiteral("eBay listed item %1, but the book could not record it.\n").arg(facts.item_number) +

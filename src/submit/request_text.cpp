@@ -1,5 +1,6 @@
 #include "submit/request_text.h"
 
+#include "core/listing_duration.h"
 #include "ebayapi/legacy_request.h"
 #include "ebayapi/xml_text.h"
 #include "submit/listing_editor_snapshot.h"
@@ -64,6 +65,14 @@ std::optional<QString> request_verb(const QString& request)
     if (!verb)
         return std::nullopt;
     return request.mid(verb->content_start, verb->content_end - verb->content_start);
+}
+
+std::optional<QString> request_duration(const QString& request)
+{
+    const auto duration = find_element(request, u"Duration");
+    if (!duration)
+        return std::nullopt;
+    return core::read_listing_duration(request.mid(duration->content_start, duration->content_end - duration->content_start));
 }
 
 QString with_verb(const QString& request, const QString& verb)

@@ -17,6 +17,10 @@ std::optional<QString> request_verb(const QString& request);
 // The request with that element alone holding `verb`; unchanged without one.
 QString with_verb(const QString& request, const QString& verb);
 
+// The duration the request's <Duration> element lists for, as the book
+// keeps it ("7", "GTC"); nullopt without one the list offers.
+std::optional<QString> request_duration(const QString& request);
+
 // The comment a stored request carries when gift services were ticked for
 // it, and whether a request carries it (as markup, not inside a section).
 QString gift_services_note();

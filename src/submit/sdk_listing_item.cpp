@@ -1,5 +1,6 @@
 #include "submit/sdk_listing_item.h"
 
+#include "core/listing_duration.h"
 #include "lister/editor/typed_amount.h"
 #include "lister/preferences/lister_preferences.h"
 #include "submit/bulk_item_data.h"
@@ -15,11 +16,7 @@ namespace {
 using ebayapi::NewListing;
 using lister::Box;
 
-// The editor's lists and boxes by their index, in the order the item adds them.
-constexpr std::array<std::pair<const char*, const char*>, 10> durations{{
-    {"GTC", "GTC"}, {"1", "Days_1"}, {"3", "Days_3"}, {"5", "Days_5"}, {"7", "Days_7"},
-    {"10", "Days_10"}, {"30", "Days_30"}, {"60", "Days_60"}, {"90", "Days_90"}, {"120", "Days_120"},
-}};
+// The editor's boxes by their index, in the order the item adds them.
 // COD has no code in eBay's BuyerPaymentMethodCodeType at our level.
 constexpr std::array<std::pair<int, const char*>, 9> payments{{
     {0, "PayPal"}, {1, "MOCC"}, {2, "PersonalCheck"}, {3, "VisaMC"},
@@ -107,9 +104,12 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
         out.problems << QStringLiteral("Country Location (Currency)");
     }
 
-    for (const auto& [text, name] : durations)
-        if (e.duration == QLatin1String(text))
-            item.listing_duration = QString::fromLatin1(name);
+    // A listing without its duration would run for one the book does not hold.
+    item.listing_duration = core::listing_duration_code(e.duration);
+    if (item.listing_duration)
+        out.duration = core::read_listing_duration(e.duration).value_or(QString());
+    else
+        out.problems << listing_duration_caption;
     for (const auto& [box, name] : payments)
         if (e.payby[std::size_t(box)])
             item.payment_methods << QString::fromLatin1(name);

@@ -19,6 +19,8 @@ struct SdkListingItem {
     QStringList problems;
     // A gift service was ticked: eBay's item has no element for it.
     bool gift_services_not_sent = false;
+    // The duration listed for, as the book keeps it ("7", "GTC").
+    QString duration;
 };
 
 // Amounts and the quantity are read with the user's number format, then

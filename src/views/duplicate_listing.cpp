@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/legacy_numbers.h"
+#include "core/listing_duration.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
@@ -24,7 +25,7 @@ constexpr std::array<CopyField, 28> fields{{
     {"Completed", no, yes},
     {"Reserve_met", no, yes},
     {"Description1", copied, copied},
-    {"Length", copied, copied},
+    {"Length", duration_or_default, copied},
     {"Cost", copied, copied},
     {"Minbid", copied, copied},
     {"Ship_cost", copied, copied},
@@ -126,6 +127,11 @@ std::optional<qint64> DuplicateListing::insert_copy(Kind kind, const db::Record&
             break;
         case copied_or_zero:
             v = source.is_null(name) ? QVariant(0) : source.value(name);
+            break;
+        case duration_or_default:
+            // The new listing holds the duration its pages show, so what is listed is what the book holds.
+            v = source.value(name).toString().trimmed().isEmpty() ? QVariant(QString::fromLatin1(core::default_listing_duration))
+                                                                    : source.value(name);
             break;
         }
         names << QLatin1Char('"') + name + QLatin1Char('"');

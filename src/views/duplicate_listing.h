@@ -30,6 +30,7 @@ enum class CopyValue {
     whole_number,      // the source as a whole number; 0 when Null or no number
     copied_or_blank,   // the source; a single blank when Null
     copied_or_zero,    // the source; 0 when Null
+    duration_or_default, // the source's duration; the one a row without one shows when Null or blank
 };
 
 struct CopyField {

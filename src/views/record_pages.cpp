@@ -142,7 +142,12 @@ AuctionDetailsPage::AuctionDetailsPage(QWidget* parent) : QWidget(parent)
     details.pair<QLabel>(QStringLiteral("Category"), "category_lbl");
     details.pair<QLabel>(QStringLiteral("Last Updated"), "lastupdated_lbl");
     details.add(QStringLiteral("Location"), {details.make<QLineEdit>(QStringLiteral("location_txt_0"))}, QStringLiteral("Label1_12"));
-    details.add(QStringLiteral("Duration"), {details.make<QComboBox>(QStringLiteral("duration_lst_0"))}, QStringLiteral("Label1_19"));
+    // Editable, as the Lister's: it shows a row's duration that is none of its entries (an
+    // imported listing that ran 4 days) as it is.
+    auto* duration = details.make<QComboBox>(QStringLiteral("duration_lst_0"));
+    duration->setEditable(true);
+    duration->setInsertPolicy(QComboBox::NoInsert);
+    details.add(QStringLiteral("Duration"), {duration}, QStringLiteral("Label1_19"));
     auto* taxable = details.make<ReleaseCheckBox>(QStringLiteral("check1_3"));
     taxable->setText(QStringLiteral("Item is Taxable"));
     details.add_row(taxable);

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/legacy_numbers.h"
+#include "core/listing_duration.h"
 #include "core/money.h"
 #include "platform/db/data_control.h"
 #include "views/account_location.h"
@@ -19,6 +20,18 @@
 namespace gavelry::views {
 
 using namespace record_panel_detail;
+
+namespace {
+
+// Where a box's typed text is: the box itself, or an editable list's line.
+QLineEdit* typed_line(QWidget* w)
+{
+    if (auto* list = qobject_cast<QComboBox*>(w))
+        return list->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+}
 
 RecordPanel::RecordPanel(core::AppContext& ctx, db::DataControl& seller, db::DataControl& Bidder, AuctionDetailsPage& details,
                          ContactDetailsPage& contact, TimeLeftBox& time_left, QObject* parent)
@@ -132,7 +145,9 @@ void RecordPanel::build_bindings()
         bind(element(p.control, 1), 1, p.bidder_field, p.kind, p.caption);
     }
     // Controls bound to one table only, or whose index is not the table's.
-    bind(QStringLiteral("duration_lst_0"), 0, "Length", Kind::Combo);
+    // A row without a duration shows the one it lists for, as the Lister's list does.
+    bind(QStringLiteral("duration_lst_0"), 0, "Length", Kind::Combo, nullptr, QString::fromLatin1(core::default_listing_duration));
+    read_typed_with(QStringLiteral("duration_lst_0"), QStringLiteral("Duration"), QStringLiteral("Invalid Entry"), duration_reader());
     bind(QStringLiteral("check1_3"), 0, "taxable", Kind::Check);
     bind(QStringLiteral("seller_id_txt"), 1, "Seller_id", Kind::Text);
     bind(QStringLiteral("seller_email_txt"), 1, "Seller_email", Kind::Text);
@@ -201,7 +216,7 @@ void RecordPanel::connect_binding(const Bound& b)
     case Kind::DateLabel:
         break;
     }
-    if (auto* line = qobject_cast<QLineEdit*>(w))
+    if (QLineEdit* line = typed_line(w))
         connect(line, &QLineEdit::textEdited, this, [this, &b] {
             if (b.reader)
                 refused_.retyped(b.widget->objectName());
@@ -420,7 +435,7 @@ bool RecordPanel::user_edited(const Bound& b)
 void RecordPanel::read_typed_with(const QString& box, const QString& caption, const QString& title, TypedReader reader)
 {
     for (Bound& b : bound_)
-        if (b.widget && b.widget->objectName() == box && qobject_cast<QLineEdit*>(b.widget.data())) {
+        if (b.widget && b.widget->objectName() == box && typed_line(b.widget)) {
             b.reader = std::move(reader);
             b.caption = caption;
             b.title = title;
@@ -436,8 +451,8 @@ qint64 RecordPanel::current_rowid(int element) const
 
 bool RecordPanel::take_typed(const Bound& b, db::DataControl& dc)
 {
-    auto* box = static_cast<QLineEdit*>(b.widget.data());
-    const auto reading = refused_.read({box->objectName(), b.caption, b.element, current_rowid(b.element), box->text()}, b.reader);
+    QLineEdit* box = typed_line(b.widget);
+    const auto reading = refused_.read({b.widget->objectName(), b.caption, b.element, current_rowid(b.element), box->text()}, b.reader);
     if (!reading.value) {
         // Kept as typed and still to be read: nothing reaches the row until
         // the user corrects it.

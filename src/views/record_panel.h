@@ -76,8 +76,8 @@ public:
     // later call.
     void bind_listing_editor();
     // The owner's reading of a number box's typed text (the money and
-    // quantity boxes of the record pages have their own). A text that is no
-    // number is refused when the box is left or the row saved: a critical box
+    // quantity boxes of the record pages have their own), or of an editable
+    // list's, as a duration's. A text that is no number is refused when the box is left or the row saved: a critical box
     // titled `title` names the caption, the text stays on screen and nothing
     // is stored.
     void read_typed_with(const QString& box, const QString& caption, const QString& title, TypedReader reader);

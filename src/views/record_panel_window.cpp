@@ -4,6 +4,7 @@
 #include "views/record_panel.h"
 
 #include "core/app_context.h"
+#include "core/listing_duration.h"
 #include "platform/db/data_control.h"
 #include "views/auction_views.h"
 #include "views/record_panel_private.h"
@@ -77,8 +78,8 @@ void RecordPanel::bind_listing_editor()
     bind(QStringLiteral("Reserve_txt_2"), 0, "Reserve", Kind::Currency);
     bind(QStringLiteral("buy_it_now_txt"), 0, "buyitnow", Kind::Money);
     bind(QStringLiteral("Description1_txt_2"), 0, "Description1", Kind::Memo);
-    // A row without a duration shows the list's starting "7".
-    bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo, nullptr, QStringLiteral("7"));
+    // A row without a duration shows the one it lists for.
+    bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo, nullptr, QString::fromLatin1(core::default_listing_duration));
     show_row(0);
 }
 

@@ -1,5 +1,6 @@
 #include "views/refused_boxes.h"
 
+#include "core/listing_duration.h"
 #include "core/money.h"
 
 #include <algorithm>
@@ -29,6 +30,14 @@ TypedReader whole_number_reader(const QLocale& locale)
         if (whole < 0 || whole > 2147483647)
             return std::nullopt;
         return QVariant(whole);
+    };
+}
+
+TypedReader duration_reader()
+{
+    return [](const QString& text) -> std::optional<QVariant> {
+        const auto duration = core::read_listing_duration(text);
+        return duration ? std::optional<QVariant>(*duration) : std::nullopt;
     };
 }
 

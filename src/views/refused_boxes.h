@@ -19,6 +19,8 @@ using TypedReader = std::function<std::optional<QVariant>(const QString& text)>;
 TypedReader amount_reader(const QLocale& locale);
 // A whole number from 0 to 2,147,483,647 in the same forms.
 TypedReader whole_number_reader(const QLocale& locale);
+// A listing duration, one of the duration list's entries; an empty text is none.
+TypedReader duration_reader();
 
 // The money and quantity boxes left holding text that is no number. Such a
 // box is named once per mistyping, keeps its text for correction and gives

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <optional>
 
 using namespace gavelry;
 
@@ -166,7 +167,11 @@ protected:
                 row = int(i);
         ASSERT_GE(row, 0);
         auto& grid = *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
-        const QModelIndex cell = grid.model()->index(row, 2);
+        // The first column shown: the bulk listing columns are hidden outside the bulk view.
+        int column = 0;
+        while (grid.isColumnHidden(column))
+            ++column;
+        const QModelIndex cell = grid.model()->index(row, column);
         grid.scrollTo(cell);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
         ASSERT_EQ(current_rowid(), rowid);
@@ -179,6 +184,34 @@ protected:
     QVariant stored(qint64 rowid, const char* field)
     {
         return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});
+    }
+    // The status list as the user picks it.
+    void show_status(const QString& view)
+    {
+        QComboBox& status = *window().view_bar().Auction_status_lst;
+        status.setCurrentIndex(status.findText(view));
+        emit status.activated(status.currentIndex());
+    }
+    // A row the book already holds: a draft, or (with an item number) a listing on eBay.
+    qint64 insert_listing(const QString& row_title, const QVariant& length, const QString& item = QString())
+    {
+        book.db().execute(QStringLiteral("INSERT INTO seller (username, site, pending, quantity, Title, Minbid, Length, item) "
+                                         "VALUES (?, 'eBay', ?, 1, ?, 990000, ?, ?)"),
+                          {account, item.isEmpty() ? 1 : 0, row_title, length, item.isEmpty() ? QVariant() : QVariant(item)});
+        return book.db().scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    }
+    QString shown_duration(int page)
+    {
+        show_page(page);
+        return w<QComboBox>(page == mainwindow::lister_page ? "duration_lst_1" : "duration_lst_0").currentText();
+    }
+    // The last request of the call sent since `before` of them had been.
+    std::optional<fake_ebay::RecordedRequest> sent_since(const char* call, std::size_t before)
+    {
+        auto sent = ebay.requests_for(call);
+        if (sent.size() <= before)
+            return std::nullopt;
+        return sent.back();
     }
     QStringList titles_shown()
     {
@@ -316,4 +349,228 @@ TEST_F(ListingRequests, NoCategoryIsLeftOutOfTheBulkRequestAndTheBulkListTickRef
     EXPECT_EQ(ebay.requests_for("VerifyAddItem").size(), 1u);
 }
 
+}
+
+// ---- the duration a listing holds and sends ----
+
+namespace {
+
+const QString other_title = QStringLiteral("Pair of Georgian silver candlesticks, hallmarked London 1792, 26 cm, with box");
+
+}
+
+// Each new row holds the duration both pages show it with.
+TEST_F(ListingRequests, AddAuctionTwiceGivesEachNewRowTheDurationBothPagesShow)
+{
+    add_auction();
+    const qint64 first = current_rowid();
+    add_auction();
+    const qint64 second = current_rowid();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(window().view_bar().Auction_status_lst->currentText(), "Unsubmitted Auctions");
+
+    for (qint64 rowid : {first, second}) {
+        SCOPED_TRACE(rowid);
+        EXPECT_EQ(stored(rowid, "pending").toInt(), 1);
+        EXPECT_EQ(stored(rowid, "quantity").toLongLong(), 1);
+        EXPECT_EQ(stored(rowid, "username").toString(), account);
+        EXPECT_EQ(stored(rowid, "site").toString(), "eBay");
+        EXPECT_EQ(stored(rowid, "Length").toString(), "7");
+        select_row(rowid);
+        EXPECT_EQ(shown_duration(mainwindow::auction_details_page), "7");
+        EXPECT_EQ(shown_duration(mainwindow::lister_page), "7");
+    }
+}
+
+// Auction Details and the Lister show one duration for every row: one the
+// list offers, none at all (a draft made before new rows held one), or days
+// an imported listing ran that the list does not offer.
+TEST_F(ListingRequests, BothPagesShowTheSameDurationForEveryRow)
+{
+    struct Row {
+        QVariant length;
+        const char* shown;
+    };
+    const Row rows[] = {{QVariant(), "7"}, {QStringLiteral("5"), "5"}, {QStringLiteral("GTC"), "GTC"}, {QStringLiteral("4"), "4"}};
+    std::vector<qint64> rowids;
+    for (const Row& r : rows)
+        rowids.push_back(insert_listing(title, r.length));
+    show_status(QStringLiteral("Unsubmitted Auctions"));
+    for (std::size_t i = 0; i < rowids.size(); ++i) {
+        SCOPED_TRACE(rows[i].shown);
+        select_row(rowids[i]);
+        EXPECT_EQ(shown_duration(mainwindow::auction_details_page), rows[i].shown);
+        EXPECT_EQ(shown_duration(mainwindow::lister_page), rows[i].shown);
+    }
+}
+
+// A new listing, made with Add Auction and typed in, is verified, added and
+// bulk listed for the duration its row holds, and the row still holds it.
+TEST_F(ListingRequests, ANewListingIsSentForTheDurationItsRowHolds)
+{
+    add_auction();
+    const qint64 posted = current_rowid();
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    for (const auto& sent : validate_and_post())
+        EXPECT_EQ(sent.body_value("//Item/ListingDuration"), "Days_7") << sent.call_name;
+    EXPECT_EQ(stored(posted, "pending").toInt(), 0);
+    EXPECT_EQ(stored(posted, "Length").toString(), "7");
+
+    add_auction();
+    const qint64 bulk = current_rowid();
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    listing_button(2).trigger();
+    const QString request = stored(bulk, "Bulk_data").toString();
+    EXPECT_TRUE(request.contains(QStringLiteral("<Duration>7</Duration>"))) << request.toStdString();
+    EXPECT_EQ(stored(bulk, "Length").toString(), "7");
+
+    const std::size_t verified_before = ebay.requests_for("VerifyAddItem").size();
+    submit_bulk();
+    const auto verified = sent_since("VerifyAddItem", verified_before);
+    ASSERT_TRUE(verified) << titles_shown().join(", ").toStdString();
+    EXPECT_EQ(verified->body_value("//Duration"), "7");
+    EXPECT_EQ(stored(bulk, "Length").toString(), "7");
+}
+
+// Drafts made before new rows held a duration show seven days; each road
+// lists them for seven and leaves the row holding it. A draft holding days
+// the list does not offer is named, not listed for days eBay chooses.
+TEST_F(ListingRequests, ADraftWithoutADurationIsListedForTheSevenDaysItShowsAndThenHoldsThem)
+{
+    const qint64 posted = insert_listing(title, QVariant());
+    const qint64 bulk = insert_listing(other_title, QVariant());
+    const qint64 odd = insert_listing(title, QStringLiteral("4"));
+    show_status(QStringLiteral("Unsubmitted Auctions"));
+
+    select_row(posted);
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    for (const auto& sent : validate_and_post())
+        EXPECT_EQ(sent.body_value("//Item/ListingDuration"), "Days_7") << sent.call_name;
+    EXPECT_EQ(stored(posted, "Length").toString(), "7");
+
+    show_status(QStringLiteral("Unsubmitted Auctions"));
+    select_row(bulk);
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    listing_button(2).trigger();
+    EXPECT_TRUE(stored(bulk, "Bulk_data").toString().contains(QStringLiteral("<Duration>7</Duration>")));
+    EXPECT_EQ(stored(bulk, "Length").toString(), "7");
+
+    show_status(QStringLiteral("Unsubmitted Auctions"));
+    select_row(odd);
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    book.prompter.shown.clear();
+    const std::size_t verified_before = ebay.requests_for("VerifyAddItem").size();
+    listing_button(1).trigger();
+    EXPECT_FALSE(sent_since("VerifyAddItem", verified_before)) << "sent without a duration the book holds";
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, "Invalid Listing Data");
+    EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("Duration (days)"))) << book.prompter.shown[0].text.toStdString();
+    EXPECT_EQ(stored(odd, "Length").toString(), "4");
+}
+
+// A relist lists for the duration the row shows, a changed one included;
+// days the list does not offer leave the item's own.
+TEST_F(ListingRequests, RelistSendsTheDurationTheRowShows)
+{
+    struct Listed {
+        const char* item;
+        QVariant length;
+        const char* chosen; // typed on Auction Details first; nullptr: none
+        const char* sent;   // nullptr: no ListingDuration
+    };
+    const Listed listed[] = {
+        {"150000000042", QStringLiteral("30"), nullptr, "Days_30"},
+        {"150000000043", QVariant(), nullptr, "Days_7"},
+        {"150000000044", QStringLiteral("7"), "10", "Days_10"},
+        {"150000000045", QStringLiteral("4"), nullptr, nullptr},
+    };
+    std::vector<fake_ebay::ItemSpec> on_ebay;
+    std::vector<qint64> rowids;
+    for (const Listed& l : listed) {
+        fake_ebay::ItemSpec spec;
+        spec.item_id = l.item;
+        on_ebay.push_back(spec);
+        rowids.push_back(insert_listing(title, l.length, QLatin1String(l.item)));
+    }
+    ebay.add_items(on_ebay);
+    show_status(QStringLiteral("All Auctions"));
+    for (std::size_t i = 0; i < rowids.size(); ++i) {
+        SCOPED_TRACE(listed[i].item);
+        select_row(rowids[i]);
+        if (listed[i].chosen) {
+            show_page(mainwindow::auction_details_page);
+            choose_duration("duration_lst_0", QLatin1String(listed[i].chosen));
+        }
+        const std::size_t before = ebay.requests_for("RelistItem").size();
+        click_list_bar(tasks_group, relist_item);
+        const auto relisted = sent_since("RelistItem", before);
+        ASSERT_TRUE(relisted) << titles_shown().join(", ").toStdString();
+        EXPECT_EQ(relisted->body_value("//Item/ItemID"), listed[i].item);
+        if (listed[i].sent)
+            EXPECT_EQ(relisted->body_value("//Item/ListingDuration"), listed[i].sent);
+        else
+            EXPECT_EQ(relisted->body.find("ListingDuration"), std::string::npos) << relisted->body;
+    }
+}
+
+// A duration the list does not offer, typed into either page, is refused as
+// a mistyped amount is: one box naming the caption, the text kept, nothing
+// stored, and nothing sent until it is corrected.
+TEST_F(ListingRequests, ADurationTheListDoesNotOfferIsRefusedByNameAndNothingIsSent)
+{
+    add_auction();
+    const qint64 rowid = current_rowid();
+    fill_listing(QStringLiteral("37908"));
+    for (const char* typed : {"abc", "4", "7.5"}) {
+        SCOPED_TRACE(typed);
+        preview();
+        book.prompter.shown.clear();
+        choose_duration("duration_lst_1", QLatin1String(typed));
+        ASSERT_EQ(book.prompter.shown.size(), 1u) << titles_shown().join(", ").toStdString();
+        EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
+        EXPECT_EQ(book.prompter.shown[0].title, "Invalid Listing Data");
+        EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("\"Duration (days)\""))) << book.prompter.shown[0].text.toStdString();
+        EXPECT_EQ(w<QComboBox>("duration_lst_1").currentText(), QLatin1String(typed));
+
+        listing_button(1).trigger();
+        EXPECT_TRUE(ebay.requests_for("VerifyAddItem").empty());
+        ASSERT_EQ(book.prompter.shown.size(), 2u);
+        EXPECT_EQ(book.prompter.shown[1].title, "Invalid Listing Data");
+        EXPECT_TRUE(book.prompter.shown[1].text.contains(QStringLiteral("Duration (days)"))) << book.prompter.shown[1].text.toStdString();
+
+        // Another page saves the row: it keeps its duration, the Lister the typed text.
+        EXPECT_EQ(shown_duration(mainwindow::auction_details_page), "7");
+        EXPECT_EQ(stored(rowid, "Length").toString(), "7");
+        EXPECT_EQ(shown_duration(mainwindow::lister_page), QLatin1String(typed));
+
+        choose_duration("duration_lst_1", QStringLiteral("10"));
+        EXPECT_EQ(shown_duration(mainwindow::auction_details_page), "10");
+        EXPECT_EQ(stored(rowid, "Length").toString(), "10");
+        show_page(mainwindow::lister_page);
+        choose_duration("duration_lst_1", QStringLiteral("7"));
+    }
+
+    show_page(mainwindow::auction_details_page);
+    book.prompter.shown.clear();
+    choose_duration("duration_lst_0", QStringLiteral("abc"));
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, "Invalid Entry");
+    EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("\"Duration\""))) << book.prompter.shown[0].text.toStdString();
+    EXPECT_EQ(w<QComboBox>("duration_lst_0").currentText(), "abc");
+    EXPECT_EQ(shown_duration(mainwindow::lister_page), "7");
+    EXPECT_EQ(stored(rowid, "Length").toString(), "7");
+    show_page(mainwindow::auction_details_page);
+    choose_duration("duration_lst_0", QStringLiteral("30"));
+    EXPECT_EQ(shown_duration(mainwindow::lister_page), "30");
+    EXPECT_EQ(stored(rowid, "Length").toString(), "30");
+
+    preview();
+    for (const auto& sent : validate_and_post())
+        EXPECT_EQ(sent.body_value("//Item/ListingDuration"), "Days_30") << sent.call_name;
+    EXPECT_EQ(stored(rowid, "Length").toString(), "30");
 }

@@ -96,6 +96,19 @@ TEST_F(BulkCollectionTest, TickingStoresTheRequestAndTheEditorsSite)
     EXPECT_FALSE(data.contains(QStringLiteral("RequestToken"))) << "stored without credentials";
 }
 
+// A draft made before new rows held a duration shows seven days: tagged,
+// its request carries them and the row holds them.
+TEST_F(BulkCollectionTest, ATaggedDraftWithoutADurationHoldsTheOneItsRequestCarries)
+{
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET Length = NULL WHERE Title = 'Brass lamp'"));
+    views().do_query();
+    tick(QStringLiteral("Brass lamp"));
+
+    EXPECT_TRUE(shown().empty()) << shown().front().text.toStdString();
+    EXPECT_TRUE(field(QStringLiteral("Brass lamp"), "Bulk_data").toString().contains(QStringLiteral("<Duration>7</Duration>")));
+    EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Length").toString(), "7");
+}
+
 TEST_F(BulkCollectionTest, AListingWithoutDescriptionIsNotTagged)
 {
     e.t.book.db().execute(QStringLiteral("UPDATE seller SET Description1 = NULL WHERE Title = 'Brass lamp'"));

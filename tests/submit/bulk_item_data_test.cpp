@@ -24,6 +24,7 @@ submit::ListingEditorSnapshot mandatory_values()
     s.title = QStringLiteral("Brass lamp");
     s.quantity = QStringLiteral("1");
     s.minimum_bid = QStringLiteral("25.00");
+    s.duration = QStringLiteral("7");
     return s;
 }
 
@@ -181,6 +182,33 @@ TEST(BulkItemData, ASiteOutsideTheTableIsAProblemAndSendsNoCode)
     EXPECT_FALSE(data.text.contains("<Country>"));
     EXPECT_FALSE(data.text.contains("<SiteId>"));
     EXPECT_FALSE(data.text.contains("<Currency>"));
+}
+
+// The request carries the duration as the book keeps it; one the list does
+// not offer is a problem, never a request eBay would list for its own days.
+TEST(BulkItemData, TheDurationIsOneTheListOffersOrAProblem)
+{
+    struct Case {
+        const char* shown;
+        const char* sent; // nullptr: a problem
+    };
+    for (const Case& c : {Case{"10", "10"}, Case{" gtc ", "GTC"}, Case{"4", nullptr}, Case{"abc", nullptr}, Case{"", nullptr}}) {
+        SCOPED_TRACE(c.shown);
+        submit::ListingEditorSnapshot s = mandatory_values();
+        s.site = QStringLiteral("United States");
+        s.gallery = {true, false, false};
+        s.schedule = {true, false};
+        s.duration = QLatin1String(c.shown);
+        const auto data = create_bulk_item_data(s, QLocale::c(), test::fixed_uuid);
+        if (c.sent) {
+            EXPECT_TRUE(data.problems.isEmpty()) << data.problems.join(", ").toStdString();
+            EXPECT_EQ(data.duration, QLatin1String(c.sent));
+            EXPECT_TRUE(data.text.contains(QStringLiteral("<Duration>%1</Duration>\r\n").arg(QLatin1String(c.sent))));
+        } else {
+            EXPECT_EQ(data.problems, QStringList{QStringLiteral("Duration (days)")});
+            EXPECT_FALSE(data.text.contains("<Duration>"));
+        }
+    }
 }
 
 TEST(BulkItemData, UnknownChoicesAreLeftOutNeverSentAsAnotherCode)

@@ -116,10 +116,12 @@ TEST_F(BulkRunTest, FeesModeVerifiesOrListsByTheStoredVerbInViewOrder)
     EXPECT_EQ(row(desk).value(QStringLiteral("pending")).toInt(), 0);
     EXPECT_EQ(row(desk).value(QStringLiteral("item")).toString(), QStringLiteral("300000000001"));
     EXPECT_EQ(verb_of(desk), QStringLiteral("VerifyAddItem"));
+    EXPECT_EQ(row(desk).value(QStringLiteral("Length")).toString(), QStringLiteral("7")) << "the duration listed";
     for (const QString& title : {jug, mouse}) {
         EXPECT_TRUE(tagged(title));
         EXPECT_EQ(verb_of(title), QStringLiteral("AddItem"));
         EXPECT_TRUE(row(title).value(QStringLiteral("item")).isNull());
+        EXPECT_TRUE(row(title).value(QStringLiteral("Length")).isNull()) << "verified, not listed";
     }
     EXPECT_TRUE(tagged(QStringLiteral("Other shop's lamp"))) << "another account's row is never sent";
     EXPECT_EQ(status(), QStringLiteral("3 Auction/s posted successfully ..... Completed"));

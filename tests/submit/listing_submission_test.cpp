@@ -706,6 +706,9 @@ TEST(SdkListingItem, ChoicesBecomeEbaysNames)
     EXPECT_EQ(item().listing_duration, "Days_30");
     e.type("duration_lst_1", QStringLiteral("14"));
     EXPECT_FALSE(item().listing_duration) << "a typed duration eBay has no name for";
+    EXPECT_TRUE(submit::sdk_listing_item(e.snapshot(), QLocale::c()).problems.contains("Duration (days)"))
+        << "nothing is sent without a duration the book holds";
+    e.type("duration_lst_1", QStringLiteral("7"));
 
     e.tick("payby_chk", 9);
     e.tick("payby_chk", 11);

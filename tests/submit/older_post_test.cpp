@@ -2,6 +2,7 @@
 #include "submit_fixture.h"
 
 #include "submit/older_post.h"
+#include "submit/request_text.h"
 
 #include <QDir>
 #include <QImage>
@@ -25,7 +26,7 @@ public:
     submit::OlderRoadPost post()
     {
         return submit::OlderRoadPost(ctx(), credentials,
-                                     {[this] { return submit::BulkItemData{request, {}, 15}; },
+                                     {[this] { return submit::BulkItemData{request, {}, 15, submit::request_duration(request).value_or(QString())}; },
                                       [this](bool on) { buttons.push_back(on); }, [this] { return pictures; }});
     }
     QVariant field(const char* name)
@@ -64,6 +65,7 @@ TEST_F(OlderPostTest, AListedItemGetsItsNumberAndLeavesPending)
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(field("item").toString(), QStringLiteral("300000000001"));
     EXPECT_EQ(field("pending").toInt(), 0);
+    EXPECT_EQ(field("Length").toString(), "GTC") << "the row holds the duration listed";
     EXPECT_TRUE(road.sdk_post_succeeded());
     EXPECT_EQ(buttons, std::vector<bool>{true});
     EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("New auction number is 300000000001 with listing fee of ")));

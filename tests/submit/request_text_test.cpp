@@ -65,6 +65,17 @@ TEST(RequestText, VerbIsReadAndChangedOnlyInItsElement)
     EXPECT_EQ(submit::with_verb(no_verb, QStringLiteral("AddItem")), no_verb);
 }
 
+// The duration a stored request lists for, read as the book keeps it.
+TEST(RequestText, DurationIsReadFromItsElementOnly)
+{
+    EXPECT_EQ(submit::request_duration(QStringLiteral("<request>\r\n<Duration>10</Duration>\r\n</request>")), "10");
+    EXPECT_EQ(submit::request_duration(QStringLiteral("<request><Duration>GTC</Duration></request>")), "GTC");
+    EXPECT_EQ(submit::request_duration(QStringLiteral("<request><Description><![CDATA[<Duration>3</Duration>]]></Description>"
+                                                      "<Duration>5</Duration></request>")),
+              "5");
+    EXPECT_FALSE(submit::request_duration(QStringLiteral("<request><Duration>4</Duration></request>")));
+    EXPECT_FALSE(submit::request_duration(QStringLiteral("<request></request>")));
+}
 
 TEST(RequestText, StrayTagsAndSectionsKeepTheRequestWhole)
 {

@@ -132,6 +132,29 @@ TEST_F(DuplicateTest, WithIdMakesADuplicatedCopyThatBecomesCurrent)
     EXPECT_EQ(views->seller().rowid_at(views->seller().current_index()), *rowid);
 }
 
+// A listing made before new rows held a duration shows seven days: the copy
+// that is a new listing holds them; the copy of the item on eBay keeps the
+// source as it is.
+TEST_F(DuplicateTest, ANewListingCopyHoldsTheDurationItsSourceShows)
+{
+    for (const QVariant& none : {QVariant(), QVariant(QString("")), QVariant(QString(" "))}) {
+        book.db().execute("UPDATE seller SET Length = ? WHERE item = '777'", {none});
+        show_source();
+        housekeeping.duplicate.duplicate_target_userid = oneil;
+        housekeeping.duplicate.duplicate_target_site = "eBay";
+        const auto without_id = housekeeping.duplicate.duplicate_auction_noid();
+        ASSERT_TRUE(without_id);
+        EXPECT_EQ(row(*without_id).value("Length").toString(), "7");
+
+        show_source();
+        const auto with_id = housekeeping.duplicate.duplicate_auction_withid();
+        ASSERT_TRUE(with_id);
+        EXPECT_EQ(row(*with_id).value("Length").isNull(), none.isNull());
+        EXPECT_EQ(row(*with_id).value("Length").toString(), none.toString());
+        book.db().execute("DELETE FROM seller WHERE rowid IN (?, ?)", {*without_id, *with_id});
+    }
+}
+
 TEST_F(DuplicateTest, ALaterImportNeverMatchesTheCopy)
 {
     show_source();

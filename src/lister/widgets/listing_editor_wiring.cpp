@@ -82,6 +82,9 @@ void ListingEditorWiring::read_numbers_in_locale()
                               const auto value = typed_quantity(text, *locale);
                               return value ? std::optional<QVariant>(*value) : std::nullopt;
                           });
+    // A duration the list does not offer would list for none, or for one the book does not hold.
+    panel.read_typed_with(QStringLiteral("duration_lst_1"), QStringLiteral("Duration (days)"), invalid_listing_data,
+                          views::duration_reader());
 }
 
 // ---- new listing ----

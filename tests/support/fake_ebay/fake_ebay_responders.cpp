@@ -509,6 +509,9 @@ Reply relist_item(const Call& call, State& state)
         return item_not_found(call);
     pugi::xml_document doc;
     doc.load_buffer(stored->xml.data(), stored->xml.size());
+    // A relist may change the item: its duration, when the request gives one.
+    if (const std::string duration = call.root.child("Item").child_value("ListingDuration"); !duration.empty())
+        set_child(doc.document_element(), "ListingDuration", duration);
     return list_item(call, state, doc.document_element());
 }
 
