@@ -184,14 +184,22 @@ int write_whole(int fd, const QByteArray& bytes, bool cut_after)
     return cut_after && ::ftruncate(fd, off_t(bytes.size())) != 0 ? errno : 0;
 }
 
-// The copy renamed into the target's place; 0 or the error. The old file
-// goes first: ext4 writes a file renamed over another out to disk at once,
-// a millisecond or more on every call.
+// The copy put in the target's place in one step, so that the name never
+// stands empty (a kill at any moment leaves the old file or the new one); 0
+// or the error. Traded with the old file, which then goes: ext4 writes a file
+// renamed over another out to disk at once (some 0.7 ms a call, twenty times
+// the write), but not one traded. No old file, or a file system that cannot
+// trade: renamed over it.
 int replace_by_copy(const QByteArray& copy, const QByteArray& target)
 {
-    if ((::unlink(target.constData()) != 0 && errno != ENOENT) || ::rename(copy.constData(), target.constData()) != 0)
+    if (::renameat2(AT_FDCWD, copy.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        // The old file, now under the copy's name; left by a kill, the next writer removes it.
+        ::unlink(copy.constData());
+        return 0;
+    }
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
-    return 0;
+    return ::rename(copy.constData(), target.constData()) == 0 ? 0 : errno;
 }
 
 }

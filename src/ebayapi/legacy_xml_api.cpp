@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/legacy_request.h"
+#include "ebayapi/xml_text.h"
 
 #include <algorithm>
 #include <string_view>
@@ -10,20 +11,6 @@
 namespace gavelry::ebayapi {
 
 namespace {
-
-bool is_name_start(char32_t c)
-{
-    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
-           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
-           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
-           (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
-}
-
-bool is_name_char(char32_t c)
-{
-    return is_name_start(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 || (c >= 0x300 && c <= 0x36F) ||
-           (c >= 0x203F && c <= 0x2040);
-}
 
 // An XML 1.0 name in well-formed UTF-8. pugixml takes any byte above 127 in
 // a name; a reader of the pages and files made from the reply would not.
@@ -33,14 +20,14 @@ bool is_xml_name(std::string_view name)
         return false;
     // eBay's names are ASCII: those need no decoding.
     if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return is_name_start(static_cast<unsigned char>(name.front())) &&
-               std::all_of(name.begin(), name.end(), [](char c) { return is_name_char(static_cast<unsigned char>(c)); });
+        return is_xml_name_start(static_cast<unsigned char>(name.front())) &&
+               std::all_of(name.begin(), name.end(), [](char c) { return is_xml_name_char(static_cast<unsigned char>(c)); });
     const QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
     if (text.toUtf8() != QByteArrayView(name.data(), qsizetype(name.size())))
         return false;
     bool first = true;
     for (const char32_t c : text.toUcs4()) {
-        if (!(first ? is_name_start(c) : is_name_char(c)))
+        if (!(first ? is_xml_name_start(c) : is_xml_name_char(c)))
             return false;
         first = false;
     }

@@ -19,4 +19,9 @@ QString xml_element(QStringView name, QStringView value);
 // cannot end it early.
 QString cdata_section(QStringView value);
 
+// The characters of an XML 1.0 name (colon included): one that may start
+// it, one that may stand in it.
+bool is_xml_name_start(char32_t c);
+bool is_xml_name_char(char32_t c);
+
 }

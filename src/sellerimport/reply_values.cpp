@@ -124,9 +124,12 @@ QString item_refusal(const ebayapi::TradingItem& t)
 
 QString transaction_refusal(const ebayapi::TradingTransaction& t)
 {
-    const QString id = transaction_number(t.transaction_id)
-                           ? QString()
-                           : QStringLiteral("TransactionID is not eBay's number of at most %1 digits").arg(longest_ebay_id);
+    QString id;
+    if (!transaction_number(t.transaction_id))
+        id = is_ebay_id(t.transaction_id->trimmed())
+                 // eBay's form, yet past the book's 64-bit field.
+                 ? QStringLiteral("TransactionID is larger than the book can hold")
+                 : QStringLiteral("TransactionID is not eBay's number of at most %1 digits").arg(longest_ebay_id);
     return first_of({id, unreadable(t.unreadable),
                      below_zero<core::Money>({{"TransactionPrice", &t.transaction_price},
                                               {"ShippingDetails/InsuranceFee", &t.insurance_fee},

@@ -1,11 +1,13 @@
 #include "submit/xslt_page.h"
 
+#include "ebayapi/xml_text.h"
 #include "platform/loading/shared_library.h"
 #include "submit/xslt_calls.h"
 
 #include <QSaveFile>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace gavelry::submit {
 
@@ -24,10 +26,10 @@ struct PrefsFree {
     void operator()(xsltSecurityPrefs* p) const { xslt::xsltFreeSecurityPrefs(p); }
 };
 
-xmlDoc* read_memory(const QByteArray& bytes, const char* name)
+xmlDoc* read_memory(const QByteArray& bytes, const char* name, int options = 0)
 {
     // No network, no entities from outside: the page reads nothing but itself.
-    return xslt::xmlReadMemory(bytes.constData(), int(bytes.size()), name, "UTF-8", XML_PARSE_NONET);
+    return xslt::xmlReadMemory(bytes.constData(), int(bytes.size()), name, "UTF-8", XML_PARSE_NONET | options);
 }
 
 }
@@ -54,7 +56,9 @@ QByteArray xslt_page(const QByteArray& document, const QByteArray& stylesheet)
         xslt::xmlFreeDoc(style_doc);
         throw XsltPageError("The page's stylesheet could not be read.");
     }
-    std::unique_ptr<xmlDoc, DocFree> input(read_memory(document, "page.xml"));
+    // A reply's text may pass libxml2's everyday limit of 10 MB; the page is
+    // the program's own, without entities.
+    std::unique_ptr<xmlDoc, DocFree> input(read_memory(document, "page.xml", XML_PARSE_HUGE));
     if (!input)
         throw XsltPageError("The page's document could not be read.");
     std::unique_ptr<xsltTransformContext, ContextFree> context(xslt::xsltNewTransformContext(sheet.get(), input.get()));
@@ -134,23 +138,88 @@ bool is_xml_safe(std::string_view text)
     return true;
 }
 
+// The page declares no namespace prefix, and a reader of namespaces refuses
+// a name with two colons: its names hold none.
+bool name_start(char32_t c)
+{
+    return c != U':' && ebayapi::is_xml_name_start(c);
+}
+
+bool name_char(char32_t c)
+{
+    return c != U':' && ebayapi::is_xml_name_char(c);
+}
+
+// Longer names go past what readers take (Qt's 4,096 characters, libxml2's
+// 50,000 bytes); eBay's are a few dozen.
+constexpr size_t longest_page_name = 1000;
+
+// A name XML and its namespaces take.
+bool is_page_name(std::string_view text)
+{
+    if (text.size() > longest_page_name)
+        return false;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const size_t n = utf8_sequence(text.substr(i), c);
+        if (n == 0 || !(i == 0 ? name_start(c) : name_char(c)))
+            return false;
+        i += n;
+    }
+    return !text.empty();
+}
+
+// The name with "_" for each character a name cannot hold (a colon too),
+// and "_" before a character that cannot start one; a long one cut.
+std::string page_name(std::string_view name)
+{
+    const std::string text = xml_safe_text(name);
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const size_t n = utf8_sequence(std::string_view(text).substr(i), c);
+        if (out.size() + n + 1 > longest_page_name)
+            break;
+        if (!name_char(c)) {
+            out += '_';
+        } else {
+            if (out.empty() && !name_start(c))
+                out += '_';
+            out.append(text, i, n);
+        }
+        i += n;
+    }
+    return out.empty() ? std::string("_") : out;
+}
+
 void make_safe(pugi::xml_node node)
 {
-    if (node.type() == pugi::node_element || node.type() == pugi::node_pi) {
-        if (!is_xml_safe(node.name())) {
-            std::string name = xml_safe_text(node.name());
-            node.set_name(name.empty() ? "_" : name.c_str());
-        }
-    }
+    if ((node.type() == pugi::node_element || node.type() == pugi::node_pi) && !is_page_name(node.name()))
+        node.set_name(page_name(node.name()).c_str());
     if (!is_xml_safe(node.value()))
         node.set_value(xml_safe_text(node.value()).c_str());
+    const pugi::xml_attribute first = node.first_attribute();
+    if (!first)
+        return;
     for (pugi::xml_attribute a : node.attributes()) {
-        if (!is_xml_safe(a.name())) {
-            std::string name = xml_safe_text(a.name());
-            a.set_name(name.empty() ? "_" : name.c_str());
-        }
+        const std::string_view name = a.name();
+        // A namespace of its own would hide what it stands on from the stylesheet.
+        if (name == "xmlns")
+            a.set_name("_xmlns");
+        else if (!is_page_name(name))
+            a.set_name(page_name(name).c_str());
         if (!is_xml_safe(a.value()))
             a.set_value(xml_safe_text(a.value()).c_str());
+    }
+    if (!first.next_attribute())
+        return;
+    // A name twice on one element (as given, or once made safe) is no XML: the first stays.
+    std::unordered_set<std::string_view> seen;
+    for (pugi::xml_attribute a = first; a;) {
+        const pugi::xml_attribute next = a.next_attribute();
+        if (!seen.insert(a.name()).second)
+            node.remove_attribute(a);
+        a = next;
     }
 }
 

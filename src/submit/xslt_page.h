@@ -27,7 +27,10 @@ void start_styled_document(pugi::xml_document& doc, const char* stylesheet_file)
 // characters, U+FFFE, U+FFFF) and every broken UTF-8 sequence replaced by
 // U+FFFD, so a page holding it can always be read.
 std::string xml_safe_text(std::string_view text);
-// The same for every name, value and attribute below the node (the node included).
+// The same for every value and attribute below the node (the node
+// included); every name there made one XML takes ("_" for each character it
+// cannot hold, a colon too; cut at 1,000 bytes), and an attribute named twice
+// on an element kept once.
 void keep_xml_characters(pugi::xml_node node);
 
 // Replaces the file whole. Throws XsltPageError naming the file.

@@ -14,7 +14,9 @@
 #include <random>
 #include <thread>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace gavelry::ebayapi;
 
@@ -255,6 +257,54 @@ TEST_F(KeptDiagnosticFile, AFileOrCopyChangedBetweenWritesIsMadeAgainNeverWritte
         }
     }
     EXPECT_EQ(files(), (QStringList{QStringLiteral("lastrequest.xml"), QStringLiteral("outside.txt")}));
+}
+
+// The file is never absent: each write puts the new text in its place in one
+// step, so that a process killed at any moment leaves the old file or the
+// new one, never neither. Seen from the folder: its name is never removed,
+// whether by a one-off write or a kept file's, first or later, over a file an
+// earlier run left or over none, or after the file was removed between two writes.
+TEST_F(KeptDiagnosticFile, TheNameIsNeverRemovedWhileTheFileIsReplaced)
+{
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the request of an earlier run");
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_DELETE), 0);
+    const QString reply = dir.filePath("verify_auction.xml");
+
+    write_diagnostic_file(path, request(0), mask);
+    write_diagnostic_file(reply, request(1), mask);
+    write_diagnostic_file(reply, request(2), mask);
+    {
+        DiagnosticFile file(path);
+        for (int row = 3; row < 7; ++row)
+            file.write(request(row), mask);
+        QFile::remove(path);
+        file.write(request(7), mask);
+        file.write(request(8), mask);
+    }
+    EXPECT_EQ(read(QStringLiteral("lastrequest.xml")), masked(8));
+    EXPECT_EQ(read(QStringLiteral("verify_auction.xml")), masked(2));
+
+    QStringList removed;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            const QString name = QFile::decodeName(event->len ? event->name : "");
+            if (event->mask & IN_DELETE)
+                removed << name;
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(removed.filter(QRegularExpression(QStringLiteral("^(lastrequest|verify_auction)\\.xml$"))).join(u' ').toStdString(),
+              "lastrequest.xml")
+        << "removed: " << removed.join(u' ').toStdString() << " (once only, by the test)";
 }
 
 // The child of the crash test below: the run's two files written twice each

@@ -8,6 +8,7 @@
 #include "support/cups_pdf_queue.h"
 #include "support/file_size_limit.h"
 #include "support/killed_child.h"
+#include "support/long_name.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,7 +151,13 @@ protected:
             QTest::keyClick(printers, Qt::Key_End);
             EXPECT_EQ(printers->currentText(), QStringLiteral("Print to File (PDF)"));
             QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(name, path);
+            // Letters past ASCII as a keyboard layout types them: a key event carrying the text.
+            for (const QChar c : path) {
+                if (c.unicode() < 0x80)
+                    QTest::keyClick(name, c.toLatin1());
+                else
+                    QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
             // Pressed once this answer returns: the question it may ask is answered on the next tick.
             QTimer::singleShot(0, buttons->button(QDialogButtonBox::Ok), &QAbstractButton::click);
         });
@@ -377,6 +384,44 @@ TEST_F(ReportSave, AFailedPrintToFileSaysWhyAndKeepsTheOlderFile)
     expect_failure_told_of(path);
     EXPECT_EQ(saved_files(), QStringList{QStringLiteral("Sales Q1 2026.pdf")});
     EXPECT_EQ(bytes(path), QByteArray("%PDF-1.4 last quarter's print\n"));
+}
+
+// Save and Print to a file take any name the folder takes, up to its 255
+// bytes, though the scratch file each writes first carries marks of its own
+// beside the name; nothing stays beside the files.
+TEST_F(ReportSave, SaveAndPrintTakeTheLongestNameTheFolderTakes)
+{
+    const QString before = book.folder() + QStringLiteral("/before");
+    QDir().mkpath(before);
+    write_as_before(before + QStringLiteral("/saved.xlsx"));
+    print_as_before(before + QStringLiteral("/printed.pdf"));
+    const QByteArray saved_text = contents(before + QStringLiteral("/saved.xlsx"));
+    const QByteArray printed_text = contents(before + QStringLiteral("/printed.pdf"));
+    ASSERT_GT(saved_text.size(), 100000);
+    ASSERT_GT(printed_text.size(), 100000);
+    for (const int bytes : {249, 255}) {
+        SCOPED_TRACE(bytes);
+        const QString saved = test::long_file_name(bytes, QStringLiteral(".xlsx"));
+        const QString printed = test::long_file_name(bytes, QStringLiteral(".pdf"));
+        ASSERT_EQ(printed.toUtf8().size(), bytes);
+
+        save_as(out + u'/' + saved);
+        ASSERT_TRUE(wait_for_job_end());
+        EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown.back().text.toStdString();
+        EXPECT_EQ(book.context().status_bar.status(), QStringLiteral("Report saved to ") + out + u'/' + saved);
+        EXPECT_TRUE(contents(out + u'/' + saved) == saved_text) << "not the whole report";
+
+        print_to_file(out + u'/' + printed);
+        ASSERT_TRUE(wait_for_job_end());
+        EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown.back().text.toStdString();
+        EXPECT_TRUE(contents(out + u'/' + printed) == printed_text) << "not the whole document";
+
+        QStringList want = {saved, printed};
+        want.sort();
+        EXPECT_EQ(saved_files(), want);
+        for (const QString& file : saved_files())
+            QFile::remove(out + u'/' + file);
+    }
 }
 
 // The child of the crash test below: a Save or a Print to a file into the

@@ -109,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "TransactionID is not eBay's number of at most 19 digits"},
         // 19 digits, yet past the book's 64-bit field: it could only be stored as another number.
         Hostile{"TransactionIdPast64Bits", "TransactionID", "9999999999999999999",
-                "TransactionID is not eBay's number of at most 19 digits"},
+                "TransactionID is larger than the book can hold"},
+        Hostile{"TransactionIdJustPast64Bits", "TransactionID", "9223372036854775808",
+                "TransactionID is larger than the book can hold"},
         Hostile{"TransactionIdWithText", "TransactionID", "6101x", "TransactionID is not eBay's number of at most 19 digits"},
         Hostile{"TransactionIdZero", "TransactionID", "0", ""},
         Hostile{"ItemIdOf23Digits", "Item/ItemID", "99999999999999999999999",

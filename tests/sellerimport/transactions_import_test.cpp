@@ -247,7 +247,7 @@ TEST_F(Transactions, AHostilePageRefusesTheImpossibleSalesAndImportsTheRest)
                                               "\nItem Number 110000000001: TransactionPrice is no number the book can hold"
                                               "\nItem Number 110000000001: TransactionPrice is no number the book can hold"
                                               "\nItem Number 110000000001: TransactionID is not eBay's number of at most 19 digits"
-                                              "\nItem Number 110000000001: TransactionID is not eBay's number of at most 19 digits"));
+                                              "\nItem Number 110000000001: TransactionID is larger than the book can hold"));
 }
 
 // An item id that is no eBay number is refused: nothing is written, and the

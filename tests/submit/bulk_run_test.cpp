@@ -260,6 +260,22 @@ TEST_F(BulkRunTest, AControlCharacterInATitleOrAnEbayMessageStillGivesAPage)
     EXPECT_TRUE(html.contains("\xef\xbf\xbd here.")) << html.toStdString();
 }
 
+// Every row's reply carries an attribute name of two colons (the bulk
+// results fuzzer's finding), which the reply reader takes as XML: the page
+// is made all the same, each row with its refusal.
+TEST_F(BulkRunTest, AReplyWithANameNoNamespaceReaderTakesStillGivesAPage)
+{
+    QFile seed(QStringLiteral(BULK_RESULTS_SEEDS_DIR "/attribute_name_no_xml_name.xml"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    production.edit([reply = seed.readAll().toStdString()](fake_ebay::State& s) { s.canned_replies["VerifyAddItem"] = reply; });
+    const auto result = run(true);
+
+    EXPECT_TRUE(result.page_written) << status().toStdString();
+    const QByteArray html = file("validateitem_bulk.html");
+    for (const char* text : {"Walnut desk tidy", "Pewter jug", "Clockwork mouse", "uByRequestAppI8.A"})
+        EXPECT_TRUE(html.contains(text)) << text;
+}
+
 TEST_F(BulkRunTest, AReplyWithANameXmlDoesNotAllowStopsTheRunAndThePageKeepsTheRowsBefore)
 {
     // The jug's answer names a fee with broken UTF-8 and a no-break space.

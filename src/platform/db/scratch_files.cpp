@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -81,14 +83,41 @@ std::optional<qint64> pending_file_owner(const QByteArray& name)
     return read_pid(tail.left(dash));
 }
 
+namespace {
+// The longest file name the folder takes.
+qsizetype longest_name(const QByteArray& folder)
+{
+    const long most = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    return most > 0 ? qsizetype(most) : qsizetype(NAME_MAX);
+}
+
+// `name` cut to at most `most` bytes, never inside a UTF-8 character.
+QByteArray cut_name(QByteArray name, qsizetype most)
+{
+    if (name.size() <= most)
+        return name;
+    qsizetype end = std::max<qsizetype>(most, 0);
+    while (end > 0 && (uchar(name[end]) & 0xc0) == 0x80)
+        --end;
+    name.truncate(end);
+    return name;
+}
+}
+
 QString create_pending_file(const QString& target, mode_t mode)
 {
     const QFileInfo chosen(target);
     const QDir folder = chosen.absoluteDir();
     remove_orphaned_scratch(folder.path(), pending_file_owner);
-    const QString stem = QStringLiteral(".%1.part-%2-").arg(chosen.fileName()).arg(::getpid());
+    // A name the folder takes is taken: the pending name holds as much of it
+    // as fits beside its own marks and SQLite's "-journal" (a backup's copy).
+    const QByteArray marks = ".part-" + QByteArray::number(qint64(::getpid())) + "-";
+    constexpr qsizetype random_digits = 8, journal = 8;
+    const QByteArray fitted = cut_name(QFile::encodeName(chosen.fileName()),
+                                       longest_name(QFile::encodeName(folder.path())) - 1 - marks.size() - random_digits - journal);
+    const QString stem = u'.' + QFile::decodeName(fitted + marks);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = folder.filePath(stem + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
+        const QString path = folder.filePath(stem + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), random_digits, 16, QChar(u'0')));
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             ::close(fd);

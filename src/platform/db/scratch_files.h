@@ -29,7 +29,8 @@ std::optional<qint64> read_pid(const QByteArray& digits);
 
 // A new empty file beside `target` that is written before it takes the
 // target's name: hidden, ".name.part-PID-xxxxxxxx", made with `mode` (less
-// the umask). What earlier processes that have ended left of such files in
+// the umask); a name too long for that is cut, so that any name the folder
+// takes can be written. What earlier processes that have ended left of such files in
 // the folder goes first. Returns the path; empty with errno set when the
 // folder takes no file.
 QString create_pending_file(const QString& target, mode_t mode);

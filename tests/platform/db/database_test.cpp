@@ -3,11 +3,14 @@
 #include "platform/db/db_error.h"
 #include "platform/db/deferred_checkpoint.h"
 #include "platform/db/recordset.h"
+#include "platform/db/scratch_files.h"
 #include "support/book_lock.h"
 #include "support/file_size_limit.h"
 #include "support/killed_child.h"
+#include "support/long_name.h"
 #include "support/small_disk.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <optional>
 
@@ -42,6 +46,18 @@ protected:
     QString path;
     std::unique_ptr<Database> db;
 };
+
+// 25,000 listings: a book larger than SQLite's cache, whose copy makes a journal beside it.
+void add_larger_than_the_cache(Database& db)
+{
+    Transaction tx(db);
+    for (int i = 0; i < 25000; ++i)
+        db.execute("INSERT INTO seller (item, username, Title, Price) VALUES (?, 'tidewater', ?, ?)",
+                   {QString::number(120000000000LL + i * 613),
+                    QStringLiteral("Art Deco chrome and bakelite table lamp, original shade, rewired 2025, lot %1").arg(i, 5, 10, QChar(u'0')),
+                    qint64(9870000 + i)});
+    tx.commit();
+}
 
 QByteArray table_dump(Database& db)
 {
@@ -460,15 +476,7 @@ TEST_F(DatabaseTest, BackupCopiesTheOpenBook)
 // is full or the file may grow no larger.
 TEST_F(DatabaseTest, AFailedBackupLeavesNoFile)
 {
-    {
-        Transaction tx(*db);
-        for (int i = 0; i < 25000; ++i)
-            db->execute("INSERT INTO seller (item, username, Title, Price) VALUES (?, 'tidewater', ?, ?)",
-                        {QString::number(120000000000LL + i * 613),
-                         QStringLiteral("Art Deco chrome and bakelite table lamp, original shade, rewired 2025, lot %1").arg(i, 5, 10, QChar(u'0')),
-                         qint64(9870000 + i)});
-        tx.commit();
-    }
+    add_larger_than_the_cache(*db);
     for (const bool small_disk : {true, false}) {
         SCOPED_TRACE(small_disk ? "a 64 KB disk" : "a 64 KB file size limit");
         const QString folder = dir.path() + (small_disk ? "/backup" : "/limited");
@@ -490,6 +498,40 @@ TEST_F(DatabaseTest, AFailedBackupLeavesNoFile)
         }
         EXPECT_EQ(db->scalar("SELECT count(*) FROM seller").toInt(), 25000);
     }
+}
+
+// A backup takes any name the folder takes, up to its 255 bytes: the copy
+// is written under a pending name cut to fit beside its marks and the
+// journal SQLite makes beside it (a book larger than SQLite's cache makes
+// one), and that name still tells whose it is, for the clearing up after a
+// crash.
+TEST_F(DatabaseTest, ABackupTakesTheLongestNameTheFolderTakes)
+{
+    add_larger_than_the_cache(*db);
+    const QString folder = dir.path() + "/backup";
+    QDir().mkpath(folder);
+    for (const int bytes : {249, 254, 255}) {
+        SCOPED_TRACE(bytes);
+        const QString name = test::long_file_name(bytes, ".db");
+        ASSERT_EQ(name.toUtf8().size(), bytes);
+
+        const QString pending = create_pending_file(folder + u'/' + name, 0600);
+        ASSERT_FALSE(pending.isEmpty()) << std::strerror(errno);
+        const QByteArray pending_name = QFile::encodeName(QFileInfo(pending).fileName());
+        QFile::remove(pending);
+        EXPECT_LE(pending_name.size() + qsizetype(sizeof "-journal") - 1, 255) << pending_name.constData();
+        EXPECT_TRUE(QString::fromUtf8(pending_name).startsWith(u'.' + name.left(100))) << pending_name.constData();
+        EXPECT_FALSE(pending_name.contains("\xef\xbf\xbd")) << "a character cut in two";
+        for (const char* beside : {"", "-journal", "-wal"})
+            EXPECT_EQ(pending_file_owner(pending_name + beside), QCoreApplication::applicationPid()) << beside;
+
+        db->backup_to(folder + u'/' + name);
+        Database copy = Database::open_existing(folder + u'/' + name);
+        EXPECT_EQ(copy.scalar("SELECT count(*) FROM seller").toInt(), 25000);
+    }
+    const QStringList hidden = QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\."));
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u' ').toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
 }
 
 namespace {
