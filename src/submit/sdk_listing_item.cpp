@@ -1,6 +1,6 @@
 #include "submit/sdk_listing_item.h"
 
-#include "lister/editor/typed_amount.h"
+#include "core/typed_numbers.h"
 #include "lister/preferences/lister_preferences.h"
 #include "submit/bulk_item_data.h"
 #include "submit/listing_codes.h"
@@ -39,7 +39,7 @@ public:
 
     std::optional<core::Money> money(const QString& text, const QString& caption)
     {
-        const auto value = lister::typed_amount(text, locale_);
+        const auto value = core::typed_amount(text, locale_);
         if (!value)
             problems_ << caption;
         return value;
@@ -54,7 +54,7 @@ public:
     // eBay's Quantity is an int: a whole number from 1.
     std::optional<QString> quantity(const QString& text, const QString& caption)
     {
-        const auto value = lister::typed_quantity(text, locale_);
+        const auto value = core::typed_whole_number(text, locale_, 1, 2147483647);
         if (!value) {
             problems_ << caption;
             return std::nullopt;
@@ -64,7 +64,7 @@ public:
     std::optional<QString> number(const QString& text, const QString& caption)
     {
         const auto value = money(text, caption);
-        return value ? std::optional<QString>(lister::request_decimal(*value)) : std::nullopt;
+        return value ? std::optional<QString>(value->to_exact_plain()) : std::nullopt;
     }
 
 private:
