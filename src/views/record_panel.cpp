@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/legacy_numbers.h"
 #include "core/money.h"
+#include "core/typed_numbers.h"
 #include "platform/db/data_control.h"
 #include "views/account_location.h"
 #include "views/auction_views.h"
@@ -227,9 +228,11 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
     switch (b.kind) {
     case Kind::Text:
     case Kind::WrittenText:
-    case Kind::Integer:
     case Kind::AccountText:
         set_line(w, null ? QString() : v.toString());
+        break;
+    case Kind::Integer:
+        set_line(w, core::number_text(v, ctx_.locale));
         break;
     case Kind::Memo: {
         auto* memo = static_cast<QPlainTextEdit*>(w);
