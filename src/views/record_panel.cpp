@@ -59,7 +59,7 @@ bool RecordPanel::bind(const QString& control, int element, const char* field, K
         if (b.widget == w)
             return false;
     Bound b{w, element, QLatin1String(field), kind};
-    if (kind == Kind::Money || kind == Kind::Currency || (kind == Kind::Integer && caption)) {
+    if (kind == Kind::Currency || (kind == Kind::Integer && caption)) {
         b.reader = kind == Kind::Integer ? whole_number_reader(ctx_.locale) : amount_reader(ctx_.locale);
         b.caption = QLatin1String(caption ? caption : field);
         b.title = QStringLiteral("Invalid Entry");
@@ -171,7 +171,6 @@ void RecordPanel::connect_binding(const Bound& b)
                 edited(b);
         });
         break;
-    case Kind::Money:
     case Kind::Currency:
     case Kind::ShortDate:
     case Kind::AccountText:
@@ -241,9 +240,6 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
             memo->setPlainText(text);
         break;
     }
-    case Kind::Money:
-        set_line(w, null ? QString() : core::Money::from_db(v).to_number_string(ctx_.locale));
-        break;
     case Kind::Currency:
         set_line(w, null ? QString() : core::Money::from_db(v).to_currency_string(ctx_.locale));
         break;
@@ -340,7 +336,7 @@ void RecordPanel::commit_typed(int element)
         return;
     const QScopedValueRollback guard(committing_, true);
     for (const Bound& b : bound_) {
-        const bool read_when_done = b.kind == Kind::Money || b.kind == Kind::Currency || b.kind == Kind::ShortDate ||
+        const bool read_when_done = b.kind == Kind::Currency || b.kind == Kind::ShortDate ||
                                     b.kind == Kind::AccountText || b.kind == Kind::Combo || b.reader;
         if (b.element != element || !read_when_done)
             continue;
@@ -408,7 +404,6 @@ bool RecordPanel::user_edited(const Bound& b)
         break;
     }
     // Amount boxes always have a reader.
-    case Kind::Money:
     case Kind::Currency:
     case Kind::Label:
     case Kind::MoneyLabel:
