@@ -1,6 +1,7 @@
 // Amounts as eBay and users write them, and the old program's number rules.
 #include "core/legacy_numbers.h"
 #include "core/money.h"
+#include "core/typed_numbers.h"
 #include "fuzz_support.h"
 
 #include <QLocale>
@@ -10,10 +11,13 @@ using namespace gavelry;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::array<QLocale, 4> locales = {QLocale(QLocale::English, QLocale::UnitedStates),
-                                                   QLocale(QLocale::German, QLocale::Germany),
-                                                   QLocale(QLocale::French, QLocale::France),
-                                                   QLocale(QLocale::German, QLocale::Switzerland)};
+    // Group marks of every kind, the currency sign on either side, right to
+    // left text with its own digits and minus, and lakh grouping.
+    static const std::array<QLocale, 8> locales = {
+        QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::French, QLocale::France),        QLocale(QLocale::German, QLocale::Switzerland),
+        QLocale(QLocale::Arabic, QLocale::Egypt),         QLocale(QLocale::Persian, QLocale::Iran),
+        QLocale(QLocale::Hindi, QLocale::India),          QLocale(QLocale::Spanish, QLocale::Spain)};
     const QString text = fuzz::text_of(data, size);
     if (const auto plain = core::Money::parse_plain(text)) {
         // What the program writes reads back as the same cents.
@@ -24,9 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         plain->plus(*plain);
         plain->to_currency_string(locales[0]);
     }
-    for (const QLocale& locale : locales)
-        if (const auto m = core::Money::parse(text, locale))
-            m->to_number_string(locale);
+    for (const QLocale& locale : locales) {
+        const auto typed = core::typed_amount(text, locale);
+        // What the program shows of a typed amount reads back as the cents it
+        // shows (below 2^53 ten-thousandths, where the shown form is exact).
+        if (typed && typed->units() < (qint64(1) << 53) && typed->units() > -(qint64(1) << 53)) {
+            const auto cents = core::Money::parse_plain(typed->to_plain());
+            for (const QString& shown : {typed->to_currency_string(locale), typed->to_number_string(locale)})
+                if (core::typed_amount(shown, locale) != cents)
+                    fuzz::fail("a shown amount does not read back as itself");
+        }
+        if (const auto whole = core::typed_whole_number(text, locale, -2147483648LL, 2147483647LL))
+            if (core::typed_whole_number(locale.toString(*whole), locale, *whole, *whole) != whole)
+                fuzz::fail("a whole number does not read back as itself");
+    }
     core::leading_number(text);
     core::leading_integer(text);
     core::Money::from_double(core::leading_number(text));

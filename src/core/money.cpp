@@ -8,7 +8,7 @@ namespace gavelry::core {
 namespace {
 
 // Digits after the point beyond the fourth are rounded half to even.
-std::optional<Money> parse_digits(QStringView text, QChar point, QStringView group)
+std::optional<Money> parse_digits(QStringView text)
 {
     QString t = text.trimmed().toString();
     bool negative = false;
@@ -51,10 +51,8 @@ std::optional<Money> parse_digits(QStringView text, QChar point, QStringView gro
             } else if (d != 0) {
                 sticky = true;
             }
-        } else if (c == point && !after_point) {
+        } else if (c == QLatin1Char('.') && !after_point) {
             after_point = true;
-        } else if (!after_point && !group.isEmpty() && QStringView(t).sliced(i).startsWith(group)) {
-            i += group.size() - 1;
         } else {
             return std::nullopt;
         }
@@ -109,19 +107,7 @@ Money Money::from_db(const QVariant& value)
 
 std::optional<Money> Money::parse_plain(QStringView text)
 {
-    return parse_digits(text, QLatin1Char('.'), {});
-}
-
-std::optional<Money> Money::parse(QStringView text, const QLocale& locale)
-{
-    QString t = text.toString();
-    const QString symbol = locale.currencySymbol();
-    if (!symbol.isEmpty())
-        t.remove(symbol);
-    t.remove(QChar(0x00A0));
-    t = t.trimmed();
-    const QString group = locale.groupSeparator();
-    return parse_digits(t, locale.decimalPoint().at(0), group.trimmed().isEmpty() ? QStringView() : QStringView(group));
+    return parse_digits(text);
 }
 
 qint64 Money::cents_rounded() const
@@ -141,6 +127,15 @@ QString Money::to_plain() const
     const qint64 cents = cents_rounded();
     const qint64 a = cents < 0 ? -cents : cents;
     return QStringLiteral("%1%2.%3").arg(cents < 0 ? QStringLiteral("-") : QString()).arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString Money::to_exact_plain() const
+{
+    const quint64 a = units_ < 0 ? quint64(-(units_ + 1)) + 1 : quint64(units_);
+    QString fraction = QStringLiteral("%1").arg(a % quint64(scale), 4, 10, QLatin1Char('0'));
+    while (fraction.size() > 2 && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return (units_ < 0 ? QStringLiteral("-") : QString()) + QString::number(a / quint64(scale)) + QLatin1Char('.') + fraction;
 }
 
 QString Money::to_currency_string(const QLocale& locale) const

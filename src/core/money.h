@@ -25,8 +25,6 @@ public:
     static Money from_db(const QVariant& value);
     // Text with '.' as the decimal point ("3.50", "-12", "1234.5678"), as eBay sends it.
     static std::optional<Money> parse_plain(QStringView text);
-    // Text as a user types it in this locale: currency symbol, group separators allowed.
-    static std::optional<Money> parse(QStringView text, const QLocale& locale);
 
     constexpr qint64 units() const { return units_; }
     double to_double() const { return double(units_) / scale; }
@@ -35,6 +33,9 @@ public:
 
     // "1234.50": two decimals, '.' point, no symbol (for requests and files).
     QString to_plain() const;
+    // The same without rounding: two decimals or as many as the amount has
+    // (up to four), as a listing request carries a price ("8.875").
+    QString to_exact_plain() const;
     // The locale's currency form with two decimals, e.g. "$262,143.99".
     QString to_currency_string(const QLocale& locale) const;
     // The locale's number form with two decimals and no symbol, e.g. "262,143.99".

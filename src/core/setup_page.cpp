@@ -5,11 +5,11 @@
 #include "core/ebay_time.h"
 #include "core/setting_values.h"
 #include "core/setup_form.h"
+#include "core/typed_numbers.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 
 #include <QStringList>
-#include <cmath>
 
 namespace gavelry::core {
 
@@ -67,39 +67,17 @@ constexpr int swatch_even = 28;
 constexpr int swatch_odd = 29;
 constexpr int swatch_listbar = 30;
 
-QString shown_number(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    bool whole = false;
-    const qlonglong n = v.toLongLong(&whole);
-    if (whole && v.typeId() != QMetaType::Double)
-        return QString::number(n);
-    return QString::number(v.toDouble());
-}
-
 std::optional<QVariant> tax_rate(const QString& text, const QLocale& locale)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return QVariant();
-    bool ok = false;
-    double rate = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        rate = locale.toDouble(t, &ok);
-    // "inf" and "nan" read as numbers, but no tax can be worked out with them.
-    if (!ok || !std::isfinite(rate))
-        return std::nullopt;
-    return QVariant(rate);
+    const auto rate = typed_amount(text, locale);
+    return rate ? std::optional<QVariant>(rate->to_double()) : std::nullopt;
 }
 
-std::optional<qlonglong> whole_hours(const QString& text)
+std::optional<qlonglong> whole_hours(const QString& text, const QLocale& locale)
 {
-    bool ok = false;
-    const qlonglong hours = text.trimmed().toLongLong(&ok);
-    if (!ok || !clock_offset_in_range(hours))
-        return std::nullopt;
-    return hours;
+    return typed_whole_number(text, locale, -max_clock_offset_hours, max_clock_offset_hours);
 }
 
 bool has_double_blank(const QString& text)
@@ -148,7 +126,7 @@ void show_setup_page_values(AppContext& ctx, SetupForm& form, db::DataControl& s
         const db::Record row = setup_row.current();
         for (const BoundField& b : setup_texts)
             form.set_text(b.index, row.value(QLatin1String(b.field)).toString());
-        form.set_text(taxrate_box, shown_number(row.value(QStringLiteral("taxrate"))));
+        form.set_text(taxrate_box, number_text(row.value(QStringLiteral("taxrate")), ctx.locale));
         for (const BoundField& b : setup_checks)
             form.set_checked(b.index, row.value(QLatin1String(b.field)).toLongLong() != 0);
         const QVariant connect_type = row.value(QStringLiteral("mailconnecttype"));
@@ -161,7 +139,7 @@ void show_setup_page_values(AppContext& ctx, SetupForm& form, db::DataControl& s
         const db::Record& m = misc.front();
         for (const BoundField& b : misc_texts)
             form.set_text(b.index, m.value(QLatin1String(b.field)).toString());
-        form.set_text(hour_difference_box, shown_number(m.value(QStringLiteral("Ebay_hour_difference"))));
+        form.set_text(hour_difference_box, number_text(m.value(QStringLiteral("Ebay_hour_difference")), ctx.locale));
         form.set_checked(fontsizing_check, m.value(QStringLiteral("fontsizing")).toLongLong() != 0);
     }
 }
@@ -264,7 +242,7 @@ void SetupPage::save()
     }
     if (!check_name())
         return;
-    const auto hours = whole_hours(form_.text(hour_difference_box));
+    const auto hours = whole_hours(form_.text(hour_difference_box), ctx_.locale);
     if (!hours) {
         refuse(hour_difference_box, QStringLiteral("You must enter the time difference in whole hours before exiting"));
         return;

@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "core/status_model.h"
+#include "core/typed_numbers.h"
 #include "platform/db/database.h"
 #include "platform/db/record.h"
 
@@ -119,7 +120,7 @@ std::optional<Composition> LetterComposer::winning_bid_mail(const CurrentAuction
     if (!seller) {
         // The shipping the user sees goes into the row before it is summed.
         const QString shown = current.shipping_text.isEmpty() ? QStringLiteral("0") : current.shipping_text;
-        if (const auto cost = core::Money::parse(shown, locale_)) {
+        if (const auto cost = core::typed_amount(shown, locale_)) {
             db_.execute(QStringLiteral("update Bidder set ship_cost = ? where rowid = ?"), {cost->to_db(), current.rowid});
             out.shipping_written = true;
         }

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/money.h"
 #include "core/setting_values.h"
+#include "core/typed_numbers.h"
 #include "navigation/list_bar.h"
 
 #include <QAbstractButton>
@@ -255,7 +256,7 @@ void NavigationWiring::set_record_button_enabled(int button, bool enabled)
 void NavigationWiring::format_currency_panel(const QString& object_name)
 {
     auto reformat = [this](const QString& text) -> std::optional<QString> {
-        if (const auto amount = core::Money::parse(text, ctx_.locale))
+        if (const auto amount = core::typed_amount(text, ctx_.locale))
             return amount->to_currency_string(ctx_.locale);
         return std::nullopt;
     };

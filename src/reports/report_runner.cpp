@@ -5,6 +5,7 @@
 
 #include "core/app_context.h"
 #include "core/short_dates.h"
+#include "core/typed_numbers.h"
 #include "platform/db/data_control.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/paged_report.h"
@@ -47,11 +48,10 @@ ReportRunner::ReportRunner(core::AppContext& ctx, const LayoutRegistry& layouts,
 
 std::optional<float> ReportRunner::read_margin(const QString& text, const QLocale& locale)
 {
-    bool ok = false;
-    const double inches = locale.toDouble(text.trimmed(), &ok);
-    if (!ok)
+    const auto inches = core::typed_amount(text, locale);
+    if (!inches)
         return std::nullopt;
-    const float twips = float(inches * report::twips_per_inch);
+    const float twips = float(inches->to_double() * report::twips_per_inch);
     if (!std::isfinite(twips))
         return std::nullopt;
     return twips;

@@ -2,9 +2,9 @@
 
 #include "core/listing_duration.h"
 #include "core/money.h"
+#include "core/typed_numbers.h"
 #include "ebayapi/xml_text.h"
 #include "lister/editor/sell_page.h"
-#include "lister/editor/typed_amount.h"
 #include "lister/preferences/lister_preferences.h"
 #include "submit/listing_codes.h"
 #include "submit/request_text.h"
@@ -64,12 +64,12 @@ public:
     // A box that must hold an amount.
     QString amount(const QString& text, const QString& caption)
     {
-        const auto value = lister::typed_amount(text, locale_);
+        const auto value = core::typed_amount(text, locale_);
         if (!value) {
             problems_ << caption;
             return {};
         }
-        return lister::request_decimal(*value);
+        return value->to_exact_plain();
     }
     // A box that may stay empty (then nothing is sent); a text in it must be an amount.
     QString optional_amount(const QString& text, const QString& caption)
@@ -78,7 +78,7 @@ public:
     }
     QString quantity(const QString& text, const QString& caption)
     {
-        const auto value = lister::typed_quantity(text, locale_);
+        const auto value = core::typed_whole_number(text, locale_, 1, 2147483647);
         if (!value) {
             problems_ << caption;
             return {};

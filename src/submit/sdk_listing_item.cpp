@@ -1,7 +1,7 @@
 #include "submit/sdk_listing_item.h"
 
 #include "core/listing_duration.h"
-#include "lister/editor/typed_amount.h"
+#include "core/typed_numbers.h"
 #include "lister/preferences/lister_preferences.h"
 #include "submit/bulk_item_data.h"
 #include "submit/listing_codes.h"
@@ -36,7 +36,7 @@ public:
 
     std::optional<core::Money> money(const QString& text, const QString& caption)
     {
-        const auto value = lister::typed_amount(text, locale_);
+        const auto value = core::typed_amount(text, locale_);
         if (!value)
             problems_ << caption;
         return value;
@@ -51,7 +51,7 @@ public:
     // eBay's Quantity is an int: a whole number from 1.
     std::optional<QString> quantity(const QString& text, const QString& caption)
     {
-        const auto value = lister::typed_quantity(text, locale_);
+        const auto value = core::typed_whole_number(text, locale_, 1, 2147483647);
         if (!value) {
             problems_ << caption;
             return std::nullopt;
@@ -61,7 +61,7 @@ public:
     std::optional<QString> number(const QString& text, const QString& caption)
     {
         const auto value = money(text, caption);
-        return value ? std::optional<QString>(lister::request_decimal(*value)) : std::nullopt;
+        return value ? std::optional<QString>(value->to_exact_plain()) : std::nullopt;
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/letter_services.h"
 #include "core/money.h"
+#include "core/typed_numbers.h"
 #include "platform/db/db_error.h"
 #include "views/grid_columns.h"
 #include "views/record_dates.h"
@@ -83,9 +84,7 @@ std::optional<QVariant> typed_cell_value(ColumnFormat format, const QVariant& va
     case ColumnFormat::currency: {
         if (text.isEmpty())
             return QVariant();
-        auto m = core::Money::parse(text, locale);
-        if (!m)
-            m = core::Money::parse_plain(text);
+        const auto m = core::typed_amount(text, locale);
         if (!m)
             return std::nullopt;
         return m->to_db();
@@ -93,13 +92,12 @@ std::optional<QVariant> typed_cell_value(ColumnFormat format, const QVariant& va
     case ColumnFormat::number: {
         if (text.isEmpty())
             return QVariant();
-        bool ok = false;
-        double d = locale.toDouble(text, &ok);
-        if (!ok)
-            d = text.toDouble(&ok);
-        if (!ok)
+        const auto n = core::typed_amount(text, locale);
+        if (!n)
             return std::nullopt;
-        return d;
+        if (n->units() % core::Money::scale == 0)
+            return QVariant(n->units() / core::Money::scale);
+        return n->to_double();
     }
     case ColumnFormat::date: {
         if (text.isEmpty())

@@ -1,5 +1,6 @@
 #include "views/fee_display.h"
 
+#include "core/typed_numbers.h"
 #include "platform/db/record.h"
 
 namespace gavelry::views {
@@ -60,12 +61,19 @@ FeeTotals calculate_fee_totals(const db::Record& seller_row)
     return t;
 }
 
-QString price_popup_caption(PricePopup popup, const QString& price_text, const QString& charges_text, const QLocale& locale)
+std::optional<QString> price_popup_caption(PricePopup popup, const QString& price_text, const QString& charges_text,
+                                           const QLocale& locale)
 {
-    auto amount = [&](const QString& text) { return core::Money::parse(text, locale).value_or(core::Money()); };
+    auto amount = [&](const QString& text) {
+        return text.trimmed().isEmpty() ? std::optional<core::Money>(core::Money()) : core::typed_amount(text, locale);
+    };
+    const auto price = amount(price_text);
+    const auto charges = amount(charges_text);
+    if (!price || !charges)
+        return std::nullopt;
     const QString label = popup == PricePopup::PricePlusShipping ? QStringLiteral("Sale Price + Shipping = ")
                                                                  : QStringLiteral("Sale Price + Total Charges inc. Tax = ");
-    return label + amount(price_text).clamped_plus(amount(charges_text)).to_currency_string(locale);
+    return label + price->clamped_plus(*charges).to_currency_string(locale);
 }
 
 }

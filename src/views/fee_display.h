@@ -3,6 +3,7 @@
 #include "core/money.h"
 
 #include <array>
+#include <optional>
 #include <span>
 
 namespace gavelry::db {
@@ -37,9 +38,10 @@ std::span<const FeeField> fee_fields();
 FeeTotals calculate_fee_totals(const db::Record& seller_row);
 
 // The right-click popups of the price box and the charges box: the label,
-// then the two boxes' amounts added, in the regional currency form. A box
-// whose text is no amount (empty) counts as 0.
+// then the two boxes' amounts added, in the regional currency form. An empty
+// box counts as 0; while a box holds text that is no amount there is no sum
+// to show (nullopt).
 enum class PricePopup { PricePlusShipping, PricePlusCharges };
-QString price_popup_caption(PricePopup popup, const QString& price_text, const QString& charges_text, const QLocale& locale);
+std::optional<QString> price_popup_caption(PricePopup popup, const QString& price_text, const QString& charges_text, const QLocale& locale);
 
 }

@@ -1,6 +1,6 @@
 #include "views/free_filter.h"
 
-#include "core/money.h"
+#include "core/typed_numbers.h"
 
 namespace gavelry::views {
 
@@ -97,9 +97,7 @@ std::optional<db::SqlCondition> FreeFilter::condition(const QString& compare, co
         return db::SqlCondition{field + QLatin1Char(' ') + op + QStringLiteral(" ?"), {*v}};
     }
     case FilterKind::money: {
-        auto amount = core::Money::parse(value, locale);
-        if (!amount)
-            amount = core::Money::parse_plain(value);
+        const auto amount = core::typed_amount(value, locale);
         if (like || !amount)
             return std::nullopt;
         return db::SqlCondition{field + QLatin1Char(' ') + compare + QStringLiteral(" ?"), {amount->to_db()}};

@@ -4,6 +4,7 @@
 #include "core/legacy_numbers.h"
 #include "core/listing_duration.h"
 #include "core/money.h"
+#include "core/typed_numbers.h"
 #include "platform/db/data_control.h"
 #include "views/account_location.h"
 #include "views/auction_views.h"
@@ -71,7 +72,7 @@ bool RecordPanel::bind(const QString& control, int element, const char* field, K
         if (b.widget == w)
             return false;
     Bound b{w, element, QLatin1String(field), kind};
-    if (kind == Kind::Money || kind == Kind::Currency || (kind == Kind::Integer && caption)) {
+    if (kind == Kind::Currency || (kind == Kind::Integer && caption)) {
         b.reader = kind == Kind::Integer ? whole_number_reader(ctx_.locale) : amount_reader(ctx_.locale);
         b.caption = QLatin1String(caption ? caption : field);
         b.title = QStringLiteral("Invalid Entry");
@@ -185,7 +186,6 @@ void RecordPanel::connect_binding(const Bound& b)
                 edited(b);
         });
         break;
-    case Kind::Money:
     case Kind::Currency:
     case Kind::ShortDate:
     case Kind::AccountText:
@@ -242,9 +242,11 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
     switch (b.kind) {
     case Kind::Text:
     case Kind::WrittenText:
-    case Kind::Integer:
     case Kind::AccountText:
         set_line(w, null ? QString() : v.toString());
+        break;
+    case Kind::Integer:
+        set_line(w, core::number_text(v, ctx_.locale));
         break;
     case Kind::Memo: {
         auto* memo = static_cast<QPlainTextEdit*>(w);
@@ -253,9 +255,6 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
             memo->setPlainText(text);
         break;
     }
-    case Kind::Money:
-        set_line(w, null ? QString() : core::Money::from_db(v).to_number_string(ctx_.locale));
-        break;
     case Kind::Currency:
         set_line(w, null ? QString() : core::Money::from_db(v).to_currency_string(ctx_.locale));
         break;
@@ -352,7 +351,7 @@ void RecordPanel::commit_typed(int element)
         return;
     const QScopedValueRollback guard(committing_, true);
     for (const Bound& b : bound_) {
-        const bool read_when_done = b.kind == Kind::Money || b.kind == Kind::Currency || b.kind == Kind::ShortDate ||
+        const bool read_when_done = b.kind == Kind::Currency || b.kind == Kind::ShortDate ||
                                     b.kind == Kind::AccountText || b.kind == Kind::Combo || b.reader;
         if (b.element != element || !read_when_done)
             continue;
@@ -420,7 +419,6 @@ bool RecordPanel::user_edited(const Bound& b)
         break;
     }
     // Amount boxes always have a reader.
-    case Kind::Money:
     case Kind::Currency:
     case Kind::Label:
     case Kind::MoneyLabel:

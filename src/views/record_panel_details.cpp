@@ -263,9 +263,11 @@ bool RecordPanel::price_popup(int i, bool from_price)
         return false;
     const auto* price = find<QLineEdit>(element("ctRealInput1", i));
     const auto* charges = find<QLineEdit>(element("shipping_price_txt", i));
-    calculate_costandshipping_mnu_->setText(price_popup_caption(from_price ? PricePopup::PricePlusShipping : PricePopup::PricePlusCharges,
-                                                                price ? price->text() : QString(),
-                                                                charges ? charges->text() : QString(), ctx_.locale));
+    const auto caption = price_popup_caption(from_price ? PricePopup::PricePlusShipping : PricePopup::PricePlusCharges,
+                                             price ? price->text() : QString(), charges ? charges->text() : QString(), ctx_.locale);
+    if (!caption)
+        return false;
+    calculate_costandshipping_mnu_->setText(*caption);
     return true;
 }
 

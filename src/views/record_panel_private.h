@@ -33,7 +33,6 @@ enum class RecordPanel::Kind {
     WrittenText, // line edit that code writes too: every change outside a row load is an edit
     Integer,    // line edit holding a whole number
     Memo,       // multi-line text
-    Money,      // numeric edit of an amount
     Currency,   // numeric edit of an amount shown in the currency form ("$12.50"); reads back with or without the sign
     ShortDate,  // line edit of a date in the regional short form
     Check,      // yes/no box

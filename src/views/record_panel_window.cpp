@@ -76,7 +76,7 @@ void RecordPanel::bind_listing_editor()
     bind(QStringLiteral("Minbid_txt_2"), 0, "Minbid", Kind::Currency);
     bind(QStringLiteral("Quantity_txt_2"), 0, "quantity", Kind::Integer);
     bind(QStringLiteral("Reserve_txt_2"), 0, "Reserve", Kind::Currency);
-    bind(QStringLiteral("buy_it_now_txt"), 0, "buyitnow", Kind::Money);
+    bind(QStringLiteral("buy_it_now_txt"), 0, "buyitnow", Kind::Currency);
     bind(QStringLiteral("Description1_txt_2"), 0, "Description1", Kind::Memo);
     // A row without a duration shows the one it lists for.
     bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo, nullptr, QString::fromLatin1(core::default_listing_duration));

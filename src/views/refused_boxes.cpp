@@ -1,7 +1,7 @@
 #include "views/refused_boxes.h"
 
 #include "core/listing_duration.h"
-#include "core/money.h"
+#include "core/typed_numbers.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ TypedReader amount_reader(const QLocale& locale)
     return [&locale](const QString& text) -> std::optional<QVariant> {
         if (text.trimmed().isEmpty())
             return QVariant();
-        const auto amount = core::Money::parse(text, locale);
+        const auto amount = core::typed_amount(text, locale);
         return amount ? std::optional<QVariant>(amount->to_db()) : std::nullopt;
     };
 }
@@ -23,13 +23,8 @@ TypedReader whole_number_reader(const QLocale& locale)
     return [&locale](const QString& text) -> std::optional<QVariant> {
         if (text.trimmed().isEmpty())
             return QVariant();
-        const auto amount = core::Money::parse(text, locale);
-        if (!amount || amount->units() % core::Money::scale != 0)
-            return std::nullopt;
-        const qint64 whole = amount->units() / core::Money::scale;
-        if (whole < 0 || whole > 2147483647)
-            return std::nullopt;
-        return QVariant(whole);
+        const auto whole = core::typed_whole_number(text, locale, 0, 2147483647);
+        return whole ? std::optional<QVariant>(*whole) : std::nullopt;
     };
 }
 

@@ -1,4 +1,5 @@
 #include "core/money.h"
+#include "core/typed_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,12 @@ TEST(Money, ParsesWhatUsersAndEbayWrite)
         {"0.00005", us, 0},  {"0.00015", us, 2},           {"12", us, 120000},
     };
     for (const auto& c : cases) {
-        const auto m = Money::parse(QString::fromUtf8(c.text), c.locale);
+        const auto m = gavelry::core::typed_amount(QString::fromUtf8(c.text), c.locale);
         ASSERT_TRUE(m.has_value()) << c.text;
         EXPECT_EQ(m->units(), c.units) << c.text;
     }
-    EXPECT_FALSE(Money::parse(u"abc", us).has_value());
-    EXPECT_FALSE(Money::parse(u"", us).has_value());
+    EXPECT_FALSE(gavelry::core::typed_amount(u"abc", us).has_value());
+    EXPECT_FALSE(gavelry::core::typed_amount(u"", us).has_value());
     EXPECT_FALSE(Money::parse_plain(u"1.2.3").has_value());
 }
 
@@ -87,10 +88,12 @@ TEST(Money, TheLargestAmountParsesAndOneDigitMoreIsRefused)
     EXPECT_FALSE(Money::parse_plain(u"99999999999999999999999").has_value());
     // What the program writes of the largest amount reads back.
     EXPECT_TRUE(Money::parse_plain(most.to_plain()).has_value());
-    // A long run of group separators reads as the number it spells.
+    // A long run of group separators reads as the number it spells, when the
+    // groups are the locale's.
     const QLocale us(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(Money::parse(QStringLiteral("1") + QStringLiteral(",0").repeated(5) + QStringLiteral(".5"), us)->units(),
-              1000005000);
+    EXPECT_EQ(gavelry::core::typed_amount(QStringLiteral("1") + QStringLiteral(",000").repeated(4) + QStringLiteral(".5"), us)->units(),
+              10000000000005000);
+    EXPECT_FALSE(gavelry::core::typed_amount(QStringLiteral("1") + QStringLiteral(",0").repeated(5) + QStringLiteral(".5"), us));
 }
 
 TEST(Money, ShownSumsAreHeldAtTheEndsOfTheRange)

@@ -179,11 +179,20 @@ const std::vector<RoundTrip> round_trips{
     {"amounts_keep_their_values",
      {{"shipfee", 4.5}, {"exshipfee", 1}, {"taxrate", 8.25}, {"insurancefee", 2}, {"returnpolicy", "14 days"}},
      [](ListerWindow& t) {
-         EXPECT_EQ(t.box("Ipurhase_S_and_H_txt").text(), "4.5");
+         EXPECT_EQ(t.box("Ipurhase_S_and_H_txt").text(), "$4.50");
+         EXPECT_EQ(t.box("Ipurhase_Add_ship_txt").text(), "$1.00");
          EXPECT_EQ(t.box("Ipurhase_sales_tax_txt").text(), "8.25");
          EXPECT_EQ(t.box("Ipurhase_return_policy_txt").text(), "14 days");
      },
      {{"shipfee", 4.5}, {"exshipfee", 1}, {"taxrate", 8.25}, {"insurancefee", 2}, {"returnpolicy", "14 days"}}},
+    {"amounts_left_alone_keep_what_the_cents_hide",
+     {{"shipfee", 4.5555}, {"insurancefee", 1234.5}, {"taxrate", 7.125}},
+     [](ListerWindow& t) {
+         EXPECT_EQ(t.box("Ipurhase_S_and_H_txt").text(), "$4.56");
+         EXPECT_EQ(t.box("ship_insure_txt").text(), "$1,234.50");
+         EXPECT_EQ(t.box("Ipurhase_sales_tax_txt").text(), "7.125");
+     },
+     {{"shipfee", 4.5555}, {"insurancefee", 1234.5}, {"taxrate", 7.125}}},
 };
 
 class ListerRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
@@ -263,11 +272,11 @@ TEST_F(ListerPage, ShippingCostsLaterDisablesInstantPurchaseAndKeepsItsValues)
     EXPECT_EQ(t.box("Ipurhase_S_and_H_txt").text(), "4.50");
 }
 
-TEST_F(ListerPage, ClearedAmountsNeverStayEmpty)
+TEST_F(ListerPage, AClearedAmountStaysEmptyAndAClearedPolicyIsOneBlank)
 {
     t.box("Ipurhase_Add_ship_txt").setText("2");
     t.box("Ipurhase_Add_ship_txt").clear();
-    EXPECT_EQ(t.box("Ipurhase_Add_ship_txt").text(), "0");
+    EXPECT_EQ(t.box("Ipurhase_Add_ship_txt").text(), "");
     t.box("Ipurhase_return_policy_txt").setText("No returns");
     t.box("Ipurhase_return_policy_txt").clear();
     EXPECT_EQ(t.box("Ipurhase_return_policy_txt").text(), " ");
@@ -595,7 +604,7 @@ INSTANTIATE_TEST_SUITE_P(
     ListerSave, AccountCommands,
     ::testing::Values(
         // While the new account is typed the Lister shows its empty row.
-        AccountCommand{"AddStarted", [](ListerWindow& t) { account_button(t, 1); }, "Userid IS NULL", "0", ""},
+        AccountCommand{"AddStarted", [](ListerWindow& t) { account_button(t, 1); }, "Userid IS NULL", "", ""},
         AccountCommand{"AddSaved",
                        [](ListerWindow& t) {
                            account_button(t, 1);

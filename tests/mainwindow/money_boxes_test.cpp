@@ -2,10 +2,14 @@
 
 #include "mainwindow/pages.h"
 #include "navigation/listbar_rules.h"
+#include "platform/db/database.h"
 #include "views/auction_views.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 using namespace gavelry;
@@ -18,7 +22,8 @@ constexpr QChar nbsp(0x00A0);
 // One locale's book and window, composed as main composes them, with a seller
 // and a Bidder row whose amounts are all 12.50.
 struct LocaleWindow {
-    explicit LocaleWindow(const QLocale& locale)
+    // `before_open` changes the book's rows before the window first reads them.
+    explicit LocaleWindow(const QLocale& locale, const std::function<void(db::Database&)>& before_open = {})
     {
         test::start_book(book, account, locale);
         book.db().execute(QStringLiteral("DELETE FROM seller"));
@@ -32,6 +37,8 @@ struct LocaleWindow {
                                          "Reserve, ship_cost, \"End\") VALUES ('220044810001', 'Meccano outfit No. 6 in original red "
                                          "box', ?, 'eBay', 1, 0, 125000, 125000, 125000, 125000, 125000, '2025-11-12 20:00:00')"),
                           {account});
+        if (before_open)
+            before_open(book.db());
         composed.open();
         test::pick_account(composed.window, account);
         show(QStringLiteral("Seller"));
@@ -168,6 +175,154 @@ TEST(MoneyBoxes, TextThatIsNoAmountLeavesTheRowAndStaysForCorrection)
     EXPECT_EQ(w.box(QStringLiteral("Reserve_txt_0")).text(), QStringLiteral("£twelve"));
     ASSERT_EQ(w.book.prompter.shown.size(), 1u);
     EXPECT_EQ(w.book.prompter.shown[0].text, QStringLiteral("\"Reserve\" must be a number."));
+}
+
+// What a user does to change one digit of what a box shows: the cursor to
+// the end, `left` places back, Backspace, the new digit.
+void change_digit(QLineEdit& box, int left, const QString& digit)
+{
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_End);
+    for (int i = 0; i < left; ++i)
+        QTest::keyClick(&box, Qt::Key_Left);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QTest::keyClicks(&box, digit);
+}
+
+// Key by key, the euro sign too (a key of its own on European keyboards).
+void key_clicks(QLineEdit& box, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(&box, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, &box, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+    }
+}
+
+// Ctrl+A, Backspace and the new text, as a user types over a box.
+void type_over(QLineEdit& box, const QString& text)
+{
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    key_clicks(box, text);
+}
+
+QStringList prompts(const test::TempBook& book)
+{
+    QStringList texts;
+    for (const auto& p : book.prompter.shown)
+        texts << p.text;
+    return texts;
+}
+
+// French groups the digits of 1,234.50 with a narrow no-break space: a record
+// box and a charge dialog box show it so, and what the user makes of it by
+// changing a digit, or by typing it with plain blanks, is stored exactly.
+TEST(MoneyBoxes, FrenchAmountsOfAThousandAndMoreAreReadInTheFormTheBoxesShow)
+{
+    const QLocale fr(QLocale::French, QLocale::France);
+    LocaleWindow w{fr, [](db::Database& db) { db.execute(QStringLiteral("UPDATE seller SET Reserve = 12345000, ship_cost = 12345000")); }};
+    const QString shown = QStringLiteral("1\u202F234,50\u00A0€");
+    const QString changed = QStringLiteral("1\u202F234,56\u00A0€");
+
+    QLineEdit& reserve = w.box(QStringLiteral("Reserve_txt_0"));
+    ASSERT_EQ(reserve.text(), shown);
+    change_digit(reserve, 2, QStringLiteral("6"));
+    ASSERT_EQ(reserve.text(), changed);
+    QTest::keyClick(&reserve, Qt::Key_Return);
+    QLineEdit& minbid = w.box(QStringLiteral("Minbid_txt_0"));
+    type_over(minbid, QStringLiteral("1 234,56 €"));
+    QTest::keyClick(&minbid, Qt::Key_Return);
+    w.ctx().views->save_data_changed();
+    EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.stored("seller", "Reserve").toLongLong(), 12345600);
+    EXPECT_EQ(w.stored("seller", "Minbid").toLongLong(), 12345600);
+    EXPECT_EQ(reserve.text(), changed);
+    EXPECT_EQ(minbid.text(), changed);
+
+    // Taxes and Charges, opened from the charges box of Auction Details.
+    w.composed.charges.shipping_price_txt_Click(0, false);
+    charges::frmcharges* dialog = w.composed.charges.sale_dialog();
+    ASSERT_TRUE(dialog);
+    auto& shipping = *dialog->findChild<QLineEdit*>(QStringLiteral("charges_1"));
+    ASSERT_EQ(shipping.text(), shown);
+    change_digit(shipping, 2, QStringLiteral("6"));
+    ASSERT_EQ(shipping.text(), changed);
+    QTest::mouseClick(dialog->ok_button(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.stored("seller", "ship_cost").toLongLong(), 12345600);
+}
+
+// The Lister's Buy It Now is a money box as the Starting Bid beside it is.
+TEST(MoneyBoxes, BuyItNowShowsAndReadsTheCurrencyFormAsTheStartingBidDoes)
+{
+    for (const char* name : {"en_US", "de_DE"}) {
+        const QLocale locale{QLatin1String(name)};
+        LocaleWindow w{locale, [](db::Database& db) { db.execute(QStringLiteral("UPDATE seller SET buyitnow = 450000")); }};
+        w.composed.window.set_current_page(mainwindow::lister_page);
+        QLineEdit& buy_it_now = w.box(QStringLiteral("buy_it_now_txt"));
+        EXPECT_EQ(w.box(QStringLiteral("Minbid_txt_2")).text(), core::Money::from_units(125000).to_currency_string(locale)) << name;
+        EXPECT_EQ(buy_it_now.text(), core::Money::from_units(450000).to_currency_string(locale)) << name;
+        // The last digit, before the sign and its blank where the sign follows the amount.
+        change_digit(buy_it_now, buy_it_now.text().endsWith(locale.currencySymbol()) ? 2 : 0, QStringLiteral("7"));
+        QTest::keyClick(&buy_it_now, Qt::Key_Return);
+        w.ctx().views->save_data_changed();
+        EXPECT_TRUE(w.book.prompter.shown.empty()) << name << ": " << prompts(w.book).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(w.stored("seller", "buyitnow").toLongLong(), 450700) << name;
+    }
+}
+
+// The Lister's preference boxes: amounts reload in the currency form, the tax
+// rate in the number form; Preview keeps the row's values when they are left
+// alone; a box the user clears stays empty, so what is typed next is all it
+// holds.
+TEST(MoneyBoxes, ListerPreferenceBoxesShowTheLocaleFormsAndAClearedBoxStaysEmpty)
+{
+    const QLocale de(QLocale::German, QLocale::Germany);
+    LocaleWindow w{de, [](db::Database& db) {
+                       db.execute(QStringLiteral("UPDATE setup SET shipfee = 6.5, exshipfee = 1, insurancefee = 2, taxrate = 8.25, "
+                                                 "usecheckout = 'y', returnpolicy = ?"),
+                                  {QStringLiteral("Returns accepted within 14 days; the buyer pays the return postage.")});
+                   }};
+    w.composed.window.set_current_page(mainwindow::lister_page);
+    ASSERT_TRUE(w.composed.w<QRadioButton>(QStringLiteral("shipping_cost_opt_1")).isChecked());
+    QLineEdit& shipping = w.box(QStringLiteral("Ipurhase_S_and_H_txt"));
+    QLineEdit& additional = w.box(QStringLiteral("Ipurhase_Add_ship_txt"));
+    QLineEdit& insurance = w.box(QStringLiteral("ship_insure_txt"));
+    QLineEdit& tax = w.box(QStringLiteral("Ipurhase_sales_tax_txt"));
+    EXPECT_EQ(shipping.text(), QStringLiteral("6,50") + nbsp + QStringLiteral("€"));
+    EXPECT_EQ(additional.text(), QStringLiteral("1,00") + nbsp + QStringLiteral("€"));
+    EXPECT_EQ(insurance.text(), QStringLiteral("2,00") + nbsp + QStringLiteral("€"));
+    EXPECT_EQ(tax.text(), QStringLiteral("8,25"));
+
+    auto& preview = w.composed.w<QPushButton>(QStringLiteral("ctbutton_1"));
+    auto setup_field = [&w](const char* field) { return w.stored("setup", field); };
+    QTest::mouseClick(&preview, Qt::LeftButton);
+    EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(setup_field("shipfee").toDouble(), 6.5);
+    EXPECT_DOUBLE_EQ(setup_field("exshipfee").toDouble(), 1);
+    EXPECT_DOUBLE_EQ(setup_field("taxrate").toDouble(), 8.25);
+
+    w.composed.window.set_current_page(mainwindow::lister_page);
+    type_over(tax, QString());
+    EXPECT_EQ(tax.text(), QString());
+    QTest::keyClicks(&tax, QStringLiteral("7,5"));
+    EXPECT_EQ(tax.text(), QStringLiteral("7,5"));
+    QTest::keyClick(&tax, Qt::Key_Tab);
+    type_over(additional, QString());
+    QTest::keyClick(&additional, Qt::Key_Tab);
+    EXPECT_EQ(additional.text(), QString());
+    type_over(shipping, QStringLiteral("12,75 €"));
+    QTest::keyClick(&shipping, Qt::Key_Tab);
+    QTest::mouseClick(&preview, Qt::LeftButton);
+    EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(setup_field("taxrate").toDouble(), 7.5);
+    EXPECT_TRUE(setup_field("exshipfee").isNull());
+    EXPECT_DOUBLE_EQ(setup_field("shipfee").toDouble(), 12.75);
+    EXPECT_DOUBLE_EQ(setup_field("insurancefee").toDouble(), 2);
 }
 
 }

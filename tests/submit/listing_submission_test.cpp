@@ -6,6 +6,7 @@
 #include "app/listing_commands.h"
 #include "lister/widgets/picture_wiring.h"
 #include "core/account_secrets.h"
+#include "core/typed_numbers.h"
 #include "ebayapi/api_context.h"
 #include "ebayapi/api_keys.h"
 #include "mainwindow/frmmainfrm.h"
@@ -941,7 +942,7 @@ TEST_F(ListingSubmissionTest, ThreeListingsAddedAndPostedInTurnAreThreeRowsWithT
         EXPECT_EQ(added[i].body_value("//Item/ReservePrice"), l.reserve_sent);
         EXPECT_EQ(added[i].body_value("//Item/BuyItNowPrice"), l.buy_it_now_sent);
         EXPECT_EQ(r.value("Title").toString(), QLatin1String(l.title));
-        EXPECT_EQ(r.value("Minbid").toLongLong(), core::Money::parse(QString::fromLatin1(l.bid), ctx().locale)->units());
+        EXPECT_EQ(r.value("Minbid").toLongLong(), core::typed_amount(QString::fromLatin1(l.bid), ctx().locale)->units());
         EXPECT_EQ(r.value("Reserve").isNull(), !*l.reserve);
         EXPECT_EQ(r.value("pending").toInt(), 0);
         EXPECT_FALSE(r.value("item").toString().isEmpty());

@@ -98,3 +98,17 @@ TEST(FeeDisplay, EveryFieldLandsInItsGroupOnce)
     EXPECT_EQ(group_of("fee_reserve_credit"), FeeGroup::Credits);
     EXPECT_EQ(group_of("fee_Listing_Designer"), FeeGroup::Other);
 }
+
+// The popups add what the boxes show in the user's form; an empty box is 0,
+// and text that is no amount gives no sum at all rather than one without it.
+TEST(FeeDisplay, ThePopupSumReadsTheShownFormsAndGivesNoneForTextThatIsNoAmount)
+{
+    const QLocale fr(QLocale::French, QLocale::France);
+    const QString shown_price = Money::from_units(12345000).to_currency_string(fr);
+    EXPECT_EQ(price_popup_caption(PricePopup::PricePlusCharges, shown_price, QStringLiteral("4,50 €"), fr),
+              QStringLiteral("Sale Price + Total Charges inc. Tax = ") + Money::from_units(12390000).to_currency_string(fr));
+    EXPECT_EQ(price_popup_caption(PricePopup::PricePlusShipping, shown_price, QString(), fr),
+              QStringLiteral("Sale Price + Shipping = ") + shown_price);
+    EXPECT_FALSE(price_popup_caption(PricePopup::PricePlusShipping, shown_price, QStringLiteral("12,3x"), fr));
+    EXPECT_FALSE(price_popup_caption(PricePopup::PricePlusCharges, QStringLiteral("abc"), QStringLiteral("4,50 €"), fr));
+}

@@ -4,6 +4,7 @@
 #include "core/account_secrets.h"
 #include "core/locale_helpers.h"
 #include "core/money.h"
+#include "core/typed_numbers.h"
 #include "ebayapi/api_keys.h"
 #include "ebayapi/stored_credentials.h"
 #include "mail/widgets/bulk_mail_wiring.h"
@@ -129,7 +130,7 @@ public:
                                              "VALUES (?, ?, ?, 'eBay', 1, 1, ?, 1, ?, ?, ?, '2025-11-12 20:00:00', '2025-11-05 20:00:00', ?)"),
                               {QString::fromLatin1(p.item), QString::fromLatin1(p.title), harbour, p.price,
                                QString::fromLatin1(p.seller), QString::fromLatin1(p.seller_email), harbour,
-                               p.ship_cost ? QVariant(core::Money::parse(QString::fromLatin1(p.ship_cost), ctx().locale)->to_db()) : QVariant()});
+                               p.ship_cost ? QVariant(core::typed_amount(QString::fromLatin1(p.ship_cost), ctx().locale)->to_db()) : QVariant()});
         use_fake_ebay();
     }
 

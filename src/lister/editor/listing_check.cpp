@@ -1,8 +1,7 @@
 #include "lister/editor/listing_check.h"
 
-#include "core/money.h"
+#include "core/typed_numbers.h"
 
-#include <cmath>
 #include <array>
 #include <functional>
 
@@ -13,15 +12,14 @@ namespace {
 // A numeric edit box: what it shows, read as a single; no number reads as 0.
 bool starting_bid_is_zero(const QString& text, const QLocale& locale)
 {
-    const auto amount = core::Money::parse(text.trimmed(), locale);
+    const auto amount = core::typed_amount(text, locale);
     return !amount || static_cast<float>(amount->to_double()) == 0.0f;
 }
 
 bool quantity_fails(const QString& text, const QLocale& locale)
 {
     // eBay takes a whole number of items, at most what its int holds.
-    const auto value = decimal_number(text, locale);
-    return !value || *value < 1.0 || *value > 2147483647.0 || *value != std::floor(*value);
+    return !core::typed_whole_number(text, locale, 1, 2147483647);
 }
 
 // A text comparison, as the list holds "GTC" beside the day counts: an empty
@@ -65,16 +63,6 @@ std::optional<ListingCheckFailure> check_essential_listing_data(const ListingTex
         if (c.fails(texts, locale))
             return ListingCheckFailure{QLatin1String(c.control), QLatin1String(c.message), QLatin1String(c.title)};
     return std::nullopt;
-}
-
-std::optional<double> decimal_number(const QString& text, const QLocale& locale)
-{
-    const QString t = text.trimmed();
-    bool ok = false;
-    double value = locale.toDouble(t, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(t, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 }

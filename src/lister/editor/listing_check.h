@@ -23,10 +23,6 @@ struct ListingCheckFailure {
     QString title;
 };
 
-// A box read as a decimal number: with the user's number format, then with
-// '.' as the point; nullopt for an empty text or one that is no number.
-std::optional<double> decimal_number(const QString& text, const QLocale& locale);
-
 // check_essential_listing_data's six checks in their order; nullopt when all pass.
 std::optional<ListingCheckFailure> check_essential_listing_data(const ListingTexts& texts, const QLocale& locale);
 

@@ -30,9 +30,10 @@ void ListerFieldRules::change_counter_image()
 
 void ListerFieldRules::amount_box_changed(Box box)
 {
-    if (!c_.text(box).isEmpty())
-        return;
-    c_.set_text(box, box == Box::Ipurhase_return_policy_txt ? QStringLiteral(" ") : QStringLiteral("0"));
+    // A cleared amount box stays empty (Null when saved): a "0" put there
+    // would stand before whatever the user types next.
+    if (box == Box::Ipurhase_return_policy_txt && c_.text(box).isEmpty())
+        c_.set_text(box, QStringLiteral(" "));
 }
 
 void ListerFieldRules::payby_chk_Click()

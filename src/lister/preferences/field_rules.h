@@ -27,7 +27,7 @@ public:
 
     // counter_combo: the preview of the chosen counter style.
     void change_counter_image();
-    // The amount boxes and the return policy never stay empty.
+    // The return policy never stays empty; a cleared amount box does.
     void amount_box_changed(Box box);
     // paypal_txt shows the account's e-mail while PayPal is ticked.
     void payby_chk_Click();

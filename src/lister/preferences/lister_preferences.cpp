@@ -1,6 +1,6 @@
 #include "lister/preferences/lister_preferences.h"
 
-#include "lister/editor/typed_amount.h"
+#include "core/typed_numbers.h"
 #include "lister/preferences/code_tables.h"
 #include "platform/db/record.h"
 
@@ -56,17 +56,15 @@ private:
     QStringList tokens_;
 };
 
-QString shown_number(const QVariant& v, const QLocale& locale)
+QString shown_text(const QVariant& v, BoxForm form, const QLocale& locale)
 {
-    if (v.isNull())
-        return {};
+    if (form == BoxForm::text)
+        return v.toString();
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (!ok)
-        return v.toString();
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    return plain.toString(d, 'g', 15);
+    if (form == BoxForm::money && ok && !v.isNull())
+        return core::Money::from_double(d).to_currency_string(locale);
+    return core::number_text(v, locale);
 }
 
 } // namespace
@@ -74,11 +72,11 @@ QString shown_number(const QVariant& v, const QLocale& locale)
 const std::vector<BoundBox>& bound_boxes()
 {
     static const std::vector<BoundBox> boxes{
-        {Box::Ipurhase_S_and_H_txt, "shipfee", true},
-        {Box::Ipurhase_Add_ship_txt, "exshipfee", true},
-        {Box::Ipurhase_sales_tax_txt, "taxrate", true},
-        {Box::ship_insure_txt, "insurancefee", true},
-        {Box::Ipurhase_return_policy_txt, "returnpolicy", false},
+        {Box::Ipurhase_S_and_H_txt, "shipfee", BoxForm::money},
+        {Box::Ipurhase_Add_ship_txt, "exshipfee", BoxForm::money},
+        {Box::Ipurhase_sales_tax_txt, "taxrate", BoxForm::number},
+        {Box::ship_insure_txt, "insurancefee", BoxForm::money},
+        {Box::Ipurhase_return_policy_txt, "returnpolicy", BoxForm::text},
     };
     return boxes;
 }
@@ -106,7 +104,7 @@ std::optional<QVariant> number_box_value(const QString& text, const QLocale& loc
 {
     if (text.trimmed().isEmpty())
         return QVariant();
-    const auto value = typed_amount(text, locale);
+    const auto value = core::typed_amount(text, locale);
     if (!value)
         return std::nullopt;
     return QVariant(value->to_double());
@@ -116,7 +114,10 @@ void ListerPreferences::show_bound_boxes(const db::Record& row, const QLocale& l
 {
     for (const BoundBox& b : bound_boxes()) {
         const QVariant& v = row.value(QLatin1String(b.field));
-        c_.set_text(b.box, b.number ? shown_number(v, locale) : v.toString());
+        const QString text = shown_text(v, b.form, locale);
+        c_.set_text(b.box, text);
+        if (b.form != BoxForm::text)
+            shown_[b.box] = {text, v};
     }
 }
 
@@ -211,8 +212,11 @@ PreferenceValues ListerPreferences::preference_values(const QLocale& locale)
     const bool shipping_given = !c_.text(Box::Ipurhase_S_and_H_txt).isEmpty();
     for (const BoundBox& b : bound_boxes()) {
         const QString text = c_.text(b.box);
-        if (b.number) {
-            const auto value = number_box_value(text, locale);
+        if (b.form != BoxForm::text) {
+            const auto shown = shown_.find(b.box);
+            const auto value = shown != shown_.end() && shown->second.first == text && !text.isEmpty()
+                                   ? std::optional<QVariant>(shown->second.second)
+                                   : number_box_value(text, locale);
             if (!value) {
                 out.refused_box = box_caption(b.box);
                 return out;

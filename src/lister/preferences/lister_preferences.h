@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,11 +16,13 @@ class Record;
 
 namespace gavelry::lister {
 
-// The five boxes bound to the account's setup row, with the field each shows.
+// The five boxes bound to the account's setup row, with the field each shows
+// and the form it shows it in.
+enum class BoxForm { money, number, text };
 struct BoundBox {
     Box box;
     const char* field;
-    bool number;
+    BoxForm form;
 };
 const std::vector<BoundBox>& bound_boxes();
 // The caption of the label beside a bound box ("Sales Tax").
@@ -33,8 +36,8 @@ struct PreferenceValues {
     bool refused() const { return !refused_box.isEmpty(); }
 };
 
-// A number box's value: the locale's form first, then the C form; Null for
-// an empty box; nothing for a text that is no number.
+// A number box's value: an amount in the locale's forms or a plain decimal;
+// Null for an empty box; nothing for a text that is no number.
 std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale);
 
 // The lister preferences between an account's setup row and the page.
@@ -43,18 +46,21 @@ public:
     explicit ListerPreferences(PreferenceControls& controls) : c_(controls) {}
 
     // The bound boxes show the row's values, as the binding does when the
-    // row is read.
+    // row is read: amounts in the currency form, the tax rate in the number form.
     void show_bound_boxes(const db::Record& row, const QLocale& locale);
     // load_lister_settings: the row's preferences onto the page, step by step;
     // a value that matches nothing leaves its control as it was.
     void load_lister_settings(const db::Record& row);
     // The page's preferences as setup fields (save_bulk_listing_values).
     // Resets the region list to its first entry when it shows "Do not list
-    // regionally", but only once the number boxes have passed.
+    // regionally", but only once the number boxes have passed. A number box
+    // left as shown keeps the row's value, beyond the cents it shows.
     PreferenceValues preference_values(const QLocale& locale);
 
 private:
     PreferenceControls& c_;
+    // What each number box was last given by show_bound_boxes, and the value behind it.
+    std::map<Box, std::pair<QString, QVariant>> shown_;
 };
 
 }

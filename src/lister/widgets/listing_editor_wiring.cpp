@@ -2,9 +2,9 @@
 
 #include "browser/browser_page.h"
 #include "core/app_context.h"
+#include "core/typed_numbers.h"
 #include "lister/editor/new_listing.h"
 #include "lister/editor/sell_page.h"
-#include "lister/editor/typed_amount.h"
 #include "lister/widgets/lister_page.h"
 #include "lister/widgets/listing_editor.h"
 #include "mainwindow/frmmainfrm.h"
@@ -69,7 +69,7 @@ void ListingEditorWiring::read_numbers_in_locale()
     const auto amount = [locale](const QString& text) -> std::optional<QVariant> {
         if (text.trimmed().isEmpty())
             return QVariant();
-        const auto value = typed_amount(text, *locale);
+        const auto value = core::typed_amount(text, *locale);
         return value ? std::optional<QVariant>(value->to_db()) : std::nullopt;
     };
     for (const auto& [box, caption] : {std::pair{"Minbid_txt_2", "Starting Bid"}, std::pair{"Reserve_txt_2", "Reserve Price"},
@@ -79,7 +79,7 @@ void ListingEditorWiring::read_numbers_in_locale()
                           [locale](const QString& text) -> std::optional<QVariant> {
                               if (text.trimmed().isEmpty())
                                   return QVariant();
-                              const auto value = typed_quantity(text, *locale);
+                              const auto value = core::typed_whole_number(text, *locale, 1, 2147483647);
                               return value ? std::optional<QVariant>(*value) : std::nullopt;
                           });
     // A duration the list does not offer would list for none, or for one the book does not hold.

@@ -1,5 +1,7 @@
 #include "reports/charges/tax_rate.h"
 
+#include "core/typed_numbers.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -61,9 +63,7 @@ std::optional<TaxRate> TaxRate::parse(QStringView text, const QLocale& locale)
     const QString t = text.trimmed().toString().remove(QLatin1Char('%')).trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    if (auto r = from_money(core::Money::parse(t, locale)))
-        return r;
-    return from_money(core::Money::parse_plain(t));
+    return from_money(core::typed_amount(t, locale));
 }
 
 QString TaxRate::to_string(const QLocale& locale) const

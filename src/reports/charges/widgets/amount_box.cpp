@@ -1,5 +1,7 @@
 #include "reports/charges/widgets/amount_box.h"
 
+#include "core/typed_numbers.h"
+
 #include <QLineEdit>
 
 namespace gavelry::charges {
@@ -26,9 +28,7 @@ std::optional<Amount> AmountBox::read(const QLocale& locale) const
         return shown_;
     if (text.trimmed().isEmpty())
         return Amount();
-    if (auto m = core::Money::parse(text, locale))
-        return Amount(*m);
-    if (auto m = core::Money::parse_plain(text))
+    if (const auto m = core::typed_amount(text, locale))
         return Amount(*m);
     return std::nullopt;
 }

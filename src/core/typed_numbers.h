@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/money.h"
+
+#include <QLocale>
+#include <QStringView>
+#include <QVariant>
+#include <optional>
+
+namespace gavelry::core {
+
+// An amount as a user types it into a box, in one of three forms:
+// - the locale's currency form, as the program shows it: the currency sign
+//   before or after, the minus before or after it, or the amount in brackets;
+// - the locale's number form: its minus, digits, decimal mark and grouping;
+// - a plain decimal with a point ("1234.5").
+// A blank group mark may be typed as any blank. Direction marks are ignored.
+// Anything else, the empty text included, is no amount. Digits past the
+// fourth decimal are rounded half to even.
+std::optional<Money> typed_amount(QStringView text, const QLocale& locale);
+
+// A whole number from `least` to `most`, in the same forms ("1.000" is a
+// thousand in German; "2.5" is no whole number).
+std::optional<qint64> typed_whole_number(QStringView text, const QLocale& locale, qint64 least, qint64 most);
+
+// A stored number as a plain number box shows it: the locale's number form
+// with the decimals the number has ("7,5", "1.234", "-8"); Null shows empty,
+// and text that is no number shows as it is.
+QString number_text(const QVariant& stored, const QLocale& locale);
+
+}
