@@ -78,7 +78,22 @@ QString shown_number(const QVariant& v)
     return QString::number(v.toDouble());
 }
 
-std::optional<QVariant> tax_rate(const QString& text, const QLocale& locale)
+std::optional<qlonglong> whole_hours(const QString& text)
+{
+    const auto hours = setup_hours(text);
+    if (!hours || !clock_offset_in_range(*hours))
+        return std::nullopt;
+    return hours;
+}
+
+bool has_double_blank(const QString& text)
+{
+    return text.contains(QLatin1String("  "));
+}
+
+}
+
+std::optional<QVariant> setup_tax_rate(const QString& text, const QLocale& locale)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -93,20 +108,11 @@ std::optional<QVariant> tax_rate(const QString& text, const QLocale& locale)
     return QVariant(rate);
 }
 
-std::optional<qlonglong> whole_hours(const QString& text)
+std::optional<qlonglong> setup_hours(const QString& text)
 {
     bool ok = false;
     const qlonglong hours = text.trimmed().toLongLong(&ok);
-    if (!ok || !clock_offset_in_range(hours))
-        return std::nullopt;
-    return hours;
-}
-
-bool has_double_blank(const QString& text)
-{
-    return text.contains(QLatin1String("  "));
-}
-
+    return ok ? std::optional<qlonglong>(hours) : std::nullopt;
 }
 
 void show_setup_page_secrets(AppContext& ctx, SetupForm& form, db::DataControl& setup_row,
@@ -246,6 +252,8 @@ void SetupPage::setup_txt_LostFocus(int box)
 
 void SetupPage::save()
 {
+    if (!ctx_.typed_boxes.allow_command())
+        return;
     if (!check_userid())
         return;
     const bool adding = accounts_.adding_userid && !accounts_.renaming_userid;
@@ -269,7 +277,7 @@ void SetupPage::save()
         refuse(hour_difference_box, QStringLiteral("You must enter the time difference in whole hours before exiting"));
         return;
     }
-    const auto rate = tax_rate(form_.text(taxrate_box), ctx_.locale);
+    const auto rate = setup_tax_rate(form_.text(taxrate_box), ctx_.locale);
     if (!rate) {
         refuse(taxrate_box, QStringLiteral("You must enter a number for the sales tax rate before exiting"));
         return;
