@@ -58,7 +58,7 @@ struct GateCase {
     // The page the box is on (and brought forward); -1 for a dialog's box.
     int page;
     // Done after the box is left, before the command.
-    enum class Then { nothing, shipping_costs_later, to_lister, to_list } then = Then::nothing;
+    enum class Then { nothing, shipping_costs_later, to_lister, to_list, to_first_lister_tab } then = Then::nothing;
 };
 
 void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
@@ -295,6 +295,7 @@ TEST_P(CommandGate, ACommandStopsWhileABoxHoldsRefusedText)
     case GateCase::Then::shipping_costs_later: click(w<QRadioButton>("shipping_cost_opt_0")); break;
     case GateCase::Then::to_lister: show_page(mainwindow::lister_page); break;
     case GateCase::Then::to_list: show_page(mainwindow::list_page); break;
+    case GateCase::Then::to_first_lister_tab: composed.lister.page().SSTab2().setCurrentIndex(0); break;
     }
     const QStringList before = book_rows();
     const std::size_t sent = ebay.requests().size();
@@ -307,10 +308,10 @@ TEST_P(CommandGate, ACommandStopsWhileABoxHoldsRefusedText)
     EXPECT_EQ(ebay.requests().size(), sent) << "nothing is sent";
     EXPECT_EQ(book_rows(), before) << "nothing is stored";
     EXPECT_EQ(box.text(), QLatin1String(c.typed)) << "the text stays for correction";
-    if (c.page >= 0)
-        EXPECT_EQ(window().current_page(), c.page) << "the box's page is brought forward";
-    else
-        EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(box.isVisible()) << "the box's page is brought forward";
+    if (c.page >= 0) {
+        EXPECT_EQ(window().current_page(), c.page);
+    }
     if (c.command == Command::validate_post || c.command == Command::bulk_listing_item) {
         EXPECT_FALSE(listing_button(1).isEnabled()) << "Preview turns the listing buttons on again";
     }
@@ -335,8 +336,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "Listing Preferences", lister, Then::shipping_costs_later},
         GateCase{"ValidatePostQuantityFraction", Command::validate_post, "Quantity_txt_2", "2.5",
                  "\"Quantity\" must be a whole number.", "\"Quantity\" must be a whole number.", "Invalid Listing Data", lister},
-        GateCase{"BulkListingItemSalesTax", Command::bulk_listing_item, "Ipurhase_sales_tax_txt", "7,5x",
-                 "\"Sales Tax\" must be a number.", "\"Sales Tax\" must be a number.", "Listing Preferences", lister},
+        GateCase{"BulkListingItemSalesTaxOnAnotherTab", Command::bulk_listing_item, "Ipurhase_sales_tax_txt", "7,5x",
+                 "\"Sales Tax\" must be a number.", "\"Sales Tax (More Shipping Details)\" must be a number.",
+                 "Listing Preferences", lister, Then::to_first_lister_tab},
         GateCase{"BulkListingItemMinBidOnAuctionDetails", Command::bulk_listing_item, "Minbid_txt_0", "1O.00",
                  "\"Min Bid\" must be a number.", "\"Min Bid (Auction Details)\" must be a number.", "Invalid Entry", details,
                  Then::to_lister},

@@ -49,15 +49,24 @@ bool in_sight(QWidget* box)
     return true;
 }
 
+// The first of its pages that is not shown ("Auction Details", or the
+// Lister's "More Shipping Details" while the Lister is shown); a dialog's box
+// is on the dialog.
 QString page_name(QWidget* box)
 {
     const std::vector<QWidget*> pages = pages_of(box);
     if (pages.empty())
         return qobject_cast<QDialog*>(box->window()) ? box->window()->windowTitle() : QString();
-    QTabWidget* tabs = tabs_of_page(pages.front());
+    QWidget* page = pages.front();
+    for (QWidget* p : pages)
+        if (tabs_of_page(p)->currentWidget() != p) {
+            page = p;
+            break;
+        }
+    QTabWidget* tabs = tabs_of_page(page);
     // "Auction Details (F3)" is the page "Auction Details".
     static const QRegularExpression key(QStringLiteral("\\s*\\(F\\d+\\)$"));
-    return tabs->tabText(tabs->indexOf(pages.front())).remove(QLatin1Char('&')).remove(key);
+    return tabs->tabText(tabs->indexOf(page)).remove(QLatin1Char('&')).remove(key);
 }
 
 void bring_forward(QWidget* box)
