@@ -9,10 +9,8 @@
 #include "navigation/navigation_wiring.h"
 #include "platform/db/data_control.h"
 #include "submit/listing_editor_snapshot.h"
-#include "submit/listing_submission.h"
 #include "views/auction_grid.h"
 #include "views/auction_views.h"
-#include "views/record_panel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,10 +71,7 @@ submit::BulkItemData BulkListingWiring::build_request()
     const QVariant picurl = seller.has_current() ? seller.value(QStringLiteral("picurl")) : QVariant();
     // The whole window, as Validate/Post Listing reads it: the picture
     // address lives on the picture page.
-    submit::BulkItemData data = submit::create_bulk_item_data(submit::read_listing_editor(window_, footer, picurl), window_.context().locale);
-    // A box of the row holding text that is no amount is named too.
-    data.problems = submit::joined_problems(data.problems, window_.record_panel().refused_boxes(0));
-    return data;
+    return submit::create_bulk_item_data(submit::read_listing_editor(window_, footer, picurl), window_.context().locale);
 }
 
 }

@@ -10,7 +10,6 @@
 #include "navigation/listbar_rules.h"
 #include "navigation/navigation_wiring.h"
 #include "platform/db/data_control.h"
-#include "views/record_panel.h"
 
 #include <QAction>
 
@@ -41,7 +40,6 @@ submit::ListingSubmissionLinks links_for(core::AppContext& ctx, mainwindow::frmm
         return !window.seams.save_bulk_listing_values || window.seams.save_bulk_listing_values();
     };
     links.remove_special_characters = [&lister] { lister.editor().remove_special_characters(); };
-    links.refused_boxes = [&window] { return window.record_panel().refused_boxes(0); };
     return links;
 }
 

@@ -8,6 +8,7 @@
 #include "core/prompter.h"
 #include "core/settings_store.h"
 #include "core/status_bar.h"
+#include "core/typed_boxes.h"
 #include "core/view_services.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -97,6 +98,9 @@ public:
     bool response_update_mode = false;
     // The last listing check found a missing field (a bulk-list tick is then taken back).
     bool listing_check_failed = false;
+    // The window's money, quantity and rate boxes, and the gate every command
+    // that stores or sends passes first.
+    TypedBoxes typed_boxes{prompter};
     // The full path last chosen in a save dialog (reports, pictures); the next one starts there.
     QString last_dialog_file;
 };

@@ -10,6 +10,7 @@
 #include "platform/db/db_error.h"
 
 #include <QStringList>
+#include <limits>
 
 namespace gavelry::core {
 
@@ -67,7 +68,14 @@ constexpr int swatch_even = 28;
 constexpr int swatch_odd = 29;
 constexpr int swatch_listbar = 30;
 
-std::optional<QVariant> tax_rate(const QString& text, const QLocale& locale)
+bool has_double_blank(const QString& text)
+{
+    return text.contains(QLatin1String("  "));
+}
+
+}
+
+std::optional<QVariant> setup_tax_rate(const QString& text, const QLocale& locale)
 {
     if (text.trimmed().isEmpty())
         return QVariant();
@@ -75,14 +83,20 @@ std::optional<QVariant> tax_rate(const QString& text, const QLocale& locale)
     return rate ? std::optional<QVariant>(rate->to_double()) : std::nullopt;
 }
 
-std::optional<qlonglong> whole_hours(const QString& text, const QLocale& locale)
+std::optional<qlonglong> setup_hours(const QString& text, const QLocale& locale)
 {
-    return typed_whole_number(text, locale, -max_clock_offset_hours, max_clock_offset_hours);
+    // Any whole number reads; Save tells an offset beyond the clock's range apart.
+    return typed_whole_number(text, locale, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
 
-bool has_double_blank(const QString& text)
+namespace {
+
+std::optional<qlonglong> whole_hours(const QString& text, const QLocale& locale)
 {
-    return text.contains(QLatin1String("  "));
+    const auto hours = setup_hours(text, locale);
+    if (!hours || !clock_offset_in_range(*hours))
+        return std::nullopt;
+    return hours;
 }
 
 }
@@ -224,6 +238,8 @@ void SetupPage::setup_txt_LostFocus(int box)
 
 void SetupPage::save()
 {
+    if (!ctx_.typed_boxes.allow_command())
+        return;
     if (!check_userid())
         return;
     const bool adding = accounts_.adding_userid && !accounts_.renaming_userid;
@@ -247,7 +263,7 @@ void SetupPage::save()
         refuse(hour_difference_box, QStringLiteral("You must enter the time difference in whole hours before exiting"));
         return;
     }
-    const auto rate = tax_rate(form_.text(taxrate_box), ctx_.locale);
+    const auto rate = setup_tax_rate(form_.text(taxrate_box), ctx_.locale);
     if (!rate) {
         refuse(taxrate_box, QStringLiteral("You must enter a number for the sales tax rate before exiting"));
         return;

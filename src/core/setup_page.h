@@ -2,7 +2,10 @@
 
 #include "core/accounts.h"
 
+#include <QLocale>
 #include <QString>
+#include <QVariant>
+#include <optional>
 
 namespace gavelry::db {
 class DataControl;
@@ -13,6 +16,12 @@ namespace gavelry::core {
 class AppContext;
 class Accounts;
 class SetupForm;
+
+// The Setup page's typed numbers: the sales tax rate (Null when empty) and
+// the hours between eBay's clock and this computer's (Save checks their
+// range); nothing for a text that is neither.
+std::optional<QVariant> setup_tax_rate(const QString& text, const QLocale& locale);
+std::optional<qlonglong> setup_hours(const QString& text, const QLocale& locale);
 
 // The Setup page's boxes and check boxes show the row of `setup_row`, the
 // Misc row and, given `shown_secrets`, the account's secrets (see below).

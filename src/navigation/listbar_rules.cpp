@@ -80,6 +80,12 @@ void ListBarRules::sum_grid()
         ctx_.views->sum_grid();
 }
 
+void ListBarRules::run(const std::function<void()>& command)
+{
+    if (command && ctx_.typed_boxes.allow_command())
+        command();
+}
+
 void ListBarRules::ctListBar1_ItemClick(int group, int item)
 {
     const ListBarLayout shown = layout();
@@ -90,7 +96,7 @@ void ListBarRules::ctListBar1_ItemClick(int group, int item)
     if (shown == ListBarLayout::seller && group == database_group)
         window_.set_page_enabled(listing_page, true);
     if (item == quit_item) {
-        run(commands_.exit_program);
+        show(commands_.exit_program);
         return;
     }
     if (shown == ListBarLayout::seller)
@@ -136,13 +142,13 @@ void ListBarRules::seller_click(int group, int item)
     case database_group:
         switch (item) {
         case 2: run(commands_.add_new_auction); break;
-        case 3: run(commands_.edit_advanced); break;
+        case 3: show(commands_.edit_advanced); break;
         case 4:
             run(commands_.delete_auction);
             sum_grid();
             break;
         case 5:
-            if (commands_.duplicate_auction_noid)
+            if (commands_.duplicate_auction_noid && ctx_.typed_boxes.allow_command())
                 commands_.duplicate_auction_noid(ctx_.selection.userid, ctx_.selection.site);
             break;
         case 6: run(commands_.duplicate_auction_withid); break;
@@ -152,7 +158,7 @@ void ListBarRules::seller_click(int group, int item)
     case view_group: view_click(item); break;
     case bulklist_group:
         switch (item) {
-        case 2: run(commands_.show_bulk_listing_auctions); break;
+        case 2: show(commands_.show_bulk_listing_auctions); break;
         case 3: run(commands_.submit_bulk_auctions_to_ebay); break;
         case 4:
             // Enabled again by the clearing when the user confirms it.
@@ -161,7 +167,7 @@ void ListBarRules::seller_click(int group, int item)
             break;
         case 5:
             window_.set_page_enabled(listing_page, true);
-            run(commands_.hide_bulk_list_auctions);
+            show(commands_.hide_bulk_list_auctions);
             break;
         default: break;
         }
@@ -189,13 +195,13 @@ void ListBarRules::buyer_click(int group, int item)
 void ListBarRules::view_click(int item)
 {
     switch (item) {
-    case 2: run(commands_.view_search_page); break;
-    case 3: run(commands_.view_bulkmail); break;
-    case 4: run(commands_.view_myebay_page); break;
-    case 5: run(commands_.view_account_page); break;
-    case 6: run(commands_.view_system_status_page); break;
-    case 7: run(commands_.view_gavelry_support_page); break;
-    case 8: run(commands_.view_paypal_home_page); break;
+    case 2: show(commands_.view_search_page); break;
+    case 3: show(commands_.view_bulkmail); break;
+    case 4: show(commands_.view_myebay_page); break;
+    case 5: show(commands_.view_account_page); break;
+    case 6: show(commands_.view_system_status_page); break;
+    case 7: show(commands_.view_gavelry_support_page); break;
+    case 8: show(commands_.view_paypal_home_page); break;
     default: break;
     }
 }
@@ -245,7 +251,7 @@ void ListBarRules::get_auction_details()
         return;
     // The box is bound to total_charges, so its new text is a pending edit of the row.
     seller.set_value(QStringLiteral("total_charges"), charges->to_db());
-    run(commands_.show_seller_row);
+    show(commands_.show_seller_row);
 }
 
 void ListBarRules::ctListBar1_TipRequest(int group, int item)
@@ -275,7 +281,7 @@ void ListBarRules::ctListBar1_RightClick(int group, int item)
 void ListBarRules::period_menu_chosen(PeriodMenu menu, int item)
 {
     const auto& command = menu == PeriodMenu::transactions ? commands_.import_transactions_period : commands_.import_fees_period;
-    if (command && item >= 0 && item < static_cast<int>(period_menu_items(menu).size()))
+    if (command && item >= 0 && item < static_cast<int>(period_menu_items(menu).size()) && ctx_.typed_boxes.allow_command())
         command(item);
 }
 

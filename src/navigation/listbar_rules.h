@@ -104,7 +104,12 @@ private:
     void view_click(int item);
     void get_auction_details();
     void sum_grid();
-    static void run(const std::function<void()>& command)
+    // A command that stores or sends: it runs only through the window's gate
+    // (no box holding text its reader refuses).
+    void run(const std::function<void()>& command);
+    // One that only shows a page or a view, or ends the program (which names
+    // such a box itself).
+    static void show(const std::function<void()>& command)
     {
         if (command)
             command();

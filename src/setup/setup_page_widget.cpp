@@ -5,6 +5,7 @@
 #include "core/accounts.h"
 #include "core/app_context.h"
 #include "core/setup_page.h"
+#include "platform/ui/typed_box.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,6 +35,12 @@ QString name_of(const char* array, int index)
 {
     return QString::fromLatin1(array) + QLatin1Char('_') + QString::number(index);
 }
+
+// The captions of the two boxes that take a number.
+const QString tax_rate_caption = QStringLiteral("Sales Tax Percentage Rate");
+const QString hours_caption = QStringLiteral("Time in hours between eBay and this computer");
+constexpr int tax_rate_box = 27;
+constexpr int hours_box = 21;
 
 QGroupBox* group(QWidget* parent, const QString& caption)
 {
@@ -225,8 +232,8 @@ void SetupPageWidget::build_general_properties(QWidget* tab)
     auto* misc_layout = new QVBoxLayout(misc);
     QGroupBox* tax = group(misc, QStringLiteral("Sales Tax Preferences"));
     auto* tax_form = new QFormLayout(tax);
-    tax_form->addRow(QStringLiteral("Sales Tax Percentage Rate"), add_box(tax, 27));
-    boxes_[27]->setToolTip(QStringLiteral("Enter your State or Countries sales tax rate"));
+    tax_form->addRow(tax_rate_caption, add_box(tax, tax_rate_box));
+    boxes_[tax_rate_box]->setToolTip(QStringLiteral("Enter your State or Countries sales tax rate"));
     QGroupBox* apply_to = group(tax, QStringLiteral("Apply Tax To"));
     auto* apply_layout = new QHBoxLayout(apply_to);
     apply_layout->addWidget(add_check(apply_to, 3, QStringLiteral("Item Price")));
@@ -272,8 +279,8 @@ void SetupPageWidget::build_general_properties(QWidget* tab)
     advanced_layout->addLayout(keys_row);
     QGroupBox* time = group(advanced, QStringLiteral("Time Difference Properties"));
     auto* time_form = new QFormLayout(time);
-    time_form->addRow(QStringLiteral("Time in hours between eBay and this computer"), add_box(time, 21));
-    boxes_[21]->setToolTip(QStringLiteral("Ebay time difference"));
+    time_form->addRow(hours_caption, add_box(time, hours_box));
+    boxes_[hours_box]->setToolTip(QStringLiteral("Ebay time difference"));
     advanced_layout->addWidget(time);
     auto* servers = new QFormLayout;
     const std::pair<int, const char*> names[] = {
@@ -311,6 +318,16 @@ void SetupPageWidget::connect_rules(core::Accounts& accounts, core::SetupPage& p
 {
     accounts_ = &accounts;
     page_ = &page;
+    // The two number boxes name a text that is no number when left, and stop
+    // every command meanwhile.
+    core::AppContext& ctx = accounts.context();
+    const QString title = QStringLiteral("Setup");
+    ui::watch_typed_box(ctx.typed_boxes, *static_cast<QLineEdit*>(box(tax_rate_box)), tax_rate_caption, title,
+                        core::TypedKind::number,
+                        [&ctx](const QString& text) { return core::setup_tax_rate(text, ctx.locale).has_value(); });
+    ui::watch_typed_box(ctx.typed_boxes, *static_cast<QLineEdit*>(box(hours_box)), hours_caption, title,
+                        core::TypedKind::whole_number,
+                        [&ctx](const QString& text) { return core::setup_hours(text, ctx.locale).has_value(); });
     for (const auto& [element, button] : buttons_) {
         connect(button, &QAbstractButton::clicked, this, [this, element = element] {
             guarded(accounts_, [&] { page_->setup_btn_Click(element); });

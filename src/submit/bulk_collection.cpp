@@ -53,7 +53,10 @@ void BulkListing::bulk_list_cell_changed(qint64 row)
 {
     if (!ctx_.views)
         return;
-    ctx_.listing_check_failed = false;
+    // A box holding refused text is named by the gate; the grid takes the tick back.
+    ctx_.listing_check_failed = !ctx_.typed_boxes.allow_command();
+    if (ctx_.listing_check_failed)
+        return;
     call(hooks_.check_essential_listing_data);
     if (ctx_.listing_check_failed) {
         call(hooks_.show_page, 5);

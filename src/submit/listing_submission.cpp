@@ -123,9 +123,7 @@ ListingSubmission::ListingSubmission(core::AppContext& ctx, const ebayapi::Crede
     : ctx_(ctx), secrets_(secrets), links_(std::move(links)), http_(std::move(http)),
       older_(ctx, secrets,
              {[this] {
-                  BulkItemData data = create_bulk_item_data(links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{}, ctx_.locale);
-                  data.problems = with_refused_boxes(data.problems);
-                  return data;
+                  return create_bulk_item_data(links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{}, ctx_.locale);
               },
               [this](bool on) {
                   if (links_.set_listing_buttons)
@@ -143,6 +141,12 @@ ListingSubmission::ListingSubmission(core::AppContext& ctx, const ebayapi::Crede
 
 void ListingSubmission::ctToolBar3_ButtonClick(int button)
 {
+    if ((button == 1 || button == 2) && !ctx_.typed_boxes.allow_command()) {
+        // As for a listing with problems: Preview turns them on again.
+        if (links_.set_listing_buttons)
+            links_.set_listing_buttons(false);
+        return;
+    }
     switch (button) {
     case 1:
         if (older_.sdk_post_succeeded())
@@ -163,19 +167,6 @@ std::optional<qint64> ListingSubmission::current_seller_row() const
     return seller.rowid_at(seller.current_index());
 }
 
-QStringList joined_problems(QStringList problems, const QStringList& more)
-{
-    for (const QString& caption : more)
-        if (!problems.contains(caption))
-            problems << caption;
-    return problems;
-}
-
-QStringList ListingSubmission::with_refused_boxes(const QStringList& problems) const
-{
-    return links_.refused_boxes ? joined_problems(problems, links_.refused_boxes()) : problems;
-}
-
 void ListingSubmission::invalid_listing(const QStringList& problems)
 {
     if (links_.set_listing_buttons)
@@ -187,8 +178,8 @@ void ListingSubmission::validate_auction_ebaysdk()
 {
     const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
     const SdkListingItem listing = sdk_listing_item(editor, ctx_.locale);
-    if (const QStringList problems = with_refused_boxes(listing.problems); !problems.isEmpty()) {
-        invalid_listing(problems);
+    if (!listing.problems.isEmpty()) {
+        invalid_listing(listing.problems);
         return;
     }
     const std::optional<qint64> rowid = current_seller_row();
@@ -272,8 +263,8 @@ void ListingSubmission::bulk_listing_item()
         links_.remove_special_characters();
     const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
     const BulkItemData data = create_bulk_item_data(editor, ctx_.locale);
-    if (const QStringList problems = with_refused_boxes(data.problems); !problems.isEmpty()) {
-        invalid_listing(problems);
+    if (!data.problems.isEmpty()) {
+        invalid_listing(data.problems);
         return;
     }
     const std::optional<qint64> rowid = current_seller_row();

@@ -34,8 +34,6 @@ struct ListingSubmissionLinks {
     std::function<bool()> save_bulk_listing_values;
     // The escaped title and location taken afresh from the boxes.
     std::function<void()> remove_special_characters;
-    // The captions of the row's number boxes that hold text that is no number.
-    std::function<QStringList()> refused_boxes;
 };
 
 // The listing toolbar's commands and the list bar's relist, over the
@@ -45,7 +43,8 @@ public:
     ListingSubmission(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, ListingSubmissionLinks links,
                       net::HttpClient::Options http = {});
 
-    // ctToolBar3, buttons counted from 1.
+    // ctToolBar3, buttons counted from 1. Neither runs while a box of the
+    // window holds refused text: the gate names it and both buttons turn off.
     void ctToolBar3_ButtonClick(int button);
     // Verifies the editor's listing, asks about its fees and adds it on Yes.
     void validate_auction_ebaysdk();
@@ -59,8 +58,6 @@ public:
 private:
     std::optional<qint64> current_seller_row() const;
     void invalid_listing(const QStringList& problems);
-    // The listing's problems and the row's refused boxes.
-    QStringList with_refused_boxes(const QStringList& problems) const;
     void record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration);
     void post_on_older_road();
 
@@ -71,8 +68,6 @@ private:
     OlderRoadPost older_;
 };
 
-// The problems, then those of `more` not named yet.
-QStringList joined_problems(QStringList problems, const QStringList& more);
 // The refusal of a listing whose boxes eBay cannot take, naming them by the
 // captions the user sees; the two listing buttons are off after it.
 QString invalid_listing_text(const QStringList& problems);

@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "core/typed_numbers.h"
 #include "platform/db/data_control.h"
+#include "platform/ui/typed_box.h"
 #include "views/account_location.h"
 #include "views/auction_views.h"
 #include "views/record_dates.h"
@@ -45,6 +46,12 @@ RecordPanel::RecordPanel(core::AppContext& ctx, db::DataControl& seller, db::Dat
 
     build_bindings();
     connect_handlers();
+    // A command reads what is still typed first, naming nothing: the gate names it.
+    reading_ = ctx_.typed_boxes.add_reading([this] {
+        const QScopedValueRollback guard(refusing_, true);
+        commit_typed(0);
+        commit_typed(1);
+    });
     details_.installEventFilter(this);
 
     Timer1_.setObjectName(QStringLiteral("Timer1"));
@@ -79,6 +86,8 @@ bool RecordPanel::bind(const QString& control, int element, const char* field, K
     }
     b.null_text = null_text;
     bound_.push_back(std::move(b));
+    if (bound_.back().reader)
+        join_gate(bound_.back());
     connect_binding(bound_.back());
     return true;
 }
@@ -437,8 +446,19 @@ void RecordPanel::read_typed_with(const QString& box, const QString& caption, co
             b.reader = std::move(reader);
             b.caption = caption;
             b.title = title;
+            join_gate(b);
             return;
         }
+}
+
+void RecordPanel::join_gate(Bound& b)
+{
+    const QString name = b.widget->objectName();
+    const int element = b.element;
+    const core::TypedKind kind = b.kind == Kind::Integer ? core::TypedKind::whole_number : core::TypedKind::number;
+    b.typed = ctx_.typed_boxes.add(ui::typed_box(*b.widget, b.caption, b.title, kind, [this, name, element] {
+        return refused_.holds(name, current_rowid(element));
+    }));
 }
 
 qint64 RecordPanel::current_rowid(int element) const
@@ -468,10 +488,7 @@ void RecordPanel::tell_refused(const Bound& b)
 {
     // The box may lose the keyboard to the message: that is no second leaving.
     const QScopedValueRollback guard(refusing_, true);
-    if (!named_now_)
-        QTimer::singleShot(0, this, [this] { named_now_ = false; });
-    named_now_ = true;
-    ctx_.prompter.critical(RefusedBoxes::message(b.caption), b.title);
+    ctx_.typed_boxes.tell_left(ui::typed_box_name(*b.widget));
 }
 
 void RecordPanel::show_unless_held(const Bound& b, const QVariant& value)
@@ -485,36 +502,18 @@ void RecordPanel::show_unless_held(const Bound& b, const QVariant& value)
     show_value(b, value);
 }
 
-QStringList RecordPanel::refused_boxes(int element)
-{
-    {
-        // The command names the boxes itself.
-        const QScopedValueRollback guard(refusing_, true);
-        commit_typed(element);
-    }
-    return refused_.captions(element, current_rowid(element));
-}
-
-bool RecordPanel::refuse_held_text(int element)
-{
-    if (refused_boxes(element).isEmpty())
-        return false;
-    const RefusedBoxes::Held first = refused_.held(element, current_rowid(element)).front();
-    for (const Bound& b : bound_)
-        if (b.widget && b.widget->objectName() == first.box) {
-            if (!named_now_)
-                tell_refused(b);
-            b.widget->setFocus();
-            break;
-        }
-    return true;
-}
-
 void RecordPanel::edited(const Bound& b)
 {
     if (!user_edited(b))
         return;
-    if (b.kind == Kind::Check || b.kind == Kind::ShortDate || b.kind == Kind::Combo)
+    if (b.reader) {
+        // The value stored through this box replaces what another box of the
+        // same field still held refused.
+        for (const Bound& copy : bound_)
+            if (copy.element == b.element && copy.field == b.field && copy.widget && copy.widget != b.widget)
+                refused_.forget(copy.widget->objectName());
+    }
+    if (b.kind == Kind::Check || b.kind == Kind::ShortDate || b.kind == Kind::Combo || b.reader)
         show_copies(b.element, b.field, b.widget);
     const QString name = b.widget->objectName();
     if (name.startsWith(QLatin1String("ctRealInput1_"))) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/typed_boxes.h"
 #include "views/record_navigator.h"
 #include "views/refused_boxes.h"
 #include "views/status_boxes.h"
@@ -79,15 +80,9 @@ public:
     // quantity boxes of the record pages have their own), or of an editable
     // list's, as a duration's. A text that is no number is refused when the box is left or the row saved: a critical box
     // titled `title` names the caption, the text stays on screen and nothing
-    // is stored.
+    // is stored. While it holds such text the box stops every command at the
+    // window's gate (core::TypedBoxes), as every box with a reader does.
     void read_typed_with(const QString& box, const QString& caption, const QString& title, TypedReader reader);
-    // Reads what is still being typed in the number boxes of the element's
-    // row (0: seller, 1: Bidder) and names the boxes that hold text that is
-    // no number, for a command that must not store or send meanwhile.
-    QStringList refused_boxes(int element);
-    // The same for a command that says so itself: true when such a box holds
-    // text; the first is named in a critical box and takes the keyboard.
-    bool refuse_held_text(int element);
 
     // Reposition of a data control (element 0: seller, 1: Bidder): its
     // controls show the new current row, then auction_end_time, the listing
@@ -149,6 +144,9 @@ private:
     bool user_edited(const Bound& b);
     // A box with a reader: its value into the row, or the refusal.
     bool take_typed(const Bound& b, db::DataControl& dc);
+    // The box with a reader joins the gate: it stops commands while it holds
+    // refused text typed on the current row.
+    void join_gate(Bound& b);
     void tell_refused(const Bound& b);
     qint64 current_rowid(int element) const;
     // Shows the row's value unless the box holds refused text typed on that row.
@@ -198,9 +196,8 @@ private:
     bool committing_ = false;
     bool refusing_ = false;
     RefusedBoxes refused_;
-    // A box named in this turn of the event loop (as the click on a command
-    // took the keyboard from it) is not named again by that command.
-    bool named_now_ = false;
+    // Before a command passes the gate, what is still typed is read.
+    core::TypedBoxes::Registration reading_;
     QTimer Timer1_;
     std::unique_ptr<QMenu> rightmouse_menu_2_;
     QAction* calculate_costandshipping_mnu_ = nullptr;

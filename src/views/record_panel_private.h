@@ -52,6 +52,8 @@ struct RecordPanel::Bound {
     TypedReader reader = {};
     QString caption = {};
     QString title = {};
+    // Its place in the gate that commands pass, while it has a reader.
+    core::TypedBoxes::Registration typed = {};
     // What a list shows for a row without a value.
     QString null_text = {};
 };

@@ -72,26 +72,4 @@ void RefusedBoxes::retyped(const QString& box)
             h.text.clear();
 }
 
-std::vector<RefusedBoxes::Held> RefusedBoxes::held(int element, qint64 row) const
-{
-    std::vector<Held> out;
-    std::copy_if(held_.begin(), held_.end(), std::back_inserter(out),
-                 [element, row](const Held& h) { return h.element == element && h.row == row; });
-    return out;
-}
-
-QStringList RefusedBoxes::captions(int element, qint64 row) const
-{
-    QStringList out;
-    for (const Held& h : held(element, row))
-        if (!out.contains(h.caption))
-            out << h.caption;
-    return out;
-}
-
-QString RefusedBoxes::message(const QString& caption)
-{
-    return QStringLiteral("\"%1\" must be a number.").arg(caption);
-}
-
 }

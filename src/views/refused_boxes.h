@@ -24,7 +24,8 @@ TypedReader duration_reader();
 
 // The money and quantity boxes left holding text that is no number. Such a
 // box is named once per mistyping, keeps its text for correction and gives
-// its row nothing; while it holds the text no command stores or sends.
+// its row nothing; while it holds the text no command stores or sends (the
+// window's gate, core::TypedBoxes, asks whether it holds any).
 class RefusedBoxes {
 public:
     struct Reading {
@@ -48,13 +49,6 @@ public:
     void forget(const QString& box);
     // The user typed in box again: even the same text is a new mistyping.
     void retyped(const QString& box);
-    // The boxes that hold refused text typed on this row of the element, in
-    // the order they were refused.
-    std::vector<Held> held(int element, qint64 row) const;
-    QStringList captions(int element, qint64 row) const;
-
-    // "\"<caption>\" must be a number."
-    static QString message(const QString& caption);
 
 private:
     std::vector<Held> held_;

@@ -300,7 +300,8 @@ TEST_F(ListingEditorTest, AMistypedNumberIsNamedKeptOnScreenAndNeverStored)
         ASSERT_EQ(book.prompter.shown.size(), 1u) << c.box << " " << c.typed;
         EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
         EXPECT_EQ(book.prompter.shown[0].title, "Invalid Listing Data");
-        EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(c.caption)));
+        const char* needed = QLatin1String(c.caption) == QLatin1String("Quantity") ? "a whole number" : "a number";
+        EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("\"%1\" must be %2.").arg(QLatin1String(c.caption), QLatin1String(needed)));
         EXPECT_EQ(box.text(), QLatin1String(c.typed));
         EXPECT_EQ(stored(c.field), before) << c.box << " " << c.typed;
 

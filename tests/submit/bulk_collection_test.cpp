@@ -5,6 +5,7 @@
 #include "views/auction_grid_model.h"
 #include "views/auction_views.h"
 
+#include <QApplication>
 #include <QTabWidget>
 
 using namespace gavelry;
@@ -135,12 +136,15 @@ TEST_F(BulkCollectionTest, ARowWhoseReserveHoldsNoAmountIsNotTagged)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].text, QStringLiteral("\"Reserve\" must be a number."));
     shown().clear();
+    QApplication::processEvents();
 
     grid().model()->setData(grid().model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
 
     ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("Bulk Listing"));
-    EXPECT_TRUE(shown()[0].text.endsWith(QStringLiteral("\nReserve"))) << shown()[0].text.toStdString();
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Invalid Entry"));
+    // Named with its page, which comes forward.
+    EXPECT_EQ(shown()[0].text, QStringLiteral("\"Reserve (Auction Details)\" must be a number."));
+    EXPECT_EQ(e.t.window.SSTab1().currentIndex(), 1);
     EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Bulk_list").toInt(), 0) << "the cell is taken back";
     EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Bulk_data").toString(), QStringLiteral("old request Brass lamp"));
     EXPECT_TRUE(field(QStringLiteral("Brass lamp"), "Reserve").isNull());

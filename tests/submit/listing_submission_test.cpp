@@ -510,6 +510,8 @@ TEST_F(ListingSubmissionTest, AMistypedAmountStopsEveryRoadUntilItIsCorrected)
             const std::size_t sent_before = server.requests().size();
             for (int n : {1, 2})
                 button(n).setEnabled(false);
+            // Each road is a later step of the user's.
+            QApplication::processEvents();
             // Typed, the keyboard still in the box.
             box.setFocus();
             box.selectAll();
@@ -528,15 +530,8 @@ TEST_F(ListingSubmissionTest, AMistypedAmountStopsEveryRoadUntilItIsCorrected)
 
             ASSERT_EQ(shown().size(), 1u) << name << ": " << (shown().empty() ? "" : shown().back().text.toStdString());
             EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical) << name;
-            if (road == Road::validate || road == Road::bulk) {
-                EXPECT_EQ(shown()[0].title, "Invalid Listing Data") << name;
-                EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("Correct these entries and try again: ")) &&
-                            shown()[0].text.contains(QLatin1String(b.caption)))
-                    << name << ": " << shown()[0].text.toStdString();
-            } else {
-                EXPECT_EQ(shown()[0].title, QLatin1String(b.title)) << name;
-                EXPECT_EQ(shown()[0].text, QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(b.caption))) << name;
-            }
+            EXPECT_EQ(shown()[0].title, QLatin1String(b.title)) << name;
+            EXPECT_EQ(shown()[0].text, QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(b.caption))) << name;
             EXPECT_EQ(box.text(), QLatin1String(b.typed)) << name << ": the typed text stays for correction";
             EXPECT_EQ(field(b.field), before) << name;
             EXPECT_EQ(field("Bulk_data"), bulk_before) << name;
@@ -1004,10 +999,11 @@ TEST_F(ListingSubmissionTest, TypedAmountsGoAsPlainDecimalsOnBothRoads)
         const QVariant stored_before = field("Bulk_data");
         e.t.book.prompter.answers = {core::PromptAnswer::No};
 
-        // Validate/Post Listing.
+        // Validate/Post Listing, then Bulk Listing Item, each a later step of the user's.
+        QApplication::processEvents();
         validate();
         const auto verified = server.requests_for("VerifyAddItem");
-        // Bulk Listing Item.
+        QApplication::processEvents();
         preview();
         button(2).trigger();
         const QString stored = field("Bulk_data").toString();
@@ -1017,10 +1013,10 @@ TEST_F(ListingSubmissionTest, TypedAmountsGoAsPlainDecimalsOnBothRoads)
             EXPECT_EQ(field("Bulk_data"), stored_before) << name;
             // Named as the box was left, and again by each road.
             ASSERT_EQ(shown().size(), 3u) << name;
-            EXPECT_EQ(shown()[0].text, QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(c.refused))) << name;
-            for (std::size_t i : {1u, 2u})
-                EXPECT_TRUE(shown()[i].text.startsWith(QStringLiteral("Correct these entries and try again: ") + QLatin1String(c.refused)))
-                    << name << " " << shown()[i].text.toStdString();
+            const QString named = QStringLiteral("\"%1\" must be %2.")
+                                      .arg(QLatin1String(c.refused), c.refused == std::string("Quantity") ? "a whole number" : "a number");
+            for (const auto& s : shown())
+                EXPECT_EQ(s.text, named) << name;
             EXPECT_EQ(e.t.w<QLineEdit>(QLatin1String(c.refused == std::string("Quantity") ? "Quantity_txt_2"
                                                       : c.refused == std::string("Starting Bid") ? "Minbid_txt_2" : "Reserve_txt_2"))
                           .text(),

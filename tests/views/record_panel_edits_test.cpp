@@ -246,7 +246,9 @@ TEST_F(PanelEdits, TextThatIsNoNumberIsNamedKeptAndNeverStored)
 
         ASSERT_EQ(shown_boxes.size(), 1u) << name;
         EXPECT_EQ(shown_boxes[0].icon, core::PromptIcon::Critical) << name;
-        EXPECT_EQ(shown_boxes[0].text, QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(c.caption))) << name;
+        // A quantity says what it needs.
+        const char* needed = QLatin1String(c.caption) == QLatin1String("Quantity") ? "a whole number" : "a number";
+        EXPECT_EQ(shown_boxes[0].text, QStringLiteral("\"%1\" must be %2.").arg(QLatin1String(c.caption), QLatin1String(needed))) << name;
         EXPECT_EQ(shown(c.control), QLatin1String(c.typed)) << name;
         EXPECT_TRUE(stored(table, "1", c.field).isNull()) << name;
 

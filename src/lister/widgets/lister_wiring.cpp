@@ -9,11 +9,11 @@
 #include "mainwindow/pages.h"
 #include "mainwindow/view_bar.h"
 #include "platform/db/data_control.h"
+#include "platform/ui/typed_box.h"
 #include "views/record_panel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace gavelry::lister {
@@ -64,6 +64,7 @@ ListerWiring::ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setu
 
 void ListerWiring::refuse_mistyped_numbers()
 {
+    core::AppContext& ctx = window_.context();
     constexpr std::pair<Box, const char*> boxes[] = {{Box::Ipurhase_S_and_H_txt, "Ipurhase_S_and_H_txt"},
                                                       {Box::Ipurhase_Add_ship_txt, "Ipurhase_Add_ship_txt"},
                                                       {Box::Ipurhase_sales_tax_txt, "Ipurhase_sales_tax_txt"},
@@ -72,24 +73,11 @@ void ListerWiring::refuse_mistyped_numbers()
         auto* edit = page_->findChild<QLineEdit*>(QLatin1String(name));
         if (!edit)
             continue;
-        // Checked as the user leaves the box; the save checks it again and
-        // writes nothing while it holds no number.
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, box = box] {
-            if (!edit->isModified() || refusing_)
-                return;
-            core::AppContext& ctx = window_.context();
-            if (number_box_value(edit->text(), ctx.locale)) {
-                edit->setModified(false);
-                refused_.remove(edit);
-                return;
-            }
-            if (refused_.value(edit) == edit->text())
-                return;
-            refused_.insert(edit, edit->text());
-            const QScopedValueRollback guard(refusing_, true);
-            ctx.prompter.critical(QLatin1Char('"') + box_caption(box) + QStringLiteral("\" must be a number."),
-                                  QStringLiteral("Listing Preferences"));
-        });
+        // Named as the user leaves the box; while it holds no number no
+        // command passes the gate, and the save writes nothing.
+        ui::watch_typed_box(ctx.typed_boxes, *edit, box_caption(box), QStringLiteral("Listing Preferences"),
+                            core::TypedKind::number,
+                            [&ctx](const QString& text) { return number_box_value(text, ctx.locale).has_value(); });
     }
 }
 
@@ -124,7 +112,7 @@ bool ListerWiring::save_bulk_listing_values()
     core::AppContext& ctx = window_.context();
     const PreferenceValues values = preferences_->preference_values(ctx.locale);
     if (values.refused()) {
-        ctx.prompter.critical(QLatin1Char('"') + values.refused_box + QStringLiteral("\" must be a number."),
+        ctx.prompter.critical(core::typed_refusal(values.refused_box, core::TypedKind::number),
                               QStringLiteral("Listing Preferences"));
         return false;
     }

@@ -3,11 +3,8 @@
 #include "lister/preferences/field_rules.h"
 #include "lister/preferences/lister_preferences.h"
 
-#include <QHash>
 #include <QObject>
 #include <memory>
-
-class QLineEdit;
 
 namespace gavelry::db {
 class DataControl;
@@ -50,7 +47,8 @@ public:
 
 private:
     QString account_email() const;
-    // The preferences' number boxes name a text that is no number when left.
+    // The preferences' number boxes join the gate and name a text that is no
+    // number when left.
     void refuse_mistyped_numbers();
 
     mainwindow::frmmainfrm& window_;
@@ -60,9 +58,6 @@ private:
     std::unique_ptr<ListerPreferences> preferences_;
     CategoryWiring* categories_ = nullptr;
     ListingEditorWiring* editor_;
-    // The text each number box last had refused, so one mistyping is named once.
-    QHash<const QLineEdit*, QString> refused_;
-    bool refusing_ = false;
 };
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row);

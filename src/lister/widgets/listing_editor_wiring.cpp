@@ -181,8 +181,8 @@ void ListingEditorWiring::preview_auction()
 {
     core::AppContext& ctx = window_.context();
     ctx.listing_check_failed = false;
-    // Nothing is previewed while a box of the row holds text that is no amount.
-    if (window_.record_panel().refuse_held_text(0))
+    // Nothing is previewed while a box of the window holds text that is no amount.
+    if (!ctx.typed_boxes.allow_command())
         return;
     if (window_.seams.save_bulk_listing_values && !window_.seams.save_bulk_listing_values())
         return;

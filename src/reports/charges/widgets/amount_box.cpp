@@ -33,9 +33,4 @@ std::optional<Amount> AmountBox::read(const QLocale& locale) const
     return std::nullopt;
 }
 
-QString not_a_number_text(const QString& caption)
-{
-    return QLatin1Char('"') + caption + QStringLiteral("\" must be a number.");
-}
-
 }

@@ -32,7 +32,4 @@ private:
     QString shown_text_;
 };
 
-// "\"<caption>\" must be a number.", the refusal of a box that holds no amount.
-QString not_a_number_text(const QString& caption);
-
 }

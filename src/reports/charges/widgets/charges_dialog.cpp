@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "platform/db/db_error.h"
+#include "platform/ui/typed_box.h"
 #include "reports/charges/charges_row.h"
 
 #include <QHBoxLayout>
@@ -39,8 +40,11 @@ QLineEdit* ChargesDialog::add_box(int n, const QString& caption, bool entry)
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("$000,000,000.00")));
     Q_ASSERT(std::size_t(n) == boxes_.size());
     boxes_.emplace_back(edit, caption, entry);
-    if (entry)
+    if (entry) {
         connect(edit, &QLineEdit::textEdited, this, &ChargesDialog::changed);
+        ui::watch_typed_box(ctx_.typed_boxes, *edit, caption, windowTitle(), core::TypedKind::number,
+                            [this, n](const QString&) { return boxes_.at(std::size_t(n)).read(ctx_.locale).has_value(); });
+    }
     return edit;
 }
 
@@ -80,7 +84,7 @@ std::optional<Amount> ChargesDialog::read_box(const AmountBox& box)
 {
     auto amount = box.read(ctx_.locale);
     if (!amount) {
-        ctx_.prompter.critical(not_a_number_text(box.caption()), windowTitle());
+        ctx_.prompter.critical(core::typed_refusal(box.caption(), core::TypedKind::number), windowTitle());
         box.edit()->setFocus();
         box.edit()->selectAll();
     }
@@ -100,6 +104,8 @@ void ChargesDialog::changed()
 
 bool ChargesDialog::store()
 {
+    if (!ctx_.typed_boxes.allow_command())
+        return false;
     try {
         if (!save())
             return false;

@@ -21,7 +21,9 @@ class ChargesRow;
 // What the two charges dialogs share: a modal window kept for the whole run,
 // refilled from the current seller row at every showing; OK and Update store
 // the amounts, Update stays open and is off until the next change; OK and
-// Cancel close and hand the window back. The close box stores nothing.
+// Cancel close and hand the window back. The close box stores nothing. An
+// entry box left holding no amount is named; OK and Update pass the window's
+// gate first.
 class ChargesDialog : public QDialog {
     Q_OBJECT
 public:
@@ -51,7 +53,7 @@ protected:
     virtual bool save() = 0;
 
     // A money box charges_<n>, white for typing or grey for showing; boxes
-    // are made in number order.
+    // are made in number order, once the dialog has its name and title.
     QLineEdit* add_box(int n, const QString& caption, bool entry);
     // The row of buttons under the frames.
     void add_buttons(QLayout& layout);

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "platform/db/db_error.h"
+#include "platform/ui/typed_box.h"
 #include "reports/charges/charges_row.h"
 
 #include <QCheckBox>
@@ -59,6 +60,8 @@ frmpurchasecharges::frmpurchasecharges(core::AppContext& ctx, ChargesRow& row, H
     costs->addWidget(rate_label, 8, 0, 1, 2);
     costs->addWidget(rate_, 9, 0);
     connect(rate_, &QLineEdit::textEdited, this, &frmpurchasecharges::changed);
+    ui::watch_typed_box(ctx_.typed_boxes, *rate_, rate_caption, windowTitle(), core::TypedKind::number,
+                        [this](const QString& text) { return TaxRate::parse(text, ctx_.locale).has_value(); });
 
     auto* frame2 = new QGroupBox(QStringLiteral("Calculated Tax and Final Price"), frame1);
     frame2->setObjectName(QStringLiteral("SSFrame2"));
@@ -112,7 +115,7 @@ bool frmpurchasecharges::save()
     }
     const auto rate = read_rate();
     if (!rate) {
-        ctx_.prompter.critical(not_a_number_text(rate_caption), windowTitle());
+        ctx_.prompter.critical(core::typed_refusal(rate_caption, core::TypedKind::number), windowTitle());
         rate_->setFocus();
         return false;
     }

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace gavelry::core {
+
+class Prompter;
+
+// What a typed box takes, as its refusal says it.
+enum class TypedKind { number, whole_number };
+
+// "\"<caption>\" must be a number." or "... must be a whole number."
+QString typed_refusal(const QString& caption, TypedKind kind);
+
+// Every box of the window that takes a typed amount or count, registered by
+// the page or dialog that owns it, and the one gate that every command which
+// stores or sends passes first: while any box holds text its reader refuses,
+// the command stops and one critical box names the first such box (with its
+// page when the user cannot see it) and brings it forward.
+class TypedBoxes {
+public:
+    struct Box {
+        // The box's object name: one entry per name, a later one replaces it.
+        QString name;
+        QString caption;
+        // The critical box's title.
+        QString title;
+        TypedKind kind = TypedKind::number;
+        // Holds text that its reader refuses and that nothing took.
+        std::function<bool()> refused;
+        // The text it holds, so a mistyping is named once; empty: every time.
+        std::function<QString()> text = {};
+        // Whether it counts now (a closed dialog's boxes do not); empty: always.
+        std::function<bool()> counts = {};
+        // Whether the user sees it now; empty: never.
+        std::function<bool()> in_sight = {};
+        // The page it is on ("Auction Details", a dialog's title).
+        std::function<QString()> page = {};
+        // Its page forward and the keyboard in it.
+        std::function<void()> bring_forward = {};
+    };
+
+    // Keeps an entry in the gate for as long as it lives.
+    class Registration {
+    public:
+        Registration() = default;
+        Registration(Registration&& other) noexcept;
+        Registration& operator=(Registration&& other) noexcept;
+        Registration(const Registration&) = delete;
+        Registration& operator=(const Registration&) = delete;
+        ~Registration();
+
+    private:
+        friend class TypedBoxes;
+        Registration(TypedBoxes* boxes, int id) : boxes_(boxes), alive_(boxes->alive_), id_(id) {}
+        void drop();
+        TypedBoxes* boxes_ = nullptr;
+        // Expired once the gate is gone: nothing is left to remove then.
+        std::weak_ptr<int> alive_;
+        int id_ = 0;
+    };
+
+    explicit TypedBoxes(Prompter& prompter);
+    ~TypedBoxes();
+    TypedBoxes(const TypedBoxes&) = delete;
+    TypedBoxes& operator=(const TypedBoxes&) = delete;
+
+    [[nodiscard]] Registration add(Box box);
+    // An owner whose boxes are read only when the user leaves them: what is
+    // still being typed is read before the gate looks.
+    [[nodiscard]] Registration add_reading(std::function<void()> read_typing);
+
+    // The gate: true when no box that counts holds refused text. Otherwise
+    // the first such box (one the user sees first) is named in one critical
+    // box, unless it was named in this turn of the event loop already (the
+    // command's click took the keyboard from it), and brought forward.
+    bool allow_command();
+    // The box the gate would name, or nullptr.
+    const Box* first_refused();
+    // The gate's text for it: the caption, with the page when out of sight.
+    static QString refusal_text(const Box& box);
+
+    // The user left the box: refused text is named (once per mistyping),
+    // text it reads forgets the mistyping.
+    void left(const QString& name);
+    // The user typed in the box: even the same text again is a new mistyping.
+    void retyped(const QString& name);
+    // Names a refused box the user has just left (its owner knows that this
+    // mistyping was not named yet).
+    void tell_left(const QString& name);
+
+private:
+    struct Entry {
+        int id;
+        Box box;
+    };
+    void remove(int id);
+    Box* find(const QString& name);
+    void tell(const Box& box, const QString& text);
+
+    Prompter& prompter_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::vector<Entry> boxes_;
+    std::vector<std::pair<int, std::function<void()>>> readings_;
+    int next_id_ = 1;
+    // The text each box last had named, so one mistyping is named once.
+    QHash<QString, QString> named_text_;
+    // The boxes named in this turn of the event loop.
+    QSet<QString> named_now_;
+    QTimer turn_;
+};
+
+}

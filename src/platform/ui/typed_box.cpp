@@ -1,0 +1,148 @@
+#include "platform/ui/typed_box.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <vector>
+
+namespace gavelry::ui {
+
+namespace {
+
+// The tabs whose page `w` is, or nullptr.
+QTabWidget* tabs_of_page(const QWidget* w)
+{
+    auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+    return stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+}
+
+// The tab pages the box sits on, outermost first.
+std::vector<QWidget*> pages_of(QWidget* box)
+{
+    std::vector<QWidget*> pages;
+    for (QWidget* w = box; w && !w->isWindow(); w = w->parentWidget())
+        if (tabs_of_page(w))
+            pages.insert(pages.begin(), w);
+    return pages;
+}
+
+bool reachable(const QWidget* box)
+{
+    const QWidget* w = box;
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (!tabs_of_page(w) && w->isHidden())
+            return false;
+    // A dialog's boxes count while it is open; the main window's always.
+    return !w || !qobject_cast<const QDialog*>(w) || w->isVisible();
+}
+
+bool in_sight(QWidget* box)
+{
+    if (!reachable(box))
+        return false;
+    for (QWidget* page : pages_of(box))
+        if (tabs_of_page(page)->currentWidget() != page)
+            return false;
+    return true;
+}
+
+// The first of its pages that is not shown ("Auction Details", or the
+// Lister's "More Shipping Details" while the Lister is shown); a dialog's box
+// is on the dialog.
+QString page_name(QWidget* box)
+{
+    const std::vector<QWidget*> pages = pages_of(box);
+    if (pages.empty())
+        return qobject_cast<QDialog*>(box->window()) ? box->window()->windowTitle() : QString();
+    QWidget* page = pages.front();
+    for (QWidget* p : pages)
+        if (tabs_of_page(p)->currentWidget() != p) {
+            page = p;
+            break;
+        }
+    QTabWidget* tabs = tabs_of_page(page);
+    // "Auction Details (F3)" is the page "Auction Details".
+    static const QRegularExpression key(QStringLiteral("\\s*\\(F\\d+\\)$"));
+    return tabs->tabText(tabs->indexOf(page)).remove(QLatin1Char('&')).remove(key);
+}
+
+void bring_forward(QWidget* box)
+{
+    for (QWidget* page : pages_of(box)) {
+        QTabWidget* tabs = tabs_of_page(page);
+        // A locked page stays locked.
+        if (tabs->isTabEnabled(tabs->indexOf(page)))
+            tabs->setCurrentWidget(page);
+    }
+    if (in_sight(box))
+        box->setFocus();
+}
+
+}
+
+QString typed_box_name(const QWidget& box)
+{
+    const QWidget* window = box.window();
+    return qobject_cast<const QDialog*>(window) ? window->objectName() + QLatin1Char('/') + box.objectName() : box.objectName();
+}
+
+core::TypedBoxes::Box typed_box(QWidget& box, const QString& caption, const QString& title, core::TypedKind kind,
+                                std::function<bool()> refused)
+{
+    const QPointer<QWidget> w(&box);
+    core::TypedBoxes::Box b;
+    b.name = typed_box_name(box);
+    b.caption = caption;
+    b.title = title;
+    b.kind = kind;
+    b.refused = std::move(refused);
+    b.counts = [w] { return w && reachable(w); };
+    b.in_sight = [w] { return w && in_sight(w); };
+    b.page = [w] { return w ? page_name(w) : QString(); };
+    b.bring_forward = [w] {
+        if (w)
+            bring_forward(w);
+    };
+    return b;
+}
+
+namespace {
+
+// Holds a registration as a child of the object it belongs to.
+class RegistrationKeeper : public QObject {
+public:
+    RegistrationKeeper(QObject& owner, core::TypedBoxes::Registration registration)
+        : QObject(&owner), registration_(std::move(registration))
+    {
+    }
+
+private:
+    core::TypedBoxes::Registration registration_;
+};
+
+}
+
+void keep_with(QObject& owner, core::TypedBoxes::Registration registration)
+{
+    new RegistrationKeeper(owner, std::move(registration));
+}
+
+void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& caption, const QString& title,
+                     core::TypedKind kind, std::function<bool(const QString&)> reads)
+{
+    const QPointer<QLineEdit> edit(&box);
+    core::TypedBoxes::Box b = typed_box(box, caption, title, kind, [edit, reads] {
+        // Text the program put there is the program's own; only typing is refused.
+        return edit && edit->isModified() && !reads(edit->text());
+    });
+    b.text = [edit] { return edit ? edit->text() : QString(); };
+    const QString name = b.name;
+    keep_with(box, boxes.add(std::move(b)));
+    QObject::connect(&box, &QLineEdit::textEdited, &box, [&boxes, name] { boxes.retyped(name); });
+    QObject::connect(&box, &QLineEdit::editingFinished, &box, [&boxes, name] { boxes.left(name); });
+}
+
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/typed_boxes.h"
+
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QObject;
+class QWidget;
+
+namespace gavelry::ui {
+
+// The box's name in the gate: its object name, after its dialog's for a
+// dialog's box ("frmcharges/charges_1").
+QString typed_box_name(const QWidget& box);
+
+// The gate's entry for a box of the window or of a dialog. Its page is the
+// page of the window's tabs it sits on (or the dialog's title); it counts
+// while the user can reach it (not hidden by a layout; a dialog's while the
+// dialog is open); it is in sight on the pages shown; bringing it forward
+// shows its pages and gives it the keyboard.
+core::TypedBoxes::Box typed_box(QWidget& box, const QString& caption, const QString& title, core::TypedKind kind,
+                                std::function<bool()> refused);
+
+// Registers a box whose text `reads` takes or refuses, for as long as the box
+// lives: it holds refused text while the user's typing in it does not read,
+// and leaving it names such a text once.
+void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& caption, const QString& title,
+                     core::TypedKind kind, std::function<bool(const QString&)> reads);
+
+// Keeps the registration for as long as `owner` lives.
+void keep_with(QObject& owner, core::TypedBoxes::Registration registration);
+
+}

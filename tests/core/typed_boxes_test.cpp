@@ -1,0 +1,147 @@
+#include "core/typed_boxes.h"
+
+#include "support/scripted_prompter.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+using core::TypedBoxes;
+
+namespace {
+
+// A box as its owner sees it: its text, whether that text was typed and is
+// refused, where it is.
+struct FakeBox {
+    QString text;
+    bool refused = false;
+    bool counts = true;
+    bool in_sight = true;
+    int brought_forward = 0;
+};
+
+class TypedBoxesTest : public ::testing::Test {
+protected:
+    TypedBoxes::Registration add(FakeBox& b, const char* name, const char* caption, const char* page,
+                                 core::TypedKind kind = core::TypedKind::number)
+    {
+        TypedBoxes::Box box;
+        box.name = QLatin1String(name);
+        box.caption = QLatin1String(caption);
+        box.title = QStringLiteral("Invalid Entry");
+        box.kind = kind;
+        box.refused = [&b] { return b.refused; };
+        box.text = [&b] { return b.text; };
+        box.counts = [&b] { return b.counts; };
+        box.in_sight = [&b] { return b.in_sight; };
+        box.page = [page] { return QLatin1String(page); };
+        box.bring_forward = [&b] { ++b.brought_forward; };
+        return gate.add(std::move(box));
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto& s : prompter.shown)
+            out << s.text;
+        return out;
+    }
+    // The next turn of the event loop.
+    static void next_turn() { QCoreApplication::processEvents(); }
+
+    test::ScriptedPrompter prompter;
+    TypedBoxes gate{prompter};
+};
+
+TEST_F(TypedBoxesTest, TheFirstRefusedBoxStopsTheCommandNamedWithItsPageWhenOutOfSight)
+{
+    FakeBox reserve{QStringLiteral("1O.00")}, tax{QStringLiteral("7,5x")}, quantity{QStringLiteral("2.5")};
+    const auto r1 = add(reserve, "Reserve_txt_0", "Reserve", "Auction Details");
+    const auto r2 = add(tax, "Ipurhase_sales_tax_txt", "Sales Tax", "Lister");
+    const auto r3 = add(quantity, "Quantity_txt_2", "Quantity", "Lister", core::TypedKind::whole_number);
+    EXPECT_TRUE(gate.allow_command()) << "nothing refused";
+
+    reserve.refused = tax.refused = quantity.refused = true;
+    reserve.in_sight = false;
+    tax.counts = false; // a closed dialog's box
+    // The box in sight comes first, however late it joined.
+    EXPECT_FALSE(gate.allow_command());
+    quantity.refused = false;
+    next_turn();
+    EXPECT_FALSE(gate.allow_command());
+    EXPECT_EQ(texts(), QStringList({"\"Quantity\" must be a whole number.", "\"Reserve (Auction Details)\" must be a number."}));
+    EXPECT_EQ(prompter.shown[1].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(prompter.shown[1].title, "Invalid Entry");
+    EXPECT_EQ(quantity.brought_forward, 1);
+    EXPECT_EQ(reserve.brought_forward, 1);
+    EXPECT_EQ(tax.brought_forward, 0);
+
+    reserve.refused = false;
+    EXPECT_TRUE(gate.allow_command());
+    EXPECT_EQ(prompter.shown.size(), 2u);
+}
+
+// The click on a command takes the keyboard from the box: the box named as
+// it was left is not named again by that command, but by the next one.
+TEST_F(TypedBoxesTest, ABoxNamedAsItWasLeftIsNotNamedAgainInTheSameTurn)
+{
+    FakeBox bid{QStringLiteral("9x"), true};
+    const auto r = add(bid, "Minbid_txt_2", "Starting Bid", "Lister");
+    gate.tell_left(QStringLiteral("Minbid_txt_2"));
+    EXPECT_FALSE(gate.allow_command());
+    EXPECT_EQ(texts(), QStringList({"\"Starting Bid\" must be a number."}));
+    EXPECT_EQ(bid.brought_forward, 1) << "the keyboard goes back to it";
+
+    next_turn();
+    EXPECT_FALSE(gate.allow_command());
+    EXPECT_EQ(prompter.shown.size(), 2u);
+}
+
+TEST_F(TypedBoxesTest, LeavingNamesAMistypingOnceUntilItIsTypedAgain)
+{
+    FakeBox shipping{QStringLiteral("12,3x"), true};
+    const auto r = add(shipping, "charges_1", "Shipping", "Taxes and Charges");
+    const QString name = QStringLiteral("charges_1");
+    gate.left(name);
+    next_turn();
+    gate.left(name); // Enter, then Tab
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    gate.retyped(name);
+    gate.left(name);
+    EXPECT_EQ(prompter.shown.size(), 2u) << "the same text typed again is a new mistyping";
+    shipping.text = QStringLiteral("12,30");
+    shipping.refused = false;
+    gate.left(name);
+    shipping.text = QStringLiteral("12,3x");
+    shipping.refused = true;
+    next_turn();
+    gate.left(name);
+    EXPECT_EQ(texts(), QStringList(3, QStringLiteral("\"Shipping\" must be a number.")));
+    // The gate's own naming counts too.
+    next_turn();
+    gate.retyped(name);
+    EXPECT_FALSE(gate.allow_command());
+    gate.left(name);
+    EXPECT_EQ(prompter.shown.size(), 4u);
+}
+
+TEST_F(TypedBoxesTest, WhatIsStillTypedIsReadFirstAndAGoneBoxCountsNoMore)
+{
+    FakeBox rate{QStringLiteral("7,5x")};
+    auto registration = add(rate, "setup_txt_27", "Sales Tax Percentage Rate", "Setup");
+    auto reading = gate.add_reading([&rate] { rate.refused = true; });
+    EXPECT_FALSE(gate.allow_command()) << "the reading found the text refused";
+
+    registration = {};
+    EXPECT_TRUE(gate.allow_command());
+    reading = {};
+    // Registrations that outlive the gate leave nothing behind.
+    auto gate2 = std::make_unique<TypedBoxes>(prompter);
+    FakeBox late{QStringLiteral("x"), true};
+    TypedBoxes::Box box;
+    box.name = QStringLiteral("late");
+    box.refused = [&late] { return late.refused; };
+    auto kept = gate2->add(std::move(box));
+    gate2.reset();
+}
+
+}
