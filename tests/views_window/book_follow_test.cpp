@@ -404,6 +404,13 @@ INSTANTIATE_TEST_SUITE_P(
         WritingCommand{"remove_fees", [](BookFollow& t) { t.action(QStringLiteral("remove_fees_mnu")).trigger(); }, true},
         // A purge takes the rows without bids; the auction the user was on stays current.
         WritingCommand{"purge_no_bids", [](BookFollow& t) { t.action(QStringLiteral("purge_nobid_mnu")).trigger(); }, true},
+        // A purge that takes the current auction too: the view's first row is current.
+        WritingCommand{"purge_of_the_current_auction", [](BookFollow& t) { t.action(QStringLiteral("purge_nobid_mnu")).trigger(); },
+                       false,
+                       [](BookFollow& t) {
+                           t.book.db().execute(QStringLiteral("UPDATE seller SET Id = 'No Bids', Trans_comp = 1 WHERE item = '330012447103'"));
+                       },
+                       [](BookFollow& t) { return t.rows().rowid_at(0); }},
         WritingCommand{"remove_cost_of_no_bids", [](BookFollow& t) { t.action(QStringLiteral("update_ship_cost_mnu")).trigger(); }, true},
         WritingCommand{"delete_auction", [](BookFollow& t) { t.action(QStringLiteral("del_mnu")).trigger(); }, false},
         // Add Auction: the new row is current in "Unsubmitted Auctions", not
