@@ -38,4 +38,10 @@ std::optional<QDate> read_short_date(const QString& text, const QLocale& locale)
     return iso.isValid() ? std::optional(iso) : std::nullopt;
 }
 
+QString short_date_shown(const QString& typed, const QLocale& locale)
+{
+    const auto date = read_short_date(typed, locale);
+    return date ? short_date_text(*date, locale) : typed;
+}
+
 }

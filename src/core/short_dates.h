@@ -15,5 +15,9 @@ QString short_date_text(const QDate& date, const QLocale& locale);
 // A date typed in that form, its year in two digits (00 to 29 this century)
 // or four, or as ISO; nullopt for empty or unreadable text.
 std::optional<QDate> read_short_date(const QString& text, const QLocale& locale);
+// What a date box shows once it is left: the date typed, in the short form,
+// so the box says what a report will print; text that is no date stays as
+// typed, for the reader to refuse.
+QString short_date_shown(const QString& typed, const QLocale& locale);
 
 }

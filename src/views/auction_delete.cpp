@@ -138,7 +138,9 @@ void AuctionDelete::remove_unsubmit_mnu_Click()
         return;
     core::ViewServices* views = ctx_.views;
     db::DataControl& dc = *seller;
+    qint64 rowid = -1;
     try {
+        rowid = dc.rowid_at(dc.current_index());
         db::Transaction tx(ctx_.db_main);
         dc.update_current({{QStringLiteral("Bulk_list"), 0}, {QStringLiteral("pending"), 0}});
         tx.commit();
@@ -149,6 +151,8 @@ void AuctionDelete::remove_unsubmit_mnu_Click()
     }
     views->auction_filter();
     views->records_returned();
+    // The view starts at its top again; the auction stays current while the view still holds it.
+    views->command_chose_row(core::ViewTable::seller, rowid);
     views->sum_grid();
 }
 

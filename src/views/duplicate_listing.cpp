@@ -161,6 +161,7 @@ std::optional<qint64> DuplicateListing::duplicate_auction_noid()
     db::DataControl& dc = views->seller();
     if (!dc.has_current())
         return std::nullopt;
+    const qint64 source = dc.rowid_at(dc.current_index());
     const auto rowid = insert_copy(Kind::without_id, dc.current());
     if (!rowid)
         return std::nullopt;
@@ -172,6 +173,10 @@ std::optional<qint64> DuplicateListing::duplicate_auction_noid()
         views->records_returned();
         views->sum_grid();
     }
+    // Applying the view again starts it at its top; the user stays on the
+    // auction copied, so the next copy is of it too.
+    if (ctx_.selection.seller_layout())
+        views->command_chose_row(core::ViewTable::seller, source);
     ctx_.status_bar.show_status(QStringLiteral("Copying complete"));
     return rowid;
 }

@@ -65,6 +65,11 @@ db::SqlCondition purge_condition(const PurgeInfo& p, const QString& userid)
     return {parts.join(QStringLiteral(" AND ")), values};
 }
 
+db::DataControl& table_control(core::ViewServices& views, ViewTable table)
+{
+    return table == ViewTable::seller ? views.seller() : views.Bidder();
+}
+
 }
 
 std::span<const PurgeInfo> purge_table()
@@ -95,10 +100,14 @@ qint64 PurgeCommands::run(Purge purge)
     }
     const db::SqlCondition where = purge_condition(p, ctx_.selection.userid);
     qint64 deleted = 0;
+    std::optional<qint64> current;
     std::optional<ui::BusyCursor> busy(std::in_place);
     try {
-        if (ctx_.views)
+        if (ctx_.views) {
             ctx_.views->save_data_changed();
+            if (db::DataControl& dc = table_control(*ctx_.views, p.table); dc.has_current())
+                current = dc.rowid_at(dc.current_index());
+        }
         db::Transaction tx(ctx_.db_main);
         deleted = ctx_.db_main.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_name(p.table), where.sql),
                                        where.values);
@@ -109,11 +118,14 @@ qint64 PurgeCommands::run(Purge purge)
         return -1;
     }
     if (ctx_.views) {
-        db::DataControl& dc = p.table == ViewTable::seller ? ctx_.views->seller() : ctx_.views->Bidder();
+        db::DataControl& dc = table_control(*ctx_.views, p.table);
         // A data control that no view has queried yet has nothing to show again.
         if (!dc.table().isEmpty()) {
             try {
                 dc.refresh();
+                // The auction the user was on stays current unless it was purged.
+                if (current)
+                    dc.move_to_rowid(*current);
             } catch (const db::DbError& e) {
                 busy.reset();
                 ctx_.prompter.critical(QStringLiteral("The auctions were deleted, but the view could not be read again.\n")

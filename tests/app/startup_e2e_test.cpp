@@ -1,10 +1,50 @@
 #include "core/settings_store.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+const QString program_file = QStringLiteral(GAVELRY_BUILD_DIR "/bin/gavelry");
+
+// The program's environment over a fresh home, off screen.
+QProcessEnvironment fresh_home(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("XDG_RUNTIME_DIR", home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+// Starts the program over a fresh home with its first paint reported as
+// GAVELRY_FIRST_PAINT_REPORT asks (the first-run questions answered with their
+// first button); what it printed until it printed `line`, ended or took two minutes.
+QByteArray start_until(QProcess& program, const QString& home, const char* report, const QByteArray& line)
+{
+    QProcessEnvironment env = fresh_home(home);
+    env.insert("GAVELRY_FIRST_PAINT_REPORT", report);
+    env.insert("GAVELRY_PROMPT_LOG", home + "/prompts.log");
+    program.setProcessEnvironment(env);
+    program.start(program_file, {});
+    QByteArray out;
+    if (!program.waitForStarted(60000))
+        return out;
+    const QDeadlineTimer deadline(120000);
+    while (!out.contains(line) && program.state() == QProcess::Running && !deadline.hasExpired()) {
+        program.waitForReadyRead(1000);
+        out += program.readAllStandardOutput();
+    }
+    return out;
+}
+
+}
 
 // Runs the built program the way a person would, with its message boxes
 // logged and answered from a file.
@@ -25,15 +65,11 @@ TEST(ProgramEndToEnd, StartupErrorIsLoggedAndTheProgramEndsWithoutAWindow)
     a.close();
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", config);
-    env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcessEnvironment env = fresh_home(home.path());
     env.insert("GAVELRY_PROMPT_LOG", log);
     env.insert("GAVELRY_PROMPT_ANSWERS", answers);
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(GAVELRY_BUILD_DIR "/bin/gavelry"), {});
+    program.start(program_file, {});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_NE(program.exitCode(), 0);
 
@@ -53,23 +89,7 @@ TEST(ProgramEndToEnd, TheFirstPaintMapsNoLibraryThatOnlyACommandNeeds)
 {
     QTemporaryDir home;
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-    env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
-    env.insert("XDG_RUNTIME_DIR", home.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("GAVELRY_FIRST_PAINT_REPORT", "1");
-    // The first-run questions are answered with their first button.
-    env.insert("GAVELRY_PROMPT_LOG", home.path() + "/prompts.log");
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(GAVELRY_BUILD_DIR "/bin/gavelry"), {});
-    ASSERT_TRUE(program.waitForStarted(60000));
-    QByteArray out;
-    while (!out.contains("first paint\n") && program.state() == QProcess::Running) {
-        program.waitForReadyRead(1000);
-        out += program.readAllStandardOutput();
-    }
+    const QByteArray out = start_until(program, home.path(), "1", "first paint\n");
     QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
@@ -81,4 +101,20 @@ TEST(ProgramEndToEnd, TheFirstPaintMapsNoLibraryThatOnlyACommandNeeds)
                                 "gavelry_web_engine", "libxlsxwriter", "libminizip", "libcrypto", "libqgif", "libqico",
                                 "libqjpeg", "libjpeg"})
         EXPECT_FALSE(mapped.contains(library)) << library;
+}
+
+// The web engine, loaded when the browser page is first shown, finds Qt's
+// shared OpenGL context in place: Qt says nothing on stderr about an engine
+// set up too late.
+TEST(ProgramEndToEnd, TheBrowserPageStartsTheWebEngineWithoutQtsWarning)
+{
+    QTemporaryDir home;
+    QProcess program;
+    const QByteArray out = start_until(program, home.path(), "browser", "browser shown\n");
+    program.kill();
+    program.waitForFinished(10000);
+    const QByteArray err = program.readAllStandardError();
+    ASSERT_TRUE(out.contains("browser shown\n")) << err.toStdString();
+    for (const char* warning : {"initialized from a plugin", "AA_ShareOpenGLContexts"})
+        EXPECT_FALSE(err.contains(warning)) << err.toStdString();
 }

@@ -5,7 +5,8 @@
 using namespace gavelry::core;
 
 // A date is read in the user's short form whether its year is typed in two
-// digits or four (the form the page once proposed), never in another order.
+// digits or four (the form the page once proposed), never in another order;
+// a date box then shows it in the short form, and keeps text that is no date.
 TEST(ShortDates, ReadTheUsersFormWithEitherYear)
 {
     const QLocale us(QLocale::English, QLocale::UnitedStates), gb(QLocale::English, QLocale::UnitedKingdom),
@@ -14,17 +15,28 @@ TEST(ShortDates, ReadTheUsersFormWithEitherYear)
         const QLocale& locale;
         const char* typed;
         QDate read;
+        const char* shown; // by the date box once it is left
     };
     const Case cases[] = {
-        {us, "11/13/26", QDate(2026, 11, 13)},   {us, "11/13/2026", QDate(2026, 11, 13)}, {us, "2/1/26", QDate(2026, 2, 1)},
-        {us, "13/11/2026", QDate()},             {gb, "13/11/2026", QDate(2026, 11, 13)}, {gb, "13/11/26", QDate(2026, 11, 13)},
-        {gb, "01/02/45", QDate(1945, 2, 1)},     {gb, "31/02/2026", QDate()},             {de, "13.11.26", QDate(2026, 11, 13)},
-        {de, "13.11.2026", QDate(2026, 11, 13)}, {de, " 2026-11-13 ", QDate(2026, 11, 13)}, {de, "", QDate()},
+        {us, "11/13/26", QDate(2026, 11, 13), "11/13/26"},
+        {us, "11/13/2026", QDate(2026, 11, 13), "11/13/26"},
+        {us, "12/01/2026", QDate(2026, 12, 1), "12/1/26"},
+        {us, "2/1/26", QDate(2026, 2, 1), "2/1/26"},
+        {us, "13/11/2026", QDate(), "13/11/2026"},
+        {gb, "13/11/2026", QDate(2026, 11, 13), "13/11/2026"},
+        {gb, "13/11/26", QDate(2026, 11, 13), "13/11/2026"},
+        {gb, "01/02/45", QDate(1945, 2, 1), "01/02/1945"},
+        {gb, "31/02/2026", QDate(), "31/02/2026"},
+        {de, "13.11.26", QDate(2026, 11, 13), "13.11.26"},
+        {de, "13.11.2026", QDate(2026, 11, 13), "13.11.26"},
+        {de, " 2026-11-13 ", QDate(2026, 11, 13), "13.11.26"},
+        {de, "", QDate(), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString() + " " + c.typed);
         const auto read = read_short_date(QString::fromLatin1(c.typed), c.locale);
         EXPECT_EQ(read.value_or(QDate()), c.read);
+        EXPECT_EQ(short_date_shown(QString::fromLatin1(c.typed), c.locale), QLatin1String(c.shown));
         if (read) {
             EXPECT_EQ(read_short_date(short_date_text(*read, c.locale), c.locale), read);
         }

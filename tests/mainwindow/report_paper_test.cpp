@@ -57,6 +57,23 @@ protected:
     // Clicks the entry in the report list and returns the pages shown.
     std::shared_ptr<const report::PagedReport> show_report(int node) { return test::click_report_entry(page(), node); }
 
+    // The row of a table of cases by region that is this test's region.
+    template <class Row, std::size_t N>
+    static const Row& for_region(const Row (&rows)[N])
+    {
+        return *std::find_if(std::begin(rows), std::end(rows), [](const Row& r) { return GetParam().name == std::string(r.region); });
+    }
+
+    // The texts of the first page's heading.
+    static QStringList heading(const report::PagedReport& pages)
+    {
+        QStringList texts;
+        for (const report::DisplayItem& item : pages.at(0)->items)
+            if (item.section == report::SectionKind::PageHeader && !item.text.isEmpty())
+                texts << item.text;
+        return texts;
+    }
+
     test::TempBook book;
     test::ComposedWindow composed{book.context()};
 };
@@ -118,7 +135,7 @@ TEST_P(ReportPaper, PeriodKeepsTheUsersShortDateFromBoxToSavedFile)
         {"en_GB", "13/11/2026", "13/12/2026", "01/02/2026", "28/02/2026"},
         {"de_DE", "13.11.26", "13.12.26", "01.02.26", "28.02.26"},
     };
-    const Forms& form = *std::find_if(std::begin(all), std::end(all), [](const Forms& f) { return GetParam().name == std::string(f.region); });
+    const Forms& form = for_region(all);
     const QString first = QString::fromLatin1(form.first), last = QString::fromLatin1(form.last);
     // A purchase of the account's own in the period too.
     book.db().execute(QStringLiteral("INSERT INTO Bidder (Item, Title, username, Id, \"End\", Price, Completed) VALUES "
@@ -141,11 +158,8 @@ TEST_P(ReportPaper, PeriodKeepsTheUsersShortDateFromBoxToSavedFile)
         SCOPED_TRACE(node);
         const auto pages = show_report(node);
         ASSERT_TRUE(pages) << book.context().status_bar.status().toStdString();
-        QStringList heading;
-        for (const report::DisplayItem& item : pages->at(0)->items)
-            if (item.section == report::SectionKind::PageHeader && !item.text.isEmpty())
-                heading << item.text;
-        EXPECT_TRUE(heading.contains(first) && heading.contains(last)) << heading.join(u'|').toStdString();
+        const QStringList head = heading(*pages);
+        EXPECT_TRUE(head.contains(first) && head.contains(last)) << head.join(u'|').toStdString();
         // The row of the period is in the report: the period was read as printed.
         const QString printed = [&] {
             QStringList t;
@@ -193,6 +207,42 @@ TEST_P(ReportPaper, PeriodKeepsTheUsersShortDateFromBoxToSavedFile)
             EXPECT_TRUE(period_line.contains(first) && period_line.contains(last)) << period_line.join(u'|').toStdString();
         }
     }
+}
+
+// A date typed in the other year width, or without the leading zero, is
+// shown in the short form once the box is left: the box says what the
+// report's heading prints.
+TEST_P(ReportPaper, ADateBoxShowsTheShortFormOnceLeft)
+{
+    struct Typed {
+        const char* region;
+        const char* from;
+        const char* from_shown;
+        const char* to;
+        const char* to_shown;
+    };
+    const Typed all[] = {
+        {"en_US", "02/01/2026", "2/1/26", "2/28/2026", "2/28/26"},
+        {"en_GB", "01/02/26", "01/02/2026", "28/02/26", "28/02/2026"},
+        {"de_DE", "01.02.2026", "01.02.26", "28.02.2026", "28.02.26"},
+    };
+    const Typed& typed = for_region(all);
+    composed.window.show();
+    QApplication::setActiveWindow(&composed.window);
+    for (auto [box, text] : {std::pair(page().ctDEdit1_3, typed.from), std::pair(page().ctDEdit1_4, typed.to)}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(text));
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    EXPECT_EQ(page().ctDEdit1_3->text(), QLatin1String(typed.from_shown));
+    EXPECT_EQ(page().ctDEdit1_4->text(), QLatin1String(typed.to_shown));
+
+    const auto pages = show_report(sales_full_report);
+    ASSERT_TRUE(pages) << book.context().status_bar.status().toStdString();
+    const QStringList printed = heading(*pages);
+    EXPECT_TRUE(printed.contains(page().ctDEdit1_3->text()) && printed.contains(page().ctDEdit1_4->text()))
+        << printed.join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ReportPaper,

@@ -8,7 +8,7 @@ namespace {
 
 std::string or_none(const std::optional<QString>& code)
 {
-    return code ? "\"" + code->toStdString() + "\"" : "none";
+    return code ? (u'"' + *code + u'"').toStdString() : "none";
 }
 
 }

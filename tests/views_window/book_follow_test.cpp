@@ -403,8 +403,15 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        true},
         WritingCommand{"remove_fees", [](BookFollow& t) { t.action(QStringLiteral("remove_fees_mnu")).trigger(); }, true},
-        // A purge shows its view again from the top.
-        WritingCommand{"purge_no_bids", [](BookFollow& t) { t.action(QStringLiteral("purge_nobid_mnu")).trigger(); }, false},
+        // A purge takes the rows without bids; the auction the user was on stays current.
+        WritingCommand{"purge_no_bids", [](BookFollow& t) { t.action(QStringLiteral("purge_nobid_mnu")).trigger(); }, true},
+        // A purge that takes the current auction too: the view's first row is current.
+        WritingCommand{"purge_of_the_current_auction", [](BookFollow& t) { t.action(QStringLiteral("purge_nobid_mnu")).trigger(); },
+                       false,
+                       [](BookFollow& t) {
+                           t.book.db().execute(QStringLiteral("UPDATE seller SET Id = 'No Bids', Trans_comp = 1 WHERE item = '330012447103'"));
+                       },
+                       [](BookFollow& t) { return t.rows().rowid_at(0); }},
         WritingCommand{"remove_cost_of_no_bids", [](BookFollow& t) { t.action(QStringLiteral("update_ship_cost_mnu")).trigger(); }, true},
         WritingCommand{"delete_auction", [](BookFollow& t) { t.action(QStringLiteral("del_mnu")).trigger(); }, false},
         // Add Auction: the new row is current in "Unsubmitted Auctions", not
@@ -421,6 +428,21 @@ INSTANTIATE_TEST_SUITE_P(
                                                {harbour});
                        },
                        [](BookFollow& t) { return t.book.db().scalar(QStringLiteral("SELECT MAX(rowid) FROM seller")).toLongLong(); }},
+        // Duplicate No ID: the copy waits under "Unsubmitted Auctions"; the
+        // auction copied stays current, so a second copy is of it too.
+        WritingCommand{"duplicate_no_id",
+                       [](BookFollow& t) {
+                           t.click_list_bar(2, 5);
+                           t.click_list_bar(2, 5);
+                           EXPECT_EQ(t.book.db()
+                                         .scalar(QStringLiteral("SELECT count(*) FROM seller WHERE pending = 1 AND item = '' AND "
+                                                                "Title LIKE 'Victorian oak writing slope%'"))
+                                         .toLongLong(),
+                                     2);
+                       },
+                       true},
+        WritingCommand{"remove_unsubmitted_status", [](BookFollow& t) { t.action(QStringLiteral("remove_unsubmit_mnu")).trigger(); },
+                       true},
         // Duplicate with ID: the copy is current among the item's rows.
         WritingCommand{"duplicate_with_id", [](BookFollow& t) { t.click_list_bar(2, 6); }, false, {},
                        [](BookFollow& t) { return t.book.db().scalar(QStringLiteral("SELECT MAX(rowid) FROM seller")).toLongLong(); }},

@@ -1,10 +1,13 @@
 #include "reports/widgets/reports_wiring.h"
 
+#include "core/short_dates.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
 #include "reports/widgets/report_viewer.h"
 #include "reports/widgets/reports_page.h"
 #include "views/auction_views.h"
+
+#include <QLineEdit>
 
 namespace gavelry::reports {
 
@@ -22,6 +25,12 @@ ReportsWiring::ReportsWiring(core::AppContext& ctx, mainwindow::frmmainfrm& wind
     page_->arv->on_status = [this](const QString& text) { ctx_.status_bar.show_status(text); };
     connect(page_, &ReportsPage::entry_clicked, this, &ReportsWiring::select_report);
     connect(page_, &ReportsPage::toolbar_clicked, this, &ReportsWiring::ctToolBar6_Click);
+    // A period box left shows its date as the report will print it.
+    for (QLineEdit* box : {page_->ctDEdit1_3, page_->ctDEdit1_4})
+        connect(box, &QLineEdit::editingFinished, this, [this, box] {
+            if (const QString shown = core::short_date_shown(box->text(), ctx_.locale); shown != box->text())
+                box->setText(shown);
+        });
 }
 
 ReportsWiring::~ReportsWiring() = default;

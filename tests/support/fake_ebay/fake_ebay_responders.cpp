@@ -543,9 +543,27 @@ std::string xml_escape(std::string_view text)
     return out;
 }
 
+namespace {
+
+// Built by appending in order: GCC 12 takes a literal put before a temporary
+// string for an overlapping copy (-Wrestrict at -O3).
+std::string tagged(std::string_view name, std::string_view attributes, std::string_view value)
+{
+    std::string x(1, '<');
+    x.append(name).append(attributes).append(1, '>').append(xml_escape(value));
+    return x.append("</").append(name).append(1, '>');
+}
+
+}
+
 std::string element(std::string_view name, std::string_view value)
 {
-    return "<" + std::string(name) + ">" + xml_escape(value) + "</" + std::string(name) + ">";
+    return tagged(name, {}, value);
+}
+
+std::string amount_element(std::string_view name, std::string_view currency, std::string_view value)
+{
+    return tagged(name, std::string(" currencyID=\"").append(xml_escape(currency)).append(1, '"'), value);
 }
 
 std::string success_reply(const Call& call, std::string_view inner)

@@ -132,6 +132,8 @@ private:
 std::string xml_escape(std::string_view text);
 // "<name>escaped value</name>"
 std::string element(std::string_view name, std::string_view value);
+// <name currencyID="currency">value</name>
+std::string amount_element(std::string_view name, std::string_view currency, std::string_view value);
 // A successful reply in the call's form around the call's own elements.
 std::string success_reply(const Call& call, std::string_view inner);
 // An eBay error reply in the call's form.

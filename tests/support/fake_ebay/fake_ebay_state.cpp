@@ -91,10 +91,7 @@ StoredTransaction stored_transaction(const std::string& xml)
 
 std::string item_xml(const ItemSpec& s)
 {
-    auto amount = [&](std::string_view name, const std::string& value) {
-        return "<" + std::string(name) + " currencyID=\"" + xml_escape(s.currency) + "\">" + xml_escape(value) + "</" +
-               std::string(name) + ">";
-    };
+    auto amount = [&](std::string_view name, const std::string& value) { return amount_element(name, s.currency, value); };
     std::string x = "<Item>";
     if (!s.buy_it_now_price.empty())
         x += amount("BuyItNowPrice", s.buy_it_now_price);

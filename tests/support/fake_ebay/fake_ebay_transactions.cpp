@@ -6,10 +6,7 @@ namespace gavelry::fake_ebay {
 
 std::string transaction_xml(const TransactionSpec& s)
 {
-    auto amount = [&](std::string_view name, const std::string& value) {
-        return "<" + std::string(name) + " currencyID=\"" + xml_escape(s.currency) + "\">" + xml_escape(value) + "</" +
-               std::string(name) + ">";
-    };
+    auto amount = [&](std::string_view name, const std::string& value) { return amount_element(name, s.currency, value); };
     std::string x = "<Transaction>";
     x += "<Buyer>" + element("Email", s.buyer_email) + element("FeedbackScore", std::to_string(s.buyer_feedback)) +
          element("Site", s.buyer_site) + element("UserID", s.buyer_id) + "<BuyerInfo><ShippingAddress>" +

@@ -1,7 +1,5 @@
 #include "platform/browser/engine/qt_web_engine.h"
 
-#include <QCoreApplication>
-#include <QOpenGLContext>
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -9,10 +7,6 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-
-// Qt's own, exported from Qt GUI without a public header.
-QOpenGLContext* qt_gl_global_share_context();
-void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace gavelry::web {
 
@@ -117,22 +111,6 @@ private:
     QWebEngineView view_;
 };
 
-}
-
-QtWebEngine::QtWebEngine()
-{
-    // The engine shares its OpenGL resources with Qt's through a context
-    // that it makes before the application starts when it is linked in. As a
-    // plugin it comes later, so the context is made here, once: nothing
-    // before this used OpenGL, and making it at every start would load the GL
-    // driver (with Mesa, its software renderer) for a page most sessions
-    // never show.
-    if (!qt_gl_global_share_context()) {
-        auto* context = new QOpenGLContext(QCoreApplication::instance());
-        context->create();
-        qt_gl_set_global_share_context(context);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    }
 }
 
 std::unique_ptr<WebPane> QtWebEngine::create_pane(WebPaneEvents& events)

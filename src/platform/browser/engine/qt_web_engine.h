@@ -12,7 +12,6 @@ class QtWebEngine final : public QObject, public WebEngine {
     Q_PLUGIN_METADATA(IID GAVELRY_WEB_ENGINE_IID)
     Q_INTERFACES(gavelry::web::WebEngine)
 public:
-    QtWebEngine();
     std::unique_ptr<WebPane> create_pane(WebPaneEvents& events) override;
 };
 

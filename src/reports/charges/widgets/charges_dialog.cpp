@@ -6,6 +6,7 @@
 #include "reports/charges/charges_row.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <stdexcept>
@@ -68,6 +69,16 @@ void ChargesDialog::add_buttons(QLayout& layout)
     connect(cancel_, &QPushButton::clicked, this, &ChargesDialog::cancel_clicked);
     if (auto* box = qobject_cast<QBoxLayout*>(&layout))
         box->addLayout(row);
+}
+
+void ChargesDialog::keyPressEvent(QKeyEvent* event)
+{
+    // A stray Escape would drop what was typed; only Cancel does that.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ChargesDialog::set_box(int n, const Amount& amount)

@@ -47,6 +47,9 @@ public:
     const std::vector<AmountBox>& boxes() const { return boxes_; }
 
 protected:
+    // Escape is no Cancel here: the dialog closes by its buttons or its close box.
+    void keyPressEvent(QKeyEvent* event) override;
+
     // Loads every box from the row; no change counts.
     virtual void fill() = 0;
     // Stores the typed amounts and refills; false when a box was refused.
