@@ -9,8 +9,12 @@ namespace gavelry::core {
 
 QString typed_refusal(const QString& caption, TypedKind kind)
 {
-    return QStringLiteral("\"%1\" must be %2.")
-        .arg(caption, kind == TypedKind::whole_number ? QStringLiteral("a whole number") : QStringLiteral("a number"));
+    switch (kind) {
+    case TypedKind::whole_number: return QStringLiteral("\"%1\" must be a whole number.").arg(caption);
+    case TypedKind::list_entry: return QStringLiteral("\"%1\" must be one of the list's entries.").arg(caption);
+    case TypedKind::number: break;
+    }
+    return QStringLiteral("\"%1\" must be a number.").arg(caption);
 }
 
 TypedBoxes::Registration::Registration(Registration&& other) noexcept

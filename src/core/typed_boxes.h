@@ -13,9 +13,10 @@ namespace gavelry::core {
 class Prompter;
 
 // What a typed box takes, as its refusal says it.
-enum class TypedKind { number, whole_number };
+enum class TypedKind { number, whole_number, list_entry };
 
-// "\"<caption>\" must be a number." or "... must be a whole number."
+// "\"<caption>\" must be a number.", "... must be a whole number." or
+// "... must be one of the list's entries." (a list that offers fixed values).
 QString typed_refusal(const QString& caption, TypedKind kind);
 
 // Every box of the window that takes a typed amount or count, registered by

@@ -455,7 +455,10 @@ void RecordPanel::join_gate(Bound& b)
 {
     const QString name = b.widget->objectName();
     const int element = b.element;
-    const core::TypedKind kind = b.kind == Kind::Integer ? core::TypedKind::whole_number : core::TypedKind::number;
+    // A list with a reader (the durations) takes only its own entries.
+    const core::TypedKind kind = b.kind == Kind::Integer ? core::TypedKind::whole_number
+                                 : b.kind == Kind::Combo ? core::TypedKind::list_entry
+                                                         : core::TypedKind::number;
     b.typed = ctx_.typed_boxes.add(ui::typed_box(*b.widget, b.caption, b.title, kind, [this, name, element] {
         return refused_.holds(name, current_rowid(element));
     }));

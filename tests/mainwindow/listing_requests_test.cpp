@@ -534,14 +534,17 @@ TEST_F(ListingRequests, ADurationTheListDoesNotOfferIsRefusedByNameAndNothingIsS
         ASSERT_EQ(book.prompter.shown.size(), 1u) << titles_shown().join(", ").toStdString();
         EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
         EXPECT_EQ(book.prompter.shown[0].title, "Invalid Listing Data");
-        EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("\"Duration (days)\""))) << book.prompter.shown[0].text.toStdString();
+        EXPECT_EQ(book.prompter.shown[0].text, "\"Duration (days)\" must be one of the list's entries.");
         EXPECT_EQ(w<QComboBox>("duration_lst_1").currentText(), QLatin1String(typed));
 
+        // The user's next step comes in a later turn of the event loop.
+        QCoreApplication::processEvents();
         listing_button(1).trigger();
         EXPECT_TRUE(ebay.requests_for("VerifyAddItem").empty());
         ASSERT_EQ(book.prompter.shown.size(), 2u);
         EXPECT_EQ(book.prompter.shown[1].title, "Invalid Listing Data");
-        EXPECT_TRUE(book.prompter.shown[1].text.contains(QStringLiteral("Duration (days)"))) << book.prompter.shown[1].text.toStdString();
+        // The listing buttons are on the browser page: the box is named with its page.
+        EXPECT_EQ(book.prompter.shown[1].text, "\"Duration (days) (Lister)\" must be one of the list's entries.");
 
         // Another page saves the row: it keeps its duration, the Lister the typed text.
         EXPECT_EQ(shown_duration(mainwindow::auction_details_page), "7");
@@ -560,7 +563,7 @@ TEST_F(ListingRequests, ADurationTheListDoesNotOfferIsRefusedByNameAndNothingIsS
     choose_duration("duration_lst_0", QStringLiteral("abc"));
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].title, "Invalid Entry");
-    EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("\"Duration\""))) << book.prompter.shown[0].text.toStdString();
+    EXPECT_EQ(book.prompter.shown[0].text, "\"Duration\" must be one of the list's entries.");
     EXPECT_EQ(w<QComboBox>("duration_lst_0").currentText(), "abc");
     EXPECT_EQ(shown_duration(mainwindow::lister_page), "7");
     EXPECT_EQ(stored(rowid, "Length").toString(), "7");
