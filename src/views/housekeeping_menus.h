@@ -14,10 +14,11 @@ namespace gavelry::views {
 // sharing what they ask of the window. The window fills the hooks.
 class Housekeeping {
 public:
-    explicit Housekeeping(core::AppContext& ctx) : purge(ctx), auction(ctx, hooks), duplicate(ctx, hooks) {}
+    explicit Housekeeping(core::AppContext& ctx) : ctx(ctx), purge(ctx), auction(ctx, hooks), duplicate(ctx, hooks) {}
     Housekeeping(const Housekeeping&) = delete;
     Housekeeping& operator=(const Housekeeping&) = delete;
 
+    core::AppContext& ctx;
     HousekeepingHooks hooks;
     PurgeCommands purge;
     AuctionDelete auction;

@@ -43,7 +43,10 @@ enum class Command {
     charges_ok,
     charges_update,
     costs_ok,
-    costs_update
+    costs_update,
+    // The menus' housekeeping entries.
+    remove_fees_menu,
+    duplicate_menu
 };
 
 struct GateCase {
@@ -193,6 +196,10 @@ protected:
                 << shown_texts().toStdString();
             break;
         }
+        case Command::remove_fees_menu:
+        case Command::duplicate_menu:
+            fill_listing();
+            break;
         case Command::relist: {
             const qint64 rowid = fill_listing();
             book.db().execute(QStringLiteral("UPDATE seller SET item = '150000000042', pending = 0 WHERE rowid = ?"), {rowid});
@@ -231,6 +238,14 @@ protected:
             click_list_bar(submit_bulk_auctions);
             break;
         case Command::relist: click_list_bar(relist); break;
+        case Command::remove_fees_menu:
+        case Command::duplicate_menu: {
+            auto* entry = window().findChild<QAction*>(
+                QLatin1String(command == Command::remove_fees_menu ? "remove_fees_mnu" : "duplicate_auction_over_menu"));
+            ASSERT_TRUE(entry && entry->isEnabled());
+            entry->trigger();
+            break;
+        }
         case Command::save_settings: click(w<QPushButton>("setup_btn_0")); break;
         case Command::charges_ok:
         case Command::costs_ok: click(*dialog->findChild<QPushButton*>(QStringLiteral("OKButton"))); break;
@@ -347,6 +362,11 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"RelistMinBid", Command::relist, "Minbid_txt_0", "1O.00", "\"Min Bid\" must be a number.",
                  "\"Min Bid\" must be a number.", "Invalid Entry", details},
         GateCase{"RelistSalesTaxFromTheList", Command::relist, "Ipurhase_sales_tax_txt", "7,5x",
+                 "\"Sales Tax\" must be a number.", "\"Sales Tax (Lister)\" must be a number.", "Listing Preferences", lister,
+                 Then::to_list},
+        GateCase{"RemoveAllFeesMinBid", Command::remove_fees_menu, "Minbid_txt_0", "1O.00", "\"Min Bid\" must be a number.",
+                 "\"Min Bid\" must be a number.", "Invalid Entry", details},
+        GateCase{"MenuBarDuplicateSalesTaxFromTheList", Command::duplicate_menu, "Ipurhase_sales_tax_txt", "7,5x",
                  "\"Sales Tax\" must be a number.", "\"Sales Tax (Lister)\" must be a number.", "Listing Preferences", lister,
                  Then::to_list},
         GateCase{"SaveSettingsHours", Command::save_settings, "setup_txt_21", "abc",

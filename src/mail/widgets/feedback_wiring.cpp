@@ -47,6 +47,8 @@ FeedbackWiring::FeedbackWiring(core::AppContext& ctx, QWidget& window)
         const QList<QAction*> actions = toolbar->actions();
         for (int button = 1; button <= 2 && button <= actions.size(); ++button)
             QObject::connect(actions[button - 1], &QAction::triggered, &window, [this, button] {
+                if (!ctx_.typed_boxes.allow_command())
+                    return;
                 desk_.ctToolBar2_ButtonClick(button, form(), panel());
                 fill_comment_list();
             });
