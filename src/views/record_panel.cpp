@@ -484,6 +484,9 @@ bool RecordPanel::take_typed(const Bound& b, db::DataControl& dc)
     }
     box->setModified(false);
     dc.set_value(b.field, *reading.value);
+    // Once left, the box shows the value in its own form, as a reshown row does.
+    if (!box->hasFocus())
+        show_value(b, *reading.value);
     return true;
 }
 

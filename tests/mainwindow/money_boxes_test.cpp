@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "views/auction_views.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -254,6 +255,28 @@ TEST(MoneyBoxes, FrenchAmountsOfAThousandAndMoreAreReadInTheFormTheBoxesShow)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(w.stored("seller", "ship_cost").toLongLong(), 12345600);
+}
+
+// An amount typed in the number form shows in the currency form once its
+// box is left, on Auction Details as in the Lister, before the row is saved.
+TEST(MoneyBoxes, AnAmountLeftShowsInTheCurrencyForm)
+{
+    const QLocale fr(QLocale::French, QLocale::France);
+    LocaleWindow w{fr};
+    w.composed.window.show();
+    QApplication::setActiveWindow(&w.composed.window);
+    for (const auto& [page, name] : {std::pair{mainwindow::auction_details_page, "Reserve_txt_0"},
+                                     std::pair{mainwindow::lister_page, "Reserve_txt_2"}}) {
+        w.composed.window.set_current_page(page);
+        QLineEdit& reserve = w.box(QLatin1String(name));
+        type_over(reserve, QStringLiteral("2 345,6"));
+        QTest::keyClick(&reserve, Qt::Key_Tab);
+        EXPECT_FALSE(reserve.hasFocus()) << name;
+        EXPECT_EQ(reserve.text(), QStringLiteral("2\u202F345,60\u00A0€")) << name;
+        EXPECT_TRUE(w.book.prompter.shown.empty()) << name << ": " << prompts(w.book).join(QLatin1Char('|')).toStdString();
+    }
+    w.ctx().views->save_data_changed();
+    EXPECT_EQ(w.stored("seller", "Reserve").toLongLong(), 23456000);
 }
 
 // The Lister's Buy It Now is a money box as the Starting Bid beside it is.
