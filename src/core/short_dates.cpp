@@ -25,7 +25,11 @@ std::optional<QDate> read_short_date(const QString& text, const QLocale& locale)
         other.replace(QLatin1String("yyyy"), QLatin1String("yy"));
     else
         other.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    for (const QString& form : {pattern, other}) {
+    // Days and months may be typed without their leading zero: "1/3/26".
+    const auto unpadded = [](QString form) {
+        return form.replace(QLatin1String("dd"), QLatin1String("d")).replace(QLatin1String("MM"), QLatin1String("M"));
+    };
+    for (const QString& form : {pattern, other, unpadded(pattern), unpadded(other)}) {
         QDate d = locale.toDate(t, form);
         if (!d.isValid())
             continue;
