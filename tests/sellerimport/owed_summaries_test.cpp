@@ -24,16 +24,22 @@ protected:
                                     .start_price = "19.99", .current_price = "19.99", .quantity = 5, .quantity_sold = 3};
         production.add_items({listing});
         sellerimport::SellerListingImport(ctx(), credentials).import_sellerlisting_API();
-        const auto sale = [this](const char* transaction, const char* buyer, const char* email, const char* name) {
+        const auto sale = [this](const char* transaction, std::pair<const char*, const char*> buyer, const char* name) {
             return TransactionSpec{.item_id = item.toStdString(), .transaction_id = transaction, .title = title.toStdString(),
-                                   .price = "19.99", .buyer_id = buyer, .buyer_email = email, .ship_to_name = name,
+                                   .price = "19.99", .buyer_id = buyer.first, .buyer_email = buyer.second, .ship_to_name = name,
                                    .street1 = "Lindenstraße 14", .city = "Frankfurt am Main", .state = "Hessen", .postal_code = "60325",
                                    .country = "Germany", .checkout_status = "CheckoutIncomplete", .complete_status = "Incomplete"};
         };
-        add_transactions({sale("918273645001", "linden_margarethe", "margarethe@example.de", "Margarethe Vogelsang-Okonkwo"),
-                          sale("918273645002", "harbour_finds", "harbour.finds@example.com", "Tobias Brenner"),
-                          sale("918273645003", "quay_curios", "quay.curios@example.co.uk", "Joan Whitcombe")});
+        add_transactions({sale("918273645001", buyers[0], "Margarethe Vogelsang-Okonkwo"), sale("918273645002", buyers[1], "Tobias Brenner"),
+                          sale("918273645003", buyers[2], "Joan Whitcombe")});
         sellerimport::import_seller_transactions_API(ctx(), credentials);
+    }
+
+    static reports::ReportValues values()
+    {
+        reports::ReportValues v;
+        v.account = QStringLiteral("alice");
+        return v;
     }
 
     // The printed lines of an entry of the report list.
@@ -42,9 +48,7 @@ protected:
         const reports::CatalogueEntry& e = *reports::catalogue_entry(entry);
         for (const reports::Adjustment& a : e.adjustments)
             a.apply(*layout);
-        reports::ReportValues v;
-        v.account = QStringLiteral("alice");
-        const reports::ReportQuery q = e.query(v, book.db());
+        const reports::ReportQuery q = e.query(values(), book.db());
         layout->query_sql = q.sql;
         layout->query_values = q.values;
         layout->locale = QLocale(QLocale::English, QLocale::UnitedStates);
@@ -53,7 +57,9 @@ protected:
 
     const QString item = QStringLiteral("110000000077");
     const QString title = QStringLiteral("Art Deco brass table lamp, opaline glass shade, rewired, 1930s, working, 42 cm tall");
-    const QStringList buyers{QStringLiteral("linden_margarethe"), QStringLiteral("harbour_finds"), QStringLiteral("quay_curios")};
+    const std::pair<const char*, const char*> buyers[3] = {{"linden_margarethe", "margarethe@example.de"},
+                                                           {"harbour_finds", "harbour.finds@example.com"},
+                                                           {"quay_curios", "quay.curios@example.co.uk"}};
 };
 
 TEST_F(OwedSummaries, ListTheThreeSalesOfAListingOfFiveAndNotTheListingItself)
@@ -75,11 +81,13 @@ TEST_F(OwedSummaries, ListTheThreeSalesOfAListingOfFiveAndNotTheListingItself)
         const QStringList lines = printed(s.entry, s.layout());
         const QString text = lines.join(u'\n');
         const QStringList listed = lines.filter(item);
-        ASSERT_EQ(listed.size(), 3) << text.toStdString();
-        // Each line names its buyer: by e-mail in the contact summary, by id in the days lists.
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(listed.filter(s.entry == 15 ? QStringLiteral("@example") : buyers[i]).size(), s.entry == 15 ? 3 : 1)
-                << text.toStdString();
+        EXPECT_EQ(listed.size(), 3) << text.toStdString();
+        // A line for each buyer: named by e-mail in the contact summary, by id in the days lists.
+        for (const auto& [id, email] : buyers)
+            EXPECT_EQ(listed.filter(QLatin1String(s.entry == 15 ? email : id)).size(), 1) << id << "\n" << text.toStdString();
+        // The list the report leaves in the window holds the same rows.
+        const db::SqlCondition listed_rows = reports::catalogue_entry(s.entry)->records_query(values()).where;
+        EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE ") + listed_rows.sql, listed_rows.values), QVariant(qint64(3)));
         if (s.entry == 15) {
             EXPECT_TRUE(lines.contains(QStringLiteral("Grand Total for Report | $59.97"))) << text.toStdString();
             EXPECT_TRUE(lines.contains(QStringLiteral("Sub Total | $59.97"))) << text.toStdString();

@@ -121,7 +121,7 @@ TEST_F(Top100Layouts, ARanksHeadingPrintsOnThePageOfItsFirstLine)
         const int title = i / 2 - i / 6;  // runs of 2, 1, 2, 1, ...
         add_sale(QStringLiteral("3300124%1").arg(i, 5, 10, QLatin1Char('0')),
                  QStringLiteral("Art Deco chrome and bakelite desk lamp, original shade, rewired, tested, lot %1").arg(title, 3, 10, QLatin1Char('0')),
-                 100000 - i * 100, qint64(1250));
+                 100000 - i * 100, qint64(125000));
     }
     for (int node : {8, 9}) {
         SCOPED_TRACE(node);
