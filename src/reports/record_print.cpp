@@ -58,15 +58,20 @@ ReportRunResult RecordPrint::run(const report::PagedReport::Factory& layout, con
     return {std::nullopt, pages, pages->layout()};
 }
 
-ReportRunResult RecordPrint::run(const report::PagedReport::Factory& layout, const CatalogueEntry& entry, const ReportValues& values) const
+ReportRunResult RecordPrint::run(const report::PagedReport::Factory& layout, const ReportQuery& query, const QString& no_rows_refusal) const
 {
-    const ReportQuery query = entry.query(values, ctx_.db_main);
     // An empty page would say nothing; the status bar says why there is none.
-    if (!entry.no_rows_refusal.isEmpty() && !finds_rows(ctx_.db_main, query)) {
-        ctx_.status_bar.show_status(entry.no_rows_refusal);
+    if (!finds_rows(ctx_.db_main, query)) {
+        ctx_.status_bar.show_status(no_rows_refusal);
         return {};
     }
     return run(layout, query);
+}
+
+ReportRunResult RecordPrint::run(const report::PagedReport::Factory& layout, const CatalogueEntry& entry, const ReportValues& values) const
+{
+    const ReportQuery query = entry.query(values, ctx_.db_main);
+    return entry.no_rows_refusal.isEmpty() ? run(layout, query) : run(layout, query, entry.no_rows_refusal);
 }
 
 ReportRunResult RecordPrint::mailing_label(const std::array<QString, 4>& margins, const QString& email)
@@ -80,7 +85,8 @@ ReportRunResult RecordPrint::envelope(const std::array<QString, 4>& margins, con
 {
     auto r = layout(QStringLiteral("envelopereport"), margins);
     return run(r, {QStringLiteral("SELECT DISTINCT Bidder.Name, Bidder.Address FROM Bidder WHERE Bidder.Item = ? AND Bidder.Trans_comp = 0"),
-                   {item}});
+                   {item}},
+               QStringLiteral("No envelope printed: this item has no purchase still in progress"));
 }
 
 ReportRunResult RecordPrint::invoice(const std::array<QString, 4>& margins)

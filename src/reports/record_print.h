@@ -26,7 +26,8 @@ public:
 
     // The buyer's open sales, by the e-mail address as the box shows it.
     ReportRunResult mailing_label(const std::array<QString, 4>& margins, const QString& email);
-    // One envelope per distinct name and address of the item's open Bidder rows.
+    // One envelope per distinct name and address of the item's open Bidder rows;
+    // none, and the status bar says why, when it has none.
     ReportRunResult envelope(const std::array<QString, 4>& margins, const QString& item);
     // Stamps today on the current seller row (with its pending edits), then the
     // buyer's invoice of everything stamped today.
@@ -39,6 +40,8 @@ private:
     report::PagedReport::Factory layout(const QString& name, const std::array<QString, 4>& margins,
                                         std::function<void(report::Report&)> adjust = {}) const;
     ReportRunResult run(const report::PagedReport::Factory& layout, const ReportQuery& query) const;
+    // The query, refused with the reason when it finds no row.
+    ReportRunResult run(const report::PagedReport::Factory& layout, const ReportQuery& query, const QString& no_rows_refusal) const;
     // The entry's query, refused with its reason when it finds no row.
     ReportRunResult run(const report::PagedReport::Factory& layout, const CatalogueEntry& entry, const ReportValues& values) const;
 

@@ -348,16 +348,22 @@ std::vector<CatalogueEntry> build()
             return SqlCondition{QStringLiteral("%1.Completed = 1 AND %1.Trans_comp = 0 AND %1.username = ?").arg(table), {v.account}};
         };
     };
+    // What buyers owe: the sales, never a multi-quantity listing's own row.
+    auto incomplete_sales = [incomplete](const ReportValues& v) {
+        SqlCondition w = incomplete(QStringLiteral("seller"))(v);
+        w.sql += QStringLiteral(" AND ") + QLatin1String(sale_rows_only);
+        return w;
+    };
     c[15].layout = QStringLiteral("contactsummary_1");
     c[15].status_text = QStringLiteral("Contact Summary -  All Incomplete Aucions");
     c[15].date_frame = false;
     c[15].landscape = true;
-    c[15].query = joined({QStringLiteral("seller"), incomplete(QStringLiteral("seller")), contact_order.arg(QStringLiteral("seller"))});
+    c[15].query = joined({QStringLiteral("seller"), incomplete_sales, contact_order.arg(QStringLiteral("seller"))});
     c[15].records = RecordsRule::Set;
-    c[15].records_query = records(incomplete(QStringLiteral("seller")), QStringLiteral("Contact ASC, Response ASC, Payment ASC, status_date ASC"));
+    c[15].records_query = records(incomplete_sales, QStringLiteral("Contact ASC, Response ASC, Payment ASC, status_date ASC"));
 
     auto ended = [](const ReportValues& v) {
-        return SqlCondition{QStringLiteral("seller.Completed = 1 AND seller.username = ?"), {v.account}};
+        return SqlCondition{QStringLiteral("seller.Completed = 1 AND seller.username = ? AND ") + QLatin1String(sale_rows_only), {v.account}};
     };
     c[16].layout = QStringLiteral("days_ended");
     c[16].status_text = QStringLiteral("Days Since Auction Ended - All Auctions");
@@ -373,9 +379,9 @@ std::vector<CatalogueEntry> build()
     c[17].date_frame = false;
     c[17].landscape = true;
     c[17].adjustments = {{Kind::HideSection, QStringLiteral("gftitle"), {}, 0}};
-    c[17].query = joined({QStringLiteral("seller"), incomplete(QStringLiteral("seller")), QStringLiteral("seller.\"End\" ASC")});
+    c[17].query = joined({QStringLiteral("seller"), incomplete_sales, QStringLiteral("seller.\"End\" ASC")});
     c[17].records = RecordsRule::Set;
-    c[17].records_query = records(incomplete(QStringLiteral("seller")), QStringLiteral("\"End\" ASC"));
+    c[17].records_query = records(incomplete_sales, QStringLiteral("\"End\" ASC"));
 
     auto feedback_due = [](const ReportValues& v) {
         return SqlCondition{QStringLiteral("seller.Completed = 1 AND seller.Trans_comp = 1 AND seller.Feedback = 0 AND seller.Price > 0 "

@@ -162,7 +162,8 @@ public:
             page_headers();
         }
         for (; row && !done_; ++i) {
-            if (keep_ && i > 0 && r_.page_number() >= next_keep_) {
+            // A run taken up here would lose what is held back.
+            if (keep_ && i > 0 && r_.page_number() >= next_keep_ && held_.empty()) {
                 keep_->push_back(checkpoint(i, before, *row));
                 next_keep_ = r_.page_number() + keep_every_;
             }
@@ -189,6 +190,9 @@ public:
         if (i > 0)
             close_groups(0);
         emit_kind(SectionKind::ReportFooter);
+        // Headings with no line after them still print.
+        if (!held_.empty() && !done_)
+            place_held();
         // The footers may have ended the last page wanted already.
         if (!done_)
             finish_page();
@@ -590,10 +594,10 @@ private:
         if (done_)
             return;
         const qint64 seq = seq_++;
-        const bool skipping = replay_ && seq < resume_.section;
-        if (replay_ && seq == resume_.section)
+        const bool skipping = replay_ && seq < resume_.first_section;
+        if (replay_ && seq == resume_.first_section)
             resume();
-        current_ = {seq, y_, body_top_, limit_, band_, r_.page_number()};
+        current_ = {seq, y_, body_top_, limit_, band_, r_.page_number(), seq};
         bind(s);
         if (s.on_format)
             s.on_format(r_);
@@ -609,6 +613,47 @@ private:
             place_cells(std::move(items), height);
             return;
         }
+        // A heading kept with its first line waits for it, with the
+        // headings inside it and whatever prints nothing.
+        if (!held_.empty() || (s.kind == SectionKind::GroupHeader && s.keep_with_first_detail)) {
+            const bool first_line = s.kind != SectionKind::GroupHeader && !items.empty();
+            held_.push_back({std::move(items), height, seq});
+            if (first_line)
+                place_held();
+            return;
+        }
+        place_body(std::move(items), height);
+    }
+
+    // The held sections go onto one page: a new one when they do not fit
+    // below what this one holds.
+    void place_held()
+    {
+        Twips height = 0;
+        for (const Held& h : held_)
+            height += h.height;
+        std::vector<Held> held = std::move(held_);
+        held_.clear();
+        if (y_ + height > limit_ && y_ > body_top_) {
+            // Taken up again, the page starts with the first of them.
+            current_.first_section = held.front().section;
+            finish_page();
+            if (done_)
+                return;
+            new_page();
+        }
+        for (Held& h : held) {
+            current_ = {current_.section, y_, body_top_, limit_, band_, r_.page_number(), h.section};
+            place_body(std::move(h.items), h.height);
+            if (done_)
+                return;
+        }
+    }
+
+    // A section of the body where it falls: on the next page when it does not
+    // fit below what this one holds, split when it is taller than a page.
+    void place_body(std::vector<DisplayItem> items, Twips height)
+    {
         if (y_ + height > limit_ && y_ > body_top_) {
             finish_page();
             if (done_)
@@ -829,6 +874,14 @@ private:
     double x_scale_ = 1;
     int band_ = 0;
     size_t items_last_page_ = 0;
+
+    // Sections laid out but not yet placed, kept to go onto one page.
+    struct Held {
+        std::vector<DisplayItem> items;
+        Twips height = 0;
+        qint64 section = 0;
+    };
+    std::vector<Held> held_;
 
     // Section prints so far, and where the one in progress began.
     qint64 seq_ = 0;

@@ -30,6 +30,9 @@ struct PageStart {
     Twips y = 0, body_top = 0, limit = 0;
     int band = 0;
     int page_number = 0;
+    // The first section the page holds: before `section` when sections held
+    // back to print with it (a group's heading) open the page.
+    qint64 first_section = 0;
 };
 // The starts of the second and later pages of a run.
 using PageIndex = std::vector<PageStart>;

@@ -94,6 +94,9 @@ struct Section {
     QString group_column;
     // Group footer: the name of the group header it closes.
     QString group_header;
+    // Group header: it prints on the page of its group's first line (with
+    // any headers inside it), never alone at the foot of a page.
+    bool keep_with_first_detail = false;
     std::optional<QColor> back_color;
     // A deque, so a reference that add() gave stays good.
     std::deque<Control> controls;

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <gtest/gtest.h>
@@ -640,13 +641,70 @@ namespace gavelry::report {
 namespace {
 
 // A book file with sales under changing titles, enough for several pages.
-db::Database sales_book(const QString& path, int n)
+db::Database sales_book(const QString& path, int n, int per_title = 30)
 {
     db::Database db = db::Database::create(path, QStringLiteral("CREATE TABLE sales (item TEXT, title TEXT, price INTEGER);\n"), 1);
     for (int i = 0; i < n; ++i)
         db.execute(QStringLiteral("INSERT INTO sales VALUES (?, ?, ?)"),
-                   {QString::number(1000 + i), QStringLiteral("Title %1").arg(i / 30), qint64(10000 + i)});
+                   {QString::number(1000 + i), QStringLiteral("Title %1").arg(i / per_title), qint64(10000 + i)});
     return db;
+}
+
+// Whether the lowest thing printed in the page's body is a group's heading.
+bool ends_on_a_heading(const DisplayPage& page)
+{
+    const DisplayItem* lowest = nullptr;
+    for (const DisplayItem& item : page.items)
+        if (item.section != SectionKind::PageHeader && item.section != SectionKind::PageFooter
+            && (!lowest || item.rect.top() > lowest->rect.top()))
+            lowest = &item;
+    return lowest && lowest->section == SectionKind::GroupHeader;
+}
+
+// A title's heading kept with its first sale never ends a page; the lines
+// are the same, and a page laid out again on its own is the page of the
+// whole run.
+TEST_F(ReportFiles, AHeadingKeptWithItsFirstLineGoesOverWithIt)
+{
+    db::Database db = sales_book(path(QStringLiteral("book.db")), 120, 1);
+    const QString sql = QStringLiteral("SELECT * FROM sales ORDER BY item");
+    auto layout = [&](bool keep) {
+        auto r = sales_layout();
+        r->query_sql = sql;
+        r->section(QStringLiteral("ghtitle")).keep_with_first_detail = keep;
+        return r;
+    };
+    const DisplayList loose = Paginator::run(*layout(false), db);
+    ASSERT_TRUE(std::any_of(loose.pages.begin(), loose.pages.end(), ends_on_a_heading)) << "the book must put a heading at a page's foot";
+
+    auto kept_layout = layout(true);
+    DisplayList kept;
+    kept.page = kept_layout->page;
+    PageIndex index;
+    Checkpoints checkpoints;
+    Paginator::run(*kept_layout, db, [&](DisplayPage&& page) { kept.pages.push_back(std::move(page)); }, index, {}, &checkpoints, 1);
+    ASSERT_GT(kept.pages.size(), 2u);
+    EXPECT_EQ(index.size(), kept.pages.size() - 1);
+    for (size_t p = 0; p < kept.pages.size(); ++p)
+        EXPECT_FALSE(ends_on_a_heading(kept.pages[p])) << "page " << p + 1;
+    // The same lines, only the page headers falling elsewhere.
+    auto body = [](const DisplayList& list) { return texts(list).filter(QRegularExpression(QStringLiteral("^(?!Item$)"))); };
+    EXPECT_EQ(body(kept), body(loose));
+
+    for (const bool from_checkpoints : {false, true})
+        for (int p = 0; p < int(kept.pages.size()); ++p) {
+            SCOPED_TRACE(testing::Message() << "page " << p + 1 << (from_checkpoints ? " from a checkpoint" : ""));
+            std::vector<DisplayPage> again;
+            Paginator::run_pages(*layout(true), db, index, p, 1, [&](DisplayPage&& page) { again.push_back(std::move(page)); },
+                                 from_checkpoints ? checkpoints : Checkpoints{});
+            ASSERT_EQ(again.size(), 1u);
+            const std::vector<DisplayItem>& want = kept.pages[size_t(p)].items;
+            ASSERT_EQ(again[0].items.size(), want.size());
+            for (size_t i = 0; i < want.size(); ++i) {
+                EXPECT_EQ(again[0].items[i].text, want[i].text);
+                EXPECT_EQ(again[0].items[i].rect, want[i].rect);
+            }
+        }
 }
 
 TEST_F(ReportFiles, PagesHandedOverOneByOneAreThePagesOfAWholeRun)

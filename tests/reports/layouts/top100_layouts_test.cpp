@@ -3,6 +3,7 @@
 #include "reports/layouts/report_layouts.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace gavelry::reports {
 namespace {
@@ -110,6 +111,49 @@ TEST_F(Top100Layouts, CombinedTitlesRankByTheirTotal)
     EXPECT_TRUE(lines.contains(QStringLiteral("2 | Kilim rug"))) << text.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("3 | Items Sold | $0.00 | $0.00 | $0.00 | $0.00 | $240.00 | $240.00 | $240.00")))
         << text.toStdString();
+}
+
+// A hundred and twenty sales, one to three of a title running, over several
+// pages: each rank's heading prints on the page of its first line.
+TEST_F(Top100Layouts, ARanksHeadingPrintsOnThePageOfItsFirstLine)
+{
+    for (int i = 0; i < 120; ++i) {
+        const int title = i / 2 - i / 6;  // runs of 2, 1, 2, 1, ...
+        add_sale(QStringLiteral("3300124%1").arg(i, 5, 10, QLatin1Char('0')),
+                 QStringLiteral("Art Deco chrome and bakelite desk lamp, original shade, rewired, tested, lot %1").arg(title, 3, 10, QLatin1Char('0')),
+                 100000 - i * 100, qint64(125000));
+    }
+    for (int node : {8, 9}) {
+        SCOPED_TRACE(node);
+        const ReportRunResult r = f.run(node);
+        ASSERT_TRUE(r.pages);
+        ASSERT_GT(r.pages->page_count(), 2);
+        const report::Twips foot = r.pages->page.paper_height() - r.pages->page.bottom_margin;
+        QStringList ranks;
+        for (int p = 0; p < r.pages->page_count(); ++p) {
+            SCOPED_TRACE(p + 1);
+            const report::DisplayPage& page = *r.pages->at(p);
+            // The band of each heading, then the bands of the lines under it.
+            std::map<int, report::Twips> headings;
+            std::map<int, report::Twips> lines;
+            for (const report::DisplayItem& item : page.items) {
+                EXPECT_LE(item.rect.bottom(), foot + 0.5) << item.text.toStdString();
+                if (item.section == report::SectionKind::GroupHeader) {
+                    headings[item.band] = item.rect.top();
+                    if (item.rect.left() < r.pages->page.left_margin + 200)
+                        ranks << item.text;
+                } else if (item.section == report::SectionKind::Detail) {
+                    lines[item.band] = item.rect.top();
+                }
+            }
+            for (const auto& [band, top] : headings)
+                EXPECT_TRUE(lines.contains(band + 1)) << "the heading at " << top << " twips has no line under it on its page";
+        }
+        // Every rank once, in order.
+        ASSERT_FALSE(ranks.isEmpty());
+        for (int i = 0; i < ranks.size(); ++i)
+            EXPECT_EQ(ranks[i], QString::number(i + 1));
+    }
 }
 
 }
