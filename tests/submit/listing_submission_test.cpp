@@ -435,6 +435,8 @@ TEST_F(ListingSubmissionTest, BulkListingItemTagsAnImportedRowAndMakesItPendingA
     e.t.book.db().execute(QStringLiteral("UPDATE seller SET item = '150000000042' WHERE rowid = ?"), {rowid});
     // Imported since: no longer pending.
     e.t.book.db().execute(QStringLiteral("UPDATE seller SET pending = 0 WHERE rowid = ?"), {rowid});
+    // The request is made from the row as the book holds it.
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET quantity = 3, Minbid = 145000 WHERE rowid = ?"), {rowid});
     preview();
     button(2).trigger();
 
