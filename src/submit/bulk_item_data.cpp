@@ -233,7 +233,8 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale
         r.element(u"SalesTaxState", sales_tax_state(e.sales_tax_state).value_or(QString()));
         r.element(u"SalesTaxPercent",
                   read.optional_amount(e.sales_tax_percent, lister::box_caption(lister::Box::Ipurhase_sales_tax_txt)));
-        r.section(u"CheckoutInstructions", e.checkout_instructions);
+        // The blank a saved empty policy holds is no instruction.
+        r.section(u"CheckoutInstructions", e.checkout_instructions.trimmed().isEmpty() ? QString() : e.checkout_instructions);
         r.flag(e.payby[6], "<ShippingInTax>1</ShippingInTax>");
     }
     r.element(u"UUID", uuid);
