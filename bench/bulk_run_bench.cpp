@@ -100,8 +100,11 @@ struct Setup {
             s.items.clear();
         });
         db::Transaction tx(ctx->db_main);
+        // The run sends each row as it stands: the row holds what its request does.
         auto st = ctx->db_main.prepare(QStringLiteral("INSERT INTO seller (username, Title, \"End\", Bulk_list, "
-                                                      "Bulk_list_siteid, Bulk_data, pending) VALUES ('harbourlane', ?, ?, 1, 15, ?, 1)"));
+                                                      "Bulk_list_siteid, Bulk_data, pending, category_no, Description1, "
+                                                      "quantity, Minbid) VALUES ('harbourlane', ?, ?, 1, 15, ?, 1, '1234', "
+                                                      "'Solid brass.', 1, 250000)"));
         for (int i = 0; i < rows; ++i)
             st.execute({QStringLiteral("Bench item %1").arg(i), QStringLiteral("2026-12-%1 10:00:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
                         request(i)});

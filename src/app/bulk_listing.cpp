@@ -1,6 +1,7 @@
 #include "app/bulk_listing.h"
 
 #include "browser/browser_page.h"
+#include "core/app_context.h"
 #include "lister/widgets/lister_page.h"
 #include "lister/widgets/lister_wiring.h"
 #include "lister/widgets/listing_editor_wiring.h"
@@ -8,6 +9,7 @@
 #include "navigation/listbar_rules.h"
 #include "navigation/navigation_wiring.h"
 #include "platform/db/data_control.h"
+#include "submit/book_listing.h"
 #include "submit/listing_editor_snapshot.h"
 #include "views/auction_grid.h"
 #include "views/auction_views.h"
@@ -26,7 +28,7 @@ BulkListingWiring::BulkListingWiring(mainwindow::frmmainfrm& window, lister::Lis
 {
     submit::BulkListingHooks& h = bulk_.hooks();
     h.check_essential_listing_data = [this] { lister_.editor().check_essential_listing_data(); };
-    h.create_bulk_item_data = [this] { return build_request(); };
+    h.create_bulk_item_data = [this](qint64 rowid) { return build_request(rowid); };
     h.show_page = [this](int page) { window_.SSTab1().setCurrentIndex(page); };
     h.set_bulk_columns = [this](bool on) {
         if (auto* grid = window_.findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"))) {
@@ -63,15 +65,24 @@ BulkListingWiring::BulkListingWiring(mainwindow::frmmainfrm& window, lister::Lis
     commands.hide_bulk_list_auctions = [this] { bulk_.hide_bulk_list_auctions(); };
 }
 
-submit::BulkItemData BulkListingWiring::build_request()
+submit::BulkItemData BulkListingWiring::build_request(qint64 rowid)
 {
-    lister_.editor().remove_special_characters();
+    core::AppContext& ctx = window_.context();
+    // What the Lister shows is in the book first: the row's pending edits and
+    // the listing preferences; the request is then made from the book.
+    if (window_.seams.save_bulk_listing_values && !window_.seams.save_bulk_listing_values()) {
+        submit::BulkItemData refused;
+        refused.problems << QStringLiteral("Listing Preferences");
+        return refused;
+    }
+    window_.auction_views().save_data_changed();
     const QVariant footer = setup_row_.has_current() ? setup_row_.value(QStringLiteral("description_footer")) : QVariant();
-    db::DataControl& seller = window_.auction_views().seller();
-    const QVariant picurl = seller.has_current() ? seller.value(QStringLiteral("picurl")) : QVariant();
-    // The whole window, as Validate/Post Listing reads it: the picture
-    // address lives on the picture page.
-    return submit::create_bulk_item_data(submit::read_listing_editor(window_, footer, picurl), window_.context().locale);
+    // The choices the book keeps nowhere, from the whole window as
+    // Validate/Post Listing reads it.
+    const submit::ListerOnlyChoices choices =
+        submit::lister_only_choices(submit::read_listing_editor(window_, footer, QVariant()));
+    return submit::bulk_request_from_book(submit::book_seller_row(ctx.db_main, rowid),
+                                          submit::book_setup_row(ctx.db_main, ctx.selection.userid), choices);
 }
 
 }

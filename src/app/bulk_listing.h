@@ -25,7 +25,7 @@ public:
     submit::BulkListing& bulk() { return bulk_; }
 
 private:
-    submit::BulkItemData build_request();
+    submit::BulkItemData build_request(qint64 rowid);
 
     mainwindow::frmmainfrm& window_;
     lister::ListerWiring& lister_;

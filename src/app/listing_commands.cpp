@@ -10,6 +10,7 @@
 #include "navigation/listbar_rules.h"
 #include "navigation/navigation_wiring.h"
 #include "platform/db/data_control.h"
+#include "views/auction_views.h"
 
 #include <QAction>
 
@@ -55,6 +56,11 @@ ListingCommands::ListingCommands(core::AppContext& ctx, mainwindow::frmmainfrm& 
                 QObject::connect(action, &QAction::triggered, &window,
                                  [this, button] { submission_.ctToolBar3_ButtonClick(button); });
     window.navigation().listbar().commands().API_relist_auction = [this] { submission_.API_relist_auction(); };
+    for (auto signal : {&views::AuctionViews::current_row_changed, &views::AuctionViews::view_refreshed})
+        QObject::connect(&window.auction_views(), signal, &window, [this](core::ViewTable table) {
+            if (table == core::ViewTable::seller)
+                submission_.seller_row_changed();
+        });
     window.navigation().page_links().clear_sdk_post_succeeded = [this] { submission_.older_road().clear_post_succeeded(); };
 }
 

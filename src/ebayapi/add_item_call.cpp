@@ -34,9 +34,28 @@ ListingCallResult AddItemCall::Execute(const NewListing& item)
 
 ListingCallResult RelistItemCall::Execute(const QString& item_id, const std::optional<QString>& listing_duration)
 {
-    QString item = QStringLiteral("<Item>") + xml_element(u"ItemID", item_id);
-    if (listing_duration)
-        item += xml_element(u"ListingDuration", *listing_duration);
+    return Execute(Relisting{item_id, listing_duration, QString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+}
+
+// The children in the order of eBay's ItemType sequence.
+ListingCallResult RelistItemCall::Execute(const Relisting& r)
+{
+    const auto amount = [&r](QStringView name, const std::optional<core::Money>& value) {
+        if (!value || r.currency.isEmpty())
+            return QString();
+        const QString tag = name.toString();
+        return QLatin1Char('<') + tag + QStringLiteral(" currencyID=\"") + xml_escape(r.currency) + QStringLiteral("\">") +
+               value->to_plain() + QStringLiteral("</") + tag + QLatin1Char('>');
+    };
+    QString item = QStringLiteral("<Item>") + amount(u"BuyItNowPrice", r.buy_it_now_price);
+    if (!r.currency.isEmpty() && (r.start_price || r.reserve_price || r.buy_it_now_price))
+        item += xml_element(u"Currency", r.currency);
+    item += xml_element(u"ItemID", r.item_id);
+    if (r.listing_duration)
+        item += xml_element(u"ListingDuration", *r.listing_duration);
+    if (r.quantity)
+        item += xml_element(u"Quantity", *r.quantity);
+    item += amount(u"ReservePrice", r.reserve_price) + amount(u"StartPrice", r.start_price);
     return read_listing_reply(execute(item + QStringLiteral("</Item>")));
 }
 

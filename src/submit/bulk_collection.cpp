@@ -64,7 +64,8 @@ void BulkListing::bulk_list_cell_changed(qint64 row)
     }
     if (!hooks_.create_bulk_item_data)
         return;
-    const BulkItemData data = hooks_.create_bulk_item_data();
+    const qint64 rowid = ctx_.views->seller().rowid_at(row);
+    const BulkItemData data = hooks_.create_bulk_item_data(rowid);
     QStringList problems = data.problems;
     if (!data.site_id)
         problems << QStringLiteral("eBay site");
@@ -79,7 +80,7 @@ void BulkListing::bulk_list_cell_changed(qint64 row)
         return;
     }
     try {
-        store_bulk_request(ctx_, ctx_.views->seller().rowid_at(row), *data.site_id, data);
+        store_bulk_request(ctx_, rowid, *data.site_id, data);
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("The bulk listing request could not be stored.\n") + e.message(),
                                QStringLiteral("Bulk Listing"));

@@ -18,8 +18,9 @@ struct BulkListingHooks {
     // Runs the listing editor's check (a failure is shown and leaves
     // ctx.listing_check_failed set).
     std::function<void()> check_essential_listing_data;
-    // Prepares the title and location and builds the request from the editor.
-    std::function<BulkItemData()> create_bulk_item_data;
+    // Builds the request of the seller row with this rowid as the book holds
+    // it, once the window's pending edits are in the book.
+    std::function<BulkItemData(qint64 rowid)> create_bulk_item_data;
     // SSTab1's page (0 the list, 4 the browser, 5 the listing editor).
     std::function<void(int)> show_page;
     // The grid's bulk view: the three bulk columns shown and the only ones

@@ -118,7 +118,10 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale
     const QString quantity = read.quantity(e.quantity, QStringLiteral("Quantity"));
     const QString minimum_bid = read.amount(e.minimum_bid, QStringLiteral("Starting Bid"));
     const QString reserve = read.optional_amount(e.reserve, QStringLiteral("Reserve Price"));
-    const QString buy_it_now = read.optional_amount(e.buy_it_now, QStringLiteral("Buy It Now Price"));
+    // A Buy It Now of 0 is none, as on every road.
+    QString buy_it_now = read.optional_amount(e.buy_it_now, QStringLiteral("Buy It Now Price"));
+    if (const auto value = core::Money::parse_plain(buy_it_now); value && !(*value > core::Money()))
+        buy_it_now.clear();
     const QString uuid = new_listing_uuid(make_uuid);
     const auto site = listing_site(e.site);
     if (!site)
@@ -138,7 +141,7 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale
     r.line("<Verb>VerifyAddItem</Verb>");
     r.section(u"Title", lister::escape_listing_text(e.title));
     r.element(u"Category", e.category.trimmed());
-    r.element(u"Category2", e.category2.trimmed());
+    r.element(u"Category2", second_category(e.category2));
     r.section(u"Description", QString(e.description + e.description_footer));
     r.element(u"SubtitleText", e.subtitle);
     // Already escaped: escaping it again would send "&amp;amp;".
@@ -230,7 +233,8 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale
         r.element(u"SalesTaxState", sales_tax_state(e.sales_tax_state).value_or(QString()));
         r.element(u"SalesTaxPercent",
                   read.optional_amount(e.sales_tax_percent, lister::box_caption(lister::Box::Ipurhase_sales_tax_txt)));
-        r.section(u"CheckoutInstructions", e.checkout_instructions);
+        // The blank a saved empty policy holds is no instruction.
+        r.section(u"CheckoutInstructions", e.checkout_instructions.trimmed().isEmpty() ? QString() : e.checkout_instructions);
         r.flag(e.payby[6], "<ShippingInTax>1</ShippingInTax>");
     }
     r.element(u"UUID", uuid);

@@ -8,6 +8,7 @@
 #include "ebayapi/api_context.h"
 #include "ebayapi/trading_call.h"
 #include "submit/auction_number.h"
+#include "submit/book_listing.h"
 #include "submit/listed_uuid.h"
 #include "submit/listing_editor_snapshot.h"
 #include "submit/request_text.h"
@@ -53,15 +54,14 @@ std::vector<BulkRow> tagged_rows(core::AppContext& ctx, const QString& userid, c
 {
     std::vector<BulkRow> rows;
     const auto records = ctx.db_main.rows(
-        QStringLiteral("SELECT rowid AS row_id, Title, item, Bulk_data, Bulk_list_siteid FROM seller "
-                       "WHERE Bulk_list <> 0 AND username = ? ") +
+        QStringLiteral("SELECT rowid AS row_id, * FROM seller WHERE Bulk_list <> 0 AND username = ? ") +
             order_sql,
         {userid});
     rows.reserve(records.size());
     for (const auto& r : records)
         rows.push_back({r.value(QStringLiteral("row_id")).toLongLong(), r.value(QStringLiteral("Title")).toString(),
                         r.value(QStringLiteral("item")), r.value(QStringLiteral("Bulk_data")).toString(),
-                        r.value(QStringLiteral("Bulk_list_siteid"))});
+                        r.value(QStringLiteral("Bulk_list_siteid")), r});
     return rows;
 }
 
@@ -85,6 +85,7 @@ BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& 
     std::vector<BulkRow> rows;
     try {
         rows = tagged_rows(ctx_, ctx_.selection.userid, order_sql);
+        setup_ = book_setup_row(ctx_.db_main, ctx_.selection.userid);
     } catch (const std::exception& e) {
         // No row in hand: the text names none, and the earlier page stays.
         stop_at(QString(), QString::fromUtf8(e.what()));
@@ -128,23 +129,42 @@ void BulkRun::add_to_page(const pugi::xml_document& reply, const BulkRow& row, b
     timings_.page += clock.nsecsElapsed();
 }
 
-bool BulkRun::post_row(const BulkRow& row, bool show_fees, BulkRunResult& result)
+std::optional<BulkRow> BulkRun::as_it_stands(const BulkRow& row, BulkRunResult& result)
 {
-    const QString stored_verb = request_verb(row.bulk_data).value_or(QString());
+    const QString footer = setup_.is_empty() ? QString() : setup_.value(QStringLiteral("description_footer")).toString();
+    const BulkItemData built = bulk_request_from_book(row.seller, setup_, stored_lister_choices(row.bulk_data, footer),
+                                                      stored_uuid_or_new(row.bulk_data));
+    if (!built.problems.isEmpty() || !built.site_id) {
+        ++result.refused;
+        const QString reason = QStringLiteral("not sent; these fields hold no value eBay can take: ") +
+                               built.problems.join(QStringLiteral(", "));
+        page_.add_failure(row.title, reason);
+        ctx_.status_bar.show_status(bulk_post_error_text(row.title, reason));
+        return std::nullopt;
+    }
+    BulkRow sent = row;
+    // The verb keeps the stage the row has reached: verified or not.
+    sent.bulk_data = with_verb(built.text, request_verb(row.bulk_data).value_or(QString()));
+    sent.site_id = *built.site_id;
+    return sent;
+}
+
+bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& result)
+{
+    const QString stored_verb = request_verb(stored.bulk_data).value_or(QString());
     const QString verb = show_fees ? stored_verb : add_verb;
     if (verb != verify_verb && verb != add_verb) {
         ++result.refused;
         const QString reason = QStringLiteral("the stored request names no listing call; tag the row again");
-        page_.add_failure(row.title, reason);
-        ctx_.status_bar.show_status(bulk_post_error_text(row.title, reason));
+        page_.add_failure(stored.title, reason);
+        ctx_.status_bar.show_status(bulk_post_error_text(stored.title, reason));
         return true;
     }
-    bool site_ok = false;
-    const int site = row.site_id.toInt(&site_ok);
-    if (row.site_id.isNull() || !site_ok) {
-        stop_at(row.title, QStringLiteral("the row has no eBay site; tag it again"));
-        return false;
-    }
+    const std::optional<BulkRow> made = as_it_stands(stored, result);
+    if (!made)
+        return true;
+    const BulkRow& row = *made;
+    const int site = row.site_id.toInt();
 
     ebayapi::LegacyReply reply;
     QElapsedTimer clock;
@@ -276,16 +296,18 @@ void BulkRun::store_outcome(const BulkRow& row, bool show_fees, bool listed, con
     else if (show_fees && stored_verb == add_verb)
         bulk_data = with_verb(bulk_data, verify_verb);
 
+    // The request was made from the row, so the row already holds what was
+    // sent; a row without a duration now holds the one it listed for.
     db::Transaction transaction(ctx_.db_main);
     if (listed) {
         const bool set_item = blank(row.item) && !item_number.isEmpty() && item_number.toULongLong() > 0;
-        // The row holds the duration eBay listed it for, even one changed after it was tagged.
         const std::optional<QString> duration = request_duration(row.bulk_data);
-        statements_.get(QStringLiteral("UPDATE seller SET Bulk_list = 0, pending = 0, Bulk_data = ?, "
+        statements_.get(QStringLiteral("UPDATE seller SET Bulk_list = 0, pending = 0, Bulk_data = ?, Bulk_list_siteid = ?, "
                                        "item = CASE WHEN ? THEN ? ELSE item END, Length = coalesce(?, Length) WHERE rowid = ?"))
-            .execute({bulk_data, set_item ? 1 : 0, item_number, duration ? QVariant(*duration) : QVariant(), row.rowid});
+            .execute({bulk_data, row.site_id, set_item ? 1 : 0, item_number, duration ? QVariant(*duration) : QVariant(), row.rowid});
     } else {
-        statements_.get(QStringLiteral("UPDATE seller SET Bulk_data = ? WHERE rowid = ?")).execute({bulk_data, row.rowid});
+        statements_.get(QStringLiteral("UPDATE seller SET Bulk_data = ?, Bulk_list_siteid = ? WHERE rowid = ?"))
+            .execute({bulk_data, row.site_id, row.rowid});
     }
     transaction.commit();
 }

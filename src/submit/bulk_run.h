@@ -19,13 +19,15 @@ class AppContext;
 
 namespace gavelry::submit {
 
-// A tagged seller row as the run reads it.
+// A tagged seller row as the run reads it: the request and site it is sent
+// with are made from `seller` when it is sent.
 struct BulkRow {
     qint64 rowid = 0;
     QString title;
     QVariant item;
     QString bulk_data;
     QVariant site_id;
+    db::Record seller;
 };
 
 // The account's tagged rows in the view's order ("ORDER BY ..." from the
@@ -49,7 +51,8 @@ struct BulkRunResult {
 };
 
 // One bulk run: posts every tagged row of the current account, one after
-// the other, writes each outcome to its row at once and builds the results
+// the other, each as the row and the account's preferences stand when the
+// run starts (the stored request gives only what the book keeps nowhere), writes each outcome to its row at once and builds the results
 // page. A refusal leaves its row and the run goes on; a failure on the way
 // (no answer, an answer that is not eBay's reply) leaves its row and stops
 // the run, as the next row would meet it again.
@@ -67,6 +70,9 @@ public:
 private:
     // False when the run must stop.
     bool post_row(const BulkRow& row, bool show_fees, BulkRunResult& result);
+    // The row with the request made again from it; nullopt when it has a
+    // problem, which is on the page.
+    std::optional<BulkRow> as_it_stands(const BulkRow& row, BulkRunResult& result);
     bool store_posted(const BulkRow& row, bool show_fees, bool listed, const QString& item_number, BulkRunResult& result);
     bool write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply);
     // The item an earlier post of the row listed, after eBay refused its UUID.
@@ -81,6 +87,8 @@ private:
     net::HttpClient::Options http_;
     BulkResultsPage page_;
     BulkRunTimings timings_;
+    // The account's listing preferences as the run found them.
+    db::Record setup_;
     // The row updates, prepared once a run.
     db::StatementCache statements_;
     // Kept for the run: the call (its connection and lastrequest.xml), the

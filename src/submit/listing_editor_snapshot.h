@@ -88,6 +88,15 @@ inline bool web_address(const QString& address)
     return a.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) || a.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
+// The second category as sent: a 0 there (Duplicate writes it for none) is
+// no category, and is sent on no road.
+inline QString second_category(const QString& typed)
+{
+    const QString id = typed.trimmed();
+    bool number = false;
+    return id.toLongLong(&number) == 0 && number ? QString() : id;
+}
+
 // The problem of a gallery choice without a picture address: eBay shows a
 // gallery only with a picture.
 inline const QString gallery_needs_picture = QStringLiteral("Picture URL (a gallery listing needs a picture)");

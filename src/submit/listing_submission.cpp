@@ -4,12 +4,17 @@
 #include "core/listing_duration.h"
 #include "core/view_services.h"
 #include "ebayapi/api_context.h"
+#include "lister/preferences/code_tables.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/record.h"
 #include "platform/ui/busy_cursor.h"
 #include "sellerimport/import_failure.h"
+#include "submit/book_listing.h"
 #include "submit/bulk_item_data.h"
+#include "submit/listing_codes.h"
+#include "submit/request_text.h"
 #include "submit/sdk_listing_item.h"
 
 namespace gavelry::submit {
@@ -167,6 +172,12 @@ std::optional<qint64> ListingSubmission::current_seller_row() const
     return seller.rowid_at(seller.current_index());
 }
 
+void ListingSubmission::seller_row_changed()
+{
+    if (!current_seller_row() && links_.set_listing_buttons)
+        links_.set_listing_buttons(false);
+}
+
 void ListingSubmission::invalid_listing(const QStringList& problems)
 {
     if (links_.set_listing_buttons)
@@ -174,8 +185,21 @@ void ListingSubmission::invalid_listing(const QStringList& problems)
     ctx_.prompter.critical(invalid_listing_text(problems), QStringLiteral("Invalid Listing Data"));
 }
 
+// No item is listed without the row that records it.
+bool ListingSubmission::refuse_without_row()
+{
+    if (current_seller_row())
+        return false;
+    if (links_.set_listing_buttons)
+        links_.set_listing_buttons(false);
+    sellerimport::general_failure_box(ctx_.prompter, sellerimport::failure_number::no_current_record);
+    return true;
+}
+
 void ListingSubmission::validate_auction_ebaysdk()
 {
+    if (refuse_without_row())
+        return;
     const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
     const SdkListingItem listing = sdk_listing_item(editor, ctx_.locale);
     if (!listing.problems.isEmpty()) {
@@ -213,6 +237,8 @@ void ListingSubmission::validate_auction_ebaysdk()
         if (listing.gift_services_not_sent)
             done += QLatin1Char(' ') + gift_services_not_sent;
         ctx_.status_bar.show_status(done);
+        // The listed row may have left the view.
+        seller_row_changed();
     } catch (...) {
         const ImportFailure failure = sellerimport::current_failure();
         busy.reset();
@@ -225,13 +251,14 @@ void ListingSubmission::validate_auction_ebaysdk()
 // The post leaves the row pending unless eBay listed the item.
 void ListingSubmission::post_on_older_road()
 {
-    const std::optional<qint64> rowid = current_seller_row();
-    if (!rowid)
+    if (refuse_without_row())
         return;
+    const std::optional<qint64> rowid = current_seller_row();
     ctx_.page_request_flags.verify_page_request = true;
     ctx_.page_request_flags.bulk_results_page_request = false;
     older_.post_new_auction_ebaysdk(*rowid);
     show_written_row(ctx_, *rowid);
+    seller_row_changed();
 }
 
 // The listed item on its row: its number when the row had none, the
@@ -261,15 +288,27 @@ void ListingSubmission::bulk_listing_item()
         return;
     if (links_.remove_special_characters)
         links_.remove_special_characters();
-    const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
-    const BulkItemData data = create_bulk_item_data(editor, ctx_.locale);
-    if (!data.problems.isEmpty()) {
-        invalid_listing(data.problems);
-        return;
-    }
     const std::optional<qint64> rowid = current_seller_row();
     if (!rowid) {
         sellerimport::general_failure_box(ctx_.prompter, sellerimport::failure_number::no_current_record);
+        return;
+    }
+    // The request is made from the book, as the bulk run makes it again:
+    // what the Lister shows is saved first.
+    ctx_.views->save_data_changed();
+    const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
+    BulkItemData data;
+    try {
+        data = bulk_request_from_book(book_seller_row(ctx_.db_main, *rowid), book_setup_row(ctx_.db_main, ctx_.selection.userid),
+                                      lister_only_choices(editor));
+    } catch (const db::DbError& e) {
+        ctx_.prompter.critical(QStringLiteral("The auction could not be added to the bulk listing collection.\n") +
+                                   sellerimport::book_failure_cause(e),
+                               QStringLiteral("Bulk Listing Item"));
+        return;
+    }
+    if (!data.problems.isEmpty()) {
+        invalid_listing(data.problems);
         return;
     }
     try {
@@ -289,21 +328,37 @@ void ListingSubmission::bulk_listing_item()
     if (links_.select_page)
         links_.select_page(lister_page);
     QString added = QStringLiteral("Auction Added to the Bulk Listing Collection");
-    if (gift_services_ticked(editor))
+    if (notes_gift_services(data.text))
         added += QStringLiteral(". ") + gift_services_not_sent;
     ctx_.status_bar.show_status(added);
 }
 
 void ListingSubmission::API_relist_auction()
 {
-    QVariant item;
-    QVariant length;
-    if (ctx_.views && ctx_.views->seller().has_current()) {
-        item = ctx_.views->seller().value(QStringLiteral("item"));
-        length = ctx_.views->seller().value(QStringLiteral("Length"));
+    // The row as the book holds it once what the window shows of it is saved.
+    const std::optional<qint64> rowid = current_seller_row();
+    db::Record row;
+    db::Record setup;
+    try {
+        if (rowid) {
+            ctx_.views->save_data_changed();
+            row = book_seller_row(ctx_.db_main, *rowid);
+        }
+        setup = book_setup_row(ctx_.db_main, ctx_.selection.userid);
+    } catch (const db::DbError& e) {
+        ctx_.prompter.critical(QStringLiteral("The auction could not be read from the book.\n") + sellerimport::book_failure_cause(e),
+                               QStringLiteral("Error"));
+        return;
     }
+    const QVariant item = row.is_empty() ? QVariant() : row.value(QStringLiteral("item"));
     if (blank(item)) {
         ctx_.prompter.critical(QStringLiteral("This auction has no eBay item number to relist."), QStringLiteral("Error"));
+        return;
+    }
+    const QVariant site = setup.is_empty() ? QVariant() : setup.value(QStringLiteral("countrylocation"));
+    const Relisted relisted = relisting(row, site);
+    if (!relisted.problems.isEmpty()) {
+        invalid_listing(relisted.problems);
         return;
     }
 
@@ -313,21 +368,55 @@ void ListingSubmission::API_relist_auction()
         ctx_.status_bar.show_status(
             QStringLiteral("Relisting Auction Details and retrieving auction #, auction fees ..... please wait"));
         ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
-        const QVariant site = ctx_.db_main.scalar(QStringLiteral("SELECT countrylocation FROM setup WHERE Userid = ?"),
-                                                  {ctx_.selection.userid});
         api.site = site.isNull() ? QString() : QString::number(site.toLongLong());
         ebayapi::RelistItemCall relist(api);
-        // The duration the row shows; one the list does not offer (an imported listing that ran 4 days) leaves eBay's own.
-        const std::optional<QString> duration = core::row_listing_duration(length);
-        const ebayapi::ListingCallResult result =
-            relist.Execute(item.toString().trimmed(), duration ? core::listing_duration_code(*duration) : std::nullopt);
-        if (const auto text = new_auction_text(result.item_id, result.fees, ctx_.locale, false))
+        const ebayapi::ListingCallResult result = relist.Execute(relisted.call);
+        if (const auto text = new_auction_text(result.item_id, result.fees, ctx_.locale, false, relisted.call.currency))
             ctx_.status_bar.show_status(*text);
     } catch (...) {
         const ImportFailure failure = sellerimport::current_failure();
         busy.reset();
         report_call_failure(ctx_, failure, false);
     }
+}
+
+Relisted relisting(const db::Record& row, const QVariant& site_id)
+{
+    Relisted out;
+    ebayapi::Relisting& r = out.call;
+    r.item_id = row.value(QStringLiteral("item")).toString().trimmed();
+    // The duration the row shows; one the list does not offer (an imported listing that ran 4 days) leaves eBay's own.
+    if (const std::optional<QString> duration = core::row_listing_duration(row.value(QStringLiteral("Length"))))
+        r.listing_duration = core::listing_duration_code(*duration);
+    const auto money = [&row](const char* field) -> std::optional<core::Money> {
+        const QVariant v = row.value(QLatin1String(field));
+        return v.isNull() ? std::nullopt : std::optional<core::Money>(core::Money::from_db(v));
+    };
+    // The row's prices and quantity, so that the relisted item is what the
+    // book shows; a Buy It Now or reserve of 0 (or none) is none.
+    r.start_price = money("Minbid");
+    if (const auto reserve = money("Reserve"); reserve && *reserve > core::Money())
+        r.reserve_price = reserve;
+    if (const auto buy_it_now = money("buyitnow"); buy_it_now && *buy_it_now > core::Money())
+        r.buy_it_now_price = buy_it_now;
+    const QVariant quantity = row.value(QStringLiteral("quantity"));
+    if (!quantity.isNull()) {
+        bool whole = false;
+        const qint64 n = quantity.toLongLong(&whole);
+        if (whole && n >= 1 && n <= 2147483647)
+            r.quantity = QString::number(n);
+        else
+            out.problems << QStringLiteral("Quantity");
+    }
+    bool known = false;
+    const int site = site_id.toInt(&known);
+    const std::optional<QString> shown = known ? lister::site_text(site) : std::nullopt;
+    const std::optional<ListingSite> listing = shown ? listing_site(*shown) : std::nullopt;
+    if (listing && listing->trading)
+        r.currency = listing->trading->currency;
+    else if (r.start_price || r.reserve_price || r.buy_it_now_price)
+        out.problems << QStringLiteral("Country Location (Currency)");
+    return out;
 }
 
 }

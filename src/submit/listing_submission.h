@@ -15,6 +15,9 @@
 namespace gavelry::core {
 class AppContext;
 }
+namespace gavelry::db {
+class Record;
+}
 
 namespace gavelry::submit {
 
@@ -52,11 +55,15 @@ public:
     void bulk_listing_item();
     // Relists the current seller row's item.
     void API_relist_auction();
+    // Both listing buttons go off while the seller view has no current row.
+    void seller_row_changed();
     // The older posting road button 1 takes after a post on it succeeded.
     OlderRoadPost& older_road() { return older_; }
 
 private:
     std::optional<qint64> current_seller_row() const;
+    // The "no current record" box, the listing buttons off: true without a row.
+    bool refuse_without_row();
     void invalid_listing(const QStringList& problems);
     void record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration);
     void post_on_older_road();
@@ -67,6 +74,16 @@ private:
     net::HttpClient::Options http_;
     OlderRoadPost older_;
 };
+
+// A relist of a seller row: its item number, the duration it shows, its
+// starting bid, reserve, Buy It Now price and quantity, the amounts in the
+// currency of the account's site (`site_id`, its countrylocation). With a
+// problem nothing may be sent.
+struct Relisted {
+    ebayapi::Relisting call;
+    QStringList problems;
+};
+Relisted relisting(const db::Record& row, const QVariant& site_id);
 
 // The refusal of a listing whose boxes eBay cannot take, naming them by the
 // captions the user sees; the two listing buttons are off after it.

@@ -67,12 +67,20 @@ std::optional<QString> request_verb(const QString& request)
     return request.mid(verb->content_start, verb->content_end - verb->content_start);
 }
 
+std::optional<QString> request_element(const QString& request, QStringView name)
+{
+    const auto found = find_element(request, name);
+    if (!found)
+        return std::nullopt;
+    return request.mid(found->content_start, found->content_end - found->content_start);
+}
+
 std::optional<QString> request_duration(const QString& request)
 {
-    const auto duration = find_element(request, u"Duration");
+    const auto duration = request_element(request, u"Duration");
     if (!duration)
         return std::nullopt;
-    return core::read_listing_duration(request.mid(duration->content_start, duration->content_end - duration->content_start));
+    return core::read_listing_duration(*duration);
 }
 
 QString with_verb(const QString& request, const QString& verb)
@@ -93,6 +101,16 @@ QString gift_services_note()
 bool notes_gift_services(const QString& request)
 {
     return find_markup(request, gift_services_note(), 0) >= 0;
+}
+
+QString description_footer_note()
+{
+    return QStringLiteral("<!--Description footer added-->");
+}
+
+bool notes_description_footer(const QString& request)
+{
+    return find_markup(request, description_footer_note(), 0) >= 0;
 }
 
 QString with_credentials(const QString& request, bool use_auth, const ebayapi::AccountLogin& login)

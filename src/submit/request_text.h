@@ -17,6 +17,10 @@ std::optional<QString> request_verb(const QString& request);
 // The request with that element alone holding `verb`; unchanged without one.
 QString with_verb(const QString& request, const QString& verb);
 
+// The text between the first <name> element's tags (markup, not inside a
+// section), as it stands in the request; nullopt without one.
+std::optional<QString> request_element(const QString& request, QStringView name);
+
 // The duration the request's <Duration> element lists for, as the book
 // keeps it ("7", "GTC"); nullopt without one the list offers.
 std::optional<QString> request_duration(const QString& request);
@@ -25,6 +29,9 @@ std::optional<QString> request_duration(const QString& request);
 // it, and whether a request carries it (as markup, not inside a section).
 QString gift_services_note();
 bool notes_gift_services(const QString& request);
+// The same for the description footer box, which the book keeps nowhere.
+QString description_footer_note();
+bool notes_description_footer(const QString& request);
 
 // The request as it is sent: the account's credentials (the token with
 // "Use Auth", else user id and password) on lines of their own after

@@ -81,8 +81,8 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
     // No category chosen: no category element at all.
     if (!e.category.trimmed().isEmpty())
         item.primary_category = e.category.trimmed();
-    if (!e.category2.trimmed().isEmpty())
-        item.secondary_category = e.category2.trimmed();
+    if (const QString second = second_category(e.category2); !second.isEmpty())
+        item.secondary_category = second;
     item.title = e.title;
     if (e.title.trimmed().isEmpty())
         out.problems << QStringLiteral("Title");

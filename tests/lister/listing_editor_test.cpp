@@ -496,8 +496,10 @@ TEST_F(ListingEditorTest, PreviewEscapesWritesTheExactPageAndShowsItInTheBrowser
     EXPECT_EQ(w<QLineEdit>("title_txt_2").text(), "Tin \"Robot\" <1950s> & box");
     EXPECT_EQ(sell_page_bytes(), QByteArray("<html>\r\n\r\n<head>\r\n<title>ListItemForSale</title>\r\n</head>\r\n<blockquote>\r\n"
                                             "Mint, \xC2\xA3" "12 paid<hr>Ships in 2 days\r\n</blockquote>\r\n</form></body></html>\r\n"));
-    EXPECT_TRUE(toolbar_button(1).isEnabled());
-    EXPECT_TRUE(toolbar_button(2).isEnabled());
+    // The view has no row to record a listing: the listing buttons stay off.
+    ASSERT_FALSE(window.auction_views().seller().has_current());
+    EXPECT_FALSE(toolbar_button(1).isEnabled());
+    EXPECT_FALSE(toolbar_button(2).isEnabled());
     EXPECT_EQ(window.SSTab1().currentIndex(), 4);
     EXPECT_EQ(book.status_bar.status(), sell_status);
 

@@ -39,8 +39,10 @@ protected:
         ebay.add_token(token);
         core::store_ebay_token(book.context(), account, QString::fromStdString(token));
         book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 3"));
-        book.db().execute(QStringLiteral("INSERT INTO seller (username, site, Title, \"End\", Bulk_list, Bulk_list_siteid, Bulk_data, pending) "
-                                         "VALUES (?, 'eBay', ?, '2031-06-09 10:00:00', 1, 15, ?, 1)"),
+        // The run sends the row as it stands: its own fields are those of the request.
+        book.db().execute(QStringLiteral("INSERT INTO seller (username, site, Title, \"End\", Bulk_list, Bulk_list_siteid, Bulk_data, pending, "
+                                         "category_no, Description1, quantity, Minbid) "
+                                         "VALUES (?, 'eBay', ?, '2031-06-09 10:00:00', 1, 15, ?, 1, '1234', 'Solid brass.', 3, 250000)"),
                           {account, title, stored_request()});
         composed.open();
         test::pick_account(composed.window, account);

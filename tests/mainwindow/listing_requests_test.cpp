@@ -2,6 +2,7 @@
 
 #include "browser/browser_page.h"
 #include "core/account_secrets.h"
+#include "core/money.h"
 #include "mainwindow/pages.h"
 #include "navigation/list_bar.h"
 #include "platform/db/data_control.h"
@@ -576,4 +577,195 @@ TEST_F(ListingRequests, ADurationTheListDoesNotOfferIsRefusedByNameAndNothingIsS
     for (const auto& sent : validate_and_post())
         EXPECT_EQ(sent.body_value("//Item/ListingDuration"), "Days_30") << sent.call_name;
     EXPECT_EQ(stored(rowid, "Length").toString(), "30");
+}
+
+// ---- what a listing sends is its row as the book holds it ----
+
+namespace {
+
+// The seller row's fields against the legacy request eBay got, field by
+// field; an empty field is an element not sent.
+void expect_row_sent(const db::Record& row, const fake_ebay::RecordedRequest& sent)
+{
+    const auto money = [&row](const char* field) {
+        const QVariant v = row.value(QLatin1String(field));
+        return v.isNull() ? std::string() : core::Money::from_db(v).to_exact_plain().toStdString();
+    };
+    const auto text = [&row](const char* field) { return row.value(QLatin1String(field)).toString().toStdString(); };
+    const std::string second = text("category_no2") == "0" ? std::string() : text("category_no2");
+    const std::string buy_it_now = money("buyitnow") == "0.00" ? std::string() : money("buyitnow");
+    // The legacy request carries the title escaped inside its section.
+    const std::string title = row.value(QStringLiteral("Title")).toString().toHtmlEscaped().toStdString();
+    const std::pair<std::string, std::string> fields[] = {
+        {"Title", title},
+        {"Category", text("category_no")},
+        {"Category2", second},
+        {"Description", text("Description1")},
+        {"SubtitleText", text("subtitle")},
+        {"Quantity", text("quantity")},
+        {"MinimumBid", money("Minbid")},
+        {"ReservePrice", money("Reserve")},
+        {"BuyItNowPrice", buy_it_now},
+        {"Duration", text("Length")},
+    };
+    for (const auto& [element, value] : fields)
+        EXPECT_EQ(sent.body_value(("/request/" + element).c_str()), value) << element;
+}
+
+}
+
+// Tagged at 20.00 for 7 days, then changed on Auction Details to 25.00 and
+// 10 days, and a second category typed in the bulk grid: the bulk run lists
+// the row as it then stands, and the row holds what eBay got.
+TEST_F(ListingRequests, ATaggedRowIsSentAsTheBookHoldsItWhenTheRunStarts)
+{
+    add_auction();
+    const qint64 rowid = current_rowid();
+    fill_listing(QStringLiteral("37908"));
+    key_in("Minbid_txt_2", QStringLiteral("20.00"));
+    choose_duration("duration_lst_1", QStringLiteral("7"));
+    preview();
+    listing_button(2).trigger();
+    ASSERT_EQ(stored(rowid, "Bulk_list").toInt(), 1) << titles_shown().join(", ").toStdString();
+    ASSERT_TRUE(stored(rowid, "Bulk_data").toString().contains(QStringLiteral("<MinimumBid>20.00</MinimumBid>")));
+
+    show_page(mainwindow::auction_details_page);
+    key_in("Minbid_txt_0", QStringLiteral("25.00"));
+    choose_duration("duration_lst_0", QStringLiteral("10"));
+    show_page(mainwindow::list_page);
+    EXPECT_EQ(stored(rowid, "Length").toString(), "10");
+
+    // The bulk view's second category, typed into its cell.
+    click_list_bar(bulklist_group, 1);
+    auto& grid = *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 2));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* cell = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(cell) << "the Cat2# cell takes no typing";
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("20081"));
+    QTest::keyClick(cell, Qt::Key_Return);
+
+    // "Are these the auctions ...?" Yes; "show fees?" No: listed at once.
+    book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::No};
+    click_list_bar(bulklist_group, submit_bulk_item);
+    const auto added = ebay.requests_for("AddItem");
+    ASSERT_EQ(added.size(), 1u) << titles_shown().join(", ").toStdString();
+    EXPECT_EQ(added[0].body_value("/request/MinimumBid"), "25.00");
+    EXPECT_EQ(added[0].body_value("/request/Duration"), "10");
+    EXPECT_EQ(added[0].body_value("/request/Category2"), "20081");
+    EXPECT_EQ(added[0].body_value("/request/Location"), "Hudson, New York");
+
+    const db::Record row = book.db().rows(QStringLiteral("SELECT * FROM seller WHERE rowid = ?"), {rowid}).front();
+    expect_row_sent(row, added[0]);
+    EXPECT_EQ(row.value(QStringLiteral("Bulk_list")).toInt(), 0);
+    EXPECT_EQ(row.value(QStringLiteral("pending")).toInt(), 0);
+    EXPECT_FALSE(row.value(QStringLiteral("item")).toString().isEmpty());
+    // The stored request is the one made from the row.
+    const QString request = row.value(QStringLiteral("Bulk_data")).toString();
+    EXPECT_TRUE(request.contains(QStringLiteral("<MinimumBid>25.00</MinimumBid>"))) << request.toStdString();
+    EXPECT_TRUE(request.contains(QStringLiteral("<Duration>10</Duration>"))) << request.toStdString();
+}
+
+// A listed row relists with the starting bid just typed (and the row's
+// reserve, Buy It Now price, quantity and duration), and the status shows
+// the fee with its currency as Validate/Post Listing does.
+TEST_F(ListingRequests, RelistSendsTheRowsPricesAndQuantityWithTheBidJustTyped)
+{
+    ctx().locale = QLocale::c();
+    const qint64 rowid = insert_listing(title, QStringLiteral("5"), QStringLiteral("150000000077"));
+    book.db().execute(QStringLiteral("UPDATE seller SET Reserve = 1500000, buyitnow = 2950000, quantity = 2 WHERE rowid = ?"), {rowid});
+    fake_ebay::ItemSpec spec;
+    spec.item_id = "150000000077";
+    ebay.add_items({spec});
+    show_status(QStringLiteral("All Auctions"));
+    select_row(rowid);
+
+    show_page(mainwindow::lister_page);
+    auto& bid = w<QLineEdit>("Minbid_txt_2");
+    bid.setFocus();
+    bid.selectAll();
+    QTest::keyClicks(&bid, QStringLiteral("125.00"));
+    click_list_bar(tasks_group, relist_item);
+
+    const auto relisted = ebay.requests_for("RelistItem");
+    ASSERT_EQ(relisted.size(), 1u) << titles_shown().join(", ").toStdString();
+    const fake_ebay::RecordedRequest& sent = relisted[0];
+    EXPECT_EQ(sent.body_value("//Item/ItemID"), "150000000077");
+    EXPECT_EQ(sent.body_value("//Item/ListingDuration"), "Days_5");
+    EXPECT_EQ(sent.body_value("//Item/StartPrice"), "125.00");
+    EXPECT_NE(sent.body.find("<StartPrice currencyID=\"USD\">"), std::string::npos) << sent.body;
+    EXPECT_EQ(sent.body_value("//Item/ReservePrice"), "150.00");
+    EXPECT_EQ(sent.body_value("//Item/BuyItNowPrice"), "295.00");
+    EXPECT_EQ(sent.body_value("//Item/Quantity"), "2");
+    EXPECT_EQ(empty_elements_in(sent.body), "") << sent.body;
+    EXPECT_EQ(stored(rowid, "Minbid").toLongLong(), 1250000);
+    const QString status = ctx().status_bar.status();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("New auction number is "))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral(" with listing fee of USD "))) << status.toStdString();
+}
+
+// Once the only unsubmitted listing is posted the view has no row: both
+// listing buttons are off, a preview leaves them off, and a post refused
+// with the "no current record" box sends nothing.
+TEST_F(ListingRequests, NoListingIsPostedWithoutARowToRecordIt)
+{
+    add_auction();
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    validate_and_post();
+    ASSERT_FALSE(window().auction_views().seller().has_current());
+    EXPECT_FALSE(listing_button(1).isEnabled());
+    EXPECT_FALSE(listing_button(2).isEnabled());
+
+    const int rows = book.db().scalar(QStringLiteral("SELECT count(*) FROM seller")).toInt();
+    show_page(mainwindow::lister_page);
+    key_in("title_txt_2", other_title);
+    QTest::mouseClick(&w<QPushButton>("ctbutton_1"), Qt::LeftButton);
+    EXPECT_FALSE(listing_button(1).isEnabled());
+    book.prompter.shown.clear();
+    listing_button(1).trigger();
+    composed.listing_commands.submission().ctToolBar3_ButtonClick(1);
+    EXPECT_EQ(ebay.requests_for("VerifyAddItem").size(), 1u);
+    EXPECT_EQ(ebay.requests_for("AddItem").size(), 1u);
+    ASSERT_EQ(book.prompter.shown.size(), 1u) << titles_shown().join(", ").toStdString();
+    EXPECT_EQ(book.prompter.shown[0].text, "No current record.");
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM seller")).toInt(), rows);
+}
+
+// A Buy It Now of 0 and a second category of 0 (as Duplicate writes it for
+// none) are sent on no road: Validate/Post Listing, the bulk tag and its run.
+TEST_F(ListingRequests, ABuyItNowAndASecondCategoryOfZeroAreSentOnNoRoad)
+{
+    const qint64 posted = insert_listing(title, QStringLiteral("7"));
+    const qint64 bulk = insert_listing(other_title, QStringLiteral("7"));
+    book.db().execute(QStringLiteral("UPDATE seller SET buyitnow = 0, category_no2 = '0', category_no = '37908', "
+                                     "Description1 = 'Hallmarked.' WHERE rowid IN (?, ?)"),
+                      {posted, bulk});
+    show_status(QStringLiteral("Unsubmitted Auctions"));
+    select_row(posted);
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    for (const auto& sent : validate_and_post()) {
+        EXPECT_EQ(sent.body.find("BuyItNowPrice"), std::string::npos) << sent.body;
+        EXPECT_EQ(sent.body.find("SecondaryCategory"), std::string::npos) << sent.body;
+    }
+
+    show_status(QStringLiteral("Unsubmitted Auctions"));
+    select_row(bulk);
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    listing_button(2).trigger();
+    const QString request = stored(bulk, "Bulk_data").toString();
+    ASSERT_FALSE(request.isEmpty()) << titles_shown().join(", ").toStdString();
+    EXPECT_FALSE(request.contains(QStringLiteral("BuyItNowPrice"))) << request.toStdString();
+    EXPECT_FALSE(request.contains(QStringLiteral("Category2"))) << request.toStdString();
+    const std::size_t before = ebay.requests_for("VerifyAddItem").size();
+    submit_bulk();
+    const auto verified = sent_since("VerifyAddItem", before);
+    ASSERT_TRUE(verified) << titles_shown().join(", ").toStdString();
+    EXPECT_EQ(verified->body.find("BuyItNowPrice"), std::string::npos) << verified->body;
+    EXPECT_EQ(verified->body.find("Category2"), std::string::npos) << verified->body;
 }

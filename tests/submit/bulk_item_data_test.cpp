@@ -3,6 +3,7 @@
 #include "sellerimport/qstring_printer.h"
 
 #include "lister/editor/sell_page.h"
+#include "submit/older_post.h"
 #include "submit/request_text.h"
 
 #include <QXmlStreamReader>
@@ -324,4 +325,36 @@ TEST(BulkItemData, APageWithoutAnEditorControlIsAProblem)
     EXPECT_TRUE(snapshot.missing_controls.contains("title_txt_2"));
     EXPECT_TRUE(snapshot.missing_controls.contains("insurance_opt_combo"));
     EXPECT_FALSE(create_bulk_item_data(snapshot, QLocale::c(), test::fixed_uuid).problems.isEmpty());
+}
+
+// A Buy It Now of 0 is none, and a second category of 0 (as Duplicate
+// writes it for none) is no category: the bulk request and the older road,
+// which posts it, send neither.
+TEST(BulkItemData, ABuyItNowOrSecondCategoryOfZeroIsSentAsNone)
+{
+    ListerEditor e;
+    fill_listing(e);
+    const struct {
+        const char* buy_it_now;
+        const char* category2;
+        const char* sent_buy_it_now;
+        const char* sent_category2;
+    } cases[] = {
+        {"0", "0", "", ""},
+        {"0.00", " 0 ", "", ""},
+        {"0.01", "00", "0.01", ""},
+        {"295.00", "20081", "295.00", "20081"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buy_it_now);
+        e.type("buy_it_now_txt", QLatin1String(c.buy_it_now));
+        e.type("category_no_txt_1", QLatin1String(c.category2));
+        const auto data = create_bulk_item_data(e.snapshot({}), QLocale::c(), test::fixed_uuid);
+        ASSERT_TRUE(data.problems.isEmpty()) << data.problems.join(u',').toStdString();
+        const pugi::xml_document doc = parsed(submit::older_road_request(data.text));
+        EXPECT_EQ(value(doc, "BuyItNowPrice"), QLatin1String(c.sent_buy_it_now));
+        EXPECT_EQ(value(doc, "Category2"), QLatin1String(c.sent_category2));
+        EXPECT_EQ(data.text.contains(QStringLiteral("<BuyItNowPrice>")), *c.sent_buy_it_now != '\0');
+        EXPECT_EQ(data.text.contains(QStringLiteral("<Category2>")), *c.sent_category2 != '\0');
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "submit/auction_number.h"
 #include "submit/bulk_run.h"
+#include "submit/listed_uuid.h"
 #include "submit/request_text.h"
 #include "support/book_lock.h"
 #include "support/fake_ebay/fake_ebay_responders.h"
@@ -24,12 +25,17 @@ using fake_ebay::FailureMode;
 namespace {
 
 // Three tagged rows of "alice" (newest end first: desk tidy, jug, mouse)
-// and a tagged row of another account, each with a request of its own UUID.
+// and a tagged row of another account, each with a request of its own UUID,
+// as tagging stored them from the rows and alice's preferences (Australia).
 class BulkRunTest : public test::EbayFixture {
 public:
     BulkRunTest()
     {
         ctx().db_main.execute(QStringLiteral("INSERT INTO setup (Userid, countrylocation) VALUES ('bob', 3)"));
+        ctx().db_main.execute(QStringLiteral("UPDATE setup SET countrylocation = 15, Location = 'Perth', payoption = 'visa_mc,cod', "
+                                             "galleryitem = 1, galleryfeatured = 'y', sell_format = '9', counter_type = '3', "
+                                             "gifticon = '1', shipto = 'home', listregionally = '50', usecheckout = 'n', "
+                                             "giftwrap = 'y', description_footer = '<p>Thank you!</p>' WHERE Userid = 'alice'"));
         add_row(QStringLiteral("Walnut desk tidy"), QStringLiteral("2031-06-09 10:00:00"));
         add_row(QStringLiteral("Pewter jug"), QStringLiteral("2031-06-08 10:00:00"));
         add_row(QStringLiteral("Clockwork mouse"), QStringLiteral("2031-06-07 10:00:00"));
@@ -50,8 +56,10 @@ public:
         static int n = 0;
         ++n;
         ctx().db_main.execute(QStringLiteral("INSERT INTO seller (username, Title, \"End\", Bulk_list, Bulk_list_siteid, "
-                                             "Bulk_data, pending) VALUES (?, ?, ?, 1, 15, ?, 1)"),
-                              {user, title, end, request_for(title, n)});
+                                             "Bulk_data, pending, category_no, Description1, quantity, Minbid, picurl) "
+                                             "VALUES (?, ?, ?, 1, 15, ?, 1, '1234', ?, 3, 250000, ?)"),
+                              {user, title, end, request_for(title, n), QStringLiteral("Solid brass.\nWorks."),
+                               QStringLiteral("https://pics.example.com/lamp.jpg")});
     }
 
     void set_verb(const QString& title, const QString& verb)
@@ -342,16 +350,17 @@ TEST_F(BulkRunTest, TitlesShowAsTextOnTheResultsPage)
 
 TEST_F(BulkRunTest, ARefusalLeavesItsRowAndTheRunGoesOn)
 {
-    QString data = row(jug).value(QStringLiteral("Bulk_data")).toString();
-    data.replace(QStringLiteral("<Title><![CDATA[Pewter jug]]></Title>"), QStringLiteral("<Title><![CDATA[]]></Title>"));
-    ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_data = ? WHERE Title = ?"), {data, jug});
+    // The jug's category was emptied after it was tagged: eBay refuses it.
+    const QString data = row(jug).value(QStringLiteral("Bulk_data")).toString();
+    ctx().db_main.execute(QStringLiteral("UPDATE seller SET category_no = NULL WHERE Title = ?"), {jug});
     const auto result = run(true);
 
     EXPECT_EQ(result.posted, 2);
     EXPECT_EQ(result.refused, 1);
     EXPECT_EQ(verb_of(jug), QStringLiteral("VerifyAddItem"));
+    EXPECT_EQ(row(jug).value(QStringLiteral("Bulk_data")).toString(), data);
     EXPECT_EQ(verb_of(mouse), QStringLiteral("AddItem"));
-    EXPECT_TRUE(file("validateitem_bulk.html").contains("Input data for tag &lt;Title&gt; is invalid or missing."));
+    EXPECT_TRUE(file("validateitem_bulk.html").contains("Input data for tag &lt;Category&gt; is invalid or missing."));
     // The run went to its end: the closing text is set all the same.
     EXPECT_EQ(status(), QStringLiteral("2 Auction/s posted successfully ..... Completed"));
 }
@@ -443,15 +452,16 @@ TEST_F(BulkRunTest, TheAccountsSecretsAreReadOnceARun)
     EXPECT_EQ(counting.asked, 2) << "a token and a password";
 }
 
-TEST_F(BulkRunTest, OnlyARowStoredWithGiftServicesTickedSaysOnThePageTheyWereNotSent)
+// The requests were stored with gift services ticked; the account no
+// longer ticks them when the run starts, and the jug's description quotes
+// the note: no row says they were not sent, and none sends them.
+TEST_F(BulkRunTest, TheGiftServicesNoteFollowsThePreferencesTheRunFinds)
 {
-    // The jug was stored without them; its description quotes the note.
-    QString data = row(jug).value(QStringLiteral("Bulk_data")).toString();
-    ASSERT_TRUE(submit::notes_gift_services(data));
-    data.remove(submit::gift_services_note() + QStringLiteral("\r\n"));
-    data.replace(QStringLiteral("Solid brass."), QStringLiteral("Solid brass. ") + submit::gift_services_note());
-    ASSERT_FALSE(submit::notes_gift_services(data));
-    ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_data = ? WHERE Title = ?"), {data, jug});
+    for (const QString& title : {desk, jug, mouse})
+        ASSERT_TRUE(submit::notes_gift_services(row(title).value(QStringLiteral("Bulk_data")).toString()));
+    ctx().db_main.execute(QStringLiteral("UPDATE setup SET giftwrap = 'n' WHERE Userid = 'alice'"));
+    ctx().db_main.execute(QStringLiteral("UPDATE seller SET Description1 = ? WHERE Title = ?"),
+                          {QStringLiteral("Solid brass. ") + submit::gift_services_note(), jug});
     ASSERT_FALSE(run(false).stopped);
 
     const QByteArray xml = file("validateitem_bulk.xml");
@@ -460,11 +470,48 @@ TEST_F(BulkRunTest, OnlyARowStoredWithGiftServicesTickedSaysOnThePageTheyWereNot
     std::map<std::string, std::string> notes;
     for (const pugi::xml_node item : doc.child("eBay").children("Item"))
         notes[item.child_value("Title")] = item.child_value("Note");
-    const std::string note = "Gift services are not offered by eBay and were not sent.";
-    EXPECT_EQ(notes, (std::map<std::string, std::string>{{desk.toStdString(), note}, {jug.toStdString(), ""}, {mouse.toStdString(), note}}));
-    EXPECT_TRUE(file("validateitem_bulk.html").contains(QByteArray("Listed<br>") + note.c_str())) << file("validateitem_bulk.html").toStdString();
+    EXPECT_EQ(notes, (std::map<std::string, std::string>{{desk.toStdString(), ""}, {jug.toStdString(), ""}, {mouse.toStdString(), ""}}));
     for (const auto& r : production.requests())
         EXPECT_EQ(r.body_value("/request/GiftWrap") + r.body_value("/request/GiftExpressShipping"), "");
+    for (const QString& title : {desk, jug, mouse})
+        EXPECT_FALSE(submit::notes_gift_services(row(title).value(QStringLiteral("Bulk_data")).toString())) << title.toStdString();
+}
+
+// The rows changed after they were tagged: each request goes as its row
+// and the account's preferences stand when the run starts, under the UUID
+// it was tagged with; a row that now holds no starting bid is named on the
+// page and not sent, and keeps what it holds.
+TEST_F(BulkRunTest, EachRowIsSentAsItStandsWhenTheRunStarts)
+{
+    const QString uuid = submit::request_uuid(row(desk).value(QStringLiteral("Bulk_data")).toString()).value_or(QString());
+    ASSERT_FALSE(uuid.isEmpty());
+    ctx().db_main.execute(QStringLiteral("UPDATE seller SET Minbid = 312500, Length = '10', quantity = 1, category_no2 = '0', "
+                                         "buyitnow = 0, Reserve = 400000 WHERE Title = ?"),
+                          {desk});
+    ctx().db_main.execute(QStringLiteral("UPDATE seller SET Minbid = NULL WHERE Title = ?"), {jug});
+    ctx().db_main.execute(QStringLiteral("UPDATE setup SET Location = 'Fremantle' WHERE Userid = 'alice'"));
+    const QString jug_data = row(jug).value(QStringLiteral("Bulk_data")).toString();
+    const auto result = run(false);
+
+    EXPECT_EQ(titles_sent(), (std::vector<std::string>{desk.toStdString(), mouse.toStdString()}));
+    EXPECT_EQ(result.refused, 1);
+    const auto sent = production.requests_for("AddItem");
+    ASSERT_EQ(sent.size(), 2u);
+    const std::pair<const char*, std::string> desk_sent[] = {
+        {"/request/MinimumBid", "31.25"}, {"/request/ReservePrice", "40.00"}, {"/request/Duration", "10"},
+        {"/request/Quantity", "1"},       {"/request/Location", "Fremantle"}, {"/request/UUID", uuid.toStdString()},
+    };
+    for (const auto& [path, value] : desk_sent)
+        EXPECT_EQ(sent[0].body_value(path), value) << path;
+    for (const char* absent : {"<Category2>", "<BuyItNowPrice>"})
+        EXPECT_EQ(sent[0].body.find(absent), std::string::npos) << absent;
+    EXPECT_EQ(row(desk).value(QStringLiteral("Length")).toString(), "10");
+    EXPECT_EQ(row(desk).value(QStringLiteral("Minbid")).toLongLong(), 312500);
+    EXPECT_TRUE(row(desk).value(QStringLiteral("Bulk_data")).toString().contains(QStringLiteral("<MinimumBid>31.25</MinimumBid>")));
+
+    EXPECT_TRUE(tagged(jug));
+    EXPECT_EQ(row(jug).value(QStringLiteral("Bulk_data")).toString(), jug_data);
+    EXPECT_TRUE(file("validateitem_bulk.html").contains("Starting Bid")) << file("validateitem_bulk.html").toStdString();
 }
 
 TEST_F(BulkRunTest, TheFirstReplyMeasuresTheClockAndAnItemWithoutIdSetsNoNumber)

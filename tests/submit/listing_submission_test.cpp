@@ -17,6 +17,8 @@
 #include "core/view_services.h"
 #include "sellerimport/qstring_printer.h"
 #include "browser/browser_page.h"
+#include "submit/book_listing.h"
+#include "submit/request_text.h"
 #include "submit/sdk_listing_item.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "views/auction_views.h"
@@ -268,6 +270,31 @@ TEST_F(ListingSubmissionTest, TheSameFullListingTaggedAndBulkRunIsListedWithItsP
     EXPECT_EQ(field("pending").toInt(), 0);
 }
 
+// Once the Lister's edits and preferences are in the book, the request made
+// from the book is the one the Lister shows, line for line (but the note of
+// the footer box, which the book keeps nowhere else), and a request stored
+// with it is made again the same.
+TEST_F(ListingSubmissionTest, TheRequestMadeFromTheBookIsTheOneTheListerShows)
+{
+    fill_full_listing();
+    ASSERT_TRUE(window().seams.save_bulk_listing_values());
+    ctx().views->save_data_changed();
+    const QVariant footer = e.t.accounts.accounts().setup_datacontrl.value(QStringLiteral("description_footer"));
+    const submit::ListingEditorSnapshot shown = e.snapshot(footer, field("picurl"));
+    const QString from_lister = submit::create_bulk_item_data(shown, ctx().locale, test::fixed_uuid).text;
+
+    const db::Record seller = submit::book_seller_row(ctx().db_main, rowid);
+    const db::Record setup = submit::book_setup_row(ctx().db_main, test::shop);
+    const QString from_book =
+        submit::bulk_request_from_book(seller, setup, submit::lister_only_choices(shown), test::fixed_uuid).text;
+    EXPECT_EQ(QString(from_book).remove(submit::description_footer_note() + QStringLiteral("\r\n")).toStdString(),
+              from_lister.toStdString());
+
+    const QString again = submit::bulk_request_from_book(seller, setup, submit::stored_lister_choices(from_book, QString()),
+                                                         submit::stored_uuid_or_new(from_book)).text;
+    EXPECT_EQ(again.toStdString(), from_book.toStdString());
+}
+
 TEST_F(ListingSubmissionTest, AfterAnOlderRoadPostButtonOnePostsThatRoadAgainAndAsksForItsPage)
 {
     submit::OlderRoadPost& older = commands.submission().older_road();
@@ -435,6 +462,8 @@ TEST_F(ListingSubmissionTest, BulkListingItemTagsAnImportedRowAndMakesItPendingA
     e.t.book.db().execute(QStringLiteral("UPDATE seller SET item = '150000000042' WHERE rowid = ?"), {rowid});
     // Imported since: no longer pending.
     e.t.book.db().execute(QStringLiteral("UPDATE seller SET pending = 0 WHERE rowid = ?"), {rowid});
+    // The request is made from the row as the book holds it.
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET quantity = 3, Minbid = 145000 WHERE rowid = ?"), {rowid});
     preview();
     button(2).trigger();
 

@@ -190,9 +190,11 @@ void ListingEditorWiring::preview_auction()
     if (!create_sell_page())
         return;
     ctx.page_request_flags.preview_page_request = true;
+    // Nothing is listed without a row to record it.
+    const bool row = window_.auction_views().seller().has_current();
     if (browser::BrowserPage* browser = window_.browser())
         for (int button : {1, 2})
-            browser->listing_button(button)->setEnabled(true);
+            browser->listing_button(button)->setEnabled(row);
     // Through page 0, so the browser page refreshes even when it is shown.
     window_.set_current_page(list_page);
     window_.set_current_page(browser_page);

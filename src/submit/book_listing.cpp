@@ -1,0 +1,258 @@
+#include "submit/book_listing.h"
+
+#include "core/listing_duration.h"
+#include "core/money.h"
+#include "lister/preferences/code_tables.h"
+#include "lister/preferences/lister_preferences.h"
+#include "platform/db/database.h"
+#include "platform/db/record.h"
+#include "submit/listed_uuid.h"
+#include "submit/request_text.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <span>
+
+namespace gavelry::submit {
+
+namespace {
+
+using lister::Box;
+using lister::Check;
+using lister::List;
+using lister::Option;
+
+// The Lister's preference controls over a snapshot, so that the account's
+// row is read into it by the same rules that show it on the page.
+class SnapshotControls : public lister::PreferenceControls {
+public:
+    explicit SnapshotControls(ListingEditorSnapshot& s) : s_(s) {}
+
+    bool ticked(Check array, int element) const override { return at(checks(array), element); }
+    void set_ticked(Check array, int element, bool ticked) override { set(checks(array), element, ticked); }
+    bool check_enabled(Check, int) const override { return true; }
+    void set_check_enabled(Check, int, bool) override {}
+    bool chosen(Option array, int element) const override { return at(options(array), element); }
+    void choose(Option array, int element) override
+    {
+        std::span<bool> group = options(array);
+        for (std::size_t i = 0; i < group.size(); ++i)
+            group[i] = int(i) == element;
+    }
+    void turn_off(Option array, int element) override { set(options(array), element, false); }
+    QString list_text(List list) const override { return const_cast<SnapshotControls*>(this)->list(list); }
+    void show_list_text(List list, const QString& text) override { this->list(list) = text; }
+    void select_list_entry(List, int) override {}
+    QString text(Box box) const override { return const_cast<SnapshotControls*>(this)->box(box); }
+    void set_text(Box box, const QString& text) override { this->box(box) = text; }
+    void set_counter_image_shown(int, bool) override {}
+    void set_instant_purchase_enabled(bool) override {}
+    void set_schedule_enabled(bool) override {}
+    void set_schedule_time(const QTime&) override {}
+
+private:
+    static bool at(std::span<const bool> group, int element)
+    {
+        return element >= 0 && std::size_t(element) < group.size() && group[std::size_t(element)];
+    }
+    static void set(std::span<bool> group, int element, bool on)
+    {
+        if (element >= 0 && std::size_t(element) < group.size())
+            group[std::size_t(element)] = on;
+    }
+    std::span<bool> checks(Check array) const
+    {
+        switch (array) {
+        case Check::payby_chk: return s_.payby;
+        case Check::payshipping_chk: return s_.payshipping;
+        case Check::other_location_chk: return s_.other_location;
+        case Check::display_chk: return s_.display;
+        }
+        return {};
+    }
+    std::span<bool> options(Option array) const
+    {
+        switch (array) {
+        case Option::gallery_opt: return s_.gallery;
+        case Option::Sell_format_opt: return s_.sell_format;
+        case Option::Escrow_opt: return s_.escrow;
+        case Option::Ship_destination_opt: return s_.ship_destination;
+        case Option::shipping_cost_opt: return s_.shipping_cost;
+        case Option::Schedule_opt: return s_.schedule;
+        }
+        return {};
+    }
+    QString& list(List list)
+    {
+        switch (list) {
+        case List::list_region_combo: return s_.region;
+        case List::country_loc_combo: return s_.site;
+        case List::gift_icon_combo: return s_.gift_icon;
+        case List::Ipurhase_Sale_tax_loc_combo: return s_.sales_tax_state;
+        case List::counter_combo: break;
+        }
+        return s_.counter;
+    }
+    QString& box(Box box)
+    {
+        switch (box) {
+        case Box::Ipurhase_S_and_H_txt: return s_.shipping_handling;
+        case Box::Ipurhase_Add_ship_txt: return s_.additional_shipping;
+        case Box::Ipurhase_sales_tax_txt: return s_.sales_tax_percent;
+        case Box::ship_insure_txt: return s_.insurance_fee;
+        case Box::Ipurhase_return_policy_txt: return s_.checkout_instructions;
+        case Box::paypal_txt: break;
+        }
+        return s_.paypal;
+    }
+
+    ListingEditorSnapshot& s_;
+};
+
+QString text_of(const db::Record& row, const char* field)
+{
+    return row.has_field(QLatin1String(field)) ? row.value(QLatin1String(field)).toString() : QString();
+}
+
+QVariant value_of(const db::Record& row, const char* field)
+{
+    return row.has_field(QLatin1String(field)) ? row.value(QLatin1String(field)) : QVariant();
+}
+
+// A currency field in the C form; Null is an empty box.
+QString amount_of(const db::Record& row, const char* field)
+{
+    const QVariant v = value_of(row, field);
+    return v.isNull() ? QString() : core::Money::from_db(v).to_exact_plain();
+}
+
+// A preference number box's value (a plain number field) in the C form.
+QString preference_number(const QVariant& v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (v.isNull() || !ok)
+        return v.isNull() ? QString() : v.toString();
+    return core::Money::from_double(d).to_exact_plain();
+}
+
+}
+
+ListerOnlyChoices lister_only_choices(const ListingEditorSnapshot& editor)
+{
+    ListerOnlyChoices c;
+    c.footer = !editor.description_footer.isEmpty();
+    c.schedule = editor.schedule;
+    c.schedule_date = editor.schedule_date;
+    c.schedule_time = editor.schedule_time;
+    c.insurance = editor.insurance;
+    return c;
+}
+
+ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString& footer)
+{
+    ListerOnlyChoices c;
+    if (const auto gmt = request_element(bulk_data, u"ScheduleTime")) {
+        QDateTime at = QDateTime::fromString(gmt->trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        at.setTimeZone(QTimeZone::utc());
+        if (at.isValid()) {
+            const QDateTime local = at.toLocalTime();
+            c.schedule = {false, true};
+            c.schedule_date = local.date();
+            c.schedule_time = local.time().toString(QStringLiteral("HH:mm"));
+        }
+    }
+    if (const auto code = request_element(bulk_data, u"InsuranceOption"))
+        c.insurance = lister::text_of(lister::insurance_table, code->trimmed()).value_or(QString());
+    const auto description = request_element(bulk_data, u"Description");
+    c.footer = notes_description_footer(bulk_data) ||
+               (!footer.isEmpty() && description && description->endsWith(footer + QStringLiteral("]]>")));
+    return c;
+}
+
+ListingEditorSnapshot book_listing(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices)
+{
+    ListingEditorSnapshot s;
+    s.title = text_of(seller, "Title");
+    s.category = text_of(seller, "category_no");
+    s.category2 = text_of(seller, "category_no2");
+    s.description = text_of(seller, "Description1");
+    s.subtitle = text_of(seller, "subtitle");
+    const QVariant quantity = value_of(seller, "quantity");
+    s.quantity = quantity.isNull() ? QString() : quantity.toString();
+    s.minimum_bid = amount_of(seller, "Minbid");
+    s.reserve = amount_of(seller, "Reserve");
+    s.buy_it_now = amount_of(seller, "buyitnow");
+    const QVariant length = value_of(seller, "Length");
+    s.duration = length.isNull() || length.toString().trimmed().isEmpty() ? QString::fromLatin1(core::default_listing_duration)
+                                                                         : length.toString();
+    const QVariant picurl = value_of(seller, "picurl");
+    if (!picurl.isNull())
+        s.picurl = picurl.toString();
+    s.gallery_url = picurl.toString();
+
+    // What the page shows before an account is loaded.
+    s.region = QString::fromLatin1(lister::region_start_text);
+    s.site = QString::fromLatin1(lister::site_start_text);
+    s.gift_icon = QString::fromLatin1(lister::gift_icon_start_text);
+    s.sales_tax_state = QString::fromLatin1(lister::sales_tax_start_text);
+    s.counter = QString::fromLatin1(lister::counter_start_text);
+    s.shipping_cost = {true, false};
+    if (!setup.is_empty()) {
+        SnapshotControls controls(s);
+        lister::ListerPreferences(controls).load_lister_settings(setup);
+        for (const lister::BoundBox& b : lister::bound_boxes()) {
+            const QVariant v = value_of(setup, b.field);
+            controls.set_text(b.box, b.form == lister::BoxForm::text ? v.toString() : preference_number(v));
+        }
+        s.location = text_of(setup, "Location");
+        if (choices.footer)
+            s.description_footer = text_of(setup, "description_footer");
+        if (s.payby[0])
+            s.paypal = text_of(setup, "UserEmail");
+    }
+    s.schedule = choices.schedule;
+    s.schedule_date = choices.schedule_date;
+    s.schedule_time = choices.schedule_time;
+    s.insurance = choices.insurance;
+    return s;
+}
+
+BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices,
+                                    const UuidSource& make_uuid)
+{
+    BulkItemData data = create_bulk_item_data(book_listing(seller, setup, choices), QLocale::c(), make_uuid);
+    // The footer box is kept nowhere else: the request notes it, as it
+    // notes the gift services, so that it can be made again.
+    if (choices.footer && !notes_description_footer(data.text))
+        data.text.insert(data.text.lastIndexOf(QStringLiteral("</request>")), description_footer_note() + QStringLiteral("\r\n"));
+    return data;
+}
+
+db::Record book_seller_row(db::Database& db, qint64 rowid)
+{
+    const auto rows = db.rows(QStringLiteral("SELECT * FROM seller WHERE rowid = ?"), {rowid});
+    return rows.empty() ? db::Record() : rows.front();
+}
+
+db::Record book_setup_row(db::Database& db, const QString& userid)
+{
+    const auto rows = db.rows(QStringLiteral("SELECT * FROM setup WHERE Userid = ?"), {userid});
+    return rows.empty() ? db::Record() : rows.front();
+}
+
+UuidSource stored_uuid_or_new(const QString& bulk_data)
+{
+    const auto stored = request_uuid(bulk_data);
+    if (!stored)
+        return &QUuid::createUuid;
+    // 32 hex digits as the text form QUuid reads: 8-4-4-4-12.
+    const QString s = *stored;
+    const QUuid uuid = QUuid::fromString(QStringLiteral("%1-%2-%3-%4-%5")
+                                             .arg(s.mid(0, 8), s.mid(8, 4), s.mid(12, 4), s.mid(16, 4), s.mid(20, 12)));
+    if (uuid.isNull())
+        return &QUuid::createUuid;
+    return [uuid] { return uuid; };
+}
+
+}

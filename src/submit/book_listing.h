@@ -1,0 +1,53 @@
+#pragma once
+
+#include "submit/bulk_item_data.h"
+#include "submit/listing_editor_snapshot.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+
+namespace gavelry::db {
+class Database;
+class Record;
+}
+
+namespace gavelry::submit {
+
+// What the Lister chooses for a listing that the book keeps nowhere: taken
+// from the Lister when a row is tagged, and from the row's stored request
+// when it is sent.
+struct ListerOnlyChoices {
+    bool footer = false;                    // footerdescription_chk ticked
+    std::array<bool, 2> schedule{true, false};
+    QDate schedule_date;                    // local
+    QString schedule_time;                  // local "HH:MM"
+    QString insurance;                      // insurance_opt_combo's text
+};
+
+ListerOnlyChoices lister_only_choices(const ListingEditorSnapshot& editor);
+// The choices a stored request was made with; `footer` is the account's
+// description footer, for requests stored before they noted the footer box.
+ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString& footer);
+
+// The listing as the book holds it: the seller row's own fields and the
+// account's listing preferences (its setup row), amounts and numbers in the
+// C form. A row without a duration lists for the one it shows.
+ListingEditorSnapshot book_listing(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices);
+
+// The bulk listing request for a seller row as the book holds it: the one
+// builder of tagging and of the bulk run.
+BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices,
+                                    const UuidSource& make_uuid = &QUuid::createUuid);
+
+// The seller row and the account's setup row as the book holds them now;
+// an empty record when there is none.
+db::Record book_seller_row(db::Database& db, qint64 rowid);
+db::Record book_setup_row(db::Database& db, const QString& userid);
+
+// The identifier a stored request listed under, so that a request made
+// again keeps it (eBay then knows a listing it already has); a new one when
+// the request holds none.
+UuidSource stored_uuid_or_new(const QString& bulk_data);
+
+}
