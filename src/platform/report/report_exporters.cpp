@@ -1,5 +1,6 @@
 #include "platform/report/report_exporters.h"
 
+#include "core/c_numbers.h"
 #include "platform/report/value_format.h"
 #include "platform/report/xlsx_calls.h"
 
@@ -576,6 +577,8 @@ QStringView lf_breaks(QStringView text, QString& scratch)
 int write_xlsx_rows(TableSpill& spill, const QString& path)
 {
     const XlsxCalls& x = xlsx_calls();
+    // The library writes its numbers through the C library.
+    const core::CNumbersHere c_numbers;
     const QByteArray file = path.toLocal8Bit();
     // Rows go to a temporary file as they are written, so memory stays flat
     // however long the report.
