@@ -7,6 +7,7 @@
 #include "app/seller_imports.h"
 #include "app/utility_menu.h"
 #include "browser/browser_page.h"
+#include "core/c_numbers.h"
 #include "core/clock.h"
 #include "ebayapi/stored_credentials.h"
 #include "core/program_start.h"
@@ -41,6 +42,8 @@ using namespace gavelry;
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The application object set the C library's locale from LANG: files hold numbers with a point.
+    core::keep_c_numbers();
     QApplication::setApplicationName(QStringLiteral("gavelry"));
     QApplication::setApplicationDisplayName(QStringLiteral("Gavelry"));
     // The application owns the style.

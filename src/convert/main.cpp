@@ -1,6 +1,7 @@
 // gavelry-convert: keeps a book usable across layouts.
 //   gavelry-convert upgrade BOOK   add what an older layout lacks (one transaction)
 //   gavelry-convert backup BOOK    copy the book to backup/ beside it, named by date and time
+#include "core/c_numbers.h"
 #include "core/database_backup.h"
 #include "core/schema_upgrade.h"
 #include "platform/db/database.h"
@@ -15,6 +16,7 @@ using namespace gavelry;
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    core::keep_c_numbers();
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments().mid(1);

@@ -487,7 +487,9 @@ void AuctionViews::Apply_flt_chk_Click(bool ticked)
     if (!query_syntax_error_)
         save_data_changed();
     if (ticked) {
-        if (auto c = free_filter_.condition(compare_text_, filter_value_, ctx_.locale)) {
+        if (!free_filter_.field_in(shown)) {
+            where_clause_ = no_rows();
+        } else if (auto c = free_filter_.condition(compare_text_, filter_value_, ctx_.locale)) {
             where_clause_ = *c && db::SqlCondition{QStringLiteral("username = ? AND site = ?"),
                                                    {ctx_.selection.userid, ctx_.selection.site}};
         } else {

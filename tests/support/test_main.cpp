@@ -1,5 +1,7 @@
 // Every test program starts here: a fresh HOME and XDG folders, so no test
 // touches a user's settings or data, then a QApplication for widget tests.
+#include "core/c_numbers.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -58,6 +60,7 @@ int main(int argc, char** argv)
     unsetenv("GAVELRY_PROMPT_ANSWERS");
 
     QApplication app(argc, argv);
+    gavelry::core::keep_c_numbers();
     QApplication::setApplicationName(QStringLiteral("gavelry"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -77,6 +77,7 @@ struct AppliedCase {
     const char* value;
     std::vector<const char*> kinds; // bob99 on eBay, newest end first
     bool syntax_box;
+    const char* layout = "Seller";
 };
 
 class FreeFilterApplied : public ViewsTest, public ::testing::WithParamInterface<AppliedCase> {
@@ -91,7 +92,7 @@ protected:
         book.db().execute("UPDATE seller SET Response = 1 WHERE item LIKE '%-endcomp2' OR item LIKE '%-tmpl'");
         book.db().execute("UPDATE seller SET Id = ? WHERE item LIKE '%-endcomp1'", {"O'Brien"});
         book.db().execute("UPDATE seller SET Id = 'OBrien' WHERE item LIKE '%-endcomp2'");
-        show("Seller", "bob99", "eBay", "Auctions in Progress");
+        show(GetParam().layout, "bob99", "eBay", "Auctions in Progress");
     }
 };
 
@@ -127,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         AppliedCase{"PercentInTheValueIsPlain", "Title", "like", "50%", {"endprog"}, false},
         AppliedCase{"LikeOnMoneyIsASyntaxError", "Cost Price", "like", "1", {}, true},
         AppliedCase{"UnknownOperatorIsASyntaxError", "Title", "=>", "abc", {}, true},
-        AppliedCase{"FieldTheTableLacksShowsNothingQuietly", "Seller Id (Bidder Auction)", "=", "x", {}, false}),
+        // A name the view's table lacks is no text that every row matches.
+        AppliedCase{"FieldTheTableLacksShowsNothingQuietly", "Seller Id (Bidder Auction)", "=", "x", {}, false},
+        AppliedCase{"FieldTheTableLacksMatchesNoRowLike", "Seller Id (Bidder Auction)", "like", "ell", {}, false},
+        AppliedCase{"FieldTheBuyerTableLacksMatchesNoRow", "Item Taxable", "<", "yes", {}, false, "Bidder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewsTest, UntickingReturnsToAllAuctions)

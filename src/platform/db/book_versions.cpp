@@ -11,7 +11,11 @@ namespace gavelry::db {
 
 sqlite3* native_handle(Database& db)
 {
-    const QSqlDatabase& connection = db.connection();
+    return native_handle(db.connection());
+}
+
+sqlite3* native_handle(const QSqlDatabase& connection)
+{
     const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;

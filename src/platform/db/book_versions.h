@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+class QSqlDatabase;
 struct sqlite3;
 
 namespace gavelry::db {
@@ -14,6 +15,7 @@ class Database;
 
 // The connection's SQLite handle; nullptr when the driver gives none.
 sqlite3* native_handle(Database& db);
+sqlite3* native_handle(const QSqlDatabase& connection);
 
 // Changes when another connection commits to the book.
 qint64 data_version(Database& db);

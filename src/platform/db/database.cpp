@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/book_versions.h"
 
 #include "platform/db/db_error.h"
 #include "platform/db/native_statement.h"
@@ -206,6 +207,11 @@ QSqlDatabase Database::connect(const QString& path, bool create)
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throw DbError::from_sql(error, path);
+    }
+    // A double-quoted name that no table has is an error, never read as a text.
+    if (sqlite3* native = native_handle(db)) {
+        sqlite3_db_config(native, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(native, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     }
     return db;
 }

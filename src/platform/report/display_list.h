@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QRectF>
 #include <QString>
+#include <QTime>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct DisplayItem {
     // The value is money or a date (spreadsheets keep them as such).
     bool money = false;
     std::optional<QDate> date;
+    // With a date: the time of day it shows (a date-time), else midnight.
+    QTime time{0, 0};
     // The pattern the date shows in (QLocale's letters), for the sheet to show it alike.
     QString date_form;
     TableCell table_cell = TableCell::Overlapped;

@@ -397,8 +397,12 @@ private:
                         item.date = c.value.toDate();
                     else if (c.value.metaType().id() == QMetaType::QDateTime)
                         item.date = c.value.toDateTime().date();
-                    if (item.date)
-                        item.date_form = date_pattern(c.format, r_.locale);
+                    if (item.date) {
+                        item.date_form = date_pattern(c.value, c.format, r_.locale);
+                        // The form shows the time of day too.
+                        if (item.date_form.contains(u'H'))
+                            item.time = c.value.toDateTime().time();
+                    }
                 }
                 break;
             case ControlKind::CheckBox:

@@ -1,5 +1,6 @@
 #include "platform/report/report_exporters.h"
 
+#include "core/c_numbers.h"
 #include "platform/report/value_format.h"
 #include "platform/report/xlsx_calls.h"
 
@@ -12,9 +13,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
 namespace gavelry::report {
 
@@ -353,22 +356,26 @@ private:
     void write(const DisplayItem& item)
     {
         static_assert(int(ItemKind::CheckBox) < 4 && int(TableCell::BesideItsValue) < 4);
-        put(quint8(int(item.kind) | int(item.table_cell) << 2 | item.checked << 4 | item.money << 5 | item.number.has_value() << 6
-                   | item.date.has_value() << 7));
+        const bool coloured = item.color != Qt::black;
+        put(quint16(int(item.kind) | int(item.table_cell) << 2 | item.checked << 4 | item.money << 5 | item.number.has_value() << 6
+                    | item.date.has_value() << 7 | coloured << 8));
         put(span_of(item, line_cursor_));
         if (item.number)
             put(*item.number);
         if (item.date) {
             put(item.date->toJulianDay());
+            put(item.time.msecsSinceStartOfDay());
             put(form_of(item.date_form));
         }
+        if (coloured)
+            put(quint32(item.color.rgb()));
         put(quint32(item.text.size()));
         buffer_.append(reinterpret_cast<const char*>(item.text.constData()), size_t(item.text.size()) * sizeof(QChar));
     }
     // Returns the item's span.
     quint32 read(DisplayItem& item)
     {
-        const auto flags = take<quint8>();
+        const auto flags = take<quint16>();
         item.kind = ItemKind(flags & 3);
         item.table_cell = TableCell(flags >> 2 & 3);
         item.checked = flags & 16;
@@ -378,7 +385,9 @@ private:
         item.rect = QRectF(left, 0, right - left, 1);
         item.number = flags & 64 ? std::optional(take<double>()) : std::nullopt;
         item.date = flags & 128 ? std::optional(QDate::fromJulianDay(take<qint64>())) : std::nullopt;
+        item.time = item.date ? QTime::fromMSecsSinceStartOfDay(take<int>()) : QTime(0, 0);
         item.date_form = item.date ? date_forms_.at(take<quint16>()) : QString();
+        item.color = flags & 256 ? QColor::fromRgb(take<quint32>()) : QColor(Qt::black);
         item.text.resize(qsizetype(take<quint32>()));
         take_bytes(item.text.data(), size_t(item.text.size()) * sizeof(QChar));
         return span;
@@ -456,10 +465,6 @@ private:
     std::vector<Span> spans_;
     size_t line_cursor_ = 0, detail_cursor_ = 0;
     std::vector<QString> date_forms_;
-
-public:
-    // The forms the dates of the pages show in.
-    const std::vector<QString>& date_forms() const { return date_forms_; }
 };
 
 // Names come padded with blanks; leading characters stay (a tab may start
@@ -546,6 +551,10 @@ QByteArray sheet_date_format(const QString& pattern)
             const qsizetype n = c == u'y' ? (run >= 3 ? 4 : 2) : std::min<qsizetype>(run, 4);
             out += QByteArray(n, c == u'M' ? 'm' : char(c.unicode()));
             i += run;
+        } else if (c == u'H' || c == u'h' || c == u'm' || c == u's') {
+            // The time of day: an "m" after the hours is read as minutes.
+            out += QByteArray(std::min<qsizetype>(run, 2), c == u'H' ? 'h' : char(c.unicode()));
+            i += run;
         } else if (c == u'\'') {
             // Quoted text; '' is a quote.
             const qsizetype end = pattern.indexOf(u'\'', i + 1);
@@ -573,9 +582,55 @@ QStringView lf_breaks(QStringView text, QString& scratch)
     return scratch;
 }
 
+// The cell formats of a sheet, each made at its first use: a number format,
+// wrapped lines, a text colour other than black. nullptr for a plain cell.
+class SheetFormats {
+public:
+    SheetFormats(const XlsxCalls& x, lxw_workbook* book) : x_(x), book_(book) {}
+
+    lxw_format* get(const QByteArray& number_format, bool wrap, const QColor& colour)
+    {
+        const bool coloured = colour != Qt::black;
+        if (number_format.isEmpty() && !wrap && !coloured)
+            return nullptr;
+        const Key key{number_format, wrap, coloured ? colour.rgb() & 0xFFFFFF : 0};
+        const auto found = made_.find(key);
+        if (found != made_.end())
+            return found->second;
+        lxw_format* f = x_.workbook_add_format(book_);
+        if (!f)
+            throw std::runtime_error("Cannot write a spreadsheet: out of memory");
+        if (!number_format.isEmpty())
+            x_.format_set_num_format(f, number_format.constData());
+        if (wrap)
+            x_.format_set_text_wrap(f);
+        if (coloured)
+            x_.format_set_font_color(f, lxw_color_t(colour.rgb() & 0xFFFFFF));
+        made_.emplace(key, f);
+        return f;
+    }
+
+private:
+    using Key = std::tuple<QByteArray, bool, QRgb>;
+    const XlsxCalls& x_;
+    lxw_workbook* book_;
+    std::map<Key, lxw_format*> made_;
+};
+
+// The width a column needs for a cell's text, in characters: its longest line.
+double text_width(QStringView text)
+{
+    qsizetype widest = 0;
+    for (const QStringView line : text.tokenize(u'\n'))
+        widest = std::max(widest, line.size());
+    return double(widest);
+}
+
 int write_xlsx_rows(TableSpill& spill, const QString& path)
 {
     const XlsxCalls& x = xlsx_calls();
+    // The library writes its numbers through the C library.
+    const core::CNumbersHere c_numbers;
     const QByteArray file = path.toLocal8Bit();
     // Rows go to a temporary file as they are written, so memory stays flat
     // however long the report.
@@ -592,34 +647,25 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
     if (!book)
         throw std::runtime_error("Cannot write " + path.toStdString());
     lxw_worksheet* sheet = x.workbook_add_worksheet(book.get(), nullptr);
-    lxw_format* dollars = x.workbook_add_format(book.get());
-    lxw_format* amount = x.workbook_add_format(book.get());
-    lxw_format* day = x.workbook_add_format(book.get());
-    lxw_format* lines = x.workbook_add_format(book.get());
-    if (!sheet || !dollars || !amount || !day || !lines)
+    if (!sheet)
         throw std::runtime_error("Cannot write " + path.toStdString() + ": out of memory");
-    x.format_set_num_format(dollars, "\"$\"#,##0.00;-\"$\"#,##0.00");
-    x.format_set_num_format(amount, "#,##0.00");
-    x.format_set_num_format(day, "yyyy-mm-dd");
-    x.format_set_text_wrap(lines);
+    SheetFormats formats(x, book.get());
+    static const QByteArray dollars = "\"$\"#,##0.00;-\"$\"#,##0.00", amount = "#,##0.00", day = "yyyy-mm-dd";
     // A date shows in the sheet as on the page.
-    std::vector<lxw_format*> date_formats;
-    for (const QString& form : spill.date_forms()) {
-        lxw_format* f = form.isEmpty() ? day : x.workbook_add_format(book.get());
-        if (!f)
-            throw std::runtime_error("Cannot write " + path.toStdString() + ": out of memory");
-        if (f != day)
-            x.format_set_num_format(f, sheet_date_format(form).constData());
-        date_formats.push_back(f);
-    }
-    const auto date_format = [&](const QString& form) {
-        const auto& forms = spill.date_forms();
-        return date_formats[size_t(std::find(forms.begin(), forms.end(), form) - forms.begin())];
+    std::map<QString, QByteArray> sheet_forms;
+    const auto date_format = [&sheet_forms](const QString& form) -> const QByteArray& {
+        auto found = sheet_forms.find(form);
+        if (found == sheet_forms.end())
+            found = sheet_forms.emplace(form, form.isEmpty() ? day : sheet_date_format(form)).first;
+        return found->second;
     };
+    std::vector<double> widths;
     int cut = 0;
     lxw_row_t r = 0;
     QString scratch, breaks;
     spill.for_each_row([&](const Row& row) {
+        if (widths.size() < row.size())
+            widths.resize(row.size(), 0);
         for (size_t c = 0; c < row.size(); ++c) {
             const auto& cell = row[c];
             if (cell.empty())
@@ -628,12 +674,18 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
             const auto col = lxw_col_t(c);
             lxw_error err = LXW_NO_ERROR;
             if (cell.size() == 1 && first.date) {
-                lxw_datetime when{first.date->year(), first.date->month(), first.date->day(), 0, 0, 0};
-                err = x.worksheet_write_datetime(sheet, r, col, &when, date_format(first.date_form));
+                lxw_datetime when{first.date->year(), first.date->month(), first.date->day(),
+                                  first.time.hour(), first.time.minute(), double(first.time.second())};
+                err = x.worksheet_write_datetime(sheet, r, col, &when, formats.get(date_format(first.date_form), false, first.color));
+                widths[c] = std::max(widths[c], text_width(first.text));
             } else if (cell.size() == 1 && first.number && first.money) {
-                err = x.worksheet_write_number(sheet, r, col, shown_amount(first), first.text.contains(u'$') ? dollars : amount);
+                err = x.worksheet_write_number(sheet, r, col, shown_amount(first),
+                                               formats.get(first.text.contains(u'$') ? dollars : amount, false, first.color));
+                widths[c] = std::max(widths[c], text_width(first.text));
             } else if (cell.size() == 1 && first.number) {
-                err = x.worksheet_write_number(sheet, r, col, *first.number, shows_cents(first.text) ? amount : nullptr);
+                err = x.worksheet_write_number(sheet, r, col, *first.number,
+                                               formats.get(shows_cents(first.text) ? amount : QByteArray(), false, first.color));
+                widths[c] = std::max(widths[c], text_width(first.text));
             } else {
                 QStringView text = cell_text(cell, scratch);
                 text = lf_breaks(text, breaks);
@@ -647,13 +699,23 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
                         ++cut;
                     }
                 }
-                err = x.worksheet_write_string(sheet, r, col, text.toUtf8().constData(), text.contains(u'\n') ? lines : nullptr);
+                widths[c] = std::max(widths[c], text_width(text));
+                err = x.worksheet_write_string(sheet, r, col, text.toUtf8().constData(),
+                                               formats.get({}, text.contains(u'\n'), first.color));
             }
             if (err != LXW_NO_ERROR)
                 fail(err);
         }
         ++r;
     });
+    // Each column as wide as its widest cell, within what a reader shows at once.
+    constexpr double widest_column = 100;
+    for (size_t c = 0; c < widths.size(); ++c)
+        if (widths[c] > 0) {
+            const lxw_error err = x.worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(widths[c] + 2, widest_column), nullptr);
+            if (err != LXW_NO_ERROR)
+                fail(err);
+        }
     const lxw_error err = x.workbook_close(book.release());
     if (err != LXW_NO_ERROR)
         fail(err);

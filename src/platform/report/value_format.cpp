@@ -149,13 +149,29 @@ QString formatted(const QVariant& value, const QString& format, const QLocale& l
 
 }
 
-QString date_pattern(const QString& format, const QLocale& locale)
+namespace {
+std::optional<QString> month_name_pattern(const QString& format)
 {
     const QStringView f = QStringView(format).trimmed();
     if (f.compare(QLatin1String("d-mmm-yy"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("d-MMM-yy");
     if (f.compare(QLatin1String("d-mmm-yyyy"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("d-MMM-yyyy");
+    return std::nullopt;
+}
+}
+
+QString date_pattern(const QString& format, const QLocale& locale)
+{
+    return month_name_pattern(format).value_or(core::short_date_pattern(locale));
+}
+
+QString date_pattern(const QVariant& value, const QString& format, const QLocale& locale)
+{
+    if (auto p = month_name_pattern(format))
+        return *p;
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return core::short_date_pattern(locale) + QStringLiteral(" HH:mm:ss");
     return core::short_date_pattern(locale);
 }
 

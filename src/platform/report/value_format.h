@@ -71,6 +71,9 @@ QString format_value(const QVariant& value, const QString& format, const AmountF
 // The pattern (QLocale's letters) a date value shows in under a field's
 // format: "d-MMM-yy", "d-MMM-yyyy", else the user's short date.
 QString date_pattern(const QString& format, const QLocale& locale);
+// The same for a value: a date-time that no month-name format takes shows its
+// time of day after the short date (" HH:mm:ss").
+QString date_pattern(const QVariant& value, const QString& format, const QLocale& locale);
 
 // The number a spreadsheet cell should hold for this value, if it is one.
 std::optional<double> numeric_value(const QVariant& value);

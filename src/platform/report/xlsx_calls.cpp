@@ -17,6 +17,8 @@ const XlsxCalls& xlsx_calls()
         c.workbook_add_format = library.function<decltype(c.workbook_add_format)>("workbook_add_format");
         c.format_set_num_format = library.function<decltype(c.format_set_num_format)>("format_set_num_format");
         c.format_set_text_wrap = library.function<decltype(c.format_set_text_wrap)>("format_set_text_wrap");
+        c.format_set_font_color = library.function<decltype(c.format_set_font_color)>("format_set_font_color");
+        c.worksheet_set_column = library.function<decltype(c.worksheet_set_column)>("worksheet_set_column");
         c.worksheet_write_datetime = library.function<decltype(c.worksheet_write_datetime)>("worksheet_write_datetime");
         c.worksheet_write_number = library.function<decltype(c.worksheet_write_number)>("worksheet_write_number");
         c.worksheet_write_string = library.function<decltype(c.worksheet_write_string)>("worksheet_write_string");

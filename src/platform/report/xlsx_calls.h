@@ -13,6 +13,8 @@ struct XlsxCalls {
     decltype(&::workbook_add_format) workbook_add_format;
     decltype(&::format_set_num_format) format_set_num_format;
     decltype(&::format_set_text_wrap) format_set_text_wrap;
+    decltype(&::format_set_font_color) format_set_font_color;
+    decltype(&::worksheet_set_column) worksheet_set_column;
     decltype(&::worksheet_write_datetime) worksheet_write_datetime;
     decltype(&::worksheet_write_number) worksheet_write_number;
     decltype(&::worksheet_write_string) worksheet_write_string;

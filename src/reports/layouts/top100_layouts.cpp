@@ -30,7 +30,7 @@ Section& ranked_group(Report& r, Twips height, Twips rank_left, Twips rank_width
     gh.keep_with_first_detail = true;
     gh.add(field(QStringLiteral("lineitem_txt"), {}, rank_left, 0, rank_width, rank_left == 0 ? 192 : 288, {}, font));
     gh.add(field(QStringLiteral("txtTitle"), QStringLiteral("Title"), title_left, 0, 4416, 288, {}, font)).table_cell = TableCell::WhereItStarts;
-    gh.on_format = [rank](Report& rep) { rep.control(QStringLiteral("lineitem_txt")).set_text(QString::number(++*rank)); };
+    gh.on_format = [rank](Report& rep) { rep.control(QStringLiteral("lineitem_txt")).set_value(++*rank); };
     return gh;
 }
 

@@ -225,6 +225,29 @@ TEST_F(DatabaseTest, ErrorsCarryTheirKind)
     EXPECT_EQ(code_of("INSERT INTO seller (Completed) VALUES (NULL)"), DbErrorCode::Constraint);
 }
 
+// SQLite would read a double-quoted name that no table has as a text: every
+// connection the program opens, the book's own and a reader's, refuses it.
+TEST_F(DatabaseTest, ADoubleQuotedNameNoTableHasIsAnErrorOnEveryConnection)
+{
+    db->execute("INSERT INTO seller (item, username, Title) VALUES ('1', 'tidewater', 'Shell-shaped brooch')");
+    Database existing = Database::open_existing(path);
+    Database reader = Database::open_reader(path);
+    for (Database* connection : {db.get(), &existing, &reader}) {
+        const auto code_of = [&](const QString& sql) {
+            try {
+                connection->scalar(sql);
+            } catch (const DbError& e) {
+                return e.code();
+            }
+            return DbErrorCode::Other;
+        };
+        EXPECT_EQ(code_of(R"(SELECT count(*) FROM seller WHERE "Seller_id" LIKE '%ell%')"), DbErrorCode::NoSuchColumn);
+        EXPECT_EQ(code_of(R"(SELECT count(*) FROM seller WHERE "Taxable" > 1)"), DbErrorCode::NoSuchColumn);
+        EXPECT_EQ(connection->scalar(R"(SELECT count(*) FROM seller WHERE "Title" LIKE '%ell%')").toInt(), 1);
+    }
+    EXPECT_ANY_THROW(db->execute(R"(CREATE INDEX seller_nosuch ON seller ("nosuch"))"));
+}
+
 TEST_F(DatabaseTest, DataControlPagesInOrderAndSavesPendingEdits)
 {
     {

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace gavelry::reports {
 namespace {
 
@@ -229,6 +231,168 @@ TEST_F(ExportedTables, TopHundredSavesEachValueUnderItsHeading)
             }
         }
     }
+}
+
+}
+}
+
+namespace gavelry::reports {
+namespace {
+
+// A saved workbook as openpyxl reads it: each cell's kind ("n" number, "d"
+// date-time, "s" text), value, number format and whether its text is red,
+// and the width of each column that has one.
+struct Workbook {
+    struct Cell {
+        QString kind, value, format;
+        bool red = false;
+    };
+    std::vector<std::vector<Cell>> rows;
+    std::map<int, double> widths;  // by column, from 0
+    bool missing_reader = false;
+
+    const Cell* find(const QString& value) const
+    {
+        for (const auto& row : rows)
+            for (const Cell& c : row)
+                if (c.value == value)
+                    return &c;
+        return nullptr;
+    }
+    // The cells under a heading, from the row that holds it down.
+    std::vector<Cell> column_under(const QString& heading) const
+    {
+        std::vector<Cell> out;
+        std::optional<size_t> column;
+        for (const auto& row : rows) {
+            if (column && *column < row.size() && !row[*column].value.isEmpty())
+                out.push_back(row[*column]);
+            for (size_t i = 0; !column && i < row.size(); ++i)
+                if (row[i].value == heading)
+                    column = i;
+        }
+        return out;
+    }
+};
+
+Workbook read_workbook(const QString& path)
+{
+    const char* script = R"(
+import datetime, json, sys, openpyxl
+from openpyxl.utils import column_index_from_string
+ws = openpyxl.load_workbook(sys.argv[1]).active
+def cell(c):
+    v = c.value
+    red = bool(c.font and c.font.color is not None and c.font.color.rgb == 'FFFF0000')
+    if v is None: return ['s', '', c.number_format, red]
+    if isinstance(v, datetime.datetime): return ['d', v.isoformat(sep=' '), c.number_format, red]
+    if isinstance(v, (int, float)): return ['n', repr(v), c.number_format, red]
+    return ['s', str(v), c.number_format, red]
+widths = {column_index_from_string(k) - 1: d.width for k, d in ws.column_dimensions.items() if d.customWidth}
+print(json.dumps({'rows': [[cell(c) for c in r] for r in ws.iter_rows()], 'widths': widths}))
+)";
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    Workbook book;
+    if (!py.waitForFinished(60000))
+        return book;
+    const QByteArray err = py.readAllStandardError();
+    book.missing_reader = err.contains("ModuleNotFoundError");
+    EXPECT_TRUE(err.isEmpty() || book.missing_reader) << err.toStdString();
+    const QJsonObject all = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    for (const QJsonValue& r : all[QStringLiteral("rows")].toArray()) {
+        auto& row = book.rows.emplace_back();
+        for (const QJsonValue& c : r.toArray()) {
+            const QJsonArray a = c.toArray();
+            row.push_back({a[0].toString(), a[1].toString(), a[2].toString(), a[3].toBool()});
+        }
+    }
+    const QJsonObject widths = all[QStringLiteral("widths")].toObject();
+    for (auto w = widths.begin(); w != widths.end(); ++w)
+        book.widths[w.key().toInt()] = w.value().toDouble();
+    return book;
+}
+
+class SavedWorkbook : public ::testing::Test {
+protected:
+    SavedWorkbook()
+    {
+        register_report_layouts(f.layouts, [this] { return f.book.clock.now(); });
+        f.book.db().execute(QStringLiteral(
+            "INSERT INTO seller (item, username, site, Title, Start, \"End\", Price, Completed, Reserve_met, Trans_comp, transactionid, "
+            "email, Id, Name, Address, Cost, fee_insertion, fee_final_value, Ship_cost, actual_ship_cost, status_date) VALUES "
+            "('M1', 'tidewater', 'eBay', ?, '2026-02-13 15:47:00', '2026-02-20 10:00:00', 100000, 1, 1, 0, 5001, 'erin@example.com', "
+            "'erin_k', 'Erin Kowalczyk', '42 Southeast Ash Street', 0, 3500, 17600, 40000, 35000, '2026-02-28'), "
+            "('M1', 'tidewater', 'eBay', ?, '2026-02-13 15:47:00', '2026-02-20 10:00:00', 100000, 1, 1, 0, 5002, 'finn@example.com', "
+            "'finn_potter', 'Finn Abernathy', '9 Northeast Alberta Court', 30000, 0, 0, 40000, 35000, '2026-02-28')"),
+            {title, title});
+        f.seller.refresh();
+    }
+
+    // The report of the mug's sale saved as a workbook and read back.
+    Workbook saved(int node)
+    {
+        f.select_seller_row(QStringLiteral("M1"));
+        f.runner.export_requested = true;
+        f.runner.export_type = ExportType::Excel;
+        f.runner.export_path = f.book.folder() + QStringLiteral("/report%1.xlsx").arg(node);
+        QFile::remove(f.runner.export_path);
+        f.run(node);
+        EXPECT_TRUE(QFile::exists(f.runner.export_path));
+        return read_workbook(f.runner.export_path);
+    }
+
+    const QString title = QStringLiteral("Hand-thrown stoneware coffee mug, celadon glaze, 12 oz, signed by the maker 2025");
+    test::ReportFixture f;
+};
+
+TEST_F(SavedWorkbook, RanksAreNumbersAndColumnsAreAsWideAsTheirContents)
+{
+    const Workbook book = saved(8);
+    if (book.missing_reader)
+        GTEST_SKIP() << "no openpyxl here (scripts/install-deps installs it)";
+    const auto ranks = book.column_under(QStringLiteral("Rank"));
+    ASSERT_FALSE(ranks.empty());
+    for (const auto& rank : ranks)
+        EXPECT_EQ(rank.kind, "n") << "the rank " << rank.value.toStdString() << " is a text";
+    ASSERT_EQ(title.size(), 80);
+    for (size_t r = 0; r < book.rows.size(); ++r)
+        for (size_t c = 0; c < book.rows[r].size(); ++c)
+            if (book.rows[r][c].value == title) {
+                ASSERT_TRUE(book.widths.count(int(c)));
+                EXPECT_GE(book.widths.at(int(c)), 80) << "the title's column";
+            }
+    for (const auto& [column, width] : book.widths)
+        EXPECT_LE(width, 102) << "column " << column;
+}
+
+TEST_F(SavedWorkbook, AuctionDetailsKeepTheTimeOfDayAsThePageShowsIt)
+{
+    const Workbook book = saved(12);
+    if (book.missing_reader)
+        GTEST_SKIP() << "no openpyxl here (scripts/install-deps installs it)";
+    for (const char* when : {"2026-02-13 15:47:00", "2026-02-20 10:00:00"}) {
+        const Workbook::Cell* cell = book.find(QString::fromLatin1(when));
+        ASSERT_TRUE(cell) << when << " is not in the workbook as a date and time";
+        EXPECT_EQ(cell->kind, "d");
+        EXPECT_EQ(QString(cell->format).remove(u'\\').toStdString(), "m/d/yy hh:mm:ss") << "as the page shows it";
+    }
+}
+
+TEST_F(SavedWorkbook, CellsPrintedRedAreRedInTheWorkbook)
+{
+    const Workbook book = saved(4);
+    if (book.missing_reader)
+        GTEST_SKIP() << "no openpyxl here (scripts/install-deps installs it)";
+    ASSERT_TRUE(book.find(QStringLiteral("Values in RED indicate that you may not have entered a value for this field.")));
+    // Erin's cost was entered as 0: red on the page; Finn's $3.00 is black.
+    const auto costs = book.column_under(QStringLiteral("Cost Price"));
+    std::vector<std::pair<QString, bool>> shown;
+    for (const auto& c : costs)
+        shown.emplace_back(c.value, c.red);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), std::pair(QStringLiteral("0"), true)), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), std::pair(QStringLiteral("3"), false)), shown.end());
+    EXPECT_EQ(std::count_if(costs.begin(), costs.end(), [](const auto& c) { return c.red; }), 1);
 }
 
 }
