@@ -537,6 +537,11 @@ void RecordPanel::edited(const Bound& b)
 
 void RecordPanel::reposition(int element)
 {
+    reposition(element, true);
+}
+
+void RecordPanel::reposition(int element, bool refresh_browser)
+{
     show_row(element);
     auction_end_time();
     // The caption and the fee boxes follow the row at once, so they never
@@ -544,7 +549,7 @@ void RecordPanel::reposition(int element)
     show_auction_type();
     if (element == 0)
         calculate_fee_display();
-    if (current_page() == browser_page && hooks_.tab_refresh)
+    if (refresh_browser && current_page() == browser_page && hooks_.tab_refresh)
         hooks_.tab_refresh();
 }
 
@@ -557,7 +562,14 @@ void RecordPanel::follow_row(int element)
     if (!shown_row_)
         QTimer::singleShot(0, this, [this] { shown_row_.reset(); });
     shown_row_ = now;
-    reposition(element);
+    // The book read again with the same auction current leaves the browser
+    // page as it is: a previewed listing stays for Validate/Post, a result
+    // page for reading. Another auction shows its own page.
+    db::DataControl& rows = control(element);
+    const std::optional<qint64> auction = rows.has_current() ? std::optional<qint64>(rows.rowid_at(rows.current_index())) : std::nullopt;
+    const bool same_auction = auction && followed_auction_[element] == auction;
+    followed_auction_[element] = auction;
+    reposition(element, !same_auction);
 }
 
 void RecordPanel::load_rows()

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -166,6 +167,7 @@ private:
     int current_page() const;
     template <class W = QWidget>
     W* find(const QString& name) const;
+    void reposition(int element, bool refresh_browser);
     // reposition() as the views' signals ask for it: skipped when this very
     // row was shown already in this turn of the event loop.
     void follow_row(int element);
@@ -217,6 +219,8 @@ private:
         bool operator==(const ShownRow&) const = default;
     };
     std::optional<ShownRow> shown_row_;
+    // The auction (rowid) each element last followed, in any turn.
+    std::array<std::optional<qint64>, 2> followed_auction_;
 };
 
 }

@@ -4,6 +4,7 @@
 #include "core/account_secrets.h"
 #include "mainwindow/pages.h"
 #include "navigation/list_bar.h"
+#include "platform/browser/browser_view.h"
 #include "platform/db/data_control.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay_keys.h"
@@ -576,4 +577,35 @@ TEST_F(ListingRequests, ADurationTheListDoesNotOfferIsRefusedByNameAndNothingIsS
     for (const auto& sent : validate_and_post())
         EXPECT_EQ(sent.body_value("//Item/ListingDuration"), "Days_30") << sent.call_name;
     EXPECT_EQ(stored(rowid, "Length").toString(), "30");
+}
+
+// No to the fee question sends nothing more and leaves the Browser page as it
+// was: the previewed listing shown, both listing buttons on for a second try.
+// Each step ends as a user's does, with the window's after-command re-read.
+TEST_F(ListingRequests, NoToTheFeeQuestionLeavesThePreviewAndTheListingButtons)
+{
+    add_auction();
+    QApplication::processEvents();
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    QApplication::processEvents();
+    ASSERT_EQ(window().current_page(), mainwindow::browser_page);
+    const QString shown = window().browser()->browser().location();
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("/sellitem.htm"))) << shown.toStdString();
+
+    book.prompter.answers = {core::PromptAnswer::No};
+    listing_button(1).trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(titles_shown(), QStringList{QStringLiteral("Additem Fee Charge")});
+    EXPECT_EQ(ebay.requests_for("VerifyAddItem").size(), 1u);
+    EXPECT_TRUE(ebay.requests_for("AddItem").empty());
+    EXPECT_EQ(window().current_page(), mainwindow::browser_page);
+    EXPECT_EQ(window().browser()->browser().location().toStdString(), shown.toStdString());
+    EXPECT_TRUE(listing_button(1).isEnabled());
+    EXPECT_TRUE(listing_button(2).isEnabled());
+
+    // The second try goes on to the listing.
+    book.prompter.answers = {core::PromptAnswer::Yes};
+    listing_button(1).trigger();
+    EXPECT_EQ(ebay.requests_for("AddItem").size(), 1u) << titles_shown().join(", ").toStdString();
 }
