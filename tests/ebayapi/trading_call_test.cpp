@@ -260,6 +260,7 @@ TEST(EbayTime, OnlyAsciiDigitsMakeATime)
         {"offset_and_z", u"2026-12-14T15:47:00+02:00Z", ""},
         {"offset_sign_only", u"2026-12-14T15:47:00+", ""},
         {"offset_before_year_one", u"0001-01-01T00:30:00+01:00", ""},
+        {"offset_early_year", u"0999-01-02T03:04:05.250+01:00", "0999-01-02 02:04:05"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stored_ebay_time(QStringView(c.text)), QString::fromLatin1(c.stored)) << c.name;
