@@ -299,6 +299,7 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
 
 void RecordPanel::show_row(int element)
 {
+    shown_auction_[element] = current_auction(element);
     db::DataControl& dc = control(element);
     const bool has_row = dc.has_current();
     const db::Record row = has_row ? dc.current() : db::Record();
@@ -565,11 +566,7 @@ void RecordPanel::follow_row(int element)
     // The book read again with the same auction current leaves the browser
     // page as it is: a previewed listing stays for Validate/Post, a result
     // page for reading. Another auction shows its own page.
-    db::DataControl& rows = control(element);
-    const std::optional<qint64> auction = rows.has_current() ? std::optional<qint64>(rows.rowid_at(rows.current_index())) : std::nullopt;
-    const bool same_auction = auction && followed_auction_[element] == auction;
-    followed_auction_[element] = auction;
-    reposition(element, !same_auction);
+    reposition(element, current_auction(element) != shown_auction_[element]);
 }
 
 void RecordPanel::load_rows()
@@ -601,6 +598,14 @@ void RecordPanel::follow(AuctionViews& views)
 db::DataControl& RecordPanel::control(int element) const
 {
     return element == 0 ? seller_ : Bidder_;
+}
+
+std::optional<qint64> RecordPanel::current_auction(int element) const
+{
+    db::DataControl& rows = control(element);
+    if (!rows.has_current())
+        return std::nullopt;
+    return rows.rowid_at(rows.current_index());
 }
 
 bool RecordPanel::has_row() const

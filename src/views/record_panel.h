@@ -163,6 +163,8 @@ private:
     void commit_typed(int element);
 
     db::DataControl& control(int element) const;
+    // The rowid of the element's current row; nullopt without one.
+    std::optional<qint64> current_auction(int element) const;
     int view_element() const;
     int current_page() const;
     template <class W = QWidget>
@@ -219,8 +221,8 @@ private:
         bool operator==(const ShownRow&) const = default;
     };
     std::optional<ShownRow> shown_row_;
-    // The auction (rowid) each element last followed, in any turn.
-    std::array<std::optional<qint64>, 2> followed_auction_;
+    // The auction (rowid) each element last showed, in any turn.
+    std::array<std::optional<qint64>, 2> shown_auction_;
 };
 
 }
