@@ -14,7 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!again || *again != *t)
             fuzz::fail("an eBay time does not read back as written");
     }
-    ebayapi::stored_ebay_time(text);
+    // The stored form (GMT, whatever offset was written) reads as the same time.
+    const QString stored = ebayapi::stored_ebay_time(text);
+    const auto read = ebayapi::parse_ebay_time(text);
+    if (stored.isEmpty() != !read || (read && ebayapi::parse_ebay_time(stored) != read))
+        fuzz::fail("a stored eBay time is not the time read");
     const QDateTime now(QDate(2026, 12, 12), QTime(12, 0));
     const qsizetype half = text.size() / 2;
     core::calculate_time(now, text.left(half), text.mid(half), now);

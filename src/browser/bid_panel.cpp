@@ -9,11 +9,13 @@ namespace gavelry::browser {
 
 namespace {
 
+// Hidden from the start, as the bid button is: nothing reads them.
 QLineEdit* box(QWidget& parent, const char* name, const QString& text, int width)
 {
     auto* b = new QLineEdit(text, &parent);
     b->setObjectName(QLatin1String(name));
     b->setFixedWidth(width);
+    b->setVisible(false);
     return b;
 }
 
@@ -26,6 +28,7 @@ void add_bid_panel(QWidget& parent, QHBoxLayout& row)
 
     auto* qty = new QLabel(QStringLiteral("Qty."), &parent);
     qty->setObjectName(QStringLiteral("qty_lb"));
+    qty->setVisible(false);
     row.addWidget(qty);
     row.addWidget(box(parent, "quantity_bid_for", QStringLiteral("1"), digit * 5));
 

@@ -4,6 +4,7 @@
 #include "ebayapi/xml_text.h"
 
 #include <QUuid>
+#include <algorithm>
 
 namespace gavelry::ebayapi {
 
@@ -186,53 +187,112 @@ QString ebay_request_time(const QDateTime& value)
     return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000Z"));
 }
 
-std::optional<QDateTime> parse_ebay_time(QStringView text)
+namespace {
+
+// An eBay time read: its wall time as written and the zone offset written
+// after it (0 for "Z" or none), in seconds east of GMT.
+struct WrittenTime {
+    QDate date;
+    QTime time;
+    int offset_seconds = 0;
+};
+
+bool ascii_digits(QStringView part)
 {
-    // "YYYY-MM-DDTHH:MM:SS" (or a blank for the T), then an optional fraction
-    // of digits and an optional "Z"; every number is ASCII digits only.
-    const QStringView t = text.trimmed();
+    for (const QChar c : part)
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return false;
+    return true;
+}
+
+int number_of(QStringView digits)
+{
+    int n = 0;
+    for (const QChar c : digits)
+        n = n * 10 + (c.unicode() - u'0');
+    return n;
+}
+
+// A zone offset as ISO 8601 writes it: "+hh:mm", "+hhmm" or "+hh" (or "-"),
+// at most 14 hours as xs:dateTime allows.
+std::optional<int> zone_offset_seconds(QStringView zone)
+{
+    const bool extended = zone.size() == 6 && zone[3] == QLatin1Char(':');
+    if (!(zone.size() == 3 || zone.size() == 5 || extended) || (zone[0] != QLatin1Char('+') && zone[0] != QLatin1Char('-')))
+        return std::nullopt;
+    const QStringView hours = zone.sliced(1, 2);
+    const QStringView minutes = zone.size() == 3 ? QStringView() : zone.sliced(extended ? 4 : 3, 2);
+    if (!ascii_digits(hours) || !ascii_digits(minutes))
+        return std::nullopt;
+    const int h = number_of(hours);
+    const int m = number_of(minutes);
+    if (m > 59 || h * 60 + m > 14 * 60)
+        return std::nullopt;
+    return (zone[0] == QLatin1Char('-') ? -1 : 1) * (h * 3600 + m * 60);
+}
+
+// "YYYY-MM-DDTHH:MM:SS" (or a blank for the T), then an optional fraction of
+// digits and an optional zone: "Z" or an offset; every number is ASCII digits.
+std::optional<WrittenTime> read_written_time(QStringView t)
+{
     if (t.size() < 19)
         return std::nullopt;
-    auto digits = [](QStringView part) {
-        for (const QChar c : part)
-            if (c.unicode() < u'0' || c.unicode() > u'9')
-                return false;
-        return true;
-    };
-    auto number = [&](qsizetype from, qsizetype length) {
-        int n = 0;
-        for (const QChar c : t.sliced(from, length))
-            n = n * 10 + (c.unicode() - u'0');
-        return n;
-    };
     const QChar sep = t[10];
     if (t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') || (sep != QLatin1Char('T') && sep != QLatin1Char(' ')) ||
         t[13] != QLatin1Char(':') || t[16] != QLatin1Char(':'))
         return std::nullopt;
     for (const qsizetype from : {0, 5, 8, 11, 14, 17})
-        if (!digits(t.sliced(from, from == 0 ? 4 : 2)))
+        if (!ascii_digits(t.sliced(from, from == 0 ? 4 : 2)))
             return std::nullopt;
     QStringView rest = t.sliced(19);
-    if (rest.endsWith(QLatin1Char('Z')))
+    int offset = 0;
+    if (rest.endsWith(QLatin1Char('Z'))) {
         rest.chop(1);
-    if (!rest.isEmpty() && !(rest.startsWith(QLatin1Char('.')) && rest.size() > 1 && digits(rest.sliced(1))))
+    } else if (const qsizetype sign = std::max(rest.lastIndexOf(QLatin1Char('+')), rest.lastIndexOf(QLatin1Char('-')));
+               sign >= 0) {
+        const auto zone = zone_offset_seconds(rest.sliced(sign));
+        if (!zone)
+            return std::nullopt;
+        offset = *zone;
+        rest.truncate(sign);
+    }
+    if (!rest.isEmpty() && !(rest.startsWith(QLatin1Char('.')) && rest.size() > 1 && ascii_digits(rest.sliced(1))))
         return std::nullopt;
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
-    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    const QDate date(number_of(t.sliced(0, 4)), number_of(t.sliced(5, 2)), number_of(t.sliced(8, 2)));
+    const QTime time(number_of(t.sliced(11, 2)), number_of(t.sliced(14, 2)), number_of(t.sliced(17, 2)));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    // Kept as eBay wrote it, GMT without a zone: a wall time like the book's.
-    return QDateTime(date, time, Qt::UTC);
+    return WrittenTime{date, time, offset};
+}
+
+}
+
+std::optional<QDateTime> parse_ebay_time(QStringView text)
+{
+    const auto written = read_written_time(text.trimmed());
+    if (!written)
+        return std::nullopt;
+    // GMT without a zone, a wall time like the book's: a time written with an
+    // offset is moved to GMT, within the years the book's form can write.
+    const QDateTime gmt = QDateTime(written->date, written->time, Qt::UTC).addSecs(-written->offset_seconds);
+    if (gmt.date().year() < 1 || gmt.date().year() > 9999)
+        return std::nullopt;
+    return gmt;
 }
 
 QString stored_ebay_time(QStringView text)
 {
-    // A time that reads is ASCII digits in place, so its text is the stored
-    // form already: no round trip through the date formatter, which costs a
-    // good part of reading a listing.
+    // A GMT time that reads is ASCII digits in place, so its text is the
+    // stored form already: no round trip through the date formatter, which
+    // costs a good part of reading a listing.
     const QStringView t = text.trimmed();
-    if (!parse_ebay_time(t))
+    const auto written = read_written_time(t);
+    if (!written)
         return {};
+    if (written->offset_seconds != 0) {
+        const auto gmt = parse_ebay_time(t);
+        return gmt ? gmt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    }
     QString stored = t.first(19).toString();
     stored[10] = QLatin1Char(' ');
     return stored;

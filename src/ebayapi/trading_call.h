@@ -105,6 +105,8 @@ TradingReply read_trading_reply(QByteArray body, const QString& call_name);
 
 // eBay's times: "2026-12-01T10:00:00.000Z". A request carries the given
 // date-time's fields as they are; a stored time is "YYYY-MM-DD HH:MM:SS".
+// A time read with a zone offset ("2026-12-14T15:47:00.000+02:00") is read
+// as the GMT time it names, as every time the book keeps is GMT.
 QString ebay_request_time(const QDateTime& value);
 std::optional<QDateTime> parse_ebay_time(QStringView text);
 // "2026-12-01 10:00:00"; empty when the text is no eBay time.

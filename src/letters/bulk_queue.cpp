@@ -22,9 +22,11 @@ bool BulkQueue::set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const
         ctx_.status_bar.show_status(QStringLiteral("No letter to add to the Bulk Mailing List"));
         return false;
     }
-    if (const auto refusal = recipient_refusal(letter.recipient)) {
-        ctx_.status_bar.show_status(QStringLiteral("Not adding to the Bulk Mailing List: the recipient holds a line break"));
-        ctx_.prompter.critical(*refusal, QStringLiteral("Unable to Mail"));
+    // Refused here as Send Now refuses it, before any status moves on: the
+    // bulk send could never deliver it.
+    if (const auto refusal = recipient_problem(letter.recipient)) {
+        ctx_.status_bar.show_status(QStringLiteral("Not adding to the Bulk Mailing List: ") + refusal->fault);
+        ctx_.prompter.critical(refusal->text, QStringLiteral("Unable to Mail"));
         return false;
     }
     auto& db = ctx_.db_main;

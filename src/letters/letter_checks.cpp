@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "core/status_model.h"
+#include "platform/net/mail_client.h"
 
 namespace gavelry::letters {
 
@@ -11,9 +12,14 @@ const QString unable_to_mail = QStringLiteral("Unable to Mail");
 const QString unable_to_mail_small = QStringLiteral("Unable to mail");
 const QString unfinished = QStringLiteral("You can't send mail to unfinished auctions.");
 
+bool has_line_break(const QString& address)
+{
+    return address.contains(QLatin1Char('\n')) || address.contains(QLatin1Char('\r'));
+}
+
 std::optional<LetterRefusal> address_refusal(const QString& address, const char* whose)
 {
-    if (!recipient_refusal(address))
+    if (!has_line_break(address))
         return std::nullopt;
     return LetterRefusal{QStringLiteral("The %1 e-mail address holds a line break, so no letter is sent to it: its lines "
                                         "run together may be someone else's address. Correct the address on the record "
@@ -54,13 +60,31 @@ std::optional<LetterRefusal> buyer_refusal(const CheckedRow& row)
 
 }
 
+std::optional<RecipientRefusal> recipient_problem(const QString& address)
+{
+    if (has_line_break(address))
+        return RecipientRefusal{
+            QStringLiteral("the recipient holds a line break"),
+            QStringLiteral("The e-mail address \"%1\" holds a line break, so it is not used as a recipient: its lines run "
+                           "together may be someone else's address. Correct the address, then send again.")
+                .arg(QString(address).replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char(' ')))};
+    const QString shown = address.trimmed();
+    if (shown.isEmpty())
+        return RecipientRefusal{QStringLiteral("the letter has no recipient"),
+                                QStringLiteral("The letter has no recipient. Enter the e-mail address, then send again.")};
+    // Two addresses, or a name with one: the mail layer takes one bare address.
+    if (!net::is_single_address(shown))
+        return RecipientRefusal{QStringLiteral("the recipient is not one e-mail address"),
+                                QStringLiteral("\"%1\" is not one e-mail address, so no letter is sent to it: a letter goes to "
+                                               "one recipient. Correct the address, then send again.")
+                                    .arg(shown)};
+    return std::nullopt;
+}
+
 std::optional<QString> recipient_refusal(const QString& address)
 {
-    if (!address.contains(QLatin1Char('\n')) && !address.contains(QLatin1Char('\r')))
-        return std::nullopt;
-    return QStringLiteral("The e-mail address \"%1\" holds a line break, so it is not used as a recipient: its lines run "
-                          "together may be someone else's address. Correct the address, then send again.")
-        .arg(QString(address).replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    const auto problem = recipient_problem(address);
+    return problem ? std::optional<QString>(problem->text) : std::nullopt;
 }
 
 std::optional<LetterRefusal> letter_refusal(const CheckedRow& row)

@@ -35,8 +35,16 @@ struct LetterRefusal {
     bool keeps_recipient = false;  // the reserve box puts the buyer's address in the recipient box
 };
 
-// Why an address cannot be a recipient: one holding a line break is refused,
-// as its lines run together may be someone else's address. Nullopt: it may be.
+// Why an address cannot be a recipient, in a few words for the status bar
+// and in full for a box: one holding a line break is refused, as its lines
+// run together may be someone else's address, and so is anything but one
+// bare address (none, two, a name with one), which no mail road sends.
+struct RecipientRefusal {
+    QString fault;
+    QString text;
+};
+std::optional<RecipientRefusal> recipient_problem(const QString& address);
+// The full text of recipient_problem. Nullopt: it may be a recipient.
 std::optional<QString> recipient_refusal(const QString& address);
 
 // The first rule that refuses a letter to this row, if any.

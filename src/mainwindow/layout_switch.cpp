@@ -122,15 +122,17 @@ constexpr LayoutRow rows[] = {
     {"ctToolBar3", V, T, F},
     {"bid_auction_no_lbl", V, F, U},
     {"bid_auction_no_lbl", E, U, T},
-    {"amount_to_bid", V, F, U},
+    // The bid boxes go with the bid button: no bid is placed, so they stay
+    // hidden in both layouts, whichever the window starts in.
+    {"amount_to_bid", V, F, F},
     {"amount_to_bid", E, U, T},
-    {"quantity_bid_for", V, F, U},
+    {"quantity_bid_for", V, F, F},
     {"quantity_bid_for", E, U, T},
-    {"bid_before_end_time_txt", V, F, U},
+    {"bid_before_end_time_txt", V, F, F},
     {"bid_before_end_time_txt", E, U, T},
     {"bid_btn", V, F, F},
     {"bid_btn", E, U, F},
-    {"qty_lb", V, F, U},
+    {"qty_lb", V, F, F},
 
     // "Email (F8)", tab "Send Email".
     pair("auction_ended_chk1"),

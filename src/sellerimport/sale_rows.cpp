@@ -60,6 +60,7 @@ SaleTransaction sale_transaction(const ebayapi::TradingTransaction& t, const eba
     s.listing_type = ebayapi::listing_type_code(item.listing_type.value_or(QString()));
     s.price = t.transaction_price.value_or(core::Money());
     s.transaction_id = transaction_number(t.transaction_id).value_or(0);
+    s.transaction_text = t.transaction_id.value_or(QString()).trimmed();
     s.quantity = t.quantity_purchased.value_or(0);
     auto text = [](const std::optional<QString>& value) { return kept_text(value.value_or(QString()), text_limit::short_text); };
     s.buyer_email = text(t.buyer_email);
@@ -101,7 +102,8 @@ QStringList SaleRowWriter::take_refused_items()
 SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
 {
     if (!t.refused.isEmpty()) {
-        refused_items_ << shown_id(t.item) + QStringLiteral(": ") + t.refused;
+        const QString sale = t.transaction_text.isEmpty() ? QString() : QStringLiteral(", TransactionID ") + shown_id(t.transaction_text);
+        refused_items_ << shown_id(t.item) + sale + QStringLiteral(": ") + t.refused;
         return Outcome::Refused;
     }
     const std::optional<core::Money> price = t.price.times(t.quantity);

@@ -26,6 +26,7 @@ struct SaleTransaction {
     QVariant siteid;       // the site number, or Null when not known
     core::Money price;     // per unit
     qint64 transaction_id = 0;
+    QString transaction_text;  // the TransactionID as eBay wrote it, to name a refused sale
     qint64 quantity = 0;
     QString buyer_email;
     QString buyer_id;
@@ -74,7 +75,8 @@ public:
 
     // The items whose totals could not be written since the last call, each once.
     QStringList take_unreadable_items();
-    // The sales refused since the last call, each with its reason.
+    // The sales refused since the last call, each with its TransactionID and
+    // its reason: two refused sales of one item are told apart.
     QStringList take_refused_items();
 
 private:

@@ -299,6 +299,7 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
 
 void RecordPanel::show_row(int element)
 {
+    shown_auction_[element] = current_auction(element);
     db::DataControl& dc = control(element);
     const bool has_row = dc.has_current();
     const db::Record row = has_row ? dc.current() : db::Record();
@@ -537,6 +538,11 @@ void RecordPanel::edited(const Bound& b)
 
 void RecordPanel::reposition(int element)
 {
+    reposition(element, true);
+}
+
+void RecordPanel::reposition(int element, bool refresh_browser)
+{
     show_row(element);
     auction_end_time();
     // The caption and the fee boxes follow the row at once, so they never
@@ -544,7 +550,7 @@ void RecordPanel::reposition(int element)
     show_auction_type();
     if (element == 0)
         calculate_fee_display();
-    if (current_page() == browser_page && hooks_.tab_refresh)
+    if (refresh_browser && current_page() == browser_page && hooks_.tab_refresh)
         hooks_.tab_refresh();
 }
 
@@ -557,7 +563,10 @@ void RecordPanel::follow_row(int element)
     if (!shown_row_)
         QTimer::singleShot(0, this, [this] { shown_row_.reset(); });
     shown_row_ = now;
-    reposition(element);
+    // The book read again with the same auction current leaves the browser
+    // page as it is: a previewed listing stays for Validate/Post, a result
+    // page for reading. Another auction shows its own page.
+    reposition(element, current_auction(element) != shown_auction_[element]);
 }
 
 void RecordPanel::load_rows()
@@ -589,6 +598,14 @@ void RecordPanel::follow(AuctionViews& views)
 db::DataControl& RecordPanel::control(int element) const
 {
     return element == 0 ? seller_ : Bidder_;
+}
+
+std::optional<qint64> RecordPanel::current_auction(int element) const
+{
+    db::DataControl& rows = control(element);
+    if (!rows.has_current())
+        return std::nullopt;
+    return rows.rowid_at(rows.current_index());
 }
 
 bool RecordPanel::has_row() const

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -162,10 +163,13 @@ private:
     void commit_typed(int element);
 
     db::DataControl& control(int element) const;
+    // The rowid of the element's current row; nullopt without one.
+    std::optional<qint64> current_auction(int element) const;
     int view_element() const;
     int current_page() const;
     template <class W = QWidget>
     W* find(const QString& name) const;
+    void reposition(int element, bool refresh_browser);
     // reposition() as the views' signals ask for it: skipped when this very
     // row was shown already in this turn of the event loop.
     void follow_row(int element);
@@ -217,6 +221,8 @@ private:
         bool operator==(const ShownRow&) const = default;
     };
     std::optional<ShownRow> shown_row_;
+    // The auction (rowid) each element last showed, in any turn.
+    std::array<std::optional<qint64>, 2> shown_auction_;
 };
 
 }

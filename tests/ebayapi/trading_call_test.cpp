@@ -247,6 +247,20 @@ TEST(EbayTime, OnlyAsciiDigitsMakeATime)
         {"leap_day", u"2028-02-29T00:00:00.000Z", "2028-02-29 00:00:00"},
         {"early_year", u"0999-01-02T03:04:05Z", "0999-01-02 03:04:05"},
         {"year_zero", u"0000-01-02T03:04:05Z", ""},
+        // A zone offset names the GMT time the book keeps.
+        {"offset_east", u"2026-12-14T15:47:00.000+02:00", "2026-12-14 13:47:00"},
+        {"offset_west_next_day", u"2026-12-31T22:30:00-05:30", "2027-01-01 04:00:00"},
+        {"offset_without_colon", u"2026-12-14T15:47:00+0200", "2026-12-14 13:47:00"},
+        {"offset_hours_only", u"2026-12-14T00:15:00+01", "2026-12-13 23:15:00"},
+        {"offset_zero", u"2026-12-14T15:47:00.000-00:00", "2026-12-14 15:47:00"},
+        {"offset_widest", u"2026-12-14T15:47:00+14:00", "2026-12-14 01:47:00"},
+        {"offset_too_wide", u"2026-12-14T15:47:00+14:01", ""},
+        {"offset_minutes_past_59", u"2026-12-14T15:47:00+02:60", ""},
+        {"offset_one_digit", u"2026-12-14T15:47:00+2:00", ""},
+        {"offset_and_z", u"2026-12-14T15:47:00+02:00Z", ""},
+        {"offset_sign_only", u"2026-12-14T15:47:00+", ""},
+        {"offset_before_year_one", u"0001-01-01T00:30:00+01:00", ""},
+        {"offset_early_year", u"0999-01-02T03:04:05.250+01:00", "0999-01-02 02:04:05"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stored_ebay_time(QStringView(c.text)), QString::fromLatin1(c.stored)) << c.name;

@@ -101,3 +101,27 @@ TEST(LetterChecks, RulesInOrder)
         EXPECT_EQ(letter.recipient, c.title == QStringLiteral("Warning") ? c.row.email : QString());
     }
 }
+
+// What a letter may be sent to: one bare address, whatever the road.
+TEST(LetterChecks, ARecipientIsOneBareAddress)
+{
+    struct Case {
+        const char* address;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"tankard.buyer@example.org", ""},
+        {"  tankard.buyer@example.org ", ""},
+        {"tankard.buyer@example.org, lamps.partner@example.net", "the recipient is not one e-mail address"},
+        {"tankard.buyer@example.org;lamps.partner@example.net", "the recipient is not one e-mail address"},
+        {"Tankard Buyer <tankard.buyer@example.org>", "the recipient is not one e-mail address"},
+        {"Invalid Request", "the recipient is not one e-mail address"},
+        {"", "the letter has no recipient"},
+        {"tankard.buyer@example.org\nevil.example", "the recipient holds a line break"},
+    };
+    for (const Case& c : cases) {
+        const auto problem = recipient_problem(QString::fromLatin1(c.address));
+        EXPECT_EQ(problem ? problem->fault.toStdString() : std::string(), c.fault) << c.address;
+        EXPECT_EQ(recipient_refusal(QString::fromLatin1(c.address)).has_value(), problem.has_value()) << c.address;
+    }
+}

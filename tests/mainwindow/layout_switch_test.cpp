@@ -1,10 +1,14 @@
 #include "composed_window.h"
 
+#include "core/saved_view_file.h"
 #include "lister/picture_page/picture_view.h"
 #include "mainwindow/layout_switch.h"
+#include "mainwindow/pages.h"
+#include "mainwindow/view_bar.h"
 #include "views/auction_views.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QToolBar>
 #include <map>
@@ -104,16 +108,48 @@ TEST_F(LayoutSwitchTest, SellerBuyerSellerSetsEachColumnAndCarriesTheUnchangedOn
     EXPECT_EQ(slot1.scaling_mode(), 4);
 }
 
-TEST_F(LayoutSwitchTest, BuyerSellerBuyerLeavesTheBidLabelsHidden)
+TEST_F(LayoutSwitchTest, BuyerSellerBuyerLeavesTheBidLabelHidden)
 {
     // A window that has only ever shown the buyer layout.
     switch_to("Bidder");
     EXPECT_TRUE(state(QStringLiteral("bid_auction_no_lbl"), Property::Visible));
-    EXPECT_TRUE(state(QStringLiteral("qty_lb"), Property::Visible));
+    EXPECT_FALSE(state(QStringLiteral("qty_lb"), Property::Visible));
     switch_to("Seller");
     switch_to("Bidder");
     EXPECT_FALSE(state(QStringLiteral("bid_auction_no_lbl"), Property::Visible));
     EXPECT_FALSE(state(QStringLiteral("qty_lb"), Property::Visible));
+}
+
+// A window that starts in the buyer layout (the view saved at the last quit)
+// hides the bid boxes as the bid button is hidden: no bid is ever placed.
+// The layouts are then switched from the keyboard in the view bar.
+TEST_F(LayoutSwitchTest, TheBidBoxesStayHiddenWhenTheWindowStartsInTheBuyerLayout)
+{
+    ASSERT_TRUE(core::write_gy_ini(ctx().folder_file(core::gy_ini_name()),
+                                   {"Bidder", "harbourfinds", "All Auctions", "Select * From bidder", "eBay"}));
+    composed.open();
+    window().show();
+    QApplication::setActiveWindow(&window());
+    ASSERT_EQ(ctx().selection.auction_type, QStringLiteral("Bidder"));
+    QTest::keyClick(&window(), Qt::Key_F6);
+    ASSERT_EQ(window().current_page(), mainwindow::browser_page);
+
+    const char* const bid_boxes[] = {"amount_to_bid", "qty_lb", "quantity_bid_for", "bid_before_end_time_txt", "bid_btn"};
+    auto expect_hidden = [&](const char* when) {
+        for (const char* name : bid_boxes)
+            EXPECT_FALSE(composed.w<QWidget>(QLatin1String(name)).isVisible()) << when << ": " << name;
+    };
+    expect_hidden("started as buyer");
+    EXPECT_TRUE(composed.w<QWidget>(QStringLiteral("bid_auction_no_lbl")).isVisible());
+
+    QComboBox& type = *window().view_bar().Auction_type_lst;
+    for (const char* layout : {"Seller", "Bidder"}) {
+        type.setFocus();
+        QTest::keyClick(&type, type.currentText() == QLatin1String("Seller") ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(ctx().selection.auction_type, QLatin1String(layout));
+        QTest::keyClick(&window(), Qt::Key_F6);
+        expect_hidden(layout);
+    }
 }
 
 TEST_F(LayoutSwitchTest, AnyTextButSellerIsTheBuyerLayout)

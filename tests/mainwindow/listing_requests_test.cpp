@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "mainwindow/pages.h"
 #include "navigation/list_bar.h"
+#include "platform/browser/browser_view.h"
 #include "platform/db/data_control.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay_keys.h"
@@ -768,4 +769,35 @@ TEST_F(ListingRequests, ABuyItNowAndASecondCategoryOfZeroAreSentOnNoRoad)
     ASSERT_TRUE(verified) << titles_shown().join(", ").toStdString();
     EXPECT_EQ(verified->body.find("BuyItNowPrice"), std::string::npos) << verified->body;
     EXPECT_EQ(verified->body.find("Category2"), std::string::npos) << verified->body;
+}
+
+// No to the fee question sends nothing more and leaves the Browser page as it
+// was: the previewed listing shown, both listing buttons on for a second try.
+// Each step ends as a user's does, with the window's after-command re-read.
+TEST_F(ListingRequests, NoToTheFeeQuestionLeavesThePreviewAndTheListingButtons)
+{
+    add_auction();
+    QApplication::processEvents();
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    QApplication::processEvents();
+    ASSERT_EQ(window().current_page(), mainwindow::browser_page);
+    const QString shown = window().browser()->browser().location();
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("/sellitem.htm"))) << shown.toStdString();
+
+    book.prompter.answers = {core::PromptAnswer::No};
+    listing_button(1).trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(titles_shown(), QStringList{QStringLiteral("Additem Fee Charge")});
+    EXPECT_EQ(ebay.requests_for("VerifyAddItem").size(), 1u);
+    EXPECT_TRUE(ebay.requests_for("AddItem").empty());
+    EXPECT_EQ(window().current_page(), mainwindow::browser_page);
+    EXPECT_EQ(window().browser()->browser().location().toStdString(), shown.toStdString());
+    EXPECT_TRUE(listing_button(1).isEnabled());
+    EXPECT_TRUE(listing_button(2).isEnabled());
+
+    // The second try goes on to the listing.
+    book.prompter.answers = {core::PromptAnswer::Yes};
+    listing_button(1).trigger();
+    EXPECT_EQ(ebay.requests_for("AddItem").size(), 1u) << titles_shown().join(", ").toStdString();
 }

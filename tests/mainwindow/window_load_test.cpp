@@ -7,6 +7,7 @@
 #include "platform/browser/browser_view.h"
 #include "mainwindow/view_bar.h"
 #include "mainwindow/window_load.h"
+#include "support/killed_child.h"
 #include "views/auction_views.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QTabWidget>
 #include <QDateEdit>
 #include <QFile>
+#include <QProcess>
 #include <QTableView>
 #include <QTimeEdit>
 
@@ -284,8 +286,27 @@ bool web_engine_mapped()
 
 }
 
+// In a process of its own, so that it holds in any order: once any window
+// has shown its browser page, the engine stays loaded in that process.
 TEST_F(MainWindowTest, TheWebEngineStartsWhenTheBrowserPageIsFirstShown)
 {
+    const QString task = QStringLiteral("web engine start");
+    if (test::child_task() != task) {
+        const ::testing::TestInfo& self = *::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(test::child_variable), task);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(self.test_suite_name()), QLatin1String(self.name()))});
+        ASSERT_TRUE(child.waitForFinished(240000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+        return;
+    }
     auto& w = loaded();
     w.show();
     QCoreApplication::processEvents();

@@ -243,11 +243,13 @@ TEST_F(Transactions, AHostilePageRefusesTheImpossibleSalesAndImportsTheRest)
     EXPECT_EQ(r[1]["name"].toString().trimmed(), QStringLiteral("Carol[2J Buyer"));
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].text, QStringLiteral("eBay gave impossible values for these items; they were not imported:"
-                                              "\nItem Number 110000000001: TransactionPrice is below 0"
-                                              "\nItem Number 110000000001: TransactionPrice is no number the book can hold"
-                                              "\nItem Number 110000000001: TransactionPrice is no number the book can hold"
-                                              "\nItem Number 110000000001: TransactionID is not eBay's number of at most 19 digits"
-                                              "\nItem Number 110000000001: TransactionID is larger than the book can hold"));
+                                              "\nItem Number 110000000001, TransactionID 7002: TransactionPrice is below 0"
+                                              "\nItem Number 110000000001, TransactionID 7003: TransactionPrice is no number the book can hold"
+                                              "\nItem Number 110000000001, TransactionID 7004: TransactionPrice is no number the book can hold"
+                                              "\nItem Number 110000000001, TransactionID 99999999999999999999999: TransactionID is not "
+                                              "eBay's number of at most 19 digits"
+                                              "\nItem Number 110000000001, TransactionID 9999999999999999999: TransactionID is larger "
+                                              "than the book can hold"));
 }
 
 // An item id that is no eBay number is refused: nothing is written, and the

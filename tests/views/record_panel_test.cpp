@@ -541,23 +541,32 @@ int column_of(ViewTable grid, const char* field)
     return -1;
 }
 
+// Two of alice's auctions on eBay, in the views a panel follows.
+class RecordPanelWithViews : public ::testing::Test {
+protected:
+    RecordPanelWithViews()
+    {
+        ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        book.clock.set(now);
+        book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, Title, start, \"End\") VALUES "
+                                         "('1', 'alice', 'eBay', 'Newest', '2007-05-26 10:00:00', '2007-06-02 10:00:00'), "
+                                         "('2', 'alice', 'eBay', 'Older', '2007-05-17 11:30:00', '2007-05-24 11:30:00')"));
+        ctx.selection.userid = QStringLiteral("alice");
+    }
+
+    test::TempBook book;
+    core::AppContext& ctx = book.context();
+    AuctionViews views{ctx};
+    QWidget window;
+    TimeLeftBox* time_left = new TimeLeftBox(&window);
+    AuctionDetailsPage* details = new AuctionDetailsPage(&window);
+    ContactDetailsPage* contact = new ContactDetailsPage(&window);
+};
+
 }
 
-TEST(RecordPanelWithViews, FollowsTheViewsCurrentRowAndSavesThroughThem)
+TEST_F(RecordPanelWithViews, FollowsTheViewsCurrentRowAndSavesThroughThem)
 {
-    test::TempBook book;
-    auto& ctx = book.context();
-    ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    book.clock.set(now);
-    book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, Title, start, \"End\") VALUES "
-                                     "('1', 'alice', 'eBay', 'Newest', '2007-05-26 10:00:00', '2007-06-02 10:00:00'), "
-                                     "('2', 'alice', 'eBay', 'Older', '2007-05-17 11:30:00', '2007-05-24 11:30:00')"));
-    ctx.selection.userid = QStringLiteral("alice");
-    AuctionViews views(ctx);
-    QWidget window;
-    auto* time_left = new TimeLeftBox(&window);
-    auto* details = new AuctionDetailsPage(&window);
-    auto* contact = new ContactDetailsPage(&window);
     auto* navigator = new RecordNavigator(QStringLiteral("db_seller_action_control"), &window);
     RecordPanel panel(ctx, views.seller(), views.Bidder(), *details, *contact, *time_left);
     panel.set_window(&window);
@@ -597,4 +606,26 @@ TEST(RecordPanelWithViews, FollowsTheViewsCurrentRowAndSavesThroughThem)
     QTest::keyClicks(name, QStringLiteral("o"));
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT name FROM seller WHERE item = '2'")).toString(), QStringLiteral("Bob"));
     EXPECT_EQ(name->cursorPosition(), 2);
+}
+
+// On the browser page another current auction shows its own page; the book
+// read again after a command, with the same auction current, leaves the page.
+TEST_F(RecordPanelWithViews, OnTheBrowserPageOnlyAnotherAuctionRefreshesThePage)
+{
+    RecordPanel panel(ctx, views.seller(), views.Bidder(), *details, *contact, *time_left);
+    int page = 0, tab_refreshes = 0;
+    panel.set_window_hooks({[&] { return page; }, [&](int p) { page = p; }, [&] { ++tab_refreshes; }});
+    panel.follow(views);
+    views.load_default_view();
+    QCoreApplication::processEvents();
+    page = 4;
+
+    book.db().execute(QStringLiteral("UPDATE seller SET Comments = 'written by a command' WHERE item = '1'"));
+    views.command_ended();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab_refreshes, 0);
+
+    views.move_to_row(ViewTable::seller, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab_refreshes, 1);
 }

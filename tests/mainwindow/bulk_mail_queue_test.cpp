@@ -1,0 +1,92 @@
+#include "composed_window.h"
+
+#include "mainwindow/pages.h"
+#include "views/auction_views.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+using namespace gavelry;
+
+namespace {
+
+const QString account = QStringLiteral("harbourfinds");
+
+// The window main composes over one ended sale whose winning-bid letter is due.
+class BulkMailQueue : public ::testing::Test {
+protected:
+    BulkMailQueue()
+    {
+        test::start_book(book, account);
+        book.db().execute(QStringLiteral("UPDATE setup SET UserEmail = 'sales@harbourfinds.test'"));
+        book.db().execute(QStringLiteral("DELETE FROM seller"));
+        book.db().execute(
+            QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Reserve_met, email, Id, quantity_sold, "
+                           "Price, \"End\") VALUES ('110000000001', ?, ?, 'eBay', 1, 1, 'tankard.buyer@example.org', "
+                           "'tankardfan', 1, 240000, '2026-12-01 10:00:00')"),
+            {QStringLiteral("Victorian solid brass & copper oil lamp, fully restored, with etched glass shade"), account});
+        ctx().rs_setup.requery();
+        composed.open();
+        test::pick_account(composed.window, account);
+        composed.window.show();
+        QApplication::setActiveWindow(&composed.window);
+        composed.window.auction_views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
+        composed.window.set_current_page(mainwindow::auction_details_page);
+    }
+
+    core::AppContext& ctx() { return book.context(); }
+    template <class W>
+    W& w(const char* name)
+    {
+        return composed.w<W>(QLatin1String(name));
+    }
+    QAction& bulk_mail_send() { return *w<QToolBar>("ctToolBar4").actions().at(1); }
+    qint64 queued() { return book.db().scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE bulkmail <> 0")).toLongLong(); }
+    QVariant contact() { return book.db().scalar(QStringLiteral("SELECT Contact FROM seller")); }
+
+    test::TempBook book;
+    test::ComposedWindow composed{ctx()};
+};
+
+// A recipient box holding two addresses is refused as the letter is queued,
+// as Send Now refuses it, and the auction's status stays where it was. The
+// corrected address then goes into the queue.
+TEST_F(BulkMailQueue, TwoAddressesAreRefusedWhenQueuedAndTheStatusStays)
+{
+    QTest::mouseClick(&w<QPushButton>("send_winning_bid_letter_chk"), Qt::LeftButton);
+    ASSERT_EQ(composed.window.current_page(), mainwindow::email_page);
+    auto& recipient = w<QLineEdit>("emailletter_txt_1");
+    ASSERT_EQ(recipient.text(), QStringLiteral("tankard.buyer@example.org"));
+    recipient.setFocus();
+    QTest::keyClick(&recipient, Qt::Key_End);
+    QTest::keyClicks(&recipient, QStringLiteral(", lamps.partner@example.net"));
+    const QVariant contact_before = contact();
+
+    bulk_mail_send().trigger();
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Unable to Mail"));
+    EXPECT_EQ(book.prompter.shown[0].text.toStdString(),
+              "\"tankard.buyer@example.org, lamps.partner@example.net\" is not one e-mail address, so no letter is sent to it: "
+              "a letter goes to one recipient. Correct the address, then send again.");
+    EXPECT_EQ(book.status_bar.status().toStdString(), "Not adding to the Bulk Mailing List: the recipient is not one e-mail address");
+    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM bulkstatuslog")).toLongLong(), 0);
+    EXPECT_EQ(contact(), contact_before);
+    EXPECT_EQ(composed.window.current_page(), mainwindow::email_page);
+
+    // The second address typed away, the letter is queued and the status moves on.
+    recipient.setFocus();
+    QTest::keyClick(&recipient, Qt::Key_End);
+    for (int i = 0; i < QStringLiteral(", lamps.partner@example.net").size(); ++i)
+        QTest::keyClick(&recipient, Qt::Key_Backspace);
+    bulk_mail_send().trigger();
+    EXPECT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.status_bar.status().toStdString(), "Auction Added to the Bulk Mailing List");
+    EXPECT_EQ(queued(), 1);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT emailtext_to FROM Bulk")).toString(), QStringLiteral("tankard.buyer@example.org"));
+    EXPECT_EQ(contact().toInt(), 1);
+}
+
+}
