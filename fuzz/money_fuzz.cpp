@@ -41,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (const auto whole = core::typed_whole_number(text, locale, -2147483648LL, 2147483647LL))
             if (core::typed_whole_number(locale.toString(*whole), locale, *whole, *whole) != whole)
                 fuzz::fail("a whole number does not read back as itself");
+        // A text within the range is never told it.
+        if (core::typed_whole_number(text, locale, 0, 2147483647LL) &&
+            !core::whole_number_beyond(text, locale, 0, 2147483647LL).isEmpty())
+            fuzz::fail("a whole number is told a range it is within");
     }
     core::leading_number(text);
     core::leading_integer(text);

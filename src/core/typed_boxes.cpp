@@ -7,8 +7,10 @@
 
 namespace gavelry::core {
 
-QString typed_refusal(const QString& caption, TypedKind kind)
+QString typed_refusal(const QString& caption, TypedKind kind, const QString& range)
 {
+    if (kind == TypedKind::whole_number && !range.isEmpty())
+        return QStringLiteral("\"%1\" is out of range: it must be a whole number %2.").arg(caption, range);
     switch (kind) {
     case TypedKind::whole_number: return QStringLiteral("\"%1\" must be a whole number.").arg(caption);
     case TypedKind::list_entry: return QStringLiteral("\"%1\" must be one of the list's entries.").arg(caption);
@@ -104,7 +106,8 @@ QString TypedBoxes::refusal_text(const Box& box)
 {
     const QString page = box.page ? box.page() : QString();
     const bool named_with_page = !page.isEmpty() && !(box.in_sight && box.in_sight());
-    return typed_refusal(named_with_page ? QStringLiteral("%1 (%2)").arg(box.caption, page) : box.caption, box.kind);
+    return typed_refusal(named_with_page ? QStringLiteral("%1 (%2)").arg(box.caption, page) : box.caption, box.kind,
+                         box.beyond ? box.beyond() : QString());
 }
 
 bool TypedBoxes::allow_command()
@@ -160,7 +163,7 @@ void TypedBoxes::tell_left(const QString& name)
     if (!box)
         return;
     const Box copy = *box;
-    tell(copy, typed_refusal(copy.caption, copy.kind));
+    tell(copy, typed_refusal(copy.caption, copy.kind, copy.beyond ? copy.beyond() : QString()));
 }
 
 }

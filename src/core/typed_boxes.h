@@ -16,8 +16,9 @@ class Prompter;
 enum class TypedKind { number, whole_number, list_entry };
 
 // "\"<caption>\" must be a number.", "... must be a whole number." or
-// "... must be one of the list's entries." (a list that offers fixed values).
-QString typed_refusal(const QString& caption, TypedKind kind);
+// "... must be one of the list's entries." (a list that offers fixed values);
+// a whole number beyond the box's range is told the range ("from 0 to 10").
+QString typed_refusal(const QString& caption, TypedKind kind, const QString& range = {});
 
 // Every box of the window that takes a typed amount or count, registered by
 // the page or dialog that owns it, and the one gate that every command which
@@ -37,6 +38,9 @@ public:
         std::function<bool()> refused;
         // The text it holds, so a mistyping is named once; empty: every time.
         std::function<QString()> text = {};
+        // A whole number box's range when it holds a whole number beyond it
+        // ("from 0 to 2,147,483,647"), else empty; empty: it has none.
+        std::function<QString()> beyond = {};
         // Whether it counts now (a closed dialog's boxes do not); empty: always.
         std::function<bool()> counts = {};
         // Whether the user sees it now; empty: never.

@@ -277,7 +277,11 @@ std::optional<Money> typed_amount(QStringView text, const QLocale& locale)
     return plain ? Money::parse_plain(*plain) : std::nullopt;
 }
 
-std::optional<qint64> typed_whole_number(QStringView text, const QLocale& locale, qint64 least, qint64 most)
+namespace {
+
+// The whole part of a typed whole number as a plain integer ("-12"), or
+// nullopt when the text is no whole number; its size is not looked at.
+std::optional<QString> whole_digits(QStringView text, const QLocale& locale)
 {
     const auto plain = plain_decimal(text, locale);
     if (!plain)
@@ -290,11 +294,29 @@ std::optional<qint64> typed_whole_number(QStringView text, const QLocale& locale
     // ".0" is nought, as it is as an amount.
     if (whole.isEmpty() || whole == QLatin1String("-"))
         whole += QLatin1Char('0');
+    return whole;
+}
+
+}
+
+std::optional<qint64> typed_whole_number(QStringView text, const QLocale& locale, qint64 least, qint64 most)
+{
+    const auto whole = whole_digits(text, locale);
+    if (!whole)
+        return std::nullopt;
     bool ok = false;
-    const qint64 n = whole.toLongLong(&ok);
+    const qint64 n = whole->toLongLong(&ok);
     if (!ok || n < least || n > most)
         return std::nullopt;
     return n;
+}
+
+QString whole_number_beyond(QStringView text, const QLocale& locale, qint64 least, qint64 most)
+{
+    // Digits past what 64 bits hold are beyond any range too.
+    if (!whole_digits(text, locale) || typed_whole_number(text, locale, least, most))
+        return {};
+    return QStringLiteral("from %1 to %2").arg(locale.toString(least), locale.toString(most));
 }
 
 }

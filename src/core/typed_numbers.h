@@ -23,6 +23,11 @@ std::optional<Money> typed_amount(QStringView text, const QLocale& locale);
 // thousand in German; "2.5" is no whole number).
 std::optional<qint64> typed_whole_number(QStringView text, const QLocale& locale, qint64 least, qint64 most);
 
+// The range a whole number typed outside `least` to `most` is told, in the
+// locale's form ("from 0 to 2,147,483,647"); empty for a text in the range
+// and for one that is no whole number.
+QString whole_number_beyond(QStringView text, const QLocale& locale, qint64 least, qint64 most);
+
 // A stored number as a plain number box shows it: the locale's number form
 // with the decimals the number has ("7,5", "1.234", "-8"); Null shows empty,
 // and text that is no number shows as it is.

@@ -4,7 +4,9 @@
 
 #include "core/accounts.h"
 #include "core/app_context.h"
+#include "core/ebay_time.h"
 #include "core/setup_page.h"
+#include "core/typed_numbers.h"
 #include "platform/ui/typed_box.h"
 
 #include <QAction>
@@ -325,9 +327,16 @@ void SetupPageWidget::connect_rules(core::Accounts& accounts, core::SetupPage& p
     ui::watch_typed_box(ctx.typed_boxes, *static_cast<QLineEdit*>(box(tax_rate_box)), tax_rate_caption, title,
                         core::TypedKind::number,
                         [&ctx](const QString& text) { return core::setup_tax_rate(text, ctx.locale).has_value(); });
-    ui::watch_typed_box(ctx.typed_boxes, *static_cast<QLineEdit*>(box(hours_box)), hours_caption, title,
-                        core::TypedKind::whole_number,
-                        [&ctx](const QString& text) { return core::setup_hours(text, ctx.locale).has_value(); });
+    // Hours that would run eBay's clock out of its range are told the range.
+    ui::watch_typed_box(
+        ctx.typed_boxes, *static_cast<QLineEdit*>(box(hours_box)), hours_caption, title, core::TypedKind::whole_number,
+        [&ctx](const QString& text) {
+            const auto hours = core::setup_hours(text, ctx.locale);
+            return hours && core::clock_offset_in_range(*hours);
+        },
+        [&ctx](const QString& text) {
+            return core::whole_number_beyond(text, ctx.locale, -core::max_clock_offset_hours, core::max_clock_offset_hours);
+        });
     for (const auto& [element, button] : buttons_) {
         connect(button, &QAbstractButton::clicked, this, [this, element = element] {
             guarded(accounts_, [&] { page_->setup_btn_Click(element); });

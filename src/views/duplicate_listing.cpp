@@ -165,20 +165,49 @@ std::optional<qint64> DuplicateListing::duplicate_auction_noid()
     const auto rowid = insert_copy(Kind::without_id, dc.current());
     if (!rowid)
         return std::nullopt;
-    // The copy is unsubmitted, so it shows under "Unsubmitted Auctions", not here.
-    if (hooks_.site_lst_click) {
-        hooks_.site_lst_click();
-    } else {
-        views->auction_filter();
-        views->records_returned();
-        views->sum_grid();
+    const auto apply_view = [this, views] {
+        if (hooks_.site_lst_click) {
+            hooks_.site_lst_click();
+        } else {
+            views->auction_filter();
+            views->records_returned();
+            views->sum_grid();
+        }
+    };
+    apply_view();
+    // Applying the view again starts it at its top. The copy is the row the
+    // user edits next (the Lister shows the current row), where it is one of
+    // the account and site shown: an unsubmitted listing, so the view turns
+    // to those when it does not show the copy. Otherwise the user stays on
+    // the auction copied.
+    if (ctx_.selection.seller_layout()) {
+        const auto current = [&dc] { return dc.has_current() ? dc.rowid_at(dc.current_index()) : -1; };
+        if (copy_is_shown_account(*rowid)) {
+            views->command_chose_row(core::ViewTable::seller, *rowid);
+            if (current() != *rowid) {
+                ctx_.selection.status = QStringLiteral("Unsubmitted Auctions");
+                apply_view();
+                views->command_chose_row(core::ViewTable::seller, *rowid);
+            }
+        }
+        if (current() != *rowid)
+            views->command_chose_row(core::ViewTable::seller, source);
     }
-    // Applying the view again starts it at its top; the user stays on the
-    // auction copied, so the next copy is of it too.
-    if (ctx_.selection.seller_layout())
-        views->command_chose_row(core::ViewTable::seller, source);
     ctx_.status_bar.show_status(QStringLiteral("Copying complete"));
     return rowid;
+}
+
+bool DuplicateListing::copy_is_shown_account(qint64 rowid) const
+{
+    try {
+        return ctx_.db_main
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM seller WHERE rowid = ? AND username = ? AND site = ?"),
+                           {rowid, ctx_.selection.userid, ctx_.selection.site})
+                   .toLongLong() > 0;
+    } catch (const db::DbError&) {
+        // Unreadable now: the user stays on the auction copied.
+        return false;
+    }
 }
 
 std::optional<qint64> DuplicateListing::duplicate_auction_withid()

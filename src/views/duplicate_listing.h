@@ -68,6 +68,8 @@ public:
 private:
     enum class Kind { without_id, with_id };
     std::optional<qint64> insert_copy(Kind kind, const db::Record& source);
+    // Whether the copy is filed under the account and site the window shows.
+    bool copy_is_shown_account(qint64 rowid) const;
 
     core::AppContext& ctx_;
     const HousekeepingHooks& hooks_;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -22,6 +23,15 @@ void ReleaseCheckBox::mouseReleaseEvent(QMouseEvent* event)
 {
     QCheckBox::mouseReleaseEvent(event);
     emit mouse_released(event->button());
+}
+
+void ReleaseCheckBox::keyReleaseEvent(QKeyEvent* event)
+{
+    // Space ticks the box on its release, as a click does: its handlers follow.
+    const bool clicked = event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown();
+    QCheckBox::keyReleaseEvent(event);
+    if (clicked)
+        emit mouse_released(Qt::LeftButton);
 }
 
 namespace {

@@ -15,10 +15,13 @@ public:
     using QCheckBox::QCheckBox;
 
 signals:
+    // The user let go of the box: a mouse button, or Space (the keyboard's
+    // click, reported as the left button).
     void mouse_released(Qt::MouseButton button);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 // Page 1 of SSTab1, "Auction Details (F3)": the current row's listing,

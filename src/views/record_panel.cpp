@@ -33,6 +33,24 @@ QLineEdit* typed_line(QWidget* w)
     return qobject_cast<QLineEdit*>(w);
 }
 
+// Whether the user typed in the box since it was last read or shown. An
+// editable list's completer clears QLineEdit's own flag as it completes a
+// typed entry ("7"), so the typing is noted apart as well.
+constexpr const char* typed_property = "typed_since_read";
+
+bool typed_in(const QLineEdit* line)
+{
+    return line && (line->isModified() || line->property(typed_property).toBool());
+}
+
+void set_typed(QLineEdit* line, bool typed)
+{
+    if (!line)
+        return;
+    line->setModified(typed);
+    line->setProperty(typed_property, typed);
+}
+
 }
 
 RecordPanel::RecordPanel(core::AppContext& ctx, db::DataControl& seller, db::DataControl& Bidder, AuctionDetailsPage& details,
@@ -179,13 +197,19 @@ void RecordPanel::connect_binding(const Bound& b)
         });
         // A number box with a reader is read when the user is done with it.
         connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
-            if (b.reader && static_cast<QLineEdit*>(b.widget.data())->isModified())
+            if (b.reader && typed_in(static_cast<QLineEdit*>(b.widget.data())))
                 edited(b);
         });
         break;
     case Kind::WrittenText:
+        // What the program writes is taken at once; with a reader, what the
+        // user types is read when the user is done with the box.
         connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, this, [this, &b] {
-            if (!loading_)
+            if (!loading_ && !(b.reader && static_cast<QLineEdit*>(b.widget.data())->isModified()))
+                edited(b);
+        });
+        connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
+            if (b.reader && typed_in(static_cast<QLineEdit*>(b.widget.data())))
                 edited(b);
         });
         break;
@@ -201,7 +225,7 @@ void RecordPanel::connect_binding(const Bound& b)
         // Amounts and dates are read when the user is done with the box (or
         // when the row is saved, whichever comes first).
         connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
-            if (static_cast<QLineEdit*>(b.widget.data())->isModified())
+            if (typed_in(static_cast<QLineEdit*>(b.widget.data())))
                 edited(b);
         });
         break;
@@ -216,7 +240,7 @@ void RecordPanel::connect_binding(const Bound& b)
         // Text typed into an editable list counts once the user leaves it.
         if (QLineEdit* line = static_cast<QComboBox*>(w)->lineEdit())
             connect(line, &QLineEdit::editingFinished, this, [this, &b, line] {
-                if (line->isModified())
+                if (typed_in(line))
                     edited(b);
             });
         break;
@@ -226,7 +250,8 @@ void RecordPanel::connect_binding(const Bound& b)
         break;
     }
     if (QLineEdit* line = typed_line(w))
-        connect(line, &QLineEdit::textEdited, this, [this, &b] {
+        connect(line, &QLineEdit::textEdited, this, [this, &b, line] {
+            line->setProperty(typed_property, true);
             if (b.reader)
                 refused_.retyped(b.widget->objectName());
         });
@@ -237,6 +262,8 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
     QWidget* w = b.widget;
     if (!w)
         return;
+    // What the program shows is no typing of the user's.
+    set_typed(typed_line(w), false);
     const bool null = v.isNull() || !v.isValid();
     // Text that is already shown is not set again, so the cursor stays where the user is typing.
     auto set_line = [](QWidget* box, const QString& text) {
@@ -338,7 +365,7 @@ void RecordPanel::show_account_value(const Bound& b)
 bool RecordPanel::store_account_value(const Bound& b)
 {
     auto* box = static_cast<QLineEdit*>(b.widget.data());
-    box->setModified(false);
+    set_typed(box, false);
     const QString t = box->text();
     try {
         set_account_location(ctx_, t.isEmpty() ? QVariant() : QVariant(t));
@@ -368,7 +395,7 @@ void RecordPanel::commit_typed(int element)
         QLineEdit* box = qobject_cast<QLineEdit*>(b.widget.data());
         if (auto* list = qobject_cast<QComboBox*>(b.widget.data()))
             box = list->lineEdit();
-        if (box && box->isModified())
+        if (typed_in(box))
             edited(b);
     }
 }
@@ -404,7 +431,7 @@ bool RecordPanel::user_edited(const Bound& b)
     }
     case Kind::ShortDate: {
         auto* box = static_cast<QLineEdit*>(w);
-        box->setModified(false);
+        set_typed(box, false);
         if (box->text().trimmed().isEmpty()) {
             value = QVariant();
             break;
@@ -422,8 +449,7 @@ bool RecordPanel::user_edited(const Bound& b)
         break;
     case Kind::Combo: {
         auto* list = static_cast<QComboBox*>(w);
-        if (list->lineEdit())
-            list->lineEdit()->setModified(false);
+        set_typed(list->lineEdit(), false);
         const QString t = list->currentText();
         value = t.isEmpty() ? QVariant() : QVariant(t);
         break;
@@ -440,13 +466,15 @@ bool RecordPanel::user_edited(const Bound& b)
     return true;
 }
 
-void RecordPanel::read_typed_with(const QString& box, const QString& caption, const QString& title, TypedReader reader)
+void RecordPanel::read_typed_with(const QString& box, const QString& caption, const QString& title, TypedReader reader,
+                                  std::optional<core::TypedKind> kind)
 {
     for (Bound& b : bound_)
         if (b.widget && b.widget->objectName() == box && typed_line(b.widget)) {
             b.reader = std::move(reader);
             b.caption = caption;
             b.title = title;
+            b.typed_kind = kind;
             join_gate(b);
             return;
         }
@@ -457,12 +485,19 @@ void RecordPanel::join_gate(Bound& b)
     const QString name = b.widget->objectName();
     const int element = b.element;
     // A list with a reader (the durations) takes only its own entries.
-    const core::TypedKind kind = b.kind == Kind::Integer ? core::TypedKind::whole_number
-                                 : b.kind == Kind::Combo ? core::TypedKind::list_entry
-                                                         : core::TypedKind::number;
-    b.typed = ctx_.typed_boxes.add(ui::typed_box(*b.widget, b.caption, b.title, kind, [this, name, element] {
+    const core::TypedKind kind = b.typed_kind                ? *b.typed_kind
+                                 : b.kind == Kind::Integer ? core::TypedKind::whole_number
+                                 : b.kind == Kind::Combo   ? core::TypedKind::list_entry
+                                                           : core::TypedKind::number;
+    core::TypedBoxes::Box box = ui::typed_box(*b.widget, b.caption, b.title, kind, [this, name, element] {
         return refused_.holds(name, current_rowid(element));
-    }));
+    });
+    // Every whole number box of the record takes a count.
+    if (kind == core::TypedKind::whole_number)
+        box.beyond = [this, line = QPointer<QLineEdit>(typed_line(b.widget))] {
+            return line ? core::whole_number_beyond(line->text(), ctx_.locale, least_count, most_count) : QString();
+        };
+    b.typed = ctx_.typed_boxes.add(std::move(box));
 }
 
 qint64 RecordPanel::current_rowid(int element) const
@@ -478,12 +513,12 @@ bool RecordPanel::take_typed(const Bound& b, db::DataControl& dc)
     if (!reading.value) {
         // Kept as typed and still to be read: nothing reaches the row until
         // the user corrects it.
-        box->setModified(true);
+        set_typed(box, true);
         if (reading.tell && !refusing_)
             tell_refused(b);
         return false;
     }
-    box->setModified(false);
+    set_typed(box, false);
     dc.set_value(b.field, *reading.value);
     // Once left, the box shows the value in its own form, as a reshown row does.
     if (!box->hasFocus())

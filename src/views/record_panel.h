@@ -83,7 +83,10 @@ public:
     // titled `title` names the caption, the text stays on screen and nothing
     // is stored. While it holds such text the box stops every command at the
     // window's gate (core::TypedBoxes), as every box with a reader does.
-    void read_typed_with(const QString& box, const QString& caption, const QString& title, TypedReader reader);
+    // Its refusal says what the box takes: by default a whole number for a
+    // quantity box, a list's entry for a list and a number for any other.
+    void read_typed_with(const QString& box, const QString& caption, const QString& title, TypedReader reader,
+                         std::optional<core::TypedKind> kind = std::nullopt);
 
     // Reposition of a data control (element 0: seller, 1: Bidder): its
     // controls show the new current row, then auction_end_time, the listing

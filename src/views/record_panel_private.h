@@ -52,6 +52,7 @@ struct RecordPanel::Bound {
     TypedReader reader = {};
     QString caption = {};
     QString title = {};
+    std::optional<core::TypedKind> typed_kind = {};
     // Its place in the gate that commands pass, while it has a reader.
     core::TypedBoxes::Registration typed = {};
     // What a list shows for a row without a value.

@@ -23,14 +23,26 @@ TypedReader whole_number_reader(const QLocale& locale)
     return [&locale](const QString& text) -> std::optional<QVariant> {
         if (text.trimmed().isEmpty())
             return QVariant();
-        const auto whole = core::typed_whole_number(text, locale, 0, 2147483647);
+        const auto whole = core::typed_whole_number(text, locale, least_count, most_count);
         return whole ? std::optional<QVariant>(*whole) : std::nullopt;
+    };
+}
+
+TypedReader category_reader(const QLocale& locale)
+{
+    return [&locale](const QString& text) -> std::optional<QVariant> {
+        if (text.trimmed().isEmpty())
+            return QVariant();
+        const auto number = core::typed_whole_number(text, locale, least_count, most_count);
+        return number ? std::optional<QVariant>(QString::number(*number)) : std::nullopt;
     };
 }
 
 TypedReader duration_reader()
 {
     return [](const QString& text) -> std::optional<QVariant> {
+        if (text.trimmed().isEmpty())
+            return QVariant(QStringLiteral(""));
         const auto duration = core::read_listing_duration(text);
         return duration ? std::optional<QVariant>(*duration) : std::nullopt;
     };

@@ -17,9 +17,16 @@ using TypedReader = std::function<std::optional<QVariant>(const QString& text)>;
 // An amount in the locale's form (its currency sign and groups allowed), or a
 // plain decimal with a point; stored in ten-thousandths.
 TypedReader amount_reader(const QLocale& locale);
-// A whole number from 0 to 2,147,483,647 in the same forms.
+// The whole numbers a count box takes (a quantity, a category number): from
+// nought to the most eBay's int holds.
+inline constexpr qint64 least_count = 0;
+inline constexpr qint64 most_count = 2147483647;
+// A whole number from least_count to most_count in the same forms.
 TypedReader whole_number_reader(const QLocale& locale);
-// A listing duration, one of the duration list's entries; an empty text is none.
+// A category number: such a whole number, kept as its plain digits.
+TypedReader category_reader(const QLocale& locale);
+// A listing duration, one of the duration list's entries. An emptied list
+// keeps its empty text, which the listing check names.
 TypedReader duration_reader();
 
 // The money and quantity boxes left holding text that is no number. Such a

@@ -6,6 +6,7 @@ using namespace gavelry;
 using core::Money;
 using core::typed_amount;
 using core::typed_whole_number;
+using core::whole_number_beyond;
 
 namespace {
 
@@ -164,4 +165,28 @@ TEST(TypedNumbers, AWholeNumberIsOneWithinItsBoundsAndNoFraction)
     EXPECT_EQ(typed_whole_number(u"\u22128", QLocale(QLocale::Swedish, QLocale::Sweden), -23, 23), -8);
     for (const char* bad : {"0", "-2", "2.5", "2.00001", "3000000000", "2147483648", "two", "", "99999999999999999999"})
         EXPECT_FALSE(typed_whole_number(QString::fromLatin1(bad), us, 1, 2147483647)) << bad;
+}
+
+// A whole number beyond the bounds is told them in the locale's form; any
+// other text is told nothing here.
+TEST(TypedNumbers, AWholeNumberBeyondItsBoundsIsToldThem)
+{
+    struct Case {
+        const char* text;
+        const QLocale& locale;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"99999999999", us, "from 0 to 2,147,483,647"},
+        {"99999999999999999999", us, "from 0 to 2,147,483,647"},
+        {"-1", us, "from 0 to 2,147,483,647"},
+        {"3.000.000.000", de, "from 0 to 2.147.483.647"},
+        {"2147483647", us, ""},
+        {"0", us, ""},
+        {"2.5", us, ""},
+        {"abc", us, ""},
+        {"", us, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(whole_number_beyond(QString::fromLatin1(c.text), c.locale, 0, 2147483647), QLatin1String(c.told)) << c.text;
 }

@@ -269,6 +269,8 @@ TEST_F(ListingEditorTest, AMistypedNumberIsNamedKeptOnScreenAndNeverStored)
         const char* caption;
         const char* field;
         const char* typed;
+        // What the box is told, where it is not "must be a number".
+        const char* said = nullptr;
     };
     const Case cases[] = {
         {"Minbid_txt_2", "Starting Bid", "Minbid", "99,0O"},
@@ -276,9 +278,10 @@ TEST_F(ListingEditorTest, AMistypedNumberIsNamedKeptOnScreenAndNeverStored)
         {"Reserve_txt_2", "Reserve Price", "Reserve", "150.00.00"},
         {"buy_it_now_txt", "Buy It Now Price", "buyitnow", "29S.00"},
         {"buy_it_now_txt", "Buy It Now Price", "buyitnow", "1.234,50"},
-        {"Quantity_txt_2", "Quantity", "quantity", "2.5"},
-        {"Quantity_txt_2", "Quantity", "quantity", "3000000000"},
-        {"Quantity_txt_2", "Quantity", "quantity", "two"},
+        {"Quantity_txt_2", "Quantity", "quantity", "2.5", "\"Quantity\" must be a whole number."},
+        {"Quantity_txt_2", "Quantity", "quantity", "3000000000",
+         "\"Quantity\" is out of range: it must be a whole number from 0 to 2,147,483,647."},
+        {"Quantity_txt_2", "Quantity", "quantity", "two", "\"Quantity\" must be a whole number."},
     };
     const auto stored = [this](const char* field) {
         return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE username = ?").arg(QLatin1String(field)), {account});
@@ -300,8 +303,8 @@ TEST_F(ListingEditorTest, AMistypedNumberIsNamedKeptOnScreenAndNeverStored)
         ASSERT_EQ(book.prompter.shown.size(), 1u) << c.box << " " << c.typed;
         EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
         EXPECT_EQ(book.prompter.shown[0].title, "Invalid Listing Data");
-        const char* needed = QLatin1String(c.caption) == QLatin1String("Quantity") ? "a whole number" : "a number";
-        EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("\"%1\" must be %2.").arg(QLatin1String(c.caption), QLatin1String(needed)));
+        EXPECT_EQ(book.prompter.shown[0].text,
+                  c.said ? QLatin1String(c.said) : QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(c.caption)));
         EXPECT_EQ(box.text(), QLatin1String(c.typed));
         EXPECT_EQ(stored(c.field), before) << c.box << " " << c.typed;
 

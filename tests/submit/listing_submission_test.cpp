@@ -997,6 +997,8 @@ TEST_F(ListingSubmissionTest, TypedAmountsGoAsPlainDecimalsOnBothRoads)
         const char* insurance_sent;
         const char* quantity_sent;
         const char* refused;
+        // What the refused box is told, where it is not "must be a (whole) number".
+        const char* said = nullptr;
     };
     const QLocale de(QLocale::German, QLocale::Germany);
     const QLocale us(QLocale::English, QLocale::UnitedStates);
@@ -1007,7 +1009,8 @@ TEST_F(ListingSubmissionTest, TypedAmountsGoAsPlainDecimalsOnBothRoads)
         {us, "1.234,56", "", "4.90", "2.50", "1", nullptr, nullptr, nullptr, nullptr, nullptr, "Starting Bid"},
         {de, "12,50", "1,500.00", "4,90", "2,50", "1", nullptr, nullptr, nullptr, nullptr, nullptr, "Reserve Price"},
         {us, "12.50", "", "4.90", "2.50", "2.5", nullptr, nullptr, nullptr, nullptr, nullptr, "Quantity"},
-        {us, "12.50", "", "4.90", "2.50", "3000000000", nullptr, nullptr, nullptr, nullptr, nullptr, "Quantity"},
+        {us, "12.50", "", "4.90", "2.50", "3000000000", nullptr, nullptr, nullptr, nullptr, nullptr, "Quantity",
+         "\"Quantity\" is out of range: it must be a whole number from 0 to 2,147,483,647."},
     };
     for (const Case& c : cases) {
         const std::string name = c.locale.name().toStdString() + " " + c.bid + " " + c.reserve + " " + c.quantity;
@@ -1042,8 +1045,10 @@ TEST_F(ListingSubmissionTest, TypedAmountsGoAsPlainDecimalsOnBothRoads)
             EXPECT_EQ(field("Bulk_data"), stored_before) << name;
             // Named as the box was left, and again by each road.
             ASSERT_EQ(shown().size(), 3u) << name;
-            const QString named = QStringLiteral("\"%1\" must be %2.")
-                                      .arg(QLatin1String(c.refused), c.refused == std::string("Quantity") ? "a whole number" : "a number");
+            const QString named = c.said ? QString::fromLatin1(c.said)
+                                         : QStringLiteral("\"%1\" must be %2.")
+                                               .arg(QLatin1String(c.refused),
+                                                    c.refused == std::string("Quantity") ? "a whole number" : "a number");
             for (const auto& s : shown())
                 EXPECT_EQ(s.text, named) << name;
             EXPECT_EQ(e.t.w<QLineEdit>(QLatin1String(c.refused == std::string("Quantity") ? "Quantity_txt_2"

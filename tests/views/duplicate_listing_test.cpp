@@ -112,10 +112,32 @@ TEST_F(DuplicateTest, WithoutIdMakesAnUnsubmittedListing)
     ASSERT_TRUE(rowid);
     expect_fields(row(*rowid), false);
     EXPECT_EQ(status(), "Copying complete");
-    // The view shown is applied again; the copy is not in it but under "Unsubmitted Auctions".
-    EXPECT_FALSE(items_shown().contains(""));
-    show("Seller", oneil, "eBay", "Unsubmitted Auctions");
+    // The view shown lacks the copy: it turns to "Unsubmitted Auctions", with the copy current.
+    EXPECT_EQ(book.context().selection.status, "Unsubmitted Auctions");
     EXPECT_TRUE(items_shown().contains(""));
+    db::DataControl& dc = views->seller();
+    ASSERT_TRUE(dc.has_current());
+    EXPECT_EQ(dc.rowid_at(dc.current_index()), *rowid);
+}
+
+// A copy filed under another account is not one the window shows: the view
+// stays, and so does the auction copied.
+TEST_F(DuplicateTest, WithoutIdForAnotherAccountKeepsTheAuctionCopiedCurrent)
+{
+    show("Seller", oneil, "eBay", "Auctions in Progress");
+    ASSERT_TRUE(select_item("777"));
+    housekeeping.duplicate.duplicate_target_userid = bob;
+    housekeeping.duplicate.duplicate_target_site = "eBay";
+
+    const auto rowid = housekeeping.duplicate.duplicate_auction_noid();
+
+    ASSERT_TRUE(rowid);
+    EXPECT_EQ(row(*rowid).value(QStringLiteral("username")).toString(), bob);
+    EXPECT_EQ(book.context().selection.status, "Auctions in Progress");
+    EXPECT_FALSE(items_shown().contains(""));
+    db::DataControl& dc = views->seller();
+    ASSERT_TRUE(dc.has_current());
+    EXPECT_EQ(dc.rowid_at(dc.current_index()), source_rowid());
 }
 
 TEST_F(DuplicateTest, WithIdMakesADuplicatedCopyThatBecomesCurrent)

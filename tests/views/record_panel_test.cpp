@@ -228,12 +228,11 @@ TEST_F(RecordPanelTest, GoodsBoxClickInSellerViewWritesTheTickAndTheDateWaits)
     EXPECT_EQ(stored("seller", "Status_date").toString(), QStringLiteral("2007-05-24"));
 }
 
-TEST_F(RecordPanelTest, KeyboardToggleWaitsForTheViewsSave)
+// Space is the keyboard's click: the tick is written at once, as a click's is.
+TEST_F(RecordPanelTest, KeyboardToggleIsWrittenAsAClickIs)
 {
     QTest::keyClick(w("payment_chk_0"), Qt::Key_Space);
     EXPECT_TRUE(w<QCheckBox>("payment_chk_0")->isChecked());
-    EXPECT_EQ(stored("seller", "Payment").toInt(), 0);
-    seller.save();
     EXPECT_EQ(stored("seller", "Payment").toInt(), 1);
 }
 

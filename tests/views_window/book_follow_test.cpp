@@ -428,8 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                {harbour});
                        },
                        [](BookFollow& t) { return t.book.db().scalar(QStringLiteral("SELECT MAX(rowid) FROM seller")).toLongLong(); }},
-        // Duplicate No ID: the copy waits under "Unsubmitted Auctions"; the
-        // auction copied stays current, so a second copy is of it too.
+        // Duplicate No ID: the copy is current, for the editor to change; a
+        // second copy is of the copy.
         WritingCommand{"duplicate_no_id",
                        [](BookFollow& t) {
                            t.click_list_bar(2, 5);
@@ -440,7 +440,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          .toLongLong(),
                                      2);
                        },
-                       true},
+                       false, {},
+                       [](BookFollow& t) { return t.book.db().scalar(QStringLiteral("SELECT MAX(rowid) FROM seller")).toLongLong(); }},
         WritingCommand{"remove_unsubmitted_status", [](BookFollow& t) { t.action(QStringLiteral("remove_unsubmit_mnu")).trigger(); },
                        true},
         // Duplicate with ID: the copy is current among the item's rows.

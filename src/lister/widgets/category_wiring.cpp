@@ -37,8 +37,15 @@ CategoryWiring::CategoryWiring(mainwindow::frmmainfrm& window, db::DataControl& 
 {
     // The boxes are bound like the other editor fields: a pick reaches the
     // row when its edits are saved.
-    window.record_panel().bind_written_text(panel.category_no_txt(0), 0, "category_no");
-    window.record_panel().bind_written_text(panel.category_no_txt(1), 0, "category_no2");
+    views::RecordPanel& record = window.record_panel();
+    record.bind_written_text(panel.category_no_txt(0), 0, "category_no");
+    record.bind_written_text(panel.category_no_txt(1), 0, "category_no2");
+    // A typed category is a number: other text is named and reaches no request.
+    const QLocale& locale = window.context().locale;
+    for (const auto& [box, caption] : {std::pair{0, "Category #"}, std::pair{1, "2nd Category"}})
+        record.read_typed_with(panel.category_no_txt(box).objectName(), QLatin1String(caption),
+                               QStringLiteral("Invalid Listing Data"), views::category_reader(locale),
+                               core::TypedKind::whole_number);
     connect(&panel, &CategoryPanel::category_no_txt_Click, this, &CategoryWiring::category_no_txt_Click);
     connect(&panel, &CategoryPanel::picked, this, &CategoryWiring::picked);
 

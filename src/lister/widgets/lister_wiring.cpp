@@ -1,6 +1,7 @@
 #include "lister/widgets/lister_wiring.h"
 
 #include "core/app_context.h"
+#include "lister/preferences/code_tables.h"
 #include "lister/preferences/listing_lists.h"
 #include "lister/widgets/category_wiring.h"
 #include "lister/widgets/lister_page.h"
@@ -78,6 +79,16 @@ void ListerWiring::refuse_mistyped_numbers()
         ui::watch_typed_box(ctx.typed_boxes, *edit, box_caption(box), QStringLiteral("Listing Preferences"),
                             core::TypedKind::number,
                             [&ctx](const QString& text) { return number_box_value(text, ctx.locale).has_value(); });
+    }
+    // The state charged tax in is one of its list's; a text that is none
+    // would send no tax.
+    auto* state = page_->findChild<QComboBox*>(QStringLiteral("Ipurhase_Sale_tax_loc_combo"));
+    if (QLineEdit* line = state ? state->lineEdit() : nullptr) {
+        line->setObjectName(state->objectName() + QStringLiteral("_line"));
+        ui::watch_typed_box(ctx.typed_boxes, *line, QStringLiteral("Sales Tax State"), QStringLiteral("Listing Preferences"),
+                            core::TypedKind::list_entry, [](const QString& text) {
+                                return text.trimmed().isEmpty() || code_of(sales_tax_table, text).has_value();
+                            });
     }
 }
 

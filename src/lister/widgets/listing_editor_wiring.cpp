@@ -8,17 +8,20 @@
 #include "lister/widgets/lister_page.h"
 #include "lister/widgets/listing_editor.h"
 #include "mainwindow/frmmainfrm.h"
+#include "mainwindow/pages.h"
 #include "navigation/navigation_wiring.h"
 #include "platform/db/data_control.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/control_text.h"
+#include "platform/ui/scroll_into_view.h"
 #include "views/auction_views.h"
 #include "views/housekeeping_hooks.h"
 #include "views/record_panel.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -56,6 +59,8 @@ ListingEditorWiring::ListingEditorWiring(mainwindow::frmmainfrm& window, db::Dat
         if (editor_->location_txt_1().isModified())
             store_location();
     });
+    // Leaving the box stores it however the keyboard came to it.
+    editor_->location_txt_1().installEventFilter(this);
     window.navigation().listbar().commands().add_new_auction = [this] { add_new_auction(); };
 }
 
@@ -65,7 +70,8 @@ void ListingEditorWiring::read_numbers_in_locale()
 {
     const QLocale* locale = &window_.context().locale;
     views::RecordPanel& panel = window_.record_panel();
-    // An amount box may stay empty (Null); the quantity may too, the listing check names it.
+    // An amount box may stay empty (Null); the quantity may too, and one
+    // below 1 is taken: the listing check names either.
     const auto amount = [locale](const QString& text) -> std::optional<QVariant> {
         if (text.trimmed().isEmpty())
             return QVariant();
@@ -76,12 +82,7 @@ void ListingEditorWiring::read_numbers_in_locale()
                                        std::pair{"buy_it_now_txt", "Buy It Now Price"}})
         panel.read_typed_with(QLatin1String(box), QLatin1String(caption), invalid_listing_data, amount);
     panel.read_typed_with(QStringLiteral("Quantity_txt_2"), QStringLiteral("Quantity"), invalid_listing_data,
-                          [locale](const QString& text) -> std::optional<QVariant> {
-                              if (text.trimmed().isEmpty())
-                                  return QVariant();
-                              const auto value = core::typed_whole_number(text, *locale, 1, 2147483647);
-                              return value ? std::optional<QVariant>(*value) : std::nullopt;
-                          });
+                          views::whole_number_reader(*locale));
     // A duration the list does not offer would list for none, or for one the book does not hold.
     panel.read_typed_with(QStringLiteral("duration_lst_1"), QStringLiteral("Duration (days)"), invalid_listing_data,
                           views::duration_reader());
@@ -130,6 +131,9 @@ void ListingEditorWiring::focus_control(const QString& control)
     QWidget* w = window_.findChild<QWidget*>(control);
     if (!w)
         return;
+    // The Lister first, which opens at its top: the box is then given the
+    // keyboard where the user sees it, and scrolled into view.
+    window_.set_current_page(mainwindow::lister_page);
     // A box on another tab of SSTab2 brings its tab forward.
     for (QWidget* child = w; child && child != &page_; child = child->parentWidget()) {
         auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget());
@@ -137,6 +141,7 @@ void ListingEditorWiring::focus_control(const QString& control)
             static_cast<QTabWidget*>(stack->parentWidget())->setCurrentWidget(child);
     }
     w->setFocus();
+    ui::scroll_into_view(*w);
 }
 
 void ListingEditorWiring::check_essential_listing_data()
@@ -218,6 +223,13 @@ void ListingEditorWiring::ctbutton_Click(int index)
 }
 
 // ---- the item location (setup.Location) ----
+
+bool ListingEditorWiring::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &editor_->location_txt_1() && event->type() == QEvent::FocusOut && editor_->location_txt_1().isModified())
+        store_location();
+    return QObject::eventFilter(watched, event);
+}
 
 void ListingEditorWiring::show_location()
 {

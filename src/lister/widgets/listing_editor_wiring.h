@@ -45,6 +45,9 @@ public:
     // The account's item location into location_txt_1 (after an account change).
     void show_location();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The number boxes bound to the row are read in the user's locale; a
     // text that is no number is refused, not dropped.

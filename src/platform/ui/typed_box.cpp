@@ -1,5 +1,7 @@
 #include "platform/ui/typed_box.h"
 
+#include "platform/ui/scroll_into_view.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -77,8 +79,10 @@ void bring_forward(QWidget* box)
         if (tabs->isTabEnabled(tabs->indexOf(page)))
             tabs->setCurrentWidget(page);
     }
-    if (in_sight(box))
+    if (in_sight(box)) {
         box->setFocus();
+        scroll_into_view(*box);
+    }
 }
 
 }
@@ -131,7 +135,8 @@ void keep_with(QObject& owner, core::TypedBoxes::Registration registration)
 }
 
 void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& caption, const QString& title,
-                     core::TypedKind kind, std::function<bool(const QString&)> reads)
+                     core::TypedKind kind, std::function<bool(const QString&)> reads,
+                     std::function<QString(const QString&)> beyond)
 {
     const QPointer<QLineEdit> edit(&box);
     core::TypedBoxes::Box b = typed_box(box, caption, title, kind, [edit, reads] {
@@ -139,6 +144,8 @@ void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& cap
         return edit && edit->isModified() && !reads(edit->text());
     });
     b.text = [edit] { return edit ? edit->text() : QString(); };
+    if (beyond)
+        b.beyond = [edit, beyond] { return edit ? beyond(edit->text()) : QString(); };
     const QString name = b.name;
     keep_with(box, boxes.add(std::move(b)));
     QObject::connect(&box, &QLineEdit::textEdited, &box, [&boxes, name] { boxes.retyped(name); });

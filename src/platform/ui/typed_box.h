@@ -25,9 +25,11 @@ core::TypedBoxes::Box typed_box(QWidget& box, const QString& caption, const QStr
 
 // Registers a box whose text `reads` takes or refuses, for as long as the box
 // lives: it holds refused text while the user's typing in it does not read,
-// and leaving it names such a text once.
+// and leaving it names such a text once. `beyond` gives a whole number box's
+// range for a text that is a whole number outside it (core::whole_number_beyond).
 void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& caption, const QString& title,
-                     core::TypedKind kind, std::function<bool(const QString&)> reads);
+                     core::TypedKind kind, std::function<bool(const QString&)> reads,
+                     std::function<QString(const QString&)> beyond = {});
 
 // Keeps the registration for as long as `owner` lives.
 void keep_with(QObject& owner, core::TypedBoxes::Registration registration);
