@@ -113,6 +113,8 @@ TEST_F(ReportSaveLoop, EveryEntryClickedTwiceSavesInEachFormat)
         for (const char* suffix : {"pdf", "html", "txt", "xlsx"}) {
             SCOPED_TRACE(suffix);
             click_twice(node);
+            // Save pressed at once, or once the count has come some way, as the file dialog takes its time.
+            QTest::qWait(node % 3 * 15);
             const QString path = out + QStringLiteral("/rapport %1.%2").arg(node).arg(QLatin1String(suffix));
             ASSERT_TRUE(test::save_report(page(), composed.files, path));
             expect_saved(path);
