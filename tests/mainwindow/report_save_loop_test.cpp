@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
+#include <clocale>
 
 using namespace gavelry;
 using reports::ViewerWaits;
@@ -58,6 +59,8 @@ class ReportSaveLoop : public ::testing::Test {
 protected:
     ReportSaveLoop()
     {
+        // The C library's locale as a French desktop sets it (Qt takes it from LANG at the start).
+        std::setlocale(LC_ALL, "fr_FR.UTF-8");
         test::start_book(book, account, QLocale(QLocale::French, QLocale::France));
         QDir().mkpath(out);
         add_book(book.db(), 400, 120);
@@ -69,6 +72,8 @@ protected:
             QTest::keyClicks(box, text);
         }
     }
+
+    ~ReportSaveLoop() override { std::setlocale(LC_ALL, before.c_str()); }
 
     reports::ReportsPage& page() { return *qobject_cast<reports::ReportsPage*>(composed.window.page(mainwindow::reports_page)); }
     reports::ReportViewer& viewer() { return *page().arv; }
@@ -100,6 +105,7 @@ protected:
         EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown.back().text.toStdString();
     }
 
+    const std::string before = std::setlocale(LC_ALL, nullptr);
     test::TempBook book;
     test::ComposedWindow composed{book.context()};
     const QString out = book.folder() + QStringLiteral("/enregistrés");
