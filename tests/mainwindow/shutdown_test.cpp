@@ -2,13 +2,12 @@
 #include "main_window_fixture.h"
 
 #include "core/saved_view_file.h"
-#include "support/killed_child.h"
 #include "mainwindow/shutdown.h"
 #include "platform/db/database.h"
+#include "support/killed_child.h"
 #include "views/auction_views.h"
 
 #include <QCloseEvent>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -298,6 +297,7 @@ TEST(ProgramEndChild, QuitAndNoEndTheEventLoop)
     book.prompter.answers.push_back(core::PromptAnswer::No);
     QTimer::singleShot(0, &composed.window, [&composed] { composed.click_list_bar(1, 1); });
     const int code = QApplication::exec();
+    EXPECT_FALSE(composed.window.isVisible());
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("Do you want to backup the database now?"));
     test::tell_parent(code == 0 ? "ended" : "ended with an error");
