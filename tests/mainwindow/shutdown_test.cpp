@@ -1,13 +1,16 @@
+#include "composed_window.h"
 #include "main_window_fixture.h"
 
 #include "core/saved_view_file.h"
 #include "mainwindow/shutdown.h"
 #include "platform/db/database.h"
+#include "support/killed_child.h"
 #include "views/auction_views.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 using namespace gavelry;
 using gavelry::test::MainWindowTest;
@@ -272,6 +275,60 @@ TEST_F(ShutdownTest, ABackupThatFailsAtExitIsReportedAndTheProgramStillEnds)
     EXPECT_EQ(boxes()[1].icon, core::PromptIcon::Critical);
     EXPECT_EQ(setting("Screen", "Width").isEmpty(), false);
     EXPECT_EQ(ends, 1);
+}
+
+}
+
+namespace {
+
+// The child of the test below: the window composed as the program composes
+// it, in the application's own event loop with the program's own end; Quit
+// pressed on the list bar, then No to the backup question.
+TEST(ProgramEndChild, QuitAndNoEndTheEventLoop)
+{
+    if (test::child_task() != QLatin1String("quit"))
+        GTEST_SKIP() << "run by ProgramEnd.QuitAndNoEndTheProcessEveryTime";
+    test::TempBook book;
+    test::start_book(book, QStringLiteral("alice"));
+    book.settings.set("Database", "Backupdate", "2026-12-10");
+    test::ComposedWindow composed{book.context()};
+    composed.open();
+    composed.window.show();
+    book.prompter.answers.push_back(core::PromptAnswer::No);
+    QTimer::singleShot(0, &composed.window, [&composed] { composed.click_list_bar(1, 1); });
+    const int code = QApplication::exec();
+    EXPECT_FALSE(composed.window.isVisible());
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("Do you want to backup the database now?"));
+    test::tell_parent(code == 0 ? "ended" : "ended with an error");
+}
+
+// Quit and No end the process, every time: the window closes and nothing is
+// left running behind it.
+TEST(ProgramEnd, QuitAndNoEndTheProcessEveryTime)
+{
+    if (!test::child_task().isEmpty())
+        GTEST_SKIP();
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(test::child_variable), QStringLiteral("quit"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ProgramEndChild.QuitAndNoEndTheEventLoop")});
+        ASSERT_TRUE(child.waitForStarted(60000));
+        const bool ended = child.waitForFinished(120000);
+        const QByteArray output = child.readAll();
+        if (!ended) {
+            child.kill();
+            child.waitForFinished(10000);
+        }
+        ASSERT_TRUE(ended) << "still running after Quit and No\n" << output.toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("\nended\n")) << output.toStdString();
+    }
 }
 
 }
