@@ -61,6 +61,11 @@ int main(int argc, char* argv[])
     if (!context)
         return 1;
 
+    // Made before the window: its report commands hold them until it is gone.
+    reports::LayoutRegistry report_layouts;
+    reports::register_report_layouts(report_layouts, [&context] { return context->clock.now(); });
+    ebayapi::StoredCredentials get_name_credentials(*context);
+
     mainwindow::frmmainfrm window(*context);
     new app::FirstPaintReport(window, [&window]() -> QWidget* {
         window.set_current_page(mainwindow::browser_page);
@@ -77,13 +82,9 @@ int main(int argc, char* argv[])
     app::BuyerImports buyer_imports(*context, window, window.navigation().listbar().commands());
     mail::FeedbackWiring feedback(*context, window);
     charges::ChargesWiring charges(*context, window);
-    // The report layouts register here by name.
-    reports::LayoutRegistry report_layouts;
-    reports::register_report_layouts(report_layouts, [&context] { return context->clock.now(); });
     ui::FileChooserDialog report_files(&window);
     new reports::ReportsWiring(*context, window, report_layouts, report_files);
     // "Get Name" on the record toolbar imports the current auction's buyer.
-    ebayapi::StoredCredentials get_name_credentials(*context);
     new reports::PrintCommandsWiring(*context, window, report_layouts, [&context, &get_name_credentials] {
         sellerimport::import_seller_transactions_singleauctiononly_API(*context, get_name_credentials);
     });
