@@ -6,6 +6,7 @@
 #include "mainwindow/pages.h"
 #include "mainwindow/view_bar.h"
 #include "platform/db/data_control.h"
+#include "platform/ui/message_box_prompter.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay_keys.h"
 #include "views/auction_grid.h"
@@ -360,9 +361,12 @@ TEST_F(ListerBoxes, ACategoryThatIsNoNumberIsNeverSent)
 // ---- the focus the listing check gives ----
 
 // After the check names the location, the location typed is the account's
-// however the user leaves the box: Tab, or a click on another box.
+// however the user leaves the box: Tab, or a click on another box. The check's
+// message is the real modal box, closed with Return; no desktop activates the
+// window again after it.
 TEST_F(ListerBoxes, TheLocationTypedAfterTheCheckIsStoredAsTheBoxIsLeft)
 {
+    ui::MessageBoxPrompter boxes(&window());
     for (const bool by_click : {false, true}) {
         SCOPED_TRACE(by_click ? "click on Subtitle" : "Tab");
         fill_listing();
@@ -370,23 +374,21 @@ TEST_F(ListerBoxes, TheLocationTypedAfterTheCheckIsStoredAsTheBoxIsLeft)
         key_in("location_txt_1", QString(), Qt::Key_Tab);
         ASSERT_TRUE(account_location().isNull());
         shown().clear();
-        // The check's message is a modal box that has the keyboard until OK.
-        // The window is active again only once the desktop says so.
-        QWidget elsewhere;
-        book.prompter.on_message = [&elsewhere] {
-            elsewhere.show();
-            QApplication::setActiveWindow(&elsewhere);
+        composed.no_dialogs.stop();
+        book.prompter.on_message = [&] {
+            QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+            const auto box = shown().back();
+            boxes.message(box.icon, box.title, box.text, box.buttons);
         };
         tick_bulk_list();
         book.prompter.on_message = nullptr;
-        elsewhere.hide();
-        QApplication::setActiveWindow(&window());
-        QApplication::processEvents();
+        composed.no_dialogs.start();
         ASSERT_EQ(shown().size(), 1u) << shown_texts();
         EXPECT_EQ(shown()[0].text, "Enter an auction location");
         ASSERT_EQ(window().current_page(), lister);
 
-        QWidget* keyboard = QApplication::focusWidget();
+        // The keys go where the window's keyboard is.
+        QWidget* keyboard = window().focusWidget();
         ASSERT_EQ(keyboard, &w<QLineEdit>("location_txt_1"));
         QTest::keyClicks(keyboard, QStringLiteral("Springfield"));
         if (by_click)

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -75,6 +78,45 @@ TEST(MessageBoxPrompter, WithoutAnHourglassTheBoxLeavesThePointerAlone)
     pointer_while_asked([&] { prompter.info(QStringLiteral("Completed.")); },
                         [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A closed box, a message or an input box, leaves the window it was asked
+// from active with the keyboard where it was, so a box typed in afterwards
+// is left (and stores) as the user moves on. Nothing else activates it
+// where no window manager runs.
+TEST(MessageBoxPrompter, AClosedBoxGivesTheKeyboardBackToTheWindowItWasAskedFrom)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* location = new QLineEdit(&window);
+    auto* subtitle = new QLineEdit(&window);
+    layout->addWidget(location);
+    layout->addWidget(subtitle);
+    int left = 0;
+    QObject::connect(location, &QLineEdit::editingFinished, [&left] { ++left; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ui::MessageBoxPrompter prompter(&window);
+    const std::vector<std::pair<const char*, std::function<void()>>> asks{
+        {"message", [&] { prompter.critical(QStringLiteral("Enter an auction location"), QStringLiteral("No Location Entered")); }},
+        {"input", [&] { prompter.input(QStringLiteral("Auction Number"), QStringLiteral("Enter the item number:"), QString()); }},
+    };
+    for (const auto& [name, ask] : asks) {
+        SCOPED_TRACE(name);
+        location->setFocus();
+        location->clear();
+        left = 0;
+        QApplication::processEvents();
+        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+        ask();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+        ASSERT_EQ(QApplication::focusWidget(), location);
+        QTest::keyClicks(location, QStringLiteral("Springfield"));
+        QTest::keyClick(location, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), subtitle);
+        EXPECT_EQ(left, 1);
+    }
 }
 
 }
