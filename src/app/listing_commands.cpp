@@ -52,8 +52,9 @@ ListingCommands::ListingCommands(core::AppContext& ctx, mainwindow::frmmainfrm& 
     if (browser::BrowserPage* browser = window.browser())
         for (int button : {1, 2})
             if (QAction* action = browser->listing_button(button))
-                QObject::connect(action, &QAction::triggered, &window,
-                                 [this, button] { submission_.ctToolBar3_ButtonClick(button); });
+                ctx.commands.wire(
+                    action, &QAction::triggered, core::CommandKind::stores,
+                    [this, button] { submission_.ctToolBar3_ButtonClick(button); }, [this] { submission_.listing_stopped(); });
     window.navigation().listbar().commands().API_relist_auction = [this] { submission_.API_relist_auction(); };
     window.navigation().page_links().clear_sdk_post_succeeded = [this] { submission_.older_road().clear_post_succeeded(); };
 }
