@@ -430,20 +430,22 @@ TEST_F(CommandGate, ABidStoredThroughOneBoxReplacesTheOtherBoxsRefusedText)
 
 namespace {
 
-// What the book holds, with the typed fields of one seller row left out.
+// What every table of the book holds (the bulk mail queue and its log
+// included), with the typed fields of one seller row left out.
 QStringList rows_but(db::Database& db, qint64 rowid, const QStringList& fields)
 {
     QStringList rows;
-    for (const char* table : {"seller", "Bidder", "setup", "Misc"}) {
-        const QString select = QStringLiteral("SELECT rowid AS row_number, * FROM \"%1\"").arg(QLatin1String(table));
+    for (const db::Record& t : db.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
+        const QString table = t.value_at(0).toString();
+        const QString select = QStringLiteral("SELECT rowid AS row_number, * FROM \"%1\"").arg(table);
         for (const db::Record& r : db.rows(select)) {
-            const bool that_row = QLatin1String(table) == QLatin1String("seller") && r.value_at(0).toLongLong() == rowid;
+            const bool that_row = table == QLatin1String("seller") && r.value_at(0).toLongLong() == rowid;
             QStringList values;
             for (int i = 0; i < r.field_count(); ++i)
                 values << (that_row && fields.contains(r.field_name(i)) ? QStringLiteral("typed")
                            : r.value_at(i).isNull()                      ? QStringLiteral("NULL")
                                                                          : r.value_at(i).toString());
-            rows << QLatin1String(table) + QLatin1Char(':') + values.join(QLatin1Char('|'));
+            rows << table + QLatin1Char(':') + values.join(QLatin1Char('|'));
         }
     }
     return rows;
@@ -522,6 +524,8 @@ TEST_F(GateWindow, EveryCommandOfTheTableSavesTheRowThenStopsAtARefusedBox)
             ASSERT_EQ(at.size(), 4);
             click_list_bar({at[2].toInt(), at[3].toInt()});
         }
+        // What follows a command in later turns of the event loop stores nothing either.
+        QApplication::processEvents();
 
         ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
         EXPECT_EQ(shown()[0].text, QStringLiteral("\"Min Bid\" must be a number."));
