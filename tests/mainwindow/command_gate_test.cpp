@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -610,7 +611,7 @@ TEST_F(GateWindow, BulkListingItemKeepsWhatTheListerHolds)
 namespace {
 
 // A move away from the current row, as the user makes it.
-enum class Move { grid_click, navigator, status_list, show_bulk_auctions, quit_menu, quit_list_bar, close_window };
+enum class Move { grid_click, header_click, navigator, status_list, show_bulk_auctions, quit_menu, quit_list_bar, close_window };
 
 struct MoveCase {
     const char* name;
@@ -635,6 +636,15 @@ protected:
             const QModelIndex cell = grid.model()->index(int(other), column);
             grid.scrollTo(cell);
             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+            break;
+        }
+        case Move::header_click: {
+            show_page(mainwindow::list_page);
+            auto& grid = *window().findChild<QTableView*>(QStringLiteral("seller_grid"));
+            int column = 0;
+            while (grid.isColumnHidden(column))
+                ++column;
+            emit grid.horizontalHeader()->sectionClicked(column);
             break;
         }
         case Move::navigator:
@@ -679,7 +689,7 @@ TEST_P(MovesWithRefusedText, TheMoveStopsAndNamesTheBox)
     EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
     QApplication::processEvents();
     // A grid is clicked on its page; going there saves the row, as a page change does.
-    if (GetParam().move == Move::grid_click)
+    if (GetParam().move == Move::grid_click || GetParam().move == Move::header_click)
         show_page(mainwindow::list_page);
     const QStringList before = book_rows();
     const QString status = window().view_bar().Auction_status_lst->currentText();
@@ -710,7 +720,8 @@ TEST_P(MovesWithRefusedText, TheMoveStopsAndNamesTheBox)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryMove, MovesWithRefusedText,
-    ::testing::Values(MoveCase{"GridClick", Move::grid_click}, MoveCase{"Navigator", Move::navigator},
+    ::testing::Values(MoveCase{"GridClick", Move::grid_click}, MoveCase{"HeaderClick", Move::header_click},
+                      MoveCase{"Navigator", Move::navigator},
                       MoveCase{"AuctionStatusList", Move::status_list}, MoveCase{"ShowBulkAuctions", Move::show_bulk_auctions},
                       MoveCase{"QuitMenu", Move::quit_menu}, MoveCase{"QuitListBar", Move::quit_list_bar},
                       MoveCase{"CloseWindow", Move::close_window}),
