@@ -622,29 +622,32 @@ void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class MovesWithRefusedText : public GateWindow, public ::testing::WithParamInterface<MoveCase> {
 protected:
+    // The seller grid on its page, and its first column shown (the bulk
+    // listing columns are hidden outside the bulk view).
+    std::pair<QTableView*, int> seller_grid()
+    {
+        show_page(mainwindow::list_page);
+        auto* grid = window().findChild<QTableView*>(QStringLiteral("seller_grid"));
+        int column = 0;
+        while (grid->isColumnHidden(column))
+            ++column;
+        return {grid, column};
+    }
     void make_move(Move move)
     {
         views::AuctionViews& views = window().auction_views();
         const qint64 other = views.seller().current_index() == 0 ? views.seller().record_count() - 1 : 0;
         switch (move) {
         case Move::grid_click: {
-            show_page(mainwindow::list_page);
-            auto& grid = *window().findChild<QTableView*>(QStringLiteral("seller_grid"));
-            int column = 0;
-            while (grid.isColumnHidden(column))
-                ++column;
-            const QModelIndex cell = grid.model()->index(int(other), column);
-            grid.scrollTo(cell);
-            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+            const auto [grid, column] = seller_grid();
+            const QModelIndex cell = grid->model()->index(int(other), column);
+            grid->scrollTo(cell);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
             break;
         }
         case Move::header_click: {
-            show_page(mainwindow::list_page);
-            auto& grid = *window().findChild<QTableView*>(QStringLiteral("seller_grid"));
-            int column = 0;
-            while (grid.isColumnHidden(column))
-                ++column;
-            emit grid.horizontalHeader()->sectionClicked(column);
+            const auto [grid, column] = seller_grid();
+            emit grid->horizontalHeader()->sectionClicked(column);
             break;
         }
         case Move::navigator:
