@@ -1,6 +1,7 @@
 #include "app/ftp_commands.h"
 
 #include "browser/browser_page.h"
+#include "core/app_context.h"
 #include "lister/picture_page/picture_page.h"
 #include "lister/widgets/picture_wiring.h"
 #include "mainwindow/frmmainfrm.h"
@@ -25,7 +26,7 @@ FtpCommands::FtpCommands(core::AppContext& ctx, mainwindow::frmmainfrm& window, 
                                                         mainwindow::program_version);
     if (QMenu* help = window.menu(QStringLiteral("help_menu"))) {
         if (auto* item = help->findChild<QAction*>(QStringLiteral("Servername_mnu")))
-            QObject::connect(item, &QAction::triggered, upload_.get(), [this] { check_for_update(); });
+            ctx.commands.wire(item, &QAction::triggered, core::CommandKind::stores, [this] { check_for_update(); });
     }
 }
 

@@ -53,8 +53,9 @@ ListingCommands::ListingCommands(core::AppContext& ctx, mainwindow::frmmainfrm& 
     if (browser::BrowserPage* browser = window.browser())
         for (int button : {1, 2})
             if (QAction* action = browser->listing_button(button))
-                QObject::connect(action, &QAction::triggered, &window,
-                                 [this, button] { submission_.ctToolBar3_ButtonClick(button); });
+                ctx.commands.wire(
+                    action, &QAction::triggered, core::CommandKind::stores,
+                    [this, button] { submission_.ctToolBar3_ButtonClick(button); }, [this] { submission_.listing_stopped(); });
     window.navigation().listbar().commands().API_relist_auction = [this] { submission_.API_relist_auction(); };
     for (auto signal : {&views::AuctionViews::current_row_changed, &views::AuctionViews::view_refreshed})
         QObject::connect(&window.auction_views(), signal, &window, [this](core::ViewTable table) {

@@ -1,6 +1,7 @@
 #include "browser/browser_page.h"
 
 #include "browser/bid_panel.h"
+#include "core/app_context.h"
 #include "platform/browser/browser_view.h"
 #include "platform/ui/first_show.h"
 
@@ -54,7 +55,8 @@ BrowserPage::BrowserPage(core::AppContext& ctx, BrowserLinks links, QWidget* par
             icons.emplace_back(action, b.icon);
         action->setObjectName(QStringLiteral("ctToolBar1_%1").arg(number));
         action->setToolTip(QString::fromLatin1(b.tip));
-        connect(action, &QAction::triggered, this, [this, number] { rules_.ctToolBar1_ButtonClick(number); });
+        ctx.commands.wire(action, &QAction::triggered, core::CommandKind::shows,
+                          [this, number] { rules_.ctToolBar1_ButtonClick(number); });
         ++number;
     }
     ui::when_first_shown(*toolbar_, [this, icons] {

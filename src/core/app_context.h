@@ -2,6 +2,7 @@
 
 #include "core/api_menu_checks.h"
 #include "core/clock.h"
+#include "core/command_start.h"
 #include "core/letter_services.h"
 #include "core/locale_helpers.h"
 #include "core/page_request_flags.h"
@@ -101,6 +102,10 @@ public:
     // The window's money, quantity and rate boxes, and the gate every command
     // that stores or sends passes first.
     TypedBoxes typed_boxes{prompter};
+    // The start every command passes (pending edits saved, then the gate),
+    // and the window's commands wired through it.
+    CommandStart command_start{typed_boxes};
+    CommandTable commands{command_start};
     // The full path last chosen in a save dialog (reports, pictures); the next one starts there.
     QString last_dialog_file;
 };

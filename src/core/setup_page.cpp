@@ -238,8 +238,6 @@ void SetupPage::setup_txt_LostFocus(int box)
 
 void SetupPage::save()
 {
-    if (!ctx_.typed_boxes.allow_command())
-        return;
     if (!check_userid())
         return;
     const bool adding = accounts_.adding_userid && !accounts_.renaming_userid;

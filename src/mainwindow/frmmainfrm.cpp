@@ -224,7 +224,8 @@ void frmmainfrm::build_menus()
     add_item(catno, "update_CANADIAN_catno_mnu", QStringLiteral("Canada"));
     add_item(catno, "update_AUD_catno_mnu", QStringLiteral("Australia"));
     file->addSeparator();
-    connect(add_item(file, "Exit_menu", QStringLiteral("Exit")), &QAction::triggered, this, [this] { exit_program(); });
+    ctx_.commands.wire(add_item(file, "Exit_menu", QStringLiteral("Exit")), &QAction::triggered, core::CommandKind::moves,
+                       [this] { exit_program(); });
 
     QMenu* db = add_menu(this, nullptr, bar, "db_menu", QStringLiteral("&Database"));
     add_item(db, "del_mnu", QStringLiteral("Delete Auction"));
@@ -272,7 +273,8 @@ void frmmainfrm::build_menus()
             const QString name = QString::fromLatin1(item.name);
             if (item.checkable) {
                 action->setChecked(ebayapi::api_menu_checked(ctx_.api_menu, name));
-                connect(action, &QAction::triggered, this, [this, action, name] {
+                // A switch of the program's own: nothing of the row is stored.
+                ctx_.commands.wire(action, &QAction::triggered, core::CommandKind::shows, [this, action, name] {
                     ebayapi::api_menu_toggle(ctx_.api_menu, name);
                     action->setChecked(ebayapi::api_menu_checked(ctx_.api_menu, name));
                 });
@@ -283,18 +285,21 @@ void frmmainfrm::build_menus()
     add_item(help, "getstart_menu", QStringLiteral("Contents"), QKeySequence(Qt::Key_F1));
     add_item(help, "Servername_mnu", QStringLiteral("Check for Updates"));
     // As the list bar's "Gavelry Support Forum": the page, or which setting to fill.
-    connect(add_item(help, "otwa_mnu", QStringLiteral("View Gavelry Forum")), &QAction::triggered, this, [this] {
+    QAction* forum = add_item(help, "otwa_mnu", QStringLiteral("View Gavelry Forum"));
+    ctx_.commands.wire(forum, &QAction::triggered, core::CommandKind::shows, [this] {
         if (browser_)
             browser_->rules().otwa_mnu_Click();
     });
     // The token box's advice when the token is missing points here.
-    connect(add_item(help, "secure_login_mnu", QStringLiteral("Secure Login")), &QAction::triggered, this, [this] {
+    QAction* login = add_item(help, "secure_login_mnu", QStringLiteral("Secure Login"));
+    ctx_.commands.wire(login, &QAction::triggered, core::CommandKind::shows, [this] {
         if (browser_)
             browser_->rules().secure_login_mnu_Click();
     });
     add_api_items(ebayapi::ApiMenuItem::Place::AfterForum);
     help->addSeparator();
-    connect(add_item(help, "about_menu", QStringLiteral("About")), &QAction::triggered, this, [this] { about_menu_Click(); });
+    ctx_.commands.wire(add_item(help, "about_menu", QStringLiteral("About")), &QAction::triggered, core::CommandKind::shows,
+                       [this] { about_menu_Click(); });
     add_api_items(ebayapi::ApiMenuItem::Place::End);
 }
 
@@ -302,12 +307,23 @@ void frmmainfrm::connect_view_bar()
 {
     ViewBar& bar = *view_bar_;
     views::AuctionViews& v = *views_;
-    connect(bar.Auction_type_lst, &QComboBox::activated, this,
-            [this, &bar] { views_->Auction_type_lst_Click(bar.Auction_type_lst->currentText()); });
+    connect(bar.Auction_type_lst, &QComboBox::activated, this, [this, &bar] {
+        views_->Auction_type_lst_Click(bar.Auction_type_lst->currentText());
+        show_list_text(*bar.Auction_type_lst, ctx_.selection.auction_type);
+    });
     connect(bar.Auction_status_lst, &QComboBox::activated, this,
             [this, &bar] { views_->Auction_status_lst_Click(bar.Auction_status_lst->currentText()); });
-    connect(bar.site_lst, &QComboBox::activated, this, [this, &bar] { views_->site_lst_Click(bar.site_lst->currentText()); });
+    connect(bar.site_lst, &QComboBox::activated, this, [this, &bar] {
+        views_->site_lst_Click(bar.site_lst->currentText());
+        // A site the view did not take (a box holds refused text) is not shown.
+        show_list_text(*bar.site_lst, ctx_.selection.site);
+    });
     connect(bar.Userid_lst, &QComboBox::activated, this, [this, &bar] {
+        // Another account is another view.
+        if (!ctx_.command_start.begin(core::CommandKind::moves)) {
+            show_list_text(*bar.Userid_lst, ctx_.selection.userid);
+            return;
+        }
         if (seams.Userid_lst_Click) {
             seams.Userid_lst_Click();
             // The pick loaded this account's listing preferences: the next
@@ -465,6 +481,9 @@ void frmmainfrm::after_command()
         QTimer::singleShot(100, this, [this] { after_command(); });
         return;
     }
+    // A command the start stopped leaves the row as the user left it.
+    if (ctx_.command_start.stopped())
+        return;
     views_->command_ended();
 }
 
@@ -737,6 +756,9 @@ void frmmainfrm::exit_program()
 {
     if (exiting_)
         return;
+    // Quit leaves the row: not while a box holds text it refuses.
+    if (!ctx_.command_start.begin(core::CommandKind::moves))
+        return;
     exiting_ = true;
     const auto* interval = findChild<QComboBox*>(QStringLiteral("Combo1_1"));
     const int backup_interval = interval ? interval->currentIndex() : -1;
@@ -778,8 +800,12 @@ void frmmainfrm::save_user_settings()
 
 void frmmainfrm::closeEvent(QCloseEvent* event)
 {
-    // Closing can never be refused: it is the way out.
+    // Closing is Quit: it waits while a box holds text it refuses.
     exit_program();
+    if (!exiting_) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

@@ -56,6 +56,38 @@ ListBarRules::ListBarRules(core::AppContext& ctx, NavigationWindow& window, List
                            PeriodMenuPopup popup)
     : ctx_(ctx), window_(window), bar_(bar), commands_(std::move(commands)), popup_(std::move(popup))
 {
+    for (const ListBarLayout layout : {ListBarLayout::seller, ListBarLayout::buyer}) {
+        const auto groups = listbar_groups(layout);
+        for (int g = 1; g <= static_cast<int>(groups.size()); ++g)
+            for (int i = 1; i <= static_cast<int>(groups[g - 1].items.size()); ++i)
+                ctx_.commands.declare(command_name(layout, g, i), item_kind(layout, g, i));
+    }
+}
+
+QString ListBarRules::command_name(ListBarLayout layout, int group, int item)
+{
+    return QStringLiteral("ctListBar1 %1 %2 %3")
+        .arg(layout == ListBarLayout::seller ? QStringLiteral("seller") : QStringLiteral("buyer"))
+        .arg(group)
+        .arg(item);
+}
+
+core::CommandKind ListBarRules::item_kind(ListBarLayout layout, int group, int item)
+{
+    using core::CommandKind;
+    if (item == quit_item)
+        return CommandKind::moves;
+    if (group == view_group)
+        return CommandKind::shows;
+    if (layout == ListBarLayout::buyer)
+        return CommandKind::stores;
+    // The fee import's period menu, the sign-in page and Advanced Edit only show.
+    if ((group == tasks_group && (item == 8 || item == 9)) || (group == database_group && item == 3))
+        return CommandKind::shows;
+    // Showing and hiding the bulk listings change the view.
+    if (group == bulklist_group && (item == 2 || item == 5))
+        return CommandKind::moves;
+    return CommandKind::stores;
 }
 
 ListBarLayout ListBarRules::layout() const
@@ -80,17 +112,14 @@ void ListBarRules::sum_grid()
         ctx_.views->sum_grid();
 }
 
-void ListBarRules::run(const std::function<void()>& command)
-{
-    if (command && ctx_.typed_boxes.allow_command())
-        command();
-}
-
 void ListBarRules::ctListBar1_ItemClick(int group, int item)
 {
     const ListBarLayout shown = layout();
     const auto groups = listbar_groups(shown);
     if (group < 1 || group > static_cast<int>(groups.size()))
+        return;
+    // Every item passes the command start its entry in the table names.
+    if (!ctx_.command_start.begin(item_kind(shown, group, item)))
         return;
     bar_.set_help_topic(groups[group - 1].help_topic);
     if (shown == ListBarLayout::seller && group == database_group)
@@ -148,7 +177,7 @@ void ListBarRules::seller_click(int group, int item)
             sum_grid();
             break;
         case 5:
-            if (commands_.duplicate_auction_noid && ctx_.typed_boxes.allow_command())
+            if (commands_.duplicate_auction_noid)
                 commands_.duplicate_auction_noid(ctx_.selection.userid, ctx_.selection.site);
             break;
         case 6: run(commands_.duplicate_auction_withid); break;
@@ -281,7 +310,7 @@ void ListBarRules::ctListBar1_RightClick(int group, int item)
 void ListBarRules::period_menu_chosen(PeriodMenu menu, int item)
 {
     const auto& command = menu == PeriodMenu::transactions ? commands_.import_transactions_period : commands_.import_fees_period;
-    if (command && item >= 0 && item < static_cast<int>(period_menu_items(menu).size()) && ctx_.typed_boxes.allow_command())
+    if (command && item >= 0 && item < static_cast<int>(period_menu_items(menu).size()))
         command(item);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/command_start.h"
 #include "navigation/listbar_layouts.h"
 
 #include <QString>
@@ -82,6 +83,10 @@ public:
 
     ListBarCommands& commands() { return commands_; }
 
+    // The item's entry in the window's command table, and how it starts.
+    static QString command_name(ListBarLayout layout, int group, int item);
+    static core::CommandKind item_kind(ListBarLayout layout, int group, int item);
+
     // The main window's load: the seller layout on the bar's designed group 1.
     void build_at_load();
     // The layout switch: rebuilt for the layout shown.
@@ -104,16 +109,13 @@ private:
     void view_click(int item);
     void get_auction_details();
     void sum_grid();
-    // A command that stores or sends: it runs only through the window's gate
-    // (no box holding text its reader refuses).
-    void run(const std::function<void()>& command);
-    // One that only shows a page or a view, or ends the program (which names
-    // such a box itself).
-    static void show(const std::function<void()>& command)
+    // The item has passed the command start (ctListBar1_ItemClick).
+    static void run(const std::function<void()>& command)
     {
         if (command)
             command();
     }
+    static void show(const std::function<void()>& command) { run(command); }
 
     core::AppContext& ctx_;
     NavigationWindow& window_;

@@ -111,7 +111,7 @@ void NavigationWiring::build_menus()
                 w_.window->addAction(action);
         }
         // A shortcut would still reach the action of a disabled menu.
-        connect(action, &QAction::triggered, this, [this, n] {
+        ctx_.commands.wire(action, &QAction::triggered, core::CommandKind::shows, [this, n] {
             if (tab_views_->isEnabled())
                 guarded([this, n] { menus_.tab_shortcut_click(n); });
         });
@@ -129,7 +129,7 @@ void NavigationWiring::build_menus()
             w_.window->addAction(contents);
     }
     if (contents)
-        connect(contents, &QAction::triggered, this, [this] {
+        ctx_.commands.wire(contents, &QAction::triggered, core::CommandKind::shows, [this] {
             if (!w_.help_menu || w_.help_menu->isEnabled())
                 menus_.getstart_menu_Click();
         });
@@ -145,8 +145,9 @@ void NavigationWiring::build_period_menu(PeriodMenu which)
         // Captionless until the first right click names them.
         QAction* action = menu->addAction(QString());
         action->setObjectName(QLatin1String(item.object_name));
-        connect(action, &QAction::triggered, this,
-                [this, which, index] { guarded([this, which, index] { listbar_.period_menu_chosen(which, index); }); });
+        ctx_.commands.wire(action, &QAction::triggered, core::CommandKind::stores, [this, which, index] {
+            guarded([this, which, index] { listbar_.period_menu_chosen(which, index); });
+        });
         ++index;
     }
     (which == PeriodMenu::transactions ? transactions_menu_ : fees_menu_) = menu;

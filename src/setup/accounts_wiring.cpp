@@ -51,7 +51,8 @@ AccountsWiring::AccountsWiring(mainwindow::frmmainfrm& window)
     nav.fill_colour_swatches() = [this] { page_->fill_colour_swatches(); };
     wire_feedback_grid();
 
-    connect(widget_->api_keys_button(), &QAbstractButton::clicked, this, [this] { show_api_keys_dialog(); });
+    ctx.commands.wire(widget_->api_keys_button(), &QAbstractButton::clicked, core::CommandKind::shows,
+                      [this] { show_api_keys_dialog(); });
     ctx.edit_api_keys = [this] { show_api_keys_dialog(); };
 }
 
@@ -97,7 +98,7 @@ void AccountsWiring::wire_feedback_grid()
         changed([&](core::AppContext& ctx) { core::edit_feedback_comment(ctx, old_text, new_text); });
     });
     if (auto* remove = grid->findChild<QAction*>(QStringLiteral("feedback_grid_delete")))
-        connect(remove, &QAction::triggered, this, [grid, changed] {
+        window_.context().commands.wire(remove, &QAction::triggered, core::CommandKind::stores, [grid, changed] {
             QTableWidgetItem* item = grid->currentItem();
             if (!item)
                 return;

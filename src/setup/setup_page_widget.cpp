@@ -144,9 +144,6 @@ void SetupPageWidget::build_user_properties(QWidget* tab)
         QAction* action = toolbar_->addAction(QString::fromLatin1(caption));
         action->setToolTip(QString::fromLatin1(tip));
         action->setObjectName(QStringLiteral("ctToolBar5_button_%1").arg(number));
-        connect(action, &QAction::triggered, this, [this, number] {
-            guarded(accounts_, [&] { accounts_->ctToolBar5_ButtonClick(number); });
-        });
         ++number;
     }
     user_layout->addWidget(toolbar_);
@@ -337,10 +334,17 @@ void SetupPageWidget::connect_rules(core::Accounts& accounts, core::SetupPage& p
         [&ctx](const QString& text) {
             return core::whole_number_beyond(text, ctx.locale, -core::max_clock_offset_hours, core::max_clock_offset_hours);
         });
-    for (const auto& [element, button] : buttons_) {
-        connect(button, &QAbstractButton::clicked, this, [this, element = element] {
-            guarded(accounts_, [&] { page_->setup_btn_Click(element); });
+    // Add, Rename and Delete Userid, Save and Set Mail Password store; Cancel only shows.
+    int number = 1;
+    for (QAction* action : toolbar_->actions()) {
+        ctx.commands.wire(action, &QAction::triggered, core::CommandKind::stores, [this, number] {
+            guarded(accounts_, [&] { accounts_->ctToolBar5_ButtonClick(number); });
         });
+        ++number;
+    }
+    for (const auto& [element, button] : buttons_) {
+        ctx.commands.wire(button, &QAbstractButton::clicked, element == 2 ? core::CommandKind::shows : core::CommandKind::stores,
+                          [this, element = element] { guarded(accounts_, [&] { page_->setup_btn_Click(element); }); });
     }
     for (const auto& [element, check] : checks_) {
         connect(check, &QCheckBox::clicked, this, [this, element = element] {

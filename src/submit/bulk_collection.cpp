@@ -53,10 +53,8 @@ void BulkListing::bulk_list_cell_changed(qint64 row)
 {
     if (!ctx_.views)
         return;
-    // A box holding refused text is named by the gate; the grid takes the tick back.
-    ctx_.listing_check_failed = !ctx_.typed_boxes.allow_command();
-    if (ctx_.listing_check_failed)
-        return;
+    // The grid's tick passed the command start before it was stored.
+    ctx_.listing_check_failed = false;
     call(hooks_.check_essential_listing_data);
     if (ctx_.listing_check_failed) {
         call(hooks_.show_page, 5);

@@ -144,14 +144,15 @@ ListingSubmission::ListingSubmission(core::AppContext& ctx, const ebayapi::Crede
 {
 }
 
+void ListingSubmission::listing_stopped()
+{
+    // As for a listing with problems: Preview turns them on again.
+    if (links_.set_listing_buttons)
+        links_.set_listing_buttons(false);
+}
+
 void ListingSubmission::ctToolBar3_ButtonClick(int button)
 {
-    if ((button == 1 || button == 2) && !ctx_.typed_boxes.allow_command()) {
-        // As for a listing with problems: Preview turns them on again.
-        if (links_.set_listing_buttons)
-            links_.set_listing_buttons(false);
-        return;
-    }
     switch (button) {
     case 1:
         if (older_.sdk_post_succeeded())

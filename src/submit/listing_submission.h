@@ -46,9 +46,10 @@ public:
     ListingSubmission(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, ListingSubmissionLinks links,
                       net::HttpClient::Options http = {});
 
-    // ctToolBar3, buttons counted from 1. Neither runs while a box of the
-    // window holds refused text: the gate names it and both buttons turn off.
+    // ctToolBar3, buttons counted from 1, once they passed the command start.
     void ctToolBar3_ButtonClick(int button);
+    // The command start stopped either button: both turn off.
+    void listing_stopped();
     // Verifies the editor's listing, asks about its fees and adds it on Yes.
     void validate_auction_ebaysdk();
     // Stores the editor's bulk listing request on the current seller row.

@@ -74,8 +74,9 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
     connect(header, &QHeaderView::sectionResized, this,
             [this](int column, int, int new_width) { column_resize(column, new_width); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (!following_ && current.isValid())
-            views_.move_to_row(grid_, current.row());
+        // A row that stays current (a box holds refused text) is shown again.
+        if (!following_ && current.isValid() && !views_.move_to_row(grid_, current.row()))
+            QMetaObject::invokeMethod(this, &AuctionGrid::follow_current_row, Qt::QueuedConnection);
     });
     connect(model_, &QAbstractItemModel::modelReset, this, &AuctionGrid::follow_current_row);
     connect(&views_, &AuctionViews::current_row_changed, this, [this](ViewTable t) {

@@ -138,12 +138,18 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
     seller_.set_sum_field(QStringLiteral("Price"));
     seller_.set_sum_condition(rows_counted_in_total(ctx_.db_main));
     bidder_.set_sum_field(QStringLiteral("Price"));
+    ctx_.command_start.set_row_saver([this] { return save_shown_row(); });
+    // A cell typed or ticked in either grid (edit_cell) is a command too.
+    ctx_.commands.declare(QStringLiteral("seller_grid"), core::CommandKind::stores);
+    ctx_.commands.declare(QStringLiteral("buyer_grid"), core::CommandKind::stores);
 }
 
 AuctionViews::~AuctionViews()
 {
-    if (ctx_.views == this)
+    if (ctx_.views == this) {
         ctx_.views = nullptr;
+        ctx_.command_start.set_row_saver({});
+    }
 }
 
 QString AuctionViews::select_clause_text() const
@@ -274,6 +280,17 @@ void AuctionViews::save_data_changed()
     save_pending(shown);
 }
 
+bool AuctionViews::save_shown_row()
+{
+    const ViewTable shown = ctx_.selection.layout();
+    if (shown == ViewTable::seller && (ctx_.import_writing_rows || ctx_.import_writing_flag))
+        return true;
+    // The buyer's bulk listing view keeps its edits for the user's own save.
+    if (shown == ViewTable::Bidder && where_clause_.sql.contains(QLatin1String("bulk_list")))
+        return true;
+    return save_pending(shown);
+}
+
 void AuctionViews::records_returned()
 {
     const ViewTable shown = ctx_.selection.layout();
@@ -398,7 +415,8 @@ void AuctionViews::untick_free_filter()
 
 void AuctionViews::Auction_type_lst_Click(const QString& layout)
 {
-    save_data_changed();
+    if (!ctx_.command_start.begin(core::CommandKind::moves))
+        return;
     ctx_.selection.auction_type = layout;
     if (window_)
         window_->change_active_buttons();
@@ -442,6 +460,10 @@ void AuctionViews::switch_layout(ViewTable layout)
 
 void AuctionViews::Auction_status_lst_Click(const QString& status)
 {
+    if (!ctx_.command_start.begin(core::CommandKind::moves)) {
+        show_status_list();
+        return;
+    }
     ctx_.selection.status = status;
     const ViewTable shown = ctx_.selection.layout();
     emit grid_busy(shown, true);
@@ -467,6 +489,8 @@ void AuctionViews::Auction_status_lst_Click(const QString& status)
 
 void AuctionViews::site_lst_Click(const QString& site)
 {
+    if (!ctx_.command_start.begin(core::CommandKind::moves))
+        return;
     ctx_.selection.site = site;
     untick_free_filter();
     Auction_status_lst_Click(ctx_.selection.status);
@@ -481,6 +505,11 @@ void AuctionViews::Apply_flt_chk_Click(bool ticked)
 {
     if (apply_flt_guard_)
         return;
+    // After a syntax error the row's edits wait: the view shown holds no rows.
+    if (!query_syntax_error_ && !ctx_.command_start.begin(core::CommandKind::moves)) {
+        emit apply_filter_shown(apply_flt_chk_);
+        return;
+    }
     apply_flt_chk_ = ticked;
     const ViewTable shown = ctx_.selection.layout();
     emit grid_busy(shown, true);
@@ -524,6 +553,8 @@ void AuctionViews::Filter_value_txt_KeyPress(int character_code)
 
 void AuctionViews::header_click(ViewTable grid, int column)
 {
+    if (!ctx_.command_start.begin(core::CommandKind::moves))
+        return;
     sort_direction_ = sort_direction_ == QLatin1String("desc") ? QStringLiteral("asc") : QStringLiteral("desc");
     const bool descending = sort_direction_ == QLatin1String("desc");
     save_data_changed();
@@ -535,14 +566,17 @@ void AuctionViews::header_click(ViewTable grid, int column)
     sum_grid();
 }
 
-void AuctionViews::move_to_row(ViewTable grid, qint64 row)
+bool AuctionViews::move_to_row(ViewTable grid, qint64 row)
 {
     db::DataControl& dc = data_control(grid);
     if (row == dc.current_index())
-        return;
+        return true;
+    if (!ctx_.command_start.begin(core::CommandKind::moves))
+        return false;
     save_pending(grid);
     dc.set_current_index(row);
     emit current_row_changed(grid);
+    return true;
 }
 
 bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVariant& value)
@@ -551,6 +585,10 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
     if (column < 0 || column >= int(columns.size()))
         return false;
     const GridColumn& c = columns[size_t(column)];
+    // A cell edit stores: the current row's pending edits go first, and
+    // nothing is stored (a Bulk List tick included) past a refused box.
+    if (!ctx_.command_start.begin(core::CommandKind::stores))
+        return false;
     const auto typed = typed_cell_value(c.format, value, ctx_.locale);
     if (!typed) {
         // The old grid refused such a value with the engine's conversion
@@ -560,7 +598,8 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
                                QStringLiteral("Data Type Conversion Error"));
         return false;
     }
-    move_to_row(grid, row);
+    if (!move_to_row(grid, row))
+        return false;
     try {
         data_control(grid).set_value(QString::fromLatin1(c.field), *typed);
     } catch (const db::DbError& e) {

@@ -109,8 +109,9 @@ public:
 
     // Header click of either grid.
     void header_click(ViewTable grid, int column);
-    // The grid moved to another row: pending edits are saved first.
-    void move_to_row(ViewTable grid, qint64 row);
+    // The grid moved to another row: pending edits are saved first. False
+    // when the row stays (a box holds refused text).
+    bool move_to_row(ViewTable grid, qint64 row);
     // A grid cell was edited: the value is checked against the column's
     // format and the row saved. False when the value does not fit.
     bool edit_cell(ViewTable grid, qint64 row, int column, const QVariant& value);
@@ -155,6 +156,10 @@ private:
     bool report_save_failure(const db::DbError& e);
     // Writes the data control's pending edits; a refusal is reported and the edits dropped.
     bool save_pending(ViewTable table);
+    // The command start's saving, as a page change saves: the shown
+    // layout's pending edits, unless an import is writing rows or the
+    // buyer's bulk listing view keeps them for the user's own save.
+    bool save_shown_row();
     void show_status_list() override;
     void switch_layout(ViewTable layout);
 

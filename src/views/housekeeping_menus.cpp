@@ -47,12 +47,10 @@ QMenu* find_or_add_menu(QMenu& parent, const QString& name, const QString& title
     return m;
 }
 
-// Every entry writes rows: none runs while a box of the window holds refused text.
-template <class F>
-void gated(Housekeeping& h, F&& command)
+// Every entry writes rows: each passes the command start.
+void gated(Housekeeping& h, QAction* entry, std::function<void()> command)
 {
-    if (h.ctx.typed_boxes.allow_command())
-        command();
+    h.ctx.commands.wire(entry, &QAction::triggered, core::CommandKind::stores, std::move(command));
 }
 
 QAction* find_or_add_action(QMenu& menu, const QString& name, const QString& caption)
@@ -70,22 +68,22 @@ void install_housekeeping_menus(QMenuBar& bar, QMenu& db_menu, Housekeeping& h)
 {
     QAction* del = find_or_add_action(db_menu, QStringLiteral("del_mnu"), QStringLiteral("Delete Auction"));
     del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    QObject::connect(del, &QAction::triggered, &db_menu, [&h] { gated(h, [&h] { h.auction.del_mnu_Click(); }); });
+    gated(h, del, [&h] { h.auction.del_mnu_Click(); });
 
     QAction* unsubmit = find_or_add_action(db_menu, QStringLiteral("remove_unsubmit_mnu"),
                                            QStringLiteral("Remove Unsubmitted Auction Status (this auction only)"));
-    QObject::connect(unsubmit, &QAction::triggered, &db_menu, [&h] { gated(h, [&h] { h.auction.remove_unsubmit_mnu_Click(); }); });
+    gated(h, unsubmit, [&h] { h.auction.remove_unsubmit_mnu_Click(); });
 
     QMenu* advanced = find_or_add_menu(db_menu, QStringLiteral("adv_update_mnu"), QStringLiteral("Advanced Update"));
     QAction* fees = find_or_add_action(*advanced, QStringLiteral("remove_fees_mnu"),
                                        QStringLiteral("Remove All Fees (this auction only)"));
     fees->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    QObject::connect(fees, &QAction::triggered, &db_menu, [&h] { gated(h, [&h] { h.auction.remove_fees_mnu_Click(); }); });
+    gated(h, fees, [&h] { h.auction.remove_fees_mnu_Click(); });
 
     QMenu* purge = find_or_add_menu(db_menu, QStringLiteral("Purge_db_mnu"), QStringLiteral("Purge Database"));
     for (const PurgeInfo& p : purge_table()) {
         QAction* a = find_or_add_action(*purge, QLatin1String(p.menu), QLatin1String(p.caption));
-        QObject::connect(a, &QAction::triggered, &db_menu, [&h, which = p.purge] { gated(h, [&h, which] { h.purge.run(which); }); });
+        gated(h, a, [&h, which = p.purge] { h.purge.run(which); });
     }
 
     QAction* over = find_action(bar.actions(), QStringLiteral("duplicate_auction_over_menu"));
@@ -95,7 +93,7 @@ void install_housekeeping_menus(QMenuBar& bar, QMenu& db_menu, Housekeeping& h)
     }
     if (over->text().isEmpty())
         over->setText(QLatin1String(duplicate_auction_over_menu_caption));
-    QObject::connect(over, &QAction::triggered, &bar, [&h] { gated(h, [&h] { h.duplicate.duplicate_auction_over_menu_Click(); }); });
+    gated(h, over, [&h] { h.duplicate.duplicate_auction_over_menu_Click(); });
 }
 
 }

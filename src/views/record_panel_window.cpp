@@ -123,7 +123,8 @@ void RecordPanel::navigate(int e, NavigatorMove move)
     if (target < 0)
         return;
     if (views_) {
-        views_->move_to_row(e == 0 ? ViewTable::seller : ViewTable::Bidder, target);
+        if (!views_->move_to_row(e == 0 ? ViewTable::seller : ViewTable::Bidder, target))
+            return;
     } else if (target != dc.current_index()) {
         save_data_changed();
         dc.set_current_index(target);

@@ -2,6 +2,7 @@
 
 #include "browser/browser_page.h"
 #include "core/account_secrets.h"
+#include "core/command_start.h"
 #include "lister/widgets/lister_page.h"
 #include "mainwindow/pages.h"
 #include "navigation/list_bar.h"
@@ -14,10 +15,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QTest>
 
 using namespace gavelry;
@@ -67,9 +73,9 @@ struct GateCase {
 void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 
 // The window main composes, with a listing on its way to eBay on loopback.
-class CommandGate : public ::testing::TestWithParam<GateCase> {
+class GateWindow : public ::testing::Test {
 protected:
-    CommandGate()
+    GateWindow()
     {
         test::start_book(book, seller);
         book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 0, Location = 'Hudson, New York'"));
@@ -256,6 +262,15 @@ protected:
             break;
         }
     }
+    // The rows of `after` that `before` lacks.
+    static QString changed(const QStringList& before, const QStringList& after)
+    {
+        QStringList rows;
+        for (const QString& row : after)
+            if (!before.contains(row))
+                rows << row;
+        return rows.join(QLatin1Char('\n'));
+    }
     // What the book holds, table by table.
     QStringList book_rows()
     {
@@ -274,6 +289,8 @@ protected:
     fake_ebay::FakeEbayServer ebay;
     test::ComposedWindow composed{ctx()};
 };
+
+class CommandGate : public GateWindow, public ::testing::WithParamInterface<GateCase> {};
 
 // A box left holding text that is no amount is named once; every command
 // that stores or sends then stops, names that box once (with its page when
@@ -312,6 +329,9 @@ TEST_P(CommandGate, ACommandStopsWhileABoxHoldsRefusedText)
     case GateCase::Then::to_list: show_page(mainwindow::list_page); break;
     case GateCase::Then::to_first_lister_tab: composed.lister.page().SSTab2().setCurrentIndex(0); break;
     }
+    // Every command's start saves the row's own edits first; what the
+    // command itself stores is compared.
+    window().auction_views().save_data_changed();
     const QStringList before = book_rows();
     const std::size_t sent = ebay.requests().size();
     run(c.command, dialog);
@@ -407,4 +427,334 @@ TEST_F(CommandGate, ABidStoredThroughOneBoxReplacesTheOtherBoxsRefusedText)
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Minbid FROM seller WHERE rowid = ?"), {rowid}).toLongLong(), 150000);
 }
 
+}
+
+namespace {
+
+// What every table of the book holds (the bulk mail queue and its log
+// included), with the typed fields of one seller row left out.
+QStringList rows_but(db::Database& db, qint64 rowid, const QStringList& fields)
+{
+    QStringList rows;
+    for (const db::Record& t : db.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
+        const QString table = t.value_at(0).toString();
+        const QString select = QStringLiteral("SELECT rowid AS row_number, * FROM \"%1\"").arg(table);
+        for (const db::Record& r : db.rows(select)) {
+            const bool that_row = table == QLatin1String("seller") && r.value_at(0).toLongLong() == rowid;
+            QStringList values;
+            for (int i = 0; i < r.field_count(); ++i)
+                values << (that_row && fields.contains(r.field_name(i)) ? QStringLiteral("typed")
+                           : r.value_at(i).isNull()                      ? QStringLiteral("NULL")
+                                                                         : r.value_at(i).toString());
+            rows << table + QLatin1Char(':') + values.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+}
+
+// Every command of the window's table starts the same way. The current row's
+// edits, typed and not left, are in the book first; a box holding refused
+// text then stops the command: it is named, nothing else is stored and
+// nothing is sent. A row change, a view change and Quit stop at that box
+// before anything is saved.
+TEST_F(GateWindow, EveryCommandOfTheTableSavesTheRowThenStopsAtARefusedBox)
+{
+    const qint64 rowid = fill_listing();
+    // The dialogs' buttons join the table once the dialogs exist.
+    show_page(details);
+    for (Command dialog : {Command::charges_ok, Command::costs_ok}) {
+        open_dialog(dialog)->close();
+        QApplication::processEvents();
+    }
+    composed.no_dialogs.start(200);
+    QApplication::setActiveWindow(&window());
+    show_page(details);
+    key_in(w<QLineEdit>("Minbid_txt_0"), QStringLiteral("12,5x"), Qt::Key_Tab);
+    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    shown().clear();
+    QApplication::processEvents();
+
+    const auto entries = ctx().commands.entries();
+    QStringList names;
+    for (const auto& e : entries)
+        names << e.name;
+    // Among them those that once skipped the gate.
+    for (const char* name : {"setup_btn_0", "setup_btn_1", "ctToolBar5_button_1", "ctToolBar5_button_3", "bulk_mail_send",
+                             "ctToolBar7_button_1", "print_email", "ctToolBar2_button_5", "print_filter_btn", "ctToolBar3_2",
+                             "ctbutton_1", "Exit_menu", "del_mnu", "OKButton", "Updatebutton", "seller_grid",
+                             "ctListBar1 seller 4 2", "ctListBar1 seller 1 1"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+
+    auto& title = w<QLineEdit>("title_txt_0");
+    auto& reserve = w<QLineEdit>("Reserve_txt_0");
+    int n = 0;
+    for (const auto& entry : entries) {
+        // The buyer's entries start the same way from the buyer's layout.
+        if (entry.kind == core::CommandKind::shows || entry.name.startsWith(QLatin1String("ctListBar1 buyer")) ||
+            entry.name == QLatin1String("buyer_grid"))
+            continue;
+        SCOPED_TRACE(entry.name.toStdString());
+        ++n;
+        show_page(details);
+        const QVariant old_title = book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE rowid = ?"), {rowid});
+        const QVariant old_reserve = book.db().scalar(QStringLiteral("SELECT Reserve FROM seller WHERE rowid = ?"), {rowid});
+        const QString typed_title = QStringLiteral("Victorian brass carriage clock with key, eight-day movement, lot %1").arg(n);
+        title.setFocus();
+        title.selectAll();
+        QTest::keyClicks(&title, typed_title);
+        reserve.setFocus();
+        reserve.selectAll();
+        QTest::keyClicks(&reserve, QStringLiteral("%1.50").arg(20 + n));
+        const QStringList before = rows_but(book.db(), rowid, {QStringLiteral("Title"), QStringLiteral("Reserve")});
+        const std::size_t sent = ebay.requests().size();
+
+        if (auto* action = qobject_cast<QAction*>(entry.control.data())) {
+            emit action->triggered(false);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(entry.control.data())) {
+            emit button->clicked(false);
+        } else if (auto* list = qobject_cast<QTreeWidget*>(entry.control.data())) {
+            emit list->itemClicked(list->topLevelItem(0), 0);
+        } else if (entry.name == QLatin1String("seller_grid")) {
+            QAbstractItemModel& cells = *window().findChild<QAbstractItemView*>(QStringLiteral("seller_grid"))->model();
+            cells.setData(cells.index(int(window().auction_views().seller().current_index()), 0), Qt::Checked,
+                          Qt::CheckStateRole);
+        } else {
+            const QStringList at = entry.name.split(QLatin1Char(' '));
+            ASSERT_EQ(at.size(), 4);
+            click_list_bar({at[2].toInt(), at[3].toInt()});
+        }
+        // What follows a command in later turns of the event loop stores nothing either.
+        QApplication::processEvents();
+
+        ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+        EXPECT_EQ(shown()[0].text, QStringLiteral("\"Min Bid\" must be a number."));
+        EXPECT_EQ(ebay.requests().size(), sent) << "nothing is sent";
+        EXPECT_EQ(rows_but(book.db(), rowid, {QStringLiteral("Title"), QStringLiteral("Reserve")}), before)
+            << "nothing else is stored";
+        EXPECT_EQ(w<QLineEdit>("Minbid_txt_0").text(), QStringLiteral("12,5x"));
+        EXPECT_EQ(current_rowid(), rowid);
+        const QVariant stored_title = book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE rowid = ?"), {rowid});
+        const QVariant stored_reserve = book.db().scalar(QStringLiteral("SELECT Reserve FROM seller WHERE rowid = ?"), {rowid});
+        if (entry.kind == core::CommandKind::stores) {
+            EXPECT_EQ(stored_title.toString(), typed_title) << "the row's edits are saved first";
+            EXPECT_EQ(stored_reserve.toLongLong(), (20 + n) * 10000 + 5000);
+        } else {
+            EXPECT_EQ(stored_title, old_title) << "the row stays, unsaved";
+            EXPECT_EQ(stored_reserve, old_reserve);
+            EXPECT_EQ(title.text(), typed_title);
+        }
+        EXPECT_TRUE(window().isVisible());
+        shown().clear();
+        QApplication::processEvents();
+    }
+}
+
+// Bulk Listing Item tags the row as the Lister shows it: what was typed after
+// the preview is in the book and in the request the row keeps, and so is a
+// second listing typed and tagged at once.
+TEST_F(GateWindow, BulkListingItemKeepsWhatTheListerHolds)
+{
+    const qint64 rowid = fill_listing();
+    preview();
+    show_page(mainwindow::lister_page);
+    auto& title = w<QLineEdit>("title_txt_2");
+    title.setFocus();
+    title.selectAll();
+    QTest::keyClicks(&title, QStringLiteral("Red jug large"));
+    auto& bid = w<QLineEdit>("Minbid_txt_2");
+    bid.setFocus();
+    bid.selectAll();
+    QTest::keyClicks(&bid, QStringLiteral("11.00"));
+    ASSERT_TRUE(listing_button(2).isEnabled());
+    listing_button(2).trigger();
+
+    const auto field = [this](qint64 row, const char* name) {
+        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(name)), {row});
+    };
+    EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("Auction Added to the Bulk Listing Collection"))
+        << shown_texts().toStdString();
+    EXPECT_EQ(field(rowid, "Title").toString(), QStringLiteral("Red jug large"));
+    EXPECT_EQ(field(rowid, "Minbid").toLongLong(), 110000);
+    EXPECT_EQ(field(rowid, "Bulk_list").toInt(), 1);
+    const QString request = field(rowid, "Bulk_data").toString();
+    EXPECT_TRUE(request.contains(QLatin1String("<Title><![CDATA[Red jug large]]></Title>"))) << request.toStdString();
+    EXPECT_TRUE(request.contains(QLatin1String("<MinimumBid>11.00</MinimumBid>"))) << request.toStdString();
+    EXPECT_EQ(title.text(), QStringLiteral("Red jug large"));
+    EXPECT_EQ(current_rowid(), rowid);
+
+    // A second listing, typed and tagged at once.
+    click_list_bar(add_auction);
+    const qint64 second = current_rowid();
+    ASSERT_NE(second, rowid);
+    show_page(mainwindow::lister_page);
+    key_in("title_txt_2", QStringLiteral("Pair of Staffordshire flatback spaniels, mid 19th century, 25 cm, no restoration"));
+    key_in("category_no_txt_0", QStringLiteral("37908"));
+    key_in("Minbid_txt_2", QStringLiteral("45.00"));
+    auto& description = w<QPlainTextEdit>("Description1_txt_2");
+    description.setFocus();
+    QTest::keyClicks(&description, QStringLiteral("A matched pair, gilding worn on one collar."));
+    ASSERT_TRUE(listing_button(2).isEnabled());
+    listing_button(2).trigger();
+    EXPECT_EQ(field(second, "Title").toString(),
+              QStringLiteral("Pair of Staffordshire flatback spaniels, mid 19th century, 25 cm, no restoration"))
+        << shown_texts().toStdString();
+    EXPECT_EQ(field(second, "Minbid").toLongLong(), 450000);
+    EXPECT_EQ(field(second, "Description1").toString(), QStringLiteral("A matched pair, gilding worn on one collar."));
+    EXPECT_EQ(field(second, "category_no").toString(), QStringLiteral("37908"));
+    EXPECT_EQ(field(second, "Bulk_list").toInt(), 1);
+    EXPECT_TRUE(field(second, "Bulk_data").toString().contains(QLatin1String("<Category>37908</Category>")))
+        << field(second, "Bulk_data").toString().toStdString();
+}
+
+namespace {
+
+// A move away from the current row, as the user makes it.
+enum class Move { grid_click, header_click, navigator, status_list, show_bulk_auctions, quit_menu, quit_list_bar, close_window };
+
+struct MoveCase {
+    const char* name;
+    Move move;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
+class MovesWithRefusedText : public GateWindow, public ::testing::WithParamInterface<MoveCase> {
+protected:
+    // The seller grid on its page, and its first column shown (the bulk
+    // listing columns are hidden outside the bulk view).
+    std::pair<QTableView*, int> seller_grid()
+    {
+        show_page(mainwindow::list_page);
+        auto* grid = window().findChild<QTableView*>(QStringLiteral("seller_grid"));
+        int column = 0;
+        while (grid->isColumnHidden(column))
+            ++column;
+        return {grid, column};
+    }
+    void make_move(Move move)
+    {
+        views::AuctionViews& views = window().auction_views();
+        const qint64 other = views.seller().current_index() == 0 ? views.seller().record_count() - 1 : 0;
+        switch (move) {
+        case Move::grid_click: {
+            const auto [grid, column] = seller_grid();
+            const QModelIndex cell = grid->model()->index(int(other), column);
+            grid->scrollTo(cell);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            break;
+        }
+        case Move::header_click: {
+            const auto [grid, column] = seller_grid();
+            emit grid->horizontalHeader()->sectionClicked(column);
+            break;
+        }
+        case Move::navigator:
+            click(w<QToolButton>(other == 0 ? "db_seller_action_control_first" : "db_seller_action_control_last"));
+            break;
+        case Move::status_list: {
+            QComboBox& status = *window().view_bar().Auction_status_lst;
+            status.setCurrentIndex(status.findText(QStringLiteral("Unsubmitted Auctions")));
+            emit status.activated(status.currentIndex());
+            break;
+        }
+        case Move::show_bulk_auctions: click_list_bar({4, 2}); break;
+        case Move::quit_menu: window().findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger(); break;
+        case Move::quit_list_bar: click_list_bar({1, 1}); break;
+        case Move::close_window: window().close(); break;
+        }
+        QApplication::processEvents();
+    }
+};
+
+}
+
+// With Min Bid holding refused text and Reserve changed, a row change, a view
+// change or Quit names Min Bid and stays: the text stays for correction and
+// nothing is saved. Corrected, the same move saves both.
+TEST_P(MovesWithRefusedText, TheMoveStopsAndNamesTheBox)
+{
+    book.db().execute(QStringLiteral("INSERT INTO seller (username, site, pending, quantity, Title, Minbid, Length, End) "
+                                     "VALUES (?, 'eBay', 0, 1, 'Moorcroft pomegranate vase, 1920s, 16 cm', 350000, 7, "
+                                     "'2026-11-30 18:00:00')"),
+                      {seller});
+    const qint64 rowid = fill_listing();
+    choose_row(rowid);
+    bool ended = false;
+    window().set_program_end([&ended] { ended = true; });
+    show_page(details);
+    key_in(w<QLineEdit>("Minbid_txt_0"), QStringLiteral("12,5x"), Qt::Key_Tab);
+    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    shown().clear();
+    QApplication::processEvents();
+    key_in(w<QLineEdit>("Reserve_txt_0"), QStringLiteral("45.00"), Qt::Key_Tab);
+    EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+    QApplication::processEvents();
+    // A grid is clicked on its page; going there saves the row, as a page change does.
+    if (GetParam().move == Move::grid_click || GetParam().move == Move::header_click)
+        show_page(mainwindow::list_page);
+    const QStringList before = book_rows();
+    const QString status = window().view_bar().Auction_status_lst->currentText();
+
+    make_move(GetParam().move);
+    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    // With its page when the move had left it.
+    EXPECT_TRUE(shown()[0].text.startsWith(QLatin1String("\"Min Bid")) &&
+                shown()[0].text.endsWith(QLatin1String("\" must be a number.")))
+        << shown()[0].text.toStdString();
+    EXPECT_EQ(current_rowid(), rowid);
+    EXPECT_EQ(book_rows(), before) << "nothing is saved: " << changed(before, book_rows()).toStdString();
+    EXPECT_FALSE(ended) << "the program stays";
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(window().view_bar().Auction_status_lst->currentText(), status);
+    EXPECT_EQ(window().current_page(), details) << "the box is brought forward";
+    EXPECT_EQ(w<QLineEdit>("Minbid_txt_0").text(), QStringLiteral("12,5x"));
+    EXPECT_EQ(w<QLineEdit>("Reserve_txt_0").text(), QStringLiteral("$45.00"));
+
+    shown().clear();
+    QApplication::processEvents();
+    key_in(w<QLineEdit>("Minbid_txt_0"), QStringLiteral("12.50"), Qt::Key_Tab);
+    make_move(GetParam().move);
+    EXPECT_TRUE(shown().empty() || shown()[0].icon != core::PromptIcon::Critical) << shown_texts().toStdString();
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Minbid FROM seller WHERE rowid = ?"), {rowid}).toLongLong(), 125000);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Reserve FROM seller WHERE rowid = ?"), {rowid}).toLongLong(), 450000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMove, MovesWithRefusedText,
+    ::testing::Values(MoveCase{"GridClick", Move::grid_click}, MoveCase{"HeaderClick", Move::header_click},
+                      MoveCase{"Navigator", Move::navigator},
+                      MoveCase{"AuctionStatusList", Move::status_list}, MoveCase{"ShowBulkAuctions", Move::show_bulk_auctions},
+                      MoveCase{"QuitMenu", Move::quit_menu}, MoveCase{"QuitListBar", Move::quit_list_bar},
+                      MoveCase{"CloseWindow", Move::close_window}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+// A command cannot miss the start: every named entry of the menus and
+// toolbars and every push button of the window is declared in the command
+// table. Left out are entries nothing handles yet and the report viewer's
+// own buttons, which turn and print the pages it shows.
+TEST_F(GateWindow, EveryMenuToolbarAndButtonCommandIsInTheTable)
+{
+    const QStringList unhandled = {QStringLiteral("locate_db_mnu"), QStringLiteral("Advanced_import_edit_mnu"),
+                                   QStringLiteral("bid_btn")};
+    QSet<QObject*> declared;
+    for (const auto& e : ctx().commands.entries())
+        declared.insert(e.control.data());
+    const auto left_out = [&](QObject* control) {
+        if (declared.contains(control) || control->objectName().isEmpty() || unhandled.contains(control->objectName()))
+            return false;
+        for (QObject* o = control; o; o = o->parent())
+            if (o->objectName() == QLatin1String("arv"))
+                return false;
+        return true;
+    };
+    QStringList missing;
+    for (QAction* action : window().findChildren<QAction*>())
+        if (!action->menu() && !action->isSeparator() && left_out(action))
+            missing << action->objectName();
+    for (QAbstractButton* button : window().findChildren<QPushButton*>())
+        if (left_out(button))
+            missing << button->objectName();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }

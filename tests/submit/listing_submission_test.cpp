@@ -350,9 +350,9 @@ TEST_F(ListingSubmissionTest, ABoxThatIsNoNumberIsNamedAndNothingIsSent)
 
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
-    EXPECT_EQ(shown()[0].title, "Invalid Listing Data");
-    EXPECT_EQ(shown()[0].text, "Correct these entries and try again: Shipping and Handling.\n\n"
-                               "Preview Auction turns Validate/Post Listing and Bulk Listing Item on again.");
+    // Typed, the box is the gate's: it is named with its tab.
+    EXPECT_EQ(shown()[0].title, "Listing Preferences");
+    EXPECT_EQ(shown()[0].text, "\"Shipping and Handling (More Shipping Details)\" must be a number.");
     EXPECT_TRUE(server.requests().empty());
     EXPECT_FALSE(button(1).isEnabled());
     EXPECT_FALSE(button(2).isEnabled());
@@ -628,6 +628,8 @@ TEST_F(ListingSubmissionTest, TheListersBidAndReserveShowTheLocalesCurrencyForm)
         {QLocale(QLocale::German, QLocale::Germany), "12,50 €", "1.500,00 €"},
     };
     e.choose("Sell_format_opt", 0);
+    // The amounts typed so far are the row's; the book's below replace them.
+    window().auction_views().save_data_changed();
     e.t.book.db().execute(QStringLiteral("UPDATE seller SET Minbid = 125000, Reserve = 15000000, quantity = 1 WHERE rowid = ?"), {rowid});
     window().show();
     QApplication::setActiveWindow(&window());
@@ -973,8 +975,9 @@ TEST_F(ListingSubmissionTest, ThreeListingsAddedAndPostedInTurnAreThreeRowsWithT
         numbers.insert(r.value("item").toString());
     }
     EXPECT_EQ(numbers.size(), 3u) << "each its own item number";
-    // The older unsubmitted listing is as it was.
-    EXPECT_EQ(e.t.book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE rowid = ?"), {older}).toString(), "Lamp");
+    // The older unsubmitted listing keeps what was typed on it before Add Auction, and no more.
+    EXPECT_EQ(e.t.book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE rowid = ?"), {older}).toString(),
+              "Brass & copper lamp");
     EXPECT_TRUE(e.t.book.db().scalar(QStringLiteral("SELECT item FROM seller WHERE rowid = ?"), {older}).isNull());
 }
 

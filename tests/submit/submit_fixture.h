@@ -55,9 +55,15 @@ public:
             ADD_FAILURE() << "the window has no " << name;
             return;
         }
-        if (auto* edit = qobject_cast<QLineEdit*>(w))
-            edit->setText(text);
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // Typed, so a box bound to the row holds it as the row's edit;
+            // the text it already shows is no edit.
+            if (edit->text() != text) {
+                edit->setText(text);
+                edit->setModified(true);
+                emit edit->textEdited(text);
+            }
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
             plain->setPlainText(text);
         else if (auto* rich = qobject_cast<QTextEdit*>(w))
             rich->setPlainText(text);

@@ -1,5 +1,6 @@
 #include "letters/widgets/letters_wiring.h"
 
+#include "core/app_context.h"
 #include "letters/widgets/mail_page.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
@@ -8,6 +9,7 @@
 #include "views/auction_views.h"
 #include "views/record_panel.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -63,7 +65,9 @@ LettersWiring::LettersWiring(mainwindow::frmmainfrm& window) : QObject(&window),
     add_letter_buttons();
     // What the user types is the letter that is sent.
     connect(page_, &MailPage::edited, this, [this] { page_->take_edits(desk_->letter()); });
-    connect(page_, &MailPage::other_letter_clicked, this, [this](int index) { desk_->other_letters_btn_click(index); });
+    for (int index = 0; auto* other = page_->findChild<QAbstractButton*>(QStringLiteral("other_letters_btn_%1").arg(index)); ++index)
+        ctx.commands.wire(other, &QAbstractButton::clicked, core::CommandKind::shows,
+                          [this, index] { desk_->other_letters_btn_click(index); });
 
     auto& links = window.navigation().page_links();
     links.check_for_valid_email = [this] { return desk_->check_for_valid_email(); };
@@ -107,7 +111,8 @@ void LettersWiring::add_letter_buttons()
         button->setFixedSize(button->sizeHint());
         button->setVisible(false);
         grid->addWidget(button, row_of(buttons[i].second), 2);
-        connect(button, &QPushButton::clicked, this, &LettersWiring::letter_button_clicked);
+        window_.context().commands.wire(button, &QPushButton::clicked, core::CommandKind::shows,
+                                        [this] { letter_button_clicked(); });
         buttons_[i] = button;
     }
 }

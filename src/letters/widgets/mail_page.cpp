@@ -82,7 +82,6 @@ MailPage::MailPage(QWidget* parent) : QWidget(parent)
         button->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
         button->setToolTip(QLatin1String(labels[i]));
         button->setFixedSize(button->sizeHint());
-        connect(button, &QPushButton::clicked, this, [this, i] { emit other_letter_clicked(i); });
         grid->addWidget(button, i + 1, 0);
         grid->addWidget(new QLabel(QLatin1String(labels[i]), others), i + 1, 1);
     }

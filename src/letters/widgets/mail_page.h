@@ -34,7 +34,6 @@ public:
     void take_edits(ComposedLetter& letter) const;
 
 signals:
-    void other_letter_clicked(int index);
     // The user changed one of the letter boxes.
     void edited();
 

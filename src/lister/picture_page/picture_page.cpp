@@ -93,7 +93,6 @@ PicturePage::PicturePage(QWidget* parent) : QWidget(parent)
         QAction* a = tools->addAction(PictureToolbar::captions[i]);
         a->setObjectName(QStringLiteral("ctToolBar8_%1").arg(i + 1));
         a->setToolTip(PictureToolbar::tips[i]);
-        connect(a, &QAction::triggered, this, [this, i] { emit toolbar_clicked(i + 1); });
         buttons_[std::size_t(i)] = a;
     }
     ui::when_first_shown(*tools, [this] {
@@ -121,7 +120,6 @@ PicturePage::PicturePage(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 3; ++i) {
         auto* b = new QPushButton(QLatin1String(captions[i]), this);
         b->setObjectName(QStringLiteral("image_btn%1").arg(i + 1));
-        connect(b, &QPushButton::clicked, this, [this, i] { emit view_button_clicked(i + 1); });
         view_buttons->addWidget(b);
     }
     view_buttons->addStretch(1);

@@ -45,10 +45,6 @@ public:
 
 signals:
     void slot_clicked(int slot);
-    // The toolbar button's index, counted from 1.
-    void toolbar_clicked(int index);
-    // 1 "Best Fit", 2 "Fit to Width", 3 "Actual Size".
-    void view_button_clicked(int button);
 
 private:
     std::array<PictureView*, 6> views_{};

@@ -51,7 +51,8 @@ CategoryWiring::CategoryWiring(mainwindow::frmmainfrm& window, db::DataControl& 
 
     for (const CategorySite& site : category_sites()) {
         if (auto* item = window.findChild<QAction*>(QLatin1String(site.menu_item)))
-            connect(item, &QAction::triggered, this, [this, &site] { update_categories(site); });
+            window.context().commands.wire(item, &QAction::triggered, core::CommandKind::stores,
+                                           [this, &site] { update_categories(site); });
     }
     window.seams.check_categories = [this] { check_categories(); };
 }

@@ -54,7 +54,8 @@ ListingEditorWiring::ListingEditorWiring(mainwindow::frmmainfrm& window, db::Dat
     read_numbers_in_locale();
 
     for (int i : {0, 1})
-        connect(&editor_->ctbutton(i), &QPushButton::clicked, this, [this, i] { ctbutton_Click(i); });
+        window.context().commands.wire(&editor_->ctbutton(i), &QPushButton::clicked, core::CommandKind::stores,
+                                       [this, i] { ctbutton_Click(i); });
     connect(&editor_->location_txt_1(), &QLineEdit::editingFinished, this, [this] {
         if (editor_->location_txt_1().isModified())
             store_location();
@@ -186,9 +187,6 @@ void ListingEditorWiring::preview_auction()
 {
     core::AppContext& ctx = window_.context();
     ctx.listing_check_failed = false;
-    // Nothing is previewed while a box of the window holds text that is no amount.
-    if (!ctx.typed_boxes.allow_command())
-        return;
     if (window_.seams.save_bulk_listing_values && !window_.seams.save_bulk_listing_values())
         return;
     remove_special_characters();

@@ -1,5 +1,6 @@
 #include "lister/widgets/picture_wiring.h"
 
+#include "core/app_context.h"
 #include "lister/picture_page/picture_page.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
@@ -10,6 +11,8 @@
 #include "views/auction_views.h"
 #include "views/record_panel.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -61,14 +64,20 @@ PictureWiring::PictureWiring(mainwindow::frmmainfrm& window, db::DataControl& se
     });
 
     connect(page_, &PicturePage::slot_clicked, this, [this](int slot) { slots_->PicBuf1_Click(slot); });
-    connect(page_, &PicturePage::toolbar_clicked, this, [this](int index) { toolbar_->ctToolBar8_Click(index); });
-    connect(page_, &PicturePage::view_button_clicked, this, [this](int button) {
-        switch (button) {
-        case 1: slots_->image_btn1_Click(); break;
-        case 2: slots_->image_btn2_Click(); break;
-        default: slots_->image_btn3_Click(); break;
-        }
-    });
+    // The picture commands write the row's pictures: each passes the command start.
+    for (int index = 1; index <= 6; ++index)
+        if (auto* action = page_->findChild<QAction*>(QStringLiteral("ctToolBar8_%1").arg(index)))
+            ctx.commands.wire(action, &QAction::triggered, core::CommandKind::stores,
+                              [this, index] { toolbar_->ctToolBar8_Click(index); });
+    for (int button = 1; button <= 3; ++button)
+        if (auto* fit = page_->findChild<QAbstractButton*>(QStringLiteral("image_btn%1").arg(button)))
+            ctx.commands.wire(fit, &QAbstractButton::clicked, core::CommandKind::shows, [this, button] {
+                switch (button) {
+                case 1: slots_->image_btn1_Click(); break;
+                case 2: slots_->image_btn2_Click(); break;
+                default: slots_->image_btn3_Click(); break;
+                }
+            });
     bind_boxes();
 
     window.navigation().page_links().refresh_picture = [this] { refresh_picture(); };

@@ -44,7 +44,9 @@ BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::func
     if (auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("ctToolBar4"))) {
         QAction* bulk = toolbar->addAction(QStringLiteral("Bulk Mail Send"));
         bulk->setToolTip(QStringLiteral("Send as part of a bulk mail posting"));
-        connect(bulk, &QAction::triggered, this, [this] { guarded(ctx_, [this] { set_bulk_mail(); }); });
+        bulk->setObjectName(QStringLiteral("bulk_mail_send"));
+        ctx_.commands.wire(bulk, &QAction::triggered, core::CommandKind::stores,
+                           [this] { guarded(ctx_, [this] { set_bulk_mail(); }); });
     }
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab3"));
     bulk_tab_ = tabs ? tabs->widget(1) : nullptr;
@@ -62,11 +64,14 @@ BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::func
     } buttons[] = {{"Send Bulk Mail Now", "Start sending displayed email", &BulkMailWiring::send_bulk_mail_now},
                    {"Refresh List", "Update displayed list", nullptr},
                    {"Delete All", "Delete all bulk mail", &BulkMailWiring::delete_all}};
+    int number = 1;
     for (const auto& b : buttons) {
         QAction* action = toolbar->addAction(QLatin1String(b.caption));
         action->setToolTip(QLatin1String(b.tip));
+        action->setObjectName(QStringLiteral("ctToolBar7_button_%1").arg(number++));
         const auto command = b.command;
-        connect(action, &QAction::triggered, this, [this, command] {
+        const core::CommandKind kind = command ? core::CommandKind::stores : core::CommandKind::shows;
+        ctx_.commands.wire(action, &QAction::triggered, kind, [this, command] {
             guarded(ctx_, [this, command] {
                 if (command)
                     (this->*command)();
@@ -95,7 +100,9 @@ BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::func
     remove->setShortcutContext(Qt::WidgetShortcut);
     grid_->addAction(remove);
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(remove, &QAction::triggered, this, [this] { guarded(ctx_, [this] { delete_current_letter(); }); });
+    remove->setObjectName(QStringLiteral("TDBGrid1_delete"));
+    ctx_.commands.wire(remove, &QAction::triggered, core::CommandKind::stores,
+                       [this] { guarded(ctx_, [this] { delete_current_letter(); }); });
     inside->addWidget(grid_, 1);
     layout->addWidget(frame, 1);
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { guarded(ctx_, [this, index] { email_tab_click(index); }); });

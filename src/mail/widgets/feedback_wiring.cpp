@@ -45,13 +45,14 @@ FeedbackWiring::FeedbackWiring(core::AppContext& ctx, QWidget& window)
     };
     if (auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("ctToolBar2"))) {
         const QList<QAction*> actions = toolbar->actions();
-        for (int button = 1; button <= 2 && button <= actions.size(); ++button)
-            QObject::connect(actions[button - 1], &QAction::triggered, &window, [this, button] {
-                if (!ctx_.typed_boxes.allow_command())
-                    return;
+        for (int button = 1; button <= 2 && button <= actions.size(); ++button) {
+            if (actions[button - 1]->objectName().isEmpty())
+                actions[button - 1]->setObjectName(QStringLiteral("ctToolBar2_button_%1").arg(button));
+            ctx_.commands.wire(actions[button - 1], &QAction::triggered, core::CommandKind::stores, [this, button] {
                 desk_.ctToolBar2_ButtonClick(button, form(), panel());
                 fill_comment_list();
             });
+        }
         if (!actions.isEmpty())
             actions[0]->setToolTip(QStringLiteral("Send feedback to buyer or seller"));
         if (actions.size() > 1)

@@ -40,10 +40,8 @@ SendNowWiring::SendNowWiring(core::AppContext& ctx, QWidget& window, std::functi
     QAction* send_now = toolbar->addAction(QStringLiteral("Send Now"));
     send_now->setToolTip(QStringLiteral("Send Mail Now"));
     layout->insertWidget(0, toolbar);
-    QObject::connect(send_now, &QAction::triggered, &window, [this] {
-        if (ctx_.typed_boxes.allow_command())
-            send();
-    });
+    send_now->setObjectName(QStringLiteral("send_now"));
+    ctx_.commands.wire(send_now, &QAction::triggered, core::CommandKind::stores, [this] { send(); });
 }
 
 void SendNowWiring::send()

@@ -32,7 +32,11 @@ PrintCommandsWiring::PrintCommandsWiring(core::AppContext& ctx, mainwindow::frmm
         const char* const tips[] = {"Prints a shipping mailing label", "Prints an Envelope", "Prints a customer invoice",
                                     "Import Name and Address of High Bidder"};
         for (int button = 3; button <= 6 && button <= actions.size(); ++button) {
-            connect(actions[button - 1], &QAction::triggered, this, [this, button] { ctToolBar2_Click(button); });
+            // Each prints from or writes to the row (the invoice stamps its status date).
+            if (actions[button - 1]->objectName().isEmpty())
+                actions[button - 1]->setObjectName(QStringLiteral("ctToolBar2_button_%1").arg(button));
+            ctx_.commands.wire(actions[button - 1], &QAction::triggered, core::CommandKind::stores,
+                               [this, button] { ctToolBar2_Click(button); });
             actions[button - 1]->setToolTip(QLatin1String(tips[button - 3]));
         }
     }
@@ -40,13 +44,16 @@ PrintCommandsWiring::PrintCommandsWiring(core::AppContext& ctx, mainwindow::frmm
     if (auto* mail = window.findChild<QToolBar*>(QStringLiteral("ctToolBar4")); mail && mail->actions().size() >= 2) {
         if (mail->actions().size() == 2)
             mail->addAction(QStringLiteral("Print Email"))->setToolTip(QStringLiteral("Print the contents of this email"));
-        connect(mail->actions().at(2), &QAction::triggered, this, [this] {
+        QAction* print = mail->actions().at(2);
+        if (print->objectName().isEmpty())
+            print->setObjectName(QStringLiteral("print_email"));
+        ctx_.commands.wire(print, &QAction::triggered, core::CommandKind::stores, [this] {
             print_email({text_of(QStringLiteral("emailletter_txt_0")), text_of(QStringLiteral("emailletter_txt_1")),
                          text_of(QStringLiteral("emailletter_txt_3"))});
         });
     }
     if (auto* button = window.findChild<QAbstractButton*>(QStringLiteral("print_filter_btn")))
-        connect(button, &QAbstractButton::clicked, this, &PrintCommandsWiring::print_filter_btn_Click);
+        ctx_.commands.wire(button, &QAbstractButton::clicked, core::CommandKind::stores, [this] { print_filter_btn_Click(); });
 }
 
 QString PrintCommandsWiring::text_of(const QString& object_name) const

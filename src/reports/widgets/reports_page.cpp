@@ -41,7 +41,6 @@ ReportsPage::ReportsPage(const QLocale& locale, QWidget* parent) : QWidget(paren
         QAction* a = ctToolBar6->addAction(QString::fromLatin1(buttons[i].caption));
         a->setObjectName(QStringLiteral("ctToolBar6_%1").arg(i + 1));
         a->setToolTip(QString::fromLatin1(buttons[i].tip));
-        connect(a, &QAction::triggered, this, [this, i] { emit toolbar_clicked(i + 1); });
     }
     top->addWidget(ctToolBar6);
 
@@ -83,7 +82,6 @@ ReportsPage::ReportsPage(const QLocale& locale, QWidget* parent) : QWidget(paren
     ctTree->setObjectName(QStringLiteral("ctTree"));
     ctTree->setHeaderHidden(true);
     ctTree->setFixedWidth(360);
-    connect(ctTree, &QTreeWidget::itemClicked, this, [this] { emit entry_clicked(); });
     body->addWidget(ctTree);
     arv = new ReportViewer(this);
     // Save is not offered while a Save or Print runs.

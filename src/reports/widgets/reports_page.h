@@ -41,11 +41,6 @@ public:
     QLineEdit* ctDEdit1_4 = nullptr;
     std::array<QLineEdit*, 4> ctNEdit1{};
     ReportViewer* arv = nullptr;
-
-signals:
-    void entry_clicked();
-    // The button's number, 1 to 3.
-    void toolbar_clicked(int button);
 };
 
 }

@@ -1,5 +1,6 @@
 #include "reports/widgets/reports_wiring.h"
 
+#include "core/app_context.h"
 #include "core/short_dates.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
@@ -7,7 +8,10 @@
 #include "reports/widgets/reports_page.h"
 #include "views/auction_views.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QToolBar>
+#include <QTreeWidget>
 
 namespace gavelry::reports {
 
@@ -23,8 +27,14 @@ ReportsWiring::ReportsWiring(core::AppContext& ctx, mainwindow::frmmainfrm& wind
     window.seams.load_report_list = [this] { page_->load_report_list(); };
     page_->arv->on_error = [this](const QString& message) { ctx_.prompter.critical(message, QStringLiteral("Report Error")); };
     page_->arv->on_status = [this](const QString& text) { ctx_.status_bar.show_status(text); };
-    connect(page_, &ReportsPage::entry_clicked, this, &ReportsWiring::select_report);
-    connect(page_, &ReportsPage::toolbar_clicked, this, &ReportsWiring::ctToolBar6_Click);
+    // A report run may write (the invoice stamps the row's status date), and
+    // Save and Print write files: each passes the command start.
+    ctx_.commands.wire(page_->ctTree, &QTreeWidget::itemClicked, core::CommandKind::stores, [this] { select_report(); });
+    int button = 1;
+    for (QAction* action : page_->ctToolBar6->actions()) {
+        ctx_.commands.wire(action, &QAction::triggered, core::CommandKind::stores, [this, button] { ctToolBar6_Click(button); });
+        ++button;
+    }
     // A period box left shows its date as the report will print it.
     for (QLineEdit* box : {page_->ctDEdit1_3, page_->ctDEdit1_4})
         connect(box, &QLineEdit::editingFinished, this, [this, box] {

@@ -64,8 +64,8 @@ void ChargesDialog::add_buttons(QLayout& layout)
     update_ = button("Updatebutton", QStringLiteral("Update"));
     cancel_ = button("CancelButton", QStringLiteral("Cancel"));
     update_->setEnabled(false);
-    connect(ok_, &QPushButton::clicked, this, &ChargesDialog::ok_clicked);
-    connect(update_, &QPushButton::clicked, this, &ChargesDialog::update_clicked);
+    ctx_.commands.wire(ok_, &QPushButton::clicked, core::CommandKind::stores, [this] { ok_clicked(); });
+    ctx_.commands.wire(update_, &QPushButton::clicked, core::CommandKind::stores, [this] { update_clicked(); });
     connect(cancel_, &QPushButton::clicked, this, &ChargesDialog::cancel_clicked);
     if (auto* box = qobject_cast<QBoxLayout*>(&layout))
         box->addLayout(row);
@@ -115,8 +115,6 @@ void ChargesDialog::changed()
 
 bool ChargesDialog::store()
 {
-    if (!ctx_.typed_boxes.allow_command())
-        return false;
     try {
         if (!save())
             return false;

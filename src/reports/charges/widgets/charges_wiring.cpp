@@ -18,15 +18,11 @@ ChargesWiring::ChargesWiring(core::AppContext& ctx, QWidget& window) : cleanup(c
         if (QWidget* box = window_.findChild<QWidget*>(QLatin1String(name)))
             box->installEventFilter(this);
     if (auto* copy = window_.findChild<QAction*>(QStringLiteral("update_ship_cost_mnu_1")))
-        connect(copy, &QAction::triggered, this, [this] {
-            if (ctx_.typed_boxes.allow_command())
-                cleanup.update_ship_cost_mnu_1_Click();
-        });
+        ctx_.commands.wire(copy, &QAction::triggered, core::CommandKind::stores,
+                           [this] { cleanup.update_ship_cost_mnu_1_Click(); });
     if (auto* remove = window_.findChild<QAction*>(QStringLiteral("update_ship_cost_mnu")))
-        connect(remove, &QAction::triggered, this, [this] {
-            if (ctx_.typed_boxes.allow_command())
-                cleanup.update_ship_cost_mnu_Click();
-        });
+        ctx_.commands.wire(remove, &QAction::triggered, core::CommandKind::stores,
+                           [this] { cleanup.update_ship_cost_mnu_Click(); });
 }
 
 bool ChargesWiring::eventFilter(QObject* watched, QEvent* event)

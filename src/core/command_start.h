@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QPointer>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace gavelry::core {
+
+class TypedBoxes;
+
+// What a command does, which decides how it starts.
+enum class CommandKind {
+    // Stores or sends: the current row's pending edits are saved, then the
+    // typed boxes' gate runs.
+    stores,
+    // Leaves the row or the view (a row change, a view change, Quit): it
+    // stops while a box holds refused text, else the pending edits are saved.
+    moves,
+    // Only shows a page or opens a dialog: nothing to save or check.
+    shows
+};
+
+// The one start every command passes. Nothing the seller typed is dropped
+// by a command, and nothing is stored or sent past a refused box.
+class CommandStart {
+public:
+    explicit CommandStart(TypedBoxes& boxes) : boxes_(boxes) {}
+
+    // Saves the current row's pending edits as a page change saves them;
+    // false when they could not be saved (it has said why). Set by the views.
+    void set_row_saver(std::function<bool()> save) { save_row_ = std::move(save); }
+
+    // True when the command may go on.
+    bool begin(CommandKind kind);
+    // The last command stopped at the start: it wrote nothing, so nothing
+    // is read again after it (which would save the row it left unsaved).
+    bool stopped() const { return stopped_; }
+
+private:
+    bool save_row() const { return !save_row_ || save_row_(); }
+
+    bool check(CommandKind kind);
+
+    TypedBoxes& boxes_;
+    std::function<bool()> save_row_;
+    bool stopped_ = false;
+};
+
+// The window's commands, declared here as they are wired: a click on a
+// control runs its command only through the start. Each entry is named by
+// its control's object name.
+class CommandTable {
+public:
+    struct Entry {
+        QString name;
+        CommandKind kind;
+        // Empty for a command declared by name.
+        QPointer<QObject> control;
+    };
+
+    explicit CommandTable(CommandStart& start) : start_(start) {}
+    CommandTable(const CommandTable&) = delete;
+    CommandTable& operator=(const CommandTable&) = delete;
+
+    // `signal` of `control` runs `command` once the start lets it, else
+    // `stopped` (what a refused listing does to its buttons).
+    template <class Control, class Signal>
+    void wire(Control* control, Signal signal, CommandKind kind, std::function<void()> command,
+              std::function<void()> stopped = {})
+    {
+        declare(control, kind);
+        QObject::connect(control, signal, control, [this, kind, command = std::move(command), stopped = std::move(stopped)] {
+            if (!run(kind, command) && stopped)
+                stopped();
+        });
+    }
+    // A command that is not a control's click (a list bar item, a grid
+    // tick), declared under `name`.
+    void declare(const QString& name, CommandKind kind);
+
+    // Runs `command` when the start lets it; false when it stopped.
+    bool run(CommandKind kind, const std::function<void()>& command);
+
+    // Every command declared, with its control while it lives.
+    std::vector<Entry> entries() const;
+
+private:
+    void declare(QObject* control, CommandKind kind);
+
+    struct Declared {
+        Entry entry;
+        bool by_control;
+    };
+    CommandStart& start_;
+    std::vector<Declared> entries_;
+};
+
+}

@@ -1,0 +1,113 @@
+#include "core/command_start.h"
+#include "core/typed_boxes.h"
+
+#include "support/scripted_prompter.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace gavelry;
+using core::CommandKind;
+
+namespace {
+
+// The start over one box and a row whose saving is recorded.
+class CommandStartTest : public ::testing::Test {
+protected:
+    CommandStartTest()
+    {
+        core::TypedBoxes::Box box;
+        box.name = QStringLiteral("Minbid_txt_0");
+        box.caption = QStringLiteral("Min Bid");
+        box.title = QStringLiteral("Invalid Entry");
+        box.refused = [this] {
+            steps << QStringLiteral("check");
+            return refused;
+        };
+        registration = boxes.add(std::move(box));
+        start.set_row_saver([this] {
+            steps << QStringLiteral("save");
+            return saved;
+        });
+    }
+
+    test::ScriptedPrompter prompter;
+    core::TypedBoxes boxes{prompter};
+    core::CommandStart start{boxes};
+    core::CommandTable table{start};
+    core::TypedBoxes::Registration registration;
+    QStringList steps;
+    bool refused = false;
+    bool saved = true;
+};
+
+}
+
+// A command that stores saves the row first and then asks the gate; a move
+// asks the gate first and saves only when it may leave; a command that only
+// shows does neither. A refusal or a failed save stops it.
+TEST_F(CommandStartTest, EachKindStartsInItsOrder)
+{
+    struct Case {
+        CommandKind kind;
+        bool refused;
+        bool saved;
+        bool goes_on;
+        QStringList steps;
+    };
+    const QString save = QStringLiteral("save");
+    const QString check = QStringLiteral("check");
+    const Case cases[] = {
+        {CommandKind::stores, false, true, true, {save, check}},
+        {CommandKind::stores, true, true, false, {save, check}},
+        {CommandKind::stores, false, false, false, {save}},
+        {CommandKind::moves, false, true, true, {check, save}},
+        {CommandKind::moves, true, true, false, {check}},
+        {CommandKind::moves, false, false, false, {check, save}},
+        {CommandKind::shows, true, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        steps.clear();
+        refused = c.refused;
+        saved = c.saved;
+        EXPECT_EQ(start.begin(c.kind), c.goes_on);
+        EXPECT_EQ(start.stopped(), !c.goes_on);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+// A control wired through the table runs its command only through the
+// start, and leaves the table with the control.
+TEST_F(CommandStartTest, AWiredControlRunsThroughTheStartAndLeavesWithIt)
+{
+    auto control = std::make_unique<QTimer>();
+    control->setObjectName(QStringLiteral("send_now"));
+    int ran = 0;
+    int stopped = 0;
+    table.wire(control.get(), &QTimer::timeout, CommandKind::stores, [&ran] { ++ran; }, [&stopped] { ++stopped; });
+    table.declare(QStringLiteral("seller_grid"), CommandKind::stores);
+
+    // The timer stands in for a button: its timeout is the click.
+    control->setSingleShot(true);
+    const auto click = [&control] {
+        control->start(0);
+        QCoreApplication::processEvents();
+    };
+    click();
+    refused = true;
+    click();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(stopped, 1);
+
+    QStringList names;
+    for (const auto& e : table.entries())
+        names << e.name;
+    EXPECT_EQ(names, QStringList({QStringLiteral("send_now"), QStringLiteral("seller_grid")}));
+    control.reset();
+    ASSERT_EQ(table.entries().size(), 1u);
+    EXPECT_EQ(table.entries()[0].name, QStringLiteral("seller_grid"));
+}
