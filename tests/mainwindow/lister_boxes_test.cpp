@@ -1,4 +1,4 @@
-#include "composed_window.h"
+#include "seller_window.h"
 
 #include "browser/browser_page.h"
 #include "core/account_secrets.h"
@@ -44,34 +44,10 @@ constexpr int setup = mainwindow::setup_page;
 
 // The window main composes, shown at the size of a small laptop's screen,
 // with a listing typed in the Lister as a seller types it.
-class ListerBoxes : public ::testing::Test {
+class ListerBoxes : public test::SellerWindow {
 protected:
-    ListerBoxes()
-    {
-        test::start_book(book, seller);
-        book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 0, Location = 'Hudson, New York'"));
-        ctx().rs_setup.requery();
-        test::point_production_keys_at(book.settings, ebay);
-        ebay.add_token(ebay_token);
-        core::write_account_secret(ctx(), seller, core::AccountSecret::ebay_token, QString::fromStdString(ebay_token));
-        composed.window.resize(1366, 768);
-        composed.open();
-        test::pick_account(composed.window, seller);
-        // Shown and active, so the keyboard leaves a box as it does for a user.
-        window().show();
-        QApplication::setActiveWindow(&window());
-    }
+    ListerBoxes() : SellerWindow(seller, ebay_token) {}
 
-    core::AppContext& ctx() { return book.context(); }
-    mainwindow::frmmainfrm& window() { return composed.window; }
-    template <class W>
-    W& w(const char* name)
-    {
-        return composed.w<W>(QLatin1String(name));
-    }
-    QAction& listing_button(int n) { return *window().browser()->listing_button(n); }
-    void show_page(int page) { window().SSTab1().setCurrentIndex(page); }
-    std::vector<test::ScriptedPrompter::Shown>& shown() { return book.prompter.shown; }
     std::string shown_texts() const
     {
         QStringList texts;
@@ -175,9 +151,6 @@ protected:
         QApplication::processEvents();
     }
 
-    test::TempBook book;
-    fake_ebay::FakeEbayServer ebay;
-    test::ComposedWindow composed{ctx()};
 };
 
 // ---- boxes that take a list's entry or a whole number ----
