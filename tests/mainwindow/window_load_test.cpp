@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QDateEdit>
 #include <QFile>
-#include <QProcess>
 #include <QTableView>
 #include <QTimeEdit>
 
@@ -292,19 +291,8 @@ TEST_F(MainWindowTest, TheWebEngineStartsWhenTheBrowserPageIsFirstShown)
 {
     const QString task = QStringLiteral("web engine start");
     if (test::child_task() != task) {
-        const ::testing::TestInfo& self = *::testing::UnitTest::GetInstance()->current_test_info();
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(test::child_variable), task);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(self.test_suite_name()), QLatin1String(self.name()))});
-        ASSERT_TRUE(child.waitForFinished(240000));
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+        const test::ChildRun child = test::rerun_alone(task);
+        EXPECT_TRUE(child.passed) << child.output.toStdString();
         return;
     }
     auto& w = loaded();

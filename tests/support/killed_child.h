@@ -29,4 +29,15 @@ KilledChild run_child_until(const QString& test, const QString& task, const QPro
 // Said by the child (flushed at once).
 void tell_parent(const QByteArray& mark);
 
+// A check that only holds in a process no other test has touched (what a
+// process loads stays loaded): the running test run again alone in a fresh
+// process of this program, with child_variable = `task`.
+struct ChildRun {
+    // It ended by itself and its one test passed.
+    bool passed = false;
+    // What it wrote (for a failure's message).
+    QByteArray output;
+};
+ChildRun rerun_alone(const QString& task);
+
 }

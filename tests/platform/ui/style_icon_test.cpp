@@ -1,4 +1,5 @@
 #include "platform/ui/style_icon.h"
+#include "support/killed_child.h"
 
 #include <QApplication>
 #include <QFile>
@@ -6,8 +7,6 @@
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 using namespace gavelry;
@@ -41,21 +40,21 @@ bool image_plugin_mapped()
 
 }
 
+// In a process of its own, so that it holds in any order: Qt never unloads
+// an image plugin, and the file dialog loads them all for its file icons.
 TEST(PngIconStyle, MakesTheStartIconsWithoutLoadingAnImagePlugin)
 {
-    // In a child process: once any test has let Qt guess a picture's format,
-    // the plugins stay loaded.
-    EXPECT_EXIT(
-        {
-            ui::PngIconStyle style;
-            int made = 0;
-            for (const QStyle::StandardPixmap which : start_icons)
-                made += style.standardIcon(which).pixmap(16).isNull() ? 0 : 1;
-            const bool plugins = image_plugin_mapped();
-            std::fprintf(stderr, "made %d of %d, plugins %d\n", made, int(std::size(start_icons)), int(plugins));
-            std::exit(made == int(std::size(start_icons)) && !plugins ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    const QString task = QStringLiteral("start icons");
+    if (test::child_task() != task) {
+        const test::ChildRun child = test::rerun_alone(task);
+        EXPECT_TRUE(child.passed) << child.output.toStdString();
+        return;
+    }
+    ASSERT_FALSE(image_plugin_mapped()) << "loaded before the style made an icon";
+    ui::PngIconStyle style;
+    for (const QStyle::StandardPixmap which : start_icons)
+        EXPECT_FALSE(style.standardIcon(which).pixmap(16).isNull()) << which;
+    EXPECT_FALSE(image_plugin_mapped());
 }
 
 TEST(PngIconStyle, EachIconIsThePictureTheStyleShows)
