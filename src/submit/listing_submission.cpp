@@ -400,13 +400,15 @@ Relisted relisting(const db::Record& row, const QVariant& site_id)
         r.reserve_price = reserve;
     if (const auto buy_it_now = money("buyitnow"); buy_it_now && *buy_it_now > core::Money())
         r.buy_it_now_price = buy_it_now;
+    // An imported listing's row holds the quantity sold, 0 when nothing sold:
+    // that is no quantity, and eBay keeps the item's own.
     const QVariant quantity = row.value(QStringLiteral("quantity"));
     if (!quantity.isNull()) {
         bool whole = false;
         const qint64 n = quantity.toLongLong(&whole);
         if (whole && n >= 1 && n <= 2147483647)
             r.quantity = QString::number(n);
-        else
+        else if (!whole || n != 0)
             out.problems << QStringLiteral("Quantity");
     }
     bool known = false;
