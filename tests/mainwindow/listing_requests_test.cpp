@@ -750,6 +750,33 @@ TEST_F(ListingRequests, AnAuctionImportedUnsoldRelistsWithTheBidJustTyped)
     EXPECT_TRUE(ctx().status_bar.status().startsWith(QStringLiteral("New auction number is "))) << ctx().status_bar.status().toStdString();
 }
 
+// A listing tagged for the bulk run and then posted with Validate/Post
+// Listing leaves the collection: the bulk run that follows lists nothing
+// again, and the row keeps the item eBay listed.
+TEST_F(ListingRequests, ATaggedListingPostedAtOnceIsNotListedAgainByTheBulkRun)
+{
+    add_auction();
+    const qint64 rowid = current_rowid();
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    listing_button(2).trigger();
+    ASSERT_EQ(stored(rowid, "Bulk_list").toInt(), 1) << titles_shown().join(", ").toStdString();
+    preview();
+    validate_and_post();
+    const QString listed = stored(rowid, "item").toString();
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0);
+
+    const std::size_t sent_before = ebay.requests().size();
+    submit_bulk();
+    QStringList listing_calls;
+    const auto sent = ebay.requests();
+    for (std::size_t i = sent_before; i < sent.size(); ++i)
+        listing_calls << QString::fromStdString(sent[i].call_name);
+    EXPECT_TRUE(listing_calls.isEmpty()) << listing_calls.join(", ").toStdString();
+    EXPECT_EQ(stored(rowid, "item").toString(), listed);
+}
+
 // Once the only unsubmitted listing is posted the view has no row: both
 // listing buttons are off, a preview leaves them off, and a post refused
 // with the "no current record" box sends nothing.
