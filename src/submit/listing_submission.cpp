@@ -263,8 +263,9 @@ void ListingSubmission::post_on_older_road()
 }
 
 // The listed item on its row: its number when the row had none, the
-// duration it was listed for, and no longer pending. eBay has listed it
-// whatever the book does, so a refusal here names the item number.
+// duration it was listed for, no longer pending and out of the bulk
+// collection (a bulk run would list it again). eBay has listed it whatever
+// the book does, so a refusal here names the item number.
 void ListingSubmission::record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration)
 {
     if (!rowid)
@@ -272,7 +273,7 @@ void ListingSubmission::record_new_item(std::optional<qint64> rowid, const QStri
     try {
         const bool numbered = item_id.toLongLong() > 0;
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET item = CASE WHEN ? AND (item IS NULL OR trim(item) = '') "
-                                            "THEN ? ELSE item END, pending = 0, Length = ? WHERE rowid = ?"),
+                                            "THEN ? ELSE item END, pending = 0, Bulk_list = 0, Length = ? WHERE rowid = ?"),
                              {numbered ? 1 : 0, item_id, duration, *rowid});
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("eBay listed the item as number %1, but the book could not record it.\n%2")
@@ -400,13 +401,15 @@ Relisted relisting(const db::Record& row, const QVariant& site_id)
         r.reserve_price = reserve;
     if (const auto buy_it_now = money("buyitnow"); buy_it_now && *buy_it_now > core::Money())
         r.buy_it_now_price = buy_it_now;
+    // An imported listing's row holds the quantity sold, 0 when nothing sold:
+    // that is no quantity, and eBay keeps the item's own.
     const QVariant quantity = row.value(QStringLiteral("quantity"));
     if (!quantity.isNull()) {
         bool whole = false;
         const qint64 n = quantity.toLongLong(&whole);
         if (whole && n >= 1 && n <= 2147483647)
             r.quantity = QString::number(n);
-        else
+        else if (!whole || n != 0)
             out.problems << QStringLiteral("Quantity");
     }
     bool known = false;

@@ -355,7 +355,7 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
     }
     try {
         db::Transaction transaction(ctx_.db_main);
-        ctx_.db_main.execute(QStringLiteral("UPDATE seller SET pending = 0, item = CASE WHEN item IS NULL OR trim(item) = '' "
+        ctx_.db_main.execute(QStringLiteral("UPDATE seller SET pending = 0, Bulk_list = 0, item = CASE WHEN item IS NULL OR trim(item) = '' "
                                             "THEN ? ELSE item END, Length = ? WHERE rowid = ?"),
                              {facts.item_number, data.duration, rowid});
         transaction.commit();

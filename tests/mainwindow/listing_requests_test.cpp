@@ -36,6 +36,7 @@ const QString title = QStringLiteral("Victorian solid brass & copper oil lamp, f
 constexpr int tasks_group = 1;
 constexpr int database_group = 2;
 constexpr int bulklist_group = 4;
+constexpr int import_wizard_item = 2;
 constexpr int relist_item = 5;
 constexpr int add_auction_item = 2;
 constexpr int submit_bulk_item = 3;
@@ -706,6 +707,74 @@ TEST_F(ListingRequests, RelistSendsTheRowsPricesAndQuantityWithTheBidJustTyped)
     const QString status = ctx().status_bar.status();
     EXPECT_TRUE(status.startsWith(QStringLiteral("New auction number is "))) << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral(" with listing fee of USD "))) << status.toStdString();
+}
+
+// An auction imported unsold holds 0 as its quantity (the quantity sold):
+// it relists with the bid just typed and eBay keeps the item's own quantity,
+// where it was refused, naming a "Quantity" the seller has no box to fix.
+TEST_F(ListingRequests, AnAuctionImportedUnsoldRelistsWithTheBidJustTyped)
+{
+    ctx().locale = QLocale::c();
+    fake_ebay::ItemSpec unsold;
+    unsold.item_id = "150000000091";
+    unsold.title = title.toStdString();
+    unsold.start_price = unsold.current_price = "19.00";
+    unsold.quantity = 1;
+    unsold.quantity_sold = 0;
+    ebay.add_items({unsold});
+    click_list_bar(tasks_group, import_wizard_item);
+    const QVariant imported =
+        book.db().scalar(QStringLiteral("SELECT rowid FROM seller WHERE item = ?"), {QStringLiteral("150000000091")});
+    ASSERT_TRUE(imported.isValid()) << titles_shown().join(", ").toStdString();
+    const qint64 rowid = imported.toLongLong();
+    ASSERT_EQ(stored(rowid, "quantity").toLongLong(), 0);
+    show_status(QStringLiteral("All Auctions"));
+    select_row(rowid);
+
+    show_page(mainwindow::auction_details_page);
+    auto& bid = w<QLineEdit>("Minbid_txt_0");
+    bid.setFocus();
+    bid.selectAll();
+    QTest::keyClicks(&bid, QStringLiteral("14.50"));
+    book.prompter.shown.clear();
+    click_list_bar(tasks_group, relist_item);
+
+    EXPECT_TRUE(book.prompter.shown.empty()) << titles_shown().join(", ").toStdString();
+    const auto relisted = ebay.requests_for("RelistItem");
+    ASSERT_EQ(relisted.size(), 1u);
+    EXPECT_EQ(relisted[0].body_value("//Item/ItemID"), "150000000091");
+    EXPECT_EQ(relisted[0].body_value("//Item/StartPrice"), "14.50");
+    EXPECT_EQ(relisted[0].body.find("<Quantity>"), std::string::npos) << relisted[0].body;
+    EXPECT_EQ(empty_elements_in(relisted[0].body), "") << relisted[0].body;
+    EXPECT_EQ(stored(rowid, "Minbid").toLongLong(), 145000);
+    EXPECT_TRUE(ctx().status_bar.status().startsWith(QStringLiteral("New auction number is "))) << ctx().status_bar.status().toStdString();
+}
+
+// A listing tagged for the bulk run and then posted with Validate/Post
+// Listing leaves the collection: the bulk run that follows lists nothing
+// again, and the row keeps the item eBay listed.
+TEST_F(ListingRequests, ATaggedListingPostedAtOnceIsNotListedAgainByTheBulkRun)
+{
+    add_auction();
+    const qint64 rowid = current_rowid();
+    fill_listing(QStringLiteral("37908"));
+    preview();
+    listing_button(2).trigger();
+    ASSERT_EQ(stored(rowid, "Bulk_list").toInt(), 1) << titles_shown().join(", ").toStdString();
+    preview();
+    validate_and_post();
+    const QString listed = stored(rowid, "item").toString();
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0);
+
+    const std::size_t sent_before = ebay.requests().size();
+    submit_bulk();
+    QStringList listing_calls;
+    const auto sent = ebay.requests();
+    for (std::size_t i = sent_before; i < sent.size(); ++i)
+        listing_calls << QString::fromStdString(sent[i].call_name);
+    EXPECT_TRUE(listing_calls.isEmpty()) << listing_calls.join(", ").toStdString();
+    EXPECT_EQ(stored(rowid, "item").toString(), listed);
 }
 
 // Once the only unsubmitted listing is posted the view has no row: both

@@ -52,9 +52,10 @@ public:
 
 }
 
-TEST_F(OlderPostTest, AListedItemGetsItsNumberAndLeavesPending)
+TEST_F(OlderPostTest, AListedItemGetsItsNumberAndLeavesPendingAndTheBulkCollection)
 {
     request.replace(QStringLiteral("<Duration>7</Duration>"), QStringLiteral("<Duration>GTC</Duration>"));
+    ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 1 WHERE rowid = ?"), {rowid});
     auto road = post();
     road.post_new_auction_ebaysdk(rowid);
 
@@ -65,6 +66,7 @@ TEST_F(OlderPostTest, AListedItemGetsItsNumberAndLeavesPending)
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(field("item").toString(), QStringLiteral("300000000001"));
     EXPECT_EQ(field("pending").toInt(), 0);
+    EXPECT_EQ(field("Bulk_list").toInt(), 0) << "a bulk run would list it again";
     EXPECT_EQ(field("Length").toString(), "GTC") << "the row holds the duration listed";
     EXPECT_TRUE(road.sdk_post_succeeded());
     EXPECT_EQ(buttons, std::vector<bool>{true});
