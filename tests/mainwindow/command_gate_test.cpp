@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTest>
+#include <functional>
+#include <vector>
 
 using namespace gavelry;
 
@@ -72,6 +74,35 @@ struct GateCase {
 
 void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 
+// What every table of the book holds (the bulk mail queue and its log
+// included), with the typed fields of one row of `own` left out.
+QStringList rows_but(db::Database& db, const QString& own, qint64 rowid, const QStringList& fields)
+{
+    QStringList rows;
+    for (const db::Record& t : db.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
+        const QString table = t.value_at(0).toString();
+        const QString select = QStringLiteral("SELECT rowid AS row_number, * FROM \"%1\"").arg(table);
+        for (const db::Record& r : db.rows(select)) {
+            const bool that_row = table == own && r.value_at(0).toLongLong() == rowid;
+            QStringList values;
+            for (int i = 0; i < r.field_count(); ++i)
+                values << (that_row && fields.contains(r.field_name(i)) ? QStringLiteral("typed")
+                           : r.value_at(i).isNull()                      ? QStringLiteral("NULL")
+                                                                         : r.value_at(i).toString());
+            rows << table + QLatin1Char(':') + values.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+// A box of the current row typed in and not left, and what the book then holds.
+struct TypedEdit {
+    const char* box;
+    const char* field;
+    QString text;
+    QString stored;
+};
+
 // The window main composes, with a listing on its way to eBay on loopback.
 class GateWindow : public test::SellerWindow {
 protected:
@@ -97,10 +128,11 @@ protected:
     void key_in(const char* name, const QString& text) { key_in(w<QLineEdit>(name), text, Qt::Key_Return); }
     void click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
 
+    // The shown layout's current row.
     qint64 current_rowid()
     {
-        db::DataControl& seller = window().auction_views().seller();
-        return seller.rowid_at(seller.current_index());
+        db::DataControl& rows = window().auction_views().current_data_control();
+        return rows.rowid_at(rows.current_index());
     }
     // A new listing, everything typed that eBay needs; the seller knows the
     // shipping costs and charges no sales tax.
@@ -260,6 +292,102 @@ protected:
             }
         return rows;
     }
+
+    // A box left holding refused text, named once.
+    void refuse(const char* box, const QString& typed)
+    {
+        show_page(mainwindow::auction_details_page);
+        key_in(w<QLineEdit>(box), typed, Qt::Key_Tab);
+        ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+        shown().clear();
+        QApplication::processEvents();
+    }
+
+    // The entry's command, as its control or list bar item runs it.
+    void press(const core::CommandTable::Entry& entry)
+    {
+        if (auto* action = qobject_cast<QAction*>(entry.control.data())) {
+            emit action->triggered(false);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(entry.control.data())) {
+            emit button->clicked(false);
+        } else if (auto* list = qobject_cast<QTreeWidget*>(entry.control.data())) {
+            emit list->itemClicked(list->topLevelItem(0), 0);
+        } else if (entry.name.endsWith(QLatin1String("_grid"))) {
+            // The current row's Bulk List tick.
+            QAbstractItemModel& cells = *window().findChild<QAbstractItemView*>(entry.name)->model();
+            cells.setData(cells.index(int(window().auction_views().current_data_control().current_index()), 0),
+                          Qt::Checked, Qt::CheckStateRole);
+        } else {
+            const QStringList at = entry.name.split(QLatin1Char(' '));
+            ASSERT_EQ(at.size(), 4);
+            click_list_bar({at[2].toInt(), at[3].toInt()});
+        }
+    }
+
+    // Every entry `runs` picks, pressed with `edits(n)` typed into the current
+    // row of `table` and not left, while `refused` holds `typed`: the entry
+    // stops and names the box as `named`, nothing else is stored and nothing
+    // is sent; a command that stores has saved the edits first, one that
+    // moves leaves them unsaved.
+    void press_every_entry(const std::function<bool(const QString&)>& runs, const QString& table,
+                           const std::function<std::vector<TypedEdit>(int)>& edits, const char* refused, const QString& typed,
+                           const QString& named)
+    {
+        const qint64 rowid = current_rowid();
+        const auto stored = [&](const char* field) {
+            return book.db()
+                .scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE rowid = ?").arg(QLatin1String(field), table), {rowid})
+                .toString();
+        };
+        int n = 0;
+        for (const auto& entry : ctx().commands.entries()) {
+            if (entry.kind == core::CommandKind::shows || !runs(entry.name))
+                continue;
+            SCOPED_TRACE(entry.name.toStdString());
+            ++n;
+            show_page(mainwindow::auction_details_page);
+            const std::vector<TypedEdit> typed_edits = edits(n);
+            QStringList fields;
+            QStringList old;
+            for (const TypedEdit& e : typed_edits) {
+                fields << QLatin1String(e.field);
+                old << stored(e.field);
+                auto& box = w<QLineEdit>(e.box);
+                box.setFocus();
+                box.selectAll();
+                QTest::keyClicks(&box, e.text);
+            }
+            const QStringList before = rows_but(book.db(), table, rowid, fields);
+            const std::size_t sent = ebay.requests().size();
+
+            press(entry);
+            // What follows a command in later turns of the event loop stores nothing either.
+            QApplication::processEvents();
+
+            ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+            EXPECT_EQ(shown()[0].text, named);
+            EXPECT_EQ(ebay.requests().size(), sent) << "nothing is sent";
+            EXPECT_EQ(rows_but(book.db(), table, rowid, fields), before) << "nothing else is stored";
+            EXPECT_EQ(w<QLineEdit>(refused).text(), typed);
+            EXPECT_EQ(current_rowid(), rowid);
+            for (std::size_t i = 0; i < typed_edits.size(); ++i) {
+                const TypedEdit& e = typed_edits[i];
+                if (entry.kind == core::CommandKind::stores) {
+                    EXPECT_EQ(stored(e.field), e.stored) << e.box << ": the row's edits are saved first";
+                } else {
+                    EXPECT_EQ(stored(e.field), old[qsizetype(i)]) << e.box << ": the row stays, unsaved";
+                    // The first box is a text box: it keeps what was typed.
+                    if (i == 0) {
+                        EXPECT_EQ(w<QLineEdit>(e.box).text(), e.text) << e.box;
+                    }
+                }
+            }
+            EXPECT_TRUE(window().isVisible());
+            shown().clear();
+            QApplication::processEvents();
+        }
+        EXPECT_GT(n, 0) << "no entry ran";
+    }
 };
 
 class CommandGate : public GateWindow, public ::testing::WithParamInterface<GateCase> {};
@@ -399,29 +527,10 @@ TEST_F(CommandGate, ABidStoredThroughOneBoxReplacesTheOtherBoxsRefusedText)
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Minbid FROM seller WHERE rowid = ?"), {rowid}).toLongLong(), 150000);
 }
 
-}
-
-namespace {
-
-// What every table of the book holds (the bulk mail queue and its log
-// included), with the typed fields of one seller row left out.
-QStringList rows_but(db::Database& db, qint64 rowid, const QStringList& fields)
+// The entries of the buyer's layout alone.
+bool buyer_entry(const QString& name)
 {
-    QStringList rows;
-    for (const db::Record& t : db.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
-        const QString table = t.value_at(0).toString();
-        const QString select = QStringLiteral("SELECT rowid AS row_number, * FROM \"%1\"").arg(table);
-        for (const db::Record& r : db.rows(select)) {
-            const bool that_row = table == QLatin1String("seller") && r.value_at(0).toLongLong() == rowid;
-            QStringList values;
-            for (int i = 0; i < r.field_count(); ++i)
-                values << (that_row && fields.contains(r.field_name(i)) ? QStringLiteral("typed")
-                           : r.value_at(i).isNull()                      ? QStringLiteral("NULL")
-                                                                         : r.value_at(i).toString());
-            rows << table + QLatin1Char(':') + values.join(QLatin1Char('|'));
-        }
-    }
-    return rows;
+    return name.startsWith(QLatin1String("ctListBar1 buyer")) || name == QLatin1String("buyer_grid");
 }
 
 }
@@ -433,7 +542,7 @@ QStringList rows_but(db::Database& db, qint64 rowid, const QStringList& fields)
 // before anything is saved.
 TEST_F(GateWindow, EveryCommandOfTheTableSavesTheRowThenStopsAtARefusedBox)
 {
-    const qint64 rowid = fill_listing();
+    fill_listing();
     // The dialogs' buttons join the table once the dialogs exist.
     show_page(details);
     for (Command dialog : {Command::charges_ok, Command::costs_ok}) {
@@ -442,85 +551,60 @@ TEST_F(GateWindow, EveryCommandOfTheTableSavesTheRowThenStopsAtARefusedBox)
     }
     composed.no_dialogs.start(200);
     QApplication::setActiveWindow(&window());
-    show_page(details);
-    key_in(w<QLineEdit>("Minbid_txt_0"), QStringLiteral("12,5x"), Qt::Key_Tab);
-    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
-    shown().clear();
-    QApplication::processEvents();
+    refuse("Minbid_txt_0", QStringLiteral("12,5x"));
 
-    const auto entries = ctx().commands.entries();
     QStringList names;
-    for (const auto& e : entries)
+    for (const auto& e : ctx().commands.entries())
         names << e.name;
     // Among them those that once skipped the gate.
     for (const char* name : {"setup_btn_0", "setup_btn_1", "ctToolBar5_button_1", "ctToolBar5_button_3", "bulk_mail_send",
                              "ctToolBar7_button_1", "print_email", "ctToolBar2_button_5", "print_filter_btn", "ctToolBar3_2",
                              "ctbutton_1", "Exit_menu", "del_mnu", "OKButton", "Updatebutton", "seller_grid",
-                             "ctListBar1 seller 4 2", "ctListBar1 seller 1 1"})
+                             "ctListBar1 seller 4 2", "ctListBar1 seller 1 1", "ctListBar1 buyer 1 2", "buyer_grid"})
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
 
-    auto& title = w<QLineEdit>("title_txt_0");
-    auto& reserve = w<QLineEdit>("Reserve_txt_0");
-    int n = 0;
-    for (const auto& entry : entries) {
-        // The buyer's entries start the same way from the buyer's layout.
-        if (entry.kind == core::CommandKind::shows || entry.name.startsWith(QLatin1String("ctListBar1 buyer")) ||
-            entry.name == QLatin1String("buyer_grid"))
-            continue;
-        SCOPED_TRACE(entry.name.toStdString());
-        ++n;
-        show_page(details);
-        const QVariant old_title = book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE rowid = ?"), {rowid});
-        const QVariant old_reserve = book.db().scalar(QStringLiteral("SELECT Reserve FROM seller WHERE rowid = ?"), {rowid});
-        const QString typed_title = QStringLiteral("Victorian brass carriage clock with key, eight-day movement, lot %1").arg(n);
-        title.setFocus();
-        title.selectAll();
-        QTest::keyClicks(&title, typed_title);
-        reserve.setFocus();
-        reserve.selectAll();
-        QTest::keyClicks(&reserve, QStringLiteral("%1.50").arg(20 + n));
-        const QStringList before = rows_but(book.db(), rowid, {QStringLiteral("Title"), QStringLiteral("Reserve")});
-        const std::size_t sent = ebay.requests().size();
+    // The buyer's entries start the same way from the buyer's layout (below).
+    press_every_entry(
+        [](const QString& name) { return !buyer_entry(name); }, QStringLiteral("seller"),
+        [](int n) {
+            const QString title = QStringLiteral("Victorian brass carriage clock with key, eight-day movement, lot %1").arg(n);
+            return std::vector<TypedEdit>{
+                {"title_txt_0", "Title", title, title},
+                {"Reserve_txt_0", "Reserve", QStringLiteral("%1.50").arg(20 + n), QString::number((20 + n) * 10000 + 5000)}};
+        },
+        "Minbid_txt_0", QStringLiteral("12,5x"), QStringLiteral("\"Min Bid\" must be a number."));
+}
 
-        if (auto* action = qobject_cast<QAction*>(entry.control.data())) {
-            emit action->triggered(false);
-        } else if (auto* button = qobject_cast<QAbstractButton*>(entry.control.data())) {
-            emit button->clicked(false);
-        } else if (auto* list = qobject_cast<QTreeWidget*>(entry.control.data())) {
-            emit list->itemClicked(list->topLevelItem(0), 0);
-        } else if (entry.name == QLatin1String("seller_grid")) {
-            QAbstractItemModel& cells = *window().findChild<QAbstractItemView*>(QStringLiteral("seller_grid"))->model();
-            cells.setData(cells.index(int(window().auction_views().seller().current_index()), 0), Qt::Checked,
-                          Qt::CheckStateRole);
-        } else {
-            const QStringList at = entry.name.split(QLatin1Char(' '));
-            ASSERT_EQ(at.size(), 4);
-            click_list_bar({at[2].toInt(), at[3].toInt()});
-        }
-        // What follows a command in later turns of the event loop stores nothing either.
-        QApplication::processEvents();
+// In the buyer's layout, switched to as the user switches, a buyer row's
+// edits are saved by the buyer's commands that store, and a refused Charges
+// box stops each of them.
+TEST_F(GateWindow, EveryBuyerCommandOfTheTableSavesTheRowThenStopsAtARefusedBox)
+{
+    book.db().execute(QStringLiteral("INSERT INTO Bidder (item, Title, username, site, Completed, watching, Id, email, Price, "
+                                     "ship_cost, quantity, \"End\", start, Seller_id) VALUES ('220044810002', "
+                                     "'Hornby Dublo 3-rail EDL7 0-6-2 tank locomotive, boxed, with instructions, 1950s', ?, "
+                                     "'eBay', 0, 0, 'oswestry_rail', 'sales@oswestry-rail.example.co.uk', 142500, 45000, 1, "
+                                     "'2026-12-12 11:30:00', '2026-12-05 11:30:00', 'oswestry_rail')"),
+                      {seller});
+    QComboBox& type = *window().view_bar().Auction_type_lst;
+    type.setFocus();
+    QTest::keyClick(&type, Qt::Key_Down);
+    ASSERT_EQ(ctx().selection.auction_type, QStringLiteral("Bidder"));
+    ASSERT_TRUE(window().auction_views().Bidder().has_current());
+    show_page(details);
+    ASSERT_TRUE(w<QLineEdit>("shipping_price_txt_1").isVisible());
+    refuse("shipping_price_txt_1", QStringLiteral("4,5x"));
 
-        ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
-        EXPECT_EQ(shown()[0].text, QStringLiteral("\"Min Bid\" must be a number."));
-        EXPECT_EQ(ebay.requests().size(), sent) << "nothing is sent";
-        EXPECT_EQ(rows_but(book.db(), rowid, {QStringLiteral("Title"), QStringLiteral("Reserve")}), before)
-            << "nothing else is stored";
-        EXPECT_EQ(w<QLineEdit>("Minbid_txt_0").text(), QStringLiteral("12,5x"));
-        EXPECT_EQ(current_rowid(), rowid);
-        const QVariant stored_title = book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE rowid = ?"), {rowid});
-        const QVariant stored_reserve = book.db().scalar(QStringLiteral("SELECT Reserve FROM seller WHERE rowid = ?"), {rowid});
-        if (entry.kind == core::CommandKind::stores) {
-            EXPECT_EQ(stored_title.toString(), typed_title) << "the row's edits are saved first";
-            EXPECT_EQ(stored_reserve.toLongLong(), (20 + n) * 10000 + 5000);
-        } else {
-            EXPECT_EQ(stored_title, old_title) << "the row stays, unsaved";
-            EXPECT_EQ(stored_reserve, old_reserve);
-            EXPECT_EQ(title.text(), typed_title);
-        }
-        EXPECT_TRUE(window().isVisible());
-        shown().clear();
-        QApplication::processEvents();
-    }
+    press_every_entry(
+        buyer_entry, QStringLiteral("Bidder"),
+        [](int n) {
+            const QString title = QStringLiteral("Hornby Dublo 3-rail EDL7 tank locomotive, boxed, lot %1").arg(n);
+            const QString quantity = QString::number(1 + n);
+            return std::vector<TypedEdit>{{"title_txt_1", "Title", title, title},
+                                          {"Quantity_txt_1", "quantity", quantity, quantity}};
+        },
+        "shipping_price_txt_1", QStringLiteral("4,5x"), QStringLiteral("\"Charges\" must be a number."));
+    EXPECT_EQ(ctx().selection.auction_type, QStringLiteral("Bidder"));
 }
 
 // Bulk Listing Item tags the row as the Lister shows it: what was typed after
