@@ -384,8 +384,9 @@ std::vector<CatalogueEntry> build()
     c[17].records_query = records(incomplete_sales, QStringLiteral("\"End\" ASC"));
 
     auto feedback_due = [](const ReportValues& v) {
+        // Feedback is left for a sale: a multi-quantity listing's own row has no buyer to leave it for.
         return SqlCondition{QStringLiteral("seller.Completed = 1 AND seller.Trans_comp = 1 AND seller.Feedback = 0 AND seller.Price > 0 "
-                                           "AND seller.Reserve_met = 1 AND seller.username = ?"),
+                                           "AND seller.Reserve_met = 1 AND seller.username = ? AND ") + QLatin1String(sale_rows_only),
                             {v.account}};
     };
     c[18].layout = QStringLiteral("feedback");

@@ -95,4 +95,22 @@ TEST_F(OwedSummaries, ListTheThreeSalesOfAListingOfFiveAndNotTheListingItself)
     }
 }
 
+
+// Feedback Not Sent lists the sales whose feedback is due, one a buyer: the
+// listing's own row, marked complete with its sales, has no buyer to leave it for.
+TEST_F(OwedSummaries, FeedbackNotSentListsTheSalesOfAListingAndNotTheListingItself)
+{
+    book.db().execute(QStringLiteral("UPDATE seller SET Trans_comp = 1, Feedback = 0, Reserve_met = 1 WHERE item = ?"), {item});
+    ASSERT_EQ(rows(QStringLiteral("item = '110000000077' AND Trans_comp = 1 AND Price > 0")).size(), 4u);
+
+    const QStringList lines = printed(18, reports::make_days_list(reports::DaysList::Feedback, book.clock.now()));
+    const QString text = lines.join(u'\n');
+    const QStringList listed = lines.filter(item);
+    EXPECT_EQ(listed.size(), 3) << text.toStdString();
+    for (const auto& [id, email] : buyers)
+        EXPECT_EQ(listed.filter(QLatin1String(id)).size(), 1) << id << "\n" << text.toStdString();
+    const db::SqlCondition listed_rows = reports::catalogue_entry(18)->records_query(values()).where;
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE ") + listed_rows.sql, listed_rows.values), QVariant(qint64(3)));
+}
+
 }
