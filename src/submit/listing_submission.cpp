@@ -76,10 +76,14 @@ void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bo
 
 }
 
+QString invalid_entries_text(const QStringList& problems)
+{
+    return QStringLiteral("Correct these entries and try again: ") + problems.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
 QString invalid_listing_text(const QStringList& problems)
 {
-    return QStringLiteral("Correct these entries and try again: ") + problems.join(QStringLiteral(", ")) +
-           QStringLiteral(".\n\nPreview Auction turns Validate/Post Listing and Bulk Listing Item on again.");
+    return invalid_entries_text(problems) + QStringLiteral("\n\nPreview Auction turns Validate/Post Listing and Bulk Listing Item on again.");
 }
 
 namespace {
@@ -359,8 +363,9 @@ void ListingSubmission::API_relist_auction()
     }
     const QVariant site = setup.is_empty() ? QVariant() : setup.value(QStringLiteral("countrylocation"));
     const Relisted relisted = relisting(row, site);
+    // Relist sends the row, not the Lister: its buttons stay as they are.
     if (!relisted.problems.isEmpty()) {
-        invalid_listing(relisted.problems);
+        ctx_.prompter.critical(invalid_entries_text(relisted.problems), QStringLiteral("Invalid Listing Data"));
         return;
     }
 

@@ -87,7 +87,9 @@ struct Relisted {
 Relisted relisting(const db::Record& row, const QVariant& site_id);
 
 // The refusal of a listing whose boxes eBay cannot take, naming them by the
-// captions the user sees; the two listing buttons are off after it.
+// captions the user sees: for the row alone (relist), and for the Lister,
+// whose two listing buttons are off after it.
+QString invalid_entries_text(const QStringList& problems);
 QString invalid_listing_text(const QStringList& problems);
 // "Listing Fees for this item are as follows: List this item?" and the fee
 // lines: each fee above 0 as "Name F", the ListingFee line taken out (its

@@ -447,6 +447,27 @@ TEST_F(ListingSubmissionTest, RelistOfAnItemEbayDoesNotKnowIsItsErrorAndTheStatu
     EXPECT_EQ(ctx().status_bar.status(), "Relisting Auction Details and retrieving auction #, auction fees ..... please wait");
 }
 
+// A row relist cannot send names its box and leaves the Lister's buttons
+// as Preview left them: nothing there is at fault.
+TEST_F(ListingSubmissionTest, ARelistTheRowCannotSendNamesTheEntryAndLeavesTheListingButtons)
+{
+    e.t.book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 999 WHERE Userid = ?"), {test::shop});
+    e.t.book.db().execute(QStringLiteral("UPDATE seller SET item = '150000000042', Minbid = 125000 WHERE rowid = ?"), {rowid});
+    ctx().views->seller().refresh();
+    ctx().views->seller().move_to_rowid(rowid);
+    preview();
+    ASSERT_TRUE(button(1).isEnabled());
+    shown().clear();
+    window().navigation().listbar().commands().API_relist_auction();
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, "Invalid Listing Data");
+    EXPECT_EQ(shown()[0].text, "Correct these entries and try again: Country Location (Currency).");
+    EXPECT_TRUE(button(1).isEnabled());
+    EXPECT_TRUE(button(2).isEnabled());
+    EXPECT_TRUE(server.requests_for("RelistItem").empty());
+}
+
 // ---- the toolbar ----
 
 TEST_F(ListingSubmissionTest, ABrowserToolbarPressTurnsBothButtonsOff)
