@@ -1,6 +1,7 @@
 #include "platform/ui/file_chooser_dialog.h"
 
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/keyboard_back.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -38,6 +39,7 @@ QString with_filter_suffix(const QString& path, const QString& selected_filter)
 
 std::optional<QString> FileChooserDialog::open_file(const core::FileRequest& request)
 {
+    const KeyboardBack keyboard;
     const PointerForQuestion pointer;
     const QString chosen = QFileDialog::getOpenFileName(parent_, request.title, start_path(request), request.filter);
     if (chosen.isEmpty())
@@ -49,6 +51,7 @@ std::optional<QString> FileChooserDialog::open_file(const core::FileRequest& req
 std::optional<QString> FileChooserDialog::save_file(const core::FileRequest& request)
 {
     QString selected_filter;
+    const KeyboardBack keyboard;
     const PointerForQuestion pointer;
     const QString chosen = with_filter_suffix(
         QFileDialog::getSaveFileName(parent_, request.title, start_path(request), request.filter, &selected_filter,

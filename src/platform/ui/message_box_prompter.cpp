@@ -1,36 +1,13 @@
 #include "platform/ui/message_box_prompter.h"
 
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/keyboard_back.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPointer>
 
 namespace gavelry::ui {
-
-namespace {
-
-// Once the box is closed, the window it was asked from is active again: a
-// desktop without a window manager activates none by itself, and a box of
-// it given the keyboard then takes typing but is never left, so it never
-// stores what was typed.
-class KeyboardBackAfterBox {
-public:
-    KeyboardBackAfterBox() : window_(QApplication::activeWindow()) {}
-    ~KeyboardBackAfterBox()
-    {
-        if (window_ && window_->isVisible() && QApplication::activeWindow() != window_)
-            window_->activateWindow();
-    }
-    KeyboardBackAfterBox(const KeyboardBackAfterBox&) = delete;
-    KeyboardBackAfterBox& operator=(const KeyboardBackAfterBox&) = delete;
-
-private:
-    QPointer<QWidget> window_;
-};
-
-}
 
 using core::PromptAnswer;
 using core::PromptButtons;
@@ -55,7 +32,7 @@ PromptAnswer MessageBoxPrompter::message(PromptIcon icon, const QString& title, 
     case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case PromptButtons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     }
-    const KeyboardBackAfterBox keyboard;
+    const KeyboardBack keyboard;
     const PointerForQuestion pointer;
     switch (box.exec()) {
     case QMessageBox::Yes: return PromptAnswer::Yes;
@@ -72,7 +49,7 @@ PromptAnswer MessageBoxPrompter::message(PromptIcon icon, const QString& title, 
 std::optional<QString> MessageBoxPrompter::input(const QString& title, const QString& prompt, const QString& default_text)
 {
     bool ok = false;
-    const KeyboardBackAfterBox keyboard;
+    const KeyboardBack keyboard;
     const PointerForQuestion pointer;
     const QString text = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, default_text, &ok);
     if (!ok)

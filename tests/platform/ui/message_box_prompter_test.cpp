@@ -1,4 +1,5 @@
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/file_chooser_dialog.h"
 #include "platform/ui/message_box_prompter.h"
 
 #include <QAbstractButton>
@@ -80,8 +81,8 @@ TEST(MessageBoxPrompter, WithoutAnHourglassTheBoxLeavesThePointerAlone)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// A closed box, a message or an input box, leaves the window it was asked
-// from active with the keyboard where it was, so a box typed in afterwards
+// A closed box (a message, an input, a file chooser) leaves the window it
+// was asked from active with the keyboard where it was, so a box typed in afterwards
 // is left (and stores) as the user moves on. Nothing else activates it
 // where no window manager runs.
 TEST(MessageBoxPrompter, AClosedBoxGivesTheKeyboardBackToTheWindowItWasAskedFrom)
@@ -97,17 +98,26 @@ TEST(MessageBoxPrompter, AClosedBoxGivesTheKeyboardBackToTheWindowItWasAskedFrom
     window.show();
     QApplication::setActiveWindow(&window);
     ui::MessageBoxPrompter prompter(&window);
-    const std::vector<std::pair<const char*, std::function<void()>>> asks{
-        {"message", [&] { prompter.critical(QStringLiteral("Enter an auction location"), QStringLiteral("No Location Entered")); }},
-        {"input", [&] { prompter.input(QStringLiteral("Auction Number"), QStringLiteral("Enter the item number:"), QString()); }},
+    ui::FileChooserDialog files(&window);
+    const core::FileRequest picture{QStringLiteral("Select Picture"), QStringLiteral("Pictures (*.jpg)"), QString(), QString()};
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+        Qt::Key close;
+    } asks[] = {
+        {"message", [&] { prompter.critical(QStringLiteral("Enter an auction location"), QStringLiteral("No Location Entered")); }, Qt::Key_Return},
+        {"input", [&] { prompter.input(QStringLiteral("Auction Number"), QStringLiteral("Enter the item number:"), QString()); }, Qt::Key_Return},
+        {"open file", [&] { files.open_file(picture); }, Qt::Key_Escape},
+        {"save file", [&] { files.save_file(picture); }, Qt::Key_Escape},
     };
-    for (const auto& [name, ask] : asks) {
+    for (const auto& [name, ask, close] : asks) {
         SCOPED_TRACE(name);
         location->setFocus();
         location->clear();
         left = 0;
         QApplication::processEvents();
-        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+        const Qt::Key key = close;
+        QTimer::singleShot(0, [key] { QTest::keyClick(QApplication::activeModalWidget(), key); });
         ask();
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), &window);
