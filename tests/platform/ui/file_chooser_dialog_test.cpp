@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -14,7 +15,8 @@ using namespace gavelry;
 namespace {
 
 // Shows the save dialog; once it is up, notes the folder it opened in and
-// picks `pick` in it. Returns that folder.
+// types `pick` into its file name box, as a user does. Returns that folder.
+// (selectFile leaves a name box that has the keyboard as it is.)
 QString folder_shown_saving(ui::FileChooserDialog& chooser, const core::FileRequest& request, const QString& pick)
 {
     QString shown;
@@ -26,7 +28,9 @@ QString folder_shown_saving(ui::FileChooserDialog& chooser, const core::FileRequ
             return;
         poll.stop();
         shown = dialog->directory().absolutePath();
-        dialog->selectFile(pick);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(pick);
         static_cast<QDialog*>(dialog)->accept();
     });
     poll.start();
