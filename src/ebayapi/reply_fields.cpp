@@ -78,4 +78,9 @@ std::optional<QString> time_at(pugi::xml_node node, const char* path)
     return stored.isEmpty() ? std::nullopt : std::optional<QString>(stored);
 }
 
+std::optional<QString> time_at(pugi::xml_node node, const char* path, QStringList& unreadable)
+{
+    return noted(node, path, unreadable, [](pugi::xml_node n, const char* p) { return time_at(n, p); });
+}
+
 }

@@ -19,7 +19,9 @@ std::optional<core::Money> money_at(pugi::xml_node node, const char* path);
 // is no value of the kind: a reply that gives one is not to be trusted.
 std::optional<qint64> integer_at(pugi::xml_node node, const char* path, QStringList& unreadable);
 std::optional<core::Money> money_at(pugi::xml_node node, const char* path, QStringList& unreadable);
-// An eBay time as the book stores it ("YYYY-MM-DD HH:MM:SS", GMT).
+// An eBay time as the book stores it ("YYYY-MM-DD HH:MM:SS", GMT); the
+// second form notes a text that is no time, as above.
 std::optional<QString> time_at(pugi::xml_node node, const char* path);
+std::optional<QString> time_at(pugi::xml_node node, const char* path, QStringList& unreadable);
 
 }

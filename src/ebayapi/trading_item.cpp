@@ -13,8 +13,8 @@ TradingItem read_trading_item(pugi::xml_node item)
     t.description = text_at(item, "Description");
     t.listing_type = text_at(item, "ListingType");
     t.site = text_at(item, "Site");
-    t.start_time = time_at(item, "ListingDetails/StartTime");
-    t.end_time = time_at(item, "ListingDetails/EndTime");
+    t.start_time = time_at(item, "ListingDetails/StartTime", t.unreadable_times);
+    t.end_time = time_at(item, "ListingDetails/EndTime", t.unreadable_times);
     t.quantity = integer_at(item, "Quantity", t.unreadable);
     t.quantity_sold = integer_at(item, "SellingStatus/QuantitySold", t.unreadable);
     t.bid_count = integer_at(item, "SellingStatus/BidCount", t.unreadable);

@@ -46,6 +46,8 @@ struct TradingItem {
     std::optional<core::Money> shipping_additional_cost;
     // The amounts and counts present whose text is no value in range, by path.
     QStringList unreadable;
+    // The same for the start and end times.
+    QStringList unreadable_times;
 };
 
 TradingItem read_trading_item(pugi::xml_node item);

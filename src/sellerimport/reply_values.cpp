@@ -38,6 +38,12 @@ QString unreadable(const QStringList& paths)
     return paths.isEmpty() ? QString() : paths.front() + QStringLiteral(" is no number the book can hold");
 }
 
+// A listing stored without its end would have no length and never end in the book.
+QString unreadable_time(const QStringList& paths)
+{
+    return paths.isEmpty() ? QString() : paths.front() + QStringLiteral(" is no date and time the book can read");
+}
+
 QString first_of(std::initializer_list<QString> reasons)
 {
     for (const QString& r : reasons)
@@ -109,7 +115,7 @@ QString item_id_refusal(const std::optional<QString>& item_id)
 
 QString item_refusal(const ebayapi::TradingItem& t)
 {
-    return first_of({item_id_refusal(t.item_id), unreadable(t.unreadable),
+    return first_of({item_id_refusal(t.item_id), unreadable(t.unreadable), unreadable_time(t.unreadable_times),
                      below_zero<core::Money>({{"SellingStatus/CurrentPrice", &t.current_price},
                                               {"StartPrice", &t.start_price},
                                               {"BuyItNowPrice", &t.buy_it_now_price},

@@ -110,4 +110,28 @@ TEST_F(ImportBoxes, UpdateAuctionsStoresAnEndWrittenWithAZoneOffset)
     EXPECT_EQ(book.status_bar.status().toStdString(), "Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated.");
 }
 
+
+// An end eBay's reply gives as no time is named, and the item is left out
+// rather than stored with no end, which would never end in the book.
+TEST_F(ImportBoxes, UpdateAuctionsNamesAnItemWhoseEndIsNoTimeAndStoresTheRest)
+{
+    const std::string watched = fake_ebay::item_xml({.item_id = "110000000042", .title = title,
+                                                     .end_time = "2026-12-14T15:47:00.000+02:00", .current_price = "41.00"});
+    const std::string garbled = fake_ebay::item_xml({.item_id = "110000000043", .title = title,
+                                                     .end_time = "Monday 14 December, 15:47", .current_price = "18.50"});
+    ebay.edit([&](fake_ebay::State& s) { s.buyer_lists["WatchList"] = {watched, garbled}; });
+    open("Bidder");
+
+    click(update_auctions);
+
+    ASSERT_EQ(book.prompter.shown.size(), 1u) << shown_texts().toStdString();
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Items Not Read"));
+    EXPECT_EQ(book.prompter.shown[0].text.toStdString(),
+              "eBay gave impossible values for these items; they were not imported:"
+              "\nItem Number 110000000043: ListingDetails/EndTime is no date and time the book can read");
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT group_concat(item) FROM Bidder")).toString(), QStringLiteral("110000000042"));
+    EXPECT_EQ(book.status_bar.status().toStdString(),
+              "Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated.  1 Auctions Refused.");
+}
+
 }

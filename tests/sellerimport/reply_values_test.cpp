@@ -15,6 +15,7 @@ namespace {
 
 const char listing[] =
     "<Item><ItemID>110000000001</ItemID><Title>Brass lamp</Title><ListingType>FixedPriceItem</ListingType>"
+    "<ListingDetails><StartTime>2026-12-01T10:00:00.000Z</StartTime><EndTime>2026-12-08T10:00:00.000Z</EndTime></ListingDetails>"
     "<Quantity>4</Quantity><StartPrice currencyID=\"USD\">25.00</StartPrice>"
     "<SellingStatus><CurrentPrice currencyID=\"USD\">25.00</CurrentPrice><QuantitySold>1</QuantitySold>"
     "<BidCount>0</BidCount><HighBidder><UserID>carol</UserID><Email>carol@example.com</Email></HighBidder></SellingStatus>"
@@ -84,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"ItemIdOf19Digits", "ItemID", "9999999999999999999", ""},
         Hostile{"ItemIdOfText", "ItemID", "1' OR '1'='1", "ItemID is not eBay's number of at most 19 digits"},
         Hostile{"ItemIdEmpty", "ItemID", "", "ItemID is not eBay's number of at most 19 digits"},
-        Hostile{"ItemIdWithArabicDigits", "ItemID", "\xd9\xa1\xd9\xa2\xd9\xa3", "ItemID is not eBay's number of at most 19 digits"}),
+        Hostile{"ItemIdWithArabicDigits", "ItemID", "\xd9\xa1\xd9\xa2\xd9\xa3", "ItemID is not eBay's number of at most 19 digits"},
+        Hostile{"EndTimeOfText", "ListingDetails/EndTime", "8 Dec 2026 10:00", "ListingDetails/EndTime is no date and time the book can read"},
+        Hostile{"EndTimeOutOfRange", "ListingDetails/EndTime", "2026-13-45T10:00:00.000Z",
+                "ListingDetails/EndTime is no date and time the book can read"},
+        Hostile{"StartTimeOfText", "ListingDetails/StartTime", "yesterday", "ListingDetails/StartTime is no date and time the book can read"},
+        Hostile{"EndTimeWithAnOffset", "ListingDetails/EndTime", "2026-12-08T12:00:00.000+02:00", ""},
+        Hostile{"EndTimeEmpty", "ListingDetails/EndTime", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class HostileSale : public ::testing::TestWithParam<Hostile> {};

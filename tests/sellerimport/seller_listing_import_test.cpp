@@ -448,6 +448,8 @@ TEST_F(SellerListingImportTest, AHostilePageRefusesTheImpossibleItemsAndImportsT
         s.quantity = quantity;
         return s;
     };
+    ItemSpec undated = lamp("660000000008");
+    undated.end_time = "8 Dec 2026 10:00";
     ItemSpec runaway = lamp("660000000009");
     runaway.title = "Brass\x01 lamp\x1b[31m, green shade " + std::string(200000, 'x');
     runaway.listing_type = "FixedPriceItem";
@@ -458,11 +460,11 @@ TEST_F(SellerListingImportTest, AHostilePageRefusesTheImpossibleItemsAndImportsT
     production.add_items({lamp("660000000001"), priced("660000000002", "-5.00", -1), priced("660000000003", "NaN"),
                           priced("660000000004", "inf"), priced("660000000005", "1e308"),
                           priced("660000000006", "12345678901234567890123456.00"), priced("660000000007", "9.99", -1),
-                          lamp("99999999999999999999999"), runaway});
+                          undated, lamp("99999999999999999999999"), runaway});
     run();
 
     EXPECT_EQ(status(),
-              QStringLiteral("Importing Auctions Completed.  2 Auctions Added.  0 Auctions Updated.  7 Auctions Refused."));
+              QStringLiteral("Importing Auctions Completed.  2 Auctions Added.  0 Auctions Updated.  8 Auctions Refused."));
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(count(QStringLiteral("item IN ('660000000001', '660000000009')")), 2);
     const QString title = field(QStringLiteral("660000000009"), "Title").toString();
@@ -481,6 +483,7 @@ TEST_F(SellerListingImportTest, AHostilePageRefusesTheImpossibleItemsAndImportsT
                              "\nItem Number 660000000005: SellingStatus/CurrentPrice is no number the book can hold"
                              "\nItem Number 660000000006: SellingStatus/CurrentPrice is no number the book can hold"
                              "\nItem Number 660000000007: Quantity is below 0"
+                             "\nItem Number 660000000008: ListingDetails/EndTime is no date and time the book can read"
                              "\nItem Number 99999999999999999999999: ItemID is not eBay's number of at most 19 digits"));
 
     // The next run of the same page refuses them again and touches nothing else.
@@ -488,7 +491,7 @@ TEST_F(SellerListingImportTest, AHostilePageRefusesTheImpossibleItemsAndImportsT
     book.prompter.shown.clear();
     run();
     EXPECT_EQ(status(),
-              QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  2 Auctions Updated.  7 Auctions Refused."));
+              QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  2 Auctions Updated.  8 Auctions Refused."));
     EXPECT_EQ(count(), 2);
 }
 
