@@ -79,10 +79,7 @@ submit::BulkItemData BulkListingWiring::build_request(qint64 rowid)
     const QVariant footer = setup_row_.has_current() ? setup_row_.value(QStringLiteral("description_footer")) : QVariant();
     // The choices the book keeps nowhere, from the whole window as
     // Validate/Post Listing reads it.
-    const submit::ListerOnlyChoices choices =
-        submit::lister_only_choices(submit::read_listing_editor(window_, footer, QVariant()));
-    return submit::bulk_request_from_book(submit::book_seller_row(ctx.db_main, rowid),
-                                          submit::book_setup_row(ctx.db_main, ctx.selection.userid), choices);
+    return submit::tag_request(ctx.db_main, rowid, ctx.selection.userid, submit::read_listing_editor(window_, footer, QVariant()));
 }
 
 }

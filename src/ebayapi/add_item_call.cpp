@@ -32,11 +32,6 @@ ListingCallResult AddItemCall::Execute(const NewListing& item)
     return read_listing_reply(execute(trading_item_element(item)));
 }
 
-ListingCallResult RelistItemCall::Execute(const QString& item_id, const std::optional<QString>& listing_duration)
-{
-    return Execute(Relisting{item_id, listing_duration, QString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-}
-
 // The children in the order of eBay's ItemType sequence.
 ListingCallResult RelistItemCall::Execute(const Relisting& r)
 {

@@ -43,21 +43,18 @@ public:
 // What a relist sends of the item; what it leaves unset eBay keeps as the
 // item had it. The amounts carry `currency`.
 struct Relisting {
-    QString item_id;
-    std::optional<QString> listing_duration;  // "Days_7", "GTC"
-    QString currency;                         // CurrencyCodeType: "USD"
-    std::optional<core::Money> start_price;
-    std::optional<core::Money> reserve_price;
-    std::optional<core::Money> buy_it_now_price;
-    std::optional<QString> quantity;
+    QString item_id{};
+    std::optional<QString> listing_duration{};  // eBay's code, "Days_7", "GTC"; none keeps the item's own
+    QString currency{};                         // CurrencyCodeType: "USD"
+    std::optional<core::Money> start_price{};
+    std::optional<core::Money> reserve_price{};
+    std::optional<core::Money> buy_it_now_price{};
+    std::optional<QString> quantity{};
 };
 
 class RelistItemCall : public TradingCall {
 public:
     explicit RelistItemCall(const ApiContext& api) : TradingCall(api, QStringLiteral("RelistItem")) {}
-    // listing_duration: eBay's code ("Days_7", "GTC"); without one eBay
-    // keeps the item's own.
-    ListingCallResult Execute(const QString& item_id, const std::optional<QString>& listing_duration = std::nullopt);
     ListingCallResult Execute(const Relisting& relisting);
 };
 

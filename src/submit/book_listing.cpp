@@ -229,6 +229,11 @@ BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& 
     return data;
 }
 
+BulkItemData tag_request(db::Database& db, qint64 rowid, const QString& userid, const ListingEditorSnapshot& editor)
+{
+    return bulk_request_from_book(book_seller_row(db, rowid), book_setup_row(db, userid), lister_only_choices(editor));
+}
+
 db::Record book_seller_row(db::Database& db, qint64 rowid)
 {
     const auto rows = db.rows(QStringLiteral("SELECT * FROM seller WHERE rowid = ?"), {rowid});

@@ -40,6 +40,12 @@ ListingEditorSnapshot book_listing(const db::Record& seller, const db::Record& s
 BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices,
                                     const UuidSource& make_uuid = &QUuid::createUuid);
 
+// The request a tag stores for a seller row: the row and the account's
+// preferences as the book holds them, with the Lister's choices the book
+// keeps nowhere. Both tagging roads (Bulk Listing Item, the Bulk List tick)
+// make it here.
+BulkItemData tag_request(db::Database& db, qint64 rowid, const QString& userid, const ListingEditorSnapshot& editor);
+
 // The seller row and the account's setup row as the book holds them now;
 // an empty record when there is none.
 db::Record book_seller_row(db::Database& db, qint64 rowid);

@@ -305,8 +305,7 @@ void ListingSubmission::bulk_listing_item()
     const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
     BulkItemData data;
     try {
-        data = bulk_request_from_book(book_seller_row(ctx_.db_main, *rowid), book_setup_row(ctx_.db_main, ctx_.selection.userid),
-                                      lister_only_choices(editor));
+        data = tag_request(ctx_.db_main, *rowid, ctx_.selection.userid, editor);
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("The auction could not be added to the bulk listing collection.\n") +
                                    sellerimport::book_failure_cause(e),

@@ -61,10 +61,7 @@ std::optional<ElementSpan> find_element(const QString& text, QStringView name, q
 
 std::optional<QString> request_verb(const QString& request)
 {
-    const auto verb = find_element(request, u"Verb");
-    if (!verb)
-        return std::nullopt;
-    return request.mid(verb->content_start, verb->content_end - verb->content_start);
+    return request_element(request, u"Verb");
 }
 
 std::optional<QString> request_element(const QString& request, QStringView name)

@@ -111,12 +111,12 @@ TEST_F(AddItemCallTest, RelistItemOfAKnownItemGivesTheNewNumberAndAnUnknownOneIs
     production.add_items({spec});
     const ApiContext context = api("3");
     RelistItemCall call(context);
-    const ListingCallResult result = call.Execute(QStringLiteral("150000000042"));
+    const ListingCallResult result = call.Execute(Relisting{.item_id = QStringLiteral("150000000042")});
     EXPECT_EQ(result.item_id, "300000000001");
     EXPECT_EQ(production.requests_for("RelistItem")[0].body_value("/RelistItemRequest/Item/ItemID"), "150000000042");
 
     try {
-        call.Execute(QStringLiteral("150000000043"));
+        call.Execute(Relisting{.item_id = QStringLiteral("150000000043")});
         FAIL() << "an unknown item was relisted";
     } catch (const EbayErrorReply& e) {
         EXPECT_EQ(e.error()[0].text, "17");
