@@ -63,7 +63,16 @@ void BulkListing::bulk_list_cell_changed(qint64 row)
     if (!hooks_.create_bulk_item_data)
         return;
     const qint64 rowid = ctx_.views->seller().rowid_at(row);
-    const BulkItemData data = hooks_.create_bulk_item_data(rowid);
+    BulkItemData data;
+    try {
+        // Made from the book, which may refuse the read.
+        data = hooks_.create_bulk_item_data(rowid);
+    } catch (const db::DbError& e) {
+        ctx_.prompter.critical(QStringLiteral("The listing was not tagged for bulk listing.\n") + e.message(),
+                               QStringLiteral("Bulk Listing"));
+        ctx_.listing_check_failed = true;
+        return;
+    }
     QStringList problems = data.problems;
     if (!data.site_id)
         problems << QStringLiteral("eBay site");

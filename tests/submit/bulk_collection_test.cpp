@@ -1,6 +1,7 @@
 #include "submit_fixture.h"
 
 #include "app/bulk_listing.h"
+#include "platform/db/db_error.h"
 #include "views/auction_grid.h"
 #include "views/auction_grid_model.h"
 #include "views/auction_views.h"
@@ -149,6 +150,22 @@ TEST_F(BulkCollectionTest, ARowWhoseReserveHoldsNoAmountIsNotTagged)
     EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Bulk_data").toString(), QStringLiteral("old request Brass lamp"));
     EXPECT_TRUE(field(QStringLiteral("Brass lamp"), "Reserve").isNull());
     EXPECT_EQ(e.t.w<QLineEdit>(QStringLiteral("Reserve_txt_0")).text(), QStringLiteral("12,5x"));
+}
+
+// The tag's request is read from the book: a book that refuses the read is
+// said in a box, the tick is taken back and the old request stays.
+TEST_F(BulkCollectionTest, ABookThatCannotBeReadLeavesTheRowUntagged)
+{
+    wiring.bulk().hooks().create_bulk_item_data = [](qint64) -> submit::BulkItemData {
+        throw db::DbError(db::DbErrorCode::Busy, QStringLiteral("database is locked"));
+    };
+    tick(QStringLiteral("Brass lamp"));
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Bulk Listing"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("The listing was not tagged for bulk listing.\ndatabase is locked"));
+    EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Bulk_list").toInt(), 0) << "the cell is taken back";
+    EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Bulk_data").toString(), QStringLiteral("old request Brass lamp"));
 }
 
 TEST_F(BulkCollectionTest, TheBulkViewShowsTheTaggedRowsWithOnlyTheBulkColumnsEditable)
