@@ -1,13 +1,21 @@
 #include "composed_window.h"
+#include "report_steps.h"
 
 #include "core/account_secrets.h"
 #include "core/saved_view_file.h"
+#include "mainwindow/pages.h"
+#include "reports/layouts/layout_lines.h"
+#include "reports/widgets/reports_page.h"
+#include "views/auction_views.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay/fake_ebay_state.h"
 #include "support/fake_ebay/fake_ebay_transactions.h"
 #include "support/fake_ebay_keys.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace gavelry;
 
@@ -20,6 +28,7 @@ const std::string title = "Victorian solid brass & copper oil lamp, fully restor
 // The list bar's items the user clicks: group, item (counted from 1).
 constexpr std::pair<int, int> get_current_transactions{1, 7};
 constexpr std::pair<int, int> update_auctions{1, 2};
+constexpr std::pair<int, int> import_listings{1, 4};
 
 // The window main composes, importing from eBay on loopback; started in the
 // layout the last quit saved.
@@ -132,6 +141,66 @@ TEST_F(ImportBoxes, UpdateAuctionsNamesAnItemWhoseEndIsNoTimeAndStoresTheRest)
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT group_concat(item) FROM Bidder")).toString(), QStringLiteral("110000000042"));
     EXPECT_EQ(book.status_bar.status().toStdString(),
               "Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated.  1 Auctions Refused.");
+}
+
+
+// A fixed-price listing of five, three sold: imported as the seller imports
+// it, each sale and the listing itself ticked complete on Auction Details
+// with the keyboard, then the Feedback Not Sent report. It lists the three
+// buyers, and no line for the listing, which has no buyer to leave one for.
+TEST_F(ImportBoxes, FeedbackNotSentListsTheSalesOfAListingAndNotTheListingItself)
+{
+    const std::string item = "110000000077";
+    ebay.add_items({{.item_id = item, .title = title, .listing_type = "FixedPriceItem", .start_price = "19.99",
+                     .current_price = "19.99", .quantity = 5, .quantity_sold = 3}});
+    const std::pair<const char*, const char*> buyers[] = {
+        {"linden_margarethe", "margarethe@example.de"}, {"harbour_finds_uk", "finds@example.co.uk"}, {"quay_curios", "quay@example.com"}};
+    ebay.edit([&](fake_ebay::State& s) {
+        int n = 1;
+        for (const auto& [id, email] : buyers)
+            s.transactions.push_back(fake_ebay::stored_transaction(fake_ebay::transaction_xml(
+                {.item_id = item, .transaction_id = "91827364500" + std::to_string(n++), .title = title, .price = "19.99",
+                 .buyer_id = id, .buyer_email = email})));
+    });
+    open("Seller");
+    // The import's period form, once it shows: Import Auctions Now.
+    QTimer form;
+    form.setInterval(5);
+    QObject::connect(&form, &QTimer::timeout, [&form] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown)
+            return;
+        form.stop();
+        for (auto* button : shown->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("Import Auctions Now"))
+                button->click();
+    });
+    form.start();
+    click(import_listings);
+    click(get_current_transactions);
+    const auto rows = book.db().rows(QStringLiteral("SELECT rowid FROM seller WHERE item = ?"), {QString::fromStdString(item)});
+    ASSERT_EQ(rows.size(), 4u) << shown_texts().toStdString();
+
+    composed.window.set_current_page(mainwindow::auction_details_page);
+    auto& complete = *composed.window.findChild<QCheckBox*>(QStringLiteral("trans_comp_chk_0"));
+    for (const auto& row : rows) {
+        composed.window.auction_views().command_chose_row(core::ViewTable::seller, row.value_at(0).toLongLong());
+        book.prompter.answers = {core::PromptAnswer::No};
+        complete.setFocus();
+        QTest::keyClick(&complete, Qt::Key_Space);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE item = ? AND Trans_comp = 1"),
+                               {QString::fromStdString(item)}).toInt(), 4);
+
+    composed.window.set_current_page(mainwindow::reports_page);
+    auto& page = *qobject_cast<reports::ReportsPage*>(composed.window.page(mainwindow::reports_page));
+    const auto pages = test::click_report_entry(page, 18);
+    ASSERT_TRUE(pages);
+    const QStringList listed = test::lines_of(*pages).filter(QString::fromStdString(item));
+    EXPECT_EQ(listed.size(), 3) << listed.join(u'\n').toStdString();
+    for (const auto& [id, email] : buyers)
+        EXPECT_EQ(listed.filter(QLatin1String(id)).size(), 1) << id << "\n" << listed.join(u'\n').toStdString();
 }
 
 }
