@@ -70,6 +70,29 @@ TEST_F(GetAuctionDetails, AContactedRowKeepsItsSixFieldsAndGetsTheRest)
     EXPECT_FALSE(ctx().import_writing_flag);
 }
 
+// An end eBay gives as no time refuses the refresh: the row stays as it was,
+// and the status and the box say so.
+TEST_F(GetAuctionDetails, AnEndThatIsNoTimeLeavesTheRowAsItWas)
+{
+    production.edit([](fake_ebay::State& s) {
+        std::string& xml = s.items.front().xml;
+        const auto from = xml.find("<EndTime>") + 9;
+        xml.replace(from, xml.find("</EndTime>") - from, "Monday 14 December, 12:00");
+    });
+    stand_on(row);
+    run();
+
+    const db::Record r = stored(row);
+    EXPECT_EQ(r["Title"].toString(), QStringLiteral("Old title"));
+    EXPECT_EQ(r["End"].toString(), QStringLiteral("2026-12-14 12:00:00"));
+    EXPECT_EQ(r["lastupdated"].toString(), QStringLiteral("2026-12-01 08:00:00"));
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  0 Auctions Updated.  1 Auctions Refused."));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("eBay gave impossible values for these items; they were not imported:"
+                                              "\nItem Number 73522: ListingDetails/EndTime is no date and time the book can read"));
+}
+
 TEST_F(GetAuctionDetails, WithoutContactTheSellerAndTheDutchBidsAreWritten)
 {
     book.db().execute(QStringLiteral("UPDATE Bidder SET Contact = 0 WHERE rowid = ?"), {row});

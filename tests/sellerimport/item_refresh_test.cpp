@@ -85,21 +85,35 @@ TEST_F(ItemRefresh, AContactedRowKeepsItsQuantityPriceAndLastUpdate)
 // it was, and the status and the box say so.
 TEST_F(ItemRefresh, AnImpossibleValueRefusesTheRefresh)
 {
-    production.edit([](fake_ebay::State& s) {
-        std::string& xml = s.items.front().xml;
-        const auto from = xml.find("<Quantity>") + 10;
-        xml.replace(from, xml.find("</Quantity>") - from, "-10");
-    });
-    stand_on(listing);
-    run();
-    EXPECT_EQ(row_of(listing)["Title"].toString(), QStringLiteral("Brass lamp"));
-    EXPECT_EQ(row_of(listing)["quantity"].toLongLong(), 5);
-    EXPECT_EQ(book.status_bar.status(),
-              QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  0 Auctions Updated.  1 Auctions Refused."));
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].text, QStringLiteral("eBay gave impossible values for these items; they were not imported:"
-                                              "\nItem Number 110000000001: Quantity is below 0"));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const struct {
+        const char* element;
+        const char* text;
+        const char* refusal;
+    } cases[] = {{"Quantity", "-10", "Quantity is below 0"},
+                 {"EndTime", "8 Dec 2026 10:00", "ListingDetails/EndTime is no date and time the book can read"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        const std::string original = production.state().items.front().xml;
+        production.edit([&c](fake_ebay::State& s) {
+            std::string& xml = s.items.front().xml;
+            const std::string open = std::string("<") + c.element + ">";
+            const auto from = xml.find(open) + open.size();
+            xml.replace(from, xml.find(std::string("</") + c.element + ">") - from, c.text);
+        });
+        shown().clear();
+        stand_on(listing);
+        run();
+        EXPECT_EQ(row_of(listing)["Title"].toString(), QStringLiteral("Brass lamp"));
+        EXPECT_EQ(row_of(listing)["quantity"].toLongLong(), 5);
+        EXPECT_EQ(book.status_bar.status(),
+                  QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  0 Auctions Updated.  1 Auctions Refused."));
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].text, QStringLiteral("eBay gave impossible values for these items; they were not imported:"
+                                                  "\nItem Number 110000000001: ") +
+                                       QLatin1String(c.refusal));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        production.edit([&original](fake_ebay::State& s) { s.items.front().xml = original; });
+    }
 }
 
 TEST_F(ItemRefresh, AnItemEbayDoesNotKnowChangesNothing)

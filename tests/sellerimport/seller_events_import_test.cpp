@@ -263,28 +263,30 @@ TEST_F(SellerEvents, ALostConnectionShowsTheConnectionBoxThenTheErrorBox)
 
 namespace {
 
-// An item id that is no eBay number is refused: nothing is written, the
-// status counts it and the input log names it below the window.
+// An item id that is no eBay number is refused, as is an impossible price
+// or an end that is no time: nothing is written, the status counts them and
+// the input log names them below the window.
 TEST_F(SellerEvents, AnItemIdThatIsNoNumberIsRefusedAndNamedInTheInputLog)
 {
     const qint64 other = add_row(QStringLiteral("item, username, Title"),
                                  {QStringLiteral("1"), QStringLiteral("alice"), QStringLiteral("untouched")});
     production.add_items({{.item_id = "1' OR '1'='1"}, {.item_id = "110000000001", .current_price = "-5.00"},
-                          {.item_id = "110000000002"}});
+                          {.item_id = "110000000003", .end_time = "8 Dec 2026 10:00"}, {.item_id = "110000000002"}});
     run();
     EXPECT_EQ(rows(QStringLiteral("rowid <> %1 AND username = 'alice'").arg(other)).size(), 1u);
     EXPECT_EQ(row_of(other)["Title"].toString(), QStringLiteral("untouched"));
     EXPECT_TRUE(row_of(other)["lastupdated"].isNull());
     EXPECT_EQ(book.status_bar.status(),
-              QStringLiteral("Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated.  2 Auctions Refused."));
+              QStringLiteral("Importing Auctions Completed.  1 Auctions Added.  0 Auctions Updated.  3 Auctions Refused."));
     QFile log(book.folder() + QStringLiteral("/sellereventsinput.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 5) << lines.join(u'|').toStdString();
-    EXPECT_EQ(lines[4], QString());
+    ASSERT_EQ(lines.size(), 6) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[5], QString());
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("fromDate ")));
     EXPECT_EQ(lines[2], QStringLiteral("Refused Item Number 1' OR '1'='1: ItemID is not eBay's number of at most 19 digits"));
     EXPECT_EQ(lines[3], QStringLiteral("Refused Item Number 110000000001: SellingStatus/CurrentPrice is below 0"));
+    EXPECT_EQ(lines[4], QStringLiteral("Refused Item Number 110000000003: ListingDetails/EndTime is no date and time the book can read"));
 }
 
 }
