@@ -47,8 +47,9 @@ struct NewListing {
     // Only when the seller knows the costs.
     struct Shipping {
         std::optional<QString> service;
-        core::Money cost;
-        core::Money additional_cost;
+        // An empty box is no cost: the element is left out, never sent as 0.
+        std::optional<core::Money> cost;
+        std::optional<core::Money> additional_cost;
         std::optional<core::Money> insurance;
         std::optional<SalesTax> sales_tax;
     };

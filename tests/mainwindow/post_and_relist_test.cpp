@@ -1,0 +1,204 @@
+#include "seller_window.h"
+
+#include "core/money.h"
+#include "lister/widgets/lister_page.h"
+#include "mainwindow/pages.h"
+#include "mainwindow/view_bar.h"
+#include "platform/db/data_control.h"
+#include "support/book_lock.h"
+#include "support/fake_ebay/fake_ebay_responders.h"
+#include "views/auction_grid.h"
+#include "views/auction_views.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <optional>
+#include <utility>
+
+using namespace gavelry;
+
+namespace {
+
+const QString seller = QStringLiteral("kettlewell_curios");
+const std::string ebay_token = "AgAAAA**kettlewell&curios==";
+const QString title = QStringLiteral("Georgian oak bracket clock, fusee movement, striking on a bell, restored case c.1790");
+
+constexpr std::pair<int, int> add_auction_item{2, 2};
+constexpr std::pair<int, int> import_wizard_item{1, 2};
+constexpr std::pair<int, int> relist_item{1, 5};
+
+constexpr int lister = mainwindow::lister_page;
+
+// A listing posted and relisted as a seller does it, in the window main
+// composes, with eBay the fake server on loopback.
+class PostAndRelist : public test::SellerWindow {
+protected:
+    PostAndRelist() : SellerWindow(seller, ebay_token) {}
+
+    std::string shown_texts() const
+    {
+        QStringList texts;
+        for (const auto& s : book.prompter.shown)
+            texts << s.title + QStringLiteral(": ") + s.text;
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    }
+    void click_list_bar(std::pair<int, int> item) { composed.click_list_bar(item.first, item.second); }
+    void click(QWidget& box) { QTest::mouseClick(&box, Qt::LeftButton); }
+    // Types over what the box shows (nothing: empties it), then Enter.
+    void key_in(const char* name, const QString& text)
+    {
+        QWidget& box = w<QWidget>(name);
+        auto* list = qobject_cast<QComboBox*>(&box);
+        QLineEdit& line = list ? *list->lineEdit() : static_cast<QLineEdit&>(box);
+        box.setFocus();
+        line.selectAll();
+        QTest::keyClick(&line, Qt::Key_Backspace);
+        QTest::keyClicks(&line, text);
+        QTest::keyClick(&line, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void lister_tab(const char* name)
+    {
+        QTabWidget& tabs = composed.lister.page().SSTab2();
+        tabs.setCurrentWidget(tabs.findChild<QWidget*>(QLatin1String(name)));
+    }
+    // Add Auction, and everything eBay needs typed in the Lister; the seller
+    // knows the shipping costs.
+    qint64 fill_listing()
+    {
+        click_list_bar(add_auction_item);
+        const qint64 rowid = current_rowid();
+        show_page(lister);
+        key_in("title_txt_2", title);
+        key_in("category_no_txt_0", QStringLiteral("13851"));
+        key_in("Minbid_txt_2", QStringLiteral("450.00"));
+        key_in("Quantity_txt_2", QStringLiteral("1"));
+        auto& description = w<QPlainTextEdit>("Description1_txt_2");
+        description.setFocus();
+        QTest::keyClicks(&description, QStringLiteral("Eight-day fusee movement, serviced in 2024; the case has old repairs."));
+        click(w<QRadioButton>("gallery_opt_0"));
+        lister_tab("shipping_tab");
+        click(w<QRadioButton>("shipping_cost_opt_1"));
+        return rowid;
+    }
+    // Preview Auction; true when it turned the listing buttons on.
+    bool preview()
+    {
+        show_page(lister);
+        click(w<QPushButton>("ctbutton_1"));
+        return listing_button(1).isEnabled();
+    }
+    // Validate/Post Listing, Yes to the fee question.
+    void validate_and_post()
+    {
+        book.prompter.answers = {core::PromptAnswer::Yes};
+        listing_button(1).trigger();
+        QApplication::processEvents();
+    }
+    qint64 current_rowid()
+    {
+        db::DataControl& rows = window().auction_views().seller();
+        return rows.has_current() ? rows.rowid_at(rows.current_index()) : -1;
+    }
+    QVariant stored(qint64 rowid, const char* field)
+    {
+        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});
+    }
+    void show_status(const QString& view)
+    {
+        QComboBox& status = *window().view_bar().Auction_status_lst;
+        status.setCurrentIndex(status.findText(view));
+        emit status.activated(status.currentIndex());
+    }
+    // A click on the row in the seller grid.
+    void select_row(qint64 rowid)
+    {
+        show_page(mainwindow::list_page);
+        db::DataControl& rows = window().auction_views().seller();
+        int row = -1;
+        for (qint64 i = 0; i < rows.record_count(); ++i)
+            if (rows.rowid_at(i) == rowid)
+                row = int(i);
+        ASSERT_GE(row, 0);
+        auto& grid = *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
+        int column = 0;
+        while (grid.isColumnHidden(column))
+            ++column;
+        const QModelIndex cell = grid.model()->index(row, column);
+        grid.scrollTo(cell);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+        ASSERT_EQ(current_rowid(), rowid);
+    }
+    // The listings eBay holds with this title.
+    int listed_on_ebay(const std::string& listing_title)
+    {
+        int n = 0;
+        for (const auto& item : ebay.state().items)
+            if (item.xml.find("<Title>" + fake_ebay::xml_escape(listing_title) + "</Title>") != std::string::npos)
+                ++n;
+        return n;
+    }
+};
+
+// "I know my shipping costs" with a cost box cleared sends no cost for it:
+// 0.00 would list free shipping the seller never chose. A 0.00 typed is
+// sent as typed. Cleared reserve and sales-tax boxes send nothing either.
+TEST_F(PostAndRelist, AClearedCostBoxSendsNoCostOnValidatePost)
+{
+    struct Case {
+        const char* shipping;
+        const char* additional;
+        const char* insurance;
+        // Sent; nullptr: no element.
+        const char* shipping_sent;
+        const char* additional_sent;
+    };
+    const Case cases[] = {
+        {"", "", "", nullptr, nullptr},
+        {"18.75", "", "", "18.75", nullptr},
+        {"", "6.50", "", nullptr, "6.50"},
+        {"0.00", "0.00", "", "0.00", "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shipping) + " / " + c.additional);
+        const qint64 rowid = fill_listing();
+        key_in("Ipurhase_S_and_H_txt", QLatin1String(c.shipping));
+        key_in("Ipurhase_Add_ship_txt", QLatin1String(c.additional));
+        key_in("ship_insure_txt", QLatin1String(c.insurance));
+        key_in("Ipurhase_Sale_tax_loc_combo", QStringLiteral("New York"));
+        key_in("Ipurhase_sales_tax_txt", QString());
+        show_page(lister);
+        key_in("Reserve_txt_2", QString());
+        book.prompter.shown.clear();
+        ASSERT_TRUE(preview()) << shown_texts();
+        const std::size_t added_before = ebay.requests_for("AddItem").size();
+        validate_and_post();
+
+        const auto verified = ebay.requests_for("VerifyAddItem");
+        const auto added = ebay.requests_for("AddItem");
+        ASSERT_EQ(added.size(), added_before + 1) << shown_texts();
+        for (const auto& sent : {verified.back(), added.back()}) {
+            SCOPED_TRACE(sent.call_name);
+            const auto expect_sent = [&sent](const char* element, const char* value) {
+                const std::string path = std::string("//ShippingServiceOptions/") + element;
+                if (value)
+                    EXPECT_EQ(sent.body_value(path.c_str()), value) << sent.body;
+                else
+                    EXPECT_EQ(sent.body.find(element), std::string::npos) << sent.body;
+            };
+            expect_sent("ShippingServiceCost", c.shipping_sent);
+            expect_sent("ShippingServiceAdditionalCost", c.additional_sent);
+            expect_sent("ShippingInsuranceCost", nullptr);
+            EXPECT_EQ(sent.body.find("ReservePrice"), std::string::npos) << sent.body;
+            EXPECT_EQ(sent.body_value("//SalesTax/SalesTaxState"), "NY");
+            EXPECT_EQ(sent.body.find("SalesTaxPercent"), std::string::npos) << sent.body;
+        }
+        EXPECT_EQ(stored(rowid, "pending").toInt(), 0);
+    }
+}
+
+}
