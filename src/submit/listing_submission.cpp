@@ -360,7 +360,7 @@ void ListingSubmission::API_relist_auction()
         ctx_.prompter.critical(QStringLiteral("This auction has no eBay item number to relist."), QStringLiteral("Error"));
         return;
     }
-    const QVariant site = setup.is_empty() ? QVariant() : setup.value(QStringLiteral("countrylocation"));
+    const QVariant site = relist_site(row, setup);
     const Relisted relisted = relisting(row, site);
     // Relist sends the row, not the Lister: its buttons stay as they are.
     if (!relisted.problems.isEmpty()) {
@@ -384,6 +384,14 @@ void ListingSubmission::API_relist_auction()
         busy.reset();
         report_call_failure(ctx_, failure, false);
     }
+}
+
+QVariant relist_site(const db::Record& row, const db::Record& setup)
+{
+    for (const char* field : {"siteid", "Bulk_list_siteid"})
+        if (row.has_field(QLatin1String(field)) && !blank(row.value(QLatin1String(field))))
+            return row.value(QLatin1String(field));
+    return setup.is_empty() ? QVariant() : setup.value(QStringLiteral("countrylocation"));
 }
 
 Relisted relisting(const db::Record& row, const QVariant& site_id)

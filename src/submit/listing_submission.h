@@ -78,13 +78,15 @@ private:
 
 // A relist of a seller row: its item number, the duration it shows, its
 // starting bid, reserve, Buy It Now price and quantity, the amounts in the
-// currency of the account's site (`site_id`, its countrylocation). With a
-// problem nothing may be sent.
+// currency of the item's site (`site_id`). With a problem nothing may be sent.
 struct Relisted {
     ebayapi::Relisting call;
     QStringList problems;
 };
 Relisted relisting(const db::Record& row, const QVariant& site_id);
+// The site a row's item is listed on: the row's own (an imported listing),
+// else the one it was listed on from the book, else the account's.
+QVariant relist_site(const db::Record& row, const db::Record& setup);
 
 // The refusal of a listing whose boxes eBay cannot take, naming them by the
 // captions the user sees: for the row alone (relist), and for the Lister,

@@ -201,4 +201,69 @@ TEST_F(PostAndRelist, AClearedCostBoxSendsNoCostOnValidatePost)
     }
 }
 
+// A relist lists the item on its own site in that site's currency, whatever
+// the account's Country Location now is (Canada here): an imported US
+// listing, one the bulk run listed on eBay UK, and one the book knows no
+// site for, which takes the account's.
+TEST_F(PostAndRelist, RelistListsOnTheItemsOwnSiteInItsCurrency)
+{
+    ctx().locale = QLocale::c();
+    fake_ebay::ItemSpec imported;
+    imported.item_id = "150000000311";
+    imported.title = title.toStdString();
+    imported.start_price = imported.current_price = "450.00";
+    imported.site = "US";
+    fake_ebay::ItemSpec on_uk = imported;
+    on_uk.item_id = "150000000312";
+    on_uk.title = "Pair of Staffordshire flatback spaniels, gilt collars, 1860s, 24 cm high, no restoration";
+    on_uk.site = "UK";
+    on_uk.currency = "GBP";
+    fake_ebay::ItemSpec unknown = imported;
+    unknown.item_id = "150000000313";
+    unknown.title = "Canadian maple sugar mould, hand carved beaver and maple leaf, Quebec, late 19th century";
+    ebay.add_items({imported});
+    click_list_bar(import_wizard_item);
+    const QVariant imported_row = book.db().scalar(QStringLiteral("SELECT rowid FROM seller WHERE item = ?"), {QStringLiteral("150000000311")});
+    ASSERT_TRUE(imported_row.isValid()) << shown_texts();
+    ASSERT_EQ(stored(imported_row.toLongLong(), "siteid").toInt(), 0);
+    ebay.add_items({on_uk, unknown});
+    const auto insert = [this](const std::string& row_title, const char* item, const QVariant& bulk_site) {
+        book.db().execute(QStringLiteral("INSERT INTO seller (username, site, pending, quantity, Title, Minbid, Length, item, "
+                                         "Bulk_list_siteid) VALUES (?, 'eBay', 0, 1, ?, 1250000, '7', ?, ?)"),
+                          {seller, QString::fromStdString(row_title), QLatin1String(item), bulk_site});
+        return book.db().scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    };
+    struct Case {
+        qint64 rowid;
+        const char* item;
+        const char* site_header;
+        const char* currency;
+    };
+    const Case cases[] = {
+        {imported_row.toLongLong(), "150000000311", "0", "USD"},
+        {insert(on_uk.title, "150000000312", 3), "150000000312", "3", "GBP"},
+        {insert(unknown.title, "150000000313", QVariant()), "150000000313", "2", "CAD"},
+    };
+    // The account's Country Location is now Canada.
+    book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 2 WHERE Userid = ?"), {seller});
+    ctx().rs_setup.requery();
+
+    show_status(QStringLiteral("All Auctions"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        select_row(c.rowid);
+        const std::size_t before = ebay.requests_for("RelistItem").size();
+        book.prompter.shown.clear();
+        click_list_bar(relist_item);
+        const auto relisted = ebay.requests_for("RelistItem");
+        ASSERT_EQ(relisted.size(), before + 1) << shown_texts();
+        const fake_ebay::RecordedRequest& sent = relisted.back();
+        EXPECT_EQ(sent.body_value("//Item/ItemID"), c.item);
+        EXPECT_EQ(sent.header("X-EBAY-API-SITEID"), c.site_header);
+        EXPECT_EQ(sent.body_value("//Item/Currency"), c.currency);
+        EXPECT_NE(sent.body.find(std::string("<StartPrice currencyID=\"") + c.currency + "\">"), std::string::npos) << sent.body;
+        EXPECT_TRUE(ctx().status_bar.status().startsWith(QStringLiteral("New auction number is "))) << shown_texts();
+    }
+}
+
 }
