@@ -39,6 +39,8 @@ struct NewListing {
     std::optional<core::Money> start_price;
     std::optional<core::Money> buy_it_now_price;
     std::optional<core::Money> reserve_price;
+    // 32 hex digits eBay lists once: a repeated add is refused with 488.
+    std::optional<QString> uuid;
 
     struct SalesTax {
         QString state;

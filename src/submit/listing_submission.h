@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace gavelry::core {
@@ -66,14 +67,21 @@ private:
     // The "no current record" box, the listing buttons off: true without a row.
     bool refuse_without_row();
     void invalid_listing(const QStringList& problems);
-    void record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration);
+    void record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration,
+                         std::optional<int> site_id);
     void post_on_older_road();
+    // The UUID the row's post goes with: the one an earlier post left in the
+    // book, else a new one kept there first. nullopt (said) when the book
+    // cannot keep it, and nothing may be sent.
+    std::optional<QString> post_uuid(qint64 rowid);
 
     core::AppContext& ctx_;
     const ebayapi::CredentialSource& secrets_;
     ListingSubmissionLinks links_;
     net::HttpClient::Options http_;
     OlderRoadPost older_;
+    // A relist's UUID by seller row, until eBay's answer to it is read.
+    std::map<qint64, QString> relist_uuids_;
 };
 
 // A relist of a seller row: its item number, the duration it shows, its

@@ -266,4 +266,131 @@ TEST_F(PostAndRelist, RelistListsOnTheItemsOwnSiteInItsCurrency)
     }
 }
 
+// eBay listed the item but its answer was lost: the seller is told of the
+// connection and the row stays unlisted, keeping the UUID sent. Posting
+// again sends the same UUID; eBay refuses it (488) naming the item, which
+// the row takes: one listing, never two.
+TEST_F(PostAndRelist, APostWhoseAnswerWasLostIsRecordedNotListedTwice)
+{
+    const qint64 rowid = fill_listing();
+    key_in("Ipurhase_S_and_H_txt", QStringLiteral("24.00"));
+    ASSERT_TRUE(preview()) << shown_texts();
+    ebay.fail({.mode = fake_ebay::FailureMode::TruncatedBody, .call = "AddItem"});
+    book.prompter.shown.clear();
+    validate_and_post();
+
+    ASSERT_EQ(ebay.requests_for("AddItem").size(), 1u) << shown_texts();
+    EXPECT_EQ(listed_on_ebay(title.toStdString()), 1);
+    ASSERT_GE(book.prompter.shown.size(), 2u) << shown_texts();
+    EXPECT_EQ(book.prompter.shown.back().title, "Error -2146697211") << shown_texts();
+    EXPECT_EQ(stored(rowid, "pending").toInt(), 1);
+    EXPECT_TRUE(stored(rowid, "item").isNull());
+    const std::string first_uuid = ebay.requests_for("AddItem")[0].body_value("//Item/UUID");
+    ASSERT_EQ(first_uuid.size(), 32u) << ebay.requests_for("AddItem")[0].body;
+    EXPECT_EQ(stored(rowid, "post_uuid").toString().toStdString(), first_uuid) << "kept in the book, for a restart";
+    const std::string listed = ebay.state().listed_uuids.at(first_uuid);
+
+    show_status(QStringLiteral("Unsubmitted Auctions"));
+    select_row(rowid);
+    ASSERT_TRUE(preview()) << shown_texts();
+    book.prompter.shown.clear();
+    validate_and_post();
+
+    const auto added = ebay.requests_for("AddItem");
+    ASSERT_EQ(added.size(), 2u) << shown_texts();
+    EXPECT_EQ(added[1].body_value("//Item/UUID"), first_uuid);
+    EXPECT_EQ(listed_on_ebay(title.toStdString()), 1);
+    EXPECT_EQ(stored(rowid, "item").toString().toStdString(), listed);
+    EXPECT_EQ(stored(rowid, "pending").toInt(), 0);
+    EXPECT_TRUE(stored(rowid, "post_uuid").isNull());
+    EXPECT_EQ(book.prompter.shown.size(), 1u) << "only the fee question: " << shown_texts();
+    EXPECT_TRUE(ctx().status_bar.status().contains(QString::fromStdString(listed))) << ctx().status_bar.status().toStdString();
+}
+
+// eBay listed the item, then the book is held by another program while the
+// row is written: the seller is told the number eBay gave, and the next post
+// records it without listing it again.
+TEST_F(PostAndRelist, APostTheBookCouldNotRecordNamesTheItemAndIsRecordedNext)
+{
+    const qint64 rowid = fill_listing();
+    key_in("Ipurhase_S_and_H_txt", QStringLiteral("24.00"));
+    ASSERT_TRUE(preview()) << shown_texts();
+    // The first AddItem lists, then another program takes the book until after the write gave up.
+    std::optional<test::OtherProgramLock> other;
+    bool taken = false;
+    const QString path = book.path();
+    ebay.set_responder("AddItem", [&other, &taken, &path, built_in = fake_ebay::built_in_responders().at("AddItem")](
+                                      const fake_ebay::Call& call, fake_ebay::State& state) {
+        fake_ebay::Reply reply = built_in(call, state);
+        if (!std::exchange(taken, true))
+            other.emplace(path, std::chrono::milliseconds(6000));
+        return reply;
+    });
+    book.prompter.shown.clear();
+    validate_and_post();
+
+    ASSERT_EQ(ebay.requests_for("AddItem").size(), 1u) << shown_texts();
+    const std::string uuid = ebay.requests_for("AddItem")[0].body_value("//Item/UUID");
+    const std::string listed = ebay.state().listed_uuids.at(uuid);
+    ASSERT_EQ(book.prompter.shown.size(), 2u) << shown_texts();
+    EXPECT_EQ(book.prompter.shown[1].title, "Record New Listing");
+    EXPECT_TRUE(book.prompter.shown[1].text.startsWith(
+        QStringLiteral("eBay listed the item as %1, but the book could not record it: the book is in use by another program")
+            .arg(QString::fromStdString(listed))))
+        << shown_texts();
+    other.reset();
+    EXPECT_TRUE(stored(rowid, "item").isNull());
+    EXPECT_EQ(stored(rowid, "post_uuid").toString().toStdString(), uuid);
+
+    show_status(QStringLiteral("Unsubmitted Auctions"));
+    select_row(rowid);
+    ASSERT_TRUE(preview()) << shown_texts();
+    validate_and_post();
+    EXPECT_EQ(listed_on_ebay(title.toStdString()), 1);
+    EXPECT_EQ(stored(rowid, "item").toString().toStdString(), listed);
+    EXPECT_EQ(stored(rowid, "pending").toInt(), 0);
+}
+
+// A relist whose answer was lost is not made twice: the second Relist
+// Auction sends the same UUID, and the number eBay names is shown.
+TEST_F(PostAndRelist, ARelistWhoseAnswerWasLostIsNotMadeTwice)
+{
+    ctx().locale = QLocale::c();
+    fake_ebay::ItemSpec unsold;
+    unsold.item_id = "150000000401";
+    unsold.title = title.toStdString();
+    unsold.start_price = unsold.current_price = "450.00";
+    ebay.add_items({unsold});
+    click_list_bar(import_wizard_item);
+    const QVariant rowid = book.db().scalar(QStringLiteral("SELECT rowid FROM seller WHERE item = ?"), {QStringLiteral("150000000401")});
+    ASSERT_TRUE(rowid.isValid()) << shown_texts();
+    show_status(QStringLiteral("All Auctions"));
+    select_row(rowid.toLongLong());
+
+    ebay.fail({.mode = fake_ebay::FailureMode::TruncatedBody, .call = "RelistItem"});
+    book.prompter.shown.clear();
+    click_list_bar(relist_item);
+    ASSERT_EQ(ebay.requests_for("RelistItem").size(), 1u) << shown_texts();
+    EXPECT_FALSE(book.prompter.shown.empty()) << "the lost answer is told";
+    EXPECT_EQ(listed_on_ebay(unsold.title), 2) << "eBay relisted it";
+    const std::string uuid = ebay.requests_for("RelistItem")[0].body_value("//Item/UUID");
+    ASSERT_EQ(uuid.size(), 32u) << ebay.requests_for("RelistItem")[0].body;
+    const std::string relisted = ebay.state().listed_uuids.at(uuid);
+
+    book.prompter.shown.clear();
+    click_list_bar(relist_item);
+    const auto sent = ebay.requests_for("RelistItem");
+    ASSERT_EQ(sent.size(), 2u) << shown_texts();
+    EXPECT_EQ(sent[1].body_value("//Item/UUID"), uuid);
+    EXPECT_EQ(listed_on_ebay(unsold.title), 2) << "relisted once";
+    EXPECT_TRUE(book.prompter.shown.empty()) << shown_texts();
+    EXPECT_TRUE(ctx().status_bar.status().contains(QString::fromStdString(relisted))) << ctx().status_bar.status().toStdString();
+
+    // Once the answer is read, the next relist is a new one.
+    click_list_bar(relist_item);
+    const auto third = ebay.requests_for("RelistItem");
+    ASSERT_EQ(third.size(), 3u) << shown_texts();
+    EXPECT_NE(third[2].body_value("//Item/UUID"), uuid);
+}
+
 }
