@@ -47,6 +47,8 @@ CREATE TABLE seller (
     Bulk_list INTEGER NOT NULL DEFAULT 0,
     Bulk_list_siteid INTEGER,
     Bulk_data TEXT COLLATE NOCASE,
+    -- The UUID of a Validate/Post whose answer is not yet recorded: sent again, eBay lists nothing twice.
+    post_uuid TEXT,
     rating REAL,
     lastupdated TEXT,
     Id TEXT COLLATE NOCASE,

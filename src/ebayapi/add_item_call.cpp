@@ -51,6 +51,8 @@ ListingCallResult RelistItemCall::Execute(const Relisting& r)
     if (r.quantity)
         item += xml_element(u"Quantity", *r.quantity);
     item += amount(u"ReservePrice", r.reserve_price) + amount(u"StartPrice", r.start_price);
+    if (r.uuid && !r.uuid->isEmpty())
+        item += xml_element(u"UUID", *r.uuid);
     return read_listing_reply(execute(item + QStringLiteral("</Item>")));
 }
 

@@ -50,6 +50,7 @@ struct Relisting {
     std::optional<core::Money> reserve_price{};
     std::optional<core::Money> buy_it_now_price{};
     std::optional<QString> quantity{};
+    std::optional<QString> uuid{};  // eBay relists a UUID once
 };
 
 class RelistItemCall : public TradingCall {

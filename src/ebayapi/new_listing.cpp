@@ -99,6 +99,7 @@ QString trading_item_element(const NewListing& l)
     w.amount(u"StartPrice", l.start_price);
     w.element(u"SubTitle", l.subtitle);
     w.element(u"Title", l.title);
+    w.element(u"UUID", l.uuid);
     if (!l.picture_urls.isEmpty() || l.gallery_type || l.gallery_url) {
         w.open(u"PictureDetails");
         w.element(u"GalleryType", l.gallery_type);

@@ -39,6 +39,8 @@ struct NewListing {
     std::optional<core::Money> start_price;
     std::optional<core::Money> buy_it_now_price;
     std::optional<core::Money> reserve_price;
+    // 32 hex digits eBay lists once: a repeated add is refused with 488.
+    std::optional<QString> uuid;
 
     struct SalesTax {
         QString state;
@@ -47,8 +49,9 @@ struct NewListing {
     // Only when the seller knows the costs.
     struct Shipping {
         std::optional<QString> service;
-        core::Money cost;
-        core::Money additional_cost;
+        // An empty box is no cost: the element is left out, never sent as 0.
+        std::optional<core::Money> cost;
+        std::optional<core::Money> additional_cost;
         std::optional<core::Money> insurance;
         std::optional<SalesTax> sales_tax;
     };

@@ -95,4 +95,19 @@ std::optional<QString> find_item_by_uuid(const ebayapi::ApiContext& api, const Q
     return std::nullopt;
 }
 
+std::optional<QString> item_listed_under(const ebayapi::ApiContext& api, const pugi::xml_document& reply, const QString& uuid,
+                                         const QDateTime& ebay_now)
+{
+    if (!is_duplicate_uuid_refusal(reply))
+        return std::nullopt;
+    if (auto named = item_named_in_refusal(reply))
+        return named;
+    try {
+        return find_item_by_uuid(api, uuid, ebay_now);
+    } catch (const std::exception&) {
+        // Not found is not listed here: the refusal stands as eBay sent it.
+        return std::nullopt;
+    }
+}
+
 }

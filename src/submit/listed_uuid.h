@@ -26,4 +26,10 @@ std::optional<QString> request_uuid(const QString& request);
 // furthest a listing can be scheduled). Throws as the Trading calls do.
 std::optional<QString> find_item_by_uuid(const ebayapi::ApiContext& api, const QString& uuid, const QDateTime& ebay_now);
 
+// The item an earlier request with `uuid` listed when `reply` is eBay's 488
+// refusal of it: the one the refusal names, else the one found among the
+// seller's listings. nullopt for any other reply, or when neither says.
+std::optional<QString> item_listed_under(const ebayapi::ApiContext& api, const pugi::xml_document& reply, const QString& uuid,
+                                         const QDateTime& ebay_now);
+
 }

@@ -13,7 +13,9 @@
 #include "sellerimport/import_failure.h"
 #include "submit/book_listing.h"
 #include "submit/bulk_item_data.h"
+#include "submit/listed_uuid.h"
 #include "submit/listing_codes.h"
+#include "submit/listing_uuid.h"
 #include "submit/request_text.h"
 #include "submit/sdk_listing_item.h"
 
@@ -39,6 +41,18 @@ void show_written_row(core::AppContext& ctx, qint64 rowid)
 bool blank(const QVariant& value)
 {
     return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+// eBay's time of a reply, else ours: where a listing it lost is looked for.
+QDateTime ebay_time_of(core::AppContext& ctx, const ebayapi::TradingReply& reply)
+{
+    return ebayapi::parse_ebay_time(reply.timestamp).value_or(ctx.clock.now());
+}
+
+QString listed_before_text(const QString& item_id)
+{
+    return QStringLiteral("eBay had already listed this auction as number %1; the answer to the earlier request was lost.")
+        .arg(item_id);
 }
 
 QString error_part(const ebayapi::ErrorElement& error, const char* name)
@@ -233,15 +247,32 @@ void ListingSubmission::validate_auction_ebaysdk()
             links_.select_page(list_page);
             links_.select_page(lister_page);
         }
+        const std::optional<QString> uuid = post_uuid(*rowid);
+        if (!uuid)
+            return;
+        ebayapi::NewListing item = listing.item;
+        item.uuid = *uuid;
         busy.emplace();
         ebayapi::AddItemCall add(api);
-        const ebayapi::ListingCallResult added = add.Execute(listing.item);
+        ebayapi::ListingCallResult added;
+        std::optional<QString> done;
+        try {
+            added = add.Execute(item);
+        } catch (const ebayapi::EbayErrorReply& refused) {
+            // An earlier post whose answer was lost listed it: that listing is the row's.
+            const auto listed = item_listed_under(api, *refused.reply().document, *uuid, ebay_time_of(ctx_, refused.reply()));
+            if (!listed)
+                throw;
+            added.item_id = *listed;
+            done = listed_before_text(*listed);
+        }
         busy.reset();
-        record_new_item(rowid, added.item_id, listing.duration);
-        QString done = *new_auction_text(added.item_id, added.fees, ctx_.locale, true, listing.item.currency.value_or(QString()));
+        record_new_item(rowid, added.item_id, listing.duration, listing.site_id);
+        if (!done)
+            done = *new_auction_text(added.item_id, added.fees, ctx_.locale, true, listing.item.currency.value_or(QString()));
         if (listing.gift_services_not_sent)
-            done += QLatin1Char(' ') + gift_services_not_sent;
-        ctx_.status_bar.show_status(done);
+            *done += QLatin1Char(' ') + gift_services_not_sent;
+        ctx_.status_bar.show_status(*done);
         // The listed row may have left the view.
         seller_row_changed();
     } catch (...) {
@@ -267,25 +298,52 @@ void ListingSubmission::post_on_older_road()
 }
 
 // The listed item on its row: its number when the row had none, the
-// duration it was listed for, no longer pending and out of the bulk
-// collection (a bulk run would list it again). eBay has listed it whatever
-// the book does, so a refusal here names the item number.
-void ListingSubmission::record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration)
+// duration and site it was listed for, no longer pending and out of the
+// bulk collection (a bulk run would list it again); its post's UUID goes
+// once this is recorded. eBay has listed it whatever the book does, so a
+// refusal here names the item number, and the UUID kept makes the next post
+// record it without listing it again.
+void ListingSubmission::record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration,
+                                        std::optional<int> site_id)
 {
     if (!rowid)
         return;
     try {
         const bool numbered = item_id.toLongLong() > 0;
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET item = CASE WHEN ? AND (item IS NULL OR trim(item) = '') "
-                                            "THEN ? ELSE item END, pending = 0, Bulk_list = 0, Length = ? WHERE rowid = ?"),
-                             {numbered ? 1 : 0, item_id, duration, *rowid});
+                                            "THEN ? ELSE item END, pending = 0, Bulk_list = 0, Length = ?, "
+                                            "Bulk_list_siteid = coalesce(?, Bulk_list_siteid), post_uuid = NULL WHERE rowid = ?"),
+                             {numbered ? 1 : 0, item_id, duration, site_id ? QVariant(*site_id) : QVariant(), *rowid});
     } catch (const db::DbError& e) {
-        ctx_.prompter.critical(QStringLiteral("eBay listed the item as number %1, but the book could not record it.\n%2")
+        ctx_.prompter.critical(QStringLiteral("eBay listed the item as %1, but the book could not record it: %2\n\n"
+                                              "Validate/Post Listing again records it without listing it twice.")
                                    .arg(item_id, sellerimport::book_failure_cause(e)),
                                QStringLiteral("Record New Listing"));
         return;
     }
     show_written_row(ctx_, *rowid);
+}
+
+std::optional<QString> ListingSubmission::post_uuid(qint64 rowid)
+{
+    try {
+        db::Transaction tx(ctx_.db_main);
+        const QString kept = ctx_.db_main.scalar(QStringLiteral("SELECT post_uuid FROM seller WHERE rowid = ?"), {rowid}).toString();
+        if (!kept.trimmed().isEmpty())
+            return kept.trimmed();
+        const QString made = new_listing_uuid();
+        ctx_.db_main.execute(QStringLiteral("UPDATE seller SET post_uuid = ? WHERE rowid = ?"), {made, rowid});
+        tx.commit();
+        return made;
+    } catch (const db::DbError& e) {
+        if (links_.set_listing_buttons)
+            links_.set_listing_buttons(false);
+        ctx_.prompter.critical(QStringLiteral("The listing was not sent: the book could not keep its listing identifier, "
+                                              "which stops a second post from listing it twice.\n") +
+                                   sellerimport::book_failure_cause(e),
+                               QStringLiteral("Validate/Post Listing"));
+        return std::nullopt;
+    }
 }
 
 void ListingSubmission::bulk_listing_item()
@@ -360,8 +418,8 @@ void ListingSubmission::API_relist_auction()
         ctx_.prompter.critical(QStringLiteral("This auction has no eBay item number to relist."), QStringLiteral("Error"));
         return;
     }
-    const QVariant site = setup.is_empty() ? QVariant() : setup.value(QStringLiteral("countrylocation"));
-    const Relisted relisted = relisting(row, site);
+    const QVariant site = relist_site(row, setup);
+    Relisted relisted = relisting(row, site);
     // Relist sends the row, not the Lister: its buttons stay as they are.
     if (!relisted.problems.isEmpty()) {
         ctx_.prompter.critical(invalid_entries_text(relisted.problems), QStringLiteral("Invalid Listing Data"));
@@ -375,15 +433,36 @@ void ListingSubmission::API_relist_auction()
             QStringLiteral("Relisting Auction Details and retrieving auction #, auction fees ..... please wait"));
         ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
         api.site = site.isNull() ? QString() : QString::number(site.toLongLong());
+        // Kept while the answer is unknown, so a second relist is refused, not made.
+        auto kept = relist_uuids_.try_emplace(*rowid, new_listing_uuid()).first;
+        relisted.call.uuid = kept->second;
         ebayapi::RelistItemCall relist(api);
-        const ebayapi::ListingCallResult result = relist.Execute(relisted.call);
-        if (const auto text = new_auction_text(result.item_id, result.fees, ctx_.locale, false, relisted.call.currency))
-            ctx_.status_bar.show_status(*text);
+        try {
+            const ebayapi::ListingCallResult result = relist.Execute(relisted.call);
+            relist_uuids_.erase(kept);
+            if (const auto text = new_auction_text(result.item_id, result.fees, ctx_.locale, false, relisted.call.currency))
+                ctx_.status_bar.show_status(*text);
+        } catch (const ebayapi::EbayErrorReply& refused) {
+            relist_uuids_.erase(*rowid);
+            const auto listed = item_listed_under(api, *refused.reply().document, *relisted.call.uuid,
+                                                  ebay_time_of(ctx_, refused.reply()));
+            if (!listed)
+                throw;
+            ctx_.status_bar.show_status(listed_before_text(*listed));
+        }
     } catch (...) {
         const ImportFailure failure = sellerimport::current_failure();
         busy.reset();
         report_call_failure(ctx_, failure, false);
     }
+}
+
+QVariant relist_site(const db::Record& row, const db::Record& setup)
+{
+    for (const char* field : {"siteid", "Bulk_list_siteid"})
+        if (row.has_field(QLatin1String(field)) && !blank(row.value(QLatin1String(field))))
+            return row.value(QLatin1String(field));
+    return setup.is_empty() ? QVariant() : setup.value(QStringLiteral("countrylocation"));
 }
 
 Relisted relisting(const db::Record& row, const QVariant& site_id)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace gavelry::core {
@@ -66,25 +67,34 @@ private:
     // The "no current record" box, the listing buttons off: true without a row.
     bool refuse_without_row();
     void invalid_listing(const QStringList& problems);
-    void record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration);
+    void record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration,
+                         std::optional<int> site_id);
     void post_on_older_road();
+    // The UUID the row's post goes with: the one an earlier post left in the
+    // book, else a new one kept there first. nullopt (said) when the book
+    // cannot keep it, and nothing may be sent.
+    std::optional<QString> post_uuid(qint64 rowid);
 
     core::AppContext& ctx_;
     const ebayapi::CredentialSource& secrets_;
     ListingSubmissionLinks links_;
     net::HttpClient::Options http_;
     OlderRoadPost older_;
+    // A relist's UUID by seller row, until eBay's answer to it is read.
+    std::map<qint64, QString> relist_uuids_;
 };
 
 // A relist of a seller row: its item number, the duration it shows, its
 // starting bid, reserve, Buy It Now price and quantity, the amounts in the
-// currency of the account's site (`site_id`, its countrylocation). With a
-// problem nothing may be sent.
+// currency of the item's site (`site_id`). With a problem nothing may be sent.
 struct Relisted {
     ebayapi::Relisting call;
     QStringList problems;
 };
 Relisted relisting(const db::Record& row, const QVariant& site_id);
+// The site a row's item is listed on: the row's own (an imported listing),
+// else the one it was listed on from the book, else the account's.
+QVariant relist_site(const db::Record& row, const db::Record& setup);
 
 // The refusal of a listing whose boxes eBay cannot take, naming them by the
 // captions the user sees: for the row alone (relist), and for the Lister,

@@ -58,11 +58,6 @@ public:
         }
         return QString::number(*value);
     }
-    std::optional<QString> number(const QString& text, const QString& caption)
-    {
-        const auto value = money(text, caption);
-        return value ? std::optional<QString>(value->to_exact_plain()) : std::nullopt;
-    }
 
 private:
     const QLocale& locale_;
@@ -169,15 +164,14 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
         NewListing::Shipping shipping;
         if (!e.shipping_service.isEmpty())
             shipping.service = e.shipping_service;
-        shipping.cost =
-            read.optional_money(e.shipping_handling, lister::box_caption(Box::Ipurhase_S_and_H_txt)).value_or(core::Money());
-        shipping.additional_cost =
-            read.optional_money(e.additional_shipping, lister::box_caption(Box::Ipurhase_Add_ship_txt)).value_or(core::Money());
-        // Sales tax goes with a state only.
+        // A cleared cost box sends no cost: 0 would list free shipping the seller never chose.
+        shipping.cost = read.optional_money(e.shipping_handling, lister::box_caption(Box::Ipurhase_S_and_H_txt));
+        shipping.additional_cost = read.optional_money(e.additional_shipping, lister::box_caption(Box::Ipurhase_Add_ship_txt));
+        // Sales tax goes with a state only; an empty percent is sent as none.
         const QString state = sales_tax_state(e.sales_tax_state).value_or(QString());
         if (!state.isEmpty()) {
-            const auto percent = read.number(e.sales_tax_percent, lister::box_caption(Box::Ipurhase_sales_tax_txt));
-            shipping.sales_tax = NewListing::SalesTax{state, percent.value_or(QString())};
+            const auto percent = read.optional_money(e.sales_tax_percent, lister::box_caption(Box::Ipurhase_sales_tax_txt));
+            shipping.sales_tax = NewListing::SalesTax{state, percent ? percent->to_exact_plain() : QString()};
         }
         const auto insurance = read.optional_money(e.insurance_fee, lister::box_caption(Box::ship_insure_txt));
         if (insurance && *insurance > core::Money())
@@ -187,11 +181,11 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
 
     item.start_price = read.money(e.minimum_bid, QStringLiteral("Starting Bid"));
     // A Buy It Now of 0, empty or not beginning with a number is left out;
-    // the reserve is always sent, an empty one as 0.
+    // a reserve of 0 typed is sent, an empty one is none.
     if (const auto buy_it_now = read.optional_money(e.buy_it_now, QStringLiteral("Buy It Now Price"));
         buy_it_now && *buy_it_now > core::Money())
         item.buy_it_now_price = buy_it_now;
-    item.reserve_price = read.optional_money(e.reserve, QStringLiteral("Reserve Price")).value_or(core::Money());
+    item.reserve_price = read.optional_money(e.reserve, QStringLiteral("Reserve Price"));
     return out;
 }
 

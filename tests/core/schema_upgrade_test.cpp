@@ -21,6 +21,8 @@ TEST(SchemaUpgrade, AddsWhatAnOldBookLacksAndKeepsItsRows)
     const QStringList added = core::upgrade_book(book);
 
     EXPECT_TRUE(added.contains("seller.transactionid"));
+    // Where a post whose answer was lost keeps its UUID.
+    EXPECT_TRUE(added.contains("seller.post_uuid"));
     EXPECT_TRUE(added.contains("table Misc"));
     // The reports' own orders come from indexes.
     EXPECT_TRUE(added.contains("index seller_report_contact"));

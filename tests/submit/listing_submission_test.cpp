@@ -834,7 +834,7 @@ TEST(SdkListingItem, EmptyOptionalAmountsPassAndTextThatIsNoNumberIsNamed)
         EXPECT_EQ(listing.problems, c.problem ? QStringList{QString::fromLatin1(c.problem)} : QStringList{})
             << c.box << " " << c.text;
         if (!c.problem && QLatin1String(c.box) == QLatin1String("Reserve_txt_2")) {
-            EXPECT_EQ(listing.item.reserve_price, core::Money()) << "the reserve is always sent";
+            EXPECT_FALSE(listing.item.reserve_price) << "an empty reserve is none, not 0";
         }
         if (!c.problem && QLatin1String(c.box) == QLatin1String("buy_it_now_txt")) {
             EXPECT_FALSE(listing.item.buy_it_now_price);
@@ -948,7 +948,7 @@ TEST_F(ListingSubmissionTest, ThreeListingsAddedAndPostedInTurnAreThreeRowsWithT
     const Listing listings[] = {
         {"Brass desk lamp with green glass shade, 1930s, rewired and PAT tested", "25.00", "40.00", "95.00", "25.00", "40.00",
          "95.00"},
-        {"Pair of pewter candlesticks, Sheffield hallmark, 22 cm, lightly polished", "12.00", "", "48.50", "12.00", "0.00",
+        {"Pair of pewter candlesticks, Sheffield hallmark, 22 cm, lightly polished", "12.00", "", "48.50", "12.00", "",
          "48.50"},
         {"Victorian oak writing slope with brass corners and inkwells, key included", "1,250.00", "1,500.00", "", "1250.00",
          "1500.00", ""},
@@ -1090,7 +1090,10 @@ TEST_F(ListingSubmissionTest, TypedAmountsGoAsPlainDecimalsOnBothRoads)
         ASSERT_EQ(qsizetype(verified.size()), verified_before + 1) << name;
         const fake_ebay::RecordedRequest& r = verified.back();
         EXPECT_EQ(r.body_value("//Item/StartPrice"), c.bid_sent) << name;
-        EXPECT_EQ(r.body_value("//Item/ReservePrice"), c.reserve_sent ? c.reserve_sent : "0.00") << name;
+        if (c.reserve_sent)
+            EXPECT_EQ(r.body_value("//Item/ReservePrice"), c.reserve_sent) << name;
+        else
+            EXPECT_EQ(r.body.find("ReservePrice"), std::string::npos) << name << " an empty reserve is left out";
         EXPECT_EQ(r.body_value("//ShippingServiceOptions/ShippingServiceCost"), c.shipping_sent) << name;
         EXPECT_EQ(r.body_value("//ShippingServiceOptions/ShippingInsuranceCost"), c.insurance_sent) << name;
         EXPECT_EQ(r.body_value("//Item/Quantity"), c.quantity_sent) << name;

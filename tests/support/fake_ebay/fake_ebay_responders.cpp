@@ -490,6 +490,44 @@ Reply legacy_add_item(const Call& call, State& state)
                         element("EndTime", legacy_time(end)) + fees + "</Item>");
 }
 
+// eBay lists a UUID once: an AddItem or RelistItem whose Item carries one
+// that listed before is refused with 488, naming the item it listed in its
+// message and second error parameter.
+std::optional<Reply> refuse_listed_uuid(const Call& call, const State& state)
+{
+    const std::string uuid = trimmed(call.root.child("Item").child_value("UUID"));
+    const auto listed = uuid.empty() ? state.listed_uuids.end() : state.listed_uuids.find(uuid);
+    if (listed == state.listed_uuids.end())
+        return std::nullopt;
+    const std::string& item_id = listed->second;
+    const bool named = state.uuid_refusal_names_item;
+    const std::string root = call.name + "Response";
+    return Reply{200, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + " xmlns=\"urn:ebay:apis:eBLBaseComponents\">" +
+                          element("Timestamp", call.timestamp) + element("Ack", "Failure") + "<Errors>" +
+                          element("ShortMessage", "Duplicate UUID used.") +
+                          element("LongMessage", named ? "The specified UUID has already been used; ListedByRequestAppId=1, item ID=" +
+                                                             item_id + "."
+                                                       : std::string("Duplicate UUID used.")) +
+                          element("ErrorCode", "488") + element("SeverityCode", "Error") +
+                          (named ? "<ErrorParameters ParamID=\"0\">" + element("Value", "1") +
+                                       "</ErrorParameters><ErrorParameters ParamID=\"1\">" + element("Value", item_id) +
+                                       "</ErrorParameters>"
+                                 : std::string()) +
+                          element("ErrorClassification", "RequestError") + "</Errors>" +
+                          element("Version", std::string(trading_version)) + element("Build", "fake_ebay") + "</" + root + ">"};
+}
+
+// Lists the item and keeps the request's UUID with the ItemID it listed.
+Reply list_item_once(const Call& call, State& state, pugi::xml_node source)
+{
+    const std::string uuid = trimmed(call.root.child("Item").child_value("UUID"));
+    const std::string id = std::to_string(state.next_item_id);
+    Reply reply = list_item(call, state, source);
+    if (!uuid.empty())
+        state.listed_uuids[uuid] = id;
+    return reply;
+}
+
 Reply add_item(const Call& call, State& state)
 {
     if (call.legacy)
@@ -499,20 +537,25 @@ Reply add_item(const Call& call, State& state)
         return invalid_input(call, "Input data for tag <Item.Title> is invalid or missing.");
     if (call.name == "VerifyAddItem")
         return ok(call, element("ItemID", "0") + fees(call, state, item.child_value("Currency")));
-    return list_item(call, state, item);
+    if (auto refused = refuse_listed_uuid(call, state))
+        return *refused;
+    return list_item_once(call, state, item);
 }
 
 Reply relist_item(const Call& call, State& state)
 {
+    if (auto refused = refuse_listed_uuid(call, state))
+        return *refused;
     const StoredItem* stored = find_item(state, call.value("Item/ItemID"));
     if (!stored)
         return item_not_found(call);
     pugi::xml_document doc;
     doc.load_buffer(stored->xml.data(), stored->xml.size());
-    // A relist may change the item: its duration, when the request gives one.
-    if (const std::string duration = call.root.child("Item").child_value("ListingDuration"); !duration.empty())
-        set_child(doc.document_element(), "ListingDuration", duration);
-    return list_item(call, state, doc.document_element());
+    // A relist may change the item: its duration and UUID, when the request gives them.
+    for (const char* tag : {"ListingDuration", "UUID"})
+        if (const std::string value = call.root.child("Item").child_value(tag); !value.empty())
+            set_child(doc.document_element(), tag, value);
+    return list_item_once(call, state, doc.document_element());
 }
 
 Reply leave_feedback(const Call& call, State& state)

@@ -105,7 +105,7 @@ struct State {
     // GetMyeBayBuying's lists by name: "WatchList", "BidList" and "LostList"
     // hold <Item> elements, "WonList" <OrderTransaction> elements.
     std::map<std::string, std::vector<std::string>> buyer_lists;
-    // The UUIDs of the legacy AddItem calls that listed an item, each with
+    // The UUIDs that listed an item (AddItem, and the Trading RelistItem), each with
     // the ItemID it listed.
     std::map<std::string, std::string> listed_uuids;
     // Whether the duplicate-UUID refusal (488) names the item listed under

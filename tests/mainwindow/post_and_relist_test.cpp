@@ -1,0 +1,396 @@
+#include "seller_window.h"
+
+#include "core/money.h"
+#include "lister/widgets/lister_page.h"
+#include "mainwindow/pages.h"
+#include "mainwindow/view_bar.h"
+#include "platform/db/data_control.h"
+#include "support/book_lock.h"
+#include "support/fake_ebay/fake_ebay_responders.h"
+#include "views/auction_grid.h"
+#include "views/auction_views.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <optional>
+#include <utility>
+
+using namespace gavelry;
+
+namespace {
+
+const QString seller = QStringLiteral("kettlewell_curios");
+const std::string ebay_token = "AgAAAA**kettlewell&curios==";
+const QString title = QStringLiteral("Georgian oak bracket clock, fusee movement, striking on a bell, restored case c.1790");
+
+constexpr std::pair<int, int> add_auction_item{2, 2};
+constexpr std::pair<int, int> import_wizard_item{1, 2};
+constexpr std::pair<int, int> relist_item{1, 5};
+
+constexpr int lister = mainwindow::lister_page;
+
+// A listing posted and relisted as a seller does it, in the window main
+// composes, with eBay the fake server on loopback.
+class PostAndRelist : public test::SellerWindow {
+protected:
+    PostAndRelist() : SellerWindow(seller, ebay_token) {}
+
+    std::string shown_texts() const
+    {
+        QStringList texts;
+        for (const auto& s : book.prompter.shown)
+            texts << s.title + QStringLiteral(": ") + s.text;
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    }
+    void click_list_bar(std::pair<int, int> item) { composed.click_list_bar(item.first, item.second); }
+    void click(QWidget& box) { QTest::mouseClick(&box, Qt::LeftButton); }
+    // Types over what the box shows (nothing: empties it), then Enter.
+    void key_in(const char* name, const QString& text)
+    {
+        QWidget& box = w<QWidget>(name);
+        auto* list = qobject_cast<QComboBox*>(&box);
+        QLineEdit& line = list ? *list->lineEdit() : static_cast<QLineEdit&>(box);
+        box.setFocus();
+        line.selectAll();
+        QTest::keyClick(&line, Qt::Key_Backspace);
+        QTest::keyClicks(&line, text);
+        QTest::keyClick(&line, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void lister_tab(const char* name)
+    {
+        QTabWidget& tabs = composed.lister.page().SSTab2();
+        tabs.setCurrentWidget(tabs.findChild<QWidget*>(QLatin1String(name)));
+    }
+    // Add Auction, and everything eBay needs typed in the Lister; the seller
+    // knows the shipping costs.
+    qint64 fill_listing()
+    {
+        click_list_bar(add_auction_item);
+        const qint64 rowid = current_rowid();
+        show_page(lister);
+        key_in("title_txt_2", title);
+        key_in("category_no_txt_0", QStringLiteral("13851"));
+        key_in("Minbid_txt_2", QStringLiteral("450.00"));
+        key_in("Quantity_txt_2", QStringLiteral("1"));
+        auto& description = w<QPlainTextEdit>("Description1_txt_2");
+        description.setFocus();
+        QTest::keyClicks(&description, QStringLiteral("Eight-day fusee movement, serviced in 2024; the case has old repairs."));
+        click(w<QRadioButton>("gallery_opt_0"));
+        lister_tab("shipping_tab");
+        click(w<QRadioButton>("shipping_cost_opt_1"));
+        return rowid;
+    }
+    // Preview Auction; true when it turned the listing buttons on.
+    bool preview()
+    {
+        show_page(lister);
+        click(w<QPushButton>("ctbutton_1"));
+        return listing_button(1).isEnabled();
+    }
+    // Validate/Post Listing, Yes to the fee question.
+    void validate_and_post()
+    {
+        book.prompter.answers = {core::PromptAnswer::Yes};
+        listing_button(1).trigger();
+        QApplication::processEvents();
+    }
+    qint64 current_rowid()
+    {
+        db::DataControl& rows = window().auction_views().seller();
+        return rows.has_current() ? rows.rowid_at(rows.current_index()) : -1;
+    }
+    QVariant stored(qint64 rowid, const char* field)
+    {
+        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});
+    }
+    void show_status(const QString& view)
+    {
+        QComboBox& status = *window().view_bar().Auction_status_lst;
+        status.setCurrentIndex(status.findText(view));
+        emit status.activated(status.currentIndex());
+    }
+    // A click on the row in the seller grid.
+    void select_row(qint64 rowid)
+    {
+        show_page(mainwindow::list_page);
+        db::DataControl& rows = window().auction_views().seller();
+        int row = -1;
+        for (qint64 i = 0; i < rows.record_count(); ++i)
+            if (rows.rowid_at(i) == rowid)
+                row = int(i);
+        ASSERT_GE(row, 0);
+        auto& grid = *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
+        int column = 0;
+        while (grid.isColumnHidden(column))
+            ++column;
+        const QModelIndex cell = grid.model()->index(row, column);
+        grid.scrollTo(cell);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+        ASSERT_EQ(current_rowid(), rowid);
+    }
+    // The listings eBay holds with this title.
+    int listed_on_ebay(const std::string& listing_title)
+    {
+        int n = 0;
+        for (const auto& item : ebay.state().items)
+            if (item.xml.find("<Title>" + fake_ebay::xml_escape(listing_title) + "</Title>") != std::string::npos)
+                ++n;
+        return n;
+    }
+};
+
+// "I know my shipping costs" with a cost box cleared sends no cost for it:
+// 0.00 would list free shipping the seller never chose. A 0.00 typed is
+// sent as typed. Cleared reserve and sales-tax boxes send nothing either.
+TEST_F(PostAndRelist, AClearedCostBoxSendsNoCostOnValidatePost)
+{
+    struct Case {
+        const char* shipping;
+        const char* additional;
+        const char* insurance;
+        // Sent; nullptr: no element.
+        const char* shipping_sent;
+        const char* additional_sent;
+    };
+    const Case cases[] = {
+        {"", "", "", nullptr, nullptr},
+        {"18.75", "", "", "18.75", nullptr},
+        {"", "6.50", "", nullptr, "6.50"},
+        {"0.00", "0.00", "", "0.00", "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shipping) + " / " + c.additional);
+        const qint64 rowid = fill_listing();
+        key_in("Ipurhase_S_and_H_txt", QLatin1String(c.shipping));
+        key_in("Ipurhase_Add_ship_txt", QLatin1String(c.additional));
+        key_in("ship_insure_txt", QLatin1String(c.insurance));
+        key_in("Ipurhase_Sale_tax_loc_combo", QStringLiteral("New York"));
+        key_in("Ipurhase_sales_tax_txt", QString());
+        show_page(lister);
+        key_in("Reserve_txt_2", QString());
+        book.prompter.shown.clear();
+        ASSERT_TRUE(preview()) << shown_texts();
+        const std::size_t added_before = ebay.requests_for("AddItem").size();
+        validate_and_post();
+
+        const auto verified = ebay.requests_for("VerifyAddItem");
+        const auto added = ebay.requests_for("AddItem");
+        ASSERT_EQ(added.size(), added_before + 1) << shown_texts();
+        for (const auto& sent : {verified.back(), added.back()}) {
+            SCOPED_TRACE(sent.call_name);
+            const auto expect_sent = [&sent](const char* element, const char* value) {
+                const std::string path = std::string("//ShippingServiceOptions/") + element;
+                if (value)
+                    EXPECT_EQ(sent.body_value(path.c_str()), value) << sent.body;
+                else
+                    EXPECT_EQ(sent.body.find(element), std::string::npos) << sent.body;
+            };
+            expect_sent("ShippingServiceCost", c.shipping_sent);
+            expect_sent("ShippingServiceAdditionalCost", c.additional_sent);
+            expect_sent("ShippingInsuranceCost", nullptr);
+            EXPECT_EQ(sent.body.find("ReservePrice"), std::string::npos) << sent.body;
+            EXPECT_EQ(sent.body_value("//SalesTax/SalesTaxState"), "NY");
+            EXPECT_EQ(sent.body.find("SalesTaxPercent"), std::string::npos) << sent.body;
+        }
+        EXPECT_EQ(stored(rowid, "pending").toInt(), 0);
+    }
+}
+
+// A relist lists the item on its own site in that site's currency, whatever
+// the account's Country Location now is (Canada here): an imported US
+// listing, one the bulk run listed on eBay UK, and one the book knows no
+// site for, which takes the account's.
+TEST_F(PostAndRelist, RelistListsOnTheItemsOwnSiteInItsCurrency)
+{
+    ctx().locale = QLocale::c();
+    fake_ebay::ItemSpec imported;
+    imported.item_id = "150000000311";
+    imported.title = title.toStdString();
+    imported.start_price = imported.current_price = "450.00";
+    imported.site = "US";
+    fake_ebay::ItemSpec on_uk = imported;
+    on_uk.item_id = "150000000312";
+    on_uk.title = "Pair of Staffordshire flatback spaniels, gilt collars, 1860s, 24 cm high, no restoration";
+    on_uk.site = "UK";
+    on_uk.currency = "GBP";
+    fake_ebay::ItemSpec unknown = imported;
+    unknown.item_id = "150000000313";
+    unknown.title = "Canadian maple sugar mould, hand carved beaver and maple leaf, Quebec, late 19th century";
+    ebay.add_items({imported});
+    click_list_bar(import_wizard_item);
+    const QVariant imported_row = book.db().scalar(QStringLiteral("SELECT rowid FROM seller WHERE item = ?"), {QStringLiteral("150000000311")});
+    ASSERT_TRUE(imported_row.isValid()) << shown_texts();
+    ASSERT_EQ(stored(imported_row.toLongLong(), "siteid").toInt(), 0);
+    ebay.add_items({on_uk, unknown});
+    const auto insert = [this](const std::string& row_title, const char* item, const QVariant& bulk_site) {
+        book.db().execute(QStringLiteral("INSERT INTO seller (username, site, pending, quantity, Title, Minbid, Length, item, "
+                                         "Bulk_list_siteid) VALUES (?, 'eBay', 0, 1, ?, 1250000, '7', ?, ?)"),
+                          {seller, QString::fromStdString(row_title), QLatin1String(item), bulk_site});
+        return book.db().scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    };
+    struct Case {
+        qint64 rowid;
+        const char* item;
+        const char* site_header;
+        const char* currency;
+    };
+    const Case cases[] = {
+        {imported_row.toLongLong(), "150000000311", "0", "USD"},
+        {insert(on_uk.title, "150000000312", 3), "150000000312", "3", "GBP"},
+        {insert(unknown.title, "150000000313", QVariant()), "150000000313", "2", "CAD"},
+    };
+    // The account's Country Location is now Canada.
+    book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 2 WHERE Userid = ?"), {seller});
+    ctx().rs_setup.requery();
+
+    show_status(QStringLiteral("All Auctions"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        select_row(c.rowid);
+        const std::size_t before = ebay.requests_for("RelistItem").size();
+        book.prompter.shown.clear();
+        click_list_bar(relist_item);
+        const auto relisted = ebay.requests_for("RelistItem");
+        ASSERT_EQ(relisted.size(), before + 1) << shown_texts();
+        const fake_ebay::RecordedRequest& sent = relisted.back();
+        EXPECT_EQ(sent.body_value("//Item/ItemID"), c.item);
+        EXPECT_EQ(sent.header("X-EBAY-API-SITEID"), c.site_header);
+        EXPECT_EQ(sent.body_value("//Item/Currency"), c.currency);
+        EXPECT_NE(sent.body.find(std::string("<StartPrice currencyID=\"") + c.currency + "\">"), std::string::npos) << sent.body;
+        EXPECT_TRUE(ctx().status_bar.status().startsWith(QStringLiteral("New auction number is "))) << shown_texts();
+    }
+}
+
+// eBay listed the item but its answer was lost: the seller is told of the
+// connection and the row stays unlisted, keeping the UUID sent. Posting
+// again sends the same UUID; eBay refuses it (488) naming the item, which
+// the row takes: one listing, never two.
+TEST_F(PostAndRelist, APostWhoseAnswerWasLostIsRecordedNotListedTwice)
+{
+    const qint64 rowid = fill_listing();
+    key_in("Ipurhase_S_and_H_txt", QStringLiteral("24.00"));
+    ASSERT_TRUE(preview()) << shown_texts();
+    ebay.fail({.mode = fake_ebay::FailureMode::TruncatedBody, .call = "AddItem"});
+    book.prompter.shown.clear();
+    validate_and_post();
+
+    ASSERT_EQ(ebay.requests_for("AddItem").size(), 1u) << shown_texts();
+    EXPECT_EQ(listed_on_ebay(title.toStdString()), 1);
+    ASSERT_GE(book.prompter.shown.size(), 2u) << shown_texts();
+    EXPECT_EQ(book.prompter.shown.back().title, "Error -2146697211") << shown_texts();
+    EXPECT_EQ(stored(rowid, "pending").toInt(), 1);
+    EXPECT_TRUE(stored(rowid, "item").isNull());
+    const std::string first_uuid = ebay.requests_for("AddItem")[0].body_value("//Item/UUID");
+    ASSERT_EQ(first_uuid.size(), 32u) << ebay.requests_for("AddItem")[0].body;
+    EXPECT_EQ(stored(rowid, "post_uuid").toString().toStdString(), first_uuid) << "kept in the book, for a restart";
+    const std::string listed = ebay.state().listed_uuids.at(first_uuid);
+
+    show_status(QStringLiteral("Unsubmitted Auctions"));
+    select_row(rowid);
+    ASSERT_TRUE(preview()) << shown_texts();
+    book.prompter.shown.clear();
+    validate_and_post();
+
+    const auto added = ebay.requests_for("AddItem");
+    ASSERT_EQ(added.size(), 2u) << shown_texts();
+    EXPECT_EQ(added[1].body_value("//Item/UUID"), first_uuid);
+    EXPECT_EQ(listed_on_ebay(title.toStdString()), 1);
+    EXPECT_EQ(stored(rowid, "item").toString().toStdString(), listed);
+    EXPECT_EQ(stored(rowid, "pending").toInt(), 0);
+    EXPECT_TRUE(stored(rowid, "post_uuid").isNull());
+    EXPECT_EQ(book.prompter.shown.size(), 1u) << "only the fee question: " << shown_texts();
+    EXPECT_TRUE(ctx().status_bar.status().contains(QString::fromStdString(listed))) << ctx().status_bar.status().toStdString();
+}
+
+// eBay listed the item, then the book is held by another program while the
+// row is written: the seller is told the number eBay gave, and the next post
+// records it without listing it again.
+TEST_F(PostAndRelist, APostTheBookCouldNotRecordNamesTheItemAndIsRecordedNext)
+{
+    const qint64 rowid = fill_listing();
+    key_in("Ipurhase_S_and_H_txt", QStringLiteral("24.00"));
+    ASSERT_TRUE(preview()) << shown_texts();
+    // The first AddItem lists, then another program takes the book until after the write gave up.
+    std::optional<test::OtherProgramLock> other;
+    bool taken = false;
+    const QString path = book.path();
+    ebay.set_responder("AddItem", [&other, &taken, &path, built_in = fake_ebay::built_in_responders().at("AddItem")](
+                                      const fake_ebay::Call& call, fake_ebay::State& state) {
+        fake_ebay::Reply reply = built_in(call, state);
+        if (!std::exchange(taken, true))
+            other.emplace(path, std::chrono::milliseconds(6000));
+        return reply;
+    });
+    book.prompter.shown.clear();
+    validate_and_post();
+
+    ASSERT_EQ(ebay.requests_for("AddItem").size(), 1u) << shown_texts();
+    const std::string uuid = ebay.requests_for("AddItem")[0].body_value("//Item/UUID");
+    const std::string listed = ebay.state().listed_uuids.at(uuid);
+    ASSERT_EQ(book.prompter.shown.size(), 2u) << shown_texts();
+    EXPECT_EQ(book.prompter.shown[1].title, "Record New Listing");
+    EXPECT_TRUE(book.prompter.shown[1].text.startsWith(
+        QStringLiteral("eBay listed the item as %1, but the book could not record it: the book is in use by another program")
+            .arg(QString::fromStdString(listed))))
+        << shown_texts();
+    other.reset();
+    EXPECT_TRUE(stored(rowid, "item").isNull());
+    EXPECT_EQ(stored(rowid, "post_uuid").toString().toStdString(), uuid);
+
+    show_status(QStringLiteral("Unsubmitted Auctions"));
+    select_row(rowid);
+    ASSERT_TRUE(preview()) << shown_texts();
+    validate_and_post();
+    EXPECT_EQ(listed_on_ebay(title.toStdString()), 1);
+    EXPECT_EQ(stored(rowid, "item").toString().toStdString(), listed);
+    EXPECT_EQ(stored(rowid, "pending").toInt(), 0);
+}
+
+// A relist whose answer was lost is not made twice: the second Relist
+// Auction sends the same UUID, and the number eBay names is shown.
+TEST_F(PostAndRelist, ARelistWhoseAnswerWasLostIsNotMadeTwice)
+{
+    ctx().locale = QLocale::c();
+    fake_ebay::ItemSpec unsold;
+    unsold.item_id = "150000000401";
+    unsold.title = title.toStdString();
+    unsold.start_price = unsold.current_price = "450.00";
+    ebay.add_items({unsold});
+    click_list_bar(import_wizard_item);
+    const QVariant rowid = book.db().scalar(QStringLiteral("SELECT rowid FROM seller WHERE item = ?"), {QStringLiteral("150000000401")});
+    ASSERT_TRUE(rowid.isValid()) << shown_texts();
+    show_status(QStringLiteral("All Auctions"));
+    select_row(rowid.toLongLong());
+
+    ebay.fail({.mode = fake_ebay::FailureMode::TruncatedBody, .call = "RelistItem"});
+    book.prompter.shown.clear();
+    click_list_bar(relist_item);
+    ASSERT_EQ(ebay.requests_for("RelistItem").size(), 1u) << shown_texts();
+    EXPECT_FALSE(book.prompter.shown.empty()) << "the lost answer is told";
+    EXPECT_EQ(listed_on_ebay(unsold.title), 2) << "eBay relisted it";
+    const std::string uuid = ebay.requests_for("RelistItem")[0].body_value("//Item/UUID");
+    ASSERT_EQ(uuid.size(), 32u) << ebay.requests_for("RelistItem")[0].body;
+    const std::string relisted = ebay.state().listed_uuids.at(uuid);
+
+    book.prompter.shown.clear();
+    click_list_bar(relist_item);
+    const auto sent = ebay.requests_for("RelistItem");
+    ASSERT_EQ(sent.size(), 2u) << shown_texts();
+    EXPECT_EQ(sent[1].body_value("//Item/UUID"), uuid);
+    EXPECT_EQ(listed_on_ebay(unsold.title), 2) << "relisted once";
+    EXPECT_TRUE(book.prompter.shown.empty()) << shown_texts();
+    EXPECT_TRUE(ctx().status_bar.status().contains(QString::fromStdString(relisted))) << ctx().status_bar.status().toStdString();
+
+    // Once the answer is read, the next relist is a new one.
+    click_list_bar(relist_item);
+    const auto third = ebay.requests_for("RelistItem");
+    ASSERT_EQ(third.size(), 3u) << shown_texts();
+    EXPECT_NE(third[2].body_value("//Item/UUID"), uuid);
+}
+
+}
