@@ -29,6 +29,9 @@ BulkListingWiring::BulkListingWiring(mainwindow::frmmainfrm& window, lister::Lis
     submit::BulkListingHooks& h = bulk_.hooks();
     h.check_essential_listing_data = [this] { lister_.editor().check_essential_listing_data(); };
     h.create_bulk_item_data = [this](qint64 rowid) { return build_request(rowid); };
+    h.save_bulk_listing_values = [this] {
+        return !window_.seams.save_bulk_listing_values || window_.seams.save_bulk_listing_values();
+    };
     h.show_page = [this](int page) { window_.SSTab1().setCurrentIndex(page); };
     h.set_bulk_columns = [this](bool on) {
         if (auto* grid = window_.findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"))) {

@@ -2,6 +2,7 @@
 
 #include "core/listing_duration.h"
 #include "core/money.h"
+#include "ebayapi/xml_text.h"
 #include "lister/preferences/code_tables.h"
 #include "lister/preferences/lister_preferences.h"
 #include "platform/db/database.h"
@@ -146,6 +147,10 @@ ListerOnlyChoices lister_only_choices(const ListingEditorSnapshot& editor)
     c.schedule_date = editor.schedule_date;
     c.schedule_time = editor.schedule_time;
     c.insurance = editor.insurance;
+    if (editor.payby[0])
+        c.paypal = editor.paypal;
+    c.escrow = editor.payby[11];
+    c.picture_services = editor.display[9];
     return c;
 }
 
@@ -164,9 +169,12 @@ ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString&
     }
     if (const auto code = request_element(bulk_data, u"InsuranceOption"))
         c.insurance = lister::text_of(lister::insurance_table, code->trimmed()).value_or(QString());
-    const auto description = request_element(bulk_data, u"Description");
+    if (request_element(bulk_data, u"PayPalAccepted"))
+        c.paypal = request_element_text(bulk_data, u"PayPalEmailAddress").value_or(QString());
+    const auto description = request_element_text(bulk_data, u"Description");
+    // Requests stored before the footer was read from the description noted it.
     c.footer = notes_description_footer(bulk_data) ||
-               (!footer.isEmpty() && description && description->endsWith(footer + QStringLiteral("]]>")));
+               (!footer.isEmpty() && description && description->endsWith(ebayapi::xml_characters(footer)));
     return c;
 }
 
@@ -208,9 +216,13 @@ ListingEditorSnapshot book_listing(const db::Record& seller, const db::Record& s
         s.location = text_of(setup, "Location");
         if (choices.footer)
             s.description_footer = text_of(setup, "description_footer");
+        // The box as the Lister held it; a PayPal tick made since shows the
+        // account's address, as the Lister shows it on the tick.
         if (s.payby[0])
-            s.paypal = text_of(setup, "UserEmail");
+            s.paypal = choices.paypal ? *choices.paypal : text_of(setup, "UserEmail");
     }
+    s.payby[11] = choices.escrow;
+    s.display[9] = choices.picture_services;
     s.schedule = choices.schedule;
     s.schedule_date = choices.schedule_date;
     s.schedule_time = choices.schedule_time;
@@ -221,12 +233,7 @@ ListingEditorSnapshot book_listing(const db::Record& seller, const db::Record& s
 BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices,
                                     const UuidSource& make_uuid)
 {
-    BulkItemData data = create_bulk_item_data(book_listing(seller, setup, choices), QLocale::c(), make_uuid);
-    // The footer box is kept nowhere else: the request notes it, as it
-    // notes the gift services, so that it can be made again.
-    if (choices.footer && !notes_description_footer(data.text))
-        data.text.insert(data.text.lastIndexOf(QStringLiteral("</request>")), description_footer_note() + QStringLiteral("\r\n"));
-    return data;
+    return create_bulk_item_data(book_listing(seller, setup, choices), QLocale::c(), make_uuid);
 }
 
 BulkItemData tag_request(db::Database& db, qint64 rowid, const QString& userid, const ListingEditorSnapshot& editor)

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace gavelry::db {
 class Database;
@@ -23,11 +24,19 @@ struct ListerOnlyChoices {
     QDate schedule_date;                    // local
     QString schedule_time;                  // local "HH:MM"
     QString insurance;                      // insurance_opt_combo's text
+    // paypal_txt as it stood with PayPal ticked (empty: emptied by the
+    // seller); nullopt when PayPal was not ticked, so that a tick made since
+    // shows the account's address, as the Lister does.
+    std::optional<QString> paypal;
+    bool escrow = false;                    // payby_chk_11 "Escrow"
+    bool picture_services = false;          // display_chk_9
 };
 
 ListerOnlyChoices lister_only_choices(const ListingEditorSnapshot& editor);
-// The choices a stored request was made with; `footer` is the account's
-// description footer, for requests stored before they noted the footer box.
+// The choices a stored request was made with, read from its elements;
+// `footer` is the account's description footer, which the request's
+// description ends with when the footer box was ticked. The Escrow box and
+// "Use Ebay Picture Services" add nothing to the request, so none is kept.
 ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString& footer);
 
 // The listing as the book holds it: the seller row's own fields and the

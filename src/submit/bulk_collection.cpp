@@ -4,6 +4,7 @@
 #include "platform/db/data_control.h"
 #include "platform/db/db_error.h"
 #include "platform/db/database.h"
+#include "sellerimport/import_failure.h"
 
 namespace gavelry::submit {
 
@@ -115,11 +116,18 @@ void BulkListing::show_bulk_listing_auctions()
 void BulkListing::hide_bulk_list_auctions()
 {
     call(hooks_.show_page, 0);
-    call(hooks_.set_bulk_columns, false);
-    if (!ctx_.views)
+    if (!ctx_.views) {
+        call(hooks_.set_bulk_columns, false);
         return;
-    // The grid shows the view the status list names again.
+    }
     ctx_.views->save_data_changed();
+    show_status_view();
+}
+
+void BulkListing::show_status_view()
+{
+    // The grid shows the view the status list names again.
+    call(hooks_.set_bulk_columns, false);
     ctx_.views->auction_filter();
     ctx_.views->records_returned();
     ctx_.views->sum_grid();
@@ -160,6 +168,17 @@ void BulkListing::submit_bulk_auctions_to_ebay()
 {
     if (!ctx_.views)
         return;
+    // Each row goes with the account's preferences as the Lister shows them,
+    // as the tag made its request: an upgrade unticked since goes unbought.
+    try {
+        if (hooks_.save_bulk_listing_values && !hooks_.save_bulk_listing_values())
+            return;
+    } catch (const db::DbError& e) {
+        ctx_.prompter.critical(QStringLiteral("Nothing was sent: the listing preferences could not be saved.\n") +
+                                   sellerimport::book_failure_cause(e),
+                               QStringLiteral("Bulk Listing"));
+        return;
+    }
     ctx_.views->save_data_changed();
     show_bulk_listing_auctions();
     // Nothing to send: said where the user looks, without a question.
@@ -181,9 +200,9 @@ void BulkListing::submit_bulk_auctions_to_ebay()
         const BusyWhile busy(hooks_.busy);
         BulkRun run(ctx_, secrets_, http_);
         result = run.submit_bulklist_to_ebay_1(show_fees, hooks_.order_sql ? hooks_.order_sql() : QString());
-        // The rows eBay listed leave the bulk view.
-        ctx_.views->do_query();
-        ctx_.views->records_returned();
+        // The rows as the run left them, under the view the status list
+        // names: the grid never shows one view under another's name.
+        show_status_view();
     } catch (const std::exception& e) {
         // A book that cannot be read back ends the command, never the program.
         ctx_.status_bar.show_status(bulk_post_error_text(QString(), QString::fromUtf8(e.what())));

@@ -21,6 +21,9 @@ struct BulkListingHooks {
     // Builds the request of the seller row with this rowid as the book holds
     // it, once the window's pending edits are in the book.
     std::function<BulkItemData(qint64 rowid)> create_bulk_item_data;
+    // Stores the Lister's listing preferences as the page shows them; false
+    // when they hold refused text (it has said so) and nothing may be sent.
+    std::function<bool()> save_bulk_listing_values;
     // SSTab1's page (0 the list, 4 the browser, 5 the listing editor).
     std::function<void(int)> show_page;
     // The grid's bulk view: the three bulk columns shown and the only ones
@@ -59,6 +62,7 @@ public:
 
 private:
     void show_bulk_view();
+    void show_status_view();
 
     core::AppContext& ctx_;
     const ebayapi::CredentialSource& secrets_;

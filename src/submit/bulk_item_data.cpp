@@ -239,9 +239,7 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale
     }
     r.element(u"UUID", uuid);
     r.line("<Version>2</Version>");
-    // Not sent, but remembered, so the bulk run's page can say so for this row.
-    if (gift_services_ticked(e))
-        r.line(gift_services_note());
+    out.gift_services_not_sent = gift_services_ticked(e);
     out.text = r.finish("</request>");
     return out;
 }

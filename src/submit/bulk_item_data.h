@@ -22,6 +22,9 @@ struct BulkItemData {
     std::optional<int> site_id;
     // The duration the request carries, as the book keeps it ("7", "GTC").
     QString duration;
+    // Gift services were ticked: they are not sent, and the seller is told
+    // so (gift_services_not_sent) where the listing's outcome is shown.
+    bool gift_services_not_sent = false;
 };
 
 // The request for the listing the snapshot holds, one element a line (CR LF

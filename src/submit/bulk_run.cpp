@@ -5,6 +5,8 @@
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/legacy_xml_api.h"
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "sellerimport/import_failure.h"
 #include "ebayapi/api_context.h"
 #include "ebayapi/trading_call.h"
 #include "submit/auction_number.h"
@@ -94,9 +96,12 @@ BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& 
     }
     ctx_.status_bar.show_status(
         QStringLiteral("Validating Auction Details and retrieving auction #, auction fees ..... please wait"));
-    for (const BulkRow& row : rows) {
-        if (!post_row(row, show_fees, result)) {
+    for (auto row = rows.begin(); row != rows.end(); ++row) {
+        if (!post_row(*row, show_fees, result)) {
             result.stopped = true;
+            // Each row the run did not reach is named, so none is thought sent.
+            for (auto unsent = std::next(row); unsent != rows.end(); ++unsent)
+                page_.add_failure(unsent->title, QStringLiteral("not sent: the run stopped at ") + row->title);
             break;
         }
     }
@@ -125,7 +130,7 @@ void BulkRun::add_to_page(const pugi::xml_document& reply, const BulkRow& row, b
 {
     QElapsedTimer clock;
     clock.start();
-    page_.add_reply(reply, row.title, verification, notes_gift_services(row.bulk_data) ? gift_services_not_sent : QString());
+    page_.add_reply(reply, row.title, verification, row.gift_services_not_sent ? gift_services_not_sent : QString());
     timings_.page += clock.nsecsElapsed();
 }
 
@@ -146,6 +151,7 @@ std::optional<BulkRow> BulkRun::as_it_stands(const BulkRow& row, BulkRunResult& 
     // The verb keeps the stage the row has reached: verified or not.
     sent.bulk_data = with_verb(built.text, request_verb(row.bulk_data).value_or(QString()));
     sent.site_id = *built.site_id;
+    sent.gift_services_not_sent = built.gift_services_not_sent;
     return sent;
 }
 
@@ -242,6 +248,12 @@ bool BulkRun::store_posted(const BulkRow& row, bool show_fees, bool listed, cons
     try {
         store_outcome(row, show_fees, listed, item_number);
         timings_.transaction += clock.nsecsElapsed();
+    } catch (const db::DbError& e) {
+        // eBay has done its part: say what it did, and what the book lacks.
+        const QString done = listed ? QStringLiteral("eBay listed the item as number ") + item_number
+                                    : QStringLiteral("eBay verified the listing");
+        stop_at(row.title, done + QStringLiteral(", but the book could not record it: ") + sellerimport::book_failure_cause(e));
+        return false;
     } catch (const std::exception& e) {
         stop_at(row.title, QString::fromUtf8(e.what()));
         return false;

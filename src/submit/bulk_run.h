@@ -28,6 +28,8 @@ struct BulkRow {
     QString bulk_data;
     QVariant site_id;
     db::Record seller;
+    // The request as made leaves out gift services the seller ticked.
+    bool gift_services_not_sent = false;
 };
 
 // The account's tagged rows in the view's order ("ORDER BY ..." from the

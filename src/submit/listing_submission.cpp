@@ -357,10 +357,12 @@ void ListingSubmission::bulk_listing_item()
         sellerimport::general_failure_box(ctx_.prompter, sellerimport::failure_number::no_current_record);
         return;
     }
+    // Read as shown: an emptied duration is refused, as Validate/Post
+    // Listing and the Bulk List tick refuse it, not tagged for the book's 7.
+    const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
     // The request is made from the book, as the bulk run makes it again:
     // what the Lister shows is saved first.
     ctx_.views->save_data_changed();
-    const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
     BulkItemData data;
     try {
         data = tag_request(ctx_.db_main, *rowid, ctx_.selection.userid, editor);
@@ -370,6 +372,8 @@ void ListingSubmission::bulk_listing_item()
                                QStringLiteral("Bulk Listing Item"));
         return;
     }
+    if (!core::read_listing_duration(editor.duration) && !data.problems.contains(listing_duration_caption))
+        data.problems << listing_duration_caption;
     if (!data.problems.isEmpty()) {
         invalid_listing(data.problems);
         return;
@@ -391,7 +395,7 @@ void ListingSubmission::bulk_listing_item()
     if (links_.select_page)
         links_.select_page(lister_page);
     QString added = QStringLiteral("Auction Added to the Bulk Listing Collection");
-    if (notes_gift_services(data.text))
+    if (data.gift_services_not_sent)
         added += QStringLiteral(". ") + gift_services_not_sent;
     ctx_.status_bar.show_status(added);
 }

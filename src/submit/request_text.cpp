@@ -3,7 +3,8 @@
 #include "core/listing_duration.h"
 #include "ebayapi/legacy_request.h"
 #include "ebayapi/xml_text.h"
-#include "submit/listing_editor_snapshot.h"
+
+#include <pugixml.hpp>
 
 namespace gavelry::submit {
 
@@ -72,6 +73,22 @@ std::optional<QString> request_element(const QString& request, QStringView name)
     return request.mid(found->content_start, found->content_end - found->content_start);
 }
 
+std::optional<QString> request_element_text(const QString& request, QStringView name)
+{
+    const auto content = request_element(request, name);
+    if (!content)
+        return std::nullopt;
+    pugi::xml_document doc;
+    const QByteArray wrapped = QByteArrayLiteral("<v>") + content->toUtf8() + QByteArrayLiteral("</v>");
+    if (!doc.load_buffer(wrapped.constData(), std::size_t(wrapped.size()), pugi::parse_default | pugi::parse_cdata, pugi::encoding_utf8))
+        return content;
+    QString text;
+    for (const pugi::xml_node part : doc.child("v").children())
+        if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata)
+            text += QString::fromUtf8(part.value());
+    return text;
+}
+
 std::optional<QString> request_duration(const QString& request)
 {
     const auto duration = request_element(request, u"Duration");
@@ -88,16 +105,6 @@ QString with_verb(const QString& request, const QString& verb)
     QString out = request;
     out.replace(found->content_start, found->content_end - found->content_start, ebayapi::xml_escape(verb));
     return out;
-}
-
-QString gift_services_note()
-{
-    return QStringLiteral("<!--") + gift_services_not_sent + QStringLiteral("-->");
-}
-
-bool notes_gift_services(const QString& request)
-{
-    return find_markup(request, gift_services_note(), 0) >= 0;
 }
 
 QString description_footer_note()

@@ -21,15 +21,17 @@ QString with_verb(const QString& request, const QString& verb);
 // section), as it stands in the request; nullopt without one.
 std::optional<QString> request_element(const QString& request, QStringView name);
 
+// The text the first <name> element holds, as a reader of the request
+// takes it: entities read and CDATA sections joined; nullopt without one.
+std::optional<QString> request_element_text(const QString& request, QStringView name);
+
 // The duration the request's <Duration> element lists for, as the book
 // keeps it ("7", "GTC"); nullopt without one the list offers.
 std::optional<QString> request_duration(const QString& request);
 
-// The comment a stored request carries when gift services were ticked for
-// it, and whether a request carries it (as markup, not inside a section).
-QString gift_services_note();
-bool notes_gift_services(const QString& request);
-// The same for the description footer box, which the book keeps nowhere.
+// The comment requests stored by earlier versions carried when the
+// description footer box was ticked, and whether a request carries it (as
+// markup, not inside a section). No request is written with it now.
 QString description_footer_note();
 bool notes_description_footer(const QString& request);
 

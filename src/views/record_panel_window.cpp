@@ -78,6 +78,7 @@ void RecordPanel::bind_listing_editor()
     bind(QStringLiteral("Reserve_txt_2"), 0, "Reserve", Kind::Currency);
     bind(QStringLiteral("buy_it_now_txt"), 0, "buyitnow", Kind::Currency);
     bind(QStringLiteral("Description1_txt_2"), 0, "Description1", Kind::Memo);
+    bind(QStringLiteral("template_chk"), 0, "template", Kind::Check);
     // A row without a duration shows the one it lists for.
     bind(QStringLiteral("duration_lst_1"), 0, "Length", Kind::Combo, nullptr, QString::fromLatin1(core::default_listing_duration));
     show_row(0);

@@ -72,6 +72,14 @@ const std::vector<RoundTrip> round_trips{
          EXPECT_TRUE(t.option("Escrow_opt", 2).isChecked());
      },
      {{"payoption", ""}}},
+    {"no_shipping_terms_are_empty_lists",
+     {{"shippay", QVariant()}, {"shipto", QVariant()}, {"shipregion", "canada"}},
+     [](ListerWindow& t) {
+         EXPECT_TRUE(ticked(t, "payshipping_chk", {0, 1, 2, 3}).empty());
+         for (int i = 0; i < 3; ++i)
+             EXPECT_FALSE(t.option("Ship_destination_opt", i).isChecked()) << i;
+     },
+     {{"shippay", ""}, {"shipto", ""}, {"shipregion", ""}}},
     {"fixed_amount_beats_seller_pays",
      {{"shippay", "buy_fixed,seller"}},
      [](ListerWindow& t) {
@@ -212,6 +220,8 @@ TEST_P(ListerRoundTrip, StoredRowShowsOnThePageAndSavesBack)
             EXPECT_DOUBLE_EQ(got.toDouble(), value.toDouble()) << field.toStdString();
         else
             EXPECT_EQ(got.toString(), value.toString()) << field.toStdString();
+        // An empty list is stored as the empty text, which a query for '' finds.
+        EXPECT_EQ(got.isNull(), value.isNull()) << field.toStdString();
     }
 }
 

@@ -422,15 +422,15 @@ TEST_F(ListingEditorTest, TabVisitsTheListingFieldsAndTheToolbarThenThePreferenc
     w("title_txt_2").setFocus();
 
     QStringList visited{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 13; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
 
-    EXPECT_EQ(visited.mid(0, 11), (QStringList{"title_txt_2", "Minbid_txt_2", "Quantity_txt_2", "location_txt_1",
-                                               "footerdescription_chk", "subtitle_txt", "Reserve_txt_2", "buy_it_now_txt",
-                                               "Description1_txt_2", "ctbutton_0", "ctbutton_1"}));
-    EXPECT_EQ(visited.mid(11), (QStringList{"ctToolBar3_1_button", "ctToolBar3_2_button"}));
+    EXPECT_EQ(visited.mid(0, 12), (QStringList{"title_txt_2", "Minbid_txt_2", "Quantity_txt_2", "location_txt_1",
+                                               "footerdescription_chk", "template_chk", "subtitle_txt", "Reserve_txt_2",
+                                               "buy_it_now_txt", "Description1_txt_2", "ctbutton_0", "ctbutton_1"}));
+    EXPECT_EQ(visited.mid(12), (QStringList{"ctToolBar3_1_button", "ctToolBar3_2_button"}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     // Where the category boxes sit in the chain is the category page's choice.
     while (QApplication::focusWidget()->objectName().startsWith("category_no_txt_"))

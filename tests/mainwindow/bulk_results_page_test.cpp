@@ -1,5 +1,7 @@
 #include "composed_window.h"
 
+#include "mainwindow/view_bar.h"
+
 #include "core/account_secrets.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay_keys.h"
@@ -87,8 +89,9 @@ TEST_F(BulkResultsPage, APageThatCannotBeWrittenIsToldAfterTheViewIsReadAgain)
     EXPECT_FALSE(status.startsWith(QStringLiteral("Records Returned"))) << status.toStdString();
     EXPECT_FALSE(book.context().page_request_flags.bulk_results_page_request);
     EXPECT_NE(composed.window.SSTab1().currentIndex(), 4);
-    // The listed row left the bulk view, as after any run.
-    EXPECT_EQ(book.context().views->seller().record_count(), 0);
+    // The grid shows the view its status box names, the listed row in it, as after any run.
+    EXPECT_EQ(composed.window.view_bar().Auction_status_lst->currentText(), QStringLiteral("All Auctions"));
+    EXPECT_EQ(book.context().views->seller().record_count(), 1);
 }
 
 }

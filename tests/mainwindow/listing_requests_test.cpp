@@ -333,7 +333,8 @@ TEST_F(ListingRequests, NoCategoryIsLeftOutOfTheBulkRequestAndTheBulkListTickRef
     EXPECT_EQ(empty_elements_in(verified[0].body), "") << verified[0].body;
     EXPECT_EQ(stored(rowid, "pending").toInt(), 1) << "eBay refused the listing without a category";
 
-    // The bulk run left its view: the tagged row.
+    // The tagged row, in the bulk view the seller opens again.
+    click_list_bar(bulklist_group, 2);
     auto& grid = *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
     ASSERT_EQ(grid.model()->rowCount(), 1);
     for (int click = 0; click < 2; ++click) {

@@ -103,8 +103,9 @@ TEST(BulkItemData, FixedPriceInAustraliaMatchesItsGoldenText)
     EXPECT_FALSE(t.contains("<GiftExpressShipping>")) << "eBay has no gift services";
     EXPECT_TRUE(t.contains("\r\n<Region>50</Region>\r\n"));
     EXPECT_FALSE(t.contains("RequestToken") || t.contains("RequestUserId") || t.contains("RequestPassword"));
-    // Express Shipping is ticked: not sent, but the bulk run's page will say so.
-    EXPECT_TRUE(t.endsWith("<Version>2</Version>\r\n<!--Gift services are not offered by eBay and were not sent.-->\r\n</request>"));
+    // Express Shipping is ticked: not sent, and the seller is told so, not eBay.
+    EXPECT_TRUE(t.endsWith("\r\n<UUID>00012F0A000AF00D05FF000110ABCDEF</UUID>\r\n<Version>2</Version>\r\n</request>")) << t.toStdString();
+    EXPECT_TRUE(data.gift_services_not_sent);
 }
 
 TEST(BulkItemData, ScheduledAuctionInCanadaMatchesItsGoldenText)

@@ -4,6 +4,7 @@
 #include "submit/auction_number.h"
 #include "submit/bulk_run.h"
 #include "submit/listed_uuid.h"
+#include "submit/listing_editor_snapshot.h"
 #include "submit/request_text.h"
 #include "support/book_lock.h"
 #include "support/fake_ebay/fake_ebay_responders.h"
@@ -305,7 +306,8 @@ TEST_F(BulkRunTest, AReplyWithANameXmlDoesNotAllowStopsTheRunAndThePageKeepsTheR
     const QByteArray page = file("validateitem_bulk.html");
     for (const char* text : {"Walnut desk tidy", "0.30", "Pewter jug", "is not allowed"})
         EXPECT_TRUE(page.contains(text)) << text;
-    EXPECT_FALSE(page.contains("Clockwork mouse")) << "the run stopped at the jug";
+    EXPECT_TRUE(page.contains("not sent: the run stopped at Pewter jug")) << page.toStdString();
+    EXPECT_EQ(titles_sent(), (std::vector<std::string>{desk.toStdString(), jug.toStdString()})) << "the run stopped at the jug";
     EXPECT_TRUE(tagged(jug));
     EXPECT_EQ(verb_of(jug), QStringLiteral("VerifyAddItem"));
 }
@@ -452,29 +454,104 @@ TEST_F(BulkRunTest, TheAccountsSecretsAreReadOnceARun)
     EXPECT_EQ(counting.asked, 2) << "a token and a password";
 }
 
-// The requests were stored with gift services ticked; the account no
-// longer ticks them when the run starts, and the jug's description quotes
-// the note: no row says they were not sent, and none sends them.
-TEST_F(BulkRunTest, TheGiftServicesNoteFollowsThePreferencesTheRunFinds)
+// Requests stored by an earlier version carry the program's notes as
+// comments. Each request is made again from the book: what eBay gets, and
+// what the book keeps, ends as the request is written, with the footer in
+// the description; the gift services ticked when the run starts are told to
+// the seller on the page. The jug's description quotes a note, and is sent
+// as typed.
+TEST_F(BulkRunTest, ProgramNotesGoToTheSellerAndNeverToEbay)
 {
-    for (const QString& title : {desk, jug, mouse})
-        ASSERT_TRUE(submit::notes_gift_services(row(title).value(QStringLiteral("Bulk_data")).toString()));
-    ctx().db_main.execute(QStringLiteral("UPDATE setup SET giftwrap = 'n' WHERE Userid = 'alice'"));
-    ctx().db_main.execute(QStringLiteral("UPDATE seller SET Description1 = ? WHERE Title = ?"),
-                          {QStringLiteral("Solid brass. ") + submit::gift_services_note(), jug});
-    ASSERT_FALSE(run(false).stopped);
+    const QString gift_note = QStringLiteral("<!--") + submit::gift_services_not_sent + QStringLiteral("-->");
+    for (const QString& title : {desk, jug, mouse}) {
+        QString older = row(title).value(QStringLiteral("Bulk_data")).toString();
+        older.insert(older.lastIndexOf(QStringLiteral("</request>")),
+                     gift_note + QStringLiteral("\r\n") + submit::description_footer_note() + QStringLiteral("\r\n"));
+        ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_data = ? WHERE Title = ?"), {older, title});
+    }
+    const QString quoted = QStringLiteral("Solid brass. ") + gift_note;
+    ctx().db_main.execute(QStringLiteral("UPDATE seller SET Description1 = ? WHERE Title = ?"), {quoted, jug});
+    const struct {
+        const char* name;
+        const char* giftwrap;
+        QString note;
+    } cases[] = {{"gift wrap ticked", "y", submit::gift_services_not_sent}, {"gift wrap unticked since", "n", QString()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx().db_main.execute(QStringLiteral("UPDATE setup SET giftwrap = ? WHERE Userid = 'alice'"), {QLatin1String(c.giftwrap)});
+        for (const QString& title : {desk, jug, mouse})
+            set_verb(title, QStringLiteral("VerifyAddItem"));
+        production.clear_requests();
+        ASSERT_FALSE(run(true).stopped);
 
-    const QByteArray xml = file("validateitem_bulk.xml");
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_buffer(xml.constData(), size_t(xml.size())));
-    std::map<std::string, std::string> notes;
-    for (const pugi::xml_node item : doc.child("eBay").children("Item"))
-        notes[item.child_value("Title")] = item.child_value("Note");
-    EXPECT_EQ(notes, (std::map<std::string, std::string>{{desk.toStdString(), ""}, {jug.toStdString(), ""}, {mouse.toStdString(), ""}}));
-    for (const auto& r : production.requests())
-        EXPECT_EQ(r.body_value("/request/GiftWrap") + r.body_value("/request/GiftExpressShipping"), "");
-    for (const QString& title : {desk, jug, mouse})
-        EXPECT_FALSE(submit::notes_gift_services(row(title).value(QStringLiteral("Bulk_data")).toString())) << title.toStdString();
+        const auto sent = production.requests_for("VerifyAddItem");
+        ASSERT_EQ(sent.size(), 3u);
+        for (const auto& r : sent) {
+            SCOPED_TRACE(r.body_value("/request/Title"));
+            EXPECT_TRUE(QString::fromStdString(r.body).endsWith(QStringLiteral("<Version>2</Version>\r\n</request>"))) << r.body;
+            EXPECT_EQ(r.body.find("<!--Description footer added-->"), std::string::npos) << r.body;
+            const std::string description = r.body_value("/request/Description");
+            EXPECT_TRUE(QString::fromStdString(description).endsWith(QStringLiteral("<p>Thank you!</p>"))) << description;
+            const bool quotes = r.body_value("/request/Title") == jug.toStdString();
+            EXPECT_EQ(description.find(gift_note.toStdString()) != std::string::npos, quotes) << description;
+            EXPECT_EQ(r.body.find(gift_note.toStdString()) != std::string::npos, quotes) << r.body;
+            EXPECT_EQ(r.body_value("/request/GiftWrap"), "");
+        }
+        const QByteArray xml = file("validateitem_bulk.xml");
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(xml.constData(), size_t(xml.size())));
+        std::map<std::string, std::string> notes;
+        for (const pugi::xml_node item : doc.child("eBay").children("Item"))
+            notes[item.child_value("Title")] = item.child_value("Note");
+        const std::string note = c.note.toStdString();
+        EXPECT_EQ(notes, (std::map<std::string, std::string>{{desk.toStdString(), note}, {jug.toStdString(), note}, {mouse.toStdString(), note}}));
+        for (const QString& title : {desk, mouse}) {
+            const QString kept = row(title).value(QStringLiteral("Bulk_data")).toString();
+            EXPECT_FALSE(kept.contains(QStringLiteral("<!--"))) << kept.toStdString();
+            EXPECT_TRUE(kept.endsWith(QStringLiteral("<Version>2</Version>\r\n</request>"))) << kept.toStdString();
+        }
+    }
+}
+
+// The book is in use by another program when the run writes what eBay did
+// with the first row: the page and the status name the number eBay gave and
+// say that the book could not record it, and the rows not sent are named.
+// Once the book is free the next run records the listing eBay has, under
+// the UUID the row kept, and lists nothing twice.
+TEST_F(BulkRunTest, ABookInUseWhenTheRunWritesNamesWhatEbayListedAndTheRowsNotSent)
+{
+    ctx().clock_offset_taken = true;
+    {
+        const test::HeldBookLock other(book.path());
+        const auto locked = run(false);
+        EXPECT_TRUE(locked.stopped);
+        EXPECT_EQ(locked.posted, 0);
+    }
+    EXPECT_EQ(titles_sent(), (std::vector<std::string>{desk.toStdString()}));
+    const QString listed = QStringLiteral("eBay listed the item as number 300000000001, but the book could not record it: "
+                                          "the book is in use by another program");
+    EXPECT_EQ(status(), submit::bulk_post_error_text(desk, listed));
+    const QByteArray page = file("validateitem_bulk.html");
+    for (const QString& text : {listed, QStringLiteral("not sent: the run stopped at Walnut desk tidy"), jug, mouse})
+        EXPECT_TRUE(page.contains(text.toUtf8())) << text.toStdString() << "\n" << page.toStdString();
+    for (const QString& title : {desk, jug, mouse}) {
+        EXPECT_TRUE(tagged(title)) << title.toStdString();
+        EXPECT_TRUE(row(title).value(QStringLiteral("item")).isNull()) << title.toStdString();
+    }
+
+    production.clear_requests();
+    const auto second = run(false);
+    EXPECT_FALSE(second.stopped);
+    EXPECT_EQ(second.posted, 3);
+    EXPECT_EQ(row(desk).value(QStringLiteral("item")).toString(), QStringLiteral("300000000001"));
+    EXPECT_FALSE(tagged(desk));
+    std::map<std::string, int> listings;
+    for (const auto& item : production.state().items) {
+        pugi::xml_document doc;
+        doc.load_string(item.xml.c_str());
+        ++listings[doc.document_element().child_value("Title")];
+    }
+    EXPECT_EQ(listings, (std::map<std::string, int>{{desk.toStdString(), 1}, {jug.toStdString(), 1}, {mouse.toStdString(), 1}}));
 }
 
 // The rows changed after they were tagged: each request goes as its row

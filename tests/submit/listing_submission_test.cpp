@@ -271,9 +271,8 @@ TEST_F(ListingSubmissionTest, TheSameFullListingTaggedAndBulkRunIsListedWithItsP
 }
 
 // Once the Lister's edits and preferences are in the book, the request made
-// from the book is the one the Lister shows, line for line (but the note of
-// the footer box, which the book keeps nowhere else), and a request stored
-// with it is made again the same.
+// from the book is the one the Lister shows, line for line, and a request
+// stored with it is made again the same.
 TEST_F(ListingSubmissionTest, TheRequestMadeFromTheBookIsTheOneTheListerShows)
 {
     fill_full_listing();
@@ -287,10 +286,9 @@ TEST_F(ListingSubmissionTest, TheRequestMadeFromTheBookIsTheOneTheListerShows)
     const db::Record setup = submit::book_setup_row(ctx().db_main, test::shop);
     const QString from_book =
         submit::bulk_request_from_book(seller, setup, submit::lister_only_choices(shown), test::fixed_uuid).text;
-    EXPECT_EQ(QString(from_book).remove(submit::description_footer_note() + QStringLiteral("\r\n")).toStdString(),
-              from_lister.toStdString());
+    EXPECT_EQ(from_book.toStdString(), from_lister.toStdString());
 
-    const QString again = submit::bulk_request_from_book(seller, setup, submit::stored_lister_choices(from_book, QString()),
+    const QString again = submit::bulk_request_from_book(seller, setup, submit::stored_lister_choices(from_book, footer.toString()),
                                                          submit::stored_uuid_or_new(from_book)).text;
     EXPECT_EQ(again.toStdString(), from_book.toStdString());
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace gavelry::test {
@@ -17,6 +18,21 @@ public:
 
 private:
     std::thread thread_;
+};
+
+// The same lock, taken on this thread and held until this object goes: a
+// write the test makes meanwhile waits out the busy time-out and fails,
+// however long the steps before it take.
+class HeldBookLock {
+public:
+    explicit HeldBookLock(const QString& path);
+    ~HeldBookLock();
+    HeldBookLock(const HeldBookLock&) = delete;
+    HeldBookLock& operator=(const HeldBookLock&) = delete;
+
+private:
+    struct Held;
+    std::unique_ptr<Held> held_;
 };
 
 }

@@ -50,7 +50,8 @@ QString yn(bool set)
 class TokenList {
 public:
     void add(const char* token) { tokens_ << QString::fromLatin1(token); }
-    QString text() const { return tokens_.join(QLatin1Char(',')); }
+    // No token is the empty text, never Null.
+    QString text() const { return tokens_.isEmpty() ? QStringLiteral("") : tokens_.join(QLatin1Char(',')); }
 
 private:
     QStringList tokens_;

@@ -11,6 +11,7 @@
 #include "mainwindow/view_bar.h"
 #include "platform/db/data_control.h"
 #include "platform/ui/typed_box.h"
+#include "platform/ui/wheel_with_focus.h"
 #include "views/record_panel.h"
 
 #include <QComboBox>
@@ -56,6 +57,8 @@ ListerWiring::ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setu
     page_->connect_rules(*rules_);
     categories_ = &install_categories(window, setup_row, *page_, *page_);
     editor_ = new ListingEditorWiring(window, setup_row, *page_);
+    // Scrolling the page over a list never changes the listing.
+    ui::wheel_only_with_focus(*page_);
 
     refuse_mistyped_numbers();
     window.seams.load_lister_settings = [this] { load_lister_settings(); };

@@ -60,6 +60,10 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(parent)
     footer_ = named<QCheckBox>("footerdescription_chk", this);
     footer_->setText(QStringLiteral("Use Descripton Footer"));
     footer_->setToolTip(QStringLiteral("Footer description from setup will be added to end of auction description"));
+    // The row's own yes/no: ticked, the listing is kept among the Template Auctions.
+    auto* keep_as_template = named<QCheckBox>("template_chk", this);
+    keep_as_template->setText(QStringLiteral("Template"));
+    keep_as_template->setToolTip(QStringLiteral("Keep this listing as a template (shown in Template Auctions)"));
     auto* description = named<QPlainTextEdit>("Description1_txt_2", this);
     // Tab leaves the box: a tab in a listing's description is rarely meant.
     description->setTabChangesFocus(true);
@@ -72,7 +76,7 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(parent)
     toolbar_ = named<QWidget>("listing_toolbar", this);
     (new QHBoxLayout(toolbar_))->setContentsMargins(0, 0, 0, 0);
 
-    tab_chain_ = {title, bid, quantity, location_, footer_, subtitle, reserve, buy_it_now, description, load_categories_, preview_};
+    tab_chain_ = {title, bid, quantity, location_, footer_, keep_as_template, subtitle, reserve, buy_it_now, description, load_categories_, preview_};
 
     grid->addWidget(caption(QStringLiteral("Title"), title, this), 0, 0);
     grid->addWidget(title, 0, 1, 1, 3);
@@ -82,7 +86,8 @@ ListingEditor::ListingEditor(QWidget* parent) : QGroupBox(parent)
     grid->addWidget(quantity, 0, 7);
     grid->addWidget(caption(QStringLiteral("Item Location"), location_, this), 1, 0);
     grid->addWidget(location_, 1, 1, 1, 3);
-    grid->addWidget(footer_, 1, 4, 1, 4);
+    grid->addWidget(footer_, 1, 4, 1, 2);
+    grid->addWidget(keep_as_template, 1, 6, 1, 2);
     grid->addWidget(caption(QStringLiteral("Subtitle"), subtitle, this), 2, 0);
     grid->addWidget(subtitle, 2, 1, 1, 3);
     grid->addWidget(caption(QStringLiteral("Reserve Price"), reserve, this), 2, 4);

@@ -1,0 +1,408 @@
+#include "seller_window.h"
+
+#include "browser/browser_page.h"
+#include "lister/widgets/lister_page.h"
+#include "mainwindow/pages.h"
+#include "mainwindow/view_bar.h"
+#include "platform/db/data_control.h"
+#include "platform/ui/scroll_into_view.h"
+#include "submit/request_text.h"
+#include "views/auction_grid.h"
+#include "views/auction_views.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
+
+using namespace gavelry;
+
+namespace {
+
+const QString seller = QStringLiteral("harbour_lane_antiques");
+const std::string ebay_token = "AgAAAA**harbour&lane==";
+const QString title = QStringLiteral("Pair of Georgian silver candlesticks, hallmarked London 1792, 26 cm, in fitted box");
+
+// The list bar's groups and items, counted from 1.
+constexpr std::pair<int, int> add_auction_item{2, 2};
+constexpr std::pair<int, int> show_bulk_item{4, 2};
+constexpr std::pair<int, int> submit_bulk_item{4, 3};
+
+constexpr int lister_tab_page = mainwindow::lister_page;
+
+// The bulk listing as a seller works it in the window main composes: a
+// listing typed in the Lister, tagged, and sent by Submit Bulk Auctions to
+// the fake eBay on loopback.
+class BulkRoad : public test::SellerWindow {
+public:
+    BulkRoad() : SellerWindow(seller, ebay_token)
+    {
+        book.db().execute(QStringLiteral("UPDATE setup SET UserEmail = ?"), {QStringLiteral("sales@harbourlane.example")});
+        ctx().rs_setup.requery();
+        // Chosen again, as the seller picks the account: its row is read afresh.
+        test::pick_account(window(), seller);
+    }
+
+    std::string shown_texts() const
+    {
+        QStringList texts;
+        for (const auto& s : book.prompter.shown)
+            texts << s.title + QStringLiteral(": ") + s.text;
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    }
+    void click_list_bar(std::pair<int, int> item) { composed.click_list_bar(item.first, item.second); }
+    // Scrolled to, as the seller scrolls the page, and clicked: a tick or an
+    // option on its box, which takes the click wherever its row is stretched.
+    void click(const char* name)
+    {
+        QWidget& control = w<QWidget>(name);
+        ui::scroll_into_view(control);
+        QApplication::processEvents();
+        const bool button = qobject_cast<QAbstractButton*>(&control) && !qobject_cast<QPushButton*>(&control);
+        const QPoint at = button ? QPoint(std::min(8, control.width() / 2), control.height() / 2) : control.rect().center();
+        QTest::mouseClick(&control, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    // Types over what the box shows (nothing: empties it), then Enter or Tab.
+    void key_in(const char* name, const QString& text, Qt::Key done = Qt::Key_Return)
+    {
+        QWidget& box = w<QWidget>(name);
+        auto* list = qobject_cast<QComboBox*>(&box);
+        QLineEdit& line = list ? *list->lineEdit() : static_cast<QLineEdit&>(box);
+        box.setFocus();
+        line.selectAll();
+        QTest::keyClick(&line, Qt::Key_Backspace);
+        QTest::keyClicks(&line, text);
+        QTest::keyClick(&line, done);
+        QApplication::processEvents();
+    }
+    void lister_tab(const char* name)
+    {
+        show_page(lister_tab_page);
+        QTabWidget& tabs = composed.lister.page().SSTab2();
+        tabs.setCurrentWidget(tabs.findChild<QWidget*>(QLatin1String(name)));
+    }
+    // Add Auction, and everything eBay needs typed in the Lister.
+    qint64 fill_listing()
+    {
+        click_list_bar(add_auction_item);
+        const qint64 rowid = current_rowid();
+        show_page(lister_tab_page);
+        key_in("title_txt_2", title);
+        key_in("category_no_txt_0", QStringLiteral("37908"));
+        key_in("Minbid_txt_2", QStringLiteral("1250.00"));
+        key_in("Quantity_txt_2", QStringLiteral("1"));
+        auto& description = w<QPlainTextEdit>("Description1_txt_2");
+        description.setFocus();
+        QTest::keyClicks(&description, QStringLiteral("Cast and chased, with gadrooned bases; maker's mark rubbed, lion passant clear."));
+        click("gallery_opt_0");
+        lister_tab("shipping_tab");
+        click("shipping_cost_opt_1");
+        key_in("Ipurhase_S_and_H_txt", QStringLiteral("18.50"));
+        lister_tab("display_tab");
+        return rowid;
+    }
+    void preview()
+    {
+        show_page(lister_tab_page);
+        click("ctbutton_1");
+        ASSERT_TRUE(listing_button(1).isEnabled()) << shown_texts();
+    }
+    void bulk_listing_item()
+    {
+        preview();
+        listing_button(2).trigger();
+        QApplication::processEvents();
+    }
+    // Show Bulk Auctions, then the unsubmitted listings with their Bulk List
+    // cells, and Space on the current row's cell.
+    void tick_bulk_list()
+    {
+        show_page(mainwindow::list_page);
+        click_list_bar(show_bulk_item);
+        show_status(QStringLiteral("Unsubmitted Auctions"));
+        ASSERT_FALSE(grid().isColumnHidden(0));
+        db::DataControl& rows = window().auction_views().seller();
+        ASSERT_TRUE(rows.has_current());
+        grid().setFocus();
+        grid().setCurrentIndex(grid().model()->index(int(rows.current_index()), 0));
+        QTest::keyClick(grid().viewport(), Qt::Key_Space);
+        QApplication::processEvents();
+    }
+    // Submit Bulk Auctions: Yes, these auctions; No fees shown, listed at once.
+    std::vector<fake_ebay::RecordedRequest> submit_bulk()
+    {
+        const std::size_t before = ebay.requests_for("AddItem").size();
+        book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::No};
+        click_list_bar(submit_bulk_item);
+        auto sent = ebay.requests_for("AddItem");
+        sent.erase(sent.begin(), sent.begin() + std::ptrdiff_t(before));
+        return sent;
+    }
+    views::AuctionGrid& grid() { return *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid")); }
+    qint64 current_rowid()
+    {
+        db::DataControl& rows = window().auction_views().seller();
+        return rows.has_current() ? rows.rowid_at(rows.current_index()) : -1;
+    }
+    std::vector<qint64> rows_shown()
+    {
+        db::DataControl& rows = window().auction_views().seller();
+        std::vector<qint64> ids;
+        for (qint64 i = 0; i < rows.record_count(); ++i)
+            ids.push_back(rows.rowid_at(i));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    // A click on the row in the seller grid.
+    void select_row(qint64 rowid)
+    {
+        show_page(mainwindow::list_page);
+        db::DataControl& rows = window().auction_views().seller();
+        int row = -1;
+        for (qint64 i = 0; i < rows.record_count(); ++i)
+            if (rows.rowid_at(i) == rowid)
+                row = int(i);
+        ASSERT_GE(row, 0);
+        int column = 0;
+        while (grid().isColumnHidden(column))
+            ++column;
+        const QModelIndex cell = grid().model()->index(row, column);
+        grid().scrollTo(cell);
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(cell).center());
+        ASSERT_EQ(current_rowid(), rowid);
+    }
+    void show_status(const QString& view)
+    {
+        QComboBox& status = *window().view_bar().Auction_status_lst;
+        status.setCurrentIndex(status.findText(view));
+        emit status.activated(status.currentIndex());
+        QApplication::processEvents();
+    }
+    QVariant stored(qint64 rowid, const char* field)
+    {
+        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});
+    }
+    QVariant preference(const char* field)
+    {
+        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM setup WHERE Userid = ?").arg(QLatin1String(field)), {seller});
+    }
+};
+
+// The two ways a seller tags the row shown in the Lister.
+struct TagRoad {
+    const char* name;
+    void (BulkRoad::*tag)();
+};
+const TagRoad tag_roads[] = {{"Bulk Listing Item", &BulkRoad::bulk_listing_item}, {"the Bulk List tick", &BulkRoad::tick_bulk_list}};
+
+}
+
+// The PayPal box is the Lister's alone: the book keeps only the account's
+// address. What the seller left in it when the row was tagged is kept with
+// the stored request and sent by the run, on either tagging road; an
+// emptied box sends no address, never the account's.
+TEST_F(BulkRoad, ThePayPalAddressTheListerHeldIsKeptAtTaggingAndSentByTheRun)
+{
+    const struct {
+        const char* name;
+        QString typed;
+        const char* sent; // nullptr: no PayPalEmailAddress
+    } boxes[] = {
+        {"an address typed over the account's", QStringLiteral("o'brien.silver+paypal@harbourlane.example"),
+         "o'brien.silver+paypal@harbourlane.example"},
+        {"the box emptied", QString(), nullptr},
+    };
+    const QString account_email = preference("UserEmail").toString();
+    ASSERT_FALSE(account_email.isEmpty());
+    for (const TagRoad& road : tag_roads) {
+        for (const auto& box : boxes) {
+            SCOPED_TRACE(std::string(road.name) + ", " + box.name);
+            const qint64 rowid = fill_listing();
+            lister_tab("schedule_tab");
+            // Ticked afresh, the box shows the account's address.
+            if (w<QCheckBox>("payby_chk_0").isChecked())
+                click("payby_chk_0");
+            click("payby_chk_0");
+            ASSERT_EQ(w<QLineEdit>("paypal_txt").text(), account_email) << "the Lister fills in the account's address";
+            key_in("paypal_txt", box.typed, Qt::Key_Tab);
+            preview();
+            (this->*road.tag)();
+            ASSERT_EQ(stored(rowid, "Bulk_list").toInt(), 1) << shown_texts();
+            const QString request = stored(rowid, "Bulk_data").toString();
+            EXPECT_EQ(submit::request_element_text(request, u"PayPalEmailAddress").value_or(QString()), box.typed) << request.toStdString();
+
+            const auto sent = submit_bulk();
+            ASSERT_EQ(sent.size(), 1u) << shown_texts();
+            EXPECT_EQ(sent[0].body_value("/request/PayPalAccepted"), "1");
+            if (box.sent)
+                EXPECT_EQ(sent[0].body_value("/request/PayPalEmailAddress"), box.sent);
+            else
+                EXPECT_EQ(sent[0].body.find("PayPalEmailAddress"), std::string::npos) << sent[0].body;
+            EXPECT_EQ(sent[0].body.find(account_email.toStdString()), std::string::npos) << sent[0].body;
+            EXPECT_EQ(stored(rowid, "pending").toInt(), 0);
+        }
+    }
+}
+
+// A preference changed on the Lister after the row was tagged, and not
+// previewed: Submit Bulk Auctions stores it first, as the tag did, and the
+// row goes with it.
+TEST_F(BulkRoad, ThePreferencesTheListerShowsWhenTheRunStartsAreStoredAndSent)
+{
+    const struct {
+        const char* name;
+        const char* tab;
+        const char* tagged_with; // clicked before tagging
+        const char* then;        // clicked after tagging
+        const char* element;
+        const char* sent;        // "": not sent
+        const char* field;
+        const char* stored;
+    } changes[] = {
+        {"Boldface unticked", "display_tab", "display_chk_0", "display_chk_0", "/request/BoldTitle", "", "boldtitle", "n"},
+        {"worldwide chosen", "shipping_tab", "Ship_destination_opt_0", "Ship_destination_opt_1", "/request/ShippingOption",
+         "WorldWide", "shipto", "intl"},
+        {"money order ticked", "schedule_tab", "payby_chk_3", "payby_chk_1", "/request/MOCashiers", "1", "payoption", "mo,visa_mc"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        const qint64 rowid = fill_listing();
+        lister_tab(c.tab);
+        click(c.tagged_with);
+        bulk_listing_item();
+        ASSERT_EQ(stored(rowid, "Bulk_list").toInt(), 1) << shown_texts();
+        lister_tab(c.tab);
+        click(c.then);
+
+        const auto sent = submit_bulk();
+        ASSERT_EQ(sent.size(), 1u) << shown_texts();
+        EXPECT_EQ(sent[0].body_value(c.element), c.sent) << sent[0].body;
+        EXPECT_EQ(preference(c.field).toString(), QLatin1String(c.stored));
+    }
+}
+
+// An emptied duration is refused by Bulk Listing Item as by Validate/Post
+// Listing: one box names it, and the row is neither tagged nor given the
+// seven days the book would list it for.
+TEST_F(BulkRoad, BulkListingItemRefusesAnEmptiedDuration)
+{
+    const qint64 rowid = fill_listing();
+    key_in("duration_lst_1", QString(), Qt::Key_Tab);
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    preview();
+    listing_button(2).trigger();
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(shown()[0].title, "Invalid Listing Data");
+    EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("Duration (days)"))) << shown_texts();
+    EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0);
+    EXPECT_TRUE(stored(rowid, "Bulk_data").isNull());
+    EXPECT_EQ(w<QComboBox>("duration_lst_1").currentText(), "") << "the box stays as the seller left it";
+
+    // Chosen again, the row is tagged for it.
+    shown().clear();
+    key_in("duration_lst_1", QStringLiteral("10"), Qt::Key_Tab);
+    bulk_listing_item();
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 1);
+    EXPECT_EQ(stored(rowid, "Length").toString(), "10");
+}
+
+// After Submit Bulk Auctions the grid shows the view its status box names,
+// with the rows as the run left them: the listed row under "All Auctions".
+TEST_F(BulkRoad, AfterTheRunTheGridShowsTheViewItsStatusBoxNames)
+{
+    const qint64 listed = fill_listing();
+    bulk_listing_item();
+    show_status(QStringLiteral("All Auctions"));
+    ASSERT_EQ(submit_bulk().size(), 1u) << shown_texts();
+    ASSERT_EQ(stored(listed, "Bulk_list").toInt(), 0);
+
+    EXPECT_EQ(window().view_bar().Auction_status_lst->currentText(), "All Auctions");
+    std::vector<qint64> all;
+    for (const auto& r : book.db().rows(QStringLiteral("SELECT rowid AS id FROM seller WHERE username = ? ORDER BY rowid"), {seller}))
+        all.push_back(r.value(QStringLiteral("id")).toLongLong());
+    EXPECT_EQ(rows_shown(), all);
+    EXPECT_TRUE(grid().isColumnHidden(0)) << "the bulk columns go with the bulk view";
+}
+
+// The Lister's Template tick is the row's: stored by Preview and by a page
+// change as every box is, and "Template Auctions" shows the rows ticked.
+TEST_F(BulkRoad, TheTemplateTickIsStoredWithTheRowAndTemplateAuctionsShowsIt)
+{
+    auto& tick = w<QCheckBox>("template_chk");
+    const qint64 previewed = fill_listing();
+    EXPECT_FALSE(tick.isChecked());
+    click("template_chk");
+    ASSERT_TRUE(tick.isChecked());
+    preview();
+    EXPECT_EQ(stored(previewed, "template").toInt(), 1);
+
+    const qint64 paged = fill_listing();
+    EXPECT_FALSE(tick.isChecked()) << "a new row is no template";
+    click("template_chk");
+    show_page(mainwindow::auction_details_page);
+    EXPECT_EQ(stored(paged, "template").toInt(), 1);
+
+    const qint64 plain = fill_listing();
+    show_page(mainwindow::auction_details_page);
+    EXPECT_EQ(stored(plain, "template").toInt(), 0);
+
+    show_status(QStringLiteral("Template Auctions"));
+    EXPECT_EQ(rows_shown(), (std::vector<qint64>{previewed, paged}));
+    select_row(previewed);
+    show_page(lister_tab_page);
+    EXPECT_TRUE(tick.isChecked());
+    click("template_chk");
+    show_page(mainwindow::list_page);
+    EXPECT_EQ(stored(previewed, "template").toInt(), 0);
+    show_status(QStringLiteral("Template Auctions"));
+    EXPECT_EQ(rows_shown(), (std::vector<qint64>{paged}));
+
+    // The tick and its neighbour show their captions whole, side by side.
+    show_page(lister_tab_page);
+    auto& footer = w<QCheckBox>("footerdescription_chk");
+    for (QCheckBox* box : {&tick, &footer})
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
+    EXPECT_FALSE(tick.geometry().intersects(footer.geometry()));
+}
+
+// Scrolling the Lister with the wheel over a list leaves its choice: a list
+// takes the wheel only once the seller has given it the focus.
+TEST_F(BulkRoad, TheWheelOverAListerListLeavesItsChoiceUntilTheListHasTheFocus)
+{
+    fill_listing();
+    lister_tab("shipping_tab");
+    auto wheel = [](QComboBox& list, int steps) {
+        const QPointF at = QPointF(list.rect().center());
+        QWheelEvent turn(at, list.mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&list, &turn);
+        QApplication::processEvents();
+    };
+    QList<QComboBox*> lists = composed.lister.page().findChildren<QComboBox*>();
+    ASSERT_GE(lists.size(), 8);
+    for (QComboBox* list : lists) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        w<QLineEdit>("title_txt_2").setFocus();
+        const QString before = list->currentText();
+        wheel(*list, list->currentIndex() + 1 < list->count() ? 1 : -1);
+        EXPECT_EQ(list->currentText(), before);
+        EXPECT_FALSE(list->hasFocus());
+    }
+
+    auto& insurance = w<QComboBox>("insurance_opt_combo");
+    ASSERT_GE(insurance.count(), 2);
+    insurance.setCurrentIndex(0);
+    insurance.setFocus();
+    wheel(insurance, 1);
+    EXPECT_EQ(insurance.currentIndex(), 1) << "a list with the focus takes the wheel";
+}
