@@ -313,7 +313,7 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     for (int i = 11; i <= 17 && purchase; ++i)
         purchase = purchase->plus(money(stored(i)));
     const std::optional<core::Money> charges = ship.plus(insure);
-    if ((adding || money(stored(18)).is_zero()) && charges)
+    if ((adding || !charges_entered_by_seller(money(stored(18)), money(stored(8)), money(stored(9)))) && charges)
         put("total_charges", charges->to_db());
     if ((adding || money(stored(19)).is_zero()) && purchase)
         put("total_purchase", purchase->to_db());

@@ -79,6 +79,14 @@ void apply_listing_type_rules(ListingValues& v)
     }
 }
 
+bool charges_entered_by_seller(core::Money charges, core::Money ship_cost, core::Money insure_cost)
+{
+    if (charges.is_zero())
+        return false;
+    const std::optional<core::Money> written = ship_cost.plus(insure_cost);
+    return !written || charges != *written;
+}
+
 bool reserve_met(core::Money price, core::Money reserve)
 {
     return price >= reserve;

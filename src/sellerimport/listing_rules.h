@@ -43,6 +43,12 @@ struct ListingValues {
 // from quantity first.
 void apply_listing_type_rules(ListingValues& values);
 
+// Charges the seller entered, as opposed to those an import wrote: an import
+// writes the row's shipping plus insurance, so charges that are 0 or equal
+// that sum are the import's and follow the amounts; others are the seller's
+// and stay.
+bool charges_entered_by_seller(core::Money charges, core::Money ship_cost, core::Money insure_cost);
+
 // The price reaches the reserve.
 bool reserve_met(core::Money price, core::Money reserve);
 

@@ -41,8 +41,11 @@ SaleTransaction sale_of(const ebayapi::TradingTransaction& t, const CurrentListi
         s.item = listing->item;
         s.title = listing->title;
         s.siteid = listing->siteid;
-        // The item is the current row's: only the sale's own values can refuse it.
-        s.refused = transaction_refusal(t);
+        // The item is the current row's: only the sale's own values and the
+        // listing's times the reply gives can refuse it.
+        s.refused = item_times_refusal(item);
+        if (s.refused.isEmpty())
+            s.refused = transaction_refusal(t);
     }
     return s;
 }
