@@ -15,6 +15,7 @@ void set_buyer(ListingValues& v, const QString& text)
 {
     v.buyer_id = text;
     v.buyer_email = text;
+    v.buyer_set = true;
 }
 
 // "7", "9", "8" and "6": sold by quantity.

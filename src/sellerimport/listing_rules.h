@@ -32,6 +32,7 @@ struct ListingValues {
     std::optional<core::Money> price;
     QString buyer_id;            // the high bidder's, or empty
     QString buyer_email;
+    bool buyer_set = false;      // a rule put its text in buyer_id and buyer_email
     qint64 quantity_left = 0;    // starts as the listed quantity
     bool completed = false;      // the rules found the listing sold out
     bool out_of_range = false;   // a value eBay gave, or a total of them, was beyond the range and is left out

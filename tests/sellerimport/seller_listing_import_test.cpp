@@ -415,6 +415,68 @@ TEST_F(SellerListingImportTest, TheRowFollowsTheListingOnUpdate)
     EXPECT_EQ(field(a, "transactionid").toLongLong(), 0);
 }
 
+// A reply item that lacks an element leaves the fields it feeds as the row
+// holds them; every other field follows the reply as before.
+struct MissingElement {
+    const char* name;
+    const char* open;   // the element cut from the item, from its start tag
+    const char* close;  // to the end of its end tag
+};
+
+class ElementMissingOnUpdate : public SellerListingImportTest, public ::testing::WithParamInterface<MissingElement> {};
+
+TEST_P(ElementMissingOnUpdate, LeavesTheFieldsItFeedsAsTheyWere)
+{
+    const std::string item = "440000000077";
+    ItemSpec sold = lamp(item);
+    sold.title = "Jugendstil Tischlampe Messing mit grünem Glasschirm, um 1910, restauriert, 48 cm hoch";
+    sold.bid_count = 4;
+    sold.current_price = "86.50";
+    sold.high_bidder = "antiquites-dupont";
+    sold.high_bidder_email = "m.dupont@example.fr";
+    sold.high_bidder_feedback = 318;
+    sold.category_name = "Antiquitäten & Kunst:Lampen";
+    sold.second_category_id = "36412";
+    sold.second_category_name = "Möbel & Wohnen:Tischleuchten";
+    production.add_items({sold});
+    run();
+    const QStringList fields = {QStringLiteral("Id"),       QStringLiteral("email"),        QStringLiteral("rating"),
+                                QStringLiteral("category"), QStringLiteral("category_no2"), QStringLiteral("auction_type")};
+    auto stored = [&] {
+        return book.db().rows(QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM seller WHERE item = ?"), {QString::fromStdString(item)}).at(0);
+    };
+    const db::Record before = stored();
+    ASSERT_EQ(before["Id"].toString(), QStringLiteral("antiquites-dupont"));
+    ASSERT_EQ(before["category_no2"].toString(), QStringLiteral("36412"));
+
+    production.edit([&](fake_ebay::State& s) {
+        for (auto& listed : s.items) {
+            const auto from = listed.xml.find(GetParam().open);
+            ASSERT_NE(from, std::string::npos);
+            const auto to = listed.xml.find(GetParam().close, from) + std::string(GetParam().close).size();
+            listed.xml.erase(from, to - from);
+        }
+    });
+    ctx().from_date_string = QStringLiteral("2026-11-20 00:00:00");
+    run();
+
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  1 Auctions Updated."));
+    const db::Record after = stored();
+    for (const QString& f : fields)
+        EXPECT_EQ(after[f], before[f]) << f.toStdString();
+    EXPECT_EQ(core::Money::from_db(field(QString::fromStdString(item), "Price")), core::Money::from_cents(8650));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ElementMissingOnUpdate,
+                         ::testing::Values(MissingElement{"HighBidder", "<HighBidder>", "</HighBidder>"},
+                                           MissingElement{"HighBidderEmail", "<Email>", "</Email>"},
+                                           MissingElement{"HighBidderUserID", "<UserID>", "</UserID>"},
+                                           MissingElement{"HighBidderFeedbackScore", "<FeedbackScore>", "</FeedbackScore>"},
+                                           MissingElement{"SecondaryCategory", "<SecondaryCategory>", "</SecondaryCategory>"},
+                                           MissingElement{"ListingType", "<ListingType>", "</ListingType>"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SellerListingImportTest, ATotalBeyondTheRangeLeavesThePriceAsItWasAndNamesTheItem)
 {
     book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, transactionid, Price, Duplicated) "
