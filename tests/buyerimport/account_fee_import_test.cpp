@@ -298,6 +298,34 @@ TEST_F(FeeMenu, TheFirstWindowIsSentInEbaysTimeWhateverTheMachinesZone)
     }
 }
 
+// A copy made by duplicate-with-id is never an entry's row: the item's
+// listing row takes the entry even where the copy comes first in view order,
+// and an item whose only row left is a copy has its entries passed over.
+TEST_F(FeeMenu, ACopyNeverTakesAnEntry)
+{
+    const QString fields = QStringLiteral("item, username, site, Id, Completed, \"End\", Title, Duplicated");
+    const QString title = QStringLiteral("Lot de 12 assiettes en faïence de Gien, décor Pivoines, années 1950, TBE");
+    const qint64 only_copy = add_row(fields, {"270501", userid, "eBay", "No Bids", 1, "2026-12-20 10:00:00", title, 1});
+    const qint64 later_copy = add_row(fields, {"270502", userid, "eBay", "No Bids", 1, "2026-12-24 10:00:00", title, 1});
+    const qint64 listing = add_row(fields, {"270502", userid, "eBay", "No Bids", 1, "2026-12-04 10:00:00", title, 0});
+    production.edit([](fake_ebay::State& s) {
+        s.legacy_account_pages = {{entry("81", "270501", "1", "0.35"), entry("82", "270501", "9", "0.00", "0.35"),
+                                   entry("83", "270502", "1", "0.35"), entry("84", "270502", "10", "0.00", "0.35")}};
+    });
+    choose("Since Last Import");
+
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Fees Completed.  2 Auction Fees Added.  "));
+    for (const qint64 copy : {only_copy, later_copy}) {
+        EXPECT_TRUE(row_of(copy).value("fee_ref_no").isNull()) << copy;
+        EXPECT_EQ(money(copy, "fee_insertion"), QStringLiteral("<null>")) << copy;
+        EXPECT_EQ(money(copy, "fee_nosale_credit"), QStringLiteral("<null>")) << copy;
+    }
+    EXPECT_EQ(money(listing, "fee_insertion"), QStringLiteral("0.35"));
+    EXPECT_EQ(money(listing, "fee_nosale_credit"), QStringLiteral("-0.35"));
+    EXPECT_EQ(row_of(listing).value("fee_ref_no").toString(), QStringLiteral("84 83 "));
+    EXPECT_TRUE(shown().empty());
+}
+
 // Pages 2 and 3 (or 3 and 4) were never read: the run stopped, and the next
 // one asks again from the same start.
 TEST_F(FeeMenu, AReplyMisstatingItsPageStopsTheRunAndKeepsTheStart)
