@@ -165,7 +165,7 @@ void import_seller_getitem_API(core::AppContext& ctx, const ebayapi::CredentialS
         if (!result.item.item_id) {
             // eBay answered without the item: nothing to write.
             run.normal_pointer();
-            general_failure_box(ctx.prompter, failure_number::object_not_set);
+            item_missing_box(ctx.prompter);
             ctx.status_bar.show_status(import_end_text(false, 0, 0));
             return;
         }

@@ -349,7 +349,8 @@ TEST_F(FeeMenu, AReplyMisstatingItsPageStopsTheRunAndKeepsTheStart)
     }
 }
 
-// Failures on page 2 of two: page 1's fee stays, the start stays.
+// Failures on page 2 of two: the run keeps nothing, page 1's fee included,
+// and the start stays, so the next run asks for both pages again.
 class FeeFailure : public FeeMenu {
 protected:
     FeeFailure()
@@ -364,10 +365,10 @@ protected:
     void expect_stopped_after_page_one()
     {
         EXPECT_EQ(pages_asked(), (QStringList{"1", "2"}));
-        EXPECT_EQ(money(a, "fee_insertion"), QStringLiteral("0.35"));
+        EXPECT_EQ(money(a, "fee_insertion"), QStringLiteral("<null>")) << "page one is rolled back with page two";
         EXPECT_EQ(money(a, "fee_nosale_credit"), QStringLiteral("<null>"));
-        EXPECT_EQ(row_of(a).value("fee_ref_no").toString(), QStringLiteral("71 "));
-        EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Fees Stopped.  1 Auction Fees Added.  "));
+        EXPECT_TRUE(row_of(a).value("fee_ref_no").isNull());
+        EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Fees Stopped.  0 Auction Fees Added.  "));
         EXPECT_EQ(modtime(), QStringLiteral("2026-12-01 08:00:00"));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_FALSE(ctx().import_writing_flag);
@@ -389,7 +390,7 @@ TEST_F(FeeFailure, Http500OnPageTwoShowsTheConnectionBoxThenTheImportBox)
                                               "The server answered with HTTP status 500."));
     EXPECT_EQ(shown()[1].icon, core::PromptIcon::Critical);
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred at auction  with message \n"
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message \n"
                                               "The system cannot locate the resource specified."));
     expect_stopped_after_page_one();
 }
@@ -436,13 +437,14 @@ TEST_F(FeeFailure, AReplyWithoutStatementOrErrorShowsTheImportBox)
 
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("Error occurred at auction  with message \n"
-                                              "Object variable or With block variable not set"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Error occurred during the import, with message \n"
+                                              "Object variable or With block variable not set\n"
+                                              "eBay's answer held no account statement."));
     EXPECT_FALSE(ctx().signin_page_request);
     expect_stopped_after_page_one();
 }
 
-TEST_F(FeeFailure, ARefusedWriteRollsBackThePageInHand)
+TEST_F(FeeFailure, ARefusedWriteRollsBackEveryPage)
 {
     production.edit([](fake_ebay::State& s) {
         s.legacy_account_pages[1].insert(s.legacy_account_pages[1].begin(), entry("76", "270011", "48", "0.25"));
@@ -454,7 +456,7 @@ TEST_F(FeeFailure, ARefusedWriteRollsBackThePageInHand)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
     EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("Error occurred at auction 270011 with message \n")));
-    // Entry 76 of the same page is rolled back with it.
+    // Entry 76 of the same page is rolled back with it, and page one too.
     EXPECT_EQ(money(a, "fee_gallery"), QStringLiteral("<null>"));
     expect_stopped_after_page_one();
 }

@@ -92,7 +92,7 @@ TEST_F(Transactions, EveryPageIsAskedForAndTheStartMovesAfterTheLast)
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("2026-12-12 11:00:00"));
 }
 
-TEST_F(Transactions, AFailureOnTheSecondPageKeepsTheFirstPageAndTheStoredStart)
+TEST_F(Transactions, AFailureOnTheSecondPageKeepsNothingAndTheStoredStart)
 {
     std::vector<TransactionSpec> many;
     for (int i = 1; i <= 201; ++i)
@@ -100,9 +100,9 @@ TEST_F(Transactions, AFailureOnTheSecondPageKeepsTheFirstPageAndTheStoredStart)
     add_transactions(many);
     production.fail({.mode = fake_ebay::FailureMode::Http500, .call = "GetSellerTransactions", .after = 1});
     run();
-    EXPECT_EQ(rows().size(), 200u);
+    EXPECT_EQ(rows().size(), 0u) << "page one goes with the run";
     EXPECT_EQ(book.status_bar.status(),
-              QStringLiteral("Importing Transactions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+              QStringLiteral("Importing Transactions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
@@ -118,7 +118,7 @@ struct SecondPageReply {
 
 class TransactionsSecondPage : public Transactions, public ::testing::WithParamInterface<SecondPageReply> {};
 
-TEST_P(TransactionsSecondPage, KeepsPageOneExactlyAndTheNextRunCompletesWithoutDuplicates)
+TEST_P(TransactionsSecondPage, KeepsNothingAndTheNextRunCompletesWithoutDuplicates)
 {
     std::vector<TransactionSpec> many;
     for (int i = 1; i <= 450; ++i)
@@ -127,13 +127,10 @@ TEST_P(TransactionsSecondPage, KeepsPageOneExactlyAndTheNextRunCompletesWithoutD
     production.fail({.mode = GetParam().mode, .call = "GetSellerTransactions", .after = 1});
     run();
 
-    const auto first = rows();
-    ASSERT_EQ(first.size(), 200u);
-    EXPECT_EQ(first.front()["transactionid"].toLongLong(), 8001);
-    EXPECT_EQ(first.back()["transactionid"].toLongLong(), 8200);
+    EXPECT_TRUE(rows().empty()) << "page one goes with the run";
     EXPECT_EQ(sent("GetSellerTransactions").size(), 2u);
     EXPECT_EQ(book.status_bar.status(),
-              QStringLiteral("Importing Transactions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+              QStringLiteral("Importing Transactions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("You may not be connected to the Internet.\n")));
@@ -143,7 +140,7 @@ TEST_P(TransactionsSecondPage, KeepsPageOneExactlyAndTheNextRunCompletesWithoutD
 
     run();
     EXPECT_EQ(book.status_bar.status(),
-              QStringLiteral("Importing Transactions Completed.  250 Auctions Added.  200 Auctions Updated."));
+              QStringLiteral("Importing Transactions Completed.  450 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(rows().size(), 450u);
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT transactionid) FROM seller")).toLongLong(), 450);
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("2026-12-12 11:00:00"));
@@ -166,14 +163,14 @@ TEST_F(Transactions, MoreWithoutAPageCountEndsThePagesAndTheRunStops)
     run();
 
     EXPECT_EQ(sent("GetSellerTransactions").size(), 1u);
-    EXPECT_EQ(rows().size(), 200u);
+    EXPECT_TRUE(rows().empty()) << "its sales go with the run";
     EXPECT_EQ(book.status_bar.status(),
-              QStringLiteral("Importing Transactions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+              QStringLiteral("Importing Transactions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
 
     run();
     EXPECT_EQ(book.status_bar.status(),
-              QStringLiteral("Importing Transactions Completed.  50 Auctions Added.  200 Auctions Updated."));
+              QStringLiteral("Importing Transactions Completed.  250 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(rows().size(), 250u);
 }
 
