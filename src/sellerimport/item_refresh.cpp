@@ -108,8 +108,10 @@ void write_listing(core::AppContext& ctx, const ListingRow& row, const ListedIte
     if (l.listing_type_given)
         w.add("auction_type", v.listing_type);
     w.add_if("rating", l.rating);
-    w.add("quantity_sold", v.quantity_sold);
-    w.add("No_bids", v.bid_count);
+    if (l.quantity_sold_given)
+        w.add("quantity_sold", v.quantity_sold);
+    if (l.bid_count_given)
+        w.add("No_bids", v.bid_count);
     w.add("buyitnow", l.buyitnow.to_db());
     w.add_if("Description1", l.description);
     if (!l.subtitle.isEmpty())

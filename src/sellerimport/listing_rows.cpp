@@ -123,7 +123,18 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
         v.buyer_id = kept_text(t.high_bidder_id.value_or(QString()), text_limit::short_text);
         v.buyer_email = kept_text(t.high_bidder_email.value_or(QString()), text_limit::short_text);
     }
-    apply_listing_type_rules(v);
+    l.quantity_sold_given = t.quantity_sold.has_value();
+    l.bid_count_given = t.bid_count.has_value();
+    // Without the count its rules decide by, a listing's sales are unknown,
+    // not none: no rule runs, and a total by quantity is not known either.
+    const RuleCount count = rule_count(v.listing_type);
+    if ((count == RuleCount::Bids && !l.bid_count_given) || (count == RuleCount::QuantitySold && !l.quantity_sold_given)) {
+        v.quantity_left = v.quantity;
+        if (count == RuleCount::QuantitySold)
+            v.price.reset();
+    } else {
+        apply_listing_type_rules(v);
+    }
     v.out_of_range = v.out_of_range || shipping_out_of_range;
     l.buyer_id_given = v.buyer_set || (t.has_high_bidder && t.high_bidder_id);
     l.buyer_email_given = v.buyer_set || (t.has_high_bidder && t.high_bidder_email);
@@ -276,7 +287,8 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
         put("Id", v.buyer_id);
     if (adding || l.buyer_email_given)
         put("email", v.buyer_email);
-    put("quantity", v.quantity_sold);
+    if (adding || l.quantity_sold_given)
+        put("quantity", v.quantity_sold);
     if (adding) {
         put("total_tax", 0);
         put("transactionid", 0);
@@ -290,8 +302,10 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
         put("auction_type", v.listing_type);
     if (l.rating || adding)
         put("rating", l.rating.value_or(0.0));
-    put("quantity_sold", v.quantity_sold);
-    put("No_bids", v.bid_count);
+    if (adding || l.quantity_sold_given)
+        put("quantity_sold", v.quantity_sold);
+    if (adding || l.bid_count_given)
+        put("No_bids", v.bid_count);
     put("buyitnow", l.buyitnow.to_db());
     const bool all_fields = fields_ == ListingFields::All;
     if (all_fields) {

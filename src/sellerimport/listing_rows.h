@@ -40,6 +40,8 @@ struct ListedItem {
     bool buyer_id_given = false;
     bool buyer_email_given = false;
     bool listing_type_given = false;
+    bool quantity_sold_given = false;
+    bool bid_count_given = false;
     std::optional<double> rating;    // the high bidder's feedback score; 0 when a rule says nothing was sold
     std::optional<QString> category;     // "name-second name", at most 100 characters
     std::optional<QString> category_no;

@@ -80,6 +80,16 @@ void apply_listing_type_rules(ListingValues& v)
     }
 }
 
+RuleCount rule_count(const QString& type)
+{
+    if (type == QLatin1String("1") || type == QLatin1String("2"))
+        return RuleCount::Bids;
+    for (const char* code : {"7", "9", "8", "6"})
+        if (type == QLatin1String(code))
+            return RuleCount::QuantitySold;
+    return RuleCount::None;
+}
+
 bool charges_entered_by_seller(core::Money charges, core::Money ship_cost, core::Money insure_cost)
 {
     if (charges.is_zero())

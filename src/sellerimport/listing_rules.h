@@ -50,6 +50,11 @@ void apply_listing_type_rules(ListingValues& values);
 // and stay.
 bool charges_entered_by_seller(core::Money charges, core::Money ship_cost, core::Money insure_cost);
 
+// The count a listing type's rules decide by: its bids ("1", "2"), its
+// quantity sold ("7", "9", "8", "6"), or none.
+enum class RuleCount { Bids, QuantitySold, None };
+RuleCount rule_count(const QString& listing_type);
+
 // The price reaches the reserve.
 bool reserve_met(core::Money price, core::Money reserve);
 

@@ -423,6 +423,8 @@ struct MissingElement {
     const char* name;
     const char* open;   // the element cut from the item, from its start tag
     const char* close;  // to the end of its end tag
+    const char* listing_type = "Chinese";
+    qint64 price_cents = 8650;  // as stored by the first import
 };
 
 class ElementMissingOnUpdate : public SellerListingImportTest, public ::testing::WithParamInterface<MissingElement> {};
@@ -431,6 +433,11 @@ TEST_P(ElementMissingOnUpdate, LeavesTheFieldsItFeedsAsTheyWere)
 {
     const std::string item = "440000000077";
     ItemSpec sold = lamp(item);
+    sold.listing_type = GetParam().listing_type;
+    if (sold.listing_type == "FixedPriceItem") {
+        sold.quantity = 3;
+        sold.quantity_sold = 2;
+    }
     sold.title = "Jugendstil Tischlampe Messing mit grünem Glasschirm, um 1910, restauriert, 48 cm hoch";
     sold.bid_count = 4;
     sold.current_price = "86.50";
@@ -442,8 +449,9 @@ TEST_P(ElementMissingOnUpdate, LeavesTheFieldsItFeedsAsTheyWere)
     sold.second_category_name = "Möbel & Wohnen:Tischleuchten";
     production.add_items({sold});
     run();
-    const QStringList fields = {QStringLiteral("Id"),       QStringLiteral("email"),        QStringLiteral("rating"),
-                                QStringLiteral("category"), QStringLiteral("category_no2"), QStringLiteral("auction_type")};
+    const QStringList fields = {QStringLiteral("Id"),           QStringLiteral("email"),        QStringLiteral("rating"),
+                                QStringLiteral("category"),     QStringLiteral("category_no2"), QStringLiteral("auction_type"),
+                                QStringLiteral("quantity_sold"), QStringLiteral("No_bids"),     QStringLiteral("Price")};
     auto stored = [&] {
         return book.db().rows(QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) +
                               QStringLiteral(" FROM seller WHERE item = ?"), {QString::fromStdString(item)}).at(0);
@@ -467,7 +475,7 @@ TEST_P(ElementMissingOnUpdate, LeavesTheFieldsItFeedsAsTheyWere)
     const db::Record after = stored();
     for (const QString& f : fields)
         EXPECT_EQ(after[f], before[f]) << f.toStdString();
-    EXPECT_EQ(core::Money::from_db(field(QString::fromStdString(item), "Price")), core::Money::from_cents(8650));
+    EXPECT_EQ(core::Money::from_db(after["Price"]), core::Money::from_cents(GetParam().price_cents));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ElementMissingOnUpdate,
@@ -476,7 +484,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ElementMissingOnUpdate,
                                            MissingElement{"HighBidderUserID", "<UserID>", "</UserID>"},
                                            MissingElement{"HighBidderFeedbackScore", "<FeedbackScore>", "</FeedbackScore>"},
                                            MissingElement{"SecondaryCategory", "<SecondaryCategory>", "</SecondaryCategory>"},
-                                           MissingElement{"ListingType", "<ListingType>", "</ListingType>"}),
+                                           MissingElement{"ListingType", "<ListingType>", "</ListingType>"},
+                                           MissingElement{"BidCount", "<BidCount>", "</BidCount>"},
+                                           MissingElement{"QuantitySoldOfAFixedPriceListing", "<QuantitySold>",
+                                                          "</QuantitySold>", "FixedPriceItem", 17300}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SellerListingImportTest, ATotalBeyondTheRangeLeavesThePriceAsItWasAndNamesTheItem)
