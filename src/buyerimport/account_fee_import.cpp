@@ -82,6 +82,22 @@ QDateTime AccountFeeImport::window_start(const QDateTime& now) const
 
 AccountFeeImport::End AccountFeeImport::run_pages(sellerimport::ImportRun& run)
 {
+    // Every page in one transaction, begun with the first page's entries: a
+    // run that stops keeps nothing.
+    std::optional<db::Transaction> transaction;
+    qint64 fees_added = 0;
+    const End end = read_pages(run, transaction, fees_added);
+    if (end == End::Completed) {
+        if (transaction)
+            transaction->commit();
+        counts_.fees_added = fees_added;
+    }
+    return end;
+}
+
+AccountFeeImport::End AccountFeeImport::read_pages(sellerimport::ImportRun& run, std::optional<db::Transaction>& transaction,
+                                                   qint64& fees_added)
+{
     const ebayapi::ApiKeys keys = ebayapi::select_api_keys(ctx_);
     ebayapi::LegacyXmlApi api(ctx_, secrets_, http_);
 
@@ -129,11 +145,14 @@ AccountFeeImport::End AccountFeeImport::run_pages(sellerimport::ImportRun& run)
             if (const auto error = ebayapi::first_error_element(*reply))
                 ebayapi::ebay_error_msgbox(ctx_, *error, ebayapi::ErrorBoxForm::Import);
             else
-                sellerimport::import_failure_box(ctx_.prompter, item_in_hand_, sellerimport::failure_number::object_not_set);
+                sellerimport::import_failure_box(ctx_.prompter, item_in_hand_, sellerimport::failure_number::object_not_set,
+                                                 QStringLiteral("eBay's answer held no account statement."));
             return End::Stopped;
         }
 
-        apply_page(page, run);
+        if (!transaction)
+            transaction.emplace(ctx_.db_main);
+        fees_added += apply_page(page, run);
         ++counts_.pages;
 
         const qint64 sent = page_number;
@@ -183,11 +202,10 @@ void AccountFeeImport::take_clock_offset(const QString& ebay_time)
     core::store_clock_offset(ctx_, *ebay);
 }
 
-void AccountFeeImport::apply_page(const AccountPage& page, sellerimport::ImportRun& run)
+qint64 AccountFeeImport::apply_page(const AccountPage& page, sellerimport::ImportRun& run)
 {
     AccountFeeWriter writer(ctx_.db_main, ctx_.selection.userid, core::setting_date_time_text(ctx_.clock.now()));
     qint64 added = 0;
-    db::Transaction transaction(ctx_.db_main);
     run.writing_rows();
     writer.prefetch(page.entries);
     for (const AccountEntry& entry : page.entries) {
@@ -197,10 +215,9 @@ void AccountFeeImport::apply_page(const AccountPage& page, sellerimport::ImportR
             ctx_.status_bar.show_status(QStringLiteral("Auction fee added for auction number ") + entry.item);
         }
     }
-    transaction.commit();
-    counts_.fees_added += added;
     item_in_hand_.clear();
     ctx_.import_writing_flag = false;
+    return added;
 }
 
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ebayapi/account_login.h"
+#include "platform/db/database.h"
 #include "platform/net/http_client.h"
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace gavelry::core {
 class AppContext;
@@ -23,14 +25,14 @@ struct AccountPage;
 
 // The account fee import: every page of the account statement since
 // account_modtime (GetAccount, the legacy XML request), each entry's fee or
-// credit added once to the seller row of its item, one transaction per page.
+// credit added once to the seller row of its item, all pages in one transaction.
 // The first reply of the program run sets eBay's hour offset.
 class AccountFeeImport {
 public:
     AccountFeeImport(core::AppContext& ctx, const ebayapi::CredentialSource& secrets, net::HttpClient::Options http = {});
 
-    // Reports its own failures; a stopped run keeps the pages before the
-    // failure and leaves account_modtime as it was.
+    // Reports its own failures; a stopped run keeps nothing and leaves
+    // account_modtime as it was.
     void import_account_API();
 
     struct Counts {
@@ -49,10 +51,12 @@ public:
 private:
     enum class End { Completed, Stopped };
     End run_pages(sellerimport::ImportRun& run);
+    End read_pages(sellerimport::ImportRun& run, std::optional<db::Transaction>& transaction, qint64& fees_added);
     QDateTime window_start(const QDateTime& now) const;
     ebayapi::ApiContext time_api(ebayapi::LegacyXmlApi& api) const;
     void take_clock_offset(const QString& ebay_time);
-    void apply_page(const AccountPage& page, sellerimport::ImportRun& run);
+    // Returns how many entries were added.
+    qint64 apply_page(const AccountPage& page, sellerimport::ImportRun& run);
 
     core::AppContext& ctx_;
     const ebayapi::CredentialSource& secrets_;

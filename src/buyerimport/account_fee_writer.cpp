@@ -65,7 +65,7 @@ namespace {
 // The item index, named: left to choose, SQLite takes an account index that
 // serves the order and walks all the account's rows for each item. Named,
 // the query fails to prepare if that index is ever gone, rather than slowing.
-const QString rows_of_items = QStringLiteral("SELECT item, rowid, Id, Completed, fee_ref_no FROM seller INDEXED BY seller_item WHERE username = ? AND item ");
+const QString rows_of_items = QStringLiteral("SELECT item, rowid, Id, Completed, fee_ref_no, Duplicated FROM seller INDEXED BY seller_item WHERE username = ? AND item ");
 const QString view_order = QStringLiteral(" ORDER BY item, \"End\" DESC, rowid");
 
 // Items a page asks for in one query; SQLite's own limit on values is far above.
@@ -97,7 +97,9 @@ AccountFeeWriter::ItemRow AccountFeeWriter::row_read(const db::Statement& query)
     const QVariant completed = query.value(3);
     const bool running_store_summary = query.value(2).toString().endsWith(QLatin1String("Store Sales")) && !completed.isNull() &&
                                        completed.toLongLong() == 0;
-    return {query.value(1).toLongLong(), !running_store_summary, query.value(4).toString()};
+    // A copy is never an entry's row: its item's fees belong to the listing.
+    const bool copy = query.value(5).toLongLong() != 0;
+    return {query.value(1).toLongLong(), !running_store_summary && !copy, query.value(4).toString()};
 }
 
 void AccountFeeWriter::prefetch(const std::vector<AccountEntry>& entries)

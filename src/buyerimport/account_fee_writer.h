@@ -20,7 +20,8 @@ const FeeField* fee_field_for(double type);
 
 // Applies statement entries to the seller rows of one account. The row that
 // takes an entry is the account's first row of the item, latest end first,
-// that is not the summary row of a store listing still running; the entry
+// that is neither the summary row of a store listing still running nor a
+// Duplicated copy (with none, the entry is passed over); the entry
 // number goes in front of its fee_ref_no and the amount onto its fee field,
 // in one statement. An entry whose number stands in the list of any row of
 // the item is in already.
@@ -39,7 +40,7 @@ public:
 private:
     struct ItemRow {
         qint64 rowid;
-        bool takes_fees;  // not the summary row of a running store listing
+        bool takes_fees;  // not the summary row of a running store listing, not a copy
         QString refs;
     };
     db::Statement& update_for(const char* field);

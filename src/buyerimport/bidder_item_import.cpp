@@ -123,7 +123,7 @@ void import_bidder_getitem_API(core::AppContext& ctx, const ebayapi::CredentialS
         if (!result.item.item_id || result.item.item_id->isEmpty()) {
             // eBay answered without the item: nothing to write.
             run.normal_pointer();
-            sellerimport::general_failure_box(ctx.prompter, sellerimport::failure_number::object_not_set);
+            sellerimport::item_missing_box(ctx.prompter);
             ctx.status_bar.show_status(sellerimport::import_end_text(false, 0, 0));
             return;
         }

@@ -6,6 +6,8 @@
 #include "platform/db/data_control.h"
 
 #include <QScopeGuard>
+#include <QStringList>
+#include <iterator>
 
 namespace gavelry::navigation {
 
@@ -245,14 +247,32 @@ void ListBarRules::import_wizard()
     // A failure the next import would meet again has had its one box.
     const auto stopped = [this] { return ctx_.ebay_error_flag || ctx_.import_chain_stopped; };
     const BusyPointer busy(window_);
+    // What each step brings in, in the seller's words, to say what went in
+    // when the chain stops part-way.
+    static constexpr const char* steps[] = {"seller events", "listings", "sales transactions"};
+    const auto stopped_at = [&](int step) {
+        if (!stopped())
+            return false;
+        if (step == 0)
+            return true;  // nothing went in: the failure's own box says it all
+        QStringList in;
+        QStringList not_in;
+        for (int i = 0; i < int(std::size(steps)); ++i)
+            (i < step ? in : not_in) << QString::fromLatin1(steps[i]);
+        ctx_.prompter.info(QStringLiteral("Imported: ") + in.join(QStringLiteral(", ")) + QStringLiteral(".\nNot imported: ") +
+                               not_in.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                           QStringLiteral("Import Wizard Stopped"));
+        return true;
+    };
     run(commands_.import_sellerevents_API);
-    if (stopped())
+    if (stopped_at(0))
         return;
     ctx_.import_by_end_date = false;
     run(commands_.import_sellerlisting_API);
-    if (stopped())
+    if (stopped_at(1))
         return;
     run(commands_.import_seller_transactions_API);
+    stopped_at(2);
     if (ctx_.views) {
         ctx_.views->auction_filter();
         ctx_.views->records_returned();

@@ -124,9 +124,16 @@ void general_failure_box(core::Prompter& prompter, qint32 number, const QString&
 
 void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number, const QString& cause)
 {
-    prompter.critical(QStringLiteral("Error occurred at auction ") + item + QStringLiteral(" with message ") +
-                          QLatin1Char('\n') + with_cause(standard_text(number), cause),
+    // Outside any auction there is none to name.
+    const QString where = item.isEmpty() ? QStringLiteral("Error occurred during the import, with message ")
+                                         : QStringLiteral("Error occurred at auction ") + item + QStringLiteral(" with message ");
+    prompter.critical(where + QLatin1Char('\n') + with_cause(standard_text(number), cause),
                       QStringLiteral("Unable to complete Import"));
+}
+
+void item_missing_box(core::Prompter& prompter)
+{
+    general_failure_box(prompter, failure_number::object_not_set, QStringLiteral("eBay's answer held no item."));
 }
 
 void token_box(core::Prompter& prompter)
@@ -194,7 +201,7 @@ bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure)
     if (failure.kind == FailureKind::EbayError)
         ebayapi::ebay_error_msgbox(ctx, *failure.ebay_error, ebayapi::ErrorBoxForm::Import);
     else if (failure.kind == FailureKind::LostConnection)
-        ebayapi::resource_error(ctx.prompter);
+        ebayapi::resource_error(ctx.prompter, failure.detail);
     else
         own_words_box(ctx, failure);
     return true;

@@ -72,7 +72,10 @@ QString book_failure_cause(const db::DbError& error);
 void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause = {});
 // "Error occurred at auction " item " with message " LF standard text,
 // titled "Unable to complete Import"; a known cause on a line below it.
+// Without an item: "Error occurred during the import, with message ".
 void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number, const QString& cause = {});
+// "Error 91" for an answer from eBay that holds no item, saying so.
+void item_missing_box(core::Prompter& prompter);
 // The seller events import's box for 430.
 void token_box(core::Prompter& prompter);
 

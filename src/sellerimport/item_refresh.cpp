@@ -25,6 +25,7 @@ namespace {
 struct ListingRow {
     qint64 rowid = 0;
     bool contact = false;
+    QVariant category_no2;
 };
 
 // The fields one row update sets, by the program's own field names; the
@@ -54,7 +55,7 @@ private:
 // Duplicated) of this account; nullopt when there is none.
 std::optional<ListingRow> find_listing_row(db::Database& db, const QString& item, const QString& userid)
 {
-    const auto rows = db.rows(QStringLiteral("SELECT rowid, Contact FROM seller "
+    const auto rows = db.rows(QStringLiteral("SELECT rowid, Contact, category_no2 FROM seller "
                                              "WHERE item = ? AND Duplicated = 0 AND username = ? "
                                              "AND (transactionid IS NULL OR transactionid = 0) "
                                              "ORDER BY rowid LIMIT 1"),
@@ -65,6 +66,7 @@ std::optional<ListingRow> find_listing_row(db::Database& db, const QString& item
     ListingRow row;
     row.rowid = r[QStringLiteral("rowid")].toLongLong();
     row.contact = r[QStringLiteral("Contact")].toInt() != 0;
+    row.category_no2 = r[QStringLiteral("category_no2")];
     return row;
 }
 
@@ -103,15 +105,20 @@ void write_listing(core::AppContext& ctx, const ListingRow& row, const ListedIte
     w.add("username", ctx.selection.userid);
     w.add("site", ctx.selection.site);
     w.add("siteid", l.siteid ? QVariant(*l.siteid) : QVariant());
-    w.add("auction_type", v.listing_type);
+    if (l.listing_type_given)
+        w.add("auction_type", v.listing_type);
     w.add_if("rating", l.rating);
-    w.add("quantity_sold", v.quantity_sold);
-    w.add("No_bids", v.bid_count);
+    if (l.quantity_sold_given)
+        w.add("quantity_sold", v.quantity_sold);
+    if (l.bid_count_given)
+        w.add("No_bids", v.bid_count);
     w.add("buyitnow", l.buyitnow.to_db());
     w.add_if("Description1", l.description);
     if (!l.subtitle.isEmpty())
         w.add("subtitle", l.subtitle);
-    w.add_if("category", l.category);
+    const bool keeps_second = keeps_second_category(l, row.category_no2);
+    if (!keeps_second)
+        w.add_if("category", l.category);
     if (l.minbid)
         w.add("Minbid", l.minbid->to_db());
     if (!row.contact) {
@@ -121,7 +128,8 @@ void write_listing(core::AppContext& ctx, const ListingRow& row, const ListedIte
         w.add("lastupdated", core::setting_date_time_text(ctx.clock.now()));
     }
     w.add_if("category_no", l.category_no);
-    w.add_if("category_no2", l.category_no2);
+    if (!keeps_second)
+        w.add_if("category_no2", l.category_no2);
     w.add("Reserve", l.reserve.to_db());
     w.add("Reserve_met", result.reserve_met ? 1 : 0);
     if (!l.shipping.is_zero())
@@ -159,7 +167,7 @@ void import_seller_getitem_API(core::AppContext& ctx, const ebayapi::CredentialS
         if (!result.item.item_id) {
             // eBay answered without the item: nothing to write.
             run.normal_pointer();
-            general_failure_box(ctx.prompter, failure_number::object_not_set);
+            item_missing_box(ctx.prompter);
             ctx.status_bar.show_status(import_end_text(false, 0, 0));
             return;
         }

@@ -93,13 +93,13 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
     if (t.site)
         if (const auto number = ebayapi::site_number(*t.site))
             l.siteid = *number;
-    l.rating = t.has_high_bidder ? t.high_bidder_feedback : std::optional<double>(0.0);
     if (t.category_name) {
         const QString pair = *t.category_name + QLatin1Char('-') + t.second_category_name.value_or(QString());
         l.category = kept_text(pair, 100);
     }
     l.category_no = number_text(t.category_id);
     l.category_no2 = t.has_second_category ? number_text(t.second_category_id) : std::optional<QString>(QStringLiteral("0"));
+    l.has_second_category = t.has_second_category;
     l.minbid = t.start_price;
     l.buyitnow = t.buy_it_now_price.value_or(core::Money());
     l.reserve = t.reserve_price.value_or(core::Money());
@@ -114,6 +114,7 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
 
     ListingValues& v = l.values;
     v.listing_type = ebayapi::listing_type_code(t.listing_type.value_or(QString()));
+    l.listing_type_given = t.listing_type.has_value();
     v.quantity_sold = t.quantity_sold.value_or(0);
     v.bid_count = t.bid_count.value_or(0);
     v.quantity = t.quantity.value_or(0);
@@ -122,9 +123,32 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
         v.buyer_id = kept_text(t.high_bidder_id.value_or(QString()), text_limit::short_text);
         v.buyer_email = kept_text(t.high_bidder_email.value_or(QString()), text_limit::short_text);
     }
-    apply_listing_type_rules(v);
+    l.quantity_sold_given = t.quantity_sold.has_value();
+    l.bid_count_given = t.bid_count.has_value();
+    // Without the count its rules decide by, a listing's sales are unknown,
+    // not none: no rule runs, and a total by quantity is not known either.
+    const RuleCount count = rule_count(v.listing_type);
+    if ((count == RuleCount::Bids && !l.bid_count_given) || (count == RuleCount::QuantitySold && !l.quantity_sold_given)) {
+        v.quantity_left = v.quantity;
+        if (count == RuleCount::QuantitySold)
+            v.price.reset();
+    } else {
+        apply_listing_type_rules(v);
+    }
     v.out_of_range = v.out_of_range || shipping_out_of_range;
+    l.buyer_id_given = v.buyer_set || (t.has_high_bidder && t.high_bidder_id);
+    l.buyer_email_given = v.buyer_set || (t.has_high_bidder && t.high_bidder_email);
+    if (t.has_high_bidder)
+        l.rating = t.high_bidder_feedback;
+    else if (v.buyer_set)
+        l.rating = 0.0;
     return l;
+}
+
+bool keeps_second_category(const ListedItem& l, const QVariant& stored_no2)
+{
+    const QString no2 = stored_no2.toString().trimmed();
+    return !l.has_second_category && !no2.isEmpty() && no2 != QLatin1String("0");
 }
 
 ListingRowWriter::ListingRowWriter(db::Database& db, QString userid, QString site, QDateTime now, qint64 offset_minutes,
@@ -148,7 +172,7 @@ namespace {
 const QString lookup_columns = QStringLiteral(
     "rowid, transactionid, Contact, Price, Reserve, Comments, \"End\", Trans_comp, ship_cost, insure_cost, "
     "cost, actual_ship_cost, actual_insure_cost, actual_price_tax, actual_other_cost, actual_ship_tax, "
-    "actual_insure_tax, actual_other_tax, total_charges, total_purchase");
+    "actual_insure_tax, actual_other_tax, total_charges, total_purchase, category_no2");
 
 // Only a listing row is the item's row: an item whose sales came in first has
 // none yet and gets one.
@@ -259,9 +283,12 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     if (price_known)
         put("Price", row_price.to_db());
     put_text("Title", l.title);
-    put("Id", v.buyer_id);
-    put("email", v.buyer_email);
-    put("quantity", v.quantity_sold);
+    if (adding || l.buyer_id_given)
+        put("Id", v.buyer_id);
+    if (adding || l.buyer_email_given)
+        put("email", v.buyer_email);
+    if (adding || l.quantity_sold_given)
+        put("quantity", v.quantity_sold);
     if (adding) {
         put("total_tax", 0);
         put("transactionid", 0);
@@ -271,22 +298,27 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     put("site", site_);
     if (l.siteid)
         put("siteid", *l.siteid);
-    put("auction_type", v.listing_type);
-    if (l.rating)
-        put("rating", *l.rating);
-    put("quantity_sold", v.quantity_sold);
-    put("No_bids", v.bid_count);
+    if (adding || l.listing_type_given)
+        put("auction_type", v.listing_type);
+    if (l.rating || adding)
+        put("rating", l.rating.value_or(0.0));
+    if (adding || l.quantity_sold_given)
+        put("quantity_sold", v.quantity_sold);
+    if (adding || l.bid_count_given)
+        put("No_bids", v.bid_count);
     put("buyitnow", l.buyitnow.to_db());
     const bool all_fields = fields_ == ListingFields::All;
     if (all_fields) {
         put_text("Description1", l.description);
         if (!l.subtitle.isEmpty())
             put("subtitle", l.subtitle);
-        put_text("category", l.category);
+        if (adding || !keeps_second_category(l, stored(20))) {
+            put_text("category", l.category);
+            if (l.category_no2)
+                put("category_no2", *l.category_no2);
+        }
         if (l.category_no)
             put("category_no", *l.category_no);
-        if (l.category_no2)
-            put("category_no2", *l.category_no2);
         if (l.minbid)
             put("Minbid", l.minbid->to_db());
         put("Reserve", l.reserve.to_db());
@@ -313,7 +345,7 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     for (int i = 11; i <= 17 && purchase; ++i)
         purchase = purchase->plus(money(stored(i)));
     const std::optional<core::Money> charges = ship.plus(insure);
-    if ((adding || money(stored(18)).is_zero()) && charges)
+    if ((adding || !charges_entered_by_seller(money(stored(18)), money(stored(8)), money(stored(9)))) && charges)
         put("total_charges", charges->to_db());
     if ((adding || money(stored(19)).is_zero()) && purchase)
         put("total_purchase", purchase->to_db());

@@ -35,10 +35,20 @@ struct ListedItem {
     std::optional<QString> description;
     QString subtitle;                // written only when not empty
     std::optional<qint64> siteid;
-    std::optional<double> rating;    // the high bidder's feedback score; 0 without one
+    // The buyer's id and e-mail as the rules left them, and whether the reply
+    // (or a rule) gave each: one not given is left as the row holds it.
+    bool buyer_id_given = false;
+    bool buyer_email_given = false;
+    bool listing_type_given = false;
+    bool quantity_sold_given = false;
+    bool bid_count_given = false;
+    std::optional<double> rating;    // the high bidder's feedback score; 0 when a rule says nothing was sold
     std::optional<QString> category;     // "name-second name", at most 100 characters
     std::optional<QString> category_no;
     std::optional<QString> category_no2; // "0" without a second category
+    // Without SecondaryCategory an updated row that has a second category
+    // keeps it, and the category text naming it.
+    bool has_second_category = false;
     std::optional<core::Money> minbid;
     core::Money buyitnow;            // 0 without a buy-it-now price
     core::Money reserve;
@@ -50,6 +60,10 @@ struct ListedItem {
 
 // Reads a Trading item into the book's forms and applies the listing-type rules.
 ListedItem listed_item(const ebayapi::TradingItem& item);
+
+// An update whose reply names no second category, of a row that has one:
+// category and category_no2 stay as they are.
+bool keeps_second_category(const ListedItem& item, const QVariant& stored_category_no2);
 
 // Which of a listing's fields an import owns. The listing import writes all it
 // reads; the events import writes the sale's state only and leaves what the
@@ -85,7 +99,7 @@ public:
     QStringList take_refused_items();
 
 private:
-    using LookupRow = std::array<QVariant, 20>;
+    using LookupRow = std::array<QVariant, 21>;
     // Row statements by the columns they write, in order.
     using RowStatements = std::map<std::vector<const char*>, std::unique_ptr<db::Statement>>;
     db::Statement& statement(const QString& sql);

@@ -15,6 +15,7 @@ void set_buyer(ListingValues& v, const QString& text)
 {
     v.buyer_id = text;
     v.buyer_email = text;
+    v.buyer_set = true;
 }
 
 // "7", "9", "8" and "6": sold by quantity.
@@ -77,6 +78,24 @@ void apply_listing_type_rules(ListingValues& v)
     } else if (type == QLatin1String("6")) {
         quantity_rule(v, QStringLiteral("0 Store Fixed Price"), no_sale::fixed_price_sales);
     }
+}
+
+RuleCount rule_count(const QString& type)
+{
+    if (type == QLatin1String("1") || type == QLatin1String("2"))
+        return RuleCount::Bids;
+    for (const char* code : {"7", "9", "8", "6"})
+        if (type == QLatin1String(code))
+            return RuleCount::QuantitySold;
+    return RuleCount::None;
+}
+
+bool charges_entered_by_seller(core::Money charges, core::Money ship_cost, core::Money insure_cost)
+{
+    if (charges.is_zero())
+        return false;
+    const std::optional<core::Money> written = ship_cost.plus(insure_cost);
+    return !written || charges != *written;
 }
 
 bool reserve_met(core::Money price, core::Money reserve)

@@ -32,6 +32,7 @@ struct ListingValues {
     std::optional<core::Money> price;
     QString buyer_id;            // the high bidder's, or empty
     QString buyer_email;
+    bool buyer_set = false;      // a rule put its text in buyer_id and buyer_email
     qint64 quantity_left = 0;    // starts as the listed quantity
     bool completed = false;      // the rules found the listing sold out
     bool out_of_range = false;   // a value eBay gave, or a total of them, was beyond the range and is left out
@@ -42,6 +43,17 @@ struct ListingValues {
 // "6" store fixed price; any other code changes nothing. Sets quantity_left
 // from quantity first.
 void apply_listing_type_rules(ListingValues& values);
+
+// Charges the seller entered, as opposed to those an import wrote: an import
+// writes the row's shipping plus insurance, so charges that are 0 or equal
+// that sum are the import's and follow the amounts; others are the seller's
+// and stay.
+bool charges_entered_by_seller(core::Money charges, core::Money ship_cost, core::Money insure_cost);
+
+// The count a listing type's rules decide by: its bids ("1", "2"), its
+// quantity sold ("7", "9", "8", "6"), or none.
+enum class RuleCount { Bids, QuantitySold, None };
+RuleCount rule_count(const QString& listing_type);
 
 // The price reaches the reserve.
 bool reserve_met(core::Money price, core::Money reserve);

@@ -113,6 +113,11 @@ QString item_id_refusal(const std::optional<QString>& item_id)
     return {};
 }
 
+QString item_times_refusal(const ebayapi::TradingItem& t)
+{
+    return unreadable_time(t.unreadable_times);
+}
+
 QString item_refusal(const ebayapi::TradingItem& t)
 {
     return first_of({item_id_refusal(t.item_id), unreadable(t.unreadable), unreadable_time(t.unreadable_times),

@@ -42,6 +42,9 @@ QString item_refusal(const ebayapi::TradingItem& item);
 // The transaction's own values; its item's number is checked by item_id_refusal.
 QString transaction_refusal(const ebayapi::TradingTransaction& transaction);
 QString item_id_refusal(const std::optional<QString>& item_id);
+// A listing's start or end that is no time: its sale would be stored without
+// its dates and fall out of every report by date.
+QString item_times_refusal(const ebayapi::TradingItem& item);
 
 // An id as named in a message: cut short and without control characters.
 QString shown_id(const QString& id);

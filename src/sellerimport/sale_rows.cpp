@@ -5,6 +5,7 @@
 #include "ebayapi/code_tables.h"
 #include "ebayapi/trading_transaction.h"
 #include "platform/db/database.h"
+#include "sellerimport/listing_rules.h"
 #include "sellerimport/reply_values.h"
 
 #include <utility>
@@ -46,6 +47,8 @@ SaleTransaction sale_transaction(const ebayapi::TradingTransaction& t, const eba
 {
     SaleTransaction s;
     s.refused = item_id_refusal(t.item.item_id);
+    if (s.refused.isEmpty())
+        s.refused = item_times_refusal(item);
     if (s.refused.isEmpty())
         s.refused = transaction_refusal(t);
     s.item = t.item.item_id.value_or(QString()).trimmed();
@@ -169,7 +172,9 @@ SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
         // The charges are the shipping and insurance, unless the user has
         // entered charges of their own.
         const std::optional<core::Money> row_charges = ship.plus(insure);
-        if (core::Money::from_db(row[total_charges]).is_zero() && row_charges)
+        if (!charges_entered_by_seller(core::Money::from_db(row[total_charges]), core::Money::from_db(row[ship_cost]),
+                                       core::Money::from_db(row[insure_cost])) &&
+            row_charges)
             set("total_charges", row_charges->to_db());
         set("status_log", prepend_status_log(note, row[status_log].toString()));
         values << row[rowid];

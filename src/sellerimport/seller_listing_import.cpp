@@ -148,6 +148,10 @@ void SellerListingImport::import_sellerlisting_API()
         request.page_number = walk.page_number();
         FetchedPage page = fetch_page(call, request);
         PagesAhead ahead(api, request);
+        // Every page in one transaction: a run that stops keeps nothing, and
+        // the counts tell only what went in.
+        Counts stored;
+        std::optional<db::Transaction> transaction;
         for (;;) {
             ebayapi::PageSeen seen{page.result.has_more_items, page.result.reply.pagination, {}};
             for (const ListedItem& item : page.items)
@@ -162,26 +166,23 @@ void SellerListingImport::import_sellerlisting_API()
             if (const std::optional<int> next_number = walk.following(seen))
                 ahead.ask_up_to(std::min<qint64>(*next_number + pages_ahead - 1, walk.last_announced(seen)));
 
-            Counts page_counts;
-            db::Transaction transaction(ctx_.db_main);
+            if (!transaction)
+                transaction.emplace(ctx_.db_main);
             run.writing_rows();
             writer.prefetch(page.items);
             for (const ListedItem& listed : page.items) {
                 item_in_hand = listed.item;
                 switch (writer.write(listed)) {
-                case ListingRowWriter::Outcome::Added: ++page_counts.added; break;
-                case ListingRowWriter::Outcome::Updated: ++page_counts.updated; break;
+                case ListingRowWriter::Outcome::Added: ++stored.added; break;
+                case ListingRowWriter::Outcome::Updated: ++stored.updated; break;
                 case ListingRowWriter::Outcome::LeftAlone:
                 case ListingRowWriter::Outcome::Refused: break;
                 }
                 ctx_.status_bar.show_status(adding_text + listed.item);
                 last_item = listed.item;
             }
-            transaction.commit();
-            counts_.added += page_counts.added;
-            counts_.updated += page_counts.updated;
-            counts_.unreadable_items += writer.take_unreadable_items();
-            counts_.refused_items += writer.take_refused_items();
+            stored.unreadable_items += writer.take_unreadable_items();
+            stored.refused_items += writer.take_refused_items();
             item_in_hand.clear();
 
             if (!walk.next(seen))
@@ -189,6 +190,9 @@ void SellerListingImport::import_sellerlisting_API()
             request.page_number = walk.page_number();
             page = ahead.take(request.page_number, api.http.pump);
         }
+        if (transaction)
+            transaction->commit();
+        counts_ = stored;
         ctx_.import_writing_rows = false;
         ctx_.import_writing_flag = false;
         if (!last_reply.isEmpty())

@@ -14,7 +14,7 @@ namespace gavelry::sellerimport {
 
 // The seller listing import: every page of the account's listings that
 // started (or, with import_by_end_date, ended) since from_date_string, each
-// added to the book or brought up to date, one transaction per page. The
+// added to the book or brought up to date, all pages in one transaction. The
 // next pages are fetched while a page is written.
 class SellerListingImport {
 public:
@@ -30,7 +30,7 @@ public:
         QStringList unreadable_items;  // written without a value that was out of range
         QStringList refused_items;     // not written: eBay's values were impossible
     };
-    // What the last run stored (rows of pages rolled back are not counted).
+    // What the last run stored: nothing when it stopped before its end.
     const Counts& last_run() const { return counts_; }
 
     static constexpr int entries_per_page = 200;

@@ -16,6 +16,7 @@
 #include "sellerimport/sale_rows.h"
 
 #include <functional>
+#include <optional>
 
 namespace gavelry::sellerimport {
 
@@ -41,14 +42,18 @@ SaleTransaction sale_of(const ebayapi::TradingTransaction& t, const CurrentListi
         s.item = listing->item;
         s.title = listing->title;
         s.siteid = listing->siteid;
-        // The item is the current row's: only the sale's own values can refuse it.
-        s.refused = transaction_refusal(t);
+        // The item is the current row's: only the sale's own values and the
+        // listing's times the reply gives can refuse it.
+        s.refused = item_times_refusal(item);
+        if (s.refused.isEmpty())
+            s.refused = transaction_refusal(t);
     }
     return s;
 }
 
-// Asks for every page and writes each page's sales in one transaction, so a
-// failure keeps the pages before it whole. Returns the first page's stamp.
+// Asks for every page and writes all their sales in one transaction: a run
+// that stops keeps nothing, and `counts` is set only once all is in. Returns
+// the first page's stamp.
 using FetchPage = std::function<ebayapi::TransactionsPage(int page_number)>;
 
 struct Counts {
@@ -63,6 +68,8 @@ QString walk_pages(core::AppContext& ctx, ImportRun& run, const FetchPage& fetch
     SaleRowWriter writer(ctx.db_main, ctx.selection.userid, ctx.selection.site, ctx.clock.now());
     QString stamp;
     ebayapi::PageWalk walk;
+    Counts stored;
+    std::optional<db::Transaction> tx;
     for (;;) {
         const int page_number = walk.page_number();
         ebayapi::TransactionsPage page = fetch(page_number);
@@ -77,28 +84,26 @@ QString walk_pages(core::AppContext& ctx, ImportRun& run, const FetchPage& fetch
             if (listing)
                 listing->reply_item = page.item;
         }
-        Counts page_counts;
-        {
-            db::Transaction tx(ctx.db_main);
-            for (const ebayapi::TradingTransaction& t : page.transactions) {
-                run.writing_rows();
-                const SaleTransaction sale = sale_of(t, listing);
-                switch (writer.write(sale)) {
-                case SaleRowWriter::Outcome::Added: ++page_counts.added; break;
-                case SaleRowWriter::Outcome::Updated: ++page_counts.updated; break;
-                case SaleRowWriter::Outcome::Refused: break;
-                }
-                ctx.status_bar.show_status(QStringLiteral("Adding/Updating Item Number ") + sale.item);
-                ctx.import_writing_flag = false;
+        if (!tx)
+            tx.emplace(ctx.db_main);
+        for (const ebayapi::TradingTransaction& t : page.transactions) {
+            run.writing_rows();
+            const SaleTransaction sale = sale_of(t, listing);
+            switch (writer.write(sale)) {
+            case SaleRowWriter::Outcome::Added: ++stored.added; break;
+            case SaleRowWriter::Outcome::Updated: ++stored.updated; break;
+            case SaleRowWriter::Outcome::Refused: break;
             }
-            tx.commit();
+            ctx.status_bar.show_status(QStringLiteral("Adding/Updating Item Number ") + sale.item);
+            ctx.import_writing_flag = false;
         }
-        counts.added += page_counts.added;
-        counts.updated += page_counts.updated;
-        counts.unreadable_items += writer.take_unreadable_items();
-        counts.refused_items += writer.take_refused_items();
-        if (!walk.next(seen))
+        stored.unreadable_items += writer.take_unreadable_items();
+        stored.refused_items += writer.take_refused_items();
+        if (!walk.next(seen)) {
+            tx->commit();
+            counts = stored;
             return stamp;
+        }
     }
 }
 

@@ -298,6 +298,34 @@ TEST_F(FeeMenu, TheFirstWindowIsSentInEbaysTimeWhateverTheMachinesZone)
     }
 }
 
+// A copy made by duplicate-with-id is never an entry's row: the item's
+// listing row takes the entry even where the copy comes first in view order,
+// and an item whose only row left is a copy has its entries passed over.
+TEST_F(FeeMenu, ACopyNeverTakesAnEntry)
+{
+    const QString fields = QStringLiteral("item, username, site, Id, Completed, \"End\", Title, Duplicated");
+    const QString title = QStringLiteral("Lot de 12 assiettes en faïence de Gien, décor Pivoines, années 1950, TBE");
+    const qint64 only_copy = add_row(fields, {"270501", userid, "eBay", "No Bids", 1, "2026-12-20 10:00:00", title, 1});
+    const qint64 later_copy = add_row(fields, {"270502", userid, "eBay", "No Bids", 1, "2026-12-24 10:00:00", title, 1});
+    const qint64 listing = add_row(fields, {"270502", userid, "eBay", "No Bids", 1, "2026-12-04 10:00:00", title, 0});
+    production.edit([](fake_ebay::State& s) {
+        s.legacy_account_pages = {{entry("81", "270501", "1", "0.35"), entry("82", "270501", "9", "0.00", "0.35"),
+                                   entry("83", "270502", "1", "0.35"), entry("84", "270502", "10", "0.00", "0.35")}};
+    });
+    choose("Since Last Import");
+
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Fees Completed.  2 Auction Fees Added.  "));
+    for (const qint64 copy : {only_copy, later_copy}) {
+        EXPECT_TRUE(row_of(copy).value("fee_ref_no").isNull()) << copy;
+        EXPECT_EQ(money(copy, "fee_insertion"), QStringLiteral("<null>")) << copy;
+        EXPECT_EQ(money(copy, "fee_nosale_credit"), QStringLiteral("<null>")) << copy;
+    }
+    EXPECT_EQ(money(listing, "fee_insertion"), QStringLiteral("0.35"));
+    EXPECT_EQ(money(listing, "fee_nosale_credit"), QStringLiteral("-0.35"));
+    EXPECT_EQ(row_of(listing).value("fee_ref_no").toString(), QStringLiteral("84 83 "));
+    EXPECT_TRUE(shown().empty());
+}
+
 // Pages 2 and 3 (or 3 and 4) were never read: the run stopped, and the next
 // one asks again from the same start.
 TEST_F(FeeMenu, AReplyMisstatingItsPageStopsTheRunAndKeepsTheStart)
@@ -321,7 +349,8 @@ TEST_F(FeeMenu, AReplyMisstatingItsPageStopsTheRunAndKeepsTheStart)
     }
 }
 
-// Failures on page 2 of two: page 1's fee stays, the start stays.
+// Failures on page 2 of two: the run keeps nothing, page 1's fee included,
+// and the start stays, so the next run asks for both pages again.
 class FeeFailure : public FeeMenu {
 protected:
     FeeFailure()
@@ -336,10 +365,10 @@ protected:
     void expect_stopped_after_page_one()
     {
         EXPECT_EQ(pages_asked(), (QStringList{"1", "2"}));
-        EXPECT_EQ(money(a, "fee_insertion"), QStringLiteral("0.35"));
+        EXPECT_EQ(money(a, "fee_insertion"), QStringLiteral("<null>")) << "page one is rolled back with page two";
         EXPECT_EQ(money(a, "fee_nosale_credit"), QStringLiteral("<null>"));
-        EXPECT_EQ(row_of(a).value("fee_ref_no").toString(), QStringLiteral("71 "));
-        EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Fees Stopped.  1 Auction Fees Added.  "));
+        EXPECT_TRUE(row_of(a).value("fee_ref_no").isNull());
+        EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Fees Stopped.  0 Auction Fees Added.  "));
         EXPECT_EQ(modtime(), QStringLiteral("2026-12-01 08:00:00"));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_FALSE(ctx().import_writing_flag);
@@ -361,7 +390,7 @@ TEST_F(FeeFailure, Http500OnPageTwoShowsTheConnectionBoxThenTheImportBox)
                                               "The server answered with HTTP status 500."));
     EXPECT_EQ(shown()[1].icon, core::PromptIcon::Critical);
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred at auction  with message \n"
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message \n"
                                               "The system cannot locate the resource specified."));
     expect_stopped_after_page_one();
 }
@@ -408,13 +437,14 @@ TEST_F(FeeFailure, AReplyWithoutStatementOrErrorShowsTheImportBox)
 
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("Error occurred at auction  with message \n"
-                                              "Object variable or With block variable not set"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Error occurred during the import, with message \n"
+                                              "Object variable or With block variable not set\n"
+                                              "eBay's answer held no account statement."));
     EXPECT_FALSE(ctx().signin_page_request);
     expect_stopped_after_page_one();
 }
 
-TEST_F(FeeFailure, ARefusedWriteRollsBackThePageInHand)
+TEST_F(FeeFailure, ARefusedWriteRollsBackEveryPage)
 {
     production.edit([](fake_ebay::State& s) {
         s.legacy_account_pages[1].insert(s.legacy_account_pages[1].begin(), entry("76", "270011", "48", "0.25"));
@@ -426,7 +456,7 @@ TEST_F(FeeFailure, ARefusedWriteRollsBackThePageInHand)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
     EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("Error occurred at auction 270011 with message \n")));
-    // Entry 76 of the same page is rolled back with it.
+    // Entry 76 of the same page is rolled back with it, and page one too.
     EXPECT_EQ(money(a, "fee_gallery"), QStringLiteral("<null>"));
     expect_stopped_after_page_one();
 }

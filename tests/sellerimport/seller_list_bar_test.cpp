@@ -1,4 +1,7 @@
 #include "qstring_printer.h"
+#include "buyerimport/account_fee_import.h"
+#include "buyerimport/bidder_item_import.h"
+#include "buyerimport/buying_list_import.h"
 #include "core/setting_values.h"
 #include "ebayapi/ebay_clock.h"
 #include "import_fixture.h"
@@ -29,7 +32,7 @@ using test::PageWindow;
 
 // The seller list bar with the imports behind its items, against the fake eBay.
 class SellerListBar : public test::ImportTest {
-protected:
+public:
     SellerListBar()
     {
         ctx().show_browser_page = [this] { window.page = navigation::browser_page; };
@@ -92,8 +95,10 @@ TEST_F(SellerListBar, ImportWizardStopsAfterAnEbayErrorOfTheListingImport)
     click(2);
 
     EXPECT_EQ(calls_sent(), (QStringList{"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}));
-    ASSERT_EQ(shown().size(), 1u);
+    ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Auth token is invalid."));
+    EXPECT_EQ(shown()[1].title, QStringLiteral("Import Wizard Stopped"));
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Imported: seller events.\nNot imported: listings, sales transactions."));
     EXPECT_TRUE(ctx().ebay_error_flag);
     // The browser page's next refresh opens eBay's sign-in page.
     EXPECT_TRUE(ctx().signin_page_request);
@@ -109,6 +114,8 @@ struct ChainStopCase {
     QStringList calls;
     const char* title;
     bool signin_requested;
+    // What the wizard says went in and what did not, when it stopped after a first step.
+    const char* summary = nullptr;
 };
 
 void PrintTo(const ChainStopCase& c, std::ostream* os) { *os << c.name; }
@@ -122,8 +129,12 @@ TEST_P(ImportWizardStop, OneBoxAndNoFurtherCall)
     click(2);
 
     EXPECT_EQ(calls_sent(), c.calls);
-    ASSERT_EQ(shown().size(), 1u);
+    ASSERT_EQ(shown().size(), c.summary ? 2u : 1u);
     EXPECT_EQ(shown()[0].title, QString::fromLatin1(c.title));
+    if (c.summary) {
+        EXPECT_EQ(shown()[1].title, QStringLiteral("Import Wizard Stopped"));
+        EXPECT_EQ(shown()[1].text, QString::fromLatin1(c.summary));
+    }
     EXPECT_EQ(ctx().signin_page_request, c.signin_requested);
     EXPECT_EQ(window.page, c.signin_requested ? navigation::browser_page : navigation::list_page);
     EXPECT_FALSE(ctx().import_chain_running);
@@ -157,8 +168,146 @@ INSTANTIATE_TEST_SUITE_P(
                           t.production.fail(
                               {.mode = fake_ebay::FailureMode::Http500, .call = "GetSellerList", .times = -1});
                       },
-                      {"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}, "The system cannot locate the resource specified.", false}),
+                      {"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}, "The system cannot locate the resource specified.", false,
+                      "Imported: seller events.\nNot imported: listings, sales transactions."},
+        ChainStopCase{"ConnectionLostAtTheTransactions",
+                      [](SellerListBar& t) {
+                          t.production.fail(
+                              {.mode = fake_ebay::FailureMode::TruncatedBody, .call = "GetSellerTransactions", .times = -1});
+                      },
+                      {"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList", "GetSellerTransactions"},
+                      "The system cannot locate the resource specified.", false,
+                      "Imported: seller events, listings.\nNot imported: sales transactions."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The issue's own case: the listings are stored, then the answer to the
+// transactions call is lost after eBay did its work.
+TEST_F(SellerListBar, ImportWizardThatLosesTheTransactionsSaysWhatWentInAndWhatDidNot)
+{
+    production.add_items({{.item_id = "110000000031",
+                           .title = "Porzellan Kaffeeservice Rosenthal Maria Weiß, 6 Personen, 21 Teile, sehr guter Zustand",
+                           .current_price = "89.00", .bid_count = 5, .high_bidder = "k.mueller",
+                           .high_bidder_email = "k.mueller@example.de"}});
+    add_transactions({{.item_id = "110000000031", .transaction_id = "2600117743", .listing_type = "Chinese", .price = "89.00"}});
+    production.fail({.mode = fake_ebay::FailureMode::TruncatedBody, .call = "GetSellerTransactions", .times = -1});
+    click(2);
+
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 1u) << "the listing went in";
+    EXPECT_EQ(stored[0]["Id"].toString(), QStringLiteral("k.mueller"));
+    EXPECT_TRUE(stored[0]["status_log"].isNull()) << "the sale did not";
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("You may not be connected to the Internet.\n")))
+        << shown()[0].text.toStdString();
+    EXPECT_GT(shown()[0].text.size(), QStringLiteral("You may not be connected to the Internet.\n").size()) << "with the cause";
+    EXPECT_EQ(shown()[1].title, QStringLiteral("Import Wizard Stopped"));
+    EXPECT_EQ(shown()[1].icon, core::PromptIcon::Information);
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Imported: seller events, listings.\nNot imported: sales transactions."));
+}
+
+// Every import road tells a lost connection the same way: the connection box
+// with the transport's cause on a line beneath its standard text.
+struct ImportRoad {
+    const char* name;
+    const char* call;
+    std::function<void(SellerListBar&)> run;
+    const char* second_title;  // the road's own box after the connection box; nullptr: none
+};
+
+void PrintTo(const ImportRoad& r, std::ostream* os) { *os << r.name; }
+
+void refresh_listing(SellerListBar& t)
+{
+    sellerimport::import_seller_getitem_API(t.ctx(), t.credentials);
+}
+
+void buyers_get_auction_details(SellerListBar& t)
+{
+    t.book.db().execute(QStringLiteral("INSERT INTO Bidder (item, username, site, Title, Duplicated, Contact) "
+                                       "VALUES ('230000000088', 'alice', 'eBay', ?, 0, 0)"),
+                        {QStringLiteral("Leica Summicron 50mm f/2 M-Mount, Glas klar, Blende gängig")});
+    t.views.Auction_type_lst_Click(QStringLiteral("Bidder"));
+    t.views.auction_filter();
+    ASSERT_TRUE(t.views.Bidder().has_current());
+    buyerimport::import_bidder_getitem_API(t.ctx(), t.credentials);
+}
+
+class LostConnectionOnEveryRoad : public SellerListBar, public ::testing::WithParamInterface<ImportRoad> {};
+
+TEST_P(LostConnectionOnEveryRoad, ShowsTheCauseUnderTheStandardText)
+{
+    const ImportRoad& road = GetParam();
+    add_row(QStringLiteral("item, username, site, Title, siteid, transactionid, Duplicated"),
+            {QStringLiteral("110000000051"), QStringLiteral("alice"), QStringLiteral("eBay"),
+             QStringLiteral("Vintage Kodak Retina IIa Messsucherkamera mit Ledertasche, geprüft"), 77, 0, 0});
+    ctx().views = &views;
+    views.auction_filter();
+    ASSERT_TRUE(views.seller().has_current());
+    production.fail({.mode = fake_ebay::FailureMode::Http500, .call = road.call, .times = -1});
+    road.run(*this);
+
+    ASSERT_EQ(shown().size(), road.second_title ? 2u : 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet.\n"
+                                              "The server answered with HTTP status 500."));
+    if (road.second_title) {
+        EXPECT_EQ(shown()[1].title, QString::fromLatin1(road.second_title));
+        EXPECT_TRUE(shown()[1].text.endsWith(QStringLiteral("The system cannot locate the resource specified.")))
+            << shown()[1].text.toStdString();
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, LostConnectionOnEveryRoad,
+    ::testing::Values(
+        ImportRoad{"Listings", "GetSellerList", [](SellerListBar& t) { t.listing_import(); }, "Unable to complete Import"},
+        ImportRoad{"Transactions", "GetSellerTransactions",
+                   [](SellerListBar& t) { sellerimport::import_seller_transactions_API(t.ctx(), t.credentials); },
+                   "Error -2146697211"},
+        ImportRoad{"ThisAuctionOnly", "GetItemTransactions",
+                   [](SellerListBar& t) {
+                       sellerimport::import_seller_transactions_singleauctiononly_API(t.ctx(), t.credentials);
+                   },
+                   "Error -2146697211"},
+        ImportRoad{"SellerEvents", "GetSellerEvents",
+                   [](SellerListBar& t) { sellerimport::import_sellerevents_API(t.ctx(), t.credentials); },
+                   "Error -2146697211"},
+        ImportRoad{"SingleRefresh", "GetItem", refresh_listing, "Error -2146697211"},
+        ImportRoad{"BuyersGetAuctionDetails", "GetItem", buyers_get_auction_details, "Error -2146697211"},
+        ImportRoad{"BuyerLists", "GetMyeBayBuying",
+                   [](SellerListBar& t) { buyerimport::import_biddingwatchinglist_API(t.ctx(), t.credentials); },
+                   "Error -2146697211"},
+        ImportRoad{"Fees", "GetAccount",
+                   [](SellerListBar& t) { buyerimport::AccountFeeImport(t.ctx(), t.credentials).import_account_API(); },
+                   "Unable to complete Import"},
+        ImportRoad{"ImportWizard", "GetSellerEvents", [](SellerListBar& t) { t.click(2); }, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// eBay's answer without the item: the standard text, and beneath it what was missing.
+class AnswerWithoutTheItem : public LostConnectionOnEveryRoad {};
+
+TEST_P(AnswerWithoutTheItem, SaysSoUnderTheStandardText)
+{
+    add_row(QStringLiteral("item, username, site, Title, siteid, transactionid, Duplicated"),
+            {QStringLiteral("110000000051"), QStringLiteral("alice"), QStringLiteral("eBay"),
+             QStringLiteral("Vintage Kodak Retina IIa Messsucherkamera mit Ledertasche, geprüft"), 77, 0, 0});
+    ctx().views = &views;
+    views.auction_filter();
+    production.set_responder("GetItem", [](const fake_ebay::Call& call, fake_ebay::State&) {
+        return fake_ebay::Reply{200, fake_ebay::success_reply(call, "")};
+    });
+    GetParam().run(*this);
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Error 91"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Object variable or With block variable not set\neBay's answer held no item."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AnswerWithoutTheItem,
+                         ::testing::Values(ImportRoad{"SingleRefresh", "GetItem", refresh_listing, nullptr},
+                                           ImportRoad{"BuyersGetAuctionDetails", "GetItem", buyers_get_auction_details, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Outside the wizard the imports report as they always did.
 TEST_F(SellerListBar, QuickImportAloneStillShowsItsOwnBoxes)

@@ -171,15 +171,15 @@ struct PageTwoFailure {
 
 class FailureOnPageTwo : public SellerListingImportTest, public ::testing::WithParamInterface<PageTwoFailure> {};
 
-TEST_P(FailureOnPageTwo, KeepsPageOneAndSaysTheImportStoppedAndTheNextRunCompletes)
+TEST_P(FailureOnPageTwo, KeepsNothingAndSaysTheImportStoppedAndTheNextRunCompletes)
 {
     add_many(250);
     production.fail({GetParam().mode, "GetSellerList", 1});
     ctx().from_date_string = QStringLiteral("2026-11-20 00:00:00");
     run();
 
-    EXPECT_EQ(count(), 200) << "page one's rows stay";
-    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(count(), 0) << "page one's rows go with the run";
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_TRUE(stored_start().isEmpty()) << "the window does not move";
     EXPECT_EQ(ctx().from_date_string, QStringLiteral("2026-11-20 00:00:00"));
     ASSERT_EQ(shown().size(), 2u);
@@ -190,11 +190,11 @@ TEST_P(FailureOnPageTwo, KeepsPageOneAndSaysTheImportStoppedAndTheNextRunComplet
     EXPECT_EQ(lines[0], QStringLiteral("You may not be connected to the Internet."));
     EXPECT_TRUE(lines[1].contains(QLatin1String(GetParam().cause))) << lines[1].toStdString();
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred at auction  with message \nThe system cannot locate the resource specified."));
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message \nThe system cannot locate the resource specified."));
     EXPECT_FALSE(ctx().ebay_error_flag);
 
     run();
-    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  50 Auctions Added.  200 Auctions Updated."));
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  250 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(count(), 250);
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT item) FROM seller")).toLongLong(), 250) << "no item twice";
     EXPECT_FALSE(stored_start().isEmpty());
@@ -220,15 +220,15 @@ TEST_F(SellerListingImportTest, MoreWithoutAPageCountIsTheLastPageAndTheRunStops
     run();
 
     EXPECT_EQ(production.requests_for("GetSellerList").size(), 1u) << "no page is asked for after it";
-    EXPECT_EQ(count(), 200) << "its rows are kept";
-    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(count(), 0) << "its rows go with the run";
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_TRUE(stored_start().isEmpty()) << "the window does not move";
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet.\n"
                                               "eBay's page 1 says there is more but gives no page count."));
 
     run();
-    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  50 Auctions Added.  200 Auctions Updated."));
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  250 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(count(), 250);
 }
 
@@ -253,7 +253,9 @@ TEST_P(BookRefusesTheRows, TheBoxKeepsItsTextAndSaysWhy)
     const QString text = shown()[0].text;
     // A refused write may stop the page before its first row (the transaction
     // takes the write lock at its start), so the item named may be none.
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Error occurred at auction "))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error occurred at auction ")) ||
+                text.startsWith(QStringLiteral("Error occurred during the import, with message ")))
+        << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(" with message \nDisk or network error.\n") + QLatin1String(GetParam().cause)))
         << text.toStdString();
     EXPECT_EQ(count(), 0) << "the page's rows are rolled back";
@@ -307,8 +309,8 @@ TEST_F(SellerListingImportTest, AnEbayErrorShowsEbaysMessageAndRequestsTheSignIn
     EXPECT_TRUE(ctx().signin_page_request);
     EXPECT_TRUE(browser_shown);
     EXPECT_TRUE(stored_start().isEmpty());
-    EXPECT_EQ(count(), 200);
-    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+    EXPECT_EQ(count(), 0) << "page one is rolled back with the run";
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
 }
 
 TEST_F(SellerListingImportTest, AMissingLoginShowsTheLoginBox)
@@ -414,6 +416,79 @@ TEST_F(SellerListingImportTest, TheRowFollowsTheListingOnUpdate)
     EXPECT_EQ(field(a, "Comments").toString(), QStringLiteral("Reserve not met\r\n\r\nCall back")) << "noted once";
     EXPECT_EQ(field(a, "transactionid").toLongLong(), 0);
 }
+
+// A reply item that lacks an element leaves the fields it feeds as the row
+// holds them; every other field follows the reply as before.
+struct MissingElement {
+    const char* name;
+    const char* open;   // the element cut from the item, from its start tag
+    const char* close;  // to the end of its end tag
+    const char* listing_type = "Chinese";
+    qint64 price_cents = 8650;  // as stored by the first import
+};
+
+class ElementMissingOnUpdate : public SellerListingImportTest, public ::testing::WithParamInterface<MissingElement> {};
+
+TEST_P(ElementMissingOnUpdate, LeavesTheFieldsItFeedsAsTheyWere)
+{
+    const std::string item = "440000000077";
+    ItemSpec sold = lamp(item);
+    sold.listing_type = GetParam().listing_type;
+    if (sold.listing_type == "FixedPriceItem") {
+        sold.quantity = 3;
+        sold.quantity_sold = 2;
+    }
+    sold.title = "Jugendstil Tischlampe Messing mit grünem Glasschirm, um 1910, restauriert, 48 cm hoch";
+    sold.bid_count = 4;
+    sold.current_price = "86.50";
+    sold.high_bidder = "antiquites-dupont";
+    sold.high_bidder_email = "m.dupont@example.fr";
+    sold.high_bidder_feedback = 318;
+    sold.category_name = "Antiquitäten & Kunst:Lampen";
+    sold.second_category_id = "36412";
+    sold.second_category_name = "Möbel & Wohnen:Tischleuchten";
+    production.add_items({sold});
+    run();
+    const QStringList fields = {QStringLiteral("Id"),           QStringLiteral("email"),        QStringLiteral("rating"),
+                                QStringLiteral("category"),     QStringLiteral("category_no2"), QStringLiteral("auction_type"),
+                                QStringLiteral("quantity_sold"), QStringLiteral("No_bids"),     QStringLiteral("Price")};
+    auto stored = [&] {
+        return book.db().rows(QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM seller WHERE item = ?"), {QString::fromStdString(item)}).at(0);
+    };
+    const db::Record before = stored();
+    ASSERT_EQ(before["Id"].toString(), QStringLiteral("antiquites-dupont"));
+    ASSERT_EQ(before["category_no2"].toString(), QStringLiteral("36412"));
+
+    production.edit([&](fake_ebay::State& s) {
+        for (auto& listed : s.items) {
+            const auto from = listed.xml.find(GetParam().open);
+            ASSERT_NE(from, std::string::npos);
+            const auto to = listed.xml.find(GetParam().close, from) + std::string(GetParam().close).size();
+            listed.xml.erase(from, to - from);
+        }
+    });
+    ctx().from_date_string = QStringLiteral("2026-11-20 00:00:00");
+    run();
+
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  1 Auctions Updated."));
+    const db::Record after = stored();
+    for (const QString& f : fields)
+        EXPECT_EQ(after[f], before[f]) << f.toStdString();
+    EXPECT_EQ(core::Money::from_db(after["Price"]), core::Money::from_cents(GetParam().price_cents));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ElementMissingOnUpdate,
+                         ::testing::Values(MissingElement{"HighBidder", "<HighBidder>", "</HighBidder>"},
+                                           MissingElement{"HighBidderEmail", "<Email>", "</Email>"},
+                                           MissingElement{"HighBidderUserID", "<UserID>", "</UserID>"},
+                                           MissingElement{"HighBidderFeedbackScore", "<FeedbackScore>", "</FeedbackScore>"},
+                                           MissingElement{"SecondaryCategory", "<SecondaryCategory>", "</SecondaryCategory>"},
+                                           MissingElement{"ListingType", "<ListingType>", "</ListingType>"},
+                                           MissingElement{"BidCount", "<BidCount>", "</BidCount>"},
+                                           MissingElement{"QuantitySoldOfAFixedPriceListing", "<QuantitySold>",
+                                                          "</QuantitySold>", "FixedPriceItem", 17300}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SellerListingImportTest, ATotalBeyondTheRangeLeavesThePriceAsItWasAndNamesTheItem)
 {

@@ -1,6 +1,7 @@
 #include "qstring_printer.h"
 #include "core/setting_values.h"
 #include "import_fixture.h"
+#include "sellerimport/seller_listing_import.h"
 #include "sellerimport/transactions_import.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ TEST_F(Transactions, EveryPageIsAskedForAndTheStartMovesAfterTheLast)
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("2026-12-12 11:00:00"));
 }
 
-TEST_F(Transactions, AFailureOnTheSecondPageKeepsTheFirstPageAndTheStoredStart)
+TEST_F(Transactions, AFailureOnTheSecondPageKeepsNothingAndTheStoredStart)
 {
     std::vector<TransactionSpec> many;
     for (int i = 1; i <= 201; ++i)
@@ -99,9 +100,9 @@ TEST_F(Transactions, AFailureOnTheSecondPageKeepsTheFirstPageAndTheStoredStart)
     add_transactions(many);
     production.fail({.mode = fake_ebay::FailureMode::Http500, .call = "GetSellerTransactions", .after = 1});
     run();
-    EXPECT_EQ(rows().size(), 200u);
+    EXPECT_EQ(rows().size(), 0u) << "page one goes with the run";
     EXPECT_EQ(book.status_bar.status(),
-              QStringLiteral("Importing Transactions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+              QStringLiteral("Importing Transactions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
@@ -117,7 +118,7 @@ struct SecondPageReply {
 
 class TransactionsSecondPage : public Transactions, public ::testing::WithParamInterface<SecondPageReply> {};
 
-TEST_P(TransactionsSecondPage, KeepsPageOneExactlyAndTheNextRunCompletesWithoutDuplicates)
+TEST_P(TransactionsSecondPage, KeepsNothingAndTheNextRunCompletesWithoutDuplicates)
 {
     std::vector<TransactionSpec> many;
     for (int i = 1; i <= 450; ++i)
@@ -126,13 +127,10 @@ TEST_P(TransactionsSecondPage, KeepsPageOneExactlyAndTheNextRunCompletesWithoutD
     production.fail({.mode = GetParam().mode, .call = "GetSellerTransactions", .after = 1});
     run();
 
-    const auto first = rows();
-    ASSERT_EQ(first.size(), 200u);
-    EXPECT_EQ(first.front()["transactionid"].toLongLong(), 8001);
-    EXPECT_EQ(first.back()["transactionid"].toLongLong(), 8200);
+    EXPECT_TRUE(rows().empty()) << "page one goes with the run";
     EXPECT_EQ(sent("GetSellerTransactions").size(), 2u);
     EXPECT_EQ(book.status_bar.status(),
-              QStringLiteral("Importing Transactions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+              QStringLiteral("Importing Transactions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("You may not be connected to the Internet.\n")));
@@ -142,7 +140,7 @@ TEST_P(TransactionsSecondPage, KeepsPageOneExactlyAndTheNextRunCompletesWithoutD
 
     run();
     EXPECT_EQ(book.status_bar.status(),
-              QStringLiteral("Importing Transactions Completed.  250 Auctions Added.  200 Auctions Updated."));
+              QStringLiteral("Importing Transactions Completed.  450 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(rows().size(), 450u);
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT transactionid) FROM seller")).toLongLong(), 450);
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("2026-12-12 11:00:00"));
@@ -165,14 +163,14 @@ TEST_F(Transactions, MoreWithoutAPageCountEndsThePagesAndTheRunStops)
     run();
 
     EXPECT_EQ(sent("GetSellerTransactions").size(), 1u);
-    EXPECT_EQ(rows().size(), 200u);
+    EXPECT_TRUE(rows().empty()) << "its sales go with the run";
     EXPECT_EQ(book.status_bar.status(),
-              QStringLiteral("Importing Transactions Stopped.  200 Auctions Added.  0 Auctions Updated."));
+              QStringLiteral("Importing Transactions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
 
     run();
     EXPECT_EQ(book.status_bar.status(),
-              QStringLiteral("Importing Transactions Completed.  50 Auctions Added.  200 Auctions Updated."));
+              QStringLiteral("Importing Transactions Completed.  250 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(rows().size(), 250u);
 }
 
@@ -268,6 +266,110 @@ TEST_F(Transactions, AnItemIdThatIsNoNumberIsRefusedAndTouchesNoOtherRow)
     EXPECT_TRUE(kept["status_log"].isNull());
     EXPECT_TRUE(kept["lastupdated"].isNull());
 }
+
+// A sale whose listing's start or end is no time would be stored without its
+// dates and fall silently out of every report by date: it is refused and named.
+struct SaleTimeCase {
+    const char* name;
+    bool single_item;  // "This Auction Only", whose times come from the item the reply gives
+    const char* path;
+    std::string start = "2026-12-01T10:00:00.000Z";
+    std::string end = "2026-12-08T10:00:00.000Z";
+};
+
+class SaleWithoutATime : public Transactions, public ::testing::WithParamInterface<SaleTimeCase> {};
+
+TEST_P(SaleWithoutATime, IsLeftOutAndNamedInItemsNotRead)
+{
+    const SaleTimeCase& c = GetParam();
+    const std::string item = "110000000002";
+    TransactionSpec odd = sale("7002", item);
+    if (c.single_item) {
+        production.add_items({{.item_id = item, .listing_type = "FixedPriceItem", .start_time = c.start, .end_time = c.end}});
+        add_row(QStringLiteral("item, username, site, Title, siteid, transactionid"),
+                {QString::fromStdString(item), QStringLiteral("alice"), QStringLiteral("eBay"),
+                 QStringLiteral("Messinglampe mit Schirm, 1920er Jahre, voll funktionsfähig"), 77, 0});
+        views.auction_filter();
+        ASSERT_TRUE(views.seller().has_current());
+    } else {
+        odd.start_time = c.start;
+        odd.end_time = c.end;
+    }
+    add_transactions({sale("7001"), odd});
+    if (c.single_item)
+        sellerimport::import_seller_transactions_singleauctiononly_API(ctx(), credentials);
+    else
+        run();
+
+    EXPECT_TRUE(rows(QStringLiteral("item = '110000000002' AND transactionid > 0")).empty());
+    EXPECT_TRUE(rows(QStringLiteral("username = 'alice' AND transactionid > 0 AND (\"End\" IS NULL OR \"End\" = '')")).empty())
+        << "no sale without its end";
+    EXPECT_EQ(rows(QStringLiteral("item = '110000000001'")).size(), c.single_item ? 0u : 1u);
+    EXPECT_EQ(book.status_bar.status(),
+              QStringLiteral("Importing Transactions Completed.  %1 Auctions Added.  0 Auctions Updated.  1 Auctions Refused.")
+                  .arg(c.single_item ? 0 : 1));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Items Not Read"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("eBay gave impossible values for these items; they were not imported:"
+                                              "\nItem Number 110000000002, TransactionID 7002: ") +
+                                   QLatin1String(c.path) + QStringLiteral(" is no date and time the book can read"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SaleWithoutATime,
+    ::testing::Values(SaleTimeCase{"EndOfText", false, "ListingDetails/EndTime", "2026-12-01T10:00:00.000Z", "8 Dec 2026 10:00"},
+                      SaleTimeCase{"EndInMonth13", false, "ListingDetails/EndTime", "2026-12-01T10:00:00.000Z", "2026-13-08T10:00:00.000Z"},
+                      SaleTimeCase{"StartOfText", false, "ListingDetails/StartTime", "soon"},
+                      SaleTimeCase{"ThisAuctionOnlyEndOfText", true, "ListingDetails/EndTime", "2026-12-01T10:00:00.000Z", "next Tuesday"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The listing import writes the charges from the listing's shipping; the
+// sale's own shipping then replaces both. Only charges the seller entered stay.
+struct ChargesCase {
+    const char* name;
+    std::string insurance;           // on the listing and the sale; empty: none
+    std::optional<qint64> typed;     // charges the seller entered between the two imports, in cents
+    qint64 ship_after_listing;
+    qint64 charges_after_listing;
+    qint64 charges_after_sale;
+};
+
+class ChargesAfterTheSale : public Transactions, public ::testing::WithParamInterface<ChargesCase> {};
+
+TEST_P(ChargesAfterTheSale, FollowTheSalesShippingUnlessTheSellerEnteredThem)
+{
+    const ChargesCase& c = GetParam();
+    const std::string item = "110000000042";
+    production.add_items({{.item_id = item,
+                           .title = "Art-Deco Messing Tischlampe mit Glasschirm, 1930er, original, voll funktionsfähig",
+                           .current_price = "37.45", .bid_count = 3, .high_bidder = "carol",
+                           .high_bidder_email = "carol@example.com", .shipping_cost = "4.90",
+                           .shipping_additional_cost = "1.00", .insurance_fee = c.insurance}});
+    sellerimport::SellerListingImport(ctx(), credentials).import_sellerlisting_API();
+    const auto listed = rows();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(core::Money::from_db(listed[0]["ship_cost"]), core::Money::from_cents(c.ship_after_listing));
+    EXPECT_EQ(core::Money::from_db(listed[0]["total_charges"]), core::Money::from_cents(c.charges_after_listing));
+    if (c.typed)
+        book.db().execute(QStringLiteral("UPDATE seller SET total_charges = ?"), {core::Money::from_cents(*c.typed).to_db()});
+
+    add_transactions({{.item_id = item, .transaction_id = "2547893311", .listing_type = "Chinese", .price = "37.45",
+                       .shipping_cost = "4.90", .insurance_fee = c.insurance}});
+    run();
+
+    const auto sold = rows();
+    ASSERT_EQ(sold.size(), 1u) << "an auction's sale is written onto its listing row";
+    EXPECT_EQ(core::Money::from_db(sold[0]["ship_cost"]), core::Money::from_cents(490));
+    EXPECT_EQ(core::Money::from_db(sold[0]["total_charges"]), core::Money::from_cents(c.charges_after_sale));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChargesAfterTheSale,
+    ::testing::Values(ChargesCase{"WrittenByTheListingImport", "", std::nullopt, 590, 590, 490},
+                      ChargesCase{"WithInsurance", "2.00", std::nullopt, 590, 790, 690},
+                      ChargesCase{"EnteredBySeller", "", 725, 590, 590, 725},
+                      ChargesCase{"EnteredBySellerWithInsurance", "2.00", 1250, 590, 790, 1250}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Transactions, TheSingleItemImportTakesTheCurrentRowsItemTitleAndSiteAndStoresNothing)
 {
