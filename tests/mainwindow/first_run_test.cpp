@@ -101,9 +101,6 @@ TEST_P(FirstRun, AWizardLeftWithoutSavingWritesNothingAndComesBack)
                 QTest::keyClick(wizard->box(0), Qt::Key_Escape);
             else
                 wizard->close();
-            // The desktop gives the window back its activation while the
-            // wizard is still going: its box 0 is left once more.
-            QApplication::setActiveWindow(&composed.window);
             return;
         }
         listed_when_back = listed();
