@@ -8,7 +8,6 @@
 #include "mainwindow/startup.h"
 #include "platform/ui/busy_cursor.h"
 #include "setup/accounts_wiring.h"
-#include "setup/setup_page_widget.h"
 
 #include <QAction>
 #include <QMenu>
@@ -22,7 +21,7 @@ FtpCommands::FtpCommands(core::AppContext& ctx, mainwindow::frmmainfrm& window, 
         if (browser::BrowserPage* page = window.browser())
             page->rules().view_gavelry_update_page();
     };
-    update_check_ = std::make_unique<core::UpdateCheck>(ctx, ftp_, accounts.page_widget(), view_update_page,
+    update_check_ = std::make_unique<core::UpdateCheck>(ctx, ftp_, accounts.accounts(), view_update_page,
                                                         mainwindow::program_version);
     if (QMenu* help = window.menu(QStringLiteral("help_menu"))) {
         if (auto* item = help->findChild<QAction*>(QStringLiteral("Servername_mnu")))

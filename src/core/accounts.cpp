@@ -132,12 +132,20 @@ void Accounts::show_setup_values()
     show_setup_page_values(ctx_, form_, setup_datacontrl, secrets_wanted_ ? &shown_secrets : nullptr);
     if (!secrets_wanted_)
         shown_secrets = unread_setup_page_secrets(form_);
+    for (const auto& [box, text] : unsaved_texts_)
+        form_.set_text(box, text);
     // The Lister's bound boxes follow the same row, after the Setup boxes
     // (the Lister reads the account's address from them): a preferences
     // save then writes what it shows onto the row shown, never an older
     // account's values onto a new one. The other preferences stay as the
     // user left them: they are loaded only when the account changes.
     call(links_.show_lister_row);
+}
+
+void Accounts::keep_unsaved_text(int box, const QString& text)
+{
+    unsaved_texts_[box] = text;
+    form_.set_text(box, text);
 }
 
 void Accounts::show_account_values()

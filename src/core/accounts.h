@@ -100,6 +100,11 @@ public:
     // keyring, which a start need not wait for.
     void read_secrets_when_page_shown() { secrets_wanted_ = false; }
     void setup_page_shown();
+    // A box a command filled while the page was closed (the update check's
+    // server names): an edit like a typed one, shown over the stored value
+    // whenever the page is shown again, until Save writes it or Cancel drops it.
+    void keep_unsaved_text(int box, const QString& text);
+    void drop_unsaved_texts() { unsaved_texts_.clear(); }
 
     // The entry an add or a rename has put in Userid_lst for the user id
     // typed so far: replaced by `userid` (none when empty). A rename also
@@ -149,6 +154,7 @@ private:
     SetupForm& form_;
     AccountLinks links_;
     QStringList entries_;
+    std::map<int, QString> unsaved_texts_;
 };
 
 // Moves the per-account settings (import windows and the like) to the

@@ -367,6 +367,7 @@ void SetupPage::save()
     if (accounts_.links().enable_tabs)
         accounts_.links().enable_tabs();
     common_tail(true);
+    accounts_.drop_unsaved_texts();
     // The boxes show what is stored now (secrets included), the Lister's
     // bound boxes too, so a preferences save never writes an older value back.
     accounts_.show_setup_values();
@@ -431,6 +432,7 @@ void SetupPage::cancel()
             return;
     }
     // Edits not saved are dropped: the page shows the account's row again.
+    a.drop_unsaved_texts();
     // A cancelled add goes back to the account before it: its preferences too.
     a.point_at_account(ctx_.selection.userid);
     if (a.adding_userid)

@@ -40,7 +40,7 @@ void SetupWizard::Form_Activate()
 
 void SetupWizard::setup_txt_LostFocus(int box)
 {
-    if (box != 0)
+    if (box != 0 || closed_)
         return;
     // Counted from the list as the wizard found it: leaving the box again
     // replaces the same entry.
@@ -99,6 +99,7 @@ void SetupWizard::savebtn_Click()
 
     // The list holds the new id in place of the starting one.
     setup_txt_LostFocus(0);
+    closed_ = true;
     ctx_.rs_setup.requery();
     accounts_.point_at_account(userid);
     accounts_.rebuild_view();
@@ -112,6 +113,7 @@ void SetupWizard::closed_without_save()
 {
     if (saved_)
         return;
+    closed_ = true;
     ctx_.selection.userid = userid_before_;
     accounts_.set_userid_entries(entries_before_);
 }

@@ -27,6 +27,8 @@ public:
     SetupWizard(AppContext& ctx, Accounts& accounts, WizardForm& form);
 
     void Form_Activate();
+    // Leaving box 0 shows the typed id in the account list; once the wizard
+    // has closed it does nothing (its boxes are still left as it hides).
     void setup_txt_LostFocus(int box);
     void savebtn_Click();
     // The wizard closed without a save: the account list and the current
@@ -46,6 +48,7 @@ private:
     QStringList entries_before_;
     QString userid_before_;
     bool saved_ = false;
+    bool closed_ = false;
 };
 
 }

@@ -3,7 +3,7 @@
 #include "core/app_context.h"
 #include "core/ftp_status_text.h"
 #include "core/saved_view_file.h"
-#include "core/setup_form.h"
+#include "core/accounts.h"
 #include "platform/net/ftp_client.h"
 
 #include <QFile>
@@ -78,9 +78,9 @@ std::optional<UpdateFile> parse_update_file(const QByteArray& content)
     return file;
 }
 
-UpdateCheck::UpdateCheck(AppContext& ctx, net::FtpClient& mFTP1, SetupForm& form, std::function<void()> view_gavelry_update_page,
+UpdateCheck::UpdateCheck(AppContext& ctx, net::FtpClient& mFTP1, Accounts& accounts, std::function<void()> view_gavelry_update_page,
                          double program_version)
-    : ctx_(ctx), ftp_(mFTP1), form_(form), view_update_page_(std::move(view_gavelry_update_page)), program_version_(program_version)
+    : ctx_(ctx), ftp_(mFTP1), accounts_(accounts), view_update_page_(std::move(view_gavelry_update_page)), program_version_(program_version)
 {
 }
 
@@ -174,7 +174,7 @@ void UpdateCheck::check_for_update()
     latest_version = file->latest_version;
     server_ini_values = file->server_names;
     for (int i = 0; i < 7; ++i)
-        form_.set_text(update_name_boxes[i], file->server_names[i]);
+        accounts_.keep_unsaved_text(update_name_boxes[i], file->server_names[i]);
 
     if (program_version_ < latest_version) {
         const QString text = QStringLiteral("A new version (") + ctx_.locale.toString(latest_version)

@@ -11,8 +11,8 @@ class FtpClient;
 
 namespace gavelry::core {
 
+class Accounts;
 class AppContext;
-class SetupForm;
 
 // The update file, server.ini: the newest version on line 1 (a point as the
 // decimal separator), seven eBay server names on lines 2 to 8, line 9 kept
@@ -35,12 +35,12 @@ inline constexpr int update_name_boxes[] = {6, 10, 11, 12, 13, 26, 14};
 
 // "Check for Updates": fetches incoming/server.ini from the update server
 // (the "Update" settings) over the program's FTP connection into a temporary
-// file that is always removed, shows the server names on the Setup page
-// (not saved) and offers the announcements page when a newer version is
+// file that is always removed, puts the server names in the Setup page's
+// boxes as unsaved edits (Setup's Save stores them) and offers the announcements page when a newer version is
 // out. Every outcome is a status text; no box but the question.
 class UpdateCheck {
 public:
-    UpdateCheck(AppContext& ctx, net::FtpClient& mFTP1, SetupForm& form, std::function<void()> view_gavelry_update_page,
+    UpdateCheck(AppContext& ctx, net::FtpClient& mFTP1, Accounts& accounts, std::function<void()> view_gavelry_update_page,
                 double program_version);
 
     void check_for_update();
@@ -56,7 +56,7 @@ private:
 
     AppContext& ctx_;
     net::FtpClient& ftp_;
-    SetupForm& form_;
+    Accounts& accounts_;
     std::function<void()> view_update_page_;
     double program_version_;
 };

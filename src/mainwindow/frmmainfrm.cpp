@@ -204,6 +204,9 @@ void frmmainfrm::add_record_navigators(QWidget& list_page)
 
 frmmainfrm::~frmmainfrm()
 {
+    // Hidden while every part is whole: a shown window is closed by the base
+    // destructor, whose grids would then ask the views freed below for rows.
+    hide();
     while (!wirings_.empty())
         wirings_.pop_back();
     ctx_.show_browser_page = nullptr;

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace gavelry::setup {
 
@@ -159,6 +160,11 @@ void AccountsWiring::show_setup_wizard()
     window_.activateWindow();
     window_.raise();
     window_.setFocus(Qt::ActiveWindowFocusReason);
+    // Closed without a save, the account is still the placeholder: the
+    // window's return checks again and brings the wizard back, whether or
+    // not the desktop reports the return as a new activation.
+    if (!wizard.rules().saved())
+        QTimer::singleShot(0, &window_, [window = &window_] { window->Form_Activate(); });
 }
 
 AccountsWiring& install_accounts(mainwindow::frmmainfrm& window)

@@ -1,5 +1,6 @@
 #include "core/update_check.h"
 
+#include "core/accounts.h"
 #include "core/setup_form.h"
 #include "platform/net/ftp_client.h"
 #include "support/ftp_peer.h"
@@ -86,8 +87,9 @@ protected:
     QByteArray old_tmpdir;
     net::FtpClient ftp;
     Boxes form;
+    core::Accounts accounts{book.context(), form, {}};
     int announcements_opened = 0;
-    core::UpdateCheck check{book.context(), ftp, form, [this] { ++announcements_opened; }, 5.5};
+    core::UpdateCheck check{book.context(), ftp, accounts, [this] { ++announcements_opened; }, 5.5};
 };
 
 TEST_F(UpdateCheckTest, ANewerVersionAsksAndFillsTheServerNames)
@@ -247,7 +249,8 @@ TEST(UpdateCheckPlain, AServerWithoutTlsIsNamedAsRefusingIt)
     book.settings.set(core::setting::update_password, password);
     net::FtpClient ftp;
     Boxes form;
-    core::UpdateCheck check{book.context(), ftp, form, [] {}, 5.5};
+    core::Accounts accounts{book.context(), form, {}};
+    core::UpdateCheck check{book.context(), ftp, accounts, [] {}, 5.5};
     check.check_for_update();
     EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("Checking for Updates ..... TLS refused: ")))
         << book.status_bar.status().toStdString();

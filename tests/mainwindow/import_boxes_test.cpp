@@ -163,20 +163,27 @@ TEST_F(ImportBoxes, FeedbackNotSentListsTheSalesOfAListingAndNotTheListingItself
                  .buyer_id = id, .buyer_email = email})));
     });
     open("Seller");
-    // The import's period form, once it shows: Import Auctions Now.
+    // The import's period form is the dialog this step expects: waited for
+    // however long it takes to show, then Import Auctions Now.
+    composed.no_dialogs.stop();
+    bool answered = false;
     QTimer form;
-    form.setInterval(5);
-    QObject::connect(&form, &QTimer::timeout, [&form] {
+    form.setInterval(20);
+    QObject::connect(&form, &QTimer::timeout, [&] {
         QWidget* shown = QApplication::activeModalWidget();
-        if (!shown)
+        if (!shown || shown->windowTitle() != QLatin1String("Seller Import Auctions"))
             return;
         form.stop();
         for (auto* button : shown->findChildren<QPushButton*>())
-            if (button->text() == QLatin1String("Import Auctions Now"))
+            if (button->text() == QLatin1String("Import Auctions Now")) {
+                answered = true;
                 button->click();
+            }
     });
     form.start();
     click(import_listings);
+    ASSERT_TRUE(answered) << shown_texts().toStdString();
+    composed.no_dialogs.start();
     click(get_current_transactions);
     const auto rows = book.db().rows(QStringLiteral("SELECT rowid FROM seller WHERE item = ?"), {QString::fromStdString(item)});
     ASSERT_EQ(rows.size(), 4u) << shown_texts().toStdString();

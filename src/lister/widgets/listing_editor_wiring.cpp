@@ -56,12 +56,21 @@ ListingEditorWiring::ListingEditorWiring(mainwindow::frmmainfrm& window, db::Dat
     for (int i : {0, 1})
         window.context().commands.wire(&editor_->ctbutton(i), &QPushButton::clicked, core::CommandKind::stores,
                                        [this, i] { ctbutton_Click(i); });
-    connect(&editor_->location_txt_1(), &QLineEdit::editingFinished, this, [this] {
-        if (editor_->location_txt_1().isModified())
+    location_ = &editor_->location_txt_1();
+    connect(location_, &QLineEdit::editingFinished, this, [this] {
+        if (location_->isModified())
             store_location();
     });
     // Leaving the box stores it however the keyboard came to it.
-    editor_->location_txt_1().installEventFilter(this);
+    location_->installEventFilter(this);
+    // The page's destroyed() comes before its boxes go: from then on the box
+    // is only torn down. A typed location was stored as the box was left
+    // (Quit hides the window first, which leaves it).
+    connect(editor_, &QObject::destroyed, this, [this] {
+        location_->removeEventFilter(this);
+        QObject::disconnect(location_, nullptr, this, nullptr);
+        location_ = nullptr;
+    });
     window.navigation().listbar().commands().add_new_auction = [this] { add_new_auction(); };
 }
 
@@ -224,7 +233,7 @@ void ListingEditorWiring::ctbutton_Click(int index)
 
 bool ListingEditorWiring::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &editor_->location_txt_1() && event->type() == QEvent::FocusOut && editor_->location_txt_1().isModified())
+    if (location_ && watched == location_ && event->type() == QEvent::FocusOut && location_->isModified())
         store_location();
     return QObject::eventFilter(watched, event);
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class QLineEdit;
+
 namespace gavelry::db {
 class DataControl;
 }
@@ -63,6 +65,9 @@ private:
     db::DataControl& setup_row_;
     ListerPage& page_;
     ListingEditor* editor_;
+    // The watched location box: compared by address, as events reach the
+    // filter while the page is torn down.
+    QLineEdit* location_ = nullptr;
     QString escaped_title_;
     QString escaped_location_;
 };

@@ -1,0 +1,138 @@
+#include "composed_window.h"
+
+#include "mainwindow/view_bar.h"
+#include "setup/setup_wizard_dialog.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace gavelry;
+
+namespace {
+
+// How the user leaves the wizard without saving it.
+struct LeaveWizard {
+    const char* name;
+    const char* typed_userid;
+    bool by_escape;
+};
+
+std::ostream& operator<<(std::ostream& out, const LeaveWizard& c)
+{
+    return out << c.name;
+}
+
+const QString placeholder = QStringLiteral("No Userid Set");
+const char* const five_line_address = "Linden Antiquitäten\nHauptstraße 12\nHinterhaus, 2. OG\n80331 München\nGermany";
+
+// The first start on a fresh book, in the window main composes: the wizard
+// is left without a save, and comes back until it is saved.
+class FirstRun : public ::testing::TestWithParam<LeaveWizard> {
+protected:
+    FirstRun()
+    {
+        ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx().locale_strings = core::read_locale_strings(ctx().locale);
+        // The wizard is the dialog this test answers.
+        composed.no_dialogs.stop();
+    }
+
+    core::AppContext& ctx() { return book.context(); }
+    QStringList listed() const
+    {
+        const QComboBox& list = *composed.window.view_bar().Userid_lst;
+        QStringList entries;
+        for (int i = 0; i < list.count(); ++i)
+            entries << list.itemText(i);
+        return entries;
+    }
+    QStringList stored_userids()
+    {
+        QStringList ids;
+        for (const auto& row : book.db().rows(QStringLiteral("SELECT Userid FROM setup ORDER BY rowid")))
+            ids << row.value_at(0).toString();
+        return ids;
+    }
+
+    // Typed key by key, letters beyond ASCII too, as a German keyboard types them.
+    static void type(QWidget* box, const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    static void fill_and_save(setup::SetupWizardDialog& wizard)
+    {
+        QTest::keyClicks(wizard.box(0), QStringLiteral("Linden_Antiques"));
+        QTest::keyClicks(wizard.box(1), QStringLiteral("margarethe.linden@example.de"));
+        QTest::keyClicks(wizard.box(2), QStringLiteral("Margarethe Linden"));
+        const QStringList address = QString::fromUtf8(five_line_address).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < address.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(wizard.box(3), Qt::Key_Return);
+            type(wizard.box(3), address[i]);
+        }
+        type(wizard.box(4), QStringLiteral("München, Bayern"));
+        QTest::keyClicks(wizard.box(5), QStringLiteral("Margarethe"));
+        QTest::mouseClick(wizard.savebtn(), Qt::LeftButton);
+    }
+
+    test::TempBook book;
+    test::ComposedWindow composed{ctx()};
+};
+
+TEST_P(FirstRun, AWizardLeftWithoutSavingWritesNothingAndComesBack)
+{
+    const LeaveWizard& c = GetParam();
+    int shown = 0;
+    QStringList listed_when_back;
+    QString account_when_back;
+    QStringList stored_when_back;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* wizard = qobject_cast<setup::SetupWizardDialog*>(QApplication::activeModalWidget());
+        // Once the user sees it: active, the keyboard in "eBay User Id".
+        if (!wizard || !wizard->isVisible() || QApplication::focusWidget() != wizard->box(0))
+            return;
+        ++shown;
+        if (shown == 1) {
+            QTest::keyClicks(wizard->box(0), QString::fromLatin1(c.typed_userid));
+            if (c.by_escape)
+                QTest::keyClick(wizard->box(0), Qt::Key_Escape);
+            else
+                wizard->close();
+            return;
+        }
+        listed_when_back = listed();
+        account_when_back = ctx().selection.userid;
+        stored_when_back = stored_userids();
+        fill_and_save(*wizard);
+    });
+    answer.start(20);
+    ASSERT_TRUE(composed.window.Form_Load());
+    composed.window.show();
+    composed.window.Form_Activate();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown >= 2 && !QApplication::activeModalWidget(); }, 20000))
+        << "wizard shown " << shown << " time(s); the list holds " << listed().join(QStringLiteral(", ")).toStdString();
+    answer.stop();
+    EXPECT_EQ(shown, 2);
+    // Between the two: the list, the account and the book as they were.
+    EXPECT_EQ(listed_when_back, QStringList{placeholder});
+    EXPECT_EQ(account_when_back, placeholder);
+    EXPECT_EQ(stored_when_back, QStringList{placeholder});
+    // The second one saved: the account is the one saved, nothing else.
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("linden_antiques")});
+    EXPECT_EQ(ctx().selection.userid, QStringLiteral("linden_antiques"));
+    EXPECT_EQ(stored_userids(), QStringList{QStringLiteral("linden_antiques")});
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT address FROM setup")).toString(),
+              QString::fromUtf8(five_line_address));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FirstRun,
+                         ::testing::Values(LeaveWizard{"EscapeAfterATypedId", "typed_id", true},
+                                           LeaveWizard{"EscapeWithNothingTyped", "", true},
+                                           LeaveWizard{"CloseBoxAfterATypedId", "typed_id", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}
