@@ -105,7 +105,9 @@ public:
     // The start every command passes (pending edits saved, then the gate),
     // and the window's commands wired through it.
     CommandStart command_start{typed_boxes};
-    CommandTable commands{command_start};
+    // How the running command ended, shown once it has.
+    CommandOutcome outcome{prompter, status_bar};
+    CommandTable commands{command_start, outcome};
     // The full path last chosen in a save dialog (reports, pictures); the next one starts there.
     QString last_dialog_file;
 };

@@ -41,7 +41,7 @@ bool CommandTable::run(CommandKind kind, const std::function<void()>& command)
     if (!start_.begin(kind))
         return false;
     if (command)
-        command();
+        outcome_.run(command);
     return true;
 }
 

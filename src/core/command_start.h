@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/command_outcome.h"
+
 #include <QPointer>
 #include <QObject>
 #include <QString>
@@ -60,7 +62,7 @@ public:
         QPointer<QObject> control;
     };
 
-    explicit CommandTable(CommandStart& start) : start_(start) {}
+    CommandTable(CommandStart& start, CommandOutcome& outcome) : start_(start), outcome_(outcome) {}
     CommandTable(const CommandTable&) = delete;
     CommandTable& operator=(const CommandTable&) = delete;
 
@@ -80,7 +82,8 @@ public:
     // tick), declared under `name`.
     void declare(const QString& name, CommandKind kind);
 
-    // Runs `command` when the start lets it; false when it stopped.
+    // Runs `command` when the start lets it, then shows what it reported to
+    // the outcome; false when it stopped.
     bool run(CommandKind kind, const std::function<void()>& command);
 
     // Every command declared, with its control while it lives.
@@ -94,6 +97,7 @@ private:
         bool by_control;
     };
     CommandStart& start_;
+    CommandOutcome& outcome_;
     std::vector<Declared> entries_;
 };
 

@@ -89,7 +89,8 @@ QString LetterComposer::head(const QString& notice, const QString& userid_separa
 
 QString LetterComposer::item_line(const QString& item, const QString& title, const QVariant& quantity)
 {
-    const qsizetype pad = std::max<qsizetype>(0, 60 - title.size());
+    // eBay titles run to 80 characters: the quantity never touches the title.
+    const qsizetype pad = std::max<qsizetype>(2, 60 - title.size());
     return crlf + item + QStringLiteral("  ") + title + QString(pad, QLatin1Char(' ')) + QStringLiteral("Qty. ") + text_of(quantity);
 }
 

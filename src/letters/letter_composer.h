@@ -60,7 +60,8 @@ public:
     std::optional<Composition> send_feedback_request_letter(const CurrentAuction& current);
     std::optional<Composition> send_blank_letter(const CurrentAuction& current, bool copy_comments);
 
-    // "Qty. " stands in column 60 after the title; a longer title gets no pad.
+    // "Qty. " stands in column 60 after the title; a title of 59 characters
+    // or more keeps two blanks before it.
     static QString item_line(const QString& item, const QString& title, const QVariant& quantity);
 
 private:

@@ -40,8 +40,12 @@ void LetterDesk::which_letter_icon_status_to_display()
 {
     letter_.pending.clear();
     const LetterInputs in = read_inputs_();
-    if (!in.has_row)
+    if (!in.has_row) {
+        // An empty view keeps no button of the row it left.
+        buttons_ = {};
+        changed();
         return;
+    }
     const auto row = letter_table_row(in.boxes, LetterRoutine::record_change);
     if (!row)
         return;

@@ -61,13 +61,14 @@ SendmailBulkTransport::SendmailBulkTransport(core::AppContext& ctx, QString prog
 {
 }
 
-QByteArray sendmail_message(const QString& to, const QString& subject, const QString& text)
+QByteArray sendmail_message(const MailAccount& account, const QString& to, const QString& subject, const QString& text)
 {
     const QString address = one_line(to);
     if (!net::is_single_address(address))
         throw net::MailError(QStringLiteral("the recipient must be one e-mail address: ") + address);
     const net::EncodedBody body = net::encode_body(text, "\n");
-    QByteArray out = "To: " + address.toUtf8() + "\n";
+    QByteArray out = "From: " + net::sender_header(account.email_username, account.user_email, "\n") + "\n";
+    out += "To: " + address.toUtf8() + "\n";
     out += "Subject: " + net::encode_header_word(one_line(subject), 9, "\n") + "\n";
     out += "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: " + body.transfer_encoding + "\n\n";
     out += body.bytes;
@@ -76,7 +77,7 @@ QByteArray sendmail_message(const QString& to, const QString& subject, const QSt
 
 void SendmailBulkTransport::pipe(const QString& to, const BulkLetter& letter)
 {
-    const QByteArray message = sendmail_message(to, letter.subject, letter.text);
+    const QByteArray message = sendmail_message(read_mail_account(ctx_), to, letter.subject, letter.text);
     QProcess process;
     process.start(program_, {QStringLiteral("-t"), QStringLiteral("-i")});
     if (!process.waitForStarted(30000))
@@ -156,17 +157,26 @@ bool BulkMailRun::run(BulkTransport& transport)
             links_.set_busy(false);
     });
     std::vector<BulkLetter> queue;
+    qsizetype noted = 0;
     try {
         // The notes go under the current row; its pending edits go first.
         if (ctx_.views)
             ctx_.views->save_data_changed();
         take_in_journal();
-        for (const BulkLetter& sent : sent_letters_without_notes())
+        for (const BulkLetter& sent : sent_letters_without_notes()) {
             apply_notes_and_remove(sent);
+            ++noted;
+        }
         queue = letters::BulkQueue(ctx_).queued_letters();
     } catch (const std::exception& e) {
         fail(transport.failure_prefix() + QString::fromUtf8(e.what()));
         return false;
+    }
+    if (queue.empty() && noted > 0) {
+        // Writing what an earlier run could not was the whole work.
+        ctx_.status_bar.show_status(QStringLiteral("The auction status of %1 letter(s) sent earlier is updated. No other letter is queued.")
+                                        .arg(noted));
+        return true;
     }
     if (queue.empty()) {
         fail(transport.empty_queue_text());
@@ -273,8 +283,7 @@ std::vector<BulkLetter> BulkMailRun::sent_letters_without_notes()
 
 void BulkMailRun::fail(const QString& text)
 {
-    ctx_.status_bar.show_status(text);
-    ctx_.prompter.critical(text, QStringLiteral("Send Bulk Mail Now"));
+    ctx_.outcome.report({text, text, QStringLiteral("Send Bulk Mail Now")});
 }
 
 void BulkMailRun::apply_notes_and_remove(const BulkLetter& letter)

@@ -62,8 +62,9 @@ private:
     QString program_;
 };
 
-// The message a sendmail program reads: LF line ends, To and Subject only.
-QByteArray sendmail_message(const QString& to, const QString& subject, const QString& text);
+// The message a sendmail program reads: LF line ends; From carries the
+// account's address, as on the SMTP road.
+QByteArray sendmail_message(const MailAccount& account, const QString& to, const QString& subject, const QString& text);
 
 // What a run needs of the window. An unset link does nothing.
 struct BulkRunLinks {

@@ -14,6 +14,7 @@ namespace gavelry::mail {
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
+const QString not_posted = QStringLiteral("Feedback not posted");
 
 // Keeps the pointer right on every way out of a command.
 class BusyGuard {
@@ -96,6 +97,8 @@ void FeedbackDesk::ctToolBar2_ButtonClick(int button, const FeedbackForm& form, 
         }
     } catch (...) {
         busy(false);
+        // The bar says what was not done, not the step it was at.
+        ctx_.status_bar.show_status(button == 1 ? not_posted : QStringLiteral("No Name and Addresses Updated"));
         try {
             const sellerimport::ImportFailure failure = sellerimport::current_failure();
             sellerimport::general_failure_box(ctx_.prompter, failure.number, failure.detail);
@@ -119,8 +122,21 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
     ctx_.status_bar.show_status(QStringLiteral("Posting Feedback ....."));
     const bool seller_view = ctx_.selection.seller_layout();
     db::DataControl& rows = seller_view ? ctx_.views->seller() : ctx_.views->Bidder();
-    if (!rows.has_current())
+    if (!rows.has_current()) {
+        ctx_.status_bar.show_status(not_posted);
         return;
+    }
+    // Feedback cannot be taken back: a second one is posted only when asked for.
+    if (rows.value(QStringLiteral("Feedback")).toLongLong() != 0) {
+        guard.release();
+        if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Feedback Warning"),
+                                  QStringLiteral("Feedback has already been posted for this auction.\nDo you want to post it again?"),
+                                  core::PromptButtons::YesNo)
+            != core::PromptAnswer::Yes) {
+            ctx_.status_bar.show_status(not_posted);
+            return;
+        }
+    }
 
     const QString when = note_date_time(ctx_.locale, ctx_.clock.now());
     QString type;
@@ -133,8 +149,10 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
         if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Feedback Warning"),
                                   QStringLiteral("You are about to post negative feedback.\nDo you want to continue?"),
                                   core::PromptButtons::YesNo)
-            != core::PromptAnswer::Yes)
+            != core::PromptAnswer::Yes) {
+            ctx_.status_bar.show_status(not_posted);
             return;
+        }
         type = QStringLiteral("Negative");
         break;
     case FeedbackKind::neutral:
@@ -161,6 +179,7 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
         // Its own handler: the connection box first when the line was lost, then "Error N".
         const sellerimport::ImportFailure failure = sellerimport::current_failure();
         guard.release();
+        ctx_.status_bar.show_status(not_posted);
         sellerimport::report_general_import_failure(ctx_, failure);
         return;
     }
@@ -168,7 +187,20 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
     guard.release();
     ctx_.status_bar.show_status(QString());
     const QString old_log = rows.value(QStringLiteral("status_log")).toString();
-    rows.update_current({{QStringLiteral("Feedback"), 1}, {QStringLiteral("status_log"), note + crlf + old_log}});
+    const std::vector<std::pair<QString, QVariant>> posted = {{QStringLiteral("Feedback"), 1},
+                                                              {QStringLiteral("status_log"), note + crlf + old_log}};
+    try {
+        rows.update_current(posted);
+    } catch (const std::exception& e) {
+        // eBay has it: the tick and the note stay as pending edits, so the
+        // window shows them, the next command stores them, and a second
+        // press asks first.
+        for (const auto& [field, value] : posted)
+            rows.set_value(field, value);
+        const QString text = QStringLiteral("Feedback posted, but the auction's Feedback tick and status note could not be saved: ")
+            + QString::fromUtf8(e.what()) + QStringLiteral("\nThey are kept and are saved with your next command.");
+        ctx_.outcome.report({text, text, QStringLiteral("Send Feedback")});
+    }
     ctx_.views->current_row_written(ctx_.selection.layout());
 }
 

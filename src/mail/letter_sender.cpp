@@ -20,6 +20,13 @@ void check_recipient(const QString& recipient)
 }
 
 const QString pop_error = QStringLiteral("POP3/SMTP mail error. Error message is ");
+
+core::Outcome status_text(const QString& text)
+{
+    core::Outcome said;
+    said.status = text;
+    return said;
+}
 const QString mapi_error = QStringLiteral("Mapi Mail error - message is: ");
 
 class BusyLink {
@@ -63,7 +70,7 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
     try {
         mapi = read_mail_account(ctx_).mapi_compliant;
     } catch (const std::exception& e) {
-        ctx_.status_bar.show_status(pop_error + QString::fromUtf8(e.what()));
+        ctx_.outcome.report(status_text(pop_error + QString::fromUtf8(e.what())));
         return;
     }
     if (mapi)
@@ -85,8 +92,7 @@ void LetterSender::send_pop_mail(letters::ComposedLetter& letter, const SendChoi
         fail(pop_error + QString::fromUtf8(e.what()));
         return;
     }
-    ctx_.status_bar.show_status(QStringLiteral("Mail sent successfully to ") + letter.recipient);
-    after_send(letter, choices);
+    after_send(letter, choices, QStringLiteral("Mail sent successfully to ") + letter.recipient);
 }
 
 void LetterSender::send_mapi_mail(letters::ComposedLetter& letter, const SendChoices& choices)
@@ -108,24 +114,23 @@ void LetterSender::send_mapi_mail(letters::ComposedLetter& letter, const SendCho
                               core::PromptButtons::YesNo)
         != core::PromptAnswer::Yes)
         return;
-    ctx_.status_bar.show_status(QStringLiteral("Mail sent successfully via MAPI to ") + letter.recipient);
-    after_send(letter, choices);
+    after_send(letter, choices, QStringLiteral("Mail sent successfully via MAPI to ") + letter.recipient);
 }
 
 void LetterSender::fail(const QString& text)
 {
-    ctx_.status_bar.show_status(text);
-    ctx_.prompter.critical(text, QStringLiteral("Send Now"));
+    ctx_.outcome.report({text, text, QStringLiteral("Send Now")});
 }
 
-void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices& choices)
+void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices& choices, const QString& sent_text)
 {
     const QDateTime sent = ctx_.clock.now();
     try {
         update_status_log(ctx_, letter, dated_note(ctx_, letter, sent), choices.copy_to_comments, sent);
+        ctx_.outcome.report(status_text(sent_text));
     } catch (const std::exception& e) {
-        ctx_.status_bar.show_status(QStringLiteral("Mail sent, but the auction status could not be updated: ")
-                                    + QString::fromUtf8(e.what()));
+        // Never the mail error's words: the letter must not go twice.
+        fail(QStringLiteral("Mail sent, but the auction status could not be updated: ") + QString::fromUtf8(e.what()));
     }
     if (links_.view_back)
         links_.view_back(letter.letter_items.value(0));

@@ -51,8 +51,9 @@ public:
     void set_mail_program(QString program) { mail_program_ = std::move(program); }
 
 private:
-    void after_send(letters::ComposedLetter& letter, const SendChoices& choices);
-    // A failed send: the status text stays and a box says it as well.
+    // The letter went (`sent_text` says so): its auctions are noted.
+    void after_send(letters::ComposedLetter& letter, const SendChoices& choices, const QString& sent_text);
+    // A failed send: the status text and a box say it, once the command ends.
     void fail(const QString& text);
 
     core::AppContext& ctx_;

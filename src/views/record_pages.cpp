@@ -269,6 +269,9 @@ ContactDetailsPage::ContactDetailsPage(QWidget* parent) : QWidget(parent)
     auto* comment = feedback.make<QComboBox>(QStringLiteral("Combo1_0"));
     comment->setEditable(true);
     comment->setInsertPolicy(QComboBox::NoInsert);
+    // Feedback cannot be taken back: what is typed is never completed from
+    // the saved comments; they are picked from the list.
+    comment->setCompleter(nullptr);
     comment->setMinimumContentsLength(40);
     feedback.add(QStringLiteral("Comment"), {comment});
     auto* ratings = new QWidget(feedback.box());

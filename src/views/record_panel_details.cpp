@@ -177,10 +177,15 @@ void RecordPanel::calculate_fee_display()
 void RecordPanel::show_auction_type()
 {
     db::DataControl& dc = control(view_element());
-    if (!dc.has_current())
+    auto* caption = find<QLabel>(QStringLiteral("Label1_94"));
+    if (!dc.has_current()) {
+        // An empty view shows no listing type of a row it left.
+        if (caption)
+            caption->clear();
         return;
+    }
     const db::Record row = dc.current();
-    if (auto* caption = find<QLabel>(QStringLiteral("Label1_94")))
+    if (caption)
         caption->setText(auction_type_caption(row.value(QStringLiteral("siteid")), row.value(QStringLiteral("auction_type")),
                                               ctx_.selection.seller_layout()));
 }

@@ -32,7 +32,16 @@ void RecordPanel::status_box_released(StatusBox box, const QString& control, int
         stamp_status_date(released);
     const auto* state = find<QCheckBox>(element(control, view_element()));
     const bool ticked = state && state->isChecked();
-    writer_.status_box_released(box, ticked);
+    if (!writer_.status_box_released(box, ticked)) {
+        // Not stored: the tick goes back to what the book holds (its copy in
+        // the row's edits too), and the letter buttons follow it.
+        if (auto* clicked = find<QCheckBox>(element(control, view_element())))
+            clicked->setChecked(!ticked);
+        show_row(view_element());
+        if (ctx_.letters)
+            ctx_.letters->which_letter_icon_status_to_display();
+        return;
+    }
     // The Response step reads the seller rows again.
     if (box == StatusBox::response_chk && ticked && view_element() == 0)
         show_row(0);

@@ -1,4 +1,5 @@
 #include "core/command_start.h"
+#include "core/status_bar.h"
 #include "core/typed_boxes.h"
 
 #include "support/scripted_prompter.h"
@@ -37,7 +38,9 @@ protected:
     test::ScriptedPrompter prompter;
     core::TypedBoxes boxes{prompter};
     core::CommandStart start{boxes};
-    core::CommandTable table{start};
+    core::MemoryStatusBar status_bar;
+    core::CommandOutcome outcome{prompter, status_bar};
+    core::CommandTable table{start, outcome};
     core::TypedBoxes::Registration registration;
     QStringList steps;
     bool refused = false;
@@ -110,4 +113,28 @@ TEST_F(CommandStartTest, AWiredControlRunsThroughTheStartAndLeavesWithIt)
     control.reset();
     ASSERT_EQ(table.entries().size(), 1u);
     EXPECT_EQ(table.entries()[0].name, QStringLiteral("seller_grid"));
+}
+
+// A command says how it ended and then moves the page, whose refresh writes
+// its own status: what the command said is shown after that, once, even when
+// it ran inside another command.
+TEST_F(CommandStartTest, WhatACommandDidIsShownOnceItHasEndedOverThePagesStatus)
+{
+    const QString said = QStringLiteral("Mail sent, but the auction status could not be updated: database is locked");
+    const auto command = [&] {
+        outcome.report({said, said, QStringLiteral("Send Now")});
+        status_bar.show_status(QStringLiteral("Displaying current auction .... Mulitlist TAB View."));
+        EXPECT_TRUE(prompter.shown.empty());
+    };
+    EXPECT_TRUE(table.run(CommandKind::stores, [&] { table.run(CommandKind::stores, command); }));
+    EXPECT_EQ(status_bar.status(), said);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Send Now"));
+    EXPECT_EQ(prompter.shown[0].text, said);
+
+    // The next command says nothing of its own: nothing is shown again.
+    EXPECT_TRUE(table.run(CommandKind::stores, [&] { status_bar.show_status(QStringLiteral("Email Page")); }));
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(status_bar.status(), QStringLiteral("Email Page"));
 }

@@ -73,12 +73,23 @@ TEST_F(TankardLetter, WinningLetterCombinesTheBuyersAuctionsOverAccounts)
     EXPECT_EQ(desk.buttons(), (LetterButtons{true, false, false}));
 }
 
-TEST_F(TankardLetter, LongTitleGetsNoPad)
+TEST_F(TankardLetter, TheQuantityStandsInColumnSixtyOrTwoBlanksAfterALongerTitle)
 {
-    const QString title(72, QLatin1Char('T'));
-    EXPECT_EQ(LetterComposer::item_line(QStringLiteral("1"), title, 3), crlf + QStringLiteral("1  ") + title + QStringLiteral("Qty. 3"));
-    EXPECT_EQ(LetterComposer::item_line(QStringLiteral("1"), QString(60, QLatin1Char('T')), 3),
-              crlf + QStringLiteral("1  ") + QString(60, QLatin1Char('T')) + QStringLiteral("Qty. 3"));
+    struct Case {
+        QString title;
+        qsizetype blanks;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Zinnkrug, gemarkt"), 43},
+        {QStringLiteral("Kaffeekanne aus Zinn, gemarkt, um 1900, Zustand sehr gut"), 4},
+        {QStringLiteral("Kaffeekanne aus Zinn, gemarkt, um 1900, Zustand sehr gut, O"), 2},
+        {QStringLiteral("Hutschenreuther Teeservice für 6 Personen, Goldrand, Zustand"), 2},
+        {QStringLiteral("Meissen Porzellan Kaffeekanne Zwiebelmuster, 1. Wahl, sehr guter Zustand um 1900"), 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LetterComposer::item_line(QStringLiteral("1"), c.title, 3),
+                  crlf + QStringLiteral("1  ") + c.title + QString(c.blanks, QLatin1Char(' ')) + QStringLiteral("Qty. 3"))
+            << c.title.size();
 }
 
 TEST_F(TankardLetter, SellerRowsCompletedAreTheEmptyLetterOfThatItemOnly)
@@ -433,8 +444,8 @@ protected:
 
 TEST_F(FixedPriceSale, EveryLetterNamesTheQuantityBought)
 {
-    // An 80-character title leaves no pad before "Qty. ".
-    const QString item_line = crlf + QStringLiteral("110223344556  ") + title + QStringLiteral("Qty. 2");
+    // An 80-character title keeps two blanks before "Qty. ".
+    const QString item_line = crlf + QStringLiteral("110223344556  ") + title + QStringLiteral("  Qty. 2");
 
     EXPECT_EQ(letter_body(), QStringLiteral("Ebay Auction Sale Notice") + head_of
                                  + QStringLiteral("Congratulations tinlover_de you are a winning bidder on the following item(s): ") + item_line

@@ -264,9 +264,9 @@ TEST_F(BulkRunTest, SendmailGetsTheLetterThenTheCopy)
     const auto runs = sendmail.runs();
     ASSERT_EQ(runs.size(), 2);
     const QByteArray text = "\n\nDear buyer,\nthank you for Kids vintage tin robots.\n";
-    EXPECT_TRUE(runs[0].startsWith("-t -i\nTo: robots.buyer@example.jp\nSubject: Kids vintage tin robots\n")) << runs[0].toStdString();
+    EXPECT_TRUE(runs[0].startsWith("-t -i\nFrom: \"mq.mail\" <sales@harbourfinds.test>\nTo: robots.buyer@example.jp\nSubject: Kids vintage tin robots\n")) << runs[0].toStdString();
     EXPECT_TRUE(runs[0].endsWith(text));
-    EXPECT_TRUE(runs[1].startsWith("-t -i\nTo: sales@harbourfinds.test\nSubject: Kids vintage tin robots\n"));
+    EXPECT_TRUE(runs[1].startsWith("-t -i\nFrom: \"mq.mail\" <sales@harbourfinds.test>\nTo: sales@harbourfinds.test\nSubject: Kids vintage tin robots\n"));
     EXPECT_TRUE(runs[1].endsWith(text));
     EXPECT_FALSE(runs[1].contains('\r'));
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully via MAPI to robots.buyer@example.jp"));
@@ -512,6 +512,30 @@ TEST_F(BulkRunTest, TheSentRecordMatchesOnlyTheLetterItNamed)
     EXPECT_TRUE(seller("4410925", "status_log").startsWith(QStringLiteral("Winning Bidder Letter mailed -  12/12/26")));
     EXPECT_FALSE(queued(kettle));
     EXPECT_FALSE(QFile::exists(journal.path()));
+}
+
+TEST_F(BulkRunTest, ARunThatOnlyWritesTheNotesOfALetterSentEarlierSaysSo)
+{
+    for (const bool mapi : {false, true}) {
+        db().execute(QStringLiteral("DELETE FROM Bulk WHERE username = 'harbourfinds' AND id <> ?"), {kettle});
+        db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = ?"), {mapi ? 1 : 0});
+        db().execute(QStringLiteral("UPDATE seller SET status_log = 'older note'"));
+        db().execute(QStringLiteral("UPDATE Bulk SET bulkmail = 1 WHERE id = ?"), {kettle});
+        // An earlier run sent it while the book was locked.
+        mail::SentLetterJournal(book.path()).record(letters::BulkQueue(book.context()).queued_letters().front());
+        book.prompter.shown.clear();
+
+        EXPECT_TRUE(run.send_bulk_mail_now()) << mapi;
+
+        EXPECT_EQ(book.status_bar.status(),
+                  QStringLiteral("The auction status of 1 letter(s) sent earlier is updated. No other letter is queued."))
+            << mapi;
+        EXPECT_TRUE(book.prompter.shown.empty()) << mapi;
+        EXPECT_EQ(seller("4410925", "status_log"), QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf + QStringLiteral("older note"))
+            << mapi;
+        EXPECT_FALSE(queued(kettle));
+        kettle = queue("Invoice 5", "kettle@example.net", {"4410925"}, false, false);
+    }
 }
 
 TEST_F(BulkRunTest, EmptyQueueSaysSoOnBothRoads)

@@ -86,6 +86,8 @@ TEST_F(FeedbackDeskTest, EbayRefusalShowsItsBoxAndLeavesTheRow)
     EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("Internal error to the application."))) << shown()[0].text.toStdString();
     EXPECT_EQ(stored("Feedback, status_log"), (QStringList{"0", "older note"}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The bar says what happened, not the step it was at.
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Feedback not posted"));
 }
 
 TEST_F(FeedbackDeskTest, LostConnectionShowsTheConnectionBoxThenTheError)
@@ -96,6 +98,7 @@ TEST_F(FeedbackDeskTest, LostConnectionShowsTheConnectionBoxThenTheError)
     EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
     EXPECT_EQ(shown().back().title, QStringLiteral("Error -2146697211"));
     EXPECT_EQ(stored("Feedback"), QStringList{"0"});
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Feedback not posted"));
 }
 
 TEST_F(FeedbackDeskTest, EmptyCommentAndRefusedNegativeSendNothing)
@@ -106,6 +109,7 @@ TEST_F(FeedbackDeskTest, EmptyCommentAndRefusedNegativeSendNothing)
     book.prompter.answers = {core::PromptAnswer::No};
     desk.send_feedback_API({kComment, mail::FeedbackKind::negative});
     EXPECT_EQ(shown().back().title, QStringLiteral("Feedback Warning"));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Feedback not posted"));
     EXPECT_TRUE(sent("LeaveFeedback").empty());
     EXPECT_EQ(stored("Feedback, status_log"), (QStringList{"0", "older note"}));
 }

@@ -1,3 +1,4 @@
+#include "mail/bulk_mail_run.h"
 #include "mail/smtp_letter.h"
 
 #include "support/mail_peer.h"
@@ -23,7 +24,8 @@ struct FromCase {
 };
 
 // Whatever the mail logon name holds, a mail reader sees one sender: the
-// account's address, with the logon name beside it as it is.
+// account's address, with the logon name beside it as it is, whether the
+// letter goes over SMTP or is piped to sendmail.
 TEST(SmtpLetter, TheSenderIsAlwaysTheAccountsAddressWhateverTheLogonName)
 {
     const QString address = QStringLiteral("sales@harbourfinds.test");
@@ -54,6 +56,10 @@ TEST(SmtpLetter, TheSenderIsAlwaysTheAccountsAddressWhateverTheLogonName)
         ASSERT_EQ(messages.size(), before + 1) << c.name;
         const DecodedMail mail = gavelry::test::decode_mail(messages.back());
         EXPECT_EQ(mail.senders, (QList<DecodedMail::Sender>{{c.logon_name, address}})) << c.name;
+        const QByteArray piped = mail::sendmail_message(account, letter.to, letter.subject, letter.body);
+        EXPECT_FALSE(piped.contains('\r')) << c.name;
+        EXPECT_EQ(gavelry::test::decode_mail(piped).senders, (QList<DecodedMail::Sender>{{c.logon_name, address}}))
+            << c.name << ": " << piped.toStdString();
     }
 }
 

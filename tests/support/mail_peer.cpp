@@ -111,6 +111,13 @@ void MailPeer::refuse_messages_containing(const QByteArray& bytes)
         throw std::runtime_error("cannot write the mail peer's refusal");
 }
 
+void MailPeer::refuse_recipient(const QString& address)
+{
+    QFile f(dir_.filePath(QStringLiteral("refuse-rcpt.txt")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(address.toUtf8() + "\n") < 0)
+        throw std::runtime_error("cannot write the mail peer's refusal");
+}
+
 QList<QByteArray> MailPeer::messages() const
 {
     QList<QByteArray> out;

@@ -65,6 +65,8 @@ public:
     QList<QByteArray> messages() const;
     // From now on DATA holding these bytes is refused with 554; empty accepts all.
     void refuse_messages_containing(const QByteArray& bytes);
+    // From now on RCPT TO this address is refused with "550 no such user".
+    void refuse_recipient(const QString& address);
 
 private:
     QTemporaryDir dir_;

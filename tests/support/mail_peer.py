@@ -4,7 +4,8 @@
 Prints "ready <smtp port> <pop3 port> <smtps port or 0>" once they listen. Each session step
 goes as one line into <dir>/events.txt; each accepted message into
 <dir>/msg-<n>.eml as received. A message holding the bytes of <dir>/refuse.txt
-is refused with 554.
+is refused with 554; a recipient named in <dir>/refuse-rcpt.txt with
+"550 no such user".
 """
 import argparse
 import asyncio
@@ -50,6 +51,11 @@ class Handler:
 
     async def handle_RCPT(self, server, session, envelope, address, options):
         event("smtp rcpt " + address)
+        refuse_path = os.path.join(args.dir, "refuse-rcpt.txt")
+        if os.path.exists(refuse_path):
+            with open(refuse_path, encoding="utf-8") as f:
+                if address.lower() in f.read().lower().split():
+                    return "550 no such user"
         envelope.rcpt_tos.append(address)
         return "250 OK"
 

@@ -109,6 +109,10 @@ void LettersWiring::add_letter_buttons()
         button->setIcon(frame->style()->standardIcon(QStyle::SP_FileDialogContentsView));
         button->setToolTip(QLatin1String(tips[i]));
         button->setFixedSize(button->sizeHint());
+        // A hidden button keeps its room: the status boxes beside it never move.
+        QSizePolicy keep = button->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(keep);
         button->setVisible(false);
         grid->addWidget(button, row_of(buttons[i].second), 2);
         window_.context().commands.wire(button, &QPushButton::clicked, core::CommandKind::shows,

@@ -141,11 +141,12 @@ void BulkMailWiring::set_bulk_mail()
         subject->setText(letter->subject);
     if (!queued)
         return;
-    const QString added = ctx_.status_bar.status();
+    // Said once the list page has written its own text.
+    core::Outcome added;
+    added.status = ctx_.status_bar.status();
+    ctx_.outcome.report(added);
     if (auto* tabs = window_.findChild<QTabWidget*>(QStringLiteral("SSTab1")))
         tabs->setCurrentIndex(0);
-    // The list page's refresh writes its own text first.
-    ctx_.status_bar.show_status(added);
 }
 
 void BulkMailWiring::email_tab_click(int index)

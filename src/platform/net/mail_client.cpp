@@ -226,7 +226,7 @@ private:
 // The sender as every mail reader takes it: the name as plain words, else
 // quoted ("jo@isp.com", "Ann, Smith"), else as encoded words when it is not
 // ASCII; the address after it is always the one the account sends from.
-QByteArray from_header(const QString& name, const QString& address)
+QByteArray from_header(const QString& name, const QString& address, const QByteArray& eol = "\r\n")
 {
     const QByteArray mailbox = "<" + one_line(address).trimmed().toUtf8() + ">";
     const QString shown = one_line(name).trimmed();
@@ -236,7 +236,7 @@ QByteArray from_header(const QString& name, const QString& address)
         QStringLiteral("^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+( [A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*$"));
     // Readers decode "=?" even inside quotes: such a name goes encoded too.
     if (!is_ascii(shown) || shown.contains(QLatin1String("=?")))
-        return encoded_words(shown, 6, "\r\n") + " " + mailbox;
+        return encoded_words(shown, 6, eol) + " " + mailbox;
     if (plain_words.match(shown).hasMatch())
         return shown.toUtf8() + " " + mailbox;
     QString quoted = shown;
@@ -268,15 +268,29 @@ Server parse_server(const QString& text, int default_port)
     return s;
 }
 
-// The server's own lines, kept so that a failure can quote its last reply.
-// Only incoming lines are looked at: outgoing ones may carry the login.
+// The server's own lines, kept so that a failure can quote the reply that
+// refused: the QUIT that follows a refusal must not take its place. Only
+// incoming lines are looked at: outgoing ones may carry the login.
+struct ServerLines {
+    QString last;
+    QString refusal;
+    QString quoted() const { return refusal.isEmpty() ? last : refusal; }
+};
+
+bool is_refusal(const QString& line)
+{
+    return line.startsWith(QLatin1Char('4')) || line.startsWith(QLatin1Char('5')) || line.startsWith(QLatin1String("-ERR"));
+}
+
 int keep_server_lines(CURL*, curl_infotype type, char* data, size_t size, void* target)
 {
     if (type == CURLINFO_HEADER_IN) {
-        auto* last = static_cast<QString*>(target);
+        auto* lines = static_cast<ServerLines*>(target);
         const QString line = QString::fromUtf8(data, qsizetype(size)).trimmed();
         if (!line.isEmpty())
-            *last = line;
+            lines->last = line;
+        if (is_refusal(line))
+            lines->refusal = line;
     }
     return 0;
 }
@@ -335,7 +349,7 @@ public:
         check(curl::easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(options.timeout.count())));
         check(curl::easy_setopt(e, CURLOPT_ERRORBUFFER, error_text_));
         check(curl::easy_setopt(e, CURLOPT_DEBUGFUNCTION, &keep_server_lines));
-        check(curl::easy_setopt(e, CURLOPT_DEBUGDATA, &last_reply_));
+        check(curl::easy_setopt(e, CURLOPT_DEBUGDATA, &server_lines_));
         check(curl::easy_setopt(e, CURLOPT_VERBOSE, 1L));
         check(curl::easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard));
         if (!options.ca_file.isEmpty()) {
@@ -365,8 +379,9 @@ public:
         QString text = QString::fromUtf8(error_text_[0] ? error_text_ : curl::easy_strerror(result));
         if (result == CURLE_USE_SSL_FAILED)
             text = QStringLiteral("the server offers no encrypted connection, so the password was not sent");
-        if (!last_reply_.isEmpty() && !text.contains(last_reply_))
-            text += QStringLiteral(" (server: %1)").arg(last_reply_);
+        const QString reply = server_lines_.quoted();
+        if (!reply.isEmpty() && !text.contains(reply))
+            text += QStringLiteral(" (server: %1)").arg(reply);
         throw MailError(text);
     }
 
@@ -374,7 +389,7 @@ private:
     EasyHandle easy_;
     QByteArray url_, protocols_, ca_file_, user_, password_;
     char error_text_[CURL_ERROR_SIZE] = {};
-    QString last_reply_;
+    ServerLines server_lines_;
 };
 
 QString server_url(const QString& plain, const QString& tls, int tls_port, const Server& s)
@@ -383,6 +398,11 @@ QString server_url(const QString& plain, const QString& tls, int tls_port, const
            + QString::number(s.port);
 }
 
+}
+
+QByteArray sender_header(const QString& name, const QString& address, const QByteArray& eol)
+{
+    return from_header(name, address, eol);
 }
 
 bool is_single_address(const QString& address)

@@ -45,6 +45,10 @@ QByteArray compose_message(const MailMessage& message, const QDateTime& now);
 // much of the first line the header's name takes.
 QByteArray encode_header_word(const QString& value, qsizetype used = 9, const QByteArray& eol = "\r\n");
 
+// The From header's value: the name (plain, quoted or encoded as readers
+// need it) and the account's address.
+QByteArray sender_header(const QString& name, const QString& address, const QByteArray& eol = "\r\n");
+
 // A plain-text body ready for the wire, with its Content-Transfer-Encoding.
 // Short ASCII lines go as they are (7bit); a line over 78 characters or any
 // character beyond ASCII makes the whole body quoted-printable UTF-8, so no

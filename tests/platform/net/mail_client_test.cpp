@@ -281,6 +281,34 @@ TEST_F(MailClientTest, WrongPasswordIsRefusedWithTheServersReply)
     EXPECT_TRUE(peer.messages().isEmpty());
 }
 
+TEST_F(MailClientTest, AFailureQuotesTheServersLineThatRefusedNotItsGoodbye)
+{
+    struct Case {
+        const char* name;
+        const char* refused_recipient;
+        QByteArray refused_message;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"recipient unknown", "kettle@example.net", {}, "(server: 550 no such user)"},
+        {"letter refused", nullptr, "Copper kettle", "(server: 554 5.7.1 Message refused by policy)"},
+    };
+    for (const Case& c : cases) {
+        MailPeer peer({nullptr, {}, {}});
+        if (c.refused_recipient)
+            peer.refuse_recipient(QLatin1String(c.refused_recipient));
+        peer.refuse_messages_containing(c.refused_message);
+        try {
+            client.send(peer.smtp_server(), nullptr, kettle_letter(), send_time());
+            ADD_FAILURE() << c.name << ": sent";
+        } catch (const MailError& e) {
+            EXPECT_TRUE(e.text().endsWith(QLatin1String(c.quoted))) << c.name << ": " << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(QLatin1String("221"))) << c.name << ": " << e.text().toStdString();
+        }
+        EXPECT_TRUE(peer.messages().isEmpty()) << c.name;
+    }
+}
+
 TEST_F(MailClientTest, CopyGoesToTheSecondRecipient)
 {
     MailPeer peer({nullptr, {}, {}});

@@ -1,0 +1,91 @@
+#include "composed_window.h"
+
+#include "mainwindow/pages.h"
+#include "support/book_lock.h"
+#include "support/mail_peer.h"
+#include "views/auction_views.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QToolBar>
+
+using namespace gavelry;
+
+namespace {
+
+const QString account = QStringLiteral("harbourfinds");
+
+// The window main composes over one ended sale whose winning-bid letter is
+// due, its mail going to an SMTP server on loopback.
+class CommandOutcome : public ::testing::Test {
+protected:
+    CommandOutcome()
+    {
+        test::start_book(book, account);
+        book.db().execute(QStringLiteral("UPDATE setup SET UserEmail = 'sales@harbourfinds.test', emailusername = '', "
+                                         "mailconnecttype = 0, mapi_compliant = 0, smtphost = ?"),
+                          {peer.smtp_server()});
+        book.db().execute(QStringLiteral("DELETE FROM seller"));
+        book.db().execute(
+            QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Reserve_met, email, Id, quantity_sold, "
+                           "Price, \"End\") VALUES ('110000000001', ?, ?, 'eBay', 1, 1, 'lampe.kaeufer@example.de', "
+                           "'lampenfreund', 1, 240000, '2026-12-01 10:00:00')"),
+            {QStringLiteral("Jugendstil Messinglampe mit geätztem Glasschirm, restauriert, voll funktionsfähig, 1910"), account});
+        ctx().rs_setup.requery();
+        composed.open();
+        test::pick_account(composed.window, account);
+        composed.window.show();
+        QApplication::setActiveWindow(&composed.window);
+        composed.window.auction_views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
+        composed.window.set_current_page(mainwindow::auction_details_page);
+    }
+
+    core::AppContext& ctx() { return book.context(); }
+    template <class W>
+    W& w(const char* name)
+    {
+        return composed.w<W>(QLatin1String(name));
+    }
+    void click_send_now()
+    {
+        auto& toolbar = w<QToolBar>("ctToolBar4");
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.actions().at(0)), Qt::LeftButton);
+    }
+    QVariant sale(const char* field)
+    {
+        return book.db().scalar(QStringLiteral("SELECT %1 FROM seller WHERE item = '110000000001'").arg(QLatin1String(field)));
+    }
+
+    test::TempBook book;
+    test::MailPeer peer{{nullptr, {}, {}}};
+    test::ComposedWindow composed{ctx()};
+};
+
+// The letter reaches the server, then another program holds the book past
+// its wait: the seller is told once, in a box, that the letter went and the
+// sale was not noted, and the list page that Send Now returns to leaves that
+// text on the status bar.
+TEST_F(CommandOutcome, ALetterSentWhoseStatusCouldNotBeWrittenIsSaidOnceOverThePageRefresh)
+{
+    QTest::mouseClick(&w<QPushButton>("send_winning_bid_letter_chk"), Qt::LeftButton);
+    ASSERT_EQ(composed.window.current_page(), mainwindow::email_page);
+    book.prompter.shown.clear();
+    {
+        test::OtherProgramLock other(book.path(), std::chrono::milliseconds(9000));
+        click_send_now();
+    }
+
+    EXPECT_EQ(peer.messages().size(), 1);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    const auto& box = book.prompter.shown[0];
+    EXPECT_EQ(box.icon, core::PromptIcon::Critical);
+    EXPECT_EQ(box.title, QStringLiteral("Send Now"));
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Mail sent, but the auction status could not be updated: "))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("locked"))) << box.text.toStdString();
+    EXPECT_EQ(book.status_bar.status(), box.text);
+    EXPECT_EQ(composed.window.current_page(), mainwindow::list_page);
+    EXPECT_EQ(sale("Contact").toInt(), 0);
+    EXPECT_TRUE(sale("status_log").toString().isEmpty());
+}
+
+}
