@@ -10,6 +10,7 @@
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay_keys.h"
 #include "views/auction_views.h"
+#include "views/record_pages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -312,6 +313,8 @@ protected:
     {
         if (auto* action = qobject_cast<QAction*>(entry.control.data())) {
             emit action->triggered(false);
+        } else if (auto* tick = qobject_cast<views::ReleaseCheckBox*>(entry.control.data())) {
+            emit tick->mouse_released(Qt::LeftButton);
         } else if (auto* button = qobject_cast<QAbstractButton*>(entry.control.data())) {
             emit button->clicked(false);
         } else if (auto* list = qobject_cast<QTreeWidget*>(entry.control.data())) {
@@ -321,6 +324,9 @@ protected:
             QAbstractItemModel& cells = *window().findChild<QAbstractItemView*>(entry.name)->model();
             cells.setData(cells.index(int(window().auction_views().current_data_control().current_index()), 0),
                           Qt::Checked, Qt::CheckStateRole);
+        } else if (auto* box = window().findChild<QCheckBox*>(entry.name)) {
+            // The mail page's boxes, watched for their release.
+            QTest::mouseClick(box, Qt::LeftButton);
         } else {
             const QStringList at = entry.name.split(QLatin1Char(' '));
             ASSERT_EQ(at.size(), 4);

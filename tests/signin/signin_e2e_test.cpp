@@ -144,6 +144,7 @@ TEST_F(SignInEndToEnd, AnInvalidTokenDuringAnImportOpensTheSignInPage)
 // and from the Help menu: each press asks for the sign-in page at once.
 TEST_F(SignInEndToEnd, SecureLogonOnTheBrowserPageOpensTheSignInPageAtOnce)
 {
+    QApplication::setActiveWindow(&window);
     QTest::keyClick(&window, Qt::Key_F6);
     ASSERT_EQ(window.SSTab1().currentIndex(), browser_page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return web_page() != nullptr; }, 10000));
