@@ -53,7 +53,9 @@ void BrowserPageRules::view_bulkmail()
 void BrowserPageRules::secure_login_mnu_Click()
 {
     ctx_.signin_page_request = true;
-    if (links_.select_page)
+    if (ctx_.show_browser_page)
+        ctx_.show_browser_page();
+    else if (links_.select_page)
         links_.select_page(browser_page);
 }
 

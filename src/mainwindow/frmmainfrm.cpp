@@ -157,11 +157,19 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
             SSTab1_->setTabToolTip(page, page_caption(page));
         }
     }
-    connect(SSTab1_, &QTabWidget::currentChanged, this, [this] {
+    connect(SSTab1_, &QTabWidget::currentChanged, this, [this](int page) {
+        if (navigation_ && !navigation_->enter_page(page))
+            return;
         tab_refresh();
         scroll_page_to_top();
     });
-    ctx_.show_browser_page = [this] { set_current_page(browser_page); };
+    // Asked for while it is shown, the page opens what is asked at once.
+    ctx_.show_browser_page = [this] {
+        if (current_page() == browser_page)
+            tab_refresh();
+        else
+            set_current_page(browser_page);
+    };
 
     panel_ = std::make_unique<views::RecordPanel>(ctx_, views_->seller(), views_->Bidder(), *details, *contact, *time_left);
     panel_->set_window(this);
@@ -627,6 +635,10 @@ void frmmainfrm::restore_view()
     }
     show_list_text(*bar.Auction_status_lst, s.status);
     show_list_text(*bar.site_lst, s.site);
+    // The list bar and the Lister's tab follow the layout of the view restored,
+    // as a switch of layouts makes them.
+    add_remove_listbar_icons();
+    set_page_enabled(lister_page, s.seller_layout());
 }
 
 void frmmainfrm::set_schedule_presets()
@@ -732,7 +744,10 @@ void frmmainfrm::set_current_page(int page)
 
 void frmmainfrm::set_page_enabled(int page, bool enabled)
 {
-    SSTab1_->setTabEnabled(page, enabled);
+    if (navigation_)
+        navigation_->enable_page(page, enabled);
+    else
+        SSTab1_->setTabEnabled(page, enabled);
 }
 
 void frmmainfrm::tab_refresh()

@@ -82,7 +82,8 @@ ViewBar::ViewBar(QWidget* parent) : QWidget(parent)
 
 bool ViewBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Filter_value_txt && event->type() == QEvent::KeyPress) {
+    // A box the Setup lock has disabled takes no keys, whoever sends them.
+    if (watched == Filter_value_txt && event->type() == QEvent::KeyPress && Filter_value_txt->isEnabled()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             emit filter_key_pressed(13);

@@ -165,7 +165,10 @@ void ListBarRules::seller_click(int group, int item)
             break;
         case 9:
             ctx_.signin_page_request = true;
-            window_.set_current_page(browser_page);
+            if (ctx_.show_browser_page)
+                ctx_.show_browser_page();
+            else
+                window_.set_current_page(browser_page);
             break;
         default: break;
         }

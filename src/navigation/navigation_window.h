@@ -30,6 +30,7 @@ public:
     virtual void set_current_page(int page) = 0;
     virtual int page_count() const { return page_total; }
     virtual void set_page_enabled(int page, bool enabled) = 0;
+    virtual bool page_enabled(int page) const = 0;
     virtual void set_tab_help_topic(int topic) = 0;
 
     virtual void set_enabled(const QString& object_name, bool enabled) = 0;

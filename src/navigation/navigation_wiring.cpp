@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -49,8 +51,12 @@ NavigationWiring::NavigationWiring(core::AppContext& ctx, Widgets widgets, PageR
     if (w_.ctListBar1->objectName().isEmpty())
         w_.ctListBar1->setObjectName(QStringLiteral("ctListBar1"));
 
+    entered_ = w_.SSTab1->currentIndex();
     if (w_.refresh_on_tab_change)
-        connect(w_.SSTab1, &QTabWidget::currentChanged, this, [this] { tab_refresh(); });
+        connect(w_.SSTab1, &QTabWidget::currentChanged, this, [this](int page) {
+            if (enter_page(page))
+                tab_refresh();
+        });
     ListBar* bar = w_.ctListBar1;
     connect(bar, &ListBar::item_clicked, this,
             [this](int g, int i) { guarded([this, g, i] { listbar_.ctListBar1_ItemClick(g, i); }); });
@@ -65,6 +71,27 @@ NavigationWiring::NavigationWiring(core::AppContext& ctx, Widgets widgets, PageR
 }
 
 NavigationWiring::~NavigationWiring() = default;
+
+bool NavigationWiring::enter_page(int page)
+{
+    // A box of Setup's own that the start brings forward opens Setup itself.
+    if (page == setup_page && entered_ != setup_page && !entering_setup_ && entered_ >= 0 && entered_ < w_.SSTab1->count()) {
+        const QScopedValueRollback entering(entering_setup_, true);
+        const int from = entered_;
+        const auto show_quietly = [this](int p) {
+            const QSignalBlocker quiet(w_.SSTab1);
+            w_.SSTab1->setCurrentIndex(p);
+        };
+        // Back first: the start names the box on the page it left, and
+        // brings it forward from there.
+        show_quietly(from);
+        if (!ctx_.command_start.begin(core::CommandKind::moves))
+            return false;
+        show_quietly(page);
+    }
+    entered_ = page;
+    return true;
+}
 
 void NavigationWiring::build_listbar_at_load()
 {
@@ -192,7 +219,19 @@ int NavigationWiring::page_count() const
 
 void NavigationWiring::set_page_enabled(int page, bool enabled)
 {
+    enable_page(page, enabled);
+}
+
+void NavigationWiring::enable_page(int page, bool enabled)
+{
+    if (!enabled && page == w_.SSTab1->currentIndex() && page != list_page)
+        w_.SSTab1->setCurrentIndex(list_page);
     w_.SSTab1->setTabEnabled(page, enabled);
+}
+
+bool NavigationWiring::page_enabled(int page) const
+{
+    return w_.SSTab1->isTabEnabled(page);
 }
 
 void NavigationWiring::set_tab_help_topic(int topic)

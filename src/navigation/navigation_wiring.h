@@ -51,6 +51,15 @@ public:
     ~NavigationWiring() override;
 
     void tab_refresh() { guarded([this] { refresh_.tab_refresh(); }); }
+    // SSTab1 has just changed to `page`, by any road (a tab click, a key, a
+    // command). Opening Setup is a move: while a box holds refused text the
+    // page shown before stays, the box is named and brought forward, and
+    // false says that nothing of the new page may run.
+    bool enter_page(int page);
+    // Enables or disables a tab of SSTab1. The page shown is left for the
+    // list page before its tab goes grey: the tab control would otherwise
+    // show the next tab, and run that page's checks, of itself.
+    void enable_page(int page, bool enabled);
     void disable_tabs() { lock_.disable_tabs(); }
     void enable_tabs() { lock_.enable_tabs(); }
     // The main window's load: the bar's colour from the settings, then the
@@ -76,6 +85,7 @@ private:
     void set_current_page(int page) override;
     int page_count() const override;
     void set_page_enabled(int page, bool enabled) override;
+    bool page_enabled(int page) const override;
     void set_tab_help_topic(int topic) override;
     void set_enabled(const QString& object_name, bool enabled) override;
     void set_checked(const QString& object_name, bool checked) override;
@@ -96,6 +106,9 @@ private:
     void guarded(const std::function<void()>& command);
 
     core::AppContext& ctx_;
+    // The page entered last, where a refused move goes back to.
+    int entered_ = 0;
+    bool entering_setup_ = false;
     Widgets w_;
     QMenu* tab_views_ = nullptr;
     QMenu* transactions_menu_ = nullptr;

@@ -9,9 +9,12 @@ namespace {
 // The menu bar's own "Duplicate Auction No ID" too: it writes a row and
 // applies the view again, which would read the Setup page's row over the
 // edits being made there.
+// The whole free filter too: typing a value unticks it and runs the view,
+// which would leave the Setup page for the list page it locked.
 constexpr const char* locked[] = {
-    "Auction_type_lst", "Userid_lst", "site_lst", "Auction_status_lst", "ctListBar1", "Apply_flt_chk",
-    "tab_views_mnu",    "File_menu",  "db_menu",  "help_menu", "duplicate_auction_over_menu",
+    "Auction_type_lst", "Userid_lst", "site_lst",  "Auction_status_lst", "ctListBar1",
+    "Apply_flt_chk",    "field_lst",  "compare_lst", "Filter_value_txt", "print_filter_btn",
+    "tab_views_mnu",    "File_menu",  "db_menu",   "help_menu",          "duplicate_auction_over_menu",
 };
 
 }

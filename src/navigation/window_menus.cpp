@@ -42,7 +42,8 @@ std::span<const TabShortcut> WindowMenus::tab_shortcuts()
 
 void WindowMenus::tab_shortcut_click(int n)
 {
-    if (n >= 1 && n <= static_cast<int>(std::size(shortcuts)))
+    // A greyed tab is as closed to its key as to a click.
+    if (n >= 1 && n <= static_cast<int>(std::size(shortcuts)) && window_.page_enabled(shortcuts[n - 1].page))
         window_.set_current_page(shortcuts[n - 1].page);
 }
 

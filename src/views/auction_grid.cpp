@@ -78,6 +78,10 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
         if (!following_ && current.isValid() && !views_.move_to_row(grid_, current.row()))
             QMetaObject::invokeMethod(this, &AuctionGrid::follow_current_row, Qt::QueuedConnection);
     });
+    connect(&views_, &AuctionViews::cell_value_refused, this, [this](ViewTable t) {
+        if (t == grid_)
+            refused_now_ = true;
+    });
     connect(model_, &QAbstractItemModel::modelReset, this, &AuctionGrid::follow_current_row);
     connect(&views_, &AuctionViews::current_row_changed, this, [this](ViewTable t) {
         if (t == grid_)
@@ -101,6 +105,56 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
         setUpdatesEnabled(!busy);
     });
     follow_current_row();
+}
+
+void AuctionGrid::commitData(QWidget* editor)
+{
+    refused_now_ = false;
+    QTableView::commitData(editor);
+}
+
+void AuctionGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (refused_now_ && editor) {
+        refused_now_ = false;
+        held_editor_ = editor;
+        editor->setFocus();
+        return;
+    }
+    held_editor_ = nullptr;
+    QTableView::closeEditor(editor, hint);
+}
+
+bool AuctionGrid::editor_held()
+{
+    if (!held_editor_ || !held_editor_->isVisible())
+        return false;
+    held_editor_->setFocus();
+    return true;
+}
+
+void AuctionGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (!editor_held())
+        QTableView::mousePressEvent(event);
+}
+
+void AuctionGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!editor_held())
+        QTableView::mouseReleaseEvent(event);
+}
+
+void AuctionGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!editor_held())
+        QTableView::mouseDoubleClickEvent(event);
+}
+
+void AuctionGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (!editor_held())
+        QTableView::keyPressEvent(event);
 }
 
 void AuctionGrid::restore_column_widths()

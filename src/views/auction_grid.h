@@ -4,6 +4,7 @@
 #include "views/view_table.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QStyleOptionHeader>
 #include <QTableView>
 
@@ -47,7 +48,19 @@ public:
     // outside the bulk listing view.
     void set_bulk_columns_visible(bool visible);
 
+protected:
+    // An editor whose text its column refused stays open with that text, and
+    // the grid keeps its row until the text is corrected or Escape drops it.
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // True, with the keyboard back in the editor, while one is held.
+    bool editor_held();
     void column_resize(int column, int new_width);
     void follow_current_row();
     void sorted(int column);
@@ -61,6 +74,9 @@ private:
     bool sizing_columns_ = false;
     // The grid is being moved to the data control's row, not by the user.
     bool following_ = false;
+    // The last commit's value was refused; the editor it came from is held.
+    bool refused_now_ = false;
+    QPointer<QWidget> held_editor_;
 };
 
 }

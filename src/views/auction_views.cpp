@@ -405,6 +405,11 @@ void AuctionViews::show_status_list()
     emit status_list_changed(status_entries(), ctx_.selection.status);
 }
 
+QString AuctionViews::filter_now() const
+{
+    return QStringList{QLatin1String(free_filter_.filter_field().field), compare_text_, filter_value_}.join(QChar(0));
+}
+
 void AuctionViews::untick_free_filter()
 {
     apply_flt_guard_ = true;
@@ -511,6 +516,7 @@ void AuctionViews::Apply_flt_chk_Click(bool ticked)
         return;
     }
     apply_flt_chk_ = ticked;
+    applied_filter_ = ticked ? filter_now() : QString();
     const ViewTable shown = ctx_.selection.layout();
     emit grid_busy(shown, true);
     if (!query_syntax_error_)
@@ -545,7 +551,9 @@ void AuctionViews::Apply_flt_chk_Click(bool ticked)
 void AuctionViews::Filter_value_txt_KeyPress(int character_code)
 {
     const bool tick = character_code == enter_key;
-    if (tick == apply_flt_chk_)
+    // Enter runs the filter as it now stands: a new field or comparison with
+    // the same value is another filter.
+    if (tick == apply_flt_chk_ && !(tick && filter_now() != applied_filter_))
         return;
     emit apply_filter_shown(tick);
     Apply_flt_chk_Click(tick);
@@ -596,6 +604,7 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
         ctx_.prompter.critical(QStringLiteral("\"%1\" is not a valid value for the column \"%2\".")
                                    .arg(value.toString(), QString::fromLatin1(c.caption)),
                                QStringLiteral("Data Type Conversion Error"));
+        emit cell_value_refused(grid);
         return false;
     }
     if (!move_to_row(grid, row))

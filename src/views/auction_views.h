@@ -119,6 +119,9 @@ public:
     void seller_grid_bulk_edit_end(int column);
 
 signals:
+    // A value typed into a cell of `grid` is no value of its column; the
+    // cell's editor keeps it for correction.
+    void cell_value_refused(gavelry::core::ViewTable grid);
     // The data control was queried again; its grid reads it afresh.
     void view_refreshed(gavelry::core::ViewTable table);
     // Another row of the data control became current.
@@ -186,10 +189,14 @@ private:
     };
     std::optional<ChosenRow> chosen_row_;
 
+    // The free filter's field, comparison and value as they stand.
+    QString filter_now() const;
     FreeFilter free_filter_;
     QString compare_text_;
     QString filter_value_;
     bool apply_flt_chk_ = false;
+    // The field, comparison and value of the filter the view shows.
+    QString applied_filter_;
     bool apply_flt_guard_ = false;
 };
 

@@ -44,11 +44,20 @@ std::optional<int> yes_no_value(const QString& value)
     return std::nullopt;
 }
 
-// "like" matches the value anywhere; the value's own % and _ are plain characters.
+// "like" matches the value anywhere; in the value * stands for any text and
+// ? for any one character, as the user types them; % and _ are plain characters.
 QString like_pattern(const QString& value)
 {
     QString escaped;
     for (const QChar c : value) {
+        if (c == QLatin1Char('*')) {
+            escaped += QLatin1Char('%');
+            continue;
+        }
+        if (c == QLatin1Char('?')) {
+            escaped += QLatin1Char('_');
+            continue;
+        }
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
             escaped += QLatin1Char('\\');
         escaped += c;

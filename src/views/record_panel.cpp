@@ -340,6 +340,36 @@ void RecordPanel::show_row(int element)
             show_unless_held(b, has_row && row.has_field(b.field) ? row.value(b.field) : QVariant());
     }
     loading_ = false;
+    take_typing(element, has_row);
+}
+
+void RecordPanel::take_typing(int element, bool takes)
+{
+    // Only what this closed is opened again: a box that other rules keep
+    // read-only or disabled (the item number outside Advanced Edit) stays so.
+    for (const Bound& b : bound_) {
+        QWidget* w = b.widget;
+        if (b.element != element || !w || b.kind == Kind::AccountText || b.kind == Kind::Label
+            || b.kind == Kind::MoneyLabel || b.kind == Kind::DateLabel)
+            continue;
+        const bool closed_here = w->property(closed_without_row).toBool();
+        if (takes != closed_here)
+            continue;
+        auto* line = qobject_cast<QLineEdit*>(w);
+        auto* memo = qobject_cast<QPlainTextEdit*>(w);
+        if (!takes) {
+            const bool closed_already = line ? line->isReadOnly() : memo ? memo->isReadOnly() : w->testAttribute(Qt::WA_ForceDisabled);
+            if (closed_already)
+                continue;
+        }
+        if (line)
+            line->setReadOnly(!takes);
+        else if (memo)
+            memo->setReadOnly(!takes);
+        else
+            w->setEnabled(takes);
+        w->setProperty(closed_without_row, !takes);
+    }
 }
 
 void RecordPanel::show_copies(int element, const QString& field, const QWidget* changed)

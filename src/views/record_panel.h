@@ -34,6 +34,7 @@ class DataControl;
 namespace gavelry::views {
 
 class AuctionViews;
+class ReleaseCheckBox;
 class AuctionDetailsPage;
 class ContactDetailsPage;
 class TimeLeftBox;
@@ -140,6 +141,9 @@ private:
     void connect_binding(const Bound& b);
     bool has_row() const;
     void show_row(int element);
+    // With no current row the element's boxes take no typing, which would
+    // go nowhere; the account's own boxes stay open.
+    void take_typing(int element, bool takes);
     void show_value(const Bound& b, const QVariant& value);
     // The other controls bound to the same field (another page's copies) show the row's value.
     void show_copies(int element, const QString& field, const QWidget* changed);
@@ -158,6 +162,10 @@ private:
     // The same, then the control's own handling (price, name, address).
     void edited(const Bound& b);
     void connect_handlers();
+    // A status or taxable box released: a command of the window's table,
+    // which runs `write` once the start lets it, with the box as clicked.
+    // Stopped, the box shows what the row holds again.
+    void wire_tick(ReleaseCheckBox& box, int element, const QString& field, std::function<void()> write);
     // The account's fields (the item location): read afresh, written at once.
     void show_account_value(const Bound& b);
     bool store_account_value(const Bound& b);
@@ -200,6 +208,8 @@ private:
     // A deque, so the handlers' references to their binding stay valid as bindings are added.
     std::deque<Bound> bound_;
     bool loading_ = false;
+    // The state a status or taxable box was clicked to, before its command's start.
+    bool tick_clicked_ = false;
     bool committing_ = false;
     bool refusing_ = false;
     RefusedBoxes refused_;

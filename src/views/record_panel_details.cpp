@@ -5,12 +5,14 @@
 
 #include "core/app_context.h"
 #include "platform/db/data_control.h"
+#include "platform/db/db_error.h"
 #include "views/auction_type_caption.h"
 #include "views/fee_display.h"
 #include "views/record_dates.h"
 #include "views/record_panel_private.h"
 
 #include <QCalendarWidget>
+#include <QPointer>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,17 +42,42 @@ QDate no_date(const QDateEdit& e)
 
 }
 
+void RecordPanel::wire_tick(ReleaseCheckBox& box, int element, const QString& field, std::function<void()> write)
+{
+    // The tick is already a pending edit of the row: the gate comes before
+    // any save, as for a move, so a stopped tick writes nothing.
+    connect(&box, &ReleaseCheckBox::mouse_released, this, [this, &box] { tick_clicked_ = box.isChecked(); });
+    ctx_.commands.wire(&box, &ReleaseCheckBox::mouse_released, core::CommandKind::moves,
+                       [this, box = QPointer<QCheckBox>(&box), write = std::move(write)] {
+                           // The start's save shows the row again: the click is what is written.
+                           if (box)
+                               box->setChecked(tick_clicked_);
+                           write();
+                       },
+                       [this, box = QPointer<QCheckBox>(&box), element, field] {
+                           db::DataControl& dc = control(element);
+                           if (!box || !dc.has_current())
+                               return;
+                           // Through the binding: the row's pending value follows the box back.
+                           try {
+                               box->setChecked(dc.row(dc.current_index()).value(field).toBool());
+                           } catch (const db::DbError&) {
+                               // The row cannot be read: nothing was written either.
+                           }
+                       });
+}
+
 void RecordPanel::connect_handlers()
 {
     for (const StatusBoxInfo& info : status_box_table()) {
         for (int i = 0; i < 2; ++i) {
             if (auto* box = find<ReleaseCheckBox>(element(info.control, i)))
-                connect(box, &ReleaseCheckBox::mouse_released, this,
-                        [this, b = info.box, i] { status_box_released(b, QLatin1String(status_box_info(b).control), i); });
+                wire_tick(*box, i, QLatin1String(info.field),
+                          [this, b = info.box, i] { status_box_released(b, QLatin1String(status_box_info(b).control), i); });
         }
     }
     if (auto* taxable = find<ReleaseCheckBox>(QStringLiteral("check1_3")))
-        connect(taxable, &ReleaseCheckBox::mouse_released, this, &RecordPanel::check1_released);
+        wire_tick(*taxable, 0, QStringLiteral("taxable"), [this] { check1_released(); });
     for (int i = 0; i < 2; ++i) {
         if (auto* met = find<QCheckBox>(element("reserve_met_chk", i)))
             connect(met, &QCheckBox::clicked, this, [this, i] { stamp_status_date(i); });
@@ -108,7 +135,8 @@ bool RecordPanel::eventFilter(QObject* watched, QEvent* event)
         if (mouse->button() == Qt::LeftButton)
             status_date_clicked(i);
     } else if (name.startsWith(QLatin1String("check1_"))) {
-        check1_released();
+        // The mail page's boxes write the taxable tick too, through the same start.
+        ctx_.commands.run(core::CommandKind::moves, [this] { check1_released(); });
     } else if (mouse->button() == Qt::RightButton) {
         const bool from_price = name.startsWith(QLatin1String("ctRealInput1_"));
         if (price_popup(i, from_price))
@@ -122,9 +150,19 @@ void RecordPanel::auction_end_time()
 {
     db::DataControl& dc = control(view_element());
     if (!dc.has_current()) {
-        // An empty view shows no earlier row's time left.
+        // An empty view shows no earlier row's time left, nor its dates.
         if (auto* left = find<QLabel>(QStringLiteral("calculate_time_left_lbl")))
             left->setText(QString());
+        shown_dates_ = {QTime(0, 0), std::nullopt, std::nullopt};
+        auto* end_time = find<QTimeEdit>(QStringLiteral("ctDEdit1_0"));
+        auto* end_date = find<QDateEdit>(QStringLiteral("ctDEdit1_1"));
+        auto* start_date = find<QDateEdit>(QStringLiteral("ctDEdit1_2"));
+        if (end_time && end_date && start_date) {
+            const QSignalBlocker b0(end_time), b1(end_date), b2(start_date);
+            end_time->setTime(shown_dates_.end_time);
+            end_date->setDate(no_date(*end_date));
+            start_date->setDate(no_date(*start_date));
+        }
         return;
     }
     const db::Record row = dc.current();
@@ -214,8 +252,11 @@ void RecordPanel::set_edit_mode(bool advanced)
     const int i = view_element();
     if (auto* price = find(element("ctRealInput1", i)))
         price->setEnabled(advanced);
-    if (auto* item = find<QLineEdit>(element("itemno_txt", i)))
+    if (auto* item = find<QLineEdit>(element("itemno_txt", i))) {
         item->setReadOnly(!advanced);
+        // The mode decides it now, not a view without rows.
+        item->setProperty(closed_without_row, false);
+    }
     for (const char* name : {"start_pnl", "end_pnl"})
         if (auto* p = find(element(name, i)))
             p->setVisible(!advanced);

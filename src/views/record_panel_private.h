@@ -16,6 +16,9 @@ namespace gavelry::views {
 
 namespace record_panel_detail {
 
+// Set on a box that take_typing closed because the view had no row.
+inline constexpr const char* closed_without_row = "closed_without_row";
+
 // Pages of the window's tab control (SSTab1).
 inline constexpr int details_page = 1;
 inline constexpr int image_page = 3;

@@ -34,8 +34,10 @@ void RecordPanel::set_window(QWidget* window)
         return;
     attach_navigators();
     for (int i = 0; i < 3; ++i)
-        if (QWidget* box = find(element("check1", i)))
+        if (QWidget* box = find(element("check1", i))) {
             box->installEventFilter(this);
+            ctx_.commands.declare(box->objectName(), core::CommandKind::moves);
+        }
     for (int i : {2, 3}) {
         if (QWidget* date = find(element("status_date_txt", i)); date && qobject_cast<QLineEdit*>(date)) {
             bind(date->objectName(), i % 2, "Status_date", Kind::ShortDate);
@@ -61,7 +63,7 @@ void RecordPanel::set_window(QWidget* window)
         for (int i = 0; i < 2; ++i) {
             auto* box = find<ReleaseCheckBox>(element(mail_copy(info), i));
             if (box && bind(box->objectName(), i, info.field, Kind::Check)) {
-                connect(box, &ReleaseCheckBox::mouse_released, this, [this, &info, i] { status_box_released(info.box, mail_copy(info), i); });
+                wire_tick(*box, i, QLatin1String(info.field), [this, &info, i] { status_box_released(info.box, mail_copy(info), i); });
                 show_row(i);
             }
         }

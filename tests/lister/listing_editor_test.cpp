@@ -443,6 +443,9 @@ TEST_F(ListingEditorTest, TabVisitsTheListingFieldsAndTheToolbarThenThePreferenc
 TEST_F(ListingEditorTest, TheCheckReadsTheBoxesShowsTheFirstFailureAndFocusesItsBox)
 {
     open();
+    // The Lister edits a row: without one its boxes take no typing.
+    insert_seller(QStringLiteral("Victoria young head penny 1860, bun head, toothed border, VF"), account, true);
+    status_view(QStringLiteral("All Auctions"));
     window.set_current_page(5);
     fill_listing();
     ctx().listing_check_failed = true;

@@ -10,8 +10,12 @@
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay_keys.h"
 #include "views/auction_views.h"
+#include "views/record_pages.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QHeaderView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -308,6 +313,8 @@ protected:
     {
         if (auto* action = qobject_cast<QAction*>(entry.control.data())) {
             emit action->triggered(false);
+        } else if (auto* tick = qobject_cast<views::ReleaseCheckBox*>(entry.control.data())) {
+            emit tick->mouse_released(Qt::LeftButton);
         } else if (auto* button = qobject_cast<QAbstractButton*>(entry.control.data())) {
             emit button->clicked(false);
         } else if (auto* list = qobject_cast<QTreeWidget*>(entry.control.data())) {
@@ -317,6 +324,9 @@ protected:
             QAbstractItemModel& cells = *window().findChild<QAbstractItemView*>(entry.name)->model();
             cells.setData(cells.index(int(window().auction_views().current_data_control().current_index()), 0),
                           Qt::Checked, Qt::CheckStateRole);
+        } else if (auto* box = window().findChild<QCheckBox*>(entry.name)) {
+            // The mail page's boxes, watched for their release.
+            QTest::mouseClick(box, Qt::LeftButton);
         } else {
             const QStringList at = entry.name.split(QLatin1Char(' '));
             ASSERT_EQ(at.size(), 4);
@@ -667,7 +677,20 @@ TEST_F(GateWindow, BulkListingItemKeepsWhatTheListerHolds)
 namespace {
 
 // A move away from the current row, as the user makes it.
-enum class Move { grid_click, header_click, navigator, status_list, show_bulk_auctions, quit_menu, quit_list_bar, close_window };
+// Opening Setup is one too, by its key, its tab or the Tab Views menu.
+enum class Move {
+    grid_click,
+    header_click,
+    navigator,
+    status_list,
+    show_bulk_auctions,
+    quit_menu,
+    quit_list_bar,
+    close_window,
+    setup_key,
+    setup_tab,
+    setup_menu
+};
 
 struct MoveCase {
     const char* name;
@@ -719,6 +742,22 @@ protected:
         case Move::quit_menu: window().findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger(); break;
         case Move::quit_list_bar: click_list_bar({1, 1}); break;
         case Move::close_window: window().close(); break;
+        case Move::setup_key: QTest::keyClick(&window(), Qt::Key_F11); break;
+        case Move::setup_tab: {
+            QTabBar& tabs = *window().SSTab1().tabBar();
+            QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(mainwindow::setup_page).center());
+            break;
+        }
+        case Move::setup_menu: {
+            QMenu& views_menu = *window().menu(QStringLiteral("tab_views_mnu"));
+            views_menu.popup(window().mapToGlobal(QPoint(40, 40)));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&views_menu));
+            // Up from the top wraps to its last item, "Setup".
+            QTest::keyClick(&views_menu, Qt::Key_Up);
+            ASSERT_EQ(views_menu.activeAction()->text(), QStringLiteral("Setup"));
+            QTest::keyClick(&views_menu, Qt::Key_Return);
+            break;
+        }
         }
         QApplication::processEvents();
     }
@@ -765,6 +804,8 @@ TEST_P(MovesWithRefusedText, TheMoveStopsAndNamesTheBox)
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(window().view_bar().Auction_status_lst->currentText(), status);
     EXPECT_EQ(window().current_page(), details) << "the box is brought forward";
+    EXPECT_TRUE(window().SSTab1().isTabEnabled(mainwindow::list_page)) << "no page locks the window";
+    EXPECT_NE(book.status_bar.status(), QStringLiteral("Press Save to exit and re-enable TABS"));
     EXPECT_EQ(w<QLineEdit>("Minbid_txt_0").text(), QStringLiteral("12,5x"));
     EXPECT_EQ(w<QLineEdit>("Reserve_txt_0").text(), QStringLiteral("$45.00"));
 
@@ -783,8 +824,114 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"Navigator", Move::navigator},
                       MoveCase{"AuctionStatusList", Move::status_list}, MoveCase{"ShowBulkAuctions", Move::show_bulk_auctions},
                       MoveCase{"QuitMenu", Move::quit_menu}, MoveCase{"QuitListBar", Move::quit_list_bar},
-                      MoveCase{"CloseWindow", Move::close_window}),
+                      MoveCase{"CloseWindow", Move::close_window}, MoveCase{"SetupKey", Move::setup_key},
+                      MoveCase{"SetupTab", Move::setup_tab}, MoveCase{"SetupMenu", Move::setup_menu}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+// A status or taxable tick is a command of the table: while Min Bid holds
+// refused text each click names it, takes the tick back and writes nothing,
+// the second click too. Corrected, the tick is written.
+TEST_F(GateWindow, StatusAndTaxableTicksStopEveryTimeWhileMinBidIsRefused)
+{
+    book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, pending, quantity, Title, Minbid, Price, Length, "
+                                     "start, End, email) VALUES ('110588213450', ?, 'eBay', 0, 1, "
+                                     "'Moorcroft pomegranate vase, 1920s, 16 cm, tube-lined, signed WM in green', 350000, "
+                                     "1250000, 7, '2026-11-23 18:00:00', '2026-11-30 18:00:00', 'vase.buyer@example.org')"),
+                      {seller});
+    const qint64 rowid = book.db().scalar(QStringLiteral("SELECT max(rowid) FROM seller")).toLongLong();
+    choose_row(rowid);
+    show_page(details);
+    key_in(w<QLineEdit>("Minbid_txt_0"), QStringLiteral("abc"), Qt::Key_Tab);
+    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    const QStringList before = book_rows();
+    // A click on the box's square, which ticks it.
+    const auto click_tick = [](QCheckBox& box) {
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        QTest::mouseClick(&box, Qt::LeftButton, {},
+                          box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box).center());
+    };
+
+    for (const char* name : {"auction_ended_chk_0", "contact_chk_0", "response_chk_0", "payment_chk_0", "trans_comp_chk_0",
+                             "check1_3"}) {
+        auto& box = w<QCheckBox>(name);
+        for (int click = 1; click <= 2; ++click) {
+            shown().clear();
+            QApplication::processEvents();
+            click_tick(box);
+            ASSERT_EQ(shown().size(), 1u) << name << " click " << click << ": " << shown_texts().toStdString();
+            EXPECT_EQ(shown()[0].text, QStringLiteral("\"Min Bid\" must be a number.")) << name;
+            EXPECT_FALSE(box.isChecked()) << name << " click " << click;
+            EXPECT_EQ(book_rows(), before) << name << " click " << click;
+        }
+    }
+    EXPECT_EQ(w<QLineEdit>("Minbid_txt_0").text(), QStringLiteral("abc"));
+    EXPECT_EQ(window().current_page(), details);
+
+    shown().clear();
+    QApplication::processEvents();
+    key_in(w<QLineEdit>("Minbid_txt_0"), QStringLiteral("4.50"), Qt::Key_Tab);
+    click_tick(w<QCheckBox>("auction_ended_chk_0"));
+    EXPECT_TRUE(w<QCheckBox>("auction_ended_chk_0").isChecked());
+    EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Completed FROM seller WHERE rowid = ?"), {rowid}).toInt(), 1);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Minbid FROM seller WHERE rowid = ?"), {rowid}).toLongLong(), 45000);
+}
+
+// A price typed into the Multi List grid that is no amount is named with
+// its column and kept in the cell for correction: the row stays.
+TEST_F(GateWindow, APriceCellThatIsNoAmountKeepsItsTextForCorrection)
+{
+    for (const char* item : {"110588213460", "110588213461"})
+        book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, pending, quantity, Title, Price, start, End) "
+                                         "VALUES (?, ?, 'eBay', 0, 1, 'Pair of Staffordshire flatback spaniels, mid 19th "
+                                         "century, 25 cm, no restoration', 1875000, '2026-11-23 18:00:00', "
+                                         "'2026-11-30 18:00:00')"),
+                          {QString::fromLatin1(item), seller});
+    const qint64 rowid = book.db().scalar(QStringLiteral("SELECT max(rowid) FROM seller")).toLongLong();
+    choose_row(rowid);
+    show_page(mainwindow::list_page);
+    auto* grid = window().findChild<QTableView*>(QStringLiteral("seller_grid"));
+    ASSERT_NE(grid, nullptr);
+    int price = 0;
+    while (grid->model()->headerData(price, Qt::Horizontal).toString() != QLatin1String("Price"))
+        ++price;
+    views::AuctionViews& views = window().auction_views();
+    const int row = int(views.seller().current_index());
+    const QModelIndex cell = grid->model()->index(row, price);
+    const QModelIndex other = grid->model()->index(row == 0 ? 1 : 0, price);
+    grid->scrollTo(cell);
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    // As a double click opens it (F2 is the Multi List key of the window here).
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("12.5x"));
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(other).center());
+    QApplication::processEvents();
+    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Data Type Conversion Error"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("\"12.5x\" is not a valid value for the column \"Price\"."));
+    ASSERT_TRUE(editor->isVisible()) << "the text is kept for correction";
+    EXPECT_EQ(editor->text(), QStringLiteral("12.5x"));
+    EXPECT_EQ(current_rowid(), rowid);
+    EXPECT_EQ(grid->currentIndex().row(), row);
+
+    // Arrow keys do not leave it either; corrected, Enter stores it.
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(current_rowid(), rowid);
+    shown().clear();
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("12.50"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Price FROM seller WHERE rowid = ?"), {rowid}).toLongLong(), 125000);
+    EXPECT_EQ(current_rowid(), rowid);
+}
 
 // A command cannot miss the start: every named entry of the menus and
 // toolbars and every push button of the window is declared in the command

@@ -5,11 +5,15 @@
 #include "mainwindow/layout_switch.h"
 #include "mainwindow/pages.h"
 #include "mainwindow/view_bar.h"
+#include "navigation/list_bar.h"
+#include "navigation/listbar_layouts.h"
 #include "views/auction_views.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <map>
 
@@ -150,6 +154,32 @@ TEST_F(LayoutSwitchTest, TheBidBoxesStayHiddenWhenTheWindowStartsInTheBuyerLayou
         QTest::keyClick(&window(), Qt::Key_F6);
         expect_hidden(layout);
     }
+}
+
+// The view saved at the last quit was the buyer's: the window starts with the
+// buyer's list bar and the Lister greyed, so the bar's items are the buyer's
+// commands and the Lister cannot be reached.
+TEST_F(LayoutSwitchTest, AWindowStartedInTheBuyerViewHasTheBuyersListBarAndNoLister)
+{
+    ASSERT_TRUE(core::write_gy_ini(ctx().folder_file(core::gy_ini_name()),
+                                   {"Bidder", "harbourfinds", "All Auctions", "Select * From bidder", "eBay"}));
+    composed.open();
+    window().resize(1366, 768);
+    window().show();
+    QApplication::setActiveWindow(&window());
+    ASSERT_EQ(ctx().selection.auction_type, QStringLiteral("Bidder"));
+
+    navigation::ListBar& bar = window().ctListBar1();
+    const auto groups = navigation::listbar_groups(navigation::ListBarLayout::buyer);
+    ASSERT_EQ(bar.group_count(), int(groups.size()));
+    for (int g = 1; g <= bar.group_count(); ++g) {
+        ASSERT_EQ(bar.item_count(g), int(groups[size_t(g - 1)].items.size())) << g;
+        for (int i = 1; i <= bar.item_count(g); ++i)
+            EXPECT_EQ(bar.item_caption(g, i), QString::fromLatin1(groups[size_t(g - 1)].items[size_t(i - 1)].caption)) << g << " " << i;
+    }
+    EXPECT_FALSE(window().SSTab1().isTabEnabled(mainwindow::lister_page));
+    QTest::keyClick(&window(), Qt::Key_F7);
+    EXPECT_EQ(window().current_page(), mainwindow::list_page);
 }
 
 TEST_F(LayoutSwitchTest, AnyTextButSellerIsTheBuyerLayout)

@@ -36,6 +36,7 @@ public:
         else
             disabled_pages.insert(p);
     }
+    bool page_enabled(int p) const override { return !disabled_pages.contains(p); }
     void set_tab_help_topic(int topic) override { help_topic = topic; }
     void set_enabled(const QString& name, bool enabled) override
     {

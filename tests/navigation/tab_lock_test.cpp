@@ -34,7 +34,8 @@ TEST_F(TabLockTest, SetupPageLocksEverythingElseAndStaysShown)
     EXPECT_TRUE(refreshes.empty());
     EXPECT_EQ(window.disabled_pages, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 9}));
     const std::set<QString> locked{"Auction_type_lst", "Userid_lst", "site_lst",    "Auction_status_lst",
-                                   "ctListBar1",       "Apply_flt_chk", "tab_views_mnu", "File_menu",
+                                   "ctListBar1",       "Apply_flt_chk", "field_lst", "compare_lst",
+                                   "Filter_value_txt", "print_filter_btn", "tab_views_mnu", "File_menu",
                                    "db_menu",          "help_menu",  "duplicate_auction_over_menu",
                                    "setup_txt_0",      "setup_txt_1"};
     EXPECT_EQ(window.disabled, locked);
@@ -69,6 +70,20 @@ TEST_F(TabLockTest, TabViewsItemsShowTheirPagesAndF10IsUnused)
     EXPECT_EQ(QString::fromUtf8(items[0].caption), QStringLiteral("Mutiple List"));
     for (const auto& item : items)
         EXPECT_NE(item.function_key, 10);
+}
+
+// A greyed tab is shut to its key as to a click: every item leaves the
+// page shown when its page is disabled.
+TEST_F(TabLockTest, TabViewsItemsLeaveAGreyedPageShut)
+{
+    const auto items = navigation::WindowMenus::tab_shortcuts();
+    for (size_t n = 0; n < items.size(); ++n) {
+        window.page = 9;
+        window.set_page_enabled(items[n].page, false);
+        menus.tab_shortcut_click(static_cast<int>(n) + 1);
+        EXPECT_EQ(window.page, 9) << items[n].object_name;
+        window.set_page_enabled(items[n].page, true);
+    }
 }
 
 TEST_F(TabLockTest, StatusBarClickCopiesTheFirstPanel)

@@ -3,14 +3,17 @@
 #include "ebayapi/api_keys.h"
 #include "ebayapi/api_keys_editor.h"
 #include "mainwindow/frmmainfrm.h"
+#include "navigation/list_bar.h"
 #include "navigation/listbar_rules.h"
 #include "navigation/navigation_wiring.h"
 #include "setup/accounts_wiring.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/temp_book.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -135,6 +138,36 @@ TEST_F(SignInEndToEnd, AnInvalidTokenDuringAnImportOpensTheSignInPage)
     EXPECT_EQ(asked.method, "GET");
     EXPECT_NE(asked.raw_head.find("GET /ws/eBayISAPI.dll?SignIn&runame=Tesselon-app-gavelry&ruparams="), std::string::npos)
         << asked.raw_head;
+}
+
+// Secure Logon pressed while the browser page is shown, from the list bar
+// and from the Help menu: each press asks for the sign-in page at once.
+TEST_F(SignInEndToEnd, SecureLogonOnTheBrowserPageOpensTheSignInPageAtOnce)
+{
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_F6);
+    ASSERT_EQ(window.SSTab1().currentIndex(), browser_page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return web_page() != nullptr; }, 10000));
+    ASSERT_TRUE(page_requests("/ws/eBayISAPI.dll").empty());
+
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"list bar",
+         [&] {
+             navigation::ListBar& bar = window.ctListBar1();
+             bar.open(1);
+             QTest::mouseClick(bar.item_list(1)->viewport(), Qt::LeftButton, {}, bar.item_rect(1, 9).center());
+         }},
+        {"Help menu", [&] { window.findChild<QAction*>(QStringLiteral("secure_login_mnu"))->trigger(); }},
+    };
+    size_t asked = 0;
+    for (const auto& [road, press] : roads) {
+        press();
+        EXPECT_EQ(window.SSTab1().currentIndex(), browser_page) << road;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page_requests("/ws/eBayISAPI.dll").size() > asked; }, 30000))
+            << road << ": the sign-in page was not asked for";
+        asked = page_requests("/ws/eBayISAPI.dll").size();
+    }
+    EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown[0].text.toStdString();
 }
 
 // Secure Logon, sign in on the served page: the token lands in the secret

@@ -10,6 +10,7 @@ public:
     int current_page() const override { return page; }
     void set_current_page(int p) override { page = p; }
     void set_page_enabled(int, bool) override {}
+    bool page_enabled(int) const override { return true; }
     void set_tab_help_topic(int) override {}
     void set_enabled(const QString&, bool) override {}
     void set_checked(const QString&, bool) override {}

@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"LikeAnywhere", "Title", "like", "abc", "\"Title\" LIKE ? ESCAPE '\\'", {"%abc%"}},
         ConditionCase{"LikeTakesWildcardsLiterally", "Title", "like", "50%_\\", "\"Title\" LIKE ? ESCAPE '\\'",
                       {"%50\\%\\_\\\\%"}},
+        ConditionCase{"LikeStarIsAnyText", "Title", "like", "Lot*", "\"Title\" LIKE ? ESCAPE '\\'", {"%Lot%%"}},
+        ConditionCase{"LikeQuestionMarkIsOneCharacter", "Title", "like", "Lot ?f 3", "\"Title\" LIKE ? ESCAPE '\\'",
+                      {"%Lot _f 3%"}},
         ConditionCase{"YesIsOne", "Response Received", "=", "yes", "\"Response\" = ?", {1}},
         ConditionCase{"FalseIsZero", "Reserve Met", "=", " FALSE ", "\"Reserve_met\" = ?", {0}},
         // The old book kept True as -1: "< no" meant the ticked rows.
@@ -126,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         AppliedCase{"ResponseYesAcrossStatuses", "Response Received", "=", "yes", {"endcomp2", "tmpl"}, false},
         AppliedCase{"ApostropheValueMatchesExactly", "High Bidder ID", "=", "O'Brien", {"endcomp1"}, false},
         AppliedCase{"PercentInTheValueIsPlain", "Title", "like", "50%", {"endprog"}, false},
+        AppliedCase{"StarInTheValueIsAnyText", "Title", "like", "50*off", {"endprog", "endcomp1"}, false},
+        AppliedCase{"QuestionMarkInTheValueIsOneCharacter", "Title", "like", "5?0", {"endcomp1"}, false},
+        AppliedCase{"UnderscoreInTheValueIsPlain", "Title", "like", "5_0", {}, false},
         AppliedCase{"LikeOnMoneyIsASyntaxError", "Cost Price", "like", "1", {}, true},
         AppliedCase{"UnknownOperatorIsASyntaxError", "Title", "=>", "abc", {}, true},
         // A name the view's table lacks is no text that every row matches.
