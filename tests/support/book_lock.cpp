@@ -26,4 +26,22 @@ OtherProgramLock::~OtherProgramLock()
     thread_.join();
 }
 
+struct HeldBookLock::Held {
+    explicit Held(const QString& path) : other(db::Database::open_existing(path)), tx(other)
+    {
+        other.execute(QStringLiteral("INSERT INTO seller (item) VALUES ('other')"));
+    }
+    db::Database other;
+    db::Transaction tx;
+};
+
+HeldBookLock::HeldBookLock(const QString& path) : held_(std::make_unique<Held>(path)) {}
+
+HeldBookLock::~HeldBookLock() = default;
+
+void HeldBookLock::release()
+{
+    held_.reset();
+}
+
 }

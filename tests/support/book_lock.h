@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace gavelry::test {
@@ -17,6 +18,23 @@ public:
 
 private:
     std::thread thread_;
+};
+
+// Another program's connection holding the book's write lock (one row
+// written into seller, never committed) until release() or the end of its
+// scope; the book is then as it was.
+class HeldBookLock {
+public:
+    explicit HeldBookLock(const QString& path);
+    ~HeldBookLock();
+    HeldBookLock(const HeldBookLock&) = delete;
+    HeldBookLock& operator=(const HeldBookLock&) = delete;
+
+    void release();
+
+private:
+    struct Held;
+    std::unique_ptr<Held> held_;
 };
 
 }
