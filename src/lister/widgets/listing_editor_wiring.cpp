@@ -56,11 +56,12 @@ ListingEditorWiring::ListingEditorWiring(mainwindow::frmmainfrm& window, db::Dat
     for (int i : {0, 1})
         window.context().commands.wire(&editor_->ctbutton(i), &QPushButton::clicked, core::CommandKind::stores,
                                        [this, i] { ctbutton_Click(i); });
-    connect(&editor_->location_txt_1(), &QLineEdit::editingFinished, this, [this] {
+    // Enter stores the box; leaving it stores it however the keyboard came
+    // to it. A store the book refused is tried again at the next of either.
+    connect(&editor_->location_txt_1(), &QLineEdit::returnPressed, this, [this] {
         if (editor_->location_txt_1().isModified())
             store_location();
     });
-    // Leaving the box stores it however the keyboard came to it.
     editor_->location_txt_1().installEventFilter(this);
     window.navigation().listbar().commands().add_new_auction = [this] { add_new_auction(); };
 }
@@ -239,13 +240,16 @@ void ListingEditorWiring::show_location()
 void ListingEditorWiring::store_location()
 {
     QLineEdit& box = editor_->location_txt_1();
-    box.setModified(false);
-    if (!setup_row_.has_current())
+    if (!setup_row_.has_current()) {
+        box.setModified(false);
         return;
+    }
     const QString text = box.text();
     try {
         setup_row_.update_current({{QStringLiteral("Location"), text.isEmpty() ? QVariant() : QVariant(text)}});
+        box.setModified(false);
     } catch (const db::DbError& e) {
+        // Still modified: the box keeps the text and the next store tries again.
         views::report_book_failure(window_.context(), QStringLiteral("The item location could not be saved."),
                                    QStringLiteral("Item Location"), e);
     }
