@@ -6,6 +6,7 @@
 #include "core/setup_form.h"
 #include "core/setup_page.h"
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 
 #include <QScopeGuard>
 
@@ -53,10 +54,14 @@ void Accounts::list_changed()
     call(links_.userid_list_changed);
 }
 
-void Accounts::rebuild_view()
+void Accounts::rebuild_view(bool account_changed)
 {
-    if (ctx_.views)
-        ctx_.views->auction_filter();
+    if (!ctx_.views)
+        return;
+    ctx_.views->auction_filter();
+    if (account_changed)
+        ctx_.views->records_returned();
+    ctx_.views->sum_grid();
 }
 
 void Accounts::load_userid_list()
@@ -86,7 +91,8 @@ void Accounts::Userid_lst_Click(const QString& picked)
     ctx_.selection.userid = picked;
     change_user_id();
     call(links_.which_letter_icon_status_to_display);
-    rebuild_view();
+    if (ctx_.views)
+        ctx_.views->auction_filter();
     if (links_.select_page)
         links_.select_page(0);
     call(links_.tab_refresh);
@@ -183,12 +189,27 @@ void Accounts::ctToolBar5_ButtonClick(int button)
 
 void Accounts::add_userid()
 {
+    // Saved at once with the table's defaults; the page's Save fills it.
+    // The add is under way only once that row exists: a Cancel after a
+    // refused add must not take the account shown for the add's row.
+    qint64 rowid = -1;
+    try {
+        db::Transaction t(ctx_.db_main);
+        ctx_.db_main.execute(QStringLiteral("INSERT INTO setup DEFAULT VALUES"));
+        rowid = ctx_.db_main.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        t.commit();
+    } catch (const db::DbError& e) {
+        ctx_.prompter.critical(e.with_cause(QStringLiteral("The new User Id was not added.\nThe database was left as it was.\n") +
+                                            e.message()),
+                               QStringLiteral("Add Userid"));
+        return;
+    }
+    if (!adding_userid)
+        userid_before_add = ctx_.selection.userid;
     adding_userid = true;
+    added_rowid = rowid;
     previous_userid = ctx_.selection.userid;
     typed_entry.clear();
-    // Saved at once with the table's defaults; the page's Save fills it.
-    ctx_.db_main.execute(QStringLiteral("INSERT INTO setup DEFAULT VALUES"));
-    const qint64 rowid = ctx_.db_main.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
     ctx_.rs_setup.requery();
     point_at_row(rowid);
     show_account_values();
@@ -233,8 +254,9 @@ void Accounts::delete_userid()
         if (links_.set_busy)
             links_.set_busy(false);
     });
+    const QString page_status = ctx_.status_bar.status();
     ctx_.status_bar.show_status(QStringLiteral("Deleting username and associated records"));
-    {
+    try {
         db::Transaction t(ctx_.db_main);
         if (!doomed.isNull()) {
             // The status notes of the account's queued letters go with them.
@@ -245,6 +267,15 @@ void Accounts::delete_userid()
         }
         ctx_.db_main.execute(QStringLiteral("DELETE FROM setup WHERE rowid = ?"), {rowid});
         t.commit();
+    } catch (const db::DbError& e) {
+        // Nothing was deleted: the page's own text again, not the command's.
+        ctx_.status_bar.show_status(page_status);
+        ctx_.prompter.critical(
+            e.with_cause(QStringLiteral("The User Id %1 and its auctions were not deleted.\nThe database was left as it was.\n")
+                             .arg(doomed.isNull() ? previous_userid : doomed.toString()) +
+                         e.message()),
+            QStringLiteral("Delete Userid"));
+        return;
     }
     if (!doomed.isNull()) {
         remove_account_settings(ctx_, doomed.toString());
@@ -261,11 +292,7 @@ void Accounts::delete_userid()
     show_account_values();
     ctx_.selection.userid = setup_datacontrl.has_current() ? setup_datacontrl.value(QStringLiteral("Userid")).toString() : QString();
     list_changed();
-    if (ctx_.views) {
-        rebuild_view();
-        ctx_.views->records_returned();
-        ctx_.views->sum_grid();
-    }
+    rebuild_view(true);
 }
 
 void Accounts::set_default_options()

@@ -115,8 +115,10 @@ public:
     bool userid_taken(const QString& userid, qint64 except_rowid);
     // Runs when the account list or its text changed.
     void list_changed();
-    // The view is rebuilt for the account now shown, never text-replaced.
-    void rebuild_view();
+    // The view is rebuilt for the account now shown, never text-replaced,
+    // with its own Total; another account's view also gets its own count
+    // and starts at its top.
+    void rebuild_view(bool account_changed = false);
 
     const AccountLinks& links() const { return links_; }
     AppContext& context() { return ctx_; }
@@ -128,6 +130,10 @@ public:
     bool adding_userid = false;
     bool renaming_userid = false;
     QString previous_userid;
+    // The row an add made and the account shown before it: Cancel of the
+    // add deletes that row only and shows that account again.
+    qint64 added_rowid = -1;
+    QString userid_before_add;
     QString previous_password;
     bool filter_click_suppressed = false;
     // The entry show_typed_userid appended, while an add or rename lasts.

@@ -1,6 +1,10 @@
 #include "core/command_start.h"
 
+#include "core/prompter.h"
 #include "core/typed_boxes.h"
+#include "platform/db/db_error.h"
+
+#include <QVariant>
 
 namespace gavelry::core {
 
@@ -8,6 +12,31 @@ bool CommandStart::begin(CommandKind kind)
 {
     stopped_ = !check(kind);
     return !stopped_;
+}
+
+void report_command_failure(Prompter& prompter, const QString& caption, const std::exception& e)
+{
+    const QString command = caption.isEmpty() ? QStringLiteral("The command") : QStringLiteral("\"%1\"").arg(caption);
+    if (const auto* book = dynamic_cast<const db::DbError*>(&e)) {
+        prompter.critical(book->with_cause(command + QStringLiteral(" was not completed: the book could not be written.\n"
+                                                                   "What you typed is kept; the command can be run again.\n") +
+                                           book->message()),
+                          QStringLiteral("Unable to Save"));
+        return;
+    }
+    prompter.critical(command + QStringLiteral(" was not completed.\nWhat you typed is kept; the command can be run again.\n") +
+                          QString::fromUtf8(e.what()),
+                      caption.isEmpty() ? QStringLiteral("Command Not Completed") : caption);
+}
+
+void CommandStart::guarded(const QString& caption, const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        // Every failure the book or the platform raises derives from it.
+        report_command_failure(boxes_.prompter(), caption, e);
+    }
 }
 
 bool CommandStart::check(CommandKind kind)
@@ -36,13 +65,21 @@ void CommandTable::declare(const QString& name, CommandKind kind)
     entries_.push_back({{name, kind, nullptr}, false});
 }
 
-bool CommandTable::run(CommandKind kind, const std::function<void()>& command)
+bool CommandTable::run(CommandKind kind, const std::function<void()>& command, const QString& caption)
 {
     if (!start_.begin(kind))
         return false;
     if (command)
-        outcome_.run(command);
+        outcome_.run([&] { start_.guarded(caption, command); });
     return true;
+}
+
+QString CommandTable::caption_of(const QObject* control)
+{
+    QString caption = control->property("text").toString();
+    caption.remove(QLatin1Char('&'));
+    caption = caption.trimmed();
+    return caption.isEmpty() ? control->objectName() : caption;
 }
 
 std::vector<CommandTable::Entry> CommandTable::entries() const

@@ -5,12 +5,17 @@
 #include <QPointer>
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <vector>
 
 namespace gavelry::core {
 
+class Prompter;
 class TypedBoxes;
+
+// The box of a command that a failure of the book or the platform ended.
+void report_command_failure(Prompter& prompter, const QString& caption, const std::exception& e);
 
 // What a command does, which decides how it starts.
 enum class CommandKind {
@@ -36,6 +41,11 @@ public:
 
     // True when the command may go on.
     bool begin(CommandKind kind);
+    // Runs `command` inside the one catch every command has: a failure of
+    // the book or the platform it did not catch itself is shown, naming
+    // the command, and the program goes on with what was typed still on
+    // screen (the row's edits are kept by the row saver).
+    void guarded(const QString& caption, const std::function<void()>& command);
     // The last command stopped at the start: it wrote nothing, so nothing
     // is read again after it (which would save the row it left unsaved).
     bool stopped() const { return stopped_; }
@@ -73,8 +83,8 @@ public:
               std::function<void()> stopped = {})
     {
         declare(control, kind);
-        QObject::connect(control, signal, control, [this, kind, command = std::move(command), stopped = std::move(stopped)] {
-            if (!run(kind, command) && stopped)
+        QObject::connect(control, signal, control, [this, control, kind, command = std::move(command), stopped = std::move(stopped)] {
+            if (!run(kind, command, caption_of(control)) && stopped)
                 stopped();
         });
     }
@@ -83,14 +93,18 @@ public:
     void declare(const QString& name, CommandKind kind);
 
     // Runs `command` when the start lets it, then shows what it reported to
-    // the outcome; false when it stopped.
-    bool run(CommandKind kind, const std::function<void()>& command);
+    // the outcome; false when it stopped. A failure of the book or the
+    // platform that the command did not catch itself ends the command in a
+    // box naming `caption`, never the program.
+    bool run(CommandKind kind, const std::function<void()>& command, const QString& caption = {});
 
     // Every command declared, with its control while it lives.
     std::vector<Entry> entries() const;
 
 private:
     void declare(QObject* control, CommandKind kind);
+    // The control's caption as the user reads it, else its object name.
+    static QString caption_of(const QObject* control);
 
     struct Declared {
         Entry entry;

@@ -206,6 +206,7 @@ bool SetupPage::check_name()
 
 void SetupPage::end_command()
 {
+    accounts_.added_rowid = -1;
     accounts_.adding_userid = false;
     accounts_.renaming_userid = false;
     accounts_.typed_entry = QString();
@@ -400,6 +401,7 @@ void SetupPage::common_tail(bool finishing)
     ctx_.settings.set(setting::evengrid, colour_setting_text(form_.colour(swatch_even)));
     ctx_.settings.set(setting::oddgrid, colour_setting_text(form_.colour(swatch_odd)));
     ctx_.settings.set(setting::listbar, colour_setting_text(form_.colour(swatch_listbar)));
+    const bool account_changed = finishing && (accounts_.adding_userid || accounts_.renaming_userid);
     // An add or rename under way ends only with Save or Cancel: ending it
     // here would leave a renamed account's auctions under the old id.
     if (finishing) {
@@ -409,18 +411,18 @@ void SetupPage::common_tail(bool finishing)
     }
     ctx_.rs_misc.requery();
     calculate_time(ctx_);
-    accounts_.rebuild_view();
+    accounts_.rebuild_view(account_changed);
 }
 
 void SetupPage::cancel()
 {
     Accounts& a = accounts_;
     if (a.adding_userid) {
-        const qint64 rowid = a.setup_rowid();
-        if (rowid >= 0)
-            ctx_.db_main.execute(QStringLiteral("DELETE FROM setup WHERE rowid = ?"), {rowid});
+        // Only the row the add made goes, whatever row the page points at.
+        if (a.added_rowid >= 0)
+            ctx_.db_main.execute(QStringLiteral("DELETE FROM setup WHERE rowid = ?"), {a.added_rowid});
         ctx_.rs_setup.requery();
-        ctx_.selection.userid = a.previous_userid;
+        ctx_.selection.userid = a.userid_before_add;
         a.load_userid_list();
     } else if (a.renaming_userid) {
         ctx_.selection.userid = a.previous_userid;
@@ -447,7 +449,7 @@ void SetupPage::cancel()
     if (a.links().enable_tabs)
         a.links().enable_tabs();
     if (account_changed)
-        a.rebuild_view();
+        a.rebuild_view(true);
 }
 
 void SetupPage::setup_chk_Click(int element)

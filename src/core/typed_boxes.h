@@ -76,6 +76,8 @@ public:
     TypedBoxes(const TypedBoxes&) = delete;
     TypedBoxes& operator=(const TypedBoxes&) = delete;
 
+    Prompter& prompter() const { return prompter_; }
+
     [[nodiscard]] Registration add(Box box);
     // An owner whose boxes are read only when the user leaves them: what is
     // still being typed is read before the gate looks.

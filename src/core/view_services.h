@@ -40,6 +40,13 @@ public:
     virtual void auction_filter() = 0;
     virtual void do_query() = 0;
     virtual void save_data_changed() = 0;
+    // As save_data_changed; false when the book refused the edits, which
+    // were then named and stay pending for the next command.
+    virtual bool save_pending_edits()
+    {
+        save_data_changed();
+        return true;
+    }
     virtual void records_returned() = 0;
     virtual void sum_grid() = 0;
     // The status list shows the status of the selection again.

@@ -126,14 +126,17 @@ void ListBarRules::ctListBar1_ItemClick(int group, int item)
     bar_.set_help_topic(groups[group - 1].help_topic);
     if (shown == ListBarLayout::seller && group == database_group)
         window_.set_page_enabled(listing_page, true);
-    if (item == quit_item) {
-        show(commands_.exit_program);
-        return;
-    }
-    if (shown == ListBarLayout::seller)
-        seller_click(group, item);
-    else
-        buyer_click(group, item);
+    const auto& items = groups[group - 1].items;
+    const QString caption =
+        item >= 1 && item <= static_cast<int>(items.size()) ? QString::fromUtf8(items[item - 1].caption) : QString();
+    ctx_.command_start.guarded(caption, [&] {
+        if (item == quit_item)
+            show(commands_.exit_program);
+        else if (shown == ListBarLayout::seller)
+            seller_click(group, item);
+        else
+            buyer_click(group, item);
+    });
 }
 
 void ListBarRules::seller_click(int group, int item)

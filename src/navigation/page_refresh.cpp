@@ -39,11 +39,19 @@ void PageRefresh::status(const QString& text)
 void PageRefresh::tab_refresh()
 {
     const bool renaming = links_.userid_rename_pending && links_.userid_rename_pending();
-    if (!renaming && ctx_.views)
-        ctx_.views->save_data_changed();
+    // A page change is a move: when the book refuses the row's edits, the
+    // page stays, and so do the edits (named once, saved by the next command).
+    if (!renaming && !going_back_ && ctx_.views && !ctx_.views->save_pending_edits() && shown_page_ >= 0 &&
+        shown_page_ != window_.current_page()) {
+        going_back_ = true;
+        window_.set_current_page(shown_page_);
+        going_back_ = false;
+        return;
+    }
     window_.set_normal_pointer();
 
     const int page = window_.current_page();
+    shown_page_ = page;
     if (const int topic = help_topic(page))
         window_.set_tab_help_topic(topic);
     switch (page) {

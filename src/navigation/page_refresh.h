@@ -86,6 +86,9 @@ private:
     NavigationWindow& window_;
     TabLock& lock_;
     PageRefreshLinks links_;
+    // The page refreshed last: a page change the book refuses to save past goes back to it.
+    int shown_page_ = -1;
+    bool going_back_ = false;
 };
 
 }

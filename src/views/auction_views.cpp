@@ -9,6 +9,7 @@
 #include "views/status_filter.h"
 #include "views/views_window.h"
 
+#include <utility>
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
@@ -248,10 +249,24 @@ void AuctionViews::show_database_error(const db::DbError& e)
                            QStringLiteral("Database Error"));
 }
 
+bool AuctionViews::kept_for_retry(const db::DbError& e)
+{
+    switch (e.code()) {
+    case db::DbErrorCode::Busy:
+    case db::DbErrorCode::ReadOnlyFile:
+    case db::DbErrorCode::DiskFull:
+    case db::DbErrorCode::Other: return true;
+    default: return false;
+    }
+}
+
 bool AuctionViews::report_save_failure(const db::DbError& e)
 {
     // The old view dropped such edits without a word; say so instead.
-    ctx_.prompter.critical(e.with_cause(QStringLiteral("The changes to this auction could not be saved.\n") + e.message()),
+    ctx_.prompter.critical(e.with_cause(QStringLiteral("The changes to this auction could not be saved.\n") +
+                                        (kept_for_retry(e) ? QStringLiteral("They are kept on screen; the next command saves them.\n")
+                                                           : QString()) +
+                                        e.message()),
                            QStringLiteral("Unable to Save"));
     return false;
 }
@@ -265,7 +280,14 @@ bool AuctionViews::save_pending(ViewTable table)
     try {
         dc.save();
     } catch (const db::DbError& e) {
-        dc.cancel_edits();
+        // A book that is busy, full or read-only may take the edits later:
+        // they stay pending, on screen and in the buffer, the move that
+        // asked for the save stops and the next command tries again. An
+        // edit the book can never take is dropped.
+        if (!kept_for_retry(e))
+            dc.cancel_edits();
+        else
+            save_refused_ = true;
         return report_save_failure(e);
     }
     emit row_saved(table, dc.current_index());
@@ -274,10 +296,15 @@ bool AuctionViews::save_pending(ViewTable table)
 
 void AuctionViews::save_data_changed()
 {
+    save_pending_edits();
+}
+
+bool AuctionViews::save_pending_edits()
+{
     const ViewTable shown = ctx_.selection.layout();
     if (shown == ViewTable::seller && (ctx_.import_writing_rows || ctx_.import_writing_flag))
-        return;
-    save_pending(shown);
+        return true;
+    return save_pending(shown);
 }
 
 bool AuctionViews::save_shown_row()
@@ -345,8 +372,9 @@ bool AuctionViews::show_book_again()
     const bool unsaved_bulk = shown == ViewTable::Bidder && where_clause_.sql.contains(QLatin1String("bulk_list"));
     if (unsaved_bulk && dc.dirty())
         return false;
-    if (!unsaved_bulk)
-        save_data_changed();
+    // Edits the book refused stay on screen: reading the rows again would drop them.
+    if (!unsaved_bulk && !save_pending_edits())
+        return false;
     // The hidden layout's rows are read again when it is shown; here its
     // grid only drops what it drew from them.
     emit view_refreshed(shown == ViewTable::seller ? ViewTable::Bidder : ViewTable::seller);
@@ -366,6 +394,12 @@ bool AuctionViews::show_book_again()
 
 void AuctionViews::command_ended()
 {
+    // A save the book refused during the command was named; its edits wait
+    // for the next command, and a second box for them would say nothing new.
+    if (std::exchange(save_refused_, false)) {
+        chosen_row_.reset();
+        return;
+    }
     if (ctx_.db_main.total_changes() != read_at_changes_)
         show_book_again();
     chosen_row_.reset();
@@ -616,10 +650,11 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
     }
     if (!save_pending(grid))
         return false;
-    if (grid == ViewTable::seller && column == 0) {
-        emit bulk_list_cell_changed(row);
-        seller_grid_bulk_edit_end(column);
-    }
+    if (grid == ViewTable::seller && column == 0)
+        ctx_.command_start.guarded(QStringLiteral("Bulk List"), [&] {
+            emit bulk_list_cell_changed(row);
+            seller_grid_bulk_edit_end(column);
+        });
     // The view total follows a price typed in the grid, as it follows the panel's price box.
     if (c.format == ColumnFormat::currency && grid == ctx_.selection.layout())
         sum_grid();

@@ -36,6 +36,7 @@ public:
     void auction_filter() override;
     void do_query() override;
     void save_data_changed() override;
+    bool save_pending_edits() override;
     void records_returned() override;
     void sum_grid() override;
 
@@ -159,6 +160,8 @@ private:
     bool report_save_failure(const db::DbError& e);
     // Writes the data control's pending edits; a refusal is reported and the edits dropped.
     bool save_pending(ViewTable table);
+    // A save the book refused for now (busy, full, read-only), not for good.
+    static bool kept_for_retry(const db::DbError& e);
     // The command start's saving, as a page change saves: the shown
     // layout's pending edits, unless an import is writing rows or the
     // buyer's bulk listing view keeps them for the user's own save.
@@ -178,6 +181,8 @@ private:
     bool query_syntax_error_ = false;
     bool last_query_failed_ = false;
     qint64 record_count_ = 0;
+    // A save the book refused since the last command ended.
+    bool save_refused_ = false;
     core::Money total_;
     // The book's change count when show_book_again last read the view; a
     // writer's own query does not count, as it may leave the Total behind.

@@ -2,8 +2,12 @@
 #include "core/status_bar.h"
 #include "core/typed_boxes.h"
 
+#include "platform/db/database.h"
+#include "support/book_lock.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_book.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -137,4 +141,41 @@ TEST_F(CommandStartTest, WhatACommandDidIsShownOnceItHasEndedOverThePagesStatus)
     EXPECT_TRUE(table.run(CommandKind::stores, [&] { status_bar.show_status(QStringLiteral("Email Page")); }));
     EXPECT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(status_bar.status(), QStringLiteral("Email Page"));
+}
+
+// A command that meets a locked book it does not handle itself ends in one
+// box naming it, and the program goes on; the same command runs once the
+// lock is gone.
+TEST(CommandTable, AFailureTheCommandLeftUncaughtEndsInABoxNamingIt)
+{
+    test::TempBook book;
+    book.db().execute(QStringLiteral("PRAGMA busy_timeout = 100"));
+    core::CommandStart start{book.context().typed_boxes};
+    core::CommandOutcome outcome{book.prompter, book.context().status_bar};
+    core::CommandTable table{start, outcome};
+    QAction preview(QStringLiteral("Preview &Auction"));
+    preview.setObjectName(QStringLiteral("ctbutton_1"));
+    int stored = 0;
+    table.wire(&preview, &QAction::triggered, CommandKind::stores, [&] {
+        book.db().execute(QStringLiteral("UPDATE setup SET taxrate = 7.5"));
+        ++stored;
+    });
+
+    auto lock = std::make_unique<test::HeldBookLock>(book.path());
+    EXPECT_NO_THROW(preview.trigger());
+    auto& shown = book.prompter.shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Unable to Save"));
+    EXPECT_TRUE(shown[0].text.startsWith(QLatin1String("\"Preview Auction\" was not completed: the book could not be written.\n"
+                                                       "What you typed is kept; the command can be run again.\n")))
+        << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.endsWith(QLatin1String("\nthe book is in use by another program"))) << shown[0].text.toStdString();
+    EXPECT_EQ(stored, 0);
+
+    lock.reset();
+    shown.clear();
+    preview.trigger();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(stored, 1);
 }

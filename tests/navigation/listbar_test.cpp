@@ -349,7 +349,10 @@ TEST_F(ListBarTest, ImportWizardGoesOnAfterAnImportThatFailsWithoutTheFlag)
 TEST_F(ListBarTest, ImportWizardRestoresThePointerWhenAnImportThrows)
 {
     rules.commands().import_sellerlisting_API = [] { throw std::runtime_error("disk full"); };
-    EXPECT_THROW(rules.ctListBar1_ItemClick(1, 2), std::runtime_error);
+    // The command start shows the failure; the pointer is restored all the same.
+    EXPECT_NO_THROW(rules.ctListBar1_ItemClick(1, 2));
+    ASSERT_FALSE(book.prompter.shown.empty());
+    EXPECT_TRUE(book.prompter.shown.back().text.endsWith(QLatin1String("\ndisk full")));
     EXPECT_FALSE(window.busy);
 }
 

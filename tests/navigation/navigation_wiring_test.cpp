@@ -283,7 +283,9 @@ TEST_F(NavigationWiringTest, AFailingCommandIsShownNotThrown)
 {
     click_item(2, 2);
     ASSERT_EQ(book.prompter.shown.size(), 1u);
-    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("The book is read-only."));
+    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("\"Add Auction\" was not completed.\n"
+                                                          "What you typed is kept; the command can be run again.\n"
+                                                          "The book is read-only."));
 }
 
 TEST_F(NavigationWiringTest, LoadGivesTheListBarItsStoredColour)

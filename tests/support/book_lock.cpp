@@ -27,17 +27,21 @@ OtherProgramLock::~OtherProgramLock()
 }
 
 struct HeldBookLock::Held {
-    db::Database other;
-    db::Transaction tx;
     explicit Held(const QString& path) : other(db::Database::open_existing(path)), tx(other)
     {
         other.execute(QStringLiteral("INSERT INTO seller (item) VALUES ('other')"));
     }
+    db::Database other;
+    db::Transaction tx;
 };
 
 HeldBookLock::HeldBookLock(const QString& path) : held_(std::make_unique<Held>(path)) {}
 
-// Rolled back: the other program wrote nothing in the end.
 HeldBookLock::~HeldBookLock() = default;
+
+void HeldBookLock::release()
+{
+    held_.reset();
+}
 
 }

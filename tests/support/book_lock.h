@@ -20,15 +20,17 @@ private:
     std::thread thread_;
 };
 
-// The same lock, taken on this thread and held until this object goes: a
-// write the test makes meanwhile waits out the busy time-out and fails,
-// however long the steps before it take.
+// Another program's connection holding the book's write lock (one row
+// written into seller, never committed) until release() or the end of its
+// scope; the book is then as it was.
 class HeldBookLock {
 public:
     explicit HeldBookLock(const QString& path);
     ~HeldBookLock();
     HeldBookLock(const HeldBookLock&) = delete;
     HeldBookLock& operator=(const HeldBookLock&) = delete;
+
+    void release();
 
 private:
     struct Held;

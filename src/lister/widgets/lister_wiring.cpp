@@ -9,6 +9,7 @@
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
 #include "mainwindow/view_bar.h"
+#include "platform/db/db_error.h"
 #include "platform/db/data_control.h"
 #include "platform/ui/typed_box.h"
 #include "platform/ui/wheel_with_focus.h"
@@ -108,6 +109,7 @@ QString ListerWiring::account_email() const
 
 void ListerWiring::load_lister_settings()
 {
+    preferences_unsaved_ = false;
     show_lister_row();
     if (setup_row_.has_current())
         preferences_->load_lister_settings(setup_row_.current());
@@ -117,7 +119,7 @@ void ListerWiring::show_lister_row()
 {
     // An account without a setup row leaves the page as it was.
     editor_->show_location();
-    if (setup_row_.has_current())
+    if (setup_row_.has_current() && !preferences_unsaved_)
         preferences_->show_bound_boxes(setup_row_.current(), window_.context().locale);
 }
 
@@ -130,7 +132,18 @@ bool ListerWiring::save_bulk_listing_values()
                               QStringLiteral("Listing Preferences"));
         return false;
     }
-    setup_row_.update_current(values.fields);
+    try {
+        setup_row_.update_current(values.fields);
+        preferences_unsaved_ = false;
+    } catch (const db::DbError& e) {
+        preferences_unsaved_ = true;
+        // The command that asked for the save stops; the boxes keep what was typed.
+        ctx.prompter.critical(e.with_cause(QStringLiteral("The listing preferences could not be saved.\n"
+                                                          "The database was left as it was.\n") +
+                                           e.message()),
+                              QStringLiteral("Listing Preferences"));
+        return false;
+    }
     return true;
 }
 

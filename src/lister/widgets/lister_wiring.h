@@ -58,6 +58,9 @@ private:
     std::unique_ptr<ListerPreferences> preferences_;
     CategoryWiring* categories_ = nullptr;
     ListingEditorWiring* editor_;
+    // The preferences the book refused stay in their boxes until saved or
+    // until another account's are loaded.
+    bool preferences_unsaved_ = false;
 };
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row);

@@ -57,11 +57,12 @@ ListingEditorWiring::ListingEditorWiring(mainwindow::frmmainfrm& window, db::Dat
         window.context().commands.wire(&editor_->ctbutton(i), &QPushButton::clicked, core::CommandKind::stores,
                                        [this, i] { ctbutton_Click(i); });
     location_ = &editor_->location_txt_1();
-    connect(location_, &QLineEdit::editingFinished, this, [this] {
+    // Enter stores the box; leaving it stores it however the keyboard came
+    // to it. A store the book refused is tried again at the next of either.
+    connect(location_, &QLineEdit::returnPressed, this, [this] {
         if (location_->isModified())
             store_location();
     });
-    // Leaving the box stores it however the keyboard came to it.
     location_->installEventFilter(this);
     // The page's destroyed() comes before its boxes go: from then on the box
     // is only torn down. A typed location was stored as the box was left
@@ -248,13 +249,16 @@ void ListingEditorWiring::show_location()
 void ListingEditorWiring::store_location()
 {
     QLineEdit& box = editor_->location_txt_1();
-    box.setModified(false);
-    if (!setup_row_.has_current())
+    if (!setup_row_.has_current()) {
+        box.setModified(false);
         return;
+    }
     const QString text = box.text();
     try {
         setup_row_.update_current({{QStringLiteral("Location"), text.isEmpty() ? QVariant() : QVariant(text)}});
+        box.setModified(false);
     } catch (const db::DbError& e) {
+        // Still modified: the box keeps the text and the next store tries again.
         views::report_book_failure(window_.context(), QStringLiteral("The item location could not be saved."),
                                    QStringLiteral("Item Location"), e);
     }

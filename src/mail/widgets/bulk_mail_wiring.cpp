@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "platform/db/data_control.h"
+#include "platform/db/db_error.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -136,7 +137,16 @@ void BulkMailWiring::set_bulk_mail()
         auto* box = window_.findChild<QCheckBox*>(QLatin1String(name));
         return box && box->isChecked();
     };
-    const bool queued = queue_.set_bulk_mail(letter ? *letter : none, {ticked("check1_0"), ticked("check1_1")}, current_address());
+    bool queued = false;
+    try {
+        queued = queue_.set_bulk_mail(letter ? *letter : none, {ticked("check1_0"), ticked("check1_1")}, current_address());
+    } catch (const db::DbError& e) {
+        ctx_.prompter.critical(e.with_cause(QStringLiteral("The letter was not added to the Bulk Mailing List.\n"
+                                                           "The database was left as it was.\n") +
+                                            e.message()),
+                               QStringLiteral("Bulk Mail Send"));
+        return;
+    }
     if (auto* subject = window_.findChild<QLineEdit*>(QStringLiteral("emailletter_txt_3")); subject && letter)
         subject->setText(letter->subject);
     if (!queued)
