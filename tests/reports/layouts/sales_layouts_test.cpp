@@ -169,6 +169,68 @@ TEST_F(SalesLayouts, AuctionDetailShowsEachRowsOwnFeeGroupsAndProfit)
 }
 
 
+// A fixed-price listing of five at 37.45 with three sales, as an import
+// leaves it: the listing's details print its own row, not the zeros the
+// sales reports take for it.
+TEST_F(SalesLayouts, AuctionDetailPrintsAListingWithSalesAsItStands)
+{
+    const QString title = QStringLiteral("Meissen Zwiebelmuster Kaffeetasse mit Untertasse, 1. Wahl, unbenutzt, Originalkarton");
+    f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Id, \"End\", quantity, quantity_sold, No_bids, Price, "
+                                       "Ship_cost, insure_cost, total_tax, Cost, actual_ship_cost, actual_insure_cost, actual_other_cost, "
+                                       "actual_total_tax, total_purchase, transactionid, Completed, Reserve_met) "
+                                       "VALUES ('264810357902','tidewater',?,'3 Fixed Price Sales','2026-01-25 18:30:00',5,3,3,?,?,?,?,?,?,?,?,?,?,0,1,1)"),
+                        {title, c(37.45), c(4.90), c(1.50), c(7.12), c(12480), c(3.85), c(24), c(16.50), c(12.30), c(12536.65)});
+    int n = 0;
+    for (const char* buyer : {"Margarethe Vogelsang", "Amélie Lefèvre-Dubois", "Bartholomew Okonkwo"})
+        f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Name, \"End\", quantity_sold, Price, Ship_cost, Cost, "
+                                           "transactionid, Completed, Reserve_met) "
+                                           "VALUES ('264810357902','tidewater',?,?,'2026-01-25 18:30:00',1,?,?,NULL,?,1,1)"),
+                            {title, QString::fromUtf8(buyer), c(37.45), c(4.90), qint64(2765409001 + n++)});
+    f.seller.refresh();
+    f.select_seller_row(QStringLiteral("264810357902"));
+    const ReportRunResult r = f.run(12);
+    ASSERT_TRUE(r.pages);
+    const DisplayList list = r.pages->whole();
+    // The listing's block comes first (the rows print in the book's order).
+    std::optional<int> band;
+    double origin = 0;
+    for (const report::DisplayPage& page : list.pages)
+        for (const report::DisplayItem& item : page.items)
+            if (!band && item.text == u"Actual Purchase Prices:") {
+                band = item.band;
+                origin = item.rect.top() - 120;
+            }
+    ASSERT_TRUE(band);
+    auto at = [&](report::Twips left, report::Twips top) {
+        for (const report::DisplayPage& page : list.pages)
+            for (const report::DisplayItem& item : page.items)
+                if (item.kind == report::ItemKind::Text && item.band == *band && qAbs(item.rect.left() - (list.page.left_margin + left)) < 0.5
+                    && qAbs(item.rect.top() - (origin + top)) < 0.5)
+                    return item.text;
+        return QStringLiteral("(nothing)");
+    };
+    struct Shown {
+        const char* what;
+        report::Twips left, top;
+        const char* text;
+    };
+    const Shown shown[] = {
+        {"Id", 4500, 6090, "3 Fixed Price Sales"},
+        {"Quantity", 120, 3285, "5"},
+        {"Bids", 1065, 3285, "3"},
+        {"Final Price", 8505, 3045, "$37.45"},
+        {"Shipping", 9765, 3060, "$4.90"},
+        {"Insurance", 10935, 3060, "$1.50"},
+        {"Tax", 12105, 3060, "$7.12"},
+        {"Total", 13230, 3060, "$50.97"},
+        {"Cost", 8490, 885, "$12,480.00"},
+        {"Actual shipping", 9420, 885, "$3.85"},
+        {"Actual total", 13545, 900, "$12,536.65"},
+    };
+    for (const Shown& s : shown)
+        EXPECT_EQ(at(s.left, s.top).toStdString(), s.text) << s.what << "\n" << lines_of(list).join(u'\n').toStdString();
+}
+
 // The report saved as a table, as a seller opens it: sales as an import
 // leaves them (insurance not reported on any), read back by Python's csv
 // module and openpyxl. Every heading stands over its own column, the totals
