@@ -357,8 +357,9 @@ private:
     {
         static_assert(int(ItemKind::CheckBox) < 4 && int(TableCell::BesideItsValue) < 4);
         const bool coloured = item.color != Qt::black;
+        const bool amount_form = !item.amount_form.isEmpty();
         put(quint16(int(item.kind) | int(item.table_cell) << 2 | item.checked << 4 | item.money << 5 | item.number.has_value() << 6
-                    | item.date.has_value() << 7 | coloured << 8));
+                    | item.date.has_value() << 7 | coloured << 8 | amount_form << 9));
         put(span_of(item, line_cursor_));
         if (item.number)
             put(*item.number);
@@ -367,6 +368,8 @@ private:
             put(item.time.msecsSinceStartOfDay());
             put(form_of(item.date_form));
         }
+        if (amount_form)
+            put(form_of(item.amount_form));
         if (coloured)
             put(quint32(item.color.rgb()));
         put(quint32(item.text.size()));
@@ -386,21 +389,22 @@ private:
         item.number = flags & 64 ? std::optional(take<double>()) : std::nullopt;
         item.date = flags & 128 ? std::optional(QDate::fromJulianDay(take<qint64>())) : std::nullopt;
         item.time = item.date ? QTime::fromMSecsSinceStartOfDay(take<int>()) : QTime(0, 0);
-        item.date_form = item.date ? date_forms_.at(take<quint16>()) : QString();
+        item.date_form = item.date ? forms_.at(take<quint16>()) : QString();
+        item.amount_form = flags & 512 ? forms_.at(take<quint16>()) : QString();
         item.color = flags & 256 ? QColor::fromRgb(take<quint32>()) : QColor(Qt::black);
         item.text.resize(qsizetype(take<quint32>()));
         take_bytes(item.text.data(), size_t(item.text.size()) * sizeof(QChar));
         return span;
     }
 
-    // Few forms, one a date format of the layout.
+    // Few forms, each a date or amount format of the layout.
     quint16 form_of(const QString& form)
     {
-        const auto at = std::find(date_forms_.begin(), date_forms_.end(), form);
-        if (at != date_forms_.end())
-            return quint16(at - date_forms_.begin());
-        date_forms_.push_back(form);
-        return quint16(date_forms_.size() - 1);
+        const auto at = std::find(forms_.begin(), forms_.end(), form);
+        if (at != forms_.end())
+            return quint16(at - forms_.begin());
+        forms_.push_back(form);
+        return quint16(forms_.size() - 1);
     }
 
     template <typename T>
@@ -464,7 +468,7 @@ private:
     };
     std::vector<Span> spans_;
     size_t line_cursor_ = 0, detail_cursor_ = 0;
-    std::vector<QString> date_forms_;
+    std::vector<QString> forms_;
 };
 
 // Names come padded with blanks; leading characters stay (a tab may start
@@ -650,13 +654,23 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
     if (!sheet)
         throw std::runtime_error("Cannot write " + path.toStdString() + ": out of memory");
     SheetFormats formats(x, book.get());
-    static const QByteArray dollars = "\"$\"#,##0.00;-\"$\"#,##0.00", amount = "#,##0.00", day = "yyyy-mm-dd";
+    static const QByteArray amount = "#,##0.00", day = "yyyy-mm-dd";
     // A date shows in the sheet as on the page.
     std::map<QString, QByteArray> sheet_forms;
     const auto date_format = [&sheet_forms](const QString& form) -> const QByteArray& {
         auto found = sheet_forms.find(form);
         if (found == sheet_forms.end())
             found = sheet_forms.emplace(form, form.isEmpty() ? day : sheet_date_format(form)).first;
+        return found->second;
+    };
+    // An amount shows as the page shows it, in the currency form where it had that.
+    std::map<QString, QByteArray> amount_forms;
+    const auto amount_format = [&amount_forms](const QString& form) -> const QByteArray& {
+        if (form.isEmpty())
+            return amount;
+        auto found = amount_forms.find(form);
+        if (found == amount_forms.end())
+            found = amount_forms.emplace(form, form.toUtf8()).first;
         return found->second;
     };
     std::vector<double> widths;
@@ -680,7 +694,7 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
                 widths[c] = std::max(widths[c], text_width(first.text));
             } else if (cell.size() == 1 && first.number && first.money) {
                 err = x.worksheet_write_number(sheet, r, col, shown_amount(first),
-                                               formats.get(first.text.contains(u'$') ? dollars : amount, false, first.color));
+                                               formats.get(amount_format(first.amount_form), false, first.color));
                 widths[c] = std::max(widths[c], text_width(first.text));
             } else if (cell.size() == 1 && first.number) {
                 err = x.worksheet_write_number(sheet, r, col, *first.number,
