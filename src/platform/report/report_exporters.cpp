@@ -238,8 +238,12 @@ public:
         buffer_.reserve(2 * block);
     }
 
-    void add(const DisplayPage& page)
+    // `new_page`: the page is a printed page, and one before it ends there.
+    void add(const DisplayPage& page, bool new_page)
     {
+        // A line of no cells marks where a page ends.
+        if (new_page && page_index_ > 0)
+            put(quint32(0));
         for (const Line& line : lines_with_tolerance(page, page_index_ == 0)) {
             note_columns(line);
             ++lines_;
@@ -294,6 +298,11 @@ public:
         qint64 written = 0;
         while (!at_end()) {
             items.resize(take<quint32>());
+            if (items.empty()) {
+                if (page_ends)
+                    page_ends();
+                continue;
+            }
             item_spans.resize(items.size());
             for (size_t i = 0; i < items.size(); ++i)
                 item_spans[i] = read(items[i]);
@@ -313,6 +322,8 @@ public:
 
     // Told the lines written of all, as the table is written.
     std::function<void(qint64, qint64)> told;
+    // Told where a page ends, between the rows of two pages.
+    std::function<void()> page_ends;
 
 private:
     void note_columns(const Line& line)
@@ -523,6 +534,8 @@ void write_text_rows(TableSpill& spill, const QString& path)
     constexpr qsizetype chunk = 1 << 15;
     QString lines, scratch;
     lines.reserve(2 * chunk);
+    // Pages are parted by ";", on a line of its own.
+    spill.page_ends = [&lines] { lines += QLatin1String(";\n"); };
     spill.for_each_row([&](const Row& row) {
         for (const Line& cell : row) {
             if (&cell != &row.front())
@@ -764,7 +777,12 @@ TableExport::~TableExport() = default;
 
 void TableExport::add(const DisplayPage& page)
 {
-    spill_->add(page);
+    spill_->add(page, format_ == TableFormat::Text);
+}
+
+void TableExport::add_part(const DisplayPage& part)
+{
+    spill_->add(part, false);
 }
 
 int TableExport::close(const std::function<void(qint64 done, qint64 of)>& lines)
@@ -788,9 +806,10 @@ int write_table(TableFormat format, const PageRun& run, const QString& path, con
 int export_table(TableFormat format, const std::function<std::shared_ptr<Report>()>& make, db::Database& db, const QString& path,
                  const ExportProgress& progress)
 {
-    {
+    // The quicker run breaks no pages: a text file, which parts its pages, takes the full run.
+    if (format == TableFormat::Spreadsheet) {
         TableExport table(format, path);
-        if (Paginator::run_cells(*make(), db, [&table](DisplayPage&& part) { table.add(part); }, progress.rows))
+        if (Paginator::run_cells(*make(), db, [&table](DisplayPage&& part) { table.add_part(part); }, progress.rows))
             return table.close(progress.lines);
     }
     return write_table(format, [&make, &db, &progress](const PageSink& sink) {

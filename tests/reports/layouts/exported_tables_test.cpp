@@ -131,6 +131,9 @@ TEST_F(ExportedTables, EveryReportSavesAColumnPerHeadingWithNumbersAndDatesTyped
                     texts << c.toArray()[1].toString().trimmed();
                 if (width < 0 && !captions.isEmpty() && texts.contains(captions.first()))
                     width = cells.size();
+                // A text file parts its pages with a line ";".
+                if (text && texts == QStringList{QStringLiteral(";")})
+                    continue;
                 if (width >= 0) {
                     EXPECT_EQ(cells.size(), width) << texts.join(u'|').toStdString();
                 }

@@ -231,6 +231,51 @@ TEST_F(SalesLayouts, AuctionDetailPrintsAListingWithSalesAsItStands)
         EXPECT_EQ(at(s.left, s.top).toStdString(), s.text) << s.what << "\n" << lines_of(list).join(u'\n').toStdString();
 }
 
+// A report of several pages saved as text parts its pages with ";", on a
+// line of its own between the last line of a page and the first of the next.
+TEST_F(SalesLayouts, SavedTextPartsItsPagesWithASemicolon)
+{
+    db::Transaction t(f.book.db());
+    for (int i = 0; i < 150; ++i)
+        add_sale({QString::number(264810357000LL + i),
+                  QStringLiteral("Art-déco Bronzefigur, Tänzerin auf Marmorsockel, signiert, um 1925, Höhe 38 cm, Los %1").arg(i, 3, 10, QChar(u'0')),
+                  QDateTime(QDate(2026, 1, 1 + i % 28), QTime(20, 15)).toString(Qt::ISODate), c(12450 + i), c(24.90), QVariant(), c(0.07),
+                  c(9800), c(18.90), QVariant(), QVariant(), QVariant(), c(0.35), QVariant(), QVariant(), c(1120.50), QVariant()});
+    t.commit();
+    f.runner.export_requested = true;
+    f.runner.export_type = ExportType::Text;
+    f.runner.export_path = f.book.folder() + QStringLiteral("/Verkäufe Januar.txt");
+    const ReportRunResult r = f.run(4);
+    ASSERT_TRUE(r.pages);
+    const DisplayList list = r.pages->whole();
+    ASSERT_GE(list.pages.size(), 6u);
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import csv, json, sys\nprint(json.dumps(list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))))"),
+              f.runner.export_path});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    const QJsonArray rows = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+    ASSERT_FALSE(rows.isEmpty()) << py.readAllStandardError().toStdString();
+    // The items each page prints, in the order of the text's pages.
+    std::vector<QStringList> printed(1);
+    for (const QJsonValue& row : rows) {
+        const QJsonArray cells = row.toArray();
+        if (cells.size() == 1 && cells[0].toString() == u";")
+            printed.emplace_back();
+        else if (cells.first().toString().startsWith(u"2648103"))
+            printed.back() << cells.first().toString();
+    }
+    ASSERT_EQ(printed.size(), list.pages.size());
+    for (size_t p = 0; p < list.pages.size(); ++p) {
+        QStringList on_page;
+        for (const report::DisplayItem& item : list.pages[p].items)
+            if (item.text.startsWith(u"2648103"))
+                on_page << item.text;
+        EXPECT_EQ(printed[p], on_page) << "page " << p + 1;
+    }
+}
+
 // The report saved as a table, as a seller opens it: sales as an import
 // leaves them (insurance not reported on any), read back by Python's csv
 // module and openpyxl. Every heading stands over its own column, the totals
