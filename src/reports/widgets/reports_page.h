@@ -33,6 +33,15 @@ public:
     // Button 1: hides or shows the list; the viewer takes the room.
     void show_hide_reports();
 
+signals:
+    // Enter pressed in the list on a selected entry: it runs, as a click runs it.
+    void entry_chosen_by_key();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+
     QTreeWidget* ctTree = nullptr;
     QToolBar* ctToolBar6 = nullptr;
     QGroupBox* SSFrame1_40 = nullptr;
