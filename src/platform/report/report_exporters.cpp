@@ -634,6 +634,22 @@ private:
     std::map<Key, lxw_format*> made_;
 };
 
+// A cell of a whole number and the caption that reads with it: the number,
+// and a format that shows the caption beside it as the page does.
+std::optional<std::pair<const DisplayItem*, QByteArray>> counted_caption(const std::vector<const DisplayItem*>& cell)
+{
+    if (cell.size() != 2)
+        return std::nullopt;
+    const bool caption_after = cell[1]->table_cell == TableCell::BesideItsValue;
+    const DisplayItem* value = caption_after ? cell[0] : cell[1];
+    const DisplayItem* caption = caption_after ? cell[1] : cell[0];
+    if (caption->table_cell != TableCell::BesideItsValue || caption->kind != ItemKind::Text || value->kind != ItemKind::Text
+        || !value->number || value->money || value->date || *value->number != std::floor(*value->number))
+        return std::nullopt;
+    const QByteArray text = '"' + unpadded(caption->text).toString().remove(u'"').toUtf8() + '"';
+    return std::pair(value, caption_after ? "0\" " + text.mid(1) : text.chopped(1) + " \"0");
+}
+
 // The width a column needs for a cell's text, in characters: its longest line.
 double text_width(QStringView text)
 {
@@ -709,6 +725,11 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
                 err = x.worksheet_write_number(sheet, r, col, shown_amount(first),
                                                formats.get(amount_format(first.amount_form), false, first.color));
                 widths[c] = std::max(widths[c], text_width(first.text));
+            } else if (const auto counted = counted_caption(cell)) {
+                // A count that reads with its caption ("6 Items Sold") stays a number; the caption is in its format.
+                err = x.worksheet_write_number(sheet, r, col, *counted->first->number,
+                                               formats.get(counted->second, false, counted->first->color));
+                widths[c] = std::max(widths[c], text_width(cell_text(cell, scratch)));
             } else if (cell.size() == 1 && first.number) {
                 err = x.worksheet_write_number(sheet, r, col, *first.number,
                                                formats.get(shows_cents(first.text) ? amount : QByteArray(), false, first.color));

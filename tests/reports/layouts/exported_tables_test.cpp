@@ -190,7 +190,7 @@ const Top100Table top100_tables[] = {
     {9, "combined",
      {{"Stoneware mug", "Rank", "3", "3"},
       {"Stoneware mug", "Title", "Stoneware mug", nullptr},
-      {"$19.89", "Title", "2 Items Sold", nullptr},
+      {"$19.89", "Title", "2 Items Sold", "2"},
       {"$19.89", "Cost Price", "$6.00", "6"},
       {"$19.89", "Fees", "$2.11", "2.11"},
       {"$19.89", "Final Price", "$20.00", "20"},
