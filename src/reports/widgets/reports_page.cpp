@@ -157,7 +157,7 @@ bool ReportsPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == ctTree && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ctTree->currentItem()) {
-            emit entry_chosen_by_key();
+            emit ctTree->itemClicked(ctTree->currentItem(), 0);
             return true;
         }
     }

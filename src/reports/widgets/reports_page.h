@@ -33,11 +33,8 @@ public:
     // Button 1: hides or shows the list; the viewer takes the room.
     void show_hide_reports();
 
-signals:
-    // Enter pressed in the list on a selected entry: it runs, as a click runs it.
-    void entry_chosen_by_key();
-
 protected:
+    // Enter in the list runs the selected entry: the list tells it as a click.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:

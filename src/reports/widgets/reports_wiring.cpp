@@ -30,7 +30,6 @@ ReportsWiring::ReportsWiring(core::AppContext& ctx, mainwindow::frmmainfrm& wind
     // A report run may write (the invoice stamps the row's status date), and
     // Save and Print write files: each passes the command start.
     ctx_.commands.wire(page_->ctTree, &QTreeWidget::itemClicked, core::CommandKind::stores, [this] { select_report(); });
-    ctx_.commands.wire(page_, &ReportsPage::entry_chosen_by_key, core::CommandKind::stores, [this] { select_report(); });
     int button = 1;
     for (QAction* action : page_->ctToolBar6->actions()) {
         ctx_.commands.wire(action, &QAction::triggered, core::CommandKind::stores, [this, button] { ctToolBar6_Click(button); });
