@@ -1,5 +1,6 @@
 #include "core/money.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -138,14 +139,44 @@ QString Money::to_exact_plain() const
     return (units_ < 0 ? QStringLiteral("-") : QString()) + QString::number(a / quint64(scale)) + QLatin1Char('.') + fraction;
 }
 
+namespace {
+
+// The number form of |cents| from the integers alone: QLocale writes a whole
+// number exactly (a double would lose cents beyond 2^53), so the whole part
+// is its form of an integer, then the decimal mark and the two cent digits
+// in the locale's own digits.
+QString unsigned_number(quint64 cents, const QLocale& locale)
+{
+    const QString whole = locale.toString(qulonglong(cents / 100));
+    // "1" and the two digits after it: the locale's digits, never grouped.
+    const QString one = locale.toString(qulonglong(1)), hundreds = locale.toString(qulonglong(100 + cents % 100));
+    return whole + locale.decimalPoint() + hundreds.mid(one.size());
+}
+
+quint64 magnitude(qint64 v) { return v < 0 ? quint64(-(v + 1)) + 1 : quint64(v); }
+
+}
+
 QString Money::to_currency_string(const QLocale& locale) const
 {
-    return locale.toCurrencyString(double(cents_rounded()) / 100.0, locale.currencySymbol(), 2);
+    const qint64 cents = cents_rounded();
+    const quint64 whole = magnitude(cents) / 100;
+    // The locale's currency form of a whole amount of this sign: the symbol
+    // and sign around its number, which the exact number then replaces.
+    const qlonglong probe = qlonglong(std::max<quint64>(whole, 1));
+    const QString probe_number = locale.toString(probe);
+    const QString shown = locale.toCurrencyString(cents < 0 ? -probe : probe, locale.currencySymbol());
+    const qsizetype at = shown.lastIndexOf(probe_number);
+    const QString number = unsigned_number(magnitude(cents), locale);
+    if (at < 0)
+        return (cents < 0 ? locale.negativeSign() : QString()) + number;
+    return shown.left(at) + number + shown.mid(at + probe_number.size());
 }
 
 QString Money::to_number_string(const QLocale& locale) const
 {
-    return locale.toString(double(cents_rounded()) / 100.0, 'f', 2);
+    const qint64 cents = cents_rounded();
+    return (cents < 0 ? locale.negativeSign() : QString()) + unsigned_number(magnitude(cents), locale);
 }
 
 }

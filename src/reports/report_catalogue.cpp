@@ -173,6 +173,16 @@ std::function<ReportQuery(const ReportValues&, db::Database&)> over_seller(std::
     };
 }
 
+// Seller rows as they stand: a listing row with sales prints its own figures.
+std::function<ReportQuery(const ReportValues&, db::Database&)> plain_seller(std::function<SqlCondition(const ReportValues&)> where,
+                                                                          QString order)
+{
+    return [where, order](const ReportValues& v, db::Database& db) {
+        return report_query(keyed_query(joined_columns(db, QStringLiteral("seller"), {}), QStringLiteral("seller"), where(v), order,
+                                        QStringLiteral("seller")));
+    };
+}
+
 std::function<RecordsQuery(const ReportValues&)> records(std::function<SqlCondition(const ReportValues&)> where, QString order)
 {
     const QString order_sql = order.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + order;
@@ -325,7 +335,7 @@ std::vector<CatalogueEntry> build()
     c[12].status_text = QStringLiteral("Print Auction Details");
     c[12].date_frame = false;
     c[12].landscape = true;
-    c[12].query = over_seller(one_item, QStringLiteral("seller.rowid"));
+    c[12].query = plain_seller(one_item, QStringLiteral("seller.rowid"));
     c[12].records = RecordsRule::Set;
     c[12].records_query = records(one_item, {});
 

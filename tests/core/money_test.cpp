@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 using gavelry::core::Money;
 
@@ -103,4 +104,58 @@ TEST(Money, ShownSumsAreHeldAtTheEndsOfTheRange)
     EXPECT_EQ(most.clamped_plus(Money::from_cents(1)), most);
     EXPECT_EQ(least.clamped_plus(Money::from_cents(-1)), least);
     EXPECT_EQ(Money::from_cents(150).clamped_plus(Money::from_cents(-50)), Money::from_cents(100));
+}
+
+// Amounts are written from their cents, never through a double, so an
+// amount of any size shows its own cents in each locale's currency form.
+TEST(Money, EveryAmountShowsItsOwnCentsInTheLocalesForms)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany), fr(QLocale::French, QLocale::France);
+    struct Case {
+        const QLocale& locale;
+        const char* amount;
+        const char16_t* currency;
+        const char16_t* number;
+    };
+    const Case cases[] = {
+        {us, "12345.67", u"$12,345.67", u"12,345.67"},
+        {us, "-12345.67", u"($12,345.67)", u"-12,345.67"},
+        {us, "-0.35", u"($0.35)", u"-0.35"},
+        {us, "0", u"$0.00", u"0.00"},
+        {us, "900000000000000.07", u"$900,000,000,000,000.07", u"900,000,000,000,000.07"},
+        {us, "-900000000000000.99", u"($900,000,000,000,000.99)", u"-900,000,000,000,000.99"},
+        {us, "922337203685477.5807", u"$922,337,203,685,477.58", u"922,337,203,685,477.58"},
+        {de, "12345.67", u"12.345,67\u00a0€", u"12.345,67"},
+        {de, "-12345.67", u"-12.345,67\u00a0€", u"-12.345,67"},
+        {de, "-0.35", u"-0,35\u00a0€", u"-0,35"},
+        {de, "1234.005", u"1.234,01\u00a0€", u"1.234,01"},
+        {de, "900000000000000.07", u"900.000.000.000.000,07\u00a0€", u"900.000.000.000.000,07"},
+        {de, "-922337203685477.5808", u"-922.337.203.685.477,58\u00a0€", u"-922.337.203.685.477,58"},
+        {fr, "12345.67", u"12\u202f345,67\u00a0€", u"12\u202f345,67"},
+        {fr, "-12345.67", u"(12\u202f345,67\u00a0€)", u"-12\u202f345,67"},
+        {fr, "0.07", u"0,07\u00a0€", u"0,07"},
+        {fr, "900000000000000.07", u"900\u202f000\u202f000\u202f000\u202f000,07\u00a0€", u"900\u202f000\u202f000\u202f000\u202f000,07"},
+        {fr, "-900000000000000.99", u"(900\u202f000\u202f000\u202f000\u202f000,99\u00a0€)",
+         u"-900\u202f000\u202f000\u202f000\u202f000,99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.amount);
+        const std::optional<Money> m = c.amount == std::string_view("-922337203685477.5808")
+                                           ? std::optional(Money::from_units(std::numeric_limits<qint64>::min()))
+                                           : Money::parse_plain(QString::fromLatin1(c.amount));
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->to_currency_string(c.locale).toStdString(), QString::fromUtf16(c.currency).toStdString());
+        EXPECT_EQ(m->to_number_string(c.locale).toStdString(), QString::fromUtf16(c.number).toStdString());
+    }
+    // Where a double holds every cent, each locale Qt knows writes what QLocale writes.
+    const QList<QLocale> locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 300);
+    for (const QLocale& locale : locales)
+        for (const qint64 cents : {qint64(0), qint64(7), qint64(-35), qint64(123456), qint64(-1234567), qint64(1234567890123)}) {
+            const Money m = Money::from_cents(cents);
+            EXPECT_EQ(m.to_currency_string(locale).toStdString(), locale.toCurrencyString(double(cents) / 100, locale.currencySymbol(), 2).toStdString())
+                << locale.name().toStdString();
+            EXPECT_EQ(m.to_number_string(locale).toStdString(), locale.toString(double(cents) / 100, 'f', 2).toStdString())
+                << locale.name().toStdString();
+        }
 }

@@ -29,6 +29,9 @@ struct DisplayItem {
     std::optional<double> number;
     // The value is money or a date (spreadsheets keep them as such).
     bool money = false;
+    // An amount shown in the currency form: the spreadsheet number format
+    // that shows it alike (its symbol and sign around the number).
+    QString amount_form;
     std::optional<QDate> date;
     // With a date: the time of day it shows (a date-time), else midnight.
     QTime time{0, 0};

@@ -393,6 +393,8 @@ private:
                     item.text = format_value(c.value, c.format, amount_forms());
                     item.number = numeric_value(c.value);
                     item.money = as_money(c.value).has_value();
+                    if (item.money && is_currency_format(c.format))
+                        item.amount_form = amount_forms().sheet_currency();
                     if (c.value.metaType().id() == QMetaType::QDate)
                         item.date = c.value.toDate();
                     else if (c.value.metaType().id() == QMetaType::QDateTime)

@@ -238,8 +238,12 @@ public:
         buffer_.reserve(2 * block);
     }
 
-    void add(const DisplayPage& page)
+    // `new_page`: the page is a printed page, and one before it ends there.
+    void add(const DisplayPage& page, bool new_page)
     {
+        // A line of no cells marks where a page ends.
+        if (new_page && page_index_ > 0)
+            put(quint32(0));
         for (const Line& line : lines_with_tolerance(page, page_index_ == 0)) {
             note_columns(line);
             ++lines_;
@@ -294,6 +298,11 @@ public:
         qint64 written = 0;
         while (!at_end()) {
             items.resize(take<quint32>());
+            if (items.empty()) {
+                if (page_ends)
+                    page_ends();
+                continue;
+            }
             item_spans.resize(items.size());
             for (size_t i = 0; i < items.size(); ++i)
                 item_spans[i] = read(items[i]);
@@ -313,6 +322,8 @@ public:
 
     // Told the lines written of all, as the table is written.
     std::function<void(qint64, qint64)> told;
+    // Told where a page ends, between the rows of two pages.
+    std::function<void()> page_ends;
 
 private:
     void note_columns(const Line& line)
@@ -357,8 +368,9 @@ private:
     {
         static_assert(int(ItemKind::CheckBox) < 4 && int(TableCell::BesideItsValue) < 4);
         const bool coloured = item.color != Qt::black;
+        const bool amount_form = !item.amount_form.isEmpty();
         put(quint16(int(item.kind) | int(item.table_cell) << 2 | item.checked << 4 | item.money << 5 | item.number.has_value() << 6
-                    | item.date.has_value() << 7 | coloured << 8));
+                    | item.date.has_value() << 7 | coloured << 8 | amount_form << 9));
         put(span_of(item, line_cursor_));
         if (item.number)
             put(*item.number);
@@ -367,6 +379,8 @@ private:
             put(item.time.msecsSinceStartOfDay());
             put(form_of(item.date_form));
         }
+        if (amount_form)
+            put(form_of(item.amount_form));
         if (coloured)
             put(quint32(item.color.rgb()));
         put(quint32(item.text.size()));
@@ -386,21 +400,22 @@ private:
         item.number = flags & 64 ? std::optional(take<double>()) : std::nullopt;
         item.date = flags & 128 ? std::optional(QDate::fromJulianDay(take<qint64>())) : std::nullopt;
         item.time = item.date ? QTime::fromMSecsSinceStartOfDay(take<int>()) : QTime(0, 0);
-        item.date_form = item.date ? date_forms_.at(take<quint16>()) : QString();
+        item.date_form = item.date ? forms_.at(take<quint16>()) : QString();
+        item.amount_form = flags & 512 ? forms_.at(take<quint16>()) : QString();
         item.color = flags & 256 ? QColor::fromRgb(take<quint32>()) : QColor(Qt::black);
         item.text.resize(qsizetype(take<quint32>()));
         take_bytes(item.text.data(), size_t(item.text.size()) * sizeof(QChar));
         return span;
     }
 
-    // Few forms, one a date format of the layout.
+    // Few forms, each a date or amount format of the layout.
     quint16 form_of(const QString& form)
     {
-        const auto at = std::find(date_forms_.begin(), date_forms_.end(), form);
-        if (at != date_forms_.end())
-            return quint16(at - date_forms_.begin());
-        date_forms_.push_back(form);
-        return quint16(date_forms_.size() - 1);
+        const auto at = std::find(forms_.begin(), forms_.end(), form);
+        if (at != forms_.end())
+            return quint16(at - forms_.begin());
+        forms_.push_back(form);
+        return quint16(forms_.size() - 1);
     }
 
     template <typename T>
@@ -464,7 +479,7 @@ private:
     };
     std::vector<Span> spans_;
     size_t line_cursor_ = 0, detail_cursor_ = 0;
-    std::vector<QString> date_forms_;
+    std::vector<QString> forms_;
 };
 
 // Names come padded with blanks; leading characters stay (a tab may start
@@ -519,6 +534,8 @@ void write_text_rows(TableSpill& spill, const QString& path)
     constexpr qsizetype chunk = 1 << 15;
     QString lines, scratch;
     lines.reserve(2 * chunk);
+    // Pages are parted by ";", on a line of its own.
+    spill.page_ends = [&lines] { lines += QLatin1String(";\n"); };
     spill.for_each_row([&](const Row& row) {
         for (const Line& cell : row) {
             if (&cell != &row.front())
@@ -617,6 +634,22 @@ private:
     std::map<Key, lxw_format*> made_;
 };
 
+// A cell of a whole number and the caption that reads with it: the number,
+// and a format that shows the caption beside it as the page does.
+std::optional<std::pair<const DisplayItem*, QByteArray>> counted_caption(const std::vector<const DisplayItem*>& cell)
+{
+    if (cell.size() != 2)
+        return std::nullopt;
+    const bool caption_after = cell[1]->table_cell == TableCell::BesideItsValue;
+    const DisplayItem* value = caption_after ? cell[0] : cell[1];
+    const DisplayItem* caption = caption_after ? cell[1] : cell[0];
+    if (caption->table_cell != TableCell::BesideItsValue || caption->kind != ItemKind::Text || value->kind != ItemKind::Text
+        || !value->number || value->money || value->date || *value->number != std::floor(*value->number))
+        return std::nullopt;
+    const QByteArray text = '"' + unpadded(caption->text).toString().remove(u'"').toUtf8() + '"';
+    return std::pair(value, caption_after ? "0\" " + text.mid(1) : text.chopped(1) + " \"0");
+}
+
 // The width a column needs for a cell's text, in characters: its longest line.
 double text_width(QStringView text)
 {
@@ -650,13 +683,23 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
     if (!sheet)
         throw std::runtime_error("Cannot write " + path.toStdString() + ": out of memory");
     SheetFormats formats(x, book.get());
-    static const QByteArray dollars = "\"$\"#,##0.00;-\"$\"#,##0.00", amount = "#,##0.00", day = "yyyy-mm-dd";
+    static const QByteArray amount = "#,##0.00", day = "yyyy-mm-dd";
     // A date shows in the sheet as on the page.
     std::map<QString, QByteArray> sheet_forms;
     const auto date_format = [&sheet_forms](const QString& form) -> const QByteArray& {
         auto found = sheet_forms.find(form);
         if (found == sheet_forms.end())
             found = sheet_forms.emplace(form, form.isEmpty() ? day : sheet_date_format(form)).first;
+        return found->second;
+    };
+    // An amount shows as the page shows it, in the currency form where it had that.
+    std::map<QString, QByteArray> amount_forms;
+    const auto amount_format = [&amount_forms](const QString& form) -> const QByteArray& {
+        if (form.isEmpty())
+            return amount;
+        auto found = amount_forms.find(form);
+        if (found == amount_forms.end())
+            found = amount_forms.emplace(form, form.toUtf8()).first;
         return found->second;
     };
     std::vector<double> widths;
@@ -680,8 +723,13 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
                 widths[c] = std::max(widths[c], text_width(first.text));
             } else if (cell.size() == 1 && first.number && first.money) {
                 err = x.worksheet_write_number(sheet, r, col, shown_amount(first),
-                                               formats.get(first.text.contains(u'$') ? dollars : amount, false, first.color));
+                                               formats.get(amount_format(first.amount_form), false, first.color));
                 widths[c] = std::max(widths[c], text_width(first.text));
+            } else if (const auto counted = counted_caption(cell)) {
+                // A count that reads with its caption ("6 Items Sold") stays a number; the caption is in its format.
+                err = x.worksheet_write_number(sheet, r, col, *counted->first->number,
+                                               formats.get(counted->second, false, counted->first->color));
+                widths[c] = std::max(widths[c], text_width(cell_text(cell, scratch)));
             } else if (cell.size() == 1 && first.number) {
                 err = x.worksheet_write_number(sheet, r, col, *first.number,
                                                formats.get(shows_cents(first.text) ? amount : QByteArray(), false, first.color));
@@ -750,7 +798,12 @@ TableExport::~TableExport() = default;
 
 void TableExport::add(const DisplayPage& page)
 {
-    spill_->add(page);
+    spill_->add(page, format_ == TableFormat::Text);
+}
+
+void TableExport::add_part(const DisplayPage& part)
+{
+    spill_->add(part, false);
 }
 
 int TableExport::close(const std::function<void(qint64 done, qint64 of)>& lines)
@@ -774,9 +827,10 @@ int write_table(TableFormat format, const PageRun& run, const QString& path, con
 int export_table(TableFormat format, const std::function<std::shared_ptr<Report>()>& make, db::Database& db, const QString& path,
                  const ExportProgress& progress)
 {
-    {
+    // The quicker run breaks no pages: a text file, which parts its pages, takes the full run.
+    if (format == TableFormat::Spreadsheet) {
         TableExport table(format, path);
-        if (Paginator::run_cells(*make(), db, [&table](DisplayPage&& part) { table.add(part); }, progress.rows))
+        if (Paginator::run_cells(*make(), db, [&table](DisplayPage&& part) { table.add_part(part); }, progress.rows))
             return table.close(progress.lines);
     }
     return write_table(format, [&make, &db, &progress](const PageSink& sink) {

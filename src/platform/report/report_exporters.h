@@ -32,9 +32,9 @@ void write_html(const DisplayList& list, const QString& path);
 // (32,767 characters) is cut there; returns how many were.
 int write_xlsx(const PageRun& run, const QString& path);
 int write_xlsx(const DisplayList& list, const QString& path);
-// Delimited text: "," between fields; a field holding a delimiter, a quote
-// or a line end is quoted, and a text a spreadsheet would take for a formula
-// gets a leading apostrophe.
+// Delimited text: "," between fields, a line ";" between pages; a field
+// holding a delimiter, a quote or a line end is quoted, and a text a
+// spreadsheet would take for a formula gets a leading apostrophe.
 void write_text(const PageRun& run, const QString& path);
 void write_text(const DisplayList& list, const QString& path);
 
@@ -50,7 +50,10 @@ public:
     TableExport(const TableExport&) = delete;
     TableExport& operator=(const TableExport&) = delete;
 
+    // A printed page.
     void add(const DisplayPage& page);
+    // A part of a run that breaks no pages (Paginator::run_cells).
+    void add_part(const DisplayPage& part);
     // Writes the file from the pages added; the texts cut, as write_xlsx.
     // `lines` is told the lines written of all.
     int close(const std::function<void(qint64 done, qint64 of)>& lines = {});

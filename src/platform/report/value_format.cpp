@@ -78,6 +78,13 @@ std::optional<Money> money_of(const QVariant& v)
 
 }
 
+bool is_currency_format(const QString& format)
+{
+    const QStringView f = QStringView(format).trimmed();
+    return f.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0 || f == QLatin1String("$#,##0.00")
+           || f == QLatin1String("$###,##0.00");
+}
+
 // Half away from zero at the cent, as Money writes amounts.
 qint64 shown_cents(Money m)
 {
@@ -99,15 +106,13 @@ Money shown_quotient(Money sum, qint64 n)
 
 namespace {
 
-// Beyond this a double no longer holds every cent, so QLocale, which is given
-// one, writes another number than the exact one: it keeps writing those.
+// The learned forms have room for amounts below this; Money writes the rest.
 constexpr qint64 plain_cents_limit = 1000000000000000;
 
 // QLocale's own forms, for a value or two.
 struct LocaleAmounts {
     const QLocale& locale;
     QString currency(Money m) const { return m.to_currency_string(locale); }
-    QString number(Money m, QStringView before) const { return before % m.to_number_string(locale); }
 };
 
 template <class Amounts>
@@ -116,14 +121,11 @@ QString formatted(const QVariant& value, const QString& format, const QLocale& l
     if (value.isNull() || !value.isValid())
         return {};
     const QStringView f = QStringView(format).trimmed();
-    if (f.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0) {
+    // "$###,##0.00" is a currency format too: every amount shows in the
+    // user's regional currency form, whatever sign the layout was drawn with.
+    if (is_currency_format(format)) {
         if (auto m = money_of(value))
             return amounts.currency(*m);
-    } else if (f == QLatin1String("$#,##0.00") || f == QLatin1String("$###,##0.00")) {
-        if (auto m = money_of(value)) {
-            const bool negative = *m < Money();
-            return amounts.number(negative ? -*m : *m, negative ? u"-$" : u"$");
-        }
     } else if (f == QLatin1String("#,##0")) {
         if (auto m = as_money(value))
             return locale.toString(core::round_half_even(m->to_double()));
@@ -188,6 +190,34 @@ QString format_value(const QVariant& value, const QString& format, const AmountF
 AmountForms::AmountForms(const QLocale& locale) : locale_(locale)
 {
     learn();
+    learn_sheet_currency();
+}
+
+namespace {
+// What the currency form writes around the number of an amount.
+std::optional<std::pair<QString, QString>> around_number(Money m, const QLocale& locale)
+{
+    const QString digits = (m < Money() ? -m : m).to_number_string(locale), written = m.to_currency_string(locale);
+    const qsizetype found = written.indexOf(digits);
+    if (found < 0 || written.indexOf(digits, found + 1) >= 0)
+        return std::nullopt;
+    return std::pair(written.left(found), written.mid(found + digits.size()));
+}
+}
+
+void AmountForms::learn_sheet_currency()
+{
+    const Money sample = Money::from_cents(123456789);
+    const auto positive = around_number(sample, locale_), negative = around_number(-sample, locale_);
+    const QString number = QStringLiteral("#,##0.00");
+    if (!positive || !negative) {
+        sheet_currency_ = number;
+        return;
+    }
+    // Text other than the number is quoted, so that the reader shows it as it stands.
+    const auto quoted = [](QString text) { return text.isEmpty() ? text : u'"' + text.remove(u'"') + u'"'; };
+    sheet_currency_ = quoted(positive->first) + number + quoted(positive->second) + u';' + quoted(negative->first) + number +
+                      quoted(negative->second);
 }
 
 void AmountForms::learn()
@@ -221,15 +251,12 @@ void AmountForms::learn()
 
     // The currency form: the number with the symbol (and sign) around it.
     const Money sample = Money::from_cents(123456789);
-    const QString digits = sample.to_number_string(locale_);
-    const auto around = [&digits](const QString& written) -> std::optional<Around> {
-        const qsizetype found = written.indexOf(digits);
-        if (found < 0 || written.indexOf(digits, found + 1) >= 0)
-            return std::nullopt;
-        return Around{written.left(found), written.mid(found + digits.size())};
+    const auto around = [this](Money m) -> std::optional<Around> {
+        const auto found = around_number(m, locale_);
+        return found ? std::optional(Around{found->first, found->second}) : std::nullopt;
     };
-    positive_ = around(sample.to_currency_string(locale_));
-    negative_ = around((-sample).to_currency_string(locale_));
+    positive_ = around(sample);
+    negative_ = around(-sample);
     for (const qint64 cents : probes)
         for (const Money m : {Money::from_cents(cents), Money::from_cents(-cents)})
             if (!positive_ || !negative_ || currency(m) != m.to_currency_string(locale_)) {

@@ -17,11 +17,6 @@ qint64 shown_cents(core::Money m);
 // sum ÷ n (n not 0) to the cent the currency forms show: rounded once from
 // the exact quotient, half away from zero.
 core::Money shown_quotient(core::Money sum, qint64 n);
-// The cents an amount shows in the currency forms: half away from zero.
-qint64 shown_cents(core::Money m);
-// sum ÷ n (n not 0) to the cent the currency forms show: rounded once from
-// the exact quotient, half away from zero.
-core::Money shown_quotient(core::Money sum, qint64 n);
 // A stored date (ISO text) as a QDate, or a QDateTime when it has a time of
 // day; anything else stays as it is.
 QVariant date_value(const QVariant& stored);
@@ -38,6 +33,10 @@ public:
 
     const QLocale& locale() const { return locale_; }
     QString currency(core::Money m) const;
+    // The spreadsheet number format of the currency form: the symbol and
+    // sign around "#,##0.00" (the reader's own separators), "#,##0.00" alone
+    // where the form cannot be told.
+    const QString& sheet_currency() const { return sheet_currency_; }
     // The number form, after `before` ("$").
     QString number(core::Money m, QStringView before = {}) const;
 
@@ -52,17 +51,21 @@ private:
         QString before, after;
     };
     void learn();
+    void learn_sheet_currency();
     bool plain_digits(qint64 cents, char16_t* out, qsizetype& n) const;
 
     QLocale locale_;
     std::optional<Plain> plain_;
     // What the currency form writes around the number, at or above zero and below it.
     std::optional<Around> positive_, negative_;
+    QString sheet_currency_;
 };
 
-// A value through a field's output format, in the regional forms:
-// "currency"/"Currency", "$#,##0.00" ("$###,##0.00"), "#,##0", "d-mmm-yy",
-// "d-mmm-yyyy". No format (or one not known) shows the value as it is; a date
+// A field's output format that shows amounts in the user's regional
+// currency form: "currency"/"Currency", and "$#,##0.00" ("$###,##0.00").
+bool is_currency_format(const QString& format);
+// A value through a field's output format, in the regional forms: the
+// currency formats above, "#,##0", "d-mmm-yy", "d-mmm-yyyy". No format (or one not known) shows the value as it is; a date
 // value shows as the short date, with the time when it has one.
 QString format_value(const QVariant& value, const QString& format, const QLocale& locale);
 // The same for many values in one locale.

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -82,6 +83,7 @@ ReportsPage::ReportsPage(const QLocale& locale, QWidget* parent) : QWidget(paren
     ctTree->setObjectName(QStringLiteral("ctTree"));
     ctTree->setHeaderHidden(true);
     ctTree->setFixedWidth(360);
+    ctTree->installEventFilter(this);
     body->addWidget(ctTree);
     arv = new ReportViewer(this);
     // Save is not offered while a Save or Print runs.
@@ -148,6 +150,18 @@ void ReportsPage::apply(const ReportRunResult& result)
 void ReportsPage::show_hide_reports()
 {
     ctTree->setHidden(!ctTree->isHidden());
+}
+
+bool ReportsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ctTree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ctTree->currentItem()) {
+            emit ctTree->itemClicked(ctTree->currentItem(), 0);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }

@@ -33,6 +33,12 @@ public:
     // Button 1: hides or shows the list; the viewer takes the room.
     void show_hide_reports();
 
+protected:
+    // Enter in the list runs the selected entry: the list tells it as a click.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+
     QTreeWidget* ctTree = nullptr;
     QToolBar* ctToolBar6 = nullptr;
     QGroupBox* SSFrame1_40 = nullptr;

@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReportFormats,
     ::testing::Values(FormatCase{"currency_us", QLocale::UnitedStates, money_value(Money::from_units(12045000)), "currency", "$1,204.50"},
                       FormatCase{"currency_gb", QLocale::UnitedKingdom, money_value(Money::from_units(12045000)), "Currency", "£1,204.50"},
-                      FormatCase{"dollar_gb", QLocale::UnitedKingdom, money_value(Money::from_units(12045000)), "$###,##0.00", "$1,204.50"},
-                      FormatCase{"dollar_negative", QLocale::UnitedStates, money_value(Money::from_units(-50000)), "$#,##0.00", "-$5.00"},
+                      FormatCase{"dollar_gb", QLocale::UnitedKingdom, money_value(Money::from_units(12045000)), "$###,##0.00", "£1,204.50"},
+                      FormatCase{"dollar_negative", QLocale::UnitedStates, money_value(Money::from_units(-50000)), "$#,##0.00", "($5.00)"},
                       FormatCase{"whole", QLocale::UnitedStates, QVariant(qint64(1234567)), "#,##0", "1,234,567"},
                       FormatCase{"short_year", QLocale::UnitedKingdom, QVariant("2026-02-14 00:00:00"), "d-mmm-yy", "14-Feb-26"},
                       FormatCase{"long_year", QLocale::UnitedStates, QVariant("2026-02-04"), "d-mmm-yyyy", "4-Feb-2026"},
@@ -483,10 +483,15 @@ TEST_F(ReportFiles, TextReadsBackAsATableWithTypedFormulasKeptAsText)
     const DisplayList many = sold_items(10);
     ASSERT_GT(many.pages.size(), 1u);
     write_text(many, path("sold.txt"));
-    const QJsonArray rows = python_reads(QStringLiteral("import csv, json, sys\n"
+    QJsonArray rows = python_reads(QStringLiteral("import csv, json, sys\n"
                                                         "print(json.dumps({'rows': list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))}))"),
                                          path("sold.txt"))
                                 .toArray();
+    // The pages are parted by a line ";".
+    ASSERT_EQ(rows.size(), 1 + 10 * typed_titles.size() + qsizetype(many.pages.size()) - 1);
+    for (qsizetype r = rows.size(); r-- > 0;)
+        if (rows[r].toArray() == QJsonArray{QStringLiteral(";")})
+            rows.removeAt(r);
     ASSERT_EQ(rows.size(), 1 + 10 * typed_titles.size());
     EXPECT_EQ(rows[0].toArray().toVariantList(), (QVariantList{"Item", "Title", "Sold", "Price"}));
     for (int i = 0; i < typed_titles.size(); ++i) {
@@ -848,15 +853,23 @@ TEST_F(ReportFiles, TheTableRoadGivesTheCellsOfTheLaidOutPages)
             return r;
         };
         write_text([&](const PageSink& sink) { Paginator::run(*make(), db, sink); }, path(QStringLiteral("laid_out.txt")));
+        // The spreadsheet takes the quicker road; a text file, which parts its pages, the full run.
+        write_xlsx([&](const PageSink& sink) { Paginator::run(*make(), db, sink); }, path(QStringLiteral("laid_out.xlsx")));
+        export_table(TableFormat::Spreadsheet, make, db, path(QStringLiteral("road.xlsx")));
         export_table(TableFormat::Text, make, db, path(QStringLiteral("road.txt")));
         QFile laid_out(path(QStringLiteral("laid_out.txt"))), road(path(QStringLiteral("road.txt")));
         ASSERT_TRUE(laid_out.open(QIODevice::ReadOnly) && road.open(QIODevice::ReadOnly));
         const QByteArray want = laid_out.readAll();
         EXPECT_EQ(road.readAll().toStdString(), want.toStdString());
+        const auto sheet = [this](const char* name) { return run_tool(QStringLiteral("unzip"), {QStringLiteral("-p"), path(QLatin1String(name)),
+                                                                                             QStringLiteral("xl/worksheets/sheet1.xml")}); };
+        EXPECT_FALSE(sheet("laid_out.xlsx").isEmpty());
+        EXPECT_EQ(sheet("road.xlsx").toStdString(), sheet("laid_out.xlsx").toStdString());
         EXPECT_EQ(want.contains("lot 0\",$10.00"), c.title_and_price_joined) << want.left(400).toStdString();
         // A line a row and the heading; a short title's price on a line of its
-        // own below it; the letter cut where its page ends.
-        EXPECT_EQ(want.count('\n') > 151, c.lines_past_one_a_row) << want.count('\n');
+        // own below it; the letter cut where its page ends. Pages are parted by ";".
+        const qsizetype lines = want.count('\n') - want.count("\n;\n");
+        EXPECT_EQ(lines > 151, c.lines_past_one_a_row) << lines;
     }
 }
 

@@ -131,6 +131,9 @@ TEST_F(ExportedTables, EveryReportSavesAColumnPerHeadingWithNumbersAndDatesTyped
                     texts << c.toArray()[1].toString().trimmed();
                 if (width < 0 && !captions.isEmpty() && texts.contains(captions.first()))
                     width = cells.size();
+                // A text file parts its pages with a line ";".
+                if (text && texts == QStringList{QStringLiteral(";")})
+                    continue;
                 if (width >= 0) {
                     EXPECT_EQ(cells.size(), width) << texts.join(u'|').toStdString();
                 }
@@ -187,7 +190,7 @@ const Top100Table top100_tables[] = {
     {9, "combined",
      {{"Stoneware mug", "Rank", "3", "3"},
       {"Stoneware mug", "Title", "Stoneware mug", nullptr},
-      {"$19.89", "Title", "2 Items Sold", nullptr},
+      {"$19.89", "Title", "2 Items Sold", "2"},
       {"$19.89", "Cost Price", "$6.00", "6"},
       {"$19.89", "Fees", "$2.11", "2.11"},
       {"$19.89", "Final Price", "$20.00", "20"},

@@ -169,6 +169,113 @@ TEST_F(SalesLayouts, AuctionDetailShowsEachRowsOwnFeeGroupsAndProfit)
 }
 
 
+// A fixed-price listing of five at 37.45 with three sales, as an import
+// leaves it: the listing's details print its own row, not the zeros the
+// sales reports take for it.
+TEST_F(SalesLayouts, AuctionDetailPrintsAListingWithSalesAsItStands)
+{
+    const QString title = QStringLiteral("Meissen Zwiebelmuster Kaffeetasse mit Untertasse, 1. Wahl, unbenutzt, Originalkarton");
+    f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Id, \"End\", quantity, quantity_sold, No_bids, Price, "
+                                       "Ship_cost, insure_cost, total_tax, Cost, actual_ship_cost, actual_insure_cost, actual_other_cost, "
+                                       "actual_total_tax, total_purchase, transactionid, Completed, Reserve_met) "
+                                       "VALUES ('264810357902','tidewater',?,'3 Fixed Price Sales','2026-01-25 18:30:00',5,3,3,?,?,?,?,?,?,?,?,?,?,0,1,1)"),
+                        {title, c(37.45), c(4.90), c(1.50), c(7.12), c(12480), c(3.85), c(24), c(16.50), c(12.30), c(12536.65)});
+    int n = 0;
+    for (const char* buyer : {"Margarethe Vogelsang", "Amélie Lefèvre-Dubois", "Bartholomew Okonkwo"})
+        f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Name, \"End\", quantity_sold, Price, Ship_cost, Cost, "
+                                           "transactionid, Completed, Reserve_met) "
+                                           "VALUES ('264810357902','tidewater',?,?,'2026-01-25 18:30:00',1,?,?,NULL,?,1,1)"),
+                            {title, QString::fromUtf8(buyer), c(37.45), c(4.90), qint64(2765409001 + n++)});
+    f.seller.refresh();
+    f.select_seller_row(QStringLiteral("264810357902"));
+    const ReportRunResult r = f.run(12);
+    ASSERT_TRUE(r.pages);
+    const DisplayList list = r.pages->whole();
+    // The listing's block comes first (the rows print in the book's order).
+    std::optional<int> band;
+    double origin = 0;
+    for (const report::DisplayPage& page : list.pages)
+        for (const report::DisplayItem& item : page.items)
+            if (!band && item.text == u"Actual Purchase Prices:") {
+                band = item.band;
+                origin = item.rect.top() - 120;
+            }
+    ASSERT_TRUE(band);
+    auto at = [&](report::Twips left, report::Twips top) {
+        for (const report::DisplayPage& page : list.pages)
+            for (const report::DisplayItem& item : page.items)
+                if (item.kind == report::ItemKind::Text && item.band == *band && qAbs(item.rect.left() - (list.page.left_margin + left)) < 0.5
+                    && qAbs(item.rect.top() - (origin + top)) < 0.5)
+                    return item.text;
+        return QStringLiteral("(nothing)");
+    };
+    struct Shown {
+        const char* what;
+        report::Twips left, top;
+        const char* text;
+    };
+    const Shown shown[] = {
+        {"Id", 4500, 6090, "3 Fixed Price Sales"},
+        {"Quantity", 120, 3285, "5"},
+        {"Bids", 1065, 3285, "3"},
+        {"Final Price", 8505, 3045, "$37.45"},
+        {"Shipping", 9765, 3060, "$4.90"},
+        {"Insurance", 10935, 3060, "$1.50"},
+        {"Tax", 12105, 3060, "$7.12"},
+        {"Total", 13230, 3060, "$50.97"},
+        {"Cost", 8490, 885, "$12,480.00"},
+        {"Actual shipping", 9420, 885, "$3.85"},
+        {"Actual total", 13545, 900, "$12,536.65"},
+    };
+    for (const Shown& s : shown)
+        EXPECT_EQ(at(s.left, s.top).toStdString(), s.text) << s.what << "\n" << lines_of(list).join(u'\n').toStdString();
+}
+
+// A report of several pages saved as text parts its pages with ";", on a
+// line of its own between the last line of a page and the first of the next.
+TEST_F(SalesLayouts, SavedTextPartsItsPagesWithASemicolon)
+{
+    db::Transaction t(f.book.db());
+    for (int i = 0; i < 150; ++i)
+        add_sale({QString::number(264810357000LL + i),
+                  QStringLiteral("Art-déco Bronzefigur, Tänzerin auf Marmorsockel, signiert, um 1925, Höhe 38 cm, Los %1").arg(i, 3, 10, QChar(u'0')),
+                  QDateTime(QDate(2026, 1, 1 + i % 28), QTime(20, 15)).toString(Qt::ISODate), c(12450 + i), c(24.90), QVariant(), c(0.07),
+                  c(9800), c(18.90), QVariant(), QVariant(), QVariant(), c(0.35), QVariant(), QVariant(), c(1120.50), QVariant()});
+    t.commit();
+    f.runner.export_requested = true;
+    f.runner.export_type = ExportType::Text;
+    f.runner.export_path = f.book.folder() + QStringLiteral("/Verkäufe Januar.txt");
+    const ReportRunResult r = f.run(4);
+    ASSERT_TRUE(r.pages);
+    const DisplayList list = r.pages->whole();
+    ASSERT_GE(list.pages.size(), 6u);
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import csv, json, sys\nprint(json.dumps(list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))))"),
+              f.runner.export_path});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    const QJsonArray rows = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+    ASSERT_FALSE(rows.isEmpty()) << py.readAllStandardError().toStdString();
+    // The items each page prints, in the order of the text's pages.
+    std::vector<QStringList> printed(1);
+    for (const QJsonValue& row : rows) {
+        const QJsonArray cells = row.toArray();
+        if (cells.size() == 1 && cells[0].toString() == u";")
+            printed.emplace_back();
+        else if (cells.first().toString().startsWith(u"2648103"))
+            printed.back() << cells.first().toString();
+    }
+    ASSERT_EQ(printed.size(), list.pages.size());
+    for (size_t p = 0; p < list.pages.size(); ++p) {
+        QStringList on_page;
+        for (const report::DisplayItem& item : list.pages[p].items)
+            if (item.text.startsWith(u"2648103"))
+                on_page << item.text;
+        EXPECT_EQ(printed[p], on_page) << "page " << p + 1;
+    }
+}
+
 // The report saved as a table, as a seller opens it: sales as an import
 // leaves them (insurance not reported on any), read back by Python's csv
 // module and openpyxl. Every heading stands over its own column, the totals

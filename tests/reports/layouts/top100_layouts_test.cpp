@@ -158,3 +158,43 @@ TEST_F(Top100Layouts, ARanksHeadingPrintsOnThePageOfItsFirstLine)
 
 }
 }
+
+namespace gavelry::reports {
+namespace {
+
+// The two-line headings over the sums stand inside their boxes, as clear of
+// the box's right line as the other headings are.
+TEST_F(Top100Layouts, SumHeadingsKeepClearOfTheirBoxesRightLine)
+{
+    add_sale(QStringLiteral("264810357902"), QStringLiteral("Meissen Zwiebelmuster Kaffeeservice für 6 Personen, 1. Wahl, unbenutzt"), 1234567,
+             qint64(112345600));
+    constexpr report::Twips padding = 96;
+    const struct {
+        int node;
+        const char* heading;
+    } headings[] = {{8, "Cost + Shipping + Insurance + Fees +Tax"},
+                    {8, "Final Price + Shipping + Insurance + Tax"},
+                    {9, "Cost + Shipping + Insurance + Fees +Tax"},
+                    {9, "Final Price + Shipping + Insurance + Tax"}};
+    for (const auto& h : headings) {
+        SCOPED_TRACE(std::to_string(h.node) + " " + h.heading);
+        const ReportRunResult r = f.run(h.node);
+        ASSERT_TRUE(r.pages);
+        const report::DisplayList list = r.pages->whole();
+        const report::DisplayPage& page = list.pages.front();
+        const auto item = std::find_if(page.items.begin(), page.items.end(), [&h](const auto& i) { return i.text == QLatin1String(h.heading); });
+        ASSERT_NE(item, page.items.end());
+        // The box's right line: the nearest upright line right of the heading's left edge, beside it.
+        std::optional<double> right_line;
+        for (const report::DisplayItem& line : page.items)
+            if (line.kind == report::ItemKind::Line && line.rect.width() == 0 && line.rect.left() > item->rect.left()
+                && line.rect.top() <= item->rect.top() && line.rect.bottom() >= item->rect.top() && (!right_line || line.rect.left() < *right_line))
+                right_line = line.rect.left();
+        ASSERT_TRUE(right_line);
+        EXPECT_LE(item->rect.right(), *right_line - padding);
+        EXPECT_LE(report::ink_of(*item).right(), *right_line - padding);
+    }
+}
+
+}
+}
