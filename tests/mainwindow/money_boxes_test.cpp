@@ -348,4 +348,39 @@ TEST(MoneyBoxes, ListerPreferenceBoxesShowTheLocaleFormsAndAClearedBoxStaysEmpty
     EXPECT_DOUBLE_EQ(setup_field("insurancefee").toDouble(), 2);
 }
 
+// A shipping amount typed into the Lister's preferences shows in the currency
+// form once the user leaves the box, as the listing's own amounts do, and is
+// still stored as typed; a fraction of a cent is never rounded away.
+TEST(MoneyBoxes, ListerShippingAmountsShowTheCurrencyFormOnceLeft)
+{
+    struct Case {
+        const char* locale;
+        const char* box;
+        const char* field;
+        QString typed;
+        QString shown;
+        double stored;
+    };
+    const Case cases[] = {
+        {"de_DE", "Ipurhase_Add_ship_txt", "exshipfee", QStringLiteral("2,5"), QStringLiteral("2,50") + nbsp + QStringLiteral("€"), 2.5},
+        {"de_DE", "Ipurhase_S_and_H_txt", "shipfee", QStringLiteral("1.206,9"), QStringLiteral("1.206,90") + nbsp + QStringLiteral("€"),
+         1206.9},
+        {"en_US", "ship_insure_txt", "insurancefee", QStringLiteral("3.75"), QStringLiteral("$3.75"), 3.75},
+        {"de_DE", "Ipurhase_Add_ship_txt", "exshipfee", QStringLiteral("0,125"), QStringLiteral("0,125"), 0.125},
+    };
+    for (const Case& c : cases) {
+        LocaleWindow w{QLocale(QLatin1String(c.locale)), [](db::Database& db) {
+                           db.execute(QStringLiteral("UPDATE setup SET usecheckout = 'y'"));
+                       }};
+        w.composed.window.set_current_page(mainwindow::lister_page);
+        QLineEdit& box = w.box(QLatin1String(c.box));
+        type_over(box, c.typed);
+        QTest::keyClick(&box, Qt::Key_Return);
+        EXPECT_EQ(box.text(), c.shown) << c.locale << " " << c.box;
+        QTest::mouseClick(&w.composed.w<QPushButton>(QStringLiteral("ctbutton_1")), Qt::LeftButton);
+        EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+        EXPECT_DOUBLE_EQ(w.stored("setup", c.field).toDouble(), c.stored) << c.locale << " " << c.box;
+    }
+}
+
 }

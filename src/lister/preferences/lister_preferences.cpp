@@ -111,6 +111,16 @@ std::optional<QVariant> number_box_value(const QString& text, const QLocale& loc
     return QVariant(value->to_double());
 }
 
+QString left_amount_text(const QString& text, const QLocale& locale)
+{
+    const auto value = number_box_value(text, locale);
+    if (!value || value->isNull())
+        return text;
+    // A text the currency form would round stays as typed, so the save writes it.
+    const QString shown = shown_text(*value, BoxForm::money, locale);
+    return number_box_value(shown, locale) == value ? shown : text;
+}
+
 void ListerPreferences::show_bound_boxes(const db::Record& row, const QLocale& locale)
 {
     for (const BoundBox& b : bound_boxes()) {

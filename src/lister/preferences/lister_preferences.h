@@ -39,6 +39,9 @@ struct PreferenceValues {
 // A number box's value: an amount in the locale's forms or a plain decimal;
 // Null for an empty box; nothing for a text that is no number.
 std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale);
+// What an amount box shows once left: a typed amount in the currency form;
+// an empty box, a text that is no amount or one that form would round, as it stands.
+QString left_amount_text(const QString& text, const QLocale& locale);
 
 // The lister preferences between an account's setup row and the page.
 class ListerPreferences {

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace gavelry::lister {
 
@@ -83,6 +84,14 @@ void ListerWiring::refuse_mistyped_numbers()
         ui::watch_typed_box(ctx.typed_boxes, *edit, box_caption(box), QStringLiteral("Listing Preferences"),
                             core::TypedKind::number,
                             [&ctx](const QString& text) { return number_box_value(text, ctx.locale).has_value(); });
+        const auto bound = std::find_if(bound_boxes().begin(), bound_boxes().end(),
+                                        [box = box](const BoundBox& b) { return b.box == box; });
+        if (bound != bound_boxes().end() && bound->form == BoxForm::money)
+            connect(edit, &QLineEdit::editingFinished, edit, [&ctx, edit] {
+                const QString shown = left_amount_text(edit->text(), ctx.locale);
+                if (shown != edit->text())
+                    edit->setText(shown);
+            });
     }
     // The state charged tax in is one of its list's; a text that is none
     // would send no tax.
