@@ -401,7 +401,8 @@ void SetupPage::common_tail(bool finishing)
     ctx_.settings.set(setting::evengrid, colour_setting_text(form_.colour(swatch_even)));
     ctx_.settings.set(setting::oddgrid, colour_setting_text(form_.colour(swatch_odd)));
     ctx_.settings.set(setting::listbar, colour_setting_text(form_.colour(swatch_listbar)));
-    const bool account_changed = finishing && (accounts_.adding_userid || accounts_.renaming_userid);
+    // A renamed account keeps its auctions, and the same one stays current.
+    const bool account_changed = finishing && accounts_.adding_userid;
     // An add or rename under way ends only with Save or Cancel: ending it
     // here would leave a renamed account's auctions under the old id.
     if (finishing) {

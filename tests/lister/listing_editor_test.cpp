@@ -415,6 +415,9 @@ TEST_F(ListingEditorTest, TheFieldsHaveTheirCaptionsAndTips)
 TEST_F(ListingEditorTest, TabVisitsTheListingFieldsAndTheToolbarThenThePreferences)
 {
     open();
+    // Tab visits the boxes of a row: without one the row's ticks take no focus.
+    insert_seller(QStringLiteral("Victoria young head penny 1860, bun head, toothed border, VF"), account, true);
+    status_view(QStringLiteral("All Auctions"));
     window.set_current_page(5);
     QApplication::setActiveWindow(&window);
     toolbar_button(1).setEnabled(true);

@@ -309,31 +309,6 @@ protected:
     }
 
     // The entry's command, as its control or list bar item runs it.
-    void press(const core::CommandTable::Entry& entry)
-    {
-        if (auto* action = qobject_cast<QAction*>(entry.control.data())) {
-            emit action->triggered(false);
-        } else if (auto* tick = qobject_cast<views::ReleaseCheckBox*>(entry.control.data())) {
-            emit tick->mouse_released(Qt::LeftButton);
-        } else if (auto* button = qobject_cast<QAbstractButton*>(entry.control.data())) {
-            emit button->clicked(false);
-        } else if (auto* list = qobject_cast<QTreeWidget*>(entry.control.data())) {
-            emit list->itemClicked(list->topLevelItem(0), 0);
-        } else if (entry.name.endsWith(QLatin1String("_grid"))) {
-            // The current row's Bulk List tick.
-            QAbstractItemModel& cells = *window().findChild<QAbstractItemView*>(entry.name)->model();
-            cells.setData(cells.index(int(window().auction_views().current_data_control().current_index()), 0),
-                          Qt::Checked, Qt::CheckStateRole);
-        } else if (auto* box = window().findChild<QCheckBox*>(entry.name)) {
-            // The mail page's boxes, watched for their release.
-            QTest::mouseClick(box, Qt::LeftButton);
-        } else {
-            const QStringList at = entry.name.split(QLatin1Char(' '));
-            ASSERT_EQ(at.size(), 4);
-            click_list_bar({at[2].toInt(), at[3].toInt()});
-        }
-    }
-
     // Every entry `runs` picks, pressed with `edits(n)` typed into the current
     // row of `table` and not left, while `refused` holds `typed`: the entry
     // stops and names the box as `named`, nothing else is stored and nothing

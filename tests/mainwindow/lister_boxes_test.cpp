@@ -164,6 +164,7 @@ struct RefusalCase {
     const char* named;
     const char* title;
     const char* kept; // what the row holds, typed back
+    const char* shown = nullptr; // what the box shows once left, when not as typed
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -194,7 +195,7 @@ TEST_P(ListerBoxRefusals, ABoxCorrectedOrEmptiedIsTakenAtOnce)
         key_in(box, emptied ? QString() : QLatin1String(c.kept),
                QLatin1String(then) == QLatin1String("typed back with Enter") ? Qt::Key_Return : Qt::Key_Tab);
         EXPECT_TRUE(shown().empty()) << shown_texts();
-        EXPECT_EQ(line_of(box).text(), emptied ? QString() : QLatin1String(c.kept));
+        EXPECT_EQ(line_of(box).text(), emptied ? QString() : QLatin1String(c.shown ? c.shown : c.kept));
         EXPECT_TRUE(preview()) << shown_texts();
         EXPECT_TRUE(shown().empty()) << shown_texts();
         if (emptied) {
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SalesTaxState", "Ipurhase_Sale_tax_loc_combo", lister, "shipping_tab", "New Yrok",
                     "\"Sales Tax State\" must be one of the list's entries.", "Listing Preferences", "No Sales Tax"},
         RefusalCase{"ShippingAndHandling", "Ipurhase_S_and_H_txt", lister, "shipping_tab", "12,5x",
-                    "\"Shipping and Handling\" must be a number.", "Listing Preferences", "12.50"}),
+                    "\"Shipping and Handling\" must be a number.", "Listing Preferences", "12.50", "$12.50"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 

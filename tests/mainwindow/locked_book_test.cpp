@@ -139,21 +139,7 @@ TEST_F(LockedBook, EveryCommandOfTheTableKeepsWhatWasTypedOnALockedBook)
         const QVariant before = stored("Title", rowid);
         lock();
 
-        if (auto* action = qobject_cast<QAction*>(entry.control.data())) {
-            emit action->triggered(false);
-        } else if (auto* button = qobject_cast<QAbstractButton*>(entry.control.data())) {
-            emit button->clicked(false);
-        } else if (auto* tree = qobject_cast<QTreeWidget*>(entry.control.data())) {
-            emit tree->itemClicked(tree->topLevelItem(0), 0);
-        } else if (entry.name == QLatin1String("seller_grid")) {
-            QAbstractItemModel& cells = *window().findChild<QAbstractItemView*>(entry.name)->model();
-            cells.setData(cells.index(int(window().auction_views().current_data_control().current_index()), 0), Qt::Checked,
-                          Qt::CheckStateRole);
-        } else {
-            const QStringList at = entry.name.split(QLatin1Char(' '));
-            ASSERT_EQ(at.size(), 4);
-            composed.click_list_bar(at[2].toInt(), at[3].toInt());
-        }
+        press(entry);
         QApplication::processEvents();
 
         EXPECT_TRUE(window().isVisible());
@@ -235,7 +221,8 @@ TEST_P(LockedListerCommand, StopsWithABoxAndTheProgramLives)
     EXPECT_TRUE(shown()[0].text.startsWith(QLatin1String("The listing preferences could not be saved.\n"
                                                          "The database was left as it was.\n")))
         << shown()[0].text.toStdString();
-    EXPECT_EQ(handling.text(), QStringLiteral("14.75"));
+    // Kept, in the currency form a left amount box shows.
+    EXPECT_EQ(handling.text(), QStringLiteral("$14.75"));
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT shipfee FROM setup WHERE Userid = ?"), {seller}), before);
     shown().clear();
 

@@ -3,13 +3,23 @@
 #include "composed_window.h"
 
 #include "browser/browser_page.h"
+#include "views/auction_views.h"
+#include "views/record_pages.h"
+#include "platform/db/data_control.h"
 #include "core/account_secrets.h"
+#include "core/command_start.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay_keys.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QStringList>
 #include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -46,6 +56,32 @@ protected:
     QAction& listing_button(int n) { return *window().browser()->listing_button(n); }
     void show_page(int page) { window().SSTab1().setCurrentIndex(page); }
     std::vector<ScriptedPrompter::Shown>& shown() { return book.prompter.shown; }
+
+    // Presses a command of the window's table as a user reaches it.
+    void press(const core::CommandTable::Entry& entry)
+    {
+        if (auto* action = qobject_cast<QAction*>(entry.control.data())) {
+            emit action->triggered(false);
+        } else if (auto* tick = qobject_cast<views::ReleaseCheckBox*>(entry.control.data())) {
+            emit tick->mouse_released(Qt::LeftButton);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(entry.control.data())) {
+            emit button->clicked(false);
+        } else if (auto* list = qobject_cast<QTreeWidget*>(entry.control.data())) {
+            emit list->itemClicked(list->topLevelItem(0), 0);
+        } else if (entry.name.endsWith(QLatin1String("_grid"))) {
+            // The current row's Bulk List tick.
+            QAbstractItemModel& cells = *window().findChild<QAbstractItemView*>(entry.name)->model();
+            cells.setData(cells.index(int(window().auction_views().current_data_control().current_index()), 0),
+                          Qt::Checked, Qt::CheckStateRole);
+        } else if (auto* box = window().findChild<QCheckBox*>(entry.name)) {
+            // The mail page's boxes, watched for their release.
+            QTest::mouseClick(box, Qt::LeftButton);
+        } else {
+            const QStringList at = entry.name.split(QLatin1Char(' '));
+            ASSERT_EQ(at.size(), 4);
+            composed.click_list_bar(at[2].toInt(), at[3].toInt());
+        }
+    }
 
     TempBook book;
     fake_ebay::FakeEbayServer ebay;
