@@ -51,14 +51,6 @@ public:
         test::pick_account(window(), seller);
     }
 
-    std::string shown_texts() const
-    {
-        QStringList texts;
-        for (const auto& s : book.prompter.shown)
-            texts << s.title + QStringLiteral(": ") + s.text;
-        return texts.join(QStringLiteral(" | ")).toStdString();
-    }
-    void click_list_bar(std::pair<int, int> item) { composed.click_list_bar(item.first, item.second); }
     // Scrolled to, as the seller scrolls the page, and clicked: a tick or an
     // option on its box, which takes the click wherever its row is stretched.
     void click(const char* name)

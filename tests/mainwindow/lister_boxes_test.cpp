@@ -48,14 +48,6 @@ class ListerBoxes : public test::SellerWindow {
 protected:
     ListerBoxes() : SellerWindow(seller, ebay_token) {}
 
-    std::string shown_texts() const
-    {
-        QStringList texts;
-        for (const auto& s : book.prompter.shown)
-            texts << s.title + QStringLiteral(": ") + s.text;
-        return texts.join(QStringLiteral(" | ")).toStdString();
-    }
-    void click_list_bar(std::pair<int, int> item) { composed.click_list_bar(item.first, item.second); }
     void click(QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton); }
 
     // Where a box's typed text is: the box, or a list's line.

@@ -39,14 +39,6 @@ class PostAndRelist : public test::SellerWindow {
 protected:
     PostAndRelist() : SellerWindow(seller, ebay_token) {}
 
-    std::string shown_texts() const
-    {
-        QStringList texts;
-        for (const auto& s : book.prompter.shown)
-            texts << s.title + QStringLiteral(": ") + s.text;
-        return texts.join(QStringLiteral(" | ")).toStdString();
-    }
-    void click_list_bar(std::pair<int, int> item) { composed.click_list_bar(item.first, item.second); }
     void click(QWidget& box) { QTest::mouseClick(&box, Qt::LeftButton); }
     // Types over what the box shows (nothing: empties it), then Enter.
     void key_in(const char* name, const QString& text)

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gavelry::test {
@@ -56,6 +57,16 @@ protected:
     QAction& listing_button(int n) { return *window().browser()->listing_button(n); }
     void show_page(int page) { window().SSTab1().setCurrentIndex(page); }
     std::vector<ScriptedPrompter::Shown>& shown() { return book.prompter.shown; }
+    // Every box shown so far, for a failure's message.
+    std::string shown_texts() const
+    {
+        QStringList texts;
+        for (const auto& s : book.prompter.shown)
+            texts << s.title + QStringLiteral(": ") + s.text;
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    }
+    // A list bar item by its group and place, counted from 1.
+    void click_list_bar(std::pair<int, int> item) { composed.click_list_bar(item.first, item.second); }
 
     // Presses a command of the window's table as a user reaches it.
     void press(const core::CommandTable::Entry& entry)
