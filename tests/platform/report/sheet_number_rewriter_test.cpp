@@ -133,6 +133,9 @@ protected:
             x.worksheet_write_string(sheet, lxw_row_t(r), c++, "<v>-0.07000000000000001</v>", nullptr);
             x.worksheet_write_string(sheet, lxw_row_t(r), c++, "Meissen Zwiebelmuster Kaffeeservice für 6 Personen, 1. Wahl", nullptr);
         }
+        // Widths as the exporter sets them (their text stays as it is).
+        x.worksheet_set_column(sheet, 0, 6, 14.5, nullptr);
+        x.worksheet_set_column(sheet, 9, 9, 62.3, nullptr);
         ASSERT_EQ(x.workbook_close(book), LXW_NO_ERROR);
     }
 
@@ -178,6 +181,7 @@ TEST_F(SheetNumberRewriterFiles, OnlyTheNumbersOfTheSheetsChange)
             EXPECT_EQ(text.toStdString(), expected.toStdString());
             // The date keeps the very serial number the library wrote; the texts stay texts.
             EXPECT_TRUE(text.contains(QLatin1String("<v>46073.77083333334</v>")));
+            EXPECT_TRUE(text.contains(QLatin1String("<col min=\"10\" max=\"10\" width=\"63\" customWidth=\"1\"/>")));
             EXPECT_TRUE(text.contains(constant_memory ? QLatin1String("<t>0.07000000000000001</t>") : QLatin1String(" t=\"s\"><v>0</v>")));
         }
         EXPECT_EQ(sheets, 1);
