@@ -29,7 +29,8 @@ private:
 // A workbook as the spreadsheet library saved it, written again with the
 // numbers of its sheets (the `xl/worksheets/sheet*.xml` entries) in shortest
 // form: every other entry keeps its compressed bytes. A workbook in a form
-// this does not rewrite (ZIP64, encrypted) is copied as it is.
+// this does not rewrite (ZIP64, encrypted, sizes after the data) is copied
+// as it is.
 class SheetNumberRewriter {
 public:
     // Writes `workbook` to `path`, which is replaced only once the new file is
