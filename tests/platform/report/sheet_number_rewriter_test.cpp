@@ -12,14 +12,22 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 namespace gavelry::report {
 namespace {
 
-// What the sheet text becomes, fed whole or cut anywhere.
+// What the sheet text becomes, fed whole or cut anywhere, under a French C
+// library too (a comma for the decimal point).
 TEST(ShortestNumberText, NumberCellsTakeTheirShortestFormAndEverythingElseStays)
 {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    struct Restore {
+        const std::string& locale;
+        ~Restore() { std::setlocale(LC_ALL, locale.c_str()); }
+    } restore{before};
+    std::setlocale(LC_ALL, "fr_FR.UTF-8");
     const struct {
         const char* name;
         std::string in, out;
