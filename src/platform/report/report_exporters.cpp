@@ -1,6 +1,8 @@
 #include "platform/report/report_exporters.h"
 
 #include "core/c_numbers.h"
+#include "platform/report/report_job.h"
+#include "platform/report/sheet_number_rewriter.h"
 #include "platform/report/value_format.h"
 #include "platform/report/xlsx_calls.h"
 
@@ -664,7 +666,10 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
     const XlsxCalls& x = xlsx_calls();
     // The library writes its numbers through the C library.
     const core::CNumbersHere c_numbers;
-    const QByteArray file = path.toLocal8Bit();
+    // The library saves beside the chosen file, which only the finished
+    // workbook replaces.
+    const PendingFile saved(path);
+    const QByteArray file = QFile::encodeName(saved.path());
     // Rows go to a temporary file as they are written, so memory stays flat
     // however long the report.
     lxw_workbook_options options{};
@@ -767,6 +772,8 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
     const lxw_error err = x.workbook_close(book.release());
     if (err != LXW_NO_ERROR)
         fail(err);
+    // The library prints its numbers with 16 digits (0.07 as 0.07000000000000001).
+    SheetNumberRewriter::write(saved.path(), path);
     return cut;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/report/paginator.h"
 #include "platform/report/report_exporters.h"
 #include "platform/report/value_format.h"
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -575,6 +576,44 @@ TEST_F(ReportFiles, UnwritablePathIsAnError)
 {
     EXPECT_THROW(write_text(list, path("missing/q1.txt")), std::runtime_error);
     EXPECT_THROW(write_xlsx(list, path("missing/q1.xlsx")), std::runtime_error);
+}
+
+// A workbook is saved beside the chosen file and takes its place only once
+// whole: on a disk too small for it the file that was there stays as it
+// was, and nothing else is left in the folder.
+TEST_F(ReportFiles, AWorkbookReplacesTheChosenFileOnlyOnceWhole)
+{
+    const auto contents = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    int failed = 0, saved = 0;
+    // The scratch files go elsewhere; the chosen folder is on a small disk.
+    for (const qint64 bytes : {8 * 1024, 12 * 1024, 16 * 1024, 20 * 1024, 24 * 1024}) {
+        SCOPED_TRACE(bytes);
+        const QString folder = path(QStringLiteral("small%1").arg(bytes));
+        const test::SmallDisk disk(folder, bytes);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.absent().toStdString();
+        const QString chosen = folder + QStringLiteral("/q1.xlsx");
+        {
+            QFile old(chosen);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            ASSERT_GT(old.write("last quarter's report"), 0);
+        }
+        try {
+            write_xlsx(list, chosen);
+            ++saved;
+            EXPECT_TRUE(contents(chosen).startsWith("PK\x03\x04"));
+        } catch (const std::runtime_error& e) {
+            ++failed;
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot write %1: ").arg(chosen))) << e.what();
+            EXPECT_EQ(contents(chosen), "last quarter's report");
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"q1.xlsx"});
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(saved, 0);
 }
 
 }

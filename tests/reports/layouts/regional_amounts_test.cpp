@@ -15,10 +15,10 @@ namespace gavelry::reports {
 namespace {
 
 // A saved workbook as a reader takes it: per cell its kind ("n", "s", "d"),
-// the value as Python writes it back, its number format and the text the
-// file holds for it.
+// the value as Python writes it back, its number format, the text the file
+// holds for it and the shortest text that Python reads as the same number.
 struct SheetCell {
-    QString kind, value, format, stored;
+    QString kind, value, format, stored, shortest;
 };
 struct Sheet {
     std::vector<std::vector<SheetCell>> rows;
@@ -48,10 +48,17 @@ import datetime, json, re, sys, zipfile, openpyxl
 xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode('utf-8')
 stored = dict(re.findall(r'<c r="([A-Z]+[0-9]+)"[^>]*><v>([^<]*)</v>', xml))
 ws = openpyxl.load_workbook(sys.argv[1]).active
+def shortest(text):
+    try:
+        s = repr(float(text))
+    except ValueError:
+        return ''
+    return s[:-2] if s.endswith('.0') else s
 def cell(c):
     v = c.value
     kind = 's' if v is None or isinstance(v, str) else 'd' if isinstance(v, datetime.datetime) else 'n'
-    return [kind, '' if v is None else repr(v) if kind == 'n' else str(v), c.number_format, stored.get(c.coordinate, '')]
+    text = stored.get(c.coordinate, '')
+    return [kind, '' if v is None else repr(v) if kind == 'n' else str(v), c.number_format, text, shortest(text)]
 print(json.dumps([[cell(c) for c in r] for r in ws.iter_rows()]))
 )py";
     QProcess py;
@@ -66,7 +73,7 @@ print(json.dumps([[cell(c) for c in r] for r in ws.iter_rows()]))
         auto& row = sheet.rows.emplace_back();
         for (const QJsonValue& c : r.toArray()) {
             const QJsonArray a = c.toArray();
-            row.push_back({a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()});
+            row.push_back({a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString(), a[4].toString()});
         }
     }
     return sheet;
@@ -184,6 +191,39 @@ TEST_F(RegionalAmounts, AmountsShowInTheRegionalCurrencyFormOnThePageAndInTheWor
                     EXPECT_FALSE(c.format.contains(u'$')) << c.value.toStdString() << " " << c.format.toStdString();
         }
     }
+}
+
+// The workbook holds each amount as its cents: the tax of 0.07 and the loss
+// of 0.07 read "0.07" and "-0.07" in the file, not the library's sixteen
+// digits ("0.07000000000000001"), with a point under a French C library.
+TEST_F(RegionalAmounts, AnAmountCellHoldsTheAmountRoundedToItsCents)
+{
+    use(french);
+    const auto [page, sheet] = run(4);
+    if (sheet.missing_reader)
+        GTEST_SKIP() << "no openpyxl here (scripts/install-deps installs it)";
+    const struct {
+        const char* heading;
+        int nth;
+        const char* stored;
+    } amounts[] = {{"Tax", 1, "0.07"}, {"Tax", 2, "0.07"}, {"Profit", 1, "-0.07"}, {"Profit", 1, "-284.57"}, {"Fees", 1, "1111.18"}};
+    for (const auto& a : amounts) {
+        SCOPED_TRACE(std::string(a.heading) + " " + std::to_string(a.nth) + " " + a.stored);
+        // The cell a reader takes for that amount holds that text.
+        const std::vector<SheetCell> cells = sheet.column_under(QString::fromLatin1(a.heading), a.nth);
+        const auto cell = std::find_if(cells.begin(), cells.end(), [&a](const SheetCell& c) { return c.value == QLatin1String(a.stored); });
+        ASSERT_NE(cell, cells.end());
+        EXPECT_EQ(cell->kind, "n");
+        EXPECT_EQ(cell->stored.toStdString(), a.stored);
+    }
+    int numbers = 0;
+    for (const auto& row : sheet.rows)
+        for (const SheetCell& c : row)
+            if (c.kind != "s") {
+                ++numbers;
+                EXPECT_EQ(c.stored.toStdString(), c.shortest.toStdString());
+            }
+    EXPECT_GT(numbers, 20);
 }
 
 }
