@@ -14,6 +14,7 @@ QString typed_refusal(const QString& caption, TypedKind kind, const QString& ran
     switch (kind) {
     case TypedKind::whole_number: return QStringLiteral("\"%1\" must be a whole number.").arg(caption);
     case TypedKind::list_entry: return QStringLiteral("\"%1\" must be one of the list's entries.").arg(caption);
+    case TypedKind::item_number: return QStringLiteral("\"%1\" must be an eBay item number: digits only.").arg(caption);
     case TypedKind::number: break;
     }
     return QStringLiteral("\"%1\" must be a number.").arg(caption);

@@ -13,10 +13,11 @@ namespace gavelry::core {
 class Prompter;
 
 // What a typed box takes, as its refusal says it.
-enum class TypedKind { number, whole_number, list_entry };
+enum class TypedKind { number, whole_number, list_entry, item_number };
 
-// "\"<caption>\" must be a number.", "... must be a whole number." or
-// "... must be one of the list's entries." (a list that offers fixed values);
+// "\"<caption>\" must be a number.", "... must be a whole number.",
+// "... must be one of the list's entries." (a list that offers fixed values)
+// or "... must be an eBay item number: digits only.";
 // a whole number beyond the box's range is told the range ("from 0 to 10").
 QString typed_refusal(const QString& caption, TypedKind kind, const QString& range = {});
 

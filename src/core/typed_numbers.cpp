@@ -319,4 +319,15 @@ QString whole_number_beyond(QStringView text, const QLocale& locale, qint64 leas
     return QStringLiteral("from %1 to %2").arg(locale.toString(least), locale.toString(most));
 }
 
+std::optional<QString> typed_item_number(QStringView text)
+{
+    const QStringView digits = text.trimmed();
+    if (digits.size() > item_number_digits)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    return digits.toString();
+}
+
 }

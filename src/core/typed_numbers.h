@@ -28,6 +28,14 @@ std::optional<qint64> typed_whole_number(QStringView text, const QLocale& locale
 // and for one that is no whole number.
 QString whole_number_beyond(QStringView text, const QLocale& locale, qint64 least, qint64 most);
 
+// The longest item number eBay gives.
+inline constexpr qsizetype item_number_digits = 19;
+// An eBay item number as typed: digits 0 to 9 only, at most
+// item_number_digits of them, blanks around them dropped. An empty text is
+// the empty number (a listing not yet on eBay has none); anything else,
+// signs, groups and letters included, is no item number.
+std::optional<QString> typed_item_number(QStringView text);
+
 // A stored number as a plain number box shows it: the locale's number form
 // with the decimals the number has ("7,5", "1.234", "-8"); Null shows empty,
 // and text that is no number shows as it is.

@@ -1,5 +1,6 @@
 #include "ebayapi/add_item_call.h"
 
+#include "ebayapi/reply_fields.h"
 #include "ebayapi/xml_text.h"
 
 namespace gavelry::ebayapi {
@@ -9,6 +10,8 @@ ListingCallResult read_listing_reply(TradingReply reply)
     ListingCallResult out;
     const pugi::xml_node root = reply.root();
     out.item_id = QString::fromUtf8(root.child_value("ItemID"));
+    out.start_time = time_at(root, "StartTime");
+    out.end_time = time_at(root, "EndTime");
     for (pugi::xml_node fee : root.child("Fees").children("Fee")) {
         const QString name = QString::fromUtf8(fee.child_value("Name"));
         const QString amount = QString::fromUtf8(fee.child_value("Fee")).trimmed();

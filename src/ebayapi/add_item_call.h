@@ -4,6 +4,7 @@
 #include "ebayapi/new_listing.h"
 #include "ebayapi/trading_call.h"
 
+#include <optional>
 #include <vector>
 
 namespace gavelry::ebayapi {
@@ -15,15 +16,19 @@ struct ListingFee {
 };
 
 // What VerifyAddItem, AddItem and RelistItem answer: the ItemID ("0" for a
-// verification) and the fees.
+// verification), the listing's times and the fees.
 struct ListingCallResult {
     TradingReply reply;
     QString item_id;
     std::vector<ListingFee> fees;
+    // The listing's start and end as the book stores them (GMT,
+    // "YYYY-MM-DD HH:MM:SS"); none when the reply gives no readable time.
+    std::optional<QString> start_time;
+    std::optional<QString> end_time;
 };
 
-// Reads ItemID and Fees; a fee whose amount is no number throws
-// net::TransportError (NotXml), as a reply we cannot trust.
+// Reads ItemID, StartTime, EndTime and Fees; a fee whose amount is no
+// number throws net::TransportError (NotXml), as a reply we cannot trust.
 ListingCallResult read_listing_reply(TradingReply reply);
 
 // The calls go to the site the context names (X-EBAY-API-SITEID); the

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/ebay_time.h"
+#include "ebayapi/reply_fields.h"
 #include "ebayapi/trading_call.h"
 
 #include <string_view>
@@ -46,7 +47,14 @@ ListingReplyFacts get_auction_number(core::AppContext& ctx, const pugi::xml_docu
     // The last Id child of the first Item wins, as eBay's older readers took it.
     for (const pugi::xml_node child : root.child("Item").children("Id"))
         facts.item_number = digits_only(child.text().get());
+    facts.start_time = ebayapi::time_at(root.child("Item"), "StartTime");
+    facts.end_time = ebayapi::time_at(root.child("Item"), "EndTime");
     return facts;
+}
+
+QVariant listing_time(const std::optional<QString>& time)
+{
+    return time ? QVariant(*time) : QVariant();
 }
 
 }

@@ -217,7 +217,9 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
     if (verb == add_verb && is_duplicate_uuid_refusal(*reply.document)) {
         // Listed by an earlier post whose reply was lost: record that listing.
         if (const auto listed = item_listed_before(row, *reply.document, facts)) {
-            if (!store_posted(row, show_fees, true, *listed, result))
+            ListingReplyFacts listed_before;
+            listed_before.item_number = *listed;
+            if (!store_posted(row, show_fees, true, listed_before, result))
                 return false;
             pugi::xml_document shown;
             pugi::xml_node root = shown.append_child("eBay");
@@ -233,20 +235,21 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
         ctx_.status_bar.show_status(bulk_post_error_text(row.title, *refused));
     } else {
         const bool listed = !verification && reply.document->document_element().child("Item").child("Fees").child("ListingFee");
-        if (!store_posted(row, show_fees, listed, facts.item_number, result))
+        if (!store_posted(row, show_fees, listed, facts, result))
             return false;
         add_to_page(*reply.document, row, verification);
     }
     return write_reply_file(row, reply);
 }
 
-bool BulkRun::store_posted(const BulkRow& row, bool show_fees, bool listed, const QString& item_number,
+bool BulkRun::store_posted(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts,
                            BulkRunResult& result)
 {
+    const QString& item_number = facts.item_number;
     QElapsedTimer clock;
     clock.start();
     try {
-        store_outcome(row, show_fees, listed, item_number);
+        store_outcome(row, show_fees, listed, facts);
         timings_.transaction += clock.nsecsElapsed();
     } catch (const db::DbError& e) {
         // eBay has done its part: say what it did, and what the book lacks.
@@ -299,8 +302,9 @@ bool BulkRun::write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& r
     return true;
 }
 
-void BulkRun::store_outcome(const BulkRow& row, bool show_fees, bool listed, const QString& item_number)
+void BulkRun::store_outcome(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts)
 {
+    const QString& item_number = facts.item_number;
     const QString stored_verb = request_verb(row.bulk_data).value_or(QString());
     QString bulk_data = row.bulk_data;
     if (stored_verb == verify_verb)
@@ -309,14 +313,17 @@ void BulkRun::store_outcome(const BulkRow& row, bool show_fees, bool listed, con
         bulk_data = with_verb(bulk_data, verify_verb);
 
     // The request was made from the row, so the row already holds what was
-    // sent; a row without a duration now holds the one it listed for.
+    // sent; a row without a duration now holds the one it listed for, and a
+    // listed row the start and end eBay gave it.
     db::Transaction transaction(ctx_.db_main);
     if (listed) {
         const bool set_item = blank(row.item) && !item_number.isEmpty() && item_number.toULongLong() > 0;
         const std::optional<QString> duration = request_duration(row.bulk_data);
         statements_.get(QStringLiteral("UPDATE seller SET Bulk_list = 0, pending = 0, Bulk_data = ?, Bulk_list_siteid = ?, "
-                                       "item = CASE WHEN ? THEN ? ELSE item END, Length = coalesce(?, Length) WHERE rowid = ?"))
-            .execute({bulk_data, row.site_id, set_item ? 1 : 0, item_number, duration ? QVariant(*duration) : QVariant(), row.rowid});
+                                       "item = CASE WHEN ? THEN ? ELSE item END, Length = coalesce(?, Length), "
+                                       "start = coalesce(?, start), \"End\" = coalesce(?, \"End\") WHERE rowid = ?"))
+            .execute({bulk_data, row.site_id, set_item ? 1 : 0, item_number, duration ? QVariant(*duration) : QVariant(),
+                      listing_time(facts.start_time), listing_time(facts.end_time), row.rowid});
     } else {
         statements_.get(QStringLiteral("UPDATE seller SET Bulk_data = ?, Bulk_list_siteid = ? WHERE rowid = ?"))
             .execute({bulk_data, row.site_id, row.rowid});

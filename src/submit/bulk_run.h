@@ -75,12 +75,12 @@ private:
     // The row with the request made again from it; nullopt when it has a
     // problem, which is on the page.
     std::optional<BulkRow> as_it_stands(const BulkRow& row, BulkRunResult& result);
-    bool store_posted(const BulkRow& row, bool show_fees, bool listed, const QString& item_number, BulkRunResult& result);
+    bool store_posted(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts, BulkRunResult& result);
     bool write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply);
     // The item an earlier post of the row listed, after eBay refused its UUID.
     std::optional<QString> item_listed_before(const BulkRow& row, const pugi::xml_document& refusal,
                                               const ListingReplyFacts& facts);
-    void store_outcome(const BulkRow& row, bool show_fees, bool listed, const QString& item_number);
+    void store_outcome(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts);
     void stop_at(const QString& title, const QString& reason);
     void add_to_page(const pugi::xml_document& reply, const BulkRow& row, bool verification);
 

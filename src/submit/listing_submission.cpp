@@ -11,6 +11,7 @@
 #include "platform/db/record.h"
 #include "platform/ui/busy_cursor.h"
 #include "sellerimport/import_failure.h"
+#include "submit/auction_number.h"
 #include "submit/book_listing.h"
 #include "submit/bulk_item_data.h"
 #include "submit/listed_uuid.h"
@@ -267,7 +268,7 @@ void ListingSubmission::validate_auction_ebaysdk()
             done = listed_before_text(*listed);
         }
         busy.reset();
-        record_new_item(rowid, added.item_id, listing.duration, listing.site_id);
+        record_new_item(rowid, added, listing.duration, listing.site_id);
         if (!done)
             done = *new_auction_text(added.item_id, added.fees, ctx_.locale, true, listing.item.currency.value_or(QString()));
         if (listing.gift_services_not_sent)
@@ -298,22 +299,26 @@ void ListingSubmission::post_on_older_road()
 }
 
 // The listed item on its row: its number when the row had none, the
-// duration and site it was listed for, no longer pending and out of the
-// bulk collection (a bulk run would list it again); its post's UUID goes
-// once this is recorded. eBay has listed it whatever the book does, so a
-// refusal here names the item number, and the UUID kept makes the next post
-// record it without listing it again.
-void ListingSubmission::record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration,
-                                        std::optional<int> site_id)
+// duration and site it was listed for, the start and end eBay gave it (the
+// view's order, its status and End follow them before any import), no
+// longer pending and out of the bulk collection (a bulk run would list it
+// again); its post's UUID goes once this is recorded. eBay has listed it
+// whatever the book does, so a refusal here names the item number, and the
+// UUID kept makes the next post record it without listing it again.
+void ListingSubmission::record_new_item(std::optional<qint64> rowid, const ebayapi::ListingCallResult& added,
+                                        const QString& duration, std::optional<int> site_id)
 {
     if (!rowid)
         return;
+    const QString& item_id = added.item_id;
     try {
         const bool numbered = item_id.toLongLong() > 0;
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET item = CASE WHEN ? AND (item IS NULL OR trim(item) = '') "
                                             "THEN ? ELSE item END, pending = 0, Bulk_list = 0, Length = ?, "
-                                            "Bulk_list_siteid = coalesce(?, Bulk_list_siteid), post_uuid = NULL WHERE rowid = ?"),
-                             {numbered ? 1 : 0, item_id, duration, site_id ? QVariant(*site_id) : QVariant(), *rowid});
+                                            "Bulk_list_siteid = coalesce(?, Bulk_list_siteid), start = coalesce(?, start), "
+                                            "\"End\" = coalesce(?, \"End\"), post_uuid = NULL WHERE rowid = ?"),
+                             {numbered ? 1 : 0, item_id, duration, site_id ? QVariant(*site_id) : QVariant(),
+                              listing_time(added.start_time), listing_time(added.end_time), *rowid});
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("eBay listed the item as %1, but the book could not record it: %2\n\n"
                                               "Validate/Post Listing again records it without listing it twice.")

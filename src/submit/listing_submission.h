@@ -67,7 +67,7 @@ private:
     // The "no current record" box, the listing buttons off: true without a row.
     bool refuse_without_row();
     void invalid_listing(const QStringList& problems);
-    void record_new_item(std::optional<qint64> rowid, const QString& item_id, const QString& duration,
+    void record_new_item(std::optional<qint64> rowid, const ebayapi::ListingCallResult& added, const QString& duration,
                          std::optional<int> site_id);
     void post_on_older_road();
     // The UUID the row's post goes with: the one an earlier post left in the

@@ -355,9 +355,11 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
     }
     try {
         db::Transaction transaction(ctx_.db_main);
+        // The start and end eBay gave the listing, as an import stores them.
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET pending = 0, Bulk_list = 0, item = CASE WHEN item IS NULL OR trim(item) = '' "
-                                            "THEN ? ELSE item END, Length = ? WHERE rowid = ?"),
-                             {facts.item_number, data.duration, rowid});
+                                            "THEN ? ELSE item END, Length = ?, start = coalesce(?, start), "
+                                            "\"End\" = coalesce(?, \"End\") WHERE rowid = ?"),
+                             {facts.item_number, data.duration, listing_time(facts.start_time), listing_time(facts.end_time), rowid});
         transaction.commit();
     } catch (const std::exception& e) {
         failed(QStringLiteral("eBay listed item %1, but the book could not record it.\n").arg(facts.item_number) +

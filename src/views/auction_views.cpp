@@ -123,6 +123,10 @@ std::optional<QVariant> typed_cell_value(ColumnFormat format, const QVariant& va
         }
         return std::nullopt;
     }
+    case ColumnFormat::item_number:
+        if (const auto item = core::typed_item_number(text))
+            return *item;
+        return std::nullopt;
     case ColumnFormat::text:
         break;
     }

@@ -18,7 +18,7 @@ constexpr GridColumn seller_columns[] = {
     {"Bulk List", "Bulk_list", F::yes_no, nullptr, S::none, 55},
     {"Cat1#", "category_no", F::text, nullptr, S::none, 60},
     {"Cat2#", "category_no2", F::text, nullptr, S::none, 60},
-    {"Item", "Item", F::text, "Auction ID", S::field, 105},
+    {"Item", "Item", F::item_number, "Auction ID", S::field, 105},
     {"Title", "Title", F::text, "Title", S::field, 260},
     {"AE", "Completed", F::yes_no, "Auction Ended", S::ae_compound, 30},
     {"BN", "Contact", F::yes_no, "Bidder Notified", S::field, 30},
@@ -38,7 +38,7 @@ constexpr GridColumn seller_columns[] = {
 constexpr GridColumn buyer_columns[] = {
     {"Bulk List", "Bulk_list", F::yes_no, nullptr, S::none, 55},
     {"Cat#", "category", F::text, nullptr, S::none, 60},
-    {"Item", "Item", F::text, "Auction ID", S::field, 105},
+    {"Item", "Item", F::item_number, "Auction ID", S::field, 105},
     {"Title", "Title", F::text, "Title", S::field, 260},
     {"AE", "Completed", F::yes_no, "Auction Ended", S::field, 30},
     {"SC", "Contact", F::yes_no, "Seller Contacted", S::field, 30},
@@ -148,6 +148,7 @@ QString cell_text(ColumnFormat format, const QVariant& value, const QLocale& loc
     case ColumnFormat::yes_no:
         return {};
     case ColumnFormat::text:
+    case ColumnFormat::item_number:
         break;
     }
     return value.toString();

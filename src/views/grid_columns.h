@@ -16,7 +16,8 @@ class SettingsStore;
 
 namespace gavelry::views {
 
-enum class ColumnFormat { text, yes_no, currency, date, number };
+// An item number is shown as text and takes only what an eBay item number is.
+enum class ColumnFormat { text, item_number, yes_no, currency, date, number };
 
 enum class ColumnSort {
     none,

@@ -172,6 +172,10 @@ void RecordPanel::build_bindings()
         bind(element(p.control, 0), 0, p.seller_field, p.kind, p.caption);
         bind(element(p.control, 1), 1, p.bidder_field, p.kind, p.caption);
     }
+    // Advanced Edit lets the user type the item number: eBay's are digits only.
+    for (const char* item : {"itemno_txt_0", "itemno_txt_1"})
+        read_typed_with(QLatin1String(item), QStringLiteral("Item Number"), QStringLiteral("Invalid Entry"), item_number_reader(),
+                        core::TypedKind::item_number);
     // Controls bound to one table only, or whose index is not the table's.
     // A row without a duration shows the one it lists for, as the Lister's list does.
     bind(QStringLiteral("duration_lst_0"), 0, "Length", Kind::Combo, nullptr, QString::fromLatin1(core::default_listing_duration));

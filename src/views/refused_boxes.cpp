@@ -38,6 +38,16 @@ TypedReader category_reader(const QLocale& locale)
     };
 }
 
+TypedReader item_number_reader()
+{
+    return [](const QString& text) -> std::optional<QVariant> {
+        const auto item = core::typed_item_number(text);
+        if (!item)
+            return std::nullopt;
+        return item->isEmpty() ? QVariant() : QVariant(*item);
+    };
+}
+
 TypedReader duration_reader()
 {
     return [](const QString& text) -> std::optional<QVariant> {

@@ -25,6 +25,8 @@ inline constexpr qint64 most_count = 2147483647;
 TypedReader whole_number_reader(const QLocale& locale);
 // A category number: such a whole number, kept as its plain digits.
 TypedReader category_reader(const QLocale& locale);
+// An eBay item number, digits only; an empty box stores nothing (Null).
+TypedReader item_number_reader();
 // A listing duration, one of the duration list's entries. An emptied list
 // keeps its empty text, which the listing check names.
 TypedReader duration_reader();

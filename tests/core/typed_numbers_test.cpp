@@ -5,6 +5,7 @@
 using namespace gavelry;
 using core::Money;
 using core::typed_amount;
+using core::typed_item_number;
 using core::typed_whole_number;
 using core::whole_number_beyond;
 
@@ -189,4 +190,21 @@ TEST(TypedNumbers, AWholeNumberBeyondItsBoundsIsToldThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ(whole_number_beyond(QString::fromLatin1(c.text), c.locale, 0, 2147483647), QLatin1String(c.told)) << c.text;
+}
+
+// An eBay item number is its digits: blanks around them go, an empty text is
+// no number yet; a sign, a group, a letter, another script's digits or more
+// digits than eBay gives make it none.
+TEST(TypedNumbers, AnItemNumberIsDigitsOnly)
+{
+    EXPECT_EQ(typed_item_number(u"110588213460"), QStringLiteral("110588213460"));
+    EXPECT_EQ(typed_item_number(u"  110588213460 "), QStringLiteral("110588213460"));
+    EXPECT_EQ(typed_item_number(u"1234567890123456789"), QStringLiteral("1234567890123456789"));
+    EXPECT_EQ(typed_item_number(u""), QString());
+    EXPECT_EQ(typed_item_number(u"   "), QString());
+    for (const QString& bad : {QStringLiteral("11058821346O"), QStringLiteral("-110588213460"), QStringLiteral("+1"),
+                              QStringLiteral("110,588,213,460"), QStringLiteral("110 588 213 460"), QStringLiteral("1.5"),
+                              QStringLiteral("12345678901234567890"), QString::fromUtf16(u"\u0661\u0662\u0663"),
+                              QString::fromUtf16(u"\uFF11\uFF12\uFF13")})
+        EXPECT_FALSE(typed_item_number(bad)) << bad.toStdString();
 }

@@ -154,15 +154,20 @@ public:
         std::sort(ids.begin(), ids.end());
         return ids;
     }
+    // The row's place in the seller grid, or -1.
+    int grid_row(qint64 rowid)
+    {
+        db::DataControl& rows = window().auction_views().seller();
+        for (qint64 i = 0; i < rows.record_count(); ++i)
+            if (rows.rowid_at(i) == rowid)
+                return int(i);
+        return -1;
+    }
     // A click on the row in the seller grid.
     void select_row(qint64 rowid)
     {
         show_page(mainwindow::list_page);
-        db::DataControl& rows = window().auction_views().seller();
-        int row = -1;
-        for (qint64 i = 0; i < rows.record_count(); ++i)
-            if (rows.rowid_at(i) == rowid)
-                row = int(i);
+        const int row = grid_row(rowid);
         ASSERT_GE(row, 0);
         int column = 0;
         while (grid().isColumnHidden(column))
@@ -324,6 +329,33 @@ TEST_F(BulkRoad, AfterTheRunTheGridShowsTheViewItsStatusBoxNames)
         all.push_back(r.value(QStringLiteral("id")).toLongLong());
     EXPECT_EQ(rows_shown(), all);
     EXPECT_TRUE(grid().isColumnHidden(0)) << "the bulk columns go with the bulk view";
+}
+
+// The run's answer for a listed row gives the listing's start and end: the
+// row holds them at once, in GMT as an import stores them, and the grid
+// shows them without an import.
+TEST_F(BulkRoad, AListedRowHoldsTheStartAndEndEbayGaveIt)
+{
+    ebay.edit([](fake_ebay::State& s) { s.official_time = "2026-12-14T18:00:00.000Z"; });
+    const qint64 listed = fill_listing();
+    lister_tab("schedule_tab");
+    key_in("duration_lst_1", QStringLiteral("5"), Qt::Key_Tab);
+    bulk_listing_item();
+    show_status(QStringLiteral("All Auctions"));
+    const auto sent = submit_bulk();
+    ASSERT_EQ(sent.size(), 1u) << shown_texts();
+    EXPECT_EQ(sent[0].body_value("/request/Duration"), "5");
+    ASSERT_EQ(stored(listed, "pending").toInt(), 0) << shown_texts();
+
+    EXPECT_EQ(stored(listed, "start").toString(), "2026-12-14 18:00:00");
+    EXPECT_EQ(stored(listed, "End").toString(), "2026-12-19 18:00:00");
+    int end = 0;
+    while (grid().model()->headerData(end, Qt::Horizontal).toString() != QLatin1String("End"))
+        ++end;
+    const int row = grid_row(listed);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(grid().model()->index(row, end).data().toString(),
+              ctx().locale.toString(QDate(2026, 12, 19), QLocale::ShortFormat) + QStringLiteral(" 18:00:00"));
 }
 
 // The Lister's Template tick is the row's: stored by Preview and by a page

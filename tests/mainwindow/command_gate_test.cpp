@@ -6,6 +6,7 @@
 #include "lister/widgets/lister_page.h"
 #include "mainwindow/pages.h"
 #include "navigation/list_bar.h"
+#include "navigation/listbar_rules.h"
 #include "platform/db/data_control.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay_keys.h"
@@ -296,6 +297,42 @@ protected:
                 rows << QLatin1String(table) + QLatin1Char(':') + values.join(QLatin1Char('|'));
             }
         return rows;
+    }
+
+    // Two listed auctions; the second, current, is the one returned.
+    qint64 two_listed_rows()
+    {
+        for (const char* item : {"110588213460", "110588213461"})
+            book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, pending, quantity, Title, Price, start, End) "
+                                             "VALUES (?, ?, 'eBay', 0, 1, 'Pair of Staffordshire flatback spaniels, mid 19th "
+                                             "century, 25 cm, no restoration', 1875000, '2026-11-23 18:00:00', "
+                                             "'2026-11-30 18:00:00')"),
+                              {QString::fromLatin1(item), seller});
+        const qint64 rowid = book.db().scalar(QStringLiteral("SELECT max(rowid) FROM seller")).toLongLong();
+        choose_row(rowid);
+        show_page(mainwindow::list_page);
+        return rowid;
+    }
+    QTableView& seller_grid() { return *window().findChild<QTableView*>(QStringLiteral("seller_grid")); }
+    // The current row's cell under the column caption.
+    QModelIndex current_cell(const QString& caption)
+    {
+        QTableView& grid = seller_grid();
+        int column = 0;
+        while (column < grid.model()->columnCount() && grid.model()->headerData(column, Qt::Horizontal).toString() != caption)
+            ++column;
+        return grid.model()->index(int(window().auction_views().seller().current_index()), column);
+    }
+    // The cell clicked and opened for typing, as a double click opens it (F2
+    // is the Multi List key of the window here); its editor, or nullptr.
+    QLineEdit* open_cell(const QModelIndex& cell)
+    {
+        QTableView& grid = seller_grid();
+        grid.scrollTo(cell);
+        grid.setFocus();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+        grid.edit(cell);
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
     }
 
     // A box left holding refused text, named once.
@@ -857,35 +894,17 @@ TEST_F(GateWindow, StatusAndTaxableTicksStopEveryTimeWhileMinBidIsRefused)
 // its column and kept in the cell for correction: the row stays.
 TEST_F(GateWindow, APriceCellThatIsNoAmountKeepsItsTextForCorrection)
 {
-    for (const char* item : {"110588213460", "110588213461"})
-        book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, pending, quantity, Title, Price, start, End) "
-                                         "VALUES (?, ?, 'eBay', 0, 1, 'Pair of Staffordshire flatback spaniels, mid 19th "
-                                         "century, 25 cm, no restoration', 1875000, '2026-11-23 18:00:00', "
-                                         "'2026-11-30 18:00:00')"),
-                          {QString::fromLatin1(item), seller});
-    const qint64 rowid = book.db().scalar(QStringLiteral("SELECT max(rowid) FROM seller")).toLongLong();
-    choose_row(rowid);
-    show_page(mainwindow::list_page);
-    auto* grid = window().findChild<QTableView*>(QStringLiteral("seller_grid"));
-    ASSERT_NE(grid, nullptr);
-    int price = 0;
-    while (grid->model()->headerData(price, Qt::Horizontal).toString() != QLatin1String("Price"))
-        ++price;
-    views::AuctionViews& views = window().auction_views();
-    const int row = int(views.seller().current_index());
-    const QModelIndex cell = grid->model()->index(row, price);
-    const QModelIndex other = grid->model()->index(row == 0 ? 1 : 0, price);
-    grid->scrollTo(cell);
-    grid->setFocus();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    // As a double click opens it (F2 is the Multi List key of the window here).
-    grid->edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    const qint64 rowid = two_listed_rows();
+    QTableView& grid = seller_grid();
+    const QModelIndex cell = current_cell(QStringLiteral("Price"));
+    const int row = cell.row();
+    const QModelIndex other = grid.model()->index(row == 0 ? 1 : 0, cell.column());
+    QLineEdit* editor = open_cell(cell);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("12.5x"));
 
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(other).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(other).center());
     QApplication::processEvents();
     ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
     EXPECT_EQ(shown()[0].title, QStringLiteral("Data Type Conversion Error"));
@@ -893,7 +912,7 @@ TEST_F(GateWindow, APriceCellThatIsNoAmountKeepsItsTextForCorrection)
     ASSERT_TRUE(editor->isVisible()) << "the text is kept for correction";
     EXPECT_EQ(editor->text(), QStringLiteral("12.5x"));
     EXPECT_EQ(current_rowid(), rowid);
-    EXPECT_EQ(grid->currentIndex().row(), row);
+    EXPECT_EQ(grid.currentIndex().row(), row);
 
     // Arrow keys do not leave it either; corrected, Enter stores it.
     QTest::keyClick(editor, Qt::Key_Down);
@@ -906,6 +925,93 @@ TEST_F(GateWindow, APriceCellThatIsNoAmountKeepsItsTextForCorrection)
     EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Price FROM seller WHERE rowid = ?"), {rowid}).toLongLong(), 125000);
     EXPECT_EQ(current_rowid(), rowid);
+}
+
+// An eBay item number is digits only. Text typed into the Item cell that is
+// none (letters, a sign, groups, more digits than eBay gives) is named with
+// the column and kept in the cell for correction; the row keeps its number.
+// Digits are stored, and an emptied cell stays allowed: an unsubmitted
+// listing has no number.
+TEST_F(GateWindow, AnItemCellThatIsNoItemNumberKeepsItsTextForCorrection)
+{
+    const qint64 rowid = two_listed_rows();
+    const auto stored_item = [&] {
+        return book.db().scalar(QStringLiteral("SELECT item FROM seller WHERE rowid = ?"), {rowid}).toString();
+    };
+    const QModelIndex cell = current_cell(QStringLiteral("Item"));
+    QLineEdit* editor = open_cell(cell);
+    ASSERT_NE(editor, nullptr);
+
+    for (const QString& typed : {QStringLiteral("11058821346O"), QStringLiteral("item 110588213460"), QStringLiteral("-110588213460"),
+                                QStringLiteral("110.588.213.460"), QStringLiteral("12345678901234567890")}) {
+        SCOPED_TRACE(typed.toStdString());
+        shown().clear();
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+        EXPECT_EQ(shown()[0].title, QStringLiteral("Data Type Conversion Error"));
+        EXPECT_EQ(shown()[0].text, QStringLiteral("\"%1\" is not a valid value for the column \"Item\".").arg(typed));
+        ASSERT_TRUE(editor->isVisible()) << "the text is kept for correction";
+        EXPECT_EQ(editor->text(), typed);
+        EXPECT_EQ(stored_item(), QStringLiteral("110588213461"));
+        EXPECT_EQ(current_rowid(), rowid);
+    }
+
+    // Corrected, Enter stores it; emptied, the row has no number.
+    shown().clear();
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("110588213462"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+    EXPECT_EQ(stored_item(), QStringLiteral("110588213462"));
+    editor = open_cell(cell);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+    EXPECT_TRUE(stored_item().isEmpty());
+    EXPECT_EQ(current_rowid(), rowid);
+}
+
+// The Auction Details item box that Advanced Edit opens takes the same item
+// numbers: other text is named by the box's caption, kept for correction and
+// never stored; digits are.
+TEST_F(GateWindow, TheItemNumberBoxOfAdvancedEditTakesOnlyAnItemNumber)
+{
+    book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, pending, quantity, Title, Price, start, End) "
+                                     "VALUES ('110588213470', ?, 'eBay', 0, 1, 'Edwardian silver-plated tea service, four pieces, "
+                                     "Mappin & Webb, engraved monogram', 2250000, '2026-11-23 18:00:00', '2026-11-30 18:00:00')"),
+                      {seller});
+    const qint64 rowid = book.db().scalar(QStringLiteral("SELECT max(rowid) FROM seller")).toLongLong();
+    const auto stored_item = [&] {
+        return book.db().scalar(QStringLiteral("SELECT item FROM seller WHERE rowid = ?"), {rowid}).toString();
+    };
+    choose_row(rowid);
+    show_page(mainwindow::auction_details_page);
+    // The list bar's "Advanced Edit" opens the box to typing.
+    composed.window.navigation().listbar().ctListBar1_ItemClick(2, 3);
+    auto& box = w<QLineEdit>("itemno_txt_0");
+    ASSERT_FALSE(box.isReadOnly());
+
+    shown().clear();
+    key_in(box, QStringLiteral("11O588213470"), Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Invalid Entry"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("\"Item Number\" must be an eBay item number: digits only."));
+    EXPECT_EQ(box.text(), QStringLiteral("11O588213470"));
+    EXPECT_EQ(stored_item(), QStringLiteral("110588213470"));
+
+    shown().clear();
+    key_in(box, QStringLiteral("110588213471"), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+    EXPECT_EQ(stored_item(), QStringLiteral("110588213471"));
 }
 
 // A command cannot miss the start: every named entry of the menus and

@@ -106,15 +106,20 @@ protected:
         status.setCurrentIndex(status.findText(view));
         emit status.activated(status.currentIndex());
     }
+    // The row's place in the seller grid, or -1.
+    int grid_row(qint64 rowid)
+    {
+        db::DataControl& rows = window().auction_views().seller();
+        for (qint64 i = 0; i < rows.record_count(); ++i)
+            if (rows.rowid_at(i) == rowid)
+                return int(i);
+        return -1;
+    }
     // A click on the row in the seller grid.
     void select_row(qint64 rowid)
     {
         show_page(mainwindow::list_page);
-        db::DataControl& rows = window().auction_views().seller();
-        int row = -1;
-        for (qint64 i = 0; i < rows.record_count(); ++i)
-            if (rows.rowid_at(i) == rowid)
-                row = int(i);
+        const int row = grid_row(rowid);
         ASSERT_GE(row, 0);
         auto& grid = *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
         int column = 0;
@@ -124,6 +129,16 @@ protected:
         grid.scrollTo(cell);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
         ASSERT_EQ(current_rowid(), rowid);
+    }
+    // The text of the row's cell under the column caption, as the grid shows it.
+    QString grid_cell(qint64 rowid, const QString& caption)
+    {
+        auto& grid = *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
+        int column = 0;
+        while (column < grid.model()->columnCount() && grid.model()->headerData(column, Qt::Horizontal).toString() != caption)
+            ++column;
+        const int row = grid_row(rowid);
+        return row < 0 ? QStringLiteral("(not shown)") : grid.model()->index(row, column).data().toString();
     }
     // The listings eBay holds with this title.
     int listed_on_ebay(const std::string& listing_title)
@@ -190,6 +205,74 @@ TEST_F(PostAndRelist, AClearedCostBoxSendsNoCostOnValidatePost)
             EXPECT_EQ(sent.body.find("SalesTaxPercent"), std::string::npos) << sent.body;
         }
         EXPECT_EQ(stored(rowid, "pending").toInt(), 0);
+    }
+}
+
+// eBay's answer to Validate/Post Listing gives the listing's start and end:
+// the row holds them at once, in GMT as an import stores them, and the grid
+// shows them, the listing first in the view's latest-end-first order. An
+// answer without them leaves the row's times as they were.
+TEST_F(PostAndRelist, APostedListingHoldsTheStartAndEndEbayGaveIt)
+{
+    ebay.edit([](fake_ebay::State& s) { s.official_time = "2026-12-14T18:00:00.000Z"; });
+    // An imported listing that ends between the row's old end and its new one.
+    book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, pending, Completed, quantity, Title, Price, start, "
+                                     "\"End\") VALUES ('150000000377', ?, 'eBay', 0, 0, 1, 'Victorian brass carriage clock, "
+                                     "bevelled glass panels, working, with original key, 15 cm', 2450000, '2026-12-13 20:00:00', "
+                                     "'2026-12-20 20:00:00')"),
+                      {seller});
+    const auto built_in = fake_ebay::built_in_responders().at("AddItem");
+    struct Case {
+        const char* name;
+        bool reply_gives_times;
+        const char* start;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"the answer gives them", true, "2026-12-14 18:00:00", "2026-12-24 18:00:00"},
+        {"the answer lacks them", false, "2026-12-01 09:30:00", "2026-12-08 09:30:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ebay.set_responder("AddItem", [&c, built_in](const fake_ebay::Call& call, fake_ebay::State& state) {
+            fake_ebay::Reply reply = built_in(call, state);
+            if (!c.reply_gives_times)
+                for (const std::string tag : {"StartTime", "EndTime"}) {
+                    const auto from = reply.body.find("<" + tag + ">");
+                    const auto to = reply.body.find("</" + tag + ">");
+                    if (from != std::string::npos && to != std::string::npos)
+                        reply.body.erase(from, to + tag.size() + 3 - from);
+                }
+            return reply;
+        });
+        const qint64 rowid = fill_listing();
+        key_in("Ipurhase_S_and_H_txt", QStringLiteral("24.00"));
+        lister_tab("schedule_tab");
+        key_in("duration_lst_1", QStringLiteral("10"));
+        // A row that held times before (a scheduled listing's, say).
+        book.db().execute(QStringLiteral("UPDATE seller SET start = '2026-12-01 09:30:00', \"End\" = '2026-12-08 09:30:00' "
+                                         "WHERE rowid = ?"),
+                          {rowid});
+        show_status(QStringLiteral("All Auctions"));
+        select_row(rowid);
+        ASSERT_TRUE(preview()) << shown_texts();
+        book.prompter.shown.clear();
+        validate_and_post();
+
+        ASSERT_EQ(stored(rowid, "pending").toInt(), 0) << shown_texts();
+        const auto added = ebay.requests_for("AddItem");
+        ASSERT_FALSE(added.empty());
+        EXPECT_EQ(added.back().body_value("//Item/ListingDuration"), "Days_10");
+        EXPECT_EQ(stored(rowid, "start").toString(), QLatin1String(c.start));
+        EXPECT_EQ(stored(rowid, "End").toString(), QLatin1String(c.end));
+        // The window shows what the book holds, without an import.
+        const QDateTime end = QDateTime::fromString(QLatin1String(c.end), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        EXPECT_EQ(grid_cell(rowid, QStringLiteral("End")),
+                  ctx().locale.toString(end.date(), QLocale::ShortFormat) + QLatin1Char(' ') + end.toString(QStringLiteral("HH:mm:ss")));
+        if (c.reply_gives_times) {
+            db::DataControl& rows = window().auction_views().seller();
+            EXPECT_EQ(rows.rowid_at(0), rowid) << "the latest end comes first";
+        }
     }
 }
 

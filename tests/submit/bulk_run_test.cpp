@@ -201,7 +201,8 @@ TEST_F(BulkRunTest, ARefusedUuidIsTheListingEbayAlreadyHas)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 1, item = NULL, pending = 1"));
+        // Unlisted again: a listed row holds the times eBay gave it, which order the run.
+        ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 1, item = NULL, pending = 1, start = NULL, \"End\" = NULL"));
         production.edit([&](fake_ebay::State& s) {
             s.listed_uuids.clear();
             s.items.clear();

@@ -56,6 +56,7 @@ TEST_F(OlderPostTest, AListedItemGetsItsNumberAndLeavesPendingAndTheBulkCollecti
 {
     request.replace(QStringLiteral("<Duration>7</Duration>"), QStringLiteral("<Duration>GTC</Duration>"));
     ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 1 WHERE rowid = ?"), {rowid});
+    production.edit([](fake_ebay::State& s) { s.official_time = "2026-12-14T18:00:00.000Z"; });
     auto road = post();
     road.post_new_auction_ebaysdk(rowid);
 
@@ -68,6 +69,8 @@ TEST_F(OlderPostTest, AListedItemGetsItsNumberAndLeavesPendingAndTheBulkCollecti
     EXPECT_EQ(field("pending").toInt(), 0);
     EXPECT_EQ(field("Bulk_list").toInt(), 0) << "a bulk run would list it again";
     EXPECT_EQ(field("Length").toString(), "GTC") << "the row holds the duration listed";
+    EXPECT_EQ(field("start").toString(), "2026-12-14 18:00:00") << "the start eBay gave it, as an import stores it";
+    EXPECT_EQ(field("End").toString(), "2027-01-13 18:00:00");
     EXPECT_TRUE(road.sdk_post_succeeded());
     EXPECT_EQ(buttons, std::vector<bool>{true});
     EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("New auction number is 300000000001 with listing fee of ")));
