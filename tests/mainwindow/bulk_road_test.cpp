@@ -139,12 +139,6 @@ public:
         sent.erase(sent.begin(), sent.begin() + std::ptrdiff_t(before));
         return sent;
     }
-    views::AuctionGrid& grid() { return *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid")); }
-    qint64 current_rowid()
-    {
-        db::DataControl& rows = window().auction_views().seller();
-        return rows.has_current() ? rows.rowid_at(rows.current_index()) : -1;
-    }
     std::vector<qint64> rows_shown()
     {
         db::DataControl& rows = window().auction_views().seller();
@@ -153,29 +147,6 @@ public:
             ids.push_back(rows.rowid_at(i));
         std::sort(ids.begin(), ids.end());
         return ids;
-    }
-    // The row's place in the seller grid, or -1.
-    int grid_row(qint64 rowid)
-    {
-        db::DataControl& rows = window().auction_views().seller();
-        for (qint64 i = 0; i < rows.record_count(); ++i)
-            if (rows.rowid_at(i) == rowid)
-                return int(i);
-        return -1;
-    }
-    // A click on the row in the seller grid.
-    void select_row(qint64 rowid)
-    {
-        show_page(mainwindow::list_page);
-        const int row = grid_row(rowid);
-        ASSERT_GE(row, 0);
-        int column = 0;
-        while (grid().isColumnHidden(column))
-            ++column;
-        const QModelIndex cell = grid().model()->index(row, column);
-        grid().scrollTo(cell);
-        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(cell).center());
-        ASSERT_EQ(current_rowid(), rowid);
     }
     void show_status(const QString& view)
     {

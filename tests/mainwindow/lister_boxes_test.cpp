@@ -106,11 +106,6 @@ protected:
         click(w<QPushButton>("ctbutton_1"));
         return window().current_page() == mainwindow::browser_page && listing_button(1).isEnabled();
     }
-    qint64 current_rowid()
-    {
-        db::DataControl& seller_rows = window().auction_views().seller();
-        return seller_rows.has_current() ? seller_rows.rowid_at(seller_rows.current_index()) : -1;
-    }
     QVariant stored(qint64 rowid, const char* field)
     {
         return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});

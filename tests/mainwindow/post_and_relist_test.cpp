@@ -91,11 +91,6 @@ protected:
         listing_button(1).trigger();
         QApplication::processEvents();
     }
-    qint64 current_rowid()
-    {
-        db::DataControl& rows = window().auction_views().seller();
-        return rows.has_current() ? rows.rowid_at(rows.current_index()) : -1;
-    }
     QVariant stored(qint64 rowid, const char* field)
     {
         return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});
@@ -105,30 +100,6 @@ protected:
         QComboBox& status = *window().view_bar().Auction_status_lst;
         status.setCurrentIndex(status.findText(view));
         emit status.activated(status.currentIndex());
-    }
-    // The row's place in the seller grid, or -1.
-    int grid_row(qint64 rowid)
-    {
-        db::DataControl& rows = window().auction_views().seller();
-        for (qint64 i = 0; i < rows.record_count(); ++i)
-            if (rows.rowid_at(i) == rowid)
-                return int(i);
-        return -1;
-    }
-    // A click on the row in the seller grid.
-    void select_row(qint64 rowid)
-    {
-        show_page(mainwindow::list_page);
-        const int row = grid_row(rowid);
-        ASSERT_GE(row, 0);
-        auto& grid = *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
-        int column = 0;
-        while (grid.isColumnHidden(column))
-            ++column;
-        const QModelIndex cell = grid.model()->index(row, column);
-        grid.scrollTo(cell);
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
-        ASSERT_EQ(current_rowid(), rowid);
     }
     // The text of the row's cell under the column caption, as the grid shows it.
     QString grid_cell(qint64 rowid, const QString& caption)

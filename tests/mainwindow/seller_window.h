@@ -3,11 +3,13 @@
 #include "composed_window.h"
 
 #include "browser/browser_page.h"
+#include "views/auction_grid.h"
 #include "views/auction_views.h"
 #include "views/record_pages.h"
 #include "platform/db/data_control.h"
 #include "core/account_secrets.h"
 #include "core/command_start.h"
+#include "mainwindow/pages.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay_keys.h"
 
@@ -64,6 +66,37 @@ protected:
         for (const auto& s : book.prompter.shown)
             texts << s.title + QStringLiteral(": ") + s.text;
         return texts.join(QStringLiteral(" | ")).toStdString();
+    }
+    views::AuctionGrid& grid() { return *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid")); }
+    // The seller grid's current row, or -1.
+    qint64 current_rowid()
+    {
+        db::DataControl& rows = window().auction_views().seller();
+        return rows.has_current() ? rows.rowid_at(rows.current_index()) : -1;
+    }
+    // The row's place in the seller grid, or -1.
+    int grid_row(qint64 rowid)
+    {
+        db::DataControl& rows = window().auction_views().seller();
+        for (qint64 i = 0; i < rows.record_count(); ++i)
+            if (rows.rowid_at(i) == rowid)
+                return int(i);
+        return -1;
+    }
+    // A click on the row in the seller grid, in its first column shown (the
+    // bulk listing columns are hidden outside the bulk view).
+    void select_row(qint64 rowid)
+    {
+        show_page(mainwindow::list_page);
+        const int row = grid_row(rowid);
+        ASSERT_GE(row, 0);
+        int column = 0;
+        while (grid().isColumnHidden(column))
+            ++column;
+        const QModelIndex cell = grid().model()->index(row, column);
+        grid().scrollTo(cell);
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(cell).center());
+        ASSERT_EQ(current_rowid(), rowid);
     }
     // A list bar item by its group and place, counted from 1.
     void click_list_bar(std::pair<int, int> item) { composed.click_list_bar(item.first, item.second); }
