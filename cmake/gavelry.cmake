@@ -9,6 +9,9 @@ function(gavelry_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# A test's time limit, in seconds; the sanitizer presets give their slower builds more.
+set(GAVELRY_TEST_TIMEOUT 300 CACHE STRING "Time limit of each test, in seconds")
+
 # One test program per test folder: every *_test.cpp in it, with the shared test main.
 function(gavelry_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -20,7 +23,7 @@ function(gavelry_test name)
     # The shared test main sets the rest of the environment (one list item
     # only: gtest_discover_tests splits the value at semicolons).
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 300
+               TIMEOUT ${GAVELRY_TEST_TIMEOUT}
                # The program's name, so a preset can pick whole programs.
                LABELS ${name})
 endfunction()
