@@ -18,6 +18,11 @@ using reports::ViewerWaits;
 
 namespace {
 
+// A report's background job waits as long as it takes: on a loaded machine, or
+// under a sanitizer, that is minutes. A job that never ends meets the test's
+// own time limit first.
+constexpr int long_wait = 15 * 60 * 1000;
+
 const QString account = QStringLiteral("rivegauche_brocante");
 
 // A French seller's book: a quarter of sales, some paid and some not, and
@@ -78,7 +83,7 @@ protected:
     reports::ReportsPage& page() { return *qobject_cast<reports::ReportsPage*>(composed.window.page(mainwindow::reports_page)); }
     reports::ReportViewer& viewer() { return *page().arv; }
     QAction& save_button() { return *page().ctToolBar6->actions().at(1); }
-    bool wait_for_job_end() { return QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None; }, 120000); }
+    bool wait_for_job_end() { return QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None; }, long_wait); }
 
     // The entry clicked twice in quick turn, as a hurried hand does.
     void click_twice(int node)

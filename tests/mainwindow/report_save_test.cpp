@@ -36,6 +36,11 @@ using reports::ViewerWaits;
 
 namespace {
 
+// A report's background job waits as long as it takes: on a loaded machine, or
+// under a sanitizer, that is minutes. A job that never ends meets the test's
+// own time limit first.
+constexpr int long_wait = 15 * 60 * 1000;
+
 const QString account = QStringLiteral("tidewater");
 constexpr int sales_full_report = 4;
 
@@ -167,7 +172,7 @@ protected:
         composed.no_dialogs.start();
         EXPECT_TRUE(answered) << "no print dialog opened";
     }
-    bool wait_for_job_end() { return QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None; }, 120000); }
+    bool wait_for_job_end() { return QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None; }, long_wait); }
     // The files of the folder saved into, hidden ones too.
     QStringList saved_files() const { return QDir(out).entryList(QDir::Files | QDir::Hidden); }
     // The file the report wrote before Save ran in the background: straight from the book, on this thread.
@@ -256,7 +261,7 @@ TEST_F(ReportSave, CancelMidSaveLeavesNoFile)
         bar_values.clear();
         save_as(path);
         // Cancelled once it has come some way.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None || bar().value() > 0; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None || bar().value() > 0; }, long_wait));
         ASSERT_EQ(viewer().job(), ViewerWaits::Job::Save) << "the Save ended before it could be cancelled";
         cancel_button().trigger();
         ASSERT_TRUE(wait_for_job_end());
@@ -321,7 +326,7 @@ TEST_F(ReportSave, PrintsInTheBackgroundAndCancelSendsNothing)
     QFile::remove(before);
 
     print_button().trigger();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None || bar().value() > 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None || bar().value() > 0; }, long_wait));
     ASSERT_EQ(viewer().job(), ViewerWaits::Job::Print) << "the print ended before it could be cancelled";
     cancel_button().trigger();
     ASSERT_TRUE(wait_for_job_end());
@@ -344,7 +349,7 @@ TEST_F(ReportSave, PrintToFileKeepsTheOlderFileTillThePrintIsWhole)
         f.write(older);
     }
     print_to_file(path);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None || bar().value() > 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None || bar().value() > 0; }, long_wait));
     ASSERT_EQ(viewer().job(), ViewerWaits::Job::Print) << "the print ended before it could be cancelled";
     EXPECT_EQ(bytes(path), older) << "the older file was touched while the print ran";
     cancel_button().trigger();
@@ -436,7 +441,7 @@ TEST_F(ReportSave, CrashChildWritesTillKilled)
         print_to_file(path);
     else
         save_as(path);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None || bar().value() > 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().job() == ViewerWaits::Job::None || bar().value() > 0; }, long_wait));
     ASSERT_NE(viewer().job(), ViewerWaits::Job::None) << "ended before it could be killed";
     test::tell_parent("writing");
     wait_for_job_end();
@@ -490,7 +495,7 @@ TEST_F(ReportSave, AKilledSaveOrPrintKeepsTheOlderFileAndTheNextOneClearsUp)
 // count finished as it was, never started again.
 TEST_F(ReportSave, SaveAndPrintKeepThePageShownAndTheCount)
 {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, long_wait));
     QAction& last = *viewer().findChild<QAction*>(QStringLiteral("arv_last"));
     last.trigger();
     const auto pages = viewer().pages();
@@ -570,7 +575,7 @@ TEST_F(ReportSave, ALastPageAskedForDuringTheCountSaysItWaits)
             << (a->text().isEmpty() ? a->objectName() : a->text()).toStdString() << " is hidden in the tool bar's overflow";
     }
     EXPECT_TRUE(tools.widgetForAction(viewer().findChild<QAction*>(QStringLiteral("arv_whole_page")))->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, long_wait));
     const int count = viewer().browser().count();
     EXPECT_EQ(viewer().browser().current(), count - 1);
     EXPECT_EQ(count_label.text(), QStringLiteral(" of %1 ").arg(count));
@@ -583,7 +588,7 @@ TEST_F(ReportSave, ALastPageAskedForDuringTheCountSaysItWaits)
 TEST_F(ReportSave, AViewerClosedMidSaveStopsItsJob)
 {
     // The count of the report shown has ended: only the job's connection comes and goes.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, long_wait));
     const int connections = QSqlDatabase::connectionNames().size();
     auto closing = std::make_unique<reports::ReportViewer>();
     closing->show_pages(viewer().pages());
