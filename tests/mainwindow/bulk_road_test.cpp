@@ -24,17 +24,13 @@
 #include <algorithm>
 
 using namespace gavelry;
+using namespace gavelry::test::seller_list_bar;
 
 namespace {
 
 const QString seller = QStringLiteral("harbour_lane_antiques");
 const std::string ebay_token = "AgAAAA**harbour&lane==";
 const QString title = QStringLiteral("Pair of Georgian silver candlesticks, hallmarked London 1792, 26 cm, in fitted box");
-
-// The list bar's groups and items, counted from 1.
-constexpr std::pair<int, int> add_auction_item{2, 2};
-constexpr std::pair<int, int> show_bulk_item{4, 2};
-constexpr std::pair<int, int> submit_bulk_item{4, 3};
 
 constexpr int lister_tab_page = mainwindow::lister_page;
 
@@ -150,14 +146,8 @@ public:
     }
     void show_status(const QString& view)
     {
-        QComboBox& status = *window().view_bar().Auction_status_lst;
-        status.setCurrentIndex(status.findText(view));
-        emit status.activated(status.currentIndex());
+        SellerWindow::show_status(view);
         QApplication::processEvents();
-    }
-    QVariant stored(qint64 rowid, const char* field)
-    {
-        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});
     }
     QVariant preference(const char* field)
     {

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 using namespace gavelry;
+using namespace gavelry::test::seller_list_bar;
 
 namespace {
 
@@ -33,10 +34,6 @@ const QString seller = QStringLiteral("millbrook_antiques");
 const std::string ebay_token = "AgAAAA**millbrook&antiques==";
 const QString title = QStringLiteral("Edwardian mahogany writing slope with brass corners, original key, inkwells, c.1905");
 
-// The list bar's groups and items, counted from 1.
-constexpr std::pair<int, int> add_auction_item{2, 2};
-constexpr std::pair<int, int> duplicate_no_id_item{2, 5};
-constexpr std::pair<int, int> show_bulk_item{4, 2};
 
 constexpr int lister = mainwindow::lister_page;
 constexpr int details = mainwindow::auction_details_page;
@@ -106,20 +103,9 @@ protected:
         click(w<QPushButton>("ctbutton_1"));
         return window().current_page() == mainwindow::browser_page && listing_button(1).isEnabled();
     }
-    QVariant stored(qint64 rowid, const char* field)
-    {
-        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});
-    }
     QVariant account_location()
     {
         return book.db().scalar(QStringLiteral("SELECT Location FROM setup WHERE Userid = ?"), {seller});
-    }
-    // The status list as the user picks it.
-    void show_status(const QString& view)
-    {
-        QComboBox& status = *window().view_bar().Auction_status_lst;
-        status.setCurrentIndex(status.findText(view));
-        emit status.activated(status.currentIndex());
     }
     // Show Bulk Auctions, then the unsubmitted listings with their Bulk List
     // cells, and Space on the current row's cell.

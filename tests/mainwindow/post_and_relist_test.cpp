@@ -20,6 +20,7 @@
 #include <utility>
 
 using namespace gavelry;
+using namespace gavelry::test::seller_list_bar;
 
 namespace {
 
@@ -27,9 +28,6 @@ const QString seller = QStringLiteral("kettlewell_curios");
 const std::string ebay_token = "AgAAAA**kettlewell&curios==";
 const QString title = QStringLiteral("Georgian oak bracket clock, fusee movement, striking on a bell, restored case c.1790");
 
-constexpr std::pair<int, int> add_auction_item{2, 2};
-constexpr std::pair<int, int> import_wizard_item{1, 2};
-constexpr std::pair<int, int> relist_item{1, 5};
 
 constexpr int lister = mainwindow::lister_page;
 
@@ -90,16 +88,6 @@ protected:
         book.prompter.answers = {core::PromptAnswer::Yes};
         listing_button(1).trigger();
         QApplication::processEvents();
-    }
-    QVariant stored(qint64 rowid, const char* field)
-    {
-        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});
-    }
-    void show_status(const QString& view)
-    {
-        QComboBox& status = *window().view_bar().Auction_status_lst;
-        status.setCurrentIndex(status.findText(view));
-        emit status.activated(status.currentIndex());
     }
     // The text of the row's cell under the column caption, as the grid shows it.
     QString grid_cell(qint64 rowid, const QString& caption)

@@ -6,6 +6,7 @@
 #include "views/auction_grid.h"
 #include "views/auction_views.h"
 #include "views/record_pages.h"
+#include "mainwindow/view_bar.h"
 #include "platform/db/data_control.h"
 #include "core/account_secrets.h"
 #include "core/command_start.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTest>
@@ -28,6 +30,16 @@
 #include <vector>
 
 namespace gavelry::test {
+
+// The seller layout's list bar items, by group and place, counted from 1.
+namespace seller_list_bar {
+constexpr std::pair<int, int> import_wizard_item{1, 2};
+constexpr std::pair<int, int> relist_item{1, 5};
+constexpr std::pair<int, int> add_auction_item{2, 2};
+constexpr std::pair<int, int> duplicate_no_id_item{2, 5};
+constexpr std::pair<int, int> show_bulk_item{4, 2};
+constexpr std::pair<int, int> submit_bulk_item{4, 3};
+}
 
 // The window main composes for one seller account whose eBay is the fake
 // server on loopback, shown and active at the size of a small laptop's
@@ -97,6 +109,17 @@ protected:
         grid().scrollTo(cell);
         QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(cell).center());
         ASSERT_EQ(current_rowid(), rowid);
+    }
+    QVariant stored(qint64 rowid, const char* field)
+    {
+        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});
+    }
+    // The status list as the user picks it.
+    void show_status(const QString& view)
+    {
+        QComboBox& status = *window().view_bar().Auction_status_lst;
+        status.setCurrentIndex(status.findText(view));
+        emit status.activated(status.currentIndex());
     }
     // A list bar item by its group and place, counted from 1.
     void click_list_bar(std::pair<int, int> item) { composed.click_list_bar(item.first, item.second); }
