@@ -81,6 +81,19 @@ void move_older_book_secrets(db::Database& book, secrets::SecretStore& store)
     }
 }
 
+// Once, at start: every change would otherwise meet the same refusal unannounced.
+void say_if_never_written(Prompter& prompter, db::Database::WriteBar bar, const QString& file)
+{
+    if (bar == db::Database::WriteBar::None)
+        return;
+    const QString reason = bar == db::Database::WriteBar::File ? QStringLiteral("the book is read-only")
+                                                               : QStringLiteral("the folder that holds it is read-only");
+    prompter.warning(QStringLiteral("The book %1 cannot be written: %2.\n"
+                                    "You can look at your auctions, but no change you make can be saved.")
+                         .arg(file, reason),
+                     QStringLiteral("Read-Only Book"));
+}
+
 }
 
 std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& prompter, Clock& clock,
@@ -95,8 +108,11 @@ std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& pro
         // Opening asks nothing of the keyring yet; the first secret read does.
         std::unique_ptr<secrets::SecretStore> store = secrets::open_secret_store(secrets::backend_from_environment());
         move_older_book_secrets(database, *store);
+        const db::Database::WriteBar bar = database.write_bar();
+        const QString shown_name = QFileInfo(database.path()).fileName();
         auto context = std::make_unique<AppContext>(settings, prompter, clock, status_bar, folder, file_name, std::move(database));
         context->secret_store = std::move(store);
+        say_if_never_written(prompter, bar, shown_name);
         return context;
     } catch (const std::exception& e) {
         prompter.critical(QStringLiteral("Error message is: ") + QString::fromUtf8(e.what()), QStringLiteral("Startup Error"));

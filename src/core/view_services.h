@@ -47,6 +47,9 @@ public:
         save_data_changed();
         return true;
     }
+    // The save a keystroke or a box left asks for: once the book refused
+    // one, the typing waits for the next command, with no box of its own.
+    virtual void save_typing() { save_data_changed(); }
     virtual void records_returned() = 0;
     virtual void sum_grid() = 0;
     // The status list shows the status of the selection again.

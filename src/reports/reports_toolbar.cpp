@@ -46,9 +46,9 @@ bool ReportsToolbar::request_export()
     return true;
 }
 
-void ReportsToolbar::export_run_done()
+void ReportsToolbar::export_written(const QString& path)
 {
-    ctx_.last_dialog_file = runner_.export_path;
+    ctx_.last_dialog_file = path;
 }
 
 bool ReportsToolbar::make_filter()

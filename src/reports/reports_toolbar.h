@@ -20,8 +20,9 @@ public:
     // from the runner. The type follows the name's extension (.htm/.html,
     // .xlsx, .txt, .pdf). False when the dialog was cancelled.
     bool request_export();
-    // After the run: the next dialog starts at this file.
-    void export_run_done();
+    // A file was written to `path`: the next dialog starts there. A path
+    // nothing was written to is never kept (its folder may take no file).
+    void export_written(const QString& path);
     // Points the seller list at the last report's rows; false when there are none.
     bool make_filter();
 

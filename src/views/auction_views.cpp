@@ -212,6 +212,8 @@ void AuctionViews::query(Keep keep)
     const qint64 kept_index = dc.current_index();
     dc.set_record_source(table, where_clause_, order_.sql());
     last_query_failed_ = false;
+    // The flag is this query's own: a good query after a bad one clears it.
+    query_syntax_error_ = false;
     try {
         dc.refresh();
         // The first screen, so an order the table cannot give fails here too.
@@ -257,11 +259,24 @@ bool AuctionViews::kept_for_retry(const db::DbError& e)
 {
     switch (e.code()) {
     case db::DbErrorCode::Busy:
-    case db::DbErrorCode::ReadOnlyFile:
-    case db::DbErrorCode::DiskFull:
-    case db::DbErrorCode::Other: return true;
+    case db::DbErrorCode::DiskFull: return true;
+    // An unnamed failure of a book that can be written may pass; on one
+    // that never can, it never will.
+    case db::DbErrorCode::Other: return ctx_.db_main.write_bar() == db::Database::WriteBar::None;
     default: return false;
     }
+}
+
+QString AuctionViews::never_saved_reason(const db::DbError& e)
+{
+    if (const QString cause = e.cause(); !cause.isEmpty())
+        return cause;
+    switch (ctx_.db_main.write_bar()) {
+    case db::Database::WriteBar::File: return QStringLiteral("the book is read-only");
+    case db::Database::WriteBar::Folder: return QStringLiteral("the folder that holds the book is read-only");
+    case db::Database::WriteBar::None: break;
+    }
+    return QStringLiteral("the book does not accept these values");
 }
 
 bool AuctionViews::report_save_failure(const db::DbError& e)
@@ -275,27 +290,64 @@ bool AuctionViews::report_save_failure(const db::DbError& e)
     return false;
 }
 
-bool AuctionViews::save_pending(ViewTable table)
+bool AuctionViews::save_pending(ViewTable table, SaveBy by)
 {
     db::DataControl& dc = data_control(table);
     emit saving_row(table);
-    if (!dc.dirty())
+    if (!dc.dirty()) {
+        if (by == SaveBy::command)
+            typing_waits_ = false;
         return true;
+    }
     try {
         dc.save();
     } catch (const db::DbError& e) {
-        // A book that is busy, full or read-only may take the edits later:
-        // they stay pending, on screen and in the buffer, the move that
-        // asked for the save stops and the next command tries again. An
-        // edit the book can never take is dropped.
-        if (!kept_for_retry(e))
-            dc.cancel_edits();
-        else
+        // A book that is busy or full may take the edits later: they stay
+        // pending, on screen and in the buffer, the move that asked for the
+        // save stops and the next command tries again.
+        if (kept_for_retry(e)) {
             save_refused_ = true;
-        return report_save_failure(e);
+            return report_save_failure(e);
+        }
+        // An edit the book can never take holds no one: the command that
+        // meets it asks whether to go on without it. Typing never asks.
+        if (by == SaveBy::typing)
+            return false;
+        if (!ctx_.prompter.ask_yes_no(QStringLiteral("The changes to this auction cannot be saved: %1. Leave them unsaved?")
+                                          .arg(never_saved_reason(e)),
+                                      QStringLiteral("Unable to Save"), core::PromptIcon::Warning)) {
+            save_refused_ = true;
+            return false;
+        }
+        dc.cancel_edits();
+        typing_waits_ = false;
+        // The boxes show the row as the book holds it.
+        emit current_row_changed(table);
+        return true;
     }
+    if (by == SaveBy::command)
+        typing_waits_ = false;
     emit row_saved(table, dc.current_index());
     return true;
+}
+
+void AuctionViews::save_typing()
+{
+    // After a refusal what is typed waits for the next command: a wait and
+    // a box at every keystroke would say nothing new.
+    if (typing_waits_)
+        return;
+    const ViewTable shown = ctx_.selection.layout();
+    if (shown == ViewTable::seller && (ctx_.import_writing_rows || ctx_.import_writing_flag))
+        return;
+    const bool refused_before = save_refused_;
+    // A keystroke never waits for another program's lock; the next command does.
+    const db::NoLockWait no_wait(ctx_.db_main);
+    if (!save_pending(shown, SaveBy::typing)) {
+        typing_waits_ = true;
+        // Outside a command: the next command's end reads the view as usual.
+        save_refused_ = refused_before;
+    }
 }
 
 void AuctionViews::save_data_changed()
@@ -548,8 +600,8 @@ void AuctionViews::Apply_flt_chk_Click(bool ticked)
 {
     if (apply_flt_guard_)
         return;
-    // After a syntax error the row's edits wait: the view shown holds no rows.
-    if (!query_syntax_error_ && !ctx_.command_start.begin(core::CommandKind::moves)) {
+    // The filter is a move, also after an earlier filter failed: the row's edits are saved first.
+    if (!ctx_.command_start.begin(core::CommandKind::moves)) {
         emit apply_filter_shown(apply_flt_chk_);
         return;
     }
@@ -557,19 +609,21 @@ void AuctionViews::Apply_flt_chk_Click(bool ticked)
     applied_filter_ = ticked ? filter_now() : QString();
     const ViewTable shown = ctx_.selection.layout();
     emit grid_busy(shown, true);
-    if (!query_syntax_error_)
-        save_data_changed();
+    save_data_changed();
     if (ticked) {
+        bool unreadable = false;
         if (!free_filter_.field_in(shown)) {
             where_clause_ = no_rows();
         } else if (auto c = free_filter_.condition(compare_text_, filter_value_, ctx_.locale)) {
             where_clause_ = *c && db::SqlCondition{QStringLiteral("username = ? AND site = ?"),
                                                    {ctx_.selection.userid, ctx_.selection.site}};
         } else {
-            show_syntax_error();
+            unreadable = true;
             where_clause_ = no_rows();
         }
         query(Keep::Top);
+        if (unreadable)
+            show_syntax_error();
     } else {
         ctx_.selection.status = all_auctions;
         show_status_list();

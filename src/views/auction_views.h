@@ -37,6 +37,7 @@ public:
     void do_query() override;
     void save_data_changed() override;
     bool save_pending_edits() override;
+    void save_typing() override;
     void records_returned() override;
     void sum_grid() override;
 
@@ -81,6 +82,7 @@ public:
     // account on the site, in the seller layout.
     void load_default_view();
 
+    // The last query of the view could not be read as written.
     bool query_syntax_error() const { return query_syntax_error_; }
     qint64 record_count() const { return record_count_; }
     const QString& sort_direction() const { return sort_direction_; }
@@ -158,10 +160,16 @@ private:
     // Any other failure of the view's query, count or total, with SQLite's reason.
     void show_database_error(const db::DbError& e);
     bool report_save_failure(const db::DbError& e);
-    // Writes the data control's pending edits; a refusal is reported and the edits dropped.
-    bool save_pending(ViewTable table);
-    // A save the book refused for now (busy, full, read-only), not for good.
-    static bool kept_for_retry(const db::DbError& e);
+    // Who asks for a save: a command (which may be asked whether to drop an
+    // edit the book can never take) or the typing in a box (never asked).
+    enum class SaveBy { command, typing };
+    // Writes the data control's pending edits; false when they stay unsaved
+    // (a refusal was said, or the seller chose to keep them).
+    bool save_pending(ViewTable table, SaveBy by = SaveBy::command);
+    // A save the book refused for now (busy, full), not for good.
+    bool kept_for_retry(const db::DbError& e);
+    // Why the book can never take the edits, in the seller's words.
+    QString never_saved_reason(const db::DbError& e);
     // The command start's saving, as a page change saves: the shown
     // layout's pending edits, unless an import is writing rows or the
     // buyer's bulk listing view keeps them for the user's own save.
@@ -183,6 +191,8 @@ private:
     qint64 record_count_ = 0;
     // A save the book refused since the last command ended.
     bool save_refused_ = false;
+    // Typing met a refusal: its saves wait for the next command.
+    bool typing_waits_ = false;
     core::Money total_;
     // The book's change count when show_book_again last read the view; a
     // writer's own query does not count, as it may leave the Total behind.

@@ -595,11 +595,11 @@ void RecordPanel::edited(const Bound& b)
     if (name.startsWith(QLatin1String("ctRealInput1_"))) {
         // The view's price total follows the new price.
         enable_navigators();
-        save_data_changed();
+        save_typing();
         if (ctx_.views)
             ctx_.views->sum_grid();
     } else if (name.startsWith(QLatin1String("hi_bidder_name_txt_")) || name.startsWith(QLatin1String("hi_bidder_address_txt_"))) {
-        save_data_changed();
+        save_typing();
     }
 }
 
@@ -696,6 +696,14 @@ void RecordPanel::save_data_changed()
 {
     if (ctx_.views)
         ctx_.views->save_data_changed();
+    else
+        control(view_element()).save();
+}
+
+void RecordPanel::save_typing()
+{
+    if (ctx_.views)
+        ctx_.views->save_typing();
     else
         control(view_element()).save();
 }

@@ -187,6 +187,8 @@ private:
     void colour(const QColor& colour);
     void enable_navigators();
     void save_data_changed();
+    // An edit's own save: it waits for the next command once the book refused one.
+    void save_typing();
     // control: the box's name on its page (the details page's or the mail page's copy).
     void status_box_released(StatusBox box, const QString& control, int element);
     void date_edited();

@@ -2,6 +2,7 @@
 #include "core/database_backup.h"
 #include "core/database_conversion.h"
 #include "core/program_start.h"
+#include "support/read_only_file.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_book.h"
 
@@ -153,6 +154,35 @@ TEST(ProgramStartBook, AnExistingBookIsNeverOverwritten)
         EXPECT_EQ(ctx->db_main.scalar("SELECT count(*) FROM seller WHERE item = '42'").toInt(), 1);
     }
     EXPECT_EQ(file_hash(def + "/lv.mdb"), before);
+}
+
+// A book the seller may read but not write opens, and says so once, by
+// its name and why: every change would otherwise meet the refusal unannounced.
+TEST(ProgramStartBook, AReadOnlyBookOpensAndSaysSoOnce)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + "/books";
+    QDir().mkpath(folder);
+    test::create_book(folder + "/lv.mdb");
+    ASSERT_TRUE(test::make_read_only(folder + "/lv.mdb"));
+    core::SettingsStore settings(root.path() + "/settings.ini");
+    settings.set("Database", "Path", folder);
+    test::ScriptedPrompter prompter;
+    core::FixedClock clock(QDateTime::currentDateTime());
+    core::MemoryStatusBar status;
+    const test::FileModesHold as_user;
+
+    const auto ctx = core::program_start(settings, prompter, clock, status, root.path() + "/default");
+
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->database_folder, folder);
+    EXPECT_GE(ctx->rs_setup.record_count(), 1);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].icon, core::PromptIcon::Warning);
+    EXPECT_EQ(prompter.shown[0].title, "Read-Only Book");
+    EXPECT_EQ(prompter.shown[0].text, "The book lv.mdb cannot be written: the book is read-only.\n"
+                                      "You can look at your auctions, but no change you make can be saved.");
+    EXPECT_FALSE(prompter.shown[0].text.contains(folder));
 }
 
 TEST(DatabaseConversion, OldLayoutShowsTheFourLinesAndEnds)

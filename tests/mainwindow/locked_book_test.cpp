@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -109,13 +110,6 @@ protected:
     std::unique_ptr<test::HeldBookLock> lock_;
 };
 
-// The entries of the seller's layout: the buyer's run in the buyer's layout.
-bool seller_entry(const core::CommandTable::Entry& e)
-{
-    return e.kind != core::CommandKind::shows && !e.name.startsWith(QLatin1String("ctListBar1 buyer")) &&
-           e.name != QLatin1String("buyer_grid");
-}
-
 }
 
 // Every command of the window's table that stores, sends or moves, pressed
@@ -128,7 +122,7 @@ TEST_F(LockedBook, EveryCommandOfTheTableKeepsWhatWasTypedOnALockedBook)
     ASSERT_GE(rowid, 0);
     int n = 0;
     for (const auto& entry : ctx().commands.entries()) {
-        if (!seller_entry(entry))
+        if (!test::seller_layout_command(entry))
             continue;
         SCOPED_TRACE(entry.name.toStdString());
         ++n;
@@ -162,6 +156,56 @@ TEST_F(LockedBook, EveryCommandOfTheTableKeepsWhatWasTypedOnALockedBook)
             break;
     }
     EXPECT_GT(n, 20) << "the table's commands ran";
+}
+
+// Typing the buyer's name and address on a locked book: the first letter
+// that cannot be saved says so in one box;
+// every later letter waits for the next command, on screen, with no box of
+// its own. Once the lock is gone the next command stores them all.
+TEST_F(LockedBook, TypingANameAndAddressOnALockedBookShowsOneBoxAndKeepsEveryLetter)
+{
+    const qint64 rowid = current_rowid();
+    show_page(contact_tab);
+    const QVariant name_before = stored("Name", rowid);
+    const QVariant address_before = stored("Address", rowid);
+    lock();
+    const QString name = QStringLiteral("Margaret Fothergill-Ramsden");
+    const QString address = QStringLiteral("Margaret Fothergill-Ramsden\nFlat 4, Abbey View\n17 Church Street\nWhitby YO22 4DE\n"
+                                           "United Kingdom");
+    auto& name_box = w<QLineEdit>("hi_bidder_name_txt_0");
+    auto& address_box = w<QPlainTextEdit>("hi_bidder_address_txt_0");
+    type_in(name_box, name);
+    address_box.setFocus();
+    address_box.selectAll();
+    QTest::keyClicks(&address_box, address);
+
+    expect_unsaved_box();
+    EXPECT_EQ(name_box.text(), name);
+    EXPECT_EQ(address_box.toPlainText(), address);
+    EXPECT_EQ(stored("Name", rowid), name_before);
+    EXPECT_EQ(stored("Address", rowid), address_before);
+    shown().clear();
+
+    // A command while the lock holds: one box, the letters stay.
+    press_key(Qt::Key_F3);
+    expect_unsaved_box();
+    EXPECT_EQ(window().current_page(), contact_tab);
+    EXPECT_EQ(name_box.text(), name);
+    EXPECT_EQ(address_box.toPlainText(), address);
+    shown().clear();
+
+    unlock();
+    press_key(Qt::Key_F3);
+    EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+    EXPECT_EQ(window().current_page(), details_tab);
+    EXPECT_EQ(stored("Name", rowid).toString(), name);
+    EXPECT_EQ(stored("Address", rowid).toString(), address);
+
+    // Typing saves as it goes again.
+    press_key(Qt::Key_F4);
+    type_in(name_box, QStringLiteral("Margaret Ramsden"));
+    EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+    EXPECT_EQ(stored("Name", rowid).toString(), QStringLiteral("Margaret Ramsden"));
 }
 
 namespace {

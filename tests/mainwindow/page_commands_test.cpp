@@ -163,6 +163,39 @@ TEST_F(PageCommands, AStarInALikeValueIsAnyText)
     EXPECT_EQ(titles_shown(), QStringList{QString::fromUtf8(listings[0].title)});
 }
 
+// A filter the book cannot read fails alone: the next tick of "Apply
+// Filter" is a move again, which stores the title typed on Auction Details
+// and not left before it shows the rows.
+TEST_F(PageCommands, AFilterAfterASyntaxErrorStoresWhatWasTypedFirst)
+{
+    QCheckBox& apply = *bar().Apply_flt_chk;
+    ASSERT_EQ(bar().compare_lst->currentText(), QString());
+    QTest::mouseClick(&apply, Qt::LeftButton);
+    ASSERT_EQ(book.prompter.shown.size(), 1u) << shown_texts().toStdString();
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Syntax Error"));
+    book.prompter.shown.clear();
+    QTest::mouseClick(&apply, Qt::LeftButton);
+    ASSERT_FALSE(apply.isChecked());
+    ASSERT_EQ(titles_shown().size(), 3);
+
+    pick(*bar().compare_lst, QStringLiteral("like"));
+    filter_value(QStringLiteral("carriage clock"));
+    const qint64 rowid = current_rowid();
+    key(Qt::Key_F3);
+    ASSERT_EQ(window().current_page(), mainwindow::auction_details_page);
+    const QString typed = QStringLiteral("Victorian brass carriage clock with key, eight-day movement, running, 1890s");
+    auto& title = w<QLineEdit>("title_txt_0");
+    title.setFocus();
+    title.selectAll();
+    QTest::keyClicks(&title, typed);
+
+    QTest::mouseClick(&apply, Qt::LeftButton);
+    EXPECT_TRUE(book.prompter.shown.empty()) << shown_texts().toStdString();
+    EXPECT_TRUE(apply.isChecked());
+    EXPECT_EQ(stored(rowid, "Title").toString(), typed);
+    EXPECT_EQ(titles_shown(), QStringList{typed});
+}
+
 // While Setup is open only its own commands run: typing in the free
 // filter's value box neither unticks it nor runs the view.
 TEST_F(PageCommands, TheFreeFilterWaitsWhileSetupIsOpen)

@@ -41,12 +41,20 @@ constexpr std::pair<int, int> show_bulk_item{4, 2};
 constexpr std::pair<int, int> submit_bulk_item{4, 3};
 }
 
+// A command of the seller's layout that stores, sends or moves (the
+// buyer's run in the buyer's layout).
+inline bool seller_layout_command(const core::CommandTable::Entry& e)
+{
+    return e.kind != core::CommandKind::shows && !e.name.startsWith(QLatin1String("ctListBar1 buyer")) &&
+           e.name != QLatin1String("buyer_grid");
+}
+
 // The window main composes for one seller account whose eBay is the fake
 // server on loopback, shown and active at the size of a small laptop's
 // screen, so the keyboard leaves a box as it does for a user.
 class SellerWindow : public ::testing::Test {
 protected:
-    SellerWindow(const QString& account, const std::string& token)
+    SellerWindow(const QString& account, const std::string& token, TempBook::File file = TempBook::File::writable) : book(file)
     {
         start_book(book, account);
         book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 0, Location = 'Hudson, New York'"));

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 namespace gavelry::test {
 
@@ -15,12 +16,16 @@ namespace gavelry::test {
 // everything an AppContext needs around it.
 class TempBook {
 public:
-    TempBook();
+    // read_only: the file has mode 0444 and the program's connection opened
+    // it as a user who may not write it; db() is then the owner's
+    // connection, opened before, through which a test fills the book.
+    enum class File { writable, read_only };
+    explicit TempBook(File file = File::writable);
 
     QString folder() const { return dir_.path(); }
     QString path() const { return dir_.path() + QStringLiteral("/lv.mdb"); }
     core::AppContext& context() { return *context_; }
-    db::Database& db() { return context_->db_main; }
+    db::Database& db() { return owner_ ? *owner_ : context_->db_main; }
 
     QTemporaryDir dir_;
     core::SettingsStore settings;
@@ -29,6 +34,7 @@ public:
     core::MemoryStatusBar status_bar;
 
 private:
+    std::optional<db::Database> owner_;
     std::unique_ptr<core::AppContext> context_;
 };
 

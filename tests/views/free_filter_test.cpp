@@ -183,7 +183,9 @@ TEST_F(ViewsTest, EnterAppliesOnceAndAnyOtherKeyRemovesTheFilter)
     EXPECT_TRUE(refreshed.isEmpty());
 }
 
-TEST_F(ViewsTest, TheFreeFilterSavesPendingEditsUntilASyntaxErrorWasSeen)
+// A syntax error belongs to the one filter that failed: the next filter
+// saves what was typed first, as every move does.
+TEST_F(ViewsTest, TheFreeFilterSavesPendingEditsAlsoAfterASyntaxError)
 {
     show("Seller", "bob99", "eBay", "All Auctions");
     const QString first = views->seller().value("item").toString();
@@ -197,7 +199,8 @@ TEST_F(ViewsTest, TheFreeFilterSavesPendingEditsUntilASyntaxErrorWasSeen)
     views->seller().set_value("Comments", "second");
     views->compare_lst_changed("=");
     views->Apply_flt_chk_Click(true);
-    EXPECT_EQ(book.db().scalar("SELECT Comments FROM seller WHERE item = ?", {first}).toString(), "first");
+    EXPECT_EQ(book.db().scalar("SELECT Comments FROM seller WHERE item = ?", {first}).toString(), "second");
+    EXPECT_FALSE(views->query_syntax_error());
 }
 
 TEST_F(ViewsTest, TheFreeFilterCoversWatchedRowsInTheBuyerView)

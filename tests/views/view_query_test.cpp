@@ -101,7 +101,7 @@ TEST_F(ViewsTest, ALayoutTextOtherThanSellerIsTheBuyerView)
     EXPECT_EQ(book.status_bar.total(), "Total: $18.00");
 }
 
-TEST_F(ViewsTest, AQueryTheDatabaseCannotReadShowsTheSyntaxBoxAndStaysFlagged)
+TEST_F(ViewsTest, AQueryTheDatabaseCannotReadShowsTheSyntaxBoxAndIsFlaggedTillTheNextQuery)
 {
     show("Seller", "bob99", "eBay", "All Auctions");
     views->set_where_clause({"username = ? AND AND", {"bob99"}});
@@ -119,10 +119,10 @@ TEST_F(ViewsTest, AQueryTheDatabaseCannotReadShowsTheSyntaxBoxAndStaysFlagged)
     EXPECT_EQ(book.status_bar.status(), "Records Returned: 0");
     EXPECT_EQ(book.status_bar.total(), "Total: $0.00");
 
-    // The flag stays for the run, also once a good view is back.
+    // The flag is that query's: a good view clears it.
     views->auction_filter();
     EXPECT_EQ(views->seller().record_count(), 6);
-    EXPECT_TRUE(views->query_syntax_error());
+    EXPECT_FALSE(views->query_syntax_error());
 }
 
 TEST_F(ViewsTest, AFieldTheTableLacksEmptiesTheViewAndSaysWhy)
@@ -224,14 +224,24 @@ TEST_F(ViewsTest, TheBuyerViewSavesEvenWhileAnImportWrites)
               "typed");
 }
 
-TEST_F(ViewsTest, ASaveTheDatabaseRefusesIsReportedNotLost)
+// An edit the book can never take asks before it is dropped: No keeps it
+// and the save says it did not happen, Yes leaves it unsaved and goes on.
+TEST_F(ViewsTest, ASaveTheDatabaseRefusesForGoodAsksBeforeDroppingTheEdit)
 {
     show("Seller", "bob99", "eBay", "All Auctions");
     views->seller().set_value("Completed", QVariant());  // NOT NULL
-    views->save_data_changed();
+    book.prompter.answers.push_back(core::PromptAnswer::No);
+    EXPECT_FALSE(views->save_pending_edits());
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].title, "Unable to Save");
-    EXPECT_TRUE(book.prompter.shown[0].text.startsWith("The changes to this auction could not be saved.\n"));
+    EXPECT_EQ(book.prompter.shown[0].buttons, core::PromptButtons::YesNo);
+    EXPECT_EQ(book.prompter.shown[0].text,
+              "The changes to this auction cannot be saved: the book does not accept these values. Leave them unsaved?");
+    EXPECT_TRUE(views->seller().dirty());
+
+    book.prompter.answers.push_back(core::PromptAnswer::Yes);
+    EXPECT_TRUE(views->save_pending_edits());
+    EXPECT_EQ(book.prompter.shown.size(), 2u);
     EXPECT_FALSE(views->seller().dirty());
 }
 

@@ -487,6 +487,28 @@ void Database::backup_to(const QString& target_path)
     }
 }
 
+Database::WriteBar Database::write_bar()
+{
+    if (sqlite3* native = native_handle(*this); native && sqlite3_db_readonly(native, "main") == 1)
+        return WriteBar::File;
+    if (!QFileInfo(QFileInfo(path_).absolutePath()).isWritable())
+        return WriteBar::Folder;
+    return WriteBar::None;
+}
+
+NoLockWait::NoLockWait(Database& db) : db_(db)
+{
+    before_ = db_.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    if (sqlite3* native = native_handle(db_))
+        sqlite3_busy_timeout(native, 0);
+}
+
+NoLockWait::~NoLockWait()
+{
+    if (sqlite3* native = native_handle(db_))
+        sqlite3_busy_timeout(native, before_);
+}
+
 Transaction::Transaction(Database& db) : db_(db)
 {
     name_ = QStringLiteral("tx_") + QUuid::createUuid().toString(QUuid::Id128);

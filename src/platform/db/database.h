@@ -99,6 +99,11 @@ public:
     // An editable record set over one table.
     Recordset open_table(const QString& table, const SqlCondition& where = {}, const QString& order_sql = {});
 
+    // What keeps the program from ever writing this book: the file opened
+    // for reading only, or a folder that takes no journal beside it.
+    enum class WriteBar { None, File, Folder };
+    WriteBar write_bar();
+
     bool has_table(const QString& table);
     // Rows changed through this connection since it opened.
     qint64 total_changes();
@@ -131,6 +136,20 @@ private:
     QString connection_name_;
     int transaction_depth_ = 0;
     std::future<void> checkpoint_;
+};
+
+// While it lives, a statement that meets another program's lock fails at
+// once instead of waiting for it.
+class NoLockWait {
+public:
+    explicit NoLockWait(Database& db);
+    ~NoLockWait();
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
+
+private:
+    Database& db_;
+    int before_ = 0;
 };
 
 // RAII write transaction; savepoints make it nest. Rolls back unless committed.

@@ -50,7 +50,11 @@ void ReportsWiring::select_report()
     const ReportRunResult r = runner_.select_report(page_->input());
     page_->apply(r);
     if (r.save)
-        page_->arv->follow_job(ViewerWaits::Job::Save, r.save, [this, path = r.save_path](const report::JobProgress& p) { runner_.tell_saved(p, path); });
+        page_->arv->follow_job(ViewerWaits::Job::Save, r.save, [this, path = r.save_path](const report::JobProgress& p) {
+            runner_.tell_saved(p, path);
+            if (p.complete && p.error.isEmpty())
+                toolbar_.export_written(path);
+        });
 }
 
 void ReportsWiring::ctToolBar6_Click(int button)
@@ -63,10 +67,8 @@ void ReportsWiring::ctToolBar6_Click(int button)
         // One Save or Print at a time: the button is off meanwhile.
         if (page_->arv->job() != ViewerWaits::Job::None)
             break;
-        if (toolbar_.request_export()) {
+        if (toolbar_.request_export())
             select_report();
-            toolbar_.export_run_done();
-        }
         break;
     case 3:
         if (toolbar_.make_filter())

@@ -1,0 +1,94 @@
+#include "composed_window.h"
+#include "report_steps.h"
+
+#include "mainwindow/pages.h"
+#include "reports/widgets/report_viewer.h"
+#include "reports/widgets/reports_page.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace gavelry;
+
+namespace {
+
+const QString account = QStringLiteral("kittiwake_antiques");
+constexpr int sales_full_report = 4;
+
+// A quarter of a Whitby dealer's sales.
+void add_sales(db::Database& db, int n)
+{
+    db::Transaction t(db);
+    db::Statement sale = db.prepare(QStringLiteral(
+        "INSERT INTO seller (item, username, site, Title, Id, Name, address, \"End\", Price, Ship_cost, Completed, Reserve_met, "
+        "Trans_comp, Payment) VALUES (?, ?, 'eBay', ?, ?, ?, ?, ?, ?, 45000, 1, 1, 1, 1)"));
+    for (int i = 0; i < n; ++i) {
+        const QDateTime end(QDate(2026, 1, 3).addDays(i % 85), QTime(19, 30));
+        sale.execute({QString::number(130000000000LL + i * 17), account,
+                      QStringLiteral("Whitby jet mourning brooch, carved rose, Victorian, original pin and clasp, lot %1").arg(i),
+                      QStringLiteral("jetcollector_%1").arg(i % 9), QStringLiteral("Eleanor Fothergill-Ramsden"),
+                      QStringLiteral("Eleanor Fothergill-Ramsden\nFlat 4, Abbey View\n17 Church Street\nWhitby YO22 4DE\nUnited Kingdom"),
+                      end.toString(Qt::ISODate), qint64(12500000 + i * 1300)});
+    }
+    t.commit();
+}
+
+class ReportSaveFolder : public ::testing::Test {
+protected:
+    ReportSaveFolder()
+    {
+        test::start_book(book, account);
+        QDir().mkpath(out);
+        add_sales(book.db(), 40);
+        composed.open();
+        test::pick_account(composed.window, account);
+        composed.window.set_current_page(mainwindow::reports_page);
+        for (auto [box, text] : {std::pair(page().ctDEdit1_3, QStringLiteral("01/01/2026")),
+                                 std::pair(page().ctDEdit1_4, QStringLiteral("03/31/2026"))}) {
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        }
+        test::click_report_entry(page(), sales_full_report);
+    }
+
+    reports::ReportsPage& page() { return *qobject_cast<reports::ReportsPage*>(composed.window.page(mainwindow::reports_page)); }
+    // The folder or file the next Save dialog starts at (the dialog cancelled).
+    QString next_dialog_start()
+    {
+        EXPECT_TRUE(test::save_report(page(), composed.files, QString()));
+        return composed.files.shown.back().request.folder;
+    }
+
+    test::TempBook book;
+    test::ComposedWindow composed{book.context()};
+    const QString out = book.folder() + QStringLiteral("/exports");
+};
+
+}
+
+// A Save into a folder that takes no file (/proc) says so, and the next
+// Save dialog starts where a file was last written, or where it would
+// have started: never in the folder that refused.
+TEST_F(ReportSaveFolder, TheNextDialogStartsWhereAFileWasLastWritten)
+{
+    const QString refused = QStringLiteral("/proc/Sales Q1 2026.pdf");
+    ASSERT_TRUE(test::save_report(page(), composed.files, refused));
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Report Error"));
+    EXPECT_EQ(next_dialog_start(), QString()) << "no file was written yet";
+    book.prompter.shown.clear();
+
+    const QString written = out + QStringLiteral("/Sales Q1 2026.pdf");
+    ASSERT_TRUE(test::save_report(page(), composed.files, written));
+    ASSERT_TRUE(book.prompter.shown.empty()) << book.prompter.shown[0].text.toStdString();
+    ASSERT_TRUE(QFileInfo(written).size() > 0);
+    EXPECT_EQ(next_dialog_start(), written);
+
+    ASSERT_TRUE(test::save_report(page(), composed.files, refused));
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Report Error"));
+    EXPECT_EQ(next_dialog_start(), written);
+    EXPECT_FALSE(QFileInfo::exists(refused));
+}
