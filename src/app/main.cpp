@@ -76,6 +76,7 @@ int main(int argc, char* argv[])
     lister::PictureWiring& pictures = lister::install_pictures(window, accounts.accounts().setup_datacontrl);
     letters::LettersWiring& letters_wiring = letters::install_letters(window);
     mail::SendNowWiring send_now(*context, window, [&letters_wiring] { return &letters_wiring.desk().letter(); });
+    send_now.watch(letters_wiring.desk());
     new mail::BulkMailWiring(*context, window, [&letters_wiring] { return &letters_wiring.desk().letter(); });
     app::SellerImports seller_imports(*context, window, window.navigation().listbar().commands());
     app::BulkListingWiring bulk_listing(window, lister_wiring, accounts.accounts().setup_datacontrl);

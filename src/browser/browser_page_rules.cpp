@@ -92,17 +92,22 @@ void BrowserPageRules::open_requested_page()
     } else if (r.account_page_request) {
         status(QStringLiteral("Displaying Account Page"));
         const QString server = ctx_.db_main.scalar(QStringLiteral("SELECT servername_fees FROM Misc LIMIT 1")).toString();
-        if (const auto address = account_page_address(server, ctx_.selection.userid))
+        if (const auto address = account_page_address(server, ctx_.selection.userid)) {
             open(*address);
-        else
+        } else {
+            // Said once: the next visit to the page is not this request again.
+            ctx_.page_request_flags.account_page_request = false;
             ctx_.prompter.info(QStringLiteral("The account page needs an https address in \"Server name for importing auction fees\" on the Setup page."));
+        }
     } else if (r.status_page_request) {
         open(system_status_page_address(hosts));
         status(QStringLiteral("Displaying System Status Page"));
     } else if (r.support_page_request) {
-        open_maker_page(support_forum_address(hosts), QStringLiteral("Displaying Gavelry Forum Page"));
+        open_maker_page(support_forum_address(hosts), QStringLiteral("Displaying Gavelry Forum Page"),
+                        &core::PageRequestFlags::support_page_request);
     } else if (r.update_page_request) {
-        open_maker_page(announcements_forum_address(hosts), QStringLiteral("Displaying Gavelry Announcements Page"));
+        open_maker_page(announcements_forum_address(hosts), QStringLiteral("Displaying Gavelry Announcements Page"),
+                        &core::PageRequestFlags::update_page_request);
     } else if (r.paypal_page_request) {
         open(paypal_home_address(hosts));
         status(QStringLiteral("Displaying PayPal Home Page"));
@@ -130,9 +135,12 @@ void BrowserPageRules::open_requested_page()
     }
 }
 
-void BrowserPageRules::open_maker_page(const std::optional<QString>& address, const QString& text)
+void BrowserPageRules::open_maker_page(const std::optional<QString>& address, const QString& text,
+                                        bool core::PageRequestFlags::*request)
 {
     if (!address) {
+        // Said once: the next visit to the page is not this request again.
+        ctx_.page_request_flags.*request = false;
         ctx_.prompter.info(QStringLiteral("This page is on the program maker's web site, whose address is not set. Fill the setting \"%1\" in section [%2] of the settings first.")
                                .arg(QLatin1String(setting::maker_site.key), QLatin1String(setting::maker_site.section)));
         return;

@@ -63,7 +63,8 @@ private:
     void request_browser_page(bool core::PageRequestFlags::*flag);
     void open(const QString& address);
     void open_item_page();
-    void open_maker_page(const std::optional<QString>& address, const QString& status);
+    // Without an address it says so and drops `request`.
+    void open_maker_page(const std::optional<QString>& address, const QString& status, bool core::PageRequestFlags::*request);
     ApiKeyChoice api_keys() const;
     std::optional<QString> current_item() const;
     bool bidder_layout() const;

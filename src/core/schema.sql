@@ -66,6 +66,8 @@ CREATE TABLE seller (
     Payment INTEGER NOT NULL DEFAULT 0,
     Trans_comp INTEGER NOT NULL DEFAULT 0,
     Feedback INTEGER NOT NULL DEFAULT 0,
+    -- A LeaveFeedback whose answer was lost: eBay may have posted it.
+    feedback_unanswered INTEGER NOT NULL DEFAULT 0,
     taxable INTEGER NOT NULL DEFAULT 0,
     ship_cost INTEGER,
     insure_cost INTEGER,
@@ -161,6 +163,8 @@ CREATE TABLE Bidder (
     Payment INTEGER NOT NULL DEFAULT 0,
     Trans_comp INTEGER NOT NULL DEFAULT 0,
     Feedback INTEGER NOT NULL DEFAULT 0,
+    -- A LeaveFeedback whose answer was lost: eBay may have posted it.
+    feedback_unanswered INTEGER NOT NULL DEFAULT 0,
     watching INTEGER NOT NULL DEFAULT 0,
     activelist INTEGER NOT NULL DEFAULT 0,
     -- The buyer grid has a column bound to it, nothing else uses it here.

@@ -64,9 +64,21 @@ void LetterDesk::which_letter_icon_status_to_display()
 void LetterDesk::which_letter_to_display()
 {
     letter_.pending.clear();
-    const LetterInputs in = read_inputs_();
+    LetterInputs in = read_inputs_();
     if (!in.has_row)
         return;
+    if (sent_letter_check_) {
+        if (const auto waiting = sent_letter_check_(in.current)) {
+            letter_.clear_boxes_and_flags();
+            changed();
+            ctx_.status_bar.show_status(*waiting);
+            ctx_.prompter.info(*waiting, QStringLiteral("Letter Already Sent"));
+            return;
+        }
+        in = read_inputs_();
+        if (!in.has_row)
+            return;
+    }
     const auto row = letter_table_row(in.boxes, LetterRoutine::compose);
     if (!row)
         return;

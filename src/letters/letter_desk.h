@@ -7,6 +7,7 @@
 #include "letters/letter_state_table.h"
 
 #include <functional>
+#include <optional>
 
 namespace gavelry::core {
 class AppContext;
@@ -41,6 +42,14 @@ public:
     void set_move_to_row(std::function<void(LetterView, qint64)> f) { move_to_row_ = std::move(f); }
     // Copy comments to email (check1(2)).
     void set_copy_comments(std::function<bool()> f) { copy_comments_ = std::move(f); }
+    // Asked before the mail page composes the row's letter: a letter of its
+    // stage that went already and waits for its status gives what the seller
+    // is told instead; none lets the letter be composed (the rows may have
+    // been read again meanwhile).
+    void set_sent_letter_check(std::function<std::optional<QString>(const CurrentAuction&)> f)
+    {
+        sent_letter_check_ = std::move(f);
+    }
 
     // The checks, with their box on a refusal: letter_allowed.
     bool check_for_valid_email();
@@ -68,6 +77,7 @@ private:
     std::function<void()> on_changed_;
     std::function<void(LetterView, qint64)> move_to_row_;
     std::function<bool()> copy_comments_;
+    std::function<std::optional<QString>(const CurrentAuction&)> sent_letter_check_;
     ComposedLetter letter_;
     LetterButtons buttons_;
     bool letter_allowed_ = true;

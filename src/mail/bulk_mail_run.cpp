@@ -200,16 +200,23 @@ bool BulkMailRun::run(BulkTransport& transport)
             return false;
         }
         ctx_.status_bar.show_status(transport.success_text(letter.to));
+        // The letter went whatever becomes of its copy: it is recorded as
+        // sent first, and a refused copy is told as such.
+        std::optional<QString> copy_refused;
         try {
             transport.send_copy(letter);
         } catch (const std::exception& e) {
-            fail(transport.failure_prefix() + QString::fromUtf8(e.what()));
-            return false;
+            copy_refused = QString::fromUtf8(e.what());
         }
         try {
             apply_notes_and_remove(letter);
         } catch (const std::exception& e) {
             fail(unnoted + QString::fromUtf8(e.what()));
+            return false;
+        }
+        if (copy_refused) {
+            fail(QStringLiteral("Mail sent to ") + letter.to + QStringLiteral(" and its auction status updated, but the copy to yourself could not be sent: ")
+                 + *copy_refused);
             return false;
         }
     }

@@ -126,16 +126,24 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
         ctx_.status_bar.show_status(not_posted);
         return;
     }
+    const QString table = seller_view ? QStringLiteral("seller") : QStringLiteral("Bidder");
+    const qint64 rowid = rows.rowid_at(rows.current_index());
+    const bool unanswered = unanswered_post(table, rowid);
     // Feedback cannot be taken back: a second one is posted only when asked for.
-    if (rows.value(QStringLiteral("Feedback")).toLongLong() != 0) {
+    const auto ask_again = [&](const QString& question) {
         guard.release();
-        if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Feedback Warning"),
-                                  QStringLiteral("Feedback has already been posted for this auction.\nDo you want to post it again?"),
-                                  core::PromptButtons::YesNo)
-            != core::PromptAnswer::Yes) {
-            ctx_.status_bar.show_status(not_posted);
+        if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Feedback Warning"), question, core::PromptButtons::YesNo)
+            == core::PromptAnswer::Yes)
+            return true;
+        ctx_.status_bar.show_status(not_posted);
+        return false;
+    };
+    if (rows.value(QStringLiteral("Feedback")).toLongLong() != 0) {
+        if (!ask_again(QStringLiteral("Feedback has already been posted for this auction.\nDo you want to post it again?")))
             return;
-        }
+    } else if (unanswered) {
+        if (!ask_again(QStringLiteral("eBay did not answer the last post of this feedback; it may already be posted. Post it again?")))
+            return;
     }
 
     const QString when = note_date_time(ctx_.locale, ctx_.clock.now());
@@ -179,10 +187,15 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
         // Its own handler: the connection box first when the line was lost, then "Error N".
         const sellerimport::ImportFailure failure = sellerimport::current_failure();
         guard.release();
+        // eBay may have taken it: the row keeps the attempt, so the next post asks first.
+        if (failure.kind == sellerimport::FailureKind::LostConnection)
+            keep_unanswered_post(table, rowid, true);
         ctx_.status_bar.show_status(not_posted);
         sellerimport::report_general_import_failure(ctx_, failure);
         return;
     }
+    if (unanswered)
+        keep_unanswered_post(table, rowid, false);
 
     guard.release();
     ctx_.status_bar.show_status(QString());
@@ -202,6 +215,32 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
         ctx_.outcome.report({text, text, QStringLiteral("Send Feedback")});
     }
     ctx_.views->current_row_written(ctx_.selection.layout());
+}
+
+bool FeedbackDesk::unanswered_post(const QString& table, qint64 rowid) const
+{
+    if (unanswered_.contains({table, rowid}))
+        return true;
+    try {
+        return ctx_.db_main.scalar(QStringLiteral("SELECT feedback_unanswered FROM %1 WHERE rowid = ?").arg(table), {rowid}).toLongLong() != 0;
+    } catch (const std::exception&) {
+        // A book of an older layout keeps no attempts; this run's are held above.
+        return false;
+    }
+}
+
+void FeedbackDesk::keep_unanswered_post(const QString& table, qint64 rowid, bool unanswered)
+{
+    if (unanswered)
+        unanswered_.insert({table, rowid});
+    else
+        unanswered_.remove({table, rowid});
+    try {
+        ctx_.db_main.execute(QStringLiteral("UPDATE %1 SET feedback_unanswered = ? WHERE rowid = ? AND feedback_unanswered <> ?").arg(table),
+                             {unanswered ? 1 : 0, rowid, unanswered ? 1 : 0});
+    } catch (const std::exception&) {
+        // A busy or older book: the attempt is still held for this run.
+    }
 }
 
 void FeedbackDesk::copy_address_btn(const AddressPanel& panel)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -60,8 +61,14 @@ private:
             set_busy_(on);
     }
 
+    // A LeaveFeedback whose answer was lost, kept with the row (and here,
+    // while the book cannot take it).
+    bool unanswered_post(const QString& table, qint64 rowid) const;
+    void keep_unanswered_post(const QString& table, qint64 rowid, bool unanswered);
+
     core::AppContext& ctx_;
     const ebayapi::CredentialSource& secrets_;
+    QSet<std::pair<QString, qint64>> unanswered_;
     std::function<void(bool)> set_busy_;
     QStringList comments_;
     bool feedback_combo_filled_ = false;

@@ -2,10 +2,12 @@
 
 #include "core/app_context.h"
 #include "letters/letter_checks.h"
+#include "mail/sent_now_journal.h"
 #include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
 
 #include <QProcess>
+#include <optional>
 
 namespace gavelry::mail {
 
@@ -66,6 +68,18 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
 {
     if (button != 1)
         return;
+    // A letter that went before and waits for its status is not sent a
+    // second time; letters whose status waited get it now.
+    if (letter.pending.any()) {
+        for (const QString& item : letter.covered_items()) {
+            if (const auto waiting = waiting_letter_text(ctx_, item, letter.counterpart_email, &letter.pending)) {
+                settle_sent_now_letters(ctx_);
+                fail(*waiting);
+                return;
+            }
+        }
+    }
+    settle_sent_now_letters(ctx_);
     bool mapi = false;
     try {
         mapi = read_mail_account(ctx_).mapi_compliant;
@@ -125,12 +139,29 @@ void LetterSender::fail(const QString& text)
 void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices& choices, const QString& sent_text)
 {
     const QDateTime sent = ctx_.clock.now();
+    const QString note = dated_note(ctx_, letter, sent);
+    // Recorded as sent before its status is written, so that a book that
+    // refuses the status never has the letter offered and sent again.
+    SentNowJournal journal(ctx_.db_main.path());
+    std::optional<QString> key;
+    QString unrecorded;
     try {
-        update_status_log(ctx_, letter, dated_note(ctx_, letter, sent), choices.copy_to_comments, sent);
+        key = journal.record(letter, note, choices.copy_to_comments, sent);
+    } catch (const std::exception& e) {
+        unrecorded = QString::fromUtf8(e.what());
+    }
+    try {
+        update_status_log(ctx_, letter, note, choices.copy_to_comments, sent);
+        if (key)
+            journal.remove(*key);
         ctx_.outcome.report(status_text(sent_text));
     } catch (const std::exception& e) {
         // Never the mail error's words: the letter must not go twice.
-        fail(QStringLiteral("Mail sent, but the auction status could not be updated: ") + QString::fromUtf8(e.what()));
+        const QString kept = key ? QStringLiteral("\nThe letter is recorded as sent and is not offered again; its status is written "
+                                                  "at the next chance.")
+                                 : QStringLiteral("\nIt could not be recorded as sent either (") + unrecorded
+                                       + QStringLiteral("): do not send it again.");
+        fail(QStringLiteral("Mail sent, but the auction status could not be updated: ") + QString::fromUtf8(e.what()) + kept);
     }
     if (links_.view_back)
         links_.view_back(letter.letter_items.value(0));

@@ -224,6 +224,20 @@ std::pair<int, int> ListBar::locate(QObject* viewport, const QPoint& pos) const
 
 bool ListBar::eventFilter(QObject* watched, QEvent* event)
 {
+    // A greyed bar runs nothing: the lists still see the pointer and the
+    // keys through this filter, though the bar takes no input.
+    if (!isEnabled()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+            return true;
+        default: break;
+        }
+    }
     switch (event->type()) {
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -256,16 +256,24 @@ void ListBarRules::import_wizard()
     // What each step brings in, in the seller's words, to say what went in
     // when the chain stops part-way.
     static constexpr const char* steps[] = {"seller events", "listings", "sales transactions"};
+    QStringList in;
+    // After each step: the steps that went in so far, and a summary box when
+    // the chain ends before the last.
     const auto stopped_at = [&](int step) {
+        // A failure of the step cleared the running flag; the next step runs with it again.
+        if (ctx_.import_chain_running)
+            in << QString::fromLatin1(steps[step]);
+        ctx_.import_chain_running = true;
         if (!stopped())
             return false;
         if (step == 0)
-            return true;  // nothing went in: the failure's own box says it all
-        QStringList in;
+            return true;  // the first step's failure: its own box says it all
         QStringList not_in;
-        for (int i = 0; i < int(std::size(steps)); ++i)
-            (i < step ? in : not_in) << QString::fromLatin1(steps[i]);
-        ctx_.prompter.info(QStringLiteral("Imported: ") + in.join(QStringLiteral(", ")) + QStringLiteral(".\nNot imported: ") +
+        for (const char* s : steps)
+            if (!in.contains(QString::fromLatin1(s)))
+                not_in << QString::fromLatin1(s);
+        const QString went_in = in.isEmpty() ? QStringLiteral("nothing") : in.join(QStringLiteral(", "));
+        ctx_.prompter.info(QStringLiteral("Imported: ") + went_in + QStringLiteral(".\nNot imported: ") +
                                not_in.join(QStringLiteral(", ")) + QLatin1Char('.'),
                            QStringLiteral("Import Wizard Stopped"));
         return true;

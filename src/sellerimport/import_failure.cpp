@@ -195,7 +195,17 @@ bool recurs_on_next_call(const ImportFailure& failure)
 
 bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure)
 {
-    if (!ctx.import_chain_running || !recurs_on_next_call(failure))
+    if (!ctx.import_chain_running)
+        return false;
+    // The step under way did not go in: the wizard reads this after it.
+    ctx.import_chain_running = false;
+    // A book that refused its rows refuses the next step's too: the chain
+    // ends with this step's own box.
+    if (failure.kind == FailureKind::Database && failure.number == failure_number::disk_or_network) {
+        ctx.import_chain_stopped = true;
+        return false;
+    }
+    if (!recurs_on_next_call(failure))
         return false;
     ctx.import_chain_stopped = true;
     if (failure.kind == FailureKind::EbayError)

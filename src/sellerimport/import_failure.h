@@ -92,7 +92,10 @@ bool recurs_on_next_call(const ImportFailure& failure);
 
 // Inside the Import Wizard's chain such a failure gets its one box (eBay's
 // refusal of the token also requests the sign-in page), stops the chain and
-// returns true; anything else returns false and shows nothing.
+// returns true; anything else returns false and shows nothing. Any failure
+// there marks the step as not gone in (import_chain_running is cleared until
+// the wizard starts its next step), and a book that refuses its rows stops
+// the chain too (its box is the caller's).
 bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure);
 
 // The handling of the seller events, transactions and single item imports:

@@ -547,3 +547,46 @@ TEST_F(BulkRunTest, EmptyQueueSaysSoOnBothRoads)
     EXPECT_FALSE(run.send_bulk_mail_now());
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Couldn't send MAPI message to  delete bulk email message and send again"));
 }
+
+// The mail program takes the letter and refuses only the copy to self: the
+// letter is recorded as sent (out of the queue, its notes and its Comments
+// copy written) and the box says that the letter went and the copy did not.
+TEST_F(BulkRunTest, ARefusedCopyToSelfLeavesTheDeliveredLetterRecordedAsSent)
+{
+    RecordingSendmail sendmail = use_sendmail();
+    sendmail.write(QStringLiteral("refusing-copies"),
+                   "#!/bin/sh\nd=$(dirname \"$0\")\nm=$(cat)\n"
+                   "case \"$m\" in *\"To: sales@harbourfinds.test\"*) echo 'copy refused' >&2; exit 75;; esac\n"
+                   "printf '%s\\n' \"$m\" | \"$d/sendmail\" \"$@\"\n");
+    const QString program = book.folder() + QStringLiteral("/bin/refusing-copies");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    book.settings.set(core::setting::sendmail_program, program);
+
+    EXPECT_FALSE(run.send_bulk_mail_now());
+
+    const auto runs = sendmail.runs();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs[0].contains("\nTo: robots.buyer@example.jp\n"));
+    const QString said = book.status_bar.status();
+    EXPECT_FALSE(said.startsWith(QStringLiteral("Mapi Mail error"))) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Mail sent to robots.buyer@example.jp"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("copy to yourself"))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("copy refused"))) << said.toStdString();
+    const QString note = QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf;
+    for (const char* item : {"2209114", "2209130"}) {
+        EXPECT_EQ(seller(item, "status_log"), note + QStringLiteral("older note"));
+        EXPECT_TRUE(seller(item, "Comments").startsWith(QStringLiteral("------Copied to Comments 12/12/26------")));
+    }
+    EXPECT_FALSE(queued(robots));
+    EXPECT_EQ(notes_of(robots), 0);
+    EXPECT_TRUE(queued(kettle) && queued(lamp));
+
+    // The next run sends the rest, and the robots letter never again.
+    QFile::remove(program);
+    book.settings.set(core::setting::sendmail_program, sendmail.program());
+    EXPECT_TRUE(run.send_bulk_mail_now());
+    const auto after = sendmail.runs();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_TRUE(after[1].contains("Subject: Invoice 5\n"));
+    EXPECT_TRUE(after[2].contains("Subject: Invoice 6\n"));
+}

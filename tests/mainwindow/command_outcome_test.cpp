@@ -6,8 +6,10 @@
 #include "views/auction_views.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <optional>
 
 using namespace gavelry;
 
@@ -86,6 +88,47 @@ TEST_F(CommandOutcome, ALetterSentWhoseStatusCouldNotBeWrittenIsSaidOnceOverTheP
     EXPECT_EQ(composed.window.current_page(), mainwindow::list_page);
     EXPECT_EQ(sale("Contact").toInt(), 0);
     EXPECT_TRUE(sale("status_log").toString().isEmpty());
+}
+
+
+// The letter went while another program held the book. While it still holds
+// it, F8 does not offer the letter again but says when it went, and Send Now
+// sends nothing; once the book is free, the next F8 writes the waiting
+// status and the winning letter is no longer due.
+TEST_F(CommandOutcome, ALetterThatWentIsNeverOfferedAgainAndItsStatusIsWrittenLater)
+{
+    QTest::mouseClick(&w<QPushButton>("send_winning_bid_letter_chk"), Qt::LeftButton);
+    ASSERT_EQ(composed.window.current_page(), mainwindow::email_page);
+    const QString winning_subject = w<QLineEdit>("emailletter_txt_3").text();
+    ASSERT_FALSE(winning_subject.isEmpty());
+    book.prompter.shown.clear();
+    std::optional<test::HeldBookLock> other(std::in_place, book.path());
+    click_send_now();
+    ASSERT_EQ(peer.messages().size(), 1);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_TRUE(book.prompter.shown[0].text.startsWith(QStringLiteral("Mail sent, but the auction status could not be updated: ")));
+    book.prompter.shown.clear();
+
+    QTest::keyClick(&composed.window, Qt::Key_F8);
+    ASSERT_EQ(composed.window.current_page(), mainwindow::email_page);
+    EXPECT_NE(w<QLineEdit>("emailletter_txt_3").text(), winning_subject);
+    EXPECT_TRUE(w<QLineEdit>("emailletter_txt_1").text().isEmpty());
+    ASSERT_FALSE(book.prompter.shown.empty());
+    const auto& said = book.prompter.shown.back();
+    EXPECT_EQ(said.title, QStringLiteral("Letter Already Sent"));
+    EXPECT_TRUE(said.text.contains(QStringLiteral("lampe.kaeufer@example.de"))) << said.text.toStdString();
+    EXPECT_TRUE(said.text.contains(QStringLiteral(" was sent on "))) << said.text.toStdString();
+    click_send_now();
+    EXPECT_EQ(peer.messages().size(), 1);
+
+    other.reset();
+    book.prompter.shown.clear();
+    composed.window.set_current_page(mainwindow::list_page);
+    QTest::keyClick(&composed.window, Qt::Key_F8);
+    EXPECT_EQ(sale("Contact").toInt(), 1);
+    EXPECT_EQ(sale("status_log").toString().count(QStringLiteral("Winning Bidder")), 1) << sale("status_log").toString().toStdString();
+    EXPECT_NE(w<QLineEdit>("emailletter_txt_3").text(), winning_subject);
+    EXPECT_EQ(peer.messages().size(), 1);
 }
 
 }

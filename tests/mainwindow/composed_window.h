@@ -59,6 +59,7 @@ public:
             launched << program;
             return true;
         });
+        send_now.watch(letters.desk());
         new mail::BulkMailWiring(ctx, window, [this] { return &letters.desk().letter(); });
         reports::register_report_layouts(report_layouts, [&ctx] { return ctx.clock.now(); });
         new reports::ReportsWiring(ctx, window, report_layouts, files);

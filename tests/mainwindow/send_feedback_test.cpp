@@ -115,4 +115,37 @@ TEST_F(SendFeedback, PostedUnderALockSaysSoAndASecondPressAsksFirst)
     EXPECT_TRUE(sale("status_log").toString().startsWith(QStringLiteral("Posted Positive Feedback "))) << sale("status_log").toString().toStdString();
 }
 
+
+// eBay's answer to the post is lost: the row keeps the attempt in the book,
+// and the next press asks before posting again; No posts nothing, Yes posts
+// once more and the attempt goes.
+TEST_F(SendFeedback, AfterALostAnswerTheNextPressAsksFirst)
+{
+    type_comment(saved_comment);
+    ebay.fail({.mode = fake_ebay::FailureMode::TruncatedBody, .call = "LeaveFeedback"});
+    click_send_feedback();
+    ASSERT_EQ(posted().size(), 1u);
+    ASSERT_FALSE(shown().empty());
+    EXPECT_EQ(sale("Feedback").toInt(), 0);
+    EXPECT_EQ(sale("feedback_unanswered").toInt(), 1);
+    shown().clear();
+
+    book.prompter.answers = {core::PromptAnswer::No};
+    click_send_feedback();
+    EXPECT_EQ(posted().size(), 1u);
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Feedback Warning"));
+    EXPECT_EQ(shown()[0].text,
+              QStringLiteral("eBay did not answer the last post of this feedback; it may already be posted. Post it again?"));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Feedback not posted"));
+    shown().clear();
+
+    book.prompter.answers = {core::PromptAnswer::Yes};
+    click_send_feedback();
+    EXPECT_EQ(posted().size(), 2u);
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(sale("Feedback").toInt(), 1);
+    EXPECT_EQ(sale("feedback_unanswered").toInt(), 0);
+}
+
 }

@@ -8,6 +8,7 @@
 #include "navigation/list_bar.h"
 #include "navigation/listbar_rules.h"
 #include "navigation/navigation_window.h"
+#include "support/book_lock.h"
 #include "support/page_window.h"
 #include "sellerimport/import_commands.h"
 #include "sellerimport/item_refresh.h"
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 using namespace gavelry;
 
@@ -49,7 +51,14 @@ public:
         c.import_sell_btn = [this] { import_commands.import_sell_btn(); };
         return c;
     }
-    void listing_import() { sellerimport::SellerListingImport(ctx(), credentials).import_sellerlisting_API(); }
+    void listing_import()
+    {
+        if (before_listings)
+            before_listings();
+        sellerimport::SellerListingImport(ctx(), credentials).import_sellerlisting_API();
+    }
+    // Runs as the listing import starts (another program taking the book).
+    std::function<void()> before_listings;
     // The clock the program's wiring gives the period menus and the dialog.
     std::function<QDateTime()> ebay_now()
     {
@@ -545,4 +554,58 @@ TEST_F(FullImport, APeriodInAnotherLetterCaseIsNotTakenOnEnter)
     EXPECT_EQ(sent("GetSellerList")[0].body_value("//EndTimeFrom"), "2026-12-01T00:00:00.000Z");
 }
 
+}
+
+namespace {
+
+std::vector<fake_ebay::ItemSpec> lamps(int n)
+{
+    std::vector<fake_ebay::ItemSpec> items;
+    for (int i = 0; i < n; ++i) {
+        fake_ebay::ItemSpec s;
+        s.item_id = std::to_string(110000100000 + i);
+        s.title = "Art Deco chrome desk lamp with green glass shade, working, rewired 2021, 1930s";
+        items.push_back(s);
+    }
+    return items;
+}
+
+}
+
+// eBay refuses the seller events, then the listings lose their second page:
+// the summary names no step as imported, for none went in.
+TEST_F(SellerListBar, ImportWizardNamesOnlyTheStepsThatWentIn)
+{
+    production.add_items(lamps(250));
+    production.fail({.mode = fake_ebay::FailureMode::EbayError, .call = "GetSellerEvents"});
+    production.fail({.mode = fake_ebay::FailureMode::Http500, .call = "GetSellerList", .after = 1, .times = -1});
+    click(2);
+
+    EXPECT_FALSE(calls_sent().contains(QStringLiteral("GetSellerTransactions")));
+    ASSERT_FALSE(shown().empty());
+    for (const auto& s : shown())
+        EXPECT_FALSE(s.text.contains(QStringLiteral("Imported: seller events"))) << s.text.toStdString();
+    EXPECT_EQ(shown().back().title, QStringLiteral("Import Wizard Stopped"));
+    EXPECT_EQ(shown().back().text, QStringLiteral("Imported: nothing.\nNot imported: seller events, listings, sales transactions."));
+    EXPECT_EQ(rows().size(), 0u);
+}
+
+// The book taken by another program as the listings are written: the chain
+// ends there with its summary, and the transactions step never meets the
+// same lock with a box of its own.
+TEST_F(SellerListBar, ImportWizardEndsAtALockedBookInTheListings)
+{
+    production.add_items(lamps(3));
+    std::optional<test::HeldBookLock> other;
+    before_listings = [&] { other.emplace(book.path()); };
+    click(2);
+    other.reset();
+
+    EXPECT_EQ(calls_sent(), (QStringList{"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}));
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("the book is in use by another program"))) << shown()[0].text.toStdString();
+    EXPECT_EQ(shown()[1].title, QStringLiteral("Import Wizard Stopped"));
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Imported: seller events.\nNot imported: listings, sales transactions."));
+    EXPECT_FALSE(ctx().import_chain_running);
+    EXPECT_FALSE(window.busy);
 }

@@ -1,6 +1,7 @@
 #include "mail/widgets/send_now_wiring.h"
 
 #include "core/app_context.h"
+#include "mail/sent_now_journal.h"
 #include "platform/db/data_control.h"
 
 #include <QAction>
@@ -61,6 +62,16 @@ void SendNowWiring::send()
         return box && box->isChecked();
     };
     sender_.ctToolBar4_ButtonClick(1, *letter, {ticked("check1_0"), ticked("check1_1")});
+}
+
+void SendNowWiring::watch(letters::LetterDesk& desk)
+{
+    desk.set_sent_letter_check([this](const letters::CurrentAuction& row) -> std::optional<QString> {
+        // The next chance to write what waited; the row is shown again with it.
+        if (settle_sent_now_letters(ctx_) && ctx_.views)
+            ctx_.views->refresh_grids();
+        return waiting_letter_text(ctx_, row.item, row.key_email);
+    });
 }
 
 void SendNowWiring::view_back(const QString& item)

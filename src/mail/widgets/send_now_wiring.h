@@ -1,6 +1,7 @@
 #pragma once
 
 #include "letters/composed_letter.h"
+#include "letters/letter_desk.h"
 #include "mail/letter_sender.h"
 #include "platform/ui/busy_cursor.h"
 
@@ -22,6 +23,10 @@ public:
     // `letter` gives the composed letter of the mail page (nullptr: none yet).
     // The mail page must exist already: the toolbar goes above its letter boxes.
     SendNowWiring(core::AppContext& ctx, QWidget& window, std::function<letters::ComposedLetter*()> letter);
+
+    // The mail page's letters: a letter that went and waits for its status
+    // is not composed again, and waiting statuses are written first.
+    void watch(letters::LetterDesk& desk);
 
 private:
     void send();
