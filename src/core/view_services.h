@@ -47,6 +47,9 @@ public:
         save_data_changed();
         return true;
     }
+    // A status or taxable tick whose command is starting (its caption and
+    // field; empty: none): a save the book refuses says it was not stored.
+    virtual void set_tick_in_hand(const QString& /*caption*/, const QString& /*field*/) {}
     virtual void records_returned() = 0;
     virtual void sum_grid() = 0;
     // The status list shows the status of the selection again.

@@ -180,7 +180,7 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
         const sellerimport::ImportFailure failure = sellerimport::current_failure();
         guard.release();
         ctx_.status_bar.show_status(not_posted);
-        sellerimport::report_general_import_failure(ctx_, failure);
+        sellerimport::report_general_import_failure(ctx_, failure, true);
         return;
     }
 

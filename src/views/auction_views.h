@@ -108,6 +108,13 @@ public:
     void untick_free_filter();
     const FreeFilter& free_filter() const { return free_filter_; }
 
+    // A refused save names the tick as not stored: it goes back to what the book holds.
+    void set_tick_in_hand(const QString& caption, const QString& field) override
+    {
+        tick_caption_ = caption;
+        tick_field_ = field;
+    }
+
     // Header click of either grid.
     void header_click(ViewTable grid, int column);
     // The grid moved to another row: pending edits are saved first. False
@@ -157,7 +164,8 @@ private:
     void show_syntax_error();
     // Any other failure of the view's query, count or total, with SQLite's reason.
     void show_database_error(const db::DbError& e);
-    bool report_save_failure(const db::DbError& e);
+    // `dc`: the rows whose save failed, when it was a save.
+    bool report_save_failure(const db::DbError& e, const db::DataControl* dc = nullptr);
     // Writes the data control's pending edits; a refusal is reported and the edits dropped.
     bool save_pending(ViewTable table);
     // A save the book refused for now (busy, full, read-only), not for good.
@@ -183,6 +191,8 @@ private:
     qint64 record_count_ = 0;
     // A save the book refused since the last command ended.
     bool save_refused_ = false;
+    QString tick_caption_;
+    QString tick_field_;
     core::Money total_;
     // The book's change count when show_book_again last read the view; a
     // writer's own query does not count, as it may leave the Total behind.
