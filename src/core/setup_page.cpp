@@ -352,7 +352,10 @@ void SetupPage::save()
             } catch (const std::runtime_error&) {
             }
         }
-        ctx_.prompter.critical(QStringLiteral("The setup could not be saved.\n") + e.message(), QStringLiteral("Setup Not Saved"));
+        ctx_.prompter.critical(e.with_cause(QStringLiteral("The setup could not be saved.\nWhat you typed is kept; Save stores it when "
+                                                          "pressed again.\n") +
+                                            e.message()),
+                               QStringLiteral("Setup Not Saved"));
         return;
     }
     if (renaming)

@@ -168,7 +168,9 @@ void UpdateCheck::check_for_update()
 
     const auto file = parse_update_file(content);
     if (!file) {
-        show(QStringLiteral("Invalid update file"));
+        // A file that is not one is told by the failure table, with the
+        // number the transfer left, as any other failure of the check.
+        show(QStringLiteral("Unspecified Error Number: ") + QString::number(ftp_.error_number()));
         return;
     }
     latest_version = file->latest_version;

@@ -50,6 +50,9 @@ public:
     // The save a keystroke or a box left asks for: once the book refused
     // one, the typing waits for the next command, with no box of its own.
     virtual void save_typing() { save_data_changed(); }
+    // A status or taxable tick whose command is starting (its caption and
+    // field; empty: none): a save the book refuses says it was not stored.
+    virtual void set_tick_in_hand(const QString& /*caption*/, const QString& /*field*/) {}
     virtual void records_returned() = 0;
     virtual void sum_grid() = 0;
     // The status list shows the status of the selection again.

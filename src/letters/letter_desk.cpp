@@ -47,8 +47,13 @@ void LetterDesk::which_letter_icon_status_to_display()
         return;
     }
     const auto row = letter_table_row(in.boxes, LetterRoutine::record_change);
-    if (!row)
+    if (!row) {
+        // No letter is due: no button of an earlier state stays, as the
+        // view's reading again shows them.
+        buttons_ = {};
+        changed();
         return;
+    }
     letter_.pending = row->pending;
     buttons_ = row->buttons;
     if (row->row == 2 && view() == LetterView::seller) {

@@ -19,6 +19,24 @@ namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 
+// What a run stopped after `stopped` says, with the letters it left in the
+// queue named.
+QString with_not_sent(QString said, const std::vector<BulkLetter>& queue, const BulkLetter& stopped)
+{
+    QStringList to;
+    bool after = false;
+    for (const BulkLetter& letter : queue) {
+        if (after)
+            to << letter.to;
+        after = after || letter.id == stopped.id;
+    }
+    if (to.isEmpty())
+        return said;
+    if (!said.endsWith(QLatin1Char('.')))
+        said += QLatin1Char('.');
+    return said + QStringLiteral(" Not sent, still in the Bulk Mailing List: ") + to.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
 QString one_line(QString text)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -196,7 +214,7 @@ bool BulkMailRun::run(BulkTransport& transport)
         const QString unnoted = QStringLiteral("Mail sent to ") + letter.to + QStringLiteral(", but the auction status could not be updated: ");
         // Out of the queue before anything else can fail.
         if (const auto refused = mark_sent(letter)) {
-            fail(unnoted + *refused);
+            fail(with_not_sent(unnoted + *refused, queue, letter));
             return false;
         }
         ctx_.status_bar.show_status(transport.success_text(letter.to));
@@ -211,7 +229,7 @@ bool BulkMailRun::run(BulkTransport& transport)
         try {
             apply_notes_and_remove(letter);
         } catch (const std::exception& e) {
-            fail(unnoted + QString::fromUtf8(e.what()));
+            fail(with_not_sent(unnoted + QString::fromUtf8(e.what()), queue, letter));
             return false;
         }
         if (copy_refused) {
@@ -233,7 +251,7 @@ std::optional<QString> BulkMailRun::mark_sent(const BulkLetter& letter)
             ctx_.db_main.execute(QStringLiteral("update Bulk set bulkmail = 0 where id = ?"), {letter.id});
             return std::nullopt;
         } catch (const db::DbError& e) {
-            reason = e.reason();
+            reason = e.message();
             if (e.code() != db::DbErrorCode::Busy)
                 break;
         } catch (const std::exception& e) {
@@ -249,8 +267,8 @@ std::optional<QString> BulkMailRun::mark_sent(const BulkLetter& letter)
         return reason + QStringLiteral(". It could not be recorded as sent either (") + QString::fromUtf8(e.what())
             + QStringLiteral("): delete it from the Bulk Mailing List before the next run, or it is sent again.");
     }
-    return reason + QStringLiteral(". It is recorded as sent in ") + journal.path()
-        + QStringLiteral(" and will not be sent again; the next Send Bulk Mail Now writes its notes.");
+    return reason + QStringLiteral(". It is recorded as sent beside the book and will not be sent again; "
+                                   "the next Send Bulk Mail Now writes its notes.");
 }
 
 void BulkMailRun::take_in_journal()

@@ -191,7 +191,7 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
         if (failure.kind == sellerimport::FailureKind::LostConnection)
             keep_unanswered_post(table, rowid, true);
         ctx_.status_bar.show_status(not_posted);
-        sellerimport::report_general_import_failure(ctx_, failure);
+        sellerimport::report_general_import_failure(ctx_, failure, true);
         return;
     }
     if (unanswered)

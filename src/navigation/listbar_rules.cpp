@@ -286,10 +286,12 @@ void ListBarRules::import_wizard()
     if (stopped_at(1))
         return;
     run(commands_.import_seller_transactions_API);
-    stopped_at(2);
+    const bool sales_stopped = stopped_at(2);
     if (ctx_.views) {
         ctx_.views->auction_filter();
-        ctx_.views->records_returned();
+        // A stopped step's own status stays: it says what happened.
+        if (!sales_stopped)
+            ctx_.views->records_returned();
         ctx_.views->sum_grid();
     }
 }

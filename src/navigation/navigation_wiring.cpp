@@ -74,18 +74,20 @@ NavigationWiring::~NavigationWiring() = default;
 
 bool NavigationWiring::enter_page(int page)
 {
-    // A box of Setup's own that the start brings forward opens Setup itself.
-    if (page == setup_page && entered_ != setup_page && !entering_setup_ && entered_ >= 0 && entered_ < w_.SSTab1->count()) {
-        const QScopedValueRollback entering(entering_setup_, true);
+    const bool leaving = page != entered_ && !changing_page_ && entered_ >= 0 && entered_ < w_.SSTab1->count();
+    if (leaving) {
+        const QScopedValueRollback entering(changing_page_, true);
         const int from = entered_;
         const auto show_quietly = [this](int p) {
             const QSignalBlocker quiet(w_.SSTab1);
             w_.SSTab1->setCurrentIndex(p);
         };
-        // Back first: the start names the box on the page it left, and
-        // brings it forward from there.
+        // Back first: a box of the save, or one the start brings forward,
+        // shows over the page it left, which stays still while it is up (a
+        // box of Setup's own that the start brings forward opens Setup itself).
         show_quietly(from);
-        if (!ctx_.command_start.begin(core::CommandKind::moves))
+        const bool allowed = page == setup_page ? ctx_.command_start.begin(core::CommandKind::moves) : refresh_.save_for_page_change();
+        if (!allowed)
             return false;
         show_quietly(page);
     }

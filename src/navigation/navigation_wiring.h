@@ -108,7 +108,7 @@ private:
     core::AppContext& ctx_;
     // The page entered last, where a refused move goes back to.
     int entered_ = 0;
-    bool entering_setup_ = false;
+    bool changing_page_ = false;
     Widgets w_;
     QMenu* tab_views_ = nullptr;
     QMenu* transactions_menu_ = nullptr;

@@ -36,13 +36,17 @@ void PageRefresh::status(const QString& text)
     ctx_.status_bar.show_status(text);
 }
 
-void PageRefresh::tab_refresh()
+bool PageRefresh::save_for_page_change()
 {
     const bool renaming = links_.userid_rename_pending && links_.userid_rename_pending();
+    return renaming || !ctx_.views || ctx_.views->save_pending_edits();
+}
+
+void PageRefresh::tab_refresh()
+{
     // A page change is a move: when the book refuses the row's edits, the
     // page stays, and so do the edits (named once, saved by the next command).
-    if (!renaming && !going_back_ && ctx_.views && !ctx_.views->save_pending_edits() && shown_page_ >= 0 &&
-        shown_page_ != window_.current_page()) {
+    if (!going_back_ && !save_for_page_change() && shown_page_ >= 0 && shown_page_ != window_.current_page()) {
         going_back_ = true;
         window_.set_current_page(shown_page_);
         going_back_ = false;

@@ -50,6 +50,9 @@ public:
     PageRefresh(core::AppContext& ctx, NavigationWindow& window, TabLock& lock, PageRefreshLinks links);
 
     void tab_refresh();
+    // A page change saves the row's pending edits first (not while an
+    // account rename is pending); false when the book refused them (said).
+    bool save_for_page_change();
     // Filled by the subsystems as they are composed into the window.
     PageRefreshLinks& links() { return links_; }
 

@@ -2,6 +2,8 @@
 
 #include "navigation/navigation_window.h"
 
+#include <algorithm>
+
 namespace gavelry::navigation {
 
 namespace {
@@ -40,9 +42,17 @@ void TabLock::disable_tabs()
     // The page shown stays selectable: the lock keeps the user on it, and a
     // tab control moves the selection off a tab that is disabled.
     const int shown = window_.current_page();
+    // Locked again while locked: the pages shut before the first lock stay the ones kept shut.
+    const bool first = !locked_;
+    locked_ = true;
+    if (first)
+        shut_before_.clear();
     for (int page = 0; page < window_.page_count(); ++page) {
-        if (page != shown)
-            window_.set_page_enabled(page, false);
+        if (page == shown)
+            continue;
+        if (first && !window_.page_enabled(page))
+            shut_before_.push_back(page);
+        window_.set_page_enabled(page, false);
     }
     set_controls_enabled(false);
     // Enabled again only by the account commands that need them (add, rename).
@@ -56,7 +66,9 @@ void TabLock::disable_tabs()
 void TabLock::enable_tabs()
 {
     for (int page = 0; page < window_.page_count(); ++page)
-        window_.set_page_enabled(page, true);
+        window_.set_page_enabled(page, std::ranges::find(shut_before_, page) == shut_before_.end());
+    shut_before_.clear();
+    locked_ = false;
     window_.set_current_page(list_page);
     set_controls_enabled(true);
 }

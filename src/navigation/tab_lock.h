@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace gavelry::navigation {
 
@@ -17,7 +18,9 @@ public:
     TabLock(NavigationWindow& window, std::function<void()> fill_colour_swatches = {});
 
     void disable_tabs();
-    // Also returns to the list page, which refreshes it.
+    // Enables the pages the lock disabled (a page shut before it, such as
+    // the Lister in the buyer's layout, stays shut) and returns to the list
+    // page, which refreshes it.
     void enable_tabs();
     // The Setup page fills it when it is composed into the window.
     std::function<void()>& fill_colour_swatches() { return fill_colour_swatches_; }
@@ -30,6 +33,9 @@ private:
 
     NavigationWindow& window_;
     std::function<void()> fill_colour_swatches_;
+    // The pages already shut when the lock came.
+    std::vector<int> shut_before_;
+    bool locked_ = false;
 };
 
 }

@@ -90,6 +90,7 @@ ImportFailure current_failure()
         f.kind = FailureKind::LostConnection;
         f.number = failure_number::resource_not_found;
         f.detail = e.detail();
+        f.answer_lost = e.answer_lost();
     } catch (const db::DbError& e) {
         f.kind = FailureKind::Database;
         f.number = e.code() == db::DbErrorCode::NoCurrentRow ? failure_number::no_current_record
@@ -127,7 +128,9 @@ void import_failure_box(core::Prompter& prompter, const QString& item, qint32 nu
     // Outside any auction there is none to name.
     const QString where = item.isEmpty() ? QStringLiteral("Error occurred during the import, with message ")
                                          : QStringLiteral("Error occurred at auction ") + item + QStringLiteral(" with message ");
-    prompter.critical(where + QLatin1Char('\n') + with_cause(standard_text(number), cause),
+    // The message follows its words on the same line: a line ending in
+    // "with message" reads as if the message were missing.
+    prompter.critical(where + with_cause(standard_text(number), cause),
                       QStringLiteral("Unable to complete Import"));
 }
 
@@ -240,14 +243,19 @@ void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& f
     import_failure_box(ctx.prompter, item, failure.number, failure.detail);
 }
 
-void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure)
+QString ebay_may_have_done_it()
+{
+    return QStringLiteral("The request may have reached eBay, and eBay may have done it: look on eBay before trying again.");
+}
+
+void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure, bool sends)
 {
     if (stop_import_chain(ctx, failure) || own_words_box(ctx, failure))
         return;
     if (failure.kind == FailureKind::LostConnection) {
         // The cause is told in the connection box, not again below.
         ebayapi::resource_error(ctx.prompter, failure.detail);
-        general_failure_box(ctx.prompter, failure.number);
+        general_failure_box(ctx.prompter, failure.number, sends && failure.answer_lost ? ebay_may_have_done_it() : QString());
         return;
     }
     general_failure_box(ctx.prompter, failure.number, failure.detail);

@@ -58,6 +58,9 @@ struct ImportFailure {
     std::optional<ebayapi::ErrorElement> ebay_error;
     // The keys to fill, for KeysMissing.
     std::optional<ebayapi::ApiKeysMissing> keys_missing;
+    // A LostConnection after the request may have reached eBay (its answer
+    // was cut, late or unreadable), not one that never left.
+    bool answer_lost = false;
 };
 
 // The failure being handled; call inside a catch block. Anything that is not
@@ -65,12 +68,12 @@ struct ImportFailure {
 ImportFailure current_failure();
 
 // Why the book refused: "the book is read-only", "the disk is full", "the
-// book is in use by another program", else SQLite's own words.
+// book is in use by another program", else the book's error in the program's words.
 QString book_failure_cause(const db::DbError& error);
 
 // "Error N" with the standard text and, when known, the cause below it.
 void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause = {});
-// "Error occurred at auction " item " with message " LF standard text,
+// "Error occurred at auction " item " with message " standard text,
 // titled "Unable to complete Import"; a known cause on a line below it.
 // Without an item: "Error occurred during the import, with message ".
 void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number, const QString& cause = {});
@@ -100,7 +103,11 @@ bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure);
 
 // The handling of the seller events, transactions and single item imports:
 // the connection box first when the connection was lost, then "Error N".
-void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure);
+// `sends`: the call asks eBay to do something (list, relist, post
+// feedback); when its answer was lost the box says eBay may have done it.
+void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure, bool sends = false);
+// The line a lost answer of a call that asks eBay to do something adds.
+QString ebay_may_have_done_it();
 
 // After a run: names the items with a value out of range, which were written
 // without it (the field kept what it had), and the items refused with their

@@ -335,16 +335,21 @@ void SetupPageWidget::connect_rules(core::Accounts& accounts, core::SetupPage& p
             return core::whole_number_beyond(text, ctx.locale, -core::max_clock_offset_hours, core::max_clock_offset_hours);
         });
     // Add, Rename and Delete Userid, Save and Set Mail Password store; Cancel only shows.
+    // A failure they leave uncaught is the start's to tell, naming the command in the program's words.
     int number = 1;
     for (QAction* action : toolbar_->actions()) {
         ctx.commands.wire(action, &QAction::triggered, core::CommandKind::stores, [this, number] {
-            guarded(accounts_, [&] { accounts_->ctToolBar5_ButtonClick(number); });
+            if (accounts_)
+                accounts_->ctToolBar5_ButtonClick(number);
         });
         ++number;
     }
     for (const auto& [element, button] : buttons_) {
         ctx.commands.wire(button, &QAbstractButton::clicked, element == 2 ? core::CommandKind::shows : core::CommandKind::stores,
-                          [this, element = element] { guarded(accounts_, [&] { page_->setup_btn_Click(element); }); });
+                          [this, element = element] {
+                              if (accounts_ && page_)
+                                  page_->setup_btn_Click(element);
+                          });
     }
     for (const auto& [element, check] : checks_) {
         connect(check, &QCheckBox::clicked, this, [this, element = element] {

@@ -67,7 +67,8 @@ QString error_part(const ebayapi::ErrorElement& error, const char* name)
 // eBay's refusal as "Error <ErrorCode>" with its LongMessage as plain text;
 // a refused or missing token also asks for the sign-in page. A call with no
 // answer is the connection box, then "Error -2146697211".
-void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bool connection_box)
+// `sends`: the call that failed asks eBay to list; a lost answer says eBay may have.
+void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bool connection_box, bool sends)
 {
     if (failure.kind == FailureKind::EbayError && failure.ebay_error) {
         const QString code = error_part(*failure.ebay_error, "Code");
@@ -83,10 +84,13 @@ void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bo
         return;
     }
     if (failure.kind == FailureKind::LostConnection && !connection_box) {
-        sellerimport::general_failure_box(ctx.prompter, failure.number, failure.detail);
+        QString cause = failure.detail;
+        if (sends && failure.answer_lost)
+            cause += QLatin1Char('\n') + sellerimport::ebay_may_have_done_it();
+        sellerimport::general_failure_box(ctx.prompter, failure.number, cause);
         return;
     }
-    sellerimport::report_general_import_failure(ctx, failure);
+    sellerimport::report_general_import_failure(ctx, failure, sends);
 }
 
 }
@@ -127,6 +131,11 @@ QString fee_question(const std::vector<ebayapi::ListingFee>& fees, const QLocale
         }
     }
     return QStringLiteral("Listing Fees for this item are as follows: List this item?\n") + lines + QLatin1Char('\n') + total;
+}
+
+QString not_recorded_text(const QString& item_id)
+{
+    return QStringLiteral("eBay listed the item as %1, but the book did not record it.").arg(item_id);
 }
 
 std::optional<QString> new_auction_text(const QString& item_id, const std::vector<ebayapi::ListingFee>& fees,
@@ -229,6 +238,8 @@ void ListingSubmission::validate_auction_ebaysdk()
     const std::optional<qint64> rowid = current_seller_row();
 
     std::optional<ui::BusyCursor> busy;
+    // Set once the listing itself goes to eBay (the fee question's call lists nothing).
+    bool adding = false;
     try {
         ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
         api.site = QString::number(listing.site_id.value_or(0));
@@ -257,6 +268,7 @@ void ListingSubmission::validate_auction_ebaysdk()
         ebayapi::AddItemCall add(api);
         ebayapi::ListingCallResult added;
         std::optional<QString> done;
+        adding = true;
         try {
             added = add.Execute(item);
         } catch (const ebayapi::EbayErrorReply& refused) {
@@ -268,7 +280,8 @@ void ListingSubmission::validate_auction_ebaysdk()
             done = listed_before_text(*listed);
         }
         busy.reset();
-        record_new_item(rowid, added, listing.duration, listing.site_id);
+        if (!record_new_item(rowid, added, listing.duration, listing.site_id))
+            done = not_recorded_text(added.item_id);
         if (!done)
             done = *new_auction_text(added.item_id, added.fees, ctx_.locale, true, listing.item.currency.value_or(QString()));
         if (listing.gift_services_not_sent)
@@ -281,7 +294,7 @@ void ListingSubmission::validate_auction_ebaysdk()
         busy.reset();
         if (links_.set_listing_buttons)
             links_.set_listing_buttons(false);
-        report_call_failure(ctx_, failure, true);
+        report_call_failure(ctx_, failure, true, adding);
     }
 }
 
@@ -305,11 +318,11 @@ void ListingSubmission::post_on_older_road()
 // again); its post's UUID goes once this is recorded. eBay has listed it
 // whatever the book does, so a refusal here names the item number, and the
 // UUID kept makes the next post record it without listing it again.
-void ListingSubmission::record_new_item(std::optional<qint64> rowid, const ebayapi::ListingCallResult& added,
+bool ListingSubmission::record_new_item(std::optional<qint64> rowid, const ebayapi::ListingCallResult& added,
                                         const QString& duration, std::optional<int> site_id)
 {
     if (!rowid)
-        return;
+        return true;
     const QString& item_id = added.item_id;
     try {
         const bool numbered = item_id.toLongLong() > 0;
@@ -324,9 +337,10 @@ void ListingSubmission::record_new_item(std::optional<qint64> rowid, const ebaya
                                               "Validate/Post Listing again records it without listing it twice.")
                                    .arg(item_id, sellerimport::book_failure_cause(e)),
                                QStringLiteral("Record New Listing"));
-        return;
+        return false;
     }
     show_written_row(ctx_, *rowid);
+    return true;
 }
 
 std::optional<QString> ListingSubmission::post_uuid(qint64 rowid)
@@ -462,7 +476,7 @@ void ListingSubmission::API_relist_auction()
     } catch (...) {
         const ImportFailure failure = sellerimport::current_failure();
         busy.reset();
-        report_call_failure(ctx_, failure, false);
+        report_call_failure(ctx_, failure, false, true);
     }
 }
 

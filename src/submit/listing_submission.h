@@ -67,7 +67,8 @@ private:
     // The "no current record" box, the listing buttons off: true without a row.
     bool refuse_without_row();
     void invalid_listing(const QStringList& problems);
-    void record_new_item(std::optional<qint64> rowid, const ebayapi::ListingCallResult& added, const QString& duration,
+    // False when the book refused it (said in a box).
+    bool record_new_item(std::optional<qint64> rowid, const ebayapi::ListingCallResult& added, const QString& duration,
                          std::optional<int> site_id);
     void post_on_older_road();
     // The UUID the row's post goes with: the one an earlier post left in the
@@ -106,6 +107,8 @@ QString invalid_listing_text(const QStringList& problems);
 // line end stays) and made the total; F in the locale's currency form, with
 // the listing's currency code as the sign where the locale has no sign.
 QString fee_question(const std::vector<ebayapi::ListingFee>& fees, const QLocale& locale, const QString& currency = QString());
+// The status after a listing eBay made and the book refused to record.
+QString not_recorded_text(const QString& item_id);
 // "New auction number is N with listing fee of F."; F is the last
 // ListingFee, else nullopt (no_fee_zero: F(0) then).
 std::optional<QString> new_auction_text(const QString& item_id, const std::vector<ebayapi::ListingFee>& fees,

@@ -8,6 +8,7 @@
 #include "ebayapi/upload_picture_call.h"
 #include "ebayapi/xml_text.h"
 #include "platform/db/database.h"
+#include "sellerimport/import_failure.h"
 #include "submit/auction_number.h"
 #include "submit/request_text.h"
 #include "submit/xslt_page.h"
@@ -319,7 +320,7 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
         // An empty answer or one that is not eBay's reply is a failure.
         reply = ebayapi::read_legacy_reply(api.post(keys, login, {QStringLiteral("AddItem"), site, QString()}));
     } catch (const net::TransportError& e) {
-        failed(QString::fromUtf8(e.what()));
+        failed(QString::fromUtf8(e.what()) + (e.answer_lost() ? QLatin1Char('\n') + sellerimport::ebay_may_have_done_it() : QString()));
         if (e.kind() == net::TransportFailure::Unreachable)
             ebayapi::resource_error(ctx_.prompter);
         return;

@@ -182,6 +182,11 @@ void AuctionViews::load_default_view()
 
 void AuctionViews::auction_filter()
 {
+    // The status view replaces the free filter: its tick goes with it.
+    if (apply_flt_chk_) {
+        untick_free_filter();
+        applied_filter_.clear();
+    }
     status_condition_of_selection();
     do_query();
 }
@@ -251,7 +256,7 @@ void AuctionViews::show_syntax_error()
 
 void AuctionViews::show_database_error(const db::DbError& e)
 {
-    ctx_.prompter.critical(e.with_cause(QStringLiteral("The auctions of this view could not be read from the book.\n") + e.reason()),
+    ctx_.prompter.critical(e.with_cause(QStringLiteral("The auctions of this view could not be read from the book.\n") + e.message()),
                            QStringLiteral("Database Error"));
 }
 
@@ -279,14 +284,19 @@ QString AuctionViews::never_saved_reason(const db::DbError& e)
     return QStringLiteral("the book does not accept these values");
 }
 
-bool AuctionViews::report_save_failure(const db::DbError& e)
+bool AuctionViews::report_save_failure(const db::DbError& e, const db::DataControl* dc)
 {
     // The old view dropped such edits without a word; say so instead.
-    ctx_.prompter.critical(e.with_cause(QStringLiteral("The changes to this auction could not be saved.\n") +
-                                        (kept_for_retry(e) ? QStringLiteral("They are kept on screen; the next command saves them.\n")
-                                                           : QString()) +
-                                        e.message()),
-                           QStringLiteral("Unable to Save"));
+    QString text = QStringLiteral("The changes to this auction could not be saved.\n") +
+                   (kept_for_retry(e) ? QStringLiteral("They are kept on screen; the next command saves them.\n") : QString());
+    // A tick the refused save held goes back to what the book holds: it is
+    // not kept, whatever else is.
+    if (dc && !tick_field_.isEmpty() && dc->holds_edit(tick_field_)) {
+        text = QStringLiteral("The tick \"%1\" was not stored; it shows again what the book holds.\n").arg(tick_caption_);
+        if (kept_for_retry(e) && dc->edit_count() > 1)
+            text += QStringLiteral("The other changes to this auction are kept on screen; the next command saves them.\n");
+    }
+    ctx_.prompter.critical(e.with_cause(text + e.message()), QStringLiteral("Unable to Save"));
     return false;
 }
 
@@ -307,7 +317,7 @@ bool AuctionViews::save_pending(ViewTable table, SaveBy by)
         // save stops and the next command tries again.
         if (kept_for_retry(e)) {
             save_refused_ = true;
-            return report_save_failure(e);
+            return report_save_failure(e, &dc);
         }
         // An edit the book can never take holds no one: the command that
         // meets it asks whether to go on without it. Typing never asks.

@@ -110,6 +110,13 @@ public:
     void untick_free_filter();
     const FreeFilter& free_filter() const { return free_filter_; }
 
+    // A refused save names the tick as not stored: it goes back to what the book holds.
+    void set_tick_in_hand(const QString& caption, const QString& field) override
+    {
+        tick_caption_ = caption;
+        tick_field_ = field;
+    }
+
     // Header click of either grid.
     void header_click(ViewTable grid, int column);
     // The grid moved to another row: pending edits are saved first. False
@@ -159,7 +166,8 @@ private:
     void show_syntax_error();
     // Any other failure of the view's query, count or total, with SQLite's reason.
     void show_database_error(const db::DbError& e);
-    bool report_save_failure(const db::DbError& e);
+    // `dc`: the rows whose save failed, when it was a save.
+    bool report_save_failure(const db::DbError& e, const db::DataControl* dc = nullptr);
     // Who asks for a save: a command (which may be asked whether to drop an
     // edit the book can never take) or the typing in a box (never asked).
     enum class SaveBy { command, typing };
@@ -193,6 +201,8 @@ private:
     bool save_refused_ = false;
     // Typing met a refusal: its saves wait for the next command.
     bool typing_waits_ = false;
+    QString tick_caption_;
+    QString tick_field_;
     core::Money total_;
     // The book's change count when show_book_again last read the view; a
     // writer's own query does not count, as it may leave the Total behind.

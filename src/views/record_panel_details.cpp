@@ -46,7 +46,12 @@ void RecordPanel::wire_tick(ReleaseCheckBox& box, int element, const QString& fi
 {
     // The tick is already a pending edit of the row: the gate comes before
     // any save, as for a move, so a stopped tick writes nothing.
-    connect(&box, &ReleaseCheckBox::mouse_released, this, [this, &box] { tick_clicked_ = box.isChecked(); });
+    connect(&box, &ReleaseCheckBox::mouse_released, this, [this, &box, field] {
+        tick_clicked_ = box.isChecked();
+        // A save the start's gate refuses names this tick as not stored.
+        if (ctx_.views)
+            ctx_.views->set_tick_in_hand(box.text(), field);
+    });
     ctx_.commands.wire(&box, &ReleaseCheckBox::mouse_released, core::CommandKind::moves,
                        [this, box = QPointer<QCheckBox>(&box), write = std::move(write)] {
                            // The start's save shows the row again: the click is what is written.
@@ -65,6 +70,11 @@ void RecordPanel::wire_tick(ReleaseCheckBox& box, int element, const QString& fi
                                // The row cannot be read: nothing was written either.
                            }
                        });
+    // After the command or its stop.
+    connect(&box, &ReleaseCheckBox::mouse_released, this, [this] {
+        if (ctx_.views)
+            ctx_.views->set_tick_in_hand({}, {});
+    });
 }
 
 void RecordPanel::connect_handlers()

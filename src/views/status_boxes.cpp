@@ -66,7 +66,11 @@ bool StatusBoxWriter::status_box_released(StatusBox box, bool ticked)
     try {
         control.update_current(values);
     } catch (const db::DbError& e) {
-        report_failure(e);
+        // The caller puts the tick back to what the book holds.
+        ctx_.prompter.critical(e.with_cause(QStringLiteral("The tick \"%1\" was not stored; it shows again what the book holds.\n")
+                                                .arg(QLatin1String(status_box_info(box).caption)) +
+                                            e.message()),
+                               QStringLiteral("Unable to Save"));
         return false;
     }
 
@@ -92,7 +96,7 @@ void StatusBoxWriter::taxable_released(bool taxable_ticked)
 
 void StatusBoxWriter::report_failure(const db::DbError& e)
 {
-    ctx_.prompter.critical(QStringLiteral("The changes to this auction could not be saved.\n") + e.message(),
+    ctx_.prompter.critical(e.with_cause(QStringLiteral("The changes to this auction could not be saved.\n") + e.message()),
                            QStringLiteral("Unable to Save"));
 }
 

@@ -390,7 +390,7 @@ TEST_F(FeeFailure, Http500OnPageTwoShowsTheConnectionBoxThenTheImportBox)
                                               "The server answered with HTTP status 500."));
     EXPECT_EQ(shown()[1].icon, core::PromptIcon::Critical);
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message \n"
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message "
                                               "The system cannot locate the resource specified."));
     expect_stopped_after_page_one();
 }
@@ -437,7 +437,7 @@ TEST_F(FeeFailure, AReplyWithoutStatementOrErrorShowsTheImportBox)
 
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("Error occurred during the import, with message \n"
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Error occurred during the import, with message "
                                               "Object variable or With block variable not set\n"
                                               "eBay's answer held no account statement."));
     EXPECT_FALSE(ctx().signin_page_request);
@@ -455,7 +455,7 @@ TEST_F(FeeFailure, ARefusedWriteRollsBackEveryPage)
 
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("Error occurred at auction 270011 with message \n")));
+    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("Error occurred at auction 270011 with message ")));
     // Entry 76 of the same page is rolled back with it, and page one too.
     EXPECT_EQ(money(a, "fee_gallery"), QStringLiteral("<null>"));
     expect_stopped_after_page_one();

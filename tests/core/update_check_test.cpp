@@ -159,7 +159,7 @@ TEST_P(UpdateCheckBadFile, IsInvalidAndFillsNothing)
 {
     serve(GetParam().content);
     run();
-    EXPECT_EQ(status(), QStringLiteral("Checking for Updates ..... Invalid update file"));
+    EXPECT_EQ(status(), QStringLiteral("Checking for Updates ..... Unspecified Error Number: 0"));
     EXPECT_TRUE(boxes_unchanged());
     EXPECT_TRUE(book.prompter.shown.empty());
     EXPECT_EQ(last_check(), QString());

@@ -408,6 +408,9 @@ TEST_F(BulkRunTest, ASentLetterIsNeverSentAgainWhenTheBookIsLockedAfterIt)
 
     EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("Mail sent to robots.buyer@example.jp, but the auction status could not be updated: ")))
         << book.status_bar.status().toStdString();
+    EXPECT_TRUE(book.status_bar.status().endsWith(
+        QStringLiteral(" Not sent, still in the Bulk Mailing List: kettle@example.net, lamp@example.net.")))
+        << book.status_bar.status().toStdString();
     ASSERT_FALSE(book.prompter.shown.empty());
     EXPECT_EQ(book.prompter.shown.back().icon, core::PromptIcon::Critical);
     ASSERT_EQ(sendmail.runs().size(), 2);
@@ -437,9 +440,12 @@ TEST_F(BulkRunTest, ALetterTheServerTookIsRecordedBesideALockedBookAndNeverSentT
     EXPECT_FALSE(run.run(locking));
 
     const QString status = book.status_bar.status();
-    EXPECT_TRUE(status.startsWith(QStringLiteral("Mail sent to kettle@example.net, but the auction status could not be updated: database is locked. "
-                                                 "It is recorded as sent in ")))
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Mail sent to kettle@example.net, but the auction status could not be updated: "
+                                                 "the book is in use by another program. It is recorded as sent beside the book ")))
         << status.toStdString();
+    // The letter after it is named as not sent, and no path of the book is.
+    EXPECT_TRUE(status.endsWith(QStringLiteral(" Not sent, still in the Bulk Mailing List: lamp@example.net."))) << status.toStdString();
+    EXPECT_FALSE(status.contains(book.path())) << status.toStdString();
     ASSERT_FALSE(book.prompter.shown.empty());
     EXPECT_EQ(book.prompter.shown.back().icon, core::PromptIcon::Critical);
     EXPECT_EQ(peer.messages().size(), 2);

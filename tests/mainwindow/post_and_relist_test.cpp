@@ -317,6 +317,7 @@ TEST_F(PostAndRelist, APostWhoseAnswerWasLostIsRecordedNotListedTwice)
     EXPECT_EQ(listed_on_ebay(title.toStdString()), 1);
     ASSERT_GE(book.prompter.shown.size(), 2u) << shown_texts();
     EXPECT_EQ(book.prompter.shown.back().title, "Error -2146697211") << shown_texts();
+    EXPECT_TRUE(book.prompter.shown.back().text.contains(QLatin1String("eBay may have done it"))) << shown_texts();
     EXPECT_EQ(stored(rowid, "pending").toInt(), 1);
     EXPECT_TRUE(stored(rowid, "item").isNull());
     const std::string first_uuid = ebay.requests_for("AddItem")[0].body_value("//Item/UUID");
@@ -372,6 +373,9 @@ TEST_F(PostAndRelist, APostTheBookCouldNotRecordNamesTheItemAndIsRecordedNext)
         QStringLiteral("eBay listed the item as %1, but the book could not record it: the book is in use by another program")
             .arg(QString::fromStdString(listed))))
         << shown_texts();
+    // The status says what happened, not a listing recorded.
+    EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("eBay listed the item as %1, but the book did not record it.")
+                                              .arg(QString::fromStdString(listed)));
     other.reset();
     EXPECT_TRUE(stored(rowid, "item").isNull());
     EXPECT_EQ(stored(rowid, "post_uuid").toString().toStdString(), uuid);
@@ -405,7 +409,8 @@ TEST_F(PostAndRelist, ARelistWhoseAnswerWasLostIsNotMadeTwice)
     book.prompter.shown.clear();
     click_list_bar(relist_item);
     ASSERT_EQ(ebay.requests_for("RelistItem").size(), 1u) << shown_texts();
-    EXPECT_FALSE(book.prompter.shown.empty()) << "the lost answer is told";
+    ASSERT_FALSE(book.prompter.shown.empty()) << "the lost answer is told";
+    EXPECT_TRUE(book.prompter.shown.back().text.contains(QLatin1String("eBay may have done it"))) << shown_texts();
     EXPECT_EQ(listed_on_ebay(unsold.title), 2) << "eBay relisted it";
     const std::string uuid = ebay.requests_for("RelistItem")[0].body_value("//Item/UUID");
     ASSERT_EQ(uuid.size(), 32u) << ebay.requests_for("RelistItem")[0].body;

@@ -190,7 +190,7 @@ TEST_P(FailureOnPageTwo, KeepsNothingAndSaysTheImportStoppedAndTheNextRunComplet
     EXPECT_EQ(lines[0], QStringLiteral("You may not be connected to the Internet."));
     EXPECT_TRUE(lines[1].contains(QLatin1String(GetParam().cause))) << lines[1].toStdString();
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message \nThe system cannot locate the resource specified."));
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message The system cannot locate the resource specified."));
     EXPECT_FALSE(ctx().ebay_error_flag);
 
     run();
@@ -256,7 +256,7 @@ TEST_P(BookRefusesTheRows, TheBoxKeepsItsTextAndSaysWhy)
     EXPECT_TRUE(text.startsWith(QStringLiteral("Error occurred at auction ")) ||
                 text.startsWith(QStringLiteral("Error occurred during the import, with message ")))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" with message \nDisk or network error.\n") + QLatin1String(GetParam().cause)))
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" with message Disk or network error.\n") + QLatin1String(GetParam().cause)))
         << text.toStdString();
     EXPECT_EQ(count(), 0) << "the page's rows are rolled back";
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));

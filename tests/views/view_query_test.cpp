@@ -136,7 +136,7 @@ TEST_F(ViewsTest, AFieldTheTableLacksEmptiesTheViewAndSaysWhy)
     EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
     EXPECT_EQ(book.prompter.shown[0].title, "Database Error");
     EXPECT_EQ(book.prompter.shown[0].text, "The auctions of this view could not be read from the book.\n"
-                                           "no such column: Seller_id");
+                                           "the book has no field Seller_id");
     EXPECT_FALSE(views->query_syntax_error());
     EXPECT_EQ(book.status_bar.status(), "Records Returned: 0");
     EXPECT_EQ(book.status_bar.total(), "Total: $0.00");

@@ -322,6 +322,12 @@ bool DataControl::move_to_rowid(qint64 rowid, qint64 near)
     return false;
 }
 
+bool DataControl::holds_edit(const QString& name) const
+{
+    const int i = fields_ ? fields_->index_of(name) : -1;
+    return i >= 0 && pending_.contains(i);
+}
+
 void DataControl::set_value(const QString& name, const QVariant& value)
 {
     ++generation_;

@@ -66,6 +66,9 @@ public:
 
     void set_value(const QString& name, const QVariant& value);
     bool dirty() const { return !pending_.empty(); }
+    // This field is among the pending edits; how many fields are.
+    bool holds_edit(const QString& name) const;
+    std::size_t edit_count() const { return pending_.size(); }
     // Writes the pending edits of the current row (only the changed fields).
     void save();
     // Writes these fields of the current row at once in one UPDATE, as an edit

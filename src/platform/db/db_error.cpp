@@ -9,6 +9,55 @@ DbError::DbError(DbErrorCode code, const QString& message, const QString& reason
 {
 }
 
+namespace {
+
+// The name SQLite's text gives after `marker` ("no such column: Price").
+QString named_after(const QString& text, QLatin1String marker)
+{
+    const qsizetype at = text.indexOf(marker);
+    return at < 0 ? QString() : text.mid(at + marker.size()).section(QLatin1Char(' '), 0, 0).trimmed();
+}
+
+QString plain_text(DbErrorCode code, int native, const QString& text)
+{
+    switch (code) {
+    case DbErrorCode::Busy: return QStringLiteral("the book is in use by another program");
+    case DbErrorCode::ReadOnlyFile: return QStringLiteral("the book is read-only");
+    case DbErrorCode::DiskFull: return QStringLiteral("the disk is full");
+    case DbErrorCode::NotADatabase: return QStringLiteral("the file is not a book of this program, or it is damaged");
+    case DbErrorCode::NoSuchTable: {
+        const QString name = named_after(text, QLatin1String("no such table: "));
+        return name.isEmpty() ? QStringLiteral("the book lacks a table this program needs")
+                              : QStringLiteral("the book has no table %1").arg(name);
+    }
+    case DbErrorCode::NoSuchColumn: {
+        QString name = named_after(text, QLatin1String("no such column: "));
+        if (name.isEmpty())
+            name = named_after(text, QLatin1String("has no column named "));
+        return name.isEmpty() ? QStringLiteral("the book lacks a field this program needs")
+                              : QStringLiteral("the book has no field %1").arg(name);
+    }
+    case DbErrorCode::Constraint:
+        if (text.contains(QLatin1String("UNIQUE")) || text.contains(QLatin1String("PRIMARY KEY")))
+            return QStringLiteral("the book already holds an entry with the same key");
+        if (text.contains(QLatin1String("NOT NULL")))
+            return QStringLiteral("a value the book requires is missing");
+        return QStringLiteral("a value breaks a rule of the book");
+    case DbErrorCode::Syntax: return QStringLiteral("the book could not read the program's request");
+    default: break;
+    }
+    switch (native & 0xff) {
+    case 10: return QStringLiteral("the book could not be read from or written to the disk");
+    case 11: return QStringLiteral("the book file is damaged");
+    case 14: return QStringLiteral("the book file could not be opened");
+    default:
+        return native == 0 ? QStringLiteral("the book could not do it")
+                           : QStringLiteral("the book could not do it (error %1)").arg(native);
+    }
+}
+
+}
+
 DbError DbError::from_sql(const QSqlError& error, const QString& context)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
@@ -32,16 +81,17 @@ DbError DbError::from_sql(const QSqlError& error, const QString& context)
         code = DbErrorCode::NoSuchColumn;
     else if (text.contains(QLatin1String("syntax error")) || text.contains(QLatin1String("unrecognized token")))
         code = DbErrorCode::Syntax;
-    QString message = text;
-    if (!context.isEmpty())
-        message += QLatin1String(" (") + context + QLatin1Char(')');
-    return DbError(code, message, text);
+    // The box says it in the program's words; SQLite's own text, and the
+    // statement it ran, stay out of it.
+    Q_UNUSED(context);
+    return DbError(code, plain_text(code, native, text), text);
 }
 
 QString DbError::with_cause(const QString& text) const
 {
     const QString why = cause();
-    return why.isEmpty() ? text : text + QLatin1Char('\n') + why;
+    // A text that already ends with the cause (its message was the cause) says it once.
+    return why.isEmpty() || text.endsWith(why) ? text : text + QLatin1Char('\n') + why;
 }
 
 QString DbError::cause() const

@@ -29,8 +29,11 @@ public:
     DbError(DbErrorCode code, const QString& message, const QString& reason = {});
 
     DbErrorCode code() const { return code_; }
+    // What went wrong, in the program's words, for a box; an error SQLite
+    // raised gives the cause in a plain phrase, never its own text or the
+    // statement it ran.
     QString message() const { return message_; }
-    // The database's own words, without the statement it was running.
+    // SQLite's own words, for the program's checks only: never shown.
     QString reason() const { return reason_.isEmpty() ? message_ : reason_; }
     // The cause in a person's words where one is known ("the disk is full"),
     // for the line under a box's own generic text; "" otherwise.

@@ -6,6 +6,7 @@
 
 #include "platform/loading/shared_library.h"
 #include "platform/net/curl_calls.h"
+#include "platform/net/transfer_failure_text.h"
 
 #include <memory>
 
@@ -102,7 +103,7 @@ TransportFailure failure_of(CURLcode code)
 void check(CURLcode code)
 {
     if (code != CURLE_OK)
-        throw TransportError(TransportFailure::Other, QString::fromUtf8(curl::easy_strerror(code)));
+        throw TransportError(TransportFailure::Other, transfer_failure_text(code));
 }
 
 }
@@ -251,7 +252,7 @@ HttpReply HttpClient::post(const QString& url, const std::vector<HttpHeader>& he
     }
 
     if (result != CURLE_OK) {
-        QString detail = QString::fromUtf8(error_text[0] ? error_text : curl::easy_strerror(result));
+        QString detail = transfer_failure_text(result);
         if (result == CURLE_WRITE_ERROR)
             detail = QStringLiteral("The answer was larger than the program accepts.");
         else if (result == CURLE_OPERATION_TIMEDOUT)

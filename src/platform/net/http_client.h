@@ -46,6 +46,12 @@ public:
     TransportFailure kind() const { return kind_; }
     long http_status() const { return http_status_; }
     QString detail() const { return QString::fromUtf8(what()); }
+    // The request may have reached the server, which may have done it:
+    // only its answer was lost (cut, late, refused or unreadable).
+    bool answer_lost() const
+    {
+        return kind_ != TransportFailure::Unreachable && kind_ != TransportFailure::NotAllowed && kind_ != TransportFailure::Tls;
+    }
 
 private:
     TransportFailure kind_;

@@ -7,6 +7,7 @@
 
 #include "platform/loading/shared_library.h"
 #include "platform/net/curl_calls.h"
+#include "platform/net/transfer_failure_text.h"
 
 #include <memory>
 
@@ -317,7 +318,7 @@ size_t discard(char*, size_t size, size_t count, void*)
 void check(CURLcode code)
 {
     if (code != CURLE_OK)
-        throw MailError(QString::fromUtf8(curl::easy_strerror(code)));
+        throw MailError(transfer_failure_text(code));
 }
 
 CURL* start_transfer()
@@ -376,9 +377,13 @@ public:
         const CURLcode result = curl::easy_perform(easy_.get());
         if (result == CURLE_OK)
             return;
-        QString text = QString::fromUtf8(error_text_[0] ? error_text_ : curl::easy_strerror(result));
+        // The server's own refusal says why; the network library's text never does.
+        QString text = server_lines_.refusal.isEmpty() ? transfer_failure_text(result)
+                                                       : QStringLiteral("the mail server refused it");
         if (result == CURLE_USE_SSL_FAILED)
             text = QStringLiteral("the server offers no encrypted connection, so the password was not sent");
+        else if (server_lines_.refusal.isEmpty() && answer_lost(result))
+            text += QStringLiteral("; the mail server may have sent the letter");
         const QString reply = server_lines_.quoted();
         if (!reply.isEmpty() && !text.contains(reply))
             text += QStringLiteral(" (server: %1)").arg(reply);
