@@ -112,25 +112,34 @@ constexpr char with_sales_join[] =
     "WHERE IFNULL(seller.transactionid, 0) = 0 AND sale.item = seller.item AND sale.username = seller.username "
     "AND sale.transactionid <> 0 LIMIT 1)";
 constexpr char has_sales[] = "listing_sale.rowid IS NOT NULL";
+// The same test without the join, for a query whose condition names the
+// seller's columns unqualified.
+constexpr char has_sales_unjoined[] =
+    "(IFNULL(seller.transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item "
+    "AND sale.username = seller.username AND sale.transactionid <> 0))";
 
-QString sales_column(const QString& name, const QString& plain)
+// A seller column as the profit reports read it, given the test for a
+// listing row with sales.
+ColumnSql sales_column(const char* has)
 {
-    static const QSet<QString> sold{QStringLiteral("price"), QStringLiteral("ship_cost"), QStringLiteral("insure_cost"),
-                                    QStringLiteral("total_tax"), QStringLiteral("quantity"), QStringLiteral("quantity_sold")};
-    const QString lower = name.toLower();
-    if (sold.contains(lower))
-        return QStringLiteral("CASE WHEN %1 THEN 0 ELSE %2 END").arg(QLatin1String(has_sales), plain);
-    // Its own cost left empty still nets its fees out of the profit.
-    if (lower == u"cost")
-        return QStringLiteral("CASE WHEN %1 THEN IFNULL(%2, 0) ELSE %2 END").arg(QLatin1String(has_sales), plain);
-    return plain;
+    return [has](const QString& name, const QString& plain) {
+        static const QSet<QString> sold{QStringLiteral("price"), QStringLiteral("ship_cost"), QStringLiteral("insure_cost"),
+                                        QStringLiteral("total_tax"), QStringLiteral("quantity"), QStringLiteral("quantity_sold")};
+        const QString lower = name.toLower();
+        if (sold.contains(lower))
+            return QStringLiteral("CASE WHEN %1 THEN 0 ELSE %2 END").arg(QLatin1String(has), plain);
+        // Its own cost left empty still nets its fees out of the profit.
+        if (lower == u"cost")
+            return QStringLiteral("CASE WHEN %1 THEN IFNULL(%2, 0) ELSE %2 END").arg(QLatin1String(has), plain);
+        return plain;
+    };
 }
 
 // The seller columns of a profit report, then the mark the layouts count by.
-QString sales_columns(db::Database& db, const QString& second)
+QString sales_columns(db::Database& db, const QString& second, const char* has = has_sales)
 {
-    return joined_columns(db, QStringLiteral("seller"), second, &sales_column) +
-           QStringLiteral(", CASE WHEN %1 THEN 1 ELSE 0 END AS %2").arg(QLatin1String(has_sales), listing_of_sales_field());
+    return joined_columns(db, QStringLiteral("seller"), second, sales_column(has)) +
+           QStringLiteral(", CASE WHEN %1 THEN 1 ELSE 0 END AS %2").arg(QLatin1String(has), listing_of_sales_field());
 }
 
 SqlCondition seller_period(const ReportValues& v, bool priced)
@@ -471,6 +480,11 @@ const CatalogueEntry* catalogue_entry(int node)
     if (node < 0 || node >= int(entries.size()))
         return nullptr;
     return &entries[size_t(node)];
+}
+
+ReportQuery seller_rows_as_sold(db::Database& db, const db::SqlCondition& where, const QString& order)
+{
+    return report_query(keyed_query(sales_columns(db, {}, has_sales_unjoined), QStringLiteral("seller"), where, order, QStringLiteral("seller")));
 }
 
 }

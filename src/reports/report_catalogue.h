@@ -108,6 +108,12 @@ using ColumnSql = std::function<QString(const QString& name, const QString& plai
 // first one's columns alone.
 QString joined_columns(db::Database& db, const QString& first, const QString& second, const ColumnSql& first_column = {});
 
+// The seller rows that meet `where` (unqualified names are the seller's) in
+// `order` (an ORDER BY list), as the sales reports read them: a listing row
+// whose item has sale rows keeps its fees and costs, its price and buyer
+// amounts read 0, so totals count each sale once, as the window's do.
+ReportQuery seller_rows_as_sold(db::Database& db, const db::SqlCondition& where, const QString& order);
+
 // The column of the profit reports' rows that holds 1 on a listing row whose
 // item has sale rows of its own (its fees count, its price and item do not).
 inline QString listing_of_sales_field() { return QStringLiteral("listing_of_sales"); }

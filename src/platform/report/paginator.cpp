@@ -21,6 +21,9 @@ using core::Money;
 
 namespace {
 
+// An amount of six figures: amount columns are widened to hold it where the sheet has room.
+const Money amount_sample = Money::from_cents(12345678);
+
 // A sum or count of one summary field, restarted per group when it has one.
 struct Accumulator {
     Money money;
@@ -101,6 +104,68 @@ public:
         const Twips room = r_.page.printable_width();
         if (widest > room && room > 0)
             x_scale_ = room / widest;
+        else if (room > widest)
+            widen_amount_columns(std::min(room - widest, wider_than_drawn()));
+    }
+
+    // An amount column narrower than the regional form of a sample amount
+    // needs widens into the room the sheet has beyond the layout's width
+    // (A4 is wider than the Letter sheet the layouts were drawn on): the
+    // room goes in at the column's right edge, moving what lies right of it,
+    // shared out in proportion where there is not room for all.
+    void widen_amount_columns(Twips spare)
+    {
+        struct Need {
+            Twips left, right, more;
+        };
+        std::vector<Need> needs;
+        const QString sample = amount_forms().currency(amount_sample);
+        for (const Section& s : r_.sections())
+            for (const Control& c : s.controls) {
+                if (c.kind != ControlKind::Field || !c.visible || !c.money || c.width <= 0 || !is_currency_format(c.format))
+                    continue;
+                const Twips wide = QFontMetricsF(twips_font(c.font)).horizontalAdvance(sample) + text_clearance;
+                if (wide > c.width)
+                    needs.push_back({c.left, c.left + c.width, wide - c.width});
+            }
+        std::sort(needs.begin(), needs.end(), [](const Need& a, const Need& b) { return a.right < b.right; });
+        std::map<Twips, Twips> at;
+        for (const Need& n : needs) {
+            Twips given = 0;
+            for (auto it = at.upper_bound(n.left); it != at.end() && it->first <= n.right; ++it)
+                given += it->second;
+            if (n.more > given)
+                at[n.right] += n.more - given;
+        }
+        Twips total = 0;
+        for (const auto& [x, more] : at)
+            total += more;
+        if (total <= 0)
+            return;
+        const double share = std::min(1.0, spare / total);
+        Twips before = 0;
+        for (const auto& [x, more] : at)
+            widened_.push_back({x, before += more * share});
+    }
+
+    // How much wider the sheet lies than the Letter sheet the layouts were drawn on.
+    Twips wider_than_drawn() const
+    {
+        PageSetup drawn = r_.page;
+        drawn.paper = PaperSize::Letter;
+        return std::max<Twips>(0, r_.page.paper_width() - drawn.paper_width());
+    }
+
+    // A layout's place across as the page puts it: widened, then narrowed.
+    Twips across(Twips x) const
+    {
+        Twips more = 0;
+        for (const auto& [from, total] : widened_) {
+            if (from > x)
+                break;
+            more = total;
+        }
+        return (x + more) * x_scale_;
     }
 
     // Records where each page from the second on starts.
@@ -374,7 +439,7 @@ private:
             if (!c.visible)
                 continue;
             DisplayItem item;
-            item.rect = QRectF(x0 + c.left * x_scale_, c.top, c.width * x_scale_, c.height);
+            item.rect = QRectF(x0 + across(c.left), c.top, across(c.left + c.width) - across(c.left), c.height);
             item.font = c.font;
             item.align = c.align;
             item.color = c.fore_color;
@@ -474,8 +539,7 @@ private:
         return std::max(section_height + lowest_bound - lowest_was, lowest_bound) > cells_room_;
     }
 
-    // Generous sizes of a font's glyphs: a fallback font's included, and the
-    // size fit_word may raise a small font to.
+    // Generous sizes of a font's glyphs, a fallback font's included.
     struct Bounds {
         Twips widest = 0, line = 0;
     };
@@ -516,8 +580,8 @@ private:
             DisplayItem& item = items[first + i];
             was[i] = item.rect;
             frame[i] = encloses(item);
+            // A text too wide keeps its size and wraps, a figure between its digit groups.
             if (item.kind == ItemKind::Text && !item.text.isEmpty()) {
-                fit_word(item);
                 stretch[i] = std::max<Twips>(0, text_height(item.text, item.font, item.rect.width()) - was[i].height());
             }
         }
@@ -566,25 +630,6 @@ private:
         return grown;
     }
 
-    // A figure or a single word wider than its box (less the clearance that
-    // keeps it off the next box's text) prints smaller rather than breaking
-    // inside, down to a size still read easily; wider still, it breaks over
-    // lines and the line grows downwards.
-    static void fit_word(DisplayItem& item)
-    {
-        const QString word = item.text.trimmed();
-        if (word.isEmpty() || (!item.number && std::any_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); })))
-            return;
-        const Twips wide = QFontMetricsF(twips_font(item.font)).horizontalAdvance(word);
-        const Twips room = std::max<Twips>(item.rect.width() - text_clearance, item.rect.width() * 0.75);
-        if (wide <= room || wide <= 0)
-            return;
-        constexpr double smallest = 5;
-        item.font.points = std::max(smallest, std::floor(item.font.points * room / wide * 4) / 4);
-        while (item.font.points > smallest && QFontMetricsF(twips_font(item.font)).horizontalAdvance(word) > room)
-            item.font.points -= 0.25;
-    }
-
     void place(std::vector<DisplayItem> items, Twips y)
     {
         ++band_;
@@ -628,7 +673,7 @@ private:
                 place_held();
             return;
         }
-        place_body(std::move(items), height);
+        place_body(std::move(items), height, s.kind != SectionKind::Detail);
     }
 
     // The held sections go onto one page: a new one when they do not fit
@@ -658,9 +703,15 @@ private:
 
     // A section of the body where it falls: on the next page when it does not
     // fit below what this one holds, split when it is taller than a page.
-    void place_body(std::vector<DisplayItem> items, Twips height)
+    void place_body(std::vector<DisplayItem> items, Twips height, bool may_end_page = false)
     {
         if (y_ + height > limit_ && y_ > body_top_) {
+            // A heading or footer that prints nothing (an empty report
+            // footer) ends with the page rather than opening one of its own.
+            if (may_end_page && std::none_of(items.begin(), items.end(), shows)) {
+                y_ = limit_;
+                return;
+            }
             finish_page();
             if (done_)
                 return;
@@ -672,6 +723,20 @@ private:
         }
         place(std::move(items), y_);
         y_ += height;
+    }
+
+    static bool shows(const DisplayItem& item)
+    {
+        switch (item.kind) {
+        case ItemKind::Text:
+            return item.fill || !QStringView(item.text).trimmed().isEmpty();
+        case ItemKind::Box:
+            return item.fill || item.border;
+        case ItemKind::Line:
+        case ItemKind::CheckBox:
+            break;
+        }
+        return true;
     }
 
     // A section taller than a page continues on the next ones: what lies
@@ -687,31 +752,35 @@ private:
                 y_ += height;
                 return;
             }
+            const Twips cut = page_end_in(items, room, fresh);
             std::vector<DisplayItem> here, rest;
             for (DisplayItem& item : items) {
-                if (item.rect.bottom() <= room + 0.5) {
+                if (item.rect.bottom() <= cut + 0.5) {
                     here.push_back(std::move(item));
-                } else if (item.rect.top() >= room) {
+                } else if (item.rect.top() >= cut) {
                     rest.push_back(std::move(item));
                 } else if (item.kind == ItemKind::Text) {
                     const std::vector<TextLine> lines = text_lines(item.text, item.font, item.rect.width(), item.align);
                     size_t fit = 0;
-                    while (fit < lines.size() && item.rect.top() + lines[fit].ink.bottom() <= room + 0.5)
+                    while (fit < lines.size() && item.rect.top() + lines[fit].ink.bottom() <= cut + 0.5)
                         ++fit;
                     if (fit == 0 && fresh && item.rect.top() <= 0.5)
                         fit = 1;  // a line taller than a page prints anyway
                     if (fit == 0 || fit >= lines.size()) {
                         if (fit == 0)
-                            item.rect.moveTop(room);
+                            item.rect.moveTop(cut);
                         (fit == 0 ? rest : here).push_back(std::move(item));
                         continue;
                     }
                     DisplayItem top = item, bottom = std::move(item);
-                    const int cut = lines[fit].start;
-                    top.text = top.text.left(cut);
+                    const int at = lines[fit].start;
+                    top.text = top.text.left(at);
+                    // The line end it stopped after would lay out one more, empty line.
+                    while (top.text.endsWith(u'\n') || top.text.endsWith(u'\r'))
+                        top.text.chop(1);
                     top.rect.setHeight(lines[fit].ink.top());
-                    bottom.text = bottom.text.mid(cut);
-                    bottom.rect.setTop(room);
+                    bottom.text = bottom.text.mid(at);
+                    bottom.rect.setTop(cut);
                     bottom.rect.setHeight(std::max<Twips>(0, lines.back().ink.bottom() - lines[fit].ink.top()));
                     bottom.number.reset();
                     top.number.reset();
@@ -719,8 +788,8 @@ private:
                     rest.push_back(std::move(bottom));
                 } else {
                     DisplayItem top = item;
-                    top.rect.setBottom(room);
-                    item.rect.setTop(room);
+                    top.rect.setBottom(cut);
+                    item.rect.setTop(cut);
                     here.push_back(std::move(top));
                     rest.push_back(std::move(item));
                 }
@@ -737,10 +806,38 @@ private:
                 return;
             new_page();
             for (DisplayItem& item : rest)
-                item.rect.translate(0, -room);
-            height -= room;
+                item.rect.translate(0, -cut);
+            height -= cut;
             items = std::move(rest);
         }
+    }
+
+    // Where a section split over pages leaves this one: at the room left,
+    // or higher, between the lines of a text, so that a text's lines that
+    // go over start the next page and what lay under them keeps below them.
+    static Twips page_end_in(const std::vector<DisplayItem>& items, Twips room, bool fresh)
+    {
+        Twips cut = room;
+        for (bool lowered = true; lowered;) {
+            lowered = false;
+            for (const DisplayItem& item : items) {
+                if (item.kind != ItemKind::Text || item.rect.top() >= cut || item.rect.bottom() <= cut + 0.5)
+                    continue;
+                const std::vector<TextLine> lines = text_lines(item.text, item.font, item.rect.width(), item.align);
+                size_t fit = 0;
+                while (fit < lines.size() && item.rect.top() + lines[fit].ink.bottom() <= cut + 0.5)
+                    ++fit;
+                if (fit >= lines.size() || (fit == 0 && fresh && item.rect.top() <= 0.5))
+                    continue;
+                const Twips next_line = item.rect.top() + lines[fit].ink.top();
+                if (next_line < cut - 0.5) {
+                    cut = next_line;
+                    lowered = true;
+                }
+            }
+        }
+        // Nothing of it would fit even a page of its own: it breaks where the page ends.
+        return cut <= 0.5 && fresh ? room : cut;
     }
 
     void place_cells(std::vector<DisplayItem> items, Twips height)
@@ -878,6 +975,8 @@ private:
     Twips y_ = 0, limit_ = 0, body_top_ = 0;
     // Across, from the layout's twips to the page's.
     double x_scale_ = 1;
+    // Where amount columns widen, and by how much in all from the left edge there.
+    std::vector<std::pair<Twips, Twips>> widened_;
     int band_ = 0;
     size_t items_last_page_ = 0;
 

@@ -206,9 +206,83 @@ public:
         for (Line& cell : row)
             if (cell.size() > 1)
                 std::sort(cell.begin(), cell.end());
+        if (!in_reading_order(row))
+            fill_in_order(row, items, wanted, table);
     }
 
 private:
+    static bool in_reading_order(const Row& row)
+    {
+        const DisplayItem* last = nullptr;
+        for (const Line& cell : row)
+            for (const DisplayItem* item : cell) {
+                if (last && item < last)
+                    return false;
+                last = item;
+            }
+        return true;
+    }
+
+    // Moving items to free cells put one after another that reads before
+    // it ("Between" after the dates it stands between): instead each takes
+    // the column nearest the one it wants with the line's order kept, a
+    // column of its own where there are enough, the one it overlaps more
+    // where two want one.
+    static void fill_in_order(Row& row, const std::vector<DisplayItem>& items, const std::vector<size_t>& wanted, const Columns& table)
+    {
+        std::vector<size_t> own;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].table_cell != TableCell::BesideItsValue)
+                own.push_back(i);
+        const size_t n = row.size(), m = own.size();
+        for (Line& cell : row)
+            cell.clear();
+        std::vector<size_t> column_of_item(items.size(), 0);
+        if (m > 0) {
+            const bool shared = m > n;  // some must share a cell
+            const auto cost = [&](size_t k, size_t c) {
+                const size_t i = own[k];
+                const double off = double(c > wanted[i] ? c - wanted[i] : wanted[i] - c);
+                const double overlap = c < table.size() ? std::max(0.0, overlap_of(items[i], table[c])) : 0.0;
+                return off * 1e9 - overlap;
+            };
+            constexpr double never = std::numeric_limits<double>::infinity();
+            std::vector<std::vector<double>> best(m, std::vector<double>(n, never));
+            std::vector<std::vector<size_t>> from(m, std::vector<size_t>(n, 0));
+            for (size_t c = 0; c < n; ++c)
+                best[0][c] = cost(0, c);
+            for (size_t k = 1; k < m; ++k) {
+                double lowest = never;
+                size_t at = 0;
+                for (size_t c = 0; c < n; ++c) {
+                    // The best place of the item before, left of this column (or in it, when sharing).
+                    if (shared && best[k - 1][c] < lowest)
+                        lowest = best[k - 1][c], at = c;
+                    if (lowest < never) {
+                        best[k][c] = lowest + cost(k, c);
+                        from[k][c] = at;
+                    }
+                    if (!shared && best[k - 1][c] < lowest)
+                        lowest = best[k - 1][c], at = c;
+                }
+            }
+            size_t c = size_t(std::min_element(best[m - 1].begin(), best[m - 1].end()) - best[m - 1].begin());
+            for (size_t k = m; k-- > 0;) {
+                column_of_item[own[k]] = c;
+                c = from[k][c];
+            }
+        }
+        // A caption that reads with its value shares the cell of the item before it.
+        std::optional<size_t> before;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].table_cell != TableCell::BesideItsValue)
+                before = column_of_item[i];
+            else
+                column_of_item[i] = before.value_or(m > 0 ? column_of_item[own.front()] : std::min(wanted[i], n - 1));
+            row[column_of_item[i]].push_back(&items[i]);
+        }
+    }
+
     static constexpr size_t none = std::numeric_limits<size_t>::max();
     static std::optional<size_t> empty_cell(const Row& row, size_t from, bool left)
     {

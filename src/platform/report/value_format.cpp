@@ -115,6 +115,17 @@ struct LocaleAmounts {
     QString currency(Money m) const { return m.to_currency_string(locale); }
 };
 
+// Day, the month's abbreviation and the year, joined by hyphens. The
+// abbreviation loses a dot of its own ("nov.", "Dez."): the hyphen already
+// marks where it ends, and "3-Nov.-26" reads as a typing slip.
+QString month_name_date(QDate d, bool four_digit_year, const QLocale& locale)
+{
+    QString month = locale.monthName(d.month(), QLocale::ShortFormat);
+    while (month.endsWith(u'.'))
+        month.chop(1);
+    return locale.toString(d, QStringLiteral("d")) + u'-' + month + u'-' + locale.toString(d, four_digit_year ? QStringLiteral("yyyy") : QStringLiteral("yy"));
+}
+
 template <class Amounts>
 QString formatted(const QVariant& value, const QString& format, const QLocale& locale, const Amounts& amounts)
 {
@@ -134,7 +145,7 @@ QString formatted(const QVariant& value, const QString& format, const QLocale& l
     } else if (f.compare(QLatin1String("d-mmm-yy"), Qt::CaseInsensitive) == 0
                || f.compare(QLatin1String("d-mmm-yyyy"), Qt::CaseInsensitive) == 0) {
         if (auto d = as_date(value))
-            return locale.toString(*d, date_pattern(format, locale));
+            return month_name_date(*d, f.size() > 8, locale);
     }
     if (auto m = as_money(value))
         return m->to_plain();

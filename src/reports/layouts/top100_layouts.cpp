@@ -173,8 +173,9 @@ std::unique_ptr<Report> make_profit100combined()
     open_box(ph, QStringLiteral("Buyer"), 11328, 960, 13440, 1824);
     ph.add(label(QStringLiteral("Label24"), QStringLiteral("Cost of Purchases"), 7392, 576, 2112, 192, pt(10, true), centre));
     ph.add(label(QStringLiteral("Label25"), QStringLiteral("Buyer Costs"), 11616, 576, 1536, 288, pt(10, true), centre));
-    // Clear of the box's right line by as much as the buyer's heading is.
-    ph.add(label(QStringLiteral("Label7"), QStringLiteral("Cost + Shipping + Insurance + Fees +Tax"), 10272, 1056, 864, 768, b8, right)).back_color = Qt::white;
+    // Clear of the box's right line by as much as the buyer's heading is,
+    // and wide enough for "Insurance +" so that it keeps to four lines.
+    ph.add(label(QStringLiteral("Label7"), QStringLiteral("Cost + Shipping + Insurance + Fees +Tax"), 10176, 1056, 960, 768, b8, right)).back_color = Qt::white;
     ph.add(label(QStringLiteral("Label21"), QStringLiteral("Final Price + Shipping + Insurance + Tax"), 12288, 1056, 1056, 768, b8, right)).back_color = Qt::white;
     ph.add(label(QStringLiteral("Label5"), QStringLiteral("Cost Price"), 5472, 1344, 672, 480, b8, right));
     ph.add(label(QStringLiteral("Label6"), QStringLiteral("Shipping Cost"), 6048, 1344, 960, 480, b8, right));

@@ -36,6 +36,16 @@ inline QStringList lines_of(const report::PagedReport& pages)
     return lines_of(pages.whole());
 }
 
+// Whether a rule runs through a text's ink (beside or under it it may run).
+inline bool runs_through(const report::DisplayItem& rule, const QRectF& ink)
+{
+    if (rule.kind != report::ItemKind::Line)
+        return false;
+    const QRectF r = rule.rect.normalized();
+    return r.width() == 0 ? r.left() > ink.left() && r.left() < ink.right() && r.top() < ink.bottom() && r.bottom() > ink.top()
+                          : r.top() > ink.top() && r.top() < ink.bottom() && r.left() < ink.right() && r.right() > ink.left();
+}
+
 // The text item of the line holding `row_text`, in the column starting at `left` twips.
 inline const report::DisplayItem* cell(const report::DisplayList& list, const QString& row_text, double left)
 {

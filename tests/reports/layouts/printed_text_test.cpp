@@ -1,9 +1,12 @@
+#include "layout_lines.h"
 #include "platform/report/paginator.h"
 #include "reports/layout_registry.h"
 #include "reports/report_catalogue.h"
 #include "reports/layouts/report_layouts.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace gavelry::reports {
@@ -90,6 +93,27 @@ std::vector<db::Record> rows_for(Report& r, qint64 amount = 123456700)
     return rows;
 }
 
+// Whether a line of a figure starting here starts a group of three digits after a separator.
+bool starts_a_digit_group(const QString& text, qsizetype at)
+{
+    const QString next = text.mid(at, 4);
+    return at > 0 && !text[at - 1].isDigit() && next.size() == 4 && next[0].isDigit() && next[1].isDigit() && next[2].isDigit()
+           && !next[3].isDigit();
+}
+
+// A figure breaks over lines only between its digit groups, unless its
+// last group with the cents is wider than its box at the line's size.
+bool breaks_between_groups(const DisplayItem& item, const std::vector<TextLine>& lines)
+{
+    const QRegularExpressionMatch tail = QRegularExpression(QStringLiteral("\\d{3}\\D\\d\\d\\D*$")).match(item.text);
+    if (tail.hasMatch() && QFontMetricsF(twips_font(item.font)).horizontalAdvance(tail.captured()) > item.rect.width() - text_clearance)
+        return true;
+    for (size_t l = 0; l + 1 < lines.size(); ++l)
+        if (!starts_a_digit_group(item.text, lines[l + 1].start))
+            return false;
+    return true;
+}
+
 // The sheets a report comes out on: the Reports page's margins on Letter
 // and on A4, and an inch all round (the engine's own margins), which leaves
 // less room across than the widest layouts were drawn for.
@@ -157,20 +181,15 @@ TEST_P(PrintedText, NoLayoutOverprintsOrCutsItsText)
                     continue;
                 EXPECT_TRUE(item->rect.adjusted(-1, -1, 1, 1).contains(ink))
                     << "page " << p + 1 << ": \"" << item->text.toStdString() << "\" is cut by its box";
+                // A figure too wide for its box keeps its size and breaks between its digit groups.
                 if (item->number) {
-                    EXPECT_EQ(text_lines(item->text, item->font, item->rect.width(), item->align).size(), 1u)
-                        << "page " << p + 1 << ": the figure \"" << item->text.toStdString() << "\" breaks over lines";
+                    EXPECT_TRUE(breaks_between_groups(*item, text_lines(item->text, item->font, item->rect.width(), item->align)))
+                        << "page " << p + 1 << ": the figure \"" << item->text.toStdString() << "\" breaks inside a digit group";
                 }
                 // A rule may run beside or under a text, never through it.
-                for (const DisplayItem& rule : list.pages[p].items) {
-                    if (rule.kind != ItemKind::Line)
-                        continue;
-                    const QRectF r = rule.rect.normalized();
-                    const bool through = r.width() == 0 ? r.left() > ink.left() && r.left() < ink.right() && r.top() < ink.bottom() && r.bottom() > ink.top()
-                                                        : r.top() > ink.top() && r.top() < ink.bottom() && r.left() < ink.right() && r.right() > ink.left();
-                    EXPECT_FALSE(through) << "page " << p + 1 << ": a rule at (" << r.left() << ", " << r.top() << ") runs through \""
-                                          << item->text.toStdString() << '"';
-                }
+                for (const DisplayItem& rule : list.pages[p].items)
+                    EXPECT_FALSE(test::runs_through(rule, ink)) << "page " << p + 1 << ": a rule at (" << rule.rect.left() << ", "
+                                                                << rule.rect.top() << ") runs through \"" << item->text.toStdString() << '"';
                 for (size_t b = a + 1; b < inked.size(); ++b)
                     EXPECT_FALSE(ink.intersects(inked[b].first))
                         << "page " << p + 1 << ": \"" << item->text.toStdString() << "\" prints over \""
@@ -229,13 +248,10 @@ TEST(PrintedFigures, LargeFiguresNeverTouchTheTextBeside)
                     if (!item.number || lines.size() < 2)
                         continue;
                     ++broken_figures;
-                    // Each line but the last ends on a group separator, and the next starts a group of three digits.
-                    for (size_t l = 0; l + 1 < lines.size(); ++l) {
-                        const QString next = item.text.mid(lines[l + 1].start, 4);
-                        EXPECT_TRUE(!item.text[lines[l + 1].start - 1].isDigit() && next.size() == 4 && next[0].isDigit()
-                                    && next[1].isDigit() && next[2].isDigit() && !next[3].isDigit())
-                            << "the figure \"" << item.text.toStdString() << "\" breaks inside a digit group, or before its cents";
-                    }
+                    // Each line but the last ends on a group separator, and the next starts a group of three digits,
+                    // unless the last group with its cents is wider than the box at the line's size.
+                    EXPECT_TRUE(breaks_between_groups(item, lines))
+                        << "the figure \"" << item.text.toStdString() << "\" breaks inside a digit group, or before its cents";
                 }
                 for (size_t a = 0; a < inked.size(); ++a)
                     for (size_t b = a + 1; b < inked.size(); ++b) {

@@ -201,13 +201,17 @@ TEST_F(SalesLayouts, AuctionDetailPrintsAListingWithSalesAsItStands)
                 origin = item.rect.top() - 120;
             }
     ASSERT_TRUE(band);
+    // A figure too wide for its box grows its line downwards and moves the
+    // lines under it: the text at that place across, at the top given or
+    // the nearest under it.
     auto at = [&](report::Twips left, report::Twips top) {
+        const report::DisplayItem* found = nullptr;
         for (const report::DisplayPage& page : list.pages)
             for (const report::DisplayItem& item : page.items)
                 if (item.kind == report::ItemKind::Text && item.band == *band && qAbs(item.rect.left() - (list.page.left_margin + left)) < 0.5
-                    && qAbs(item.rect.top() - (origin + top)) < 0.5)
-                    return item.text;
-        return QStringLiteral("(nothing)");
+                    && item.rect.top() > origin + top - 0.5 && (!found || item.rect.top() < found->rect.top()))
+                    found = &item;
+        return found ? found->text : QStringLiteral("(nothing)");
     };
     struct Shown {
         const char* what;
