@@ -41,7 +41,15 @@ DbError DbError::from_sql(const QSqlError& error, const QString& context)
 QString DbError::with_cause(const QString& text) const
 {
     const QString why = cause();
-    return why.isEmpty() ? text : text + QLatin1Char('\n') + why;
+    return why.isEmpty() ? text : text + QLatin1Char('\n') + cause_sentence(why);
+}
+
+QString cause_sentence(const QString& cause)
+{
+    QString sentence = cause;
+    if (!sentence.isEmpty() && (sentence.size() < 2 || !sentence.at(1).isUpper()))
+        sentence[0] = sentence.at(0).toUpper();
+    return sentence;
 }
 
 QString DbError::cause() const
