@@ -6,7 +6,9 @@
 namespace gavelry::core {
 
 enum class PromptIcon { None, Information, Question, Warning, Critical };
-enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Return answers No, for a question whose Yes records something
+// that may not have happened.
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
 // Every message box, question and input box of the program goes through here,

@@ -59,6 +59,8 @@ PromptAnswer RecordingPrompter::message(PromptIcon icon, const QString& title, c
             return PromptAnswer::No;
         if (w == QLatin1String("cancel"))
             return PromptAnswer::Cancel;
+        if (buttons == PromptButtons::YesNoDefaultNo)
+            return PromptAnswer::No;
         return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? PromptAnswer::Yes : PromptAnswer::Ok;
     }
     return inner_.message(icon, title, text, buttons);

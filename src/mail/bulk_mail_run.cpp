@@ -69,11 +69,6 @@ QString SmtpBulkTransport::failure_prefix() const
     return QStringLiteral("POP3/SMTP mail error. Error message is ");
 }
 
-QString SmtpBulkTransport::empty_queue_text() const
-{
-    return QStringLiteral("Couldn't send message to  delete bulk email message and send again");
-}
-
 SendmailBulkTransport::SendmailBulkTransport(core::AppContext& ctx, QString program)
     : ctx_(ctx), program_(std::move(program))
 {
@@ -122,11 +117,6 @@ void SendmailBulkTransport::send_copy(const BulkLetter& letter)
 {
     if (letter.send_cc)
         pipe(read_mail_account(ctx_).user_email, letter);
-}
-
-QString SendmailBulkTransport::empty_queue_text() const
-{
-    return QStringLiteral("Couldn't send MAPI message to  delete bulk email message and send again");
 }
 
 QString SendmailBulkTransport::success_text(const QString& to) const
@@ -197,8 +187,9 @@ bool BulkMailRun::run(BulkTransport& transport)
         return true;
     }
     if (queue.empty()) {
-        fail(transport.empty_queue_text());
-        return false;
+        // Nothing to send is no failure: no box.
+        ctx_.outcome.report({QStringLiteral("Nothing to send: the Bulk Mailing List holds no letter for this account."), {}, {}});
+        return true;
     }
     for (const BulkLetter& letter : queue) {
         if (const auto refusal = letters::recipient_refusal(letter.to)) {

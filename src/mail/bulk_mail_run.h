@@ -27,7 +27,6 @@ public:
     virtual QString success_text(const QString& to) const = 0;
     virtual QString failure_prefix() const = 0;
     // What the status bar says when the queue holds nothing to send.
-    virtual QString empty_queue_text() const = 0;
 };
 
 // send_bulk_pop_mail: one SMTP session per letter, the copy to self as Cc.
@@ -37,7 +36,6 @@ public:
     void send(const BulkLetter& letter) override;
     QString success_text(const QString& to) const override;
     QString failure_prefix() const override;
-    QString empty_queue_text() const override;
 
 private:
     core::AppContext& ctx_;
@@ -53,7 +51,6 @@ public:
     void send_copy(const BulkLetter& letter) override;
     QString success_text(const QString& to) const override;
     QString failure_prefix() const override;
-    QString empty_queue_text() const override;
 
 private:
     void pipe(const QString& to, const BulkLetter& letter);

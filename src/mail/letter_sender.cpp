@@ -125,7 +125,7 @@ void LetterSender::send_mapi_mail(letters::ComposedLetter& letter, const SendCho
     }
     // The desktop's mail program does not tell whether the letter left.
     if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Send Now"), QStringLiteral("Did you send the letter?"),
-                              core::PromptButtons::YesNo)
+                              core::PromptButtons::YesNoDefaultNo)
         != core::PromptAnswer::Yes)
         return;
     after_send(letter, choices, QStringLiteral("Mail sent successfully via MAPI to ") + letter.recipient);

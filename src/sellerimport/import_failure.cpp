@@ -18,7 +18,7 @@ namespace {
 
 QString with_cause(const QString& text, const QString& cause)
 {
-    return cause.isEmpty() ? text : text + QLatin1Char('\n') + cause;
+    return cause.isEmpty() ? text : text + QLatin1Char('\n') + db::cause_sentence(cause);
 }
 
 // eBay's own words on a refusal: its long message, else its short one.

@@ -354,6 +354,13 @@ TEST_F(FakeEbayTest, ListingCallsAddToTheSellersItems)
                                     "<CommentType>Positive</CommentType><TargetUser>buyer_one</TargetUser>");
     EXPECT_STREQ(root.child_value("Ack"), "Success");
     EXPECT_STRNE(root.child_value("FeedbackID"), "");
+    // eBay takes one feedback per order line, and only for a user that exists.
+    for (const auto& [target, code] : {std::pair{"buyer_one", "55"}, std::pair{"Use GET DETAILS for Seller", "37"}}) {
+        root = trading("LeaveFeedback", "<ItemID>" + id + "</ItemID><CommentText>Fast payment</CommentText>"
+                                        "<CommentType>Positive</CommentType><TargetUser>" + std::string(target) + "</TargetUser>");
+        EXPECT_STREQ(root.child_value("Ack"), "Failure") << target;
+        EXPECT_STREQ(root.child("Errors").child_value("ErrorCode"), code) << target;
+    }
 }
 
 // Each Trading request is held to eBay's own schema: a wrong name, order,

@@ -112,7 +112,6 @@ public:
     }
     QString success_text(const QString& to) const override { return inner_.success_text(to); }
     QString failure_prefix() const override { return inner_.failure_prefix(); }
-    QString empty_queue_text() const override { return inner_.empty_queue_text(); }
     // Waits until the other program has let go.
     void release() { lock_.reset(); }
 
@@ -544,14 +543,17 @@ TEST_F(BulkRunTest, ARunThatOnlyWritesTheNotesOfALetterSentEarlierSaysSo)
     }
 }
 
-TEST_F(BulkRunTest, EmptyQueueSaysSoOnBothRoads)
+TEST_F(BulkRunTest, AnEmptyQueueIsNoFailureAndSaysSoInTheStatusBarOnly)
 {
     db().execute(QStringLiteral("DELETE FROM Bulk WHERE username = 'harbourfinds'"));
-    EXPECT_FALSE(run.send_bulk_mail_now());
-    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Couldn't send message to  delete bulk email message and send again"));
-    db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
-    EXPECT_FALSE(run.send_bulk_mail_now());
-    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Couldn't send MAPI message to  delete bulk email message and send again"));
+    for (const bool mapi : {false, true}) {
+        db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = ?"), {mapi ? 1 : 0});
+        book.prompter.shown.clear();
+        EXPECT_TRUE(run.send_bulk_mail_now()) << mapi;
+        EXPECT_EQ(book.status_bar.status(), QStringLiteral("Nothing to send: the Bulk Mailing List holds no letter for this account."))
+            << mapi;
+        EXPECT_TRUE(book.prompter.shown.empty()) << mapi;
+    }
 }
 
 // The mail program takes the letter and refuses only the copy to self: the

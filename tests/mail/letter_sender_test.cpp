@@ -280,8 +280,6 @@ TEST_F(MapiTest, AddressThatIsAUrlOrAnOptionStartsNothing)
         "mailto:?bcc=spy@evil.test",
         "buyer@example.net?bcc=spy@evil.test",
         "buyer@example.net&attach=/etc/passwd",
-        "buyer%40example.net@evil.test",
-        "buyer=x@example.net",
         "-h@example.net",
         "--attach=/etc/passwd@example.net",
         "buyer@example.net\r\nevil.example",
@@ -297,6 +295,28 @@ TEST_F(MapiTest, AddressThatIsAUrlOrAnOptionStartsNothing)
     }
     EXPECT_TRUE(program.arguments(1000).isEmpty());
     EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
+}
+
+// Characters an address may hold ("&", "=", "%", "/") reach the mail program
+// as the one recipient, encoded, never as a second field of the URL.
+TEST_F(MapiTest, ALegalAddressWithUrlCharactersIsTheOneRecipient)
+{
+    for (const char* address : {"jo&jane=shop@example.invalid", "buyer%40example.net@evil.test", "o'brien/sales@example.ie"}) {
+        letter.recipient = QString::fromLatin1(address);
+        book.prompter.shown.clear();
+        book.prompter.answers = {core::PromptAnswer::No};
+        QFile::remove(book.folder() + QStringLiteral("/mailer.args"));
+        sender().send_mapi_mail(letter, {});
+        const QStringList args = arguments();
+        ASSERT_EQ(args.size(), 1) << address;
+        const auto fields = mailto_fields(args[0]);
+        EXPECT_EQ(fields.at(QStringLiteral("to")), letter.recipient) << address;
+        EXPECT_EQ(fields.size(), 3u) << args[0].toStdString();
+        ASSERT_EQ(book.prompter.shown.size(), 1u) << address;
+        EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("Did you send the letter?"));
+        // Return on the question must not note a letter that never opened.
+        EXPECT_EQ(book.prompter.shown[0].buttons, core::PromptButtons::YesNoDefaultNo);
+    }
 }
 
 TEST_F(MapiTest, MailProgramThatStaysOpenDoesNotHoldTheWindow)

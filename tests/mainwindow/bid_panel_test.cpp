@@ -47,6 +47,9 @@ TEST_F(BidPanelTest, NoLayoutEverShowsTheBidButtonAndTheSellerLayoutHidesThePane
         } else {
             for (const char* name : {"bid_auction_no_lbl", "amount_to_bid", "quantity_bid_for", "bid_before_end_time_txt"})
                 EXPECT_TRUE(w(QString::fromLatin1(name))->isEnabled()) << name;
+            // No bid is ever placed, so no box asks for one.
+            for (const char* name : {"qty_lb", "amount_to_bid", "quantity_bid_for", "bid_before_end_time_txt"})
+                EXPECT_TRUE(hidden(name)) << name;
         }
     }
 }

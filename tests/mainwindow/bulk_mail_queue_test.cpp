@@ -3,9 +3,13 @@
 #include "mainwindow/pages.h"
 #include "views/auction_views.h"
 
+#include "support/book_lock.h"
+
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 
 using namespace gavelry;
@@ -87,6 +91,43 @@ TEST_F(BulkMailQueue, TwoAddressesAreRefusedWhenQueuedAndTheStatusStays)
     EXPECT_EQ(queued(), 1);
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT emailtext_to FROM Bulk")).toString(), QStringLiteral("tankard.buyer@example.org"));
     EXPECT_EQ(contact().toInt(), 1);
+}
+
+// Delete and Delete All on the Bulk Mailing List meet a book another program
+// holds: the box says in the program's words what was not done, never
+// SQLite's text or the statement, and the letter stays queued.
+TEST_F(BulkMailQueue, DeletesRefusedByABusyBookSayWhatWasNotDoneInPlainWords)
+{
+    QTest::mouseClick(&w<QPushButton>("send_winning_bid_letter_chk"), Qt::LeftButton);
+    bulk_mail_send().trigger();
+    ASSERT_EQ(queued(), 1);
+    composed.window.set_current_page(mainwindow::email_page);
+    w<QTabWidget>("SSTab3").setCurrentIndex(1);
+    auto& grid = w<QTableView>("TDBGrid1");
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    book.prompter.shown.clear();
+
+    test::HeldBookLock lock(book.path());
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    book.prompter.answers = {core::PromptAnswer::Yes};
+    QTest::mouseClick(composed.w<QToolBar>(QStringLiteral("ctToolBar7")).widgetForAction(
+                          composed.w<QToolBar>(QStringLiteral("ctToolBar7")).actions().at(2)),
+                      Qt::LeftButton);
+    lock.release();
+
+    std::vector<QString> boxes;
+    for (const auto& shown : book.prompter.shown)
+        if (shown.icon == core::PromptIcon::Critical)
+            boxes.push_back(shown.text);
+    ASSERT_EQ(boxes.size(), 2u);
+    const char* not_done[] = {"The letter was not deleted.", "The queued letters were not deleted."};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].toStdString(),
+                  std::string(not_done[i]) + "\nThe book was left as it was: the book is in use by another program.");
+    }
+    EXPECT_EQ(queued(), 1);
 }
 
 }

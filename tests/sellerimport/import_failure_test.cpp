@@ -33,7 +33,7 @@ TEST(ImportFailure, TheGeneralBoxAddsTheCauseOnANewLine)
     general_failure_box(prompter, failure_number::disk_or_network);
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Error 3043"));
-    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Disk or network error.\nthe disk is full"));
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Disk or network error.\nThe disk is full"));
     EXPECT_EQ(prompter.shown[1].text, QStringLiteral("Disk or network error."));
 }
 

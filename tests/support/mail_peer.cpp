@@ -118,6 +118,13 @@ void MailPeer::refuse_recipient(const QString& address)
         throw std::runtime_error("cannot write the mail peer's refusal");
 }
 
+void MailPeer::refuse_pop3_command(const QString& command)
+{
+    QFile f(dir_.filePath(QStringLiteral("refuse-pop3.txt")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(command.toUtf8() + "\n") < 0)
+        throw std::runtime_error("cannot write the mail peer's refusal");
+}
+
 QList<QByteArray> MailPeer::messages() const
 {
     QList<QByteArray> out;

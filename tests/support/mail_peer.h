@@ -67,6 +67,8 @@ public:
     void refuse_messages_containing(const QByteArray& bytes);
     // From now on RCPT TO this address is refused with "550 no such user".
     void refuse_recipient(const QString& address);
+    // From now on the POP3 responder answers this command ("LIST") with -ERR.
+    void refuse_pop3_command(const QString& command);
 
 private:
     QTemporaryDir dir_;

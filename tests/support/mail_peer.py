@@ -5,7 +5,8 @@ Prints "ready <smtp port> <pop3 port> <smtps port or 0>" once they listen. Each 
 goes as one line into <dir>/events.txt; each accepted message into
 <dir>/msg-<n>.eml as received. A message holding the bytes of <dir>/refuse.txt
 is refused with 554; a recipient named in <dir>/refuse-rcpt.txt with
-"550 no such user".
+"550 no such user". A POP3 command named in <dir>/refuse-pop3.txt gets "-ERR" and goes as
+"pop3 <command> refused" into the events.
 """
 import argparse
 import asyncio
@@ -96,7 +97,15 @@ async def pop3_session(reader, writer):
         words = line.decode("utf-8", "replace").strip().split(" ", 1)
         cmd = words[0].upper()
         arg = words[1] if len(words) > 1 else ""
-        if cmd == "CAPA":
+        refuse_path = os.path.join(args.dir, "refuse-pop3.txt")
+        refused = False
+        if os.path.exists(refuse_path):
+            with open(refuse_path, encoding="utf-8") as f:
+                refused = cmd in f.read().upper().split()
+        if refused:
+            event("pop3 %s refused" % cmd)
+            writer.write(("-ERR %s not available\r\n" % cmd).encode())
+        elif cmd == "CAPA":
             caps = "USER\r\n" + ("STLS\r\n" if args.cert and not tls else "")
             writer.write(("+OK\r\n" + caps + ".\r\n").encode())
         elif cmd == "STLS" and args.cert and not tls:

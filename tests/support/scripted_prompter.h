@@ -30,7 +30,9 @@ public:
             answers.pop_front();
             return a;
         }
-        return buttons == core::PromptButtons::YesNo || buttons == core::PromptButtons::YesNoCancel ? core::PromptAnswer::Yes
+        return buttons == core::PromptButtons::YesNo || buttons == core::PromptButtons::YesNoCancel
+                    || buttons == core::PromptButtons::YesNoDefaultNo
+                ? core::PromptAnswer::Yes
                                                                                                      : core::PromptAnswer::Ok;
     }
 

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -94,9 +93,15 @@ UploadWindow::UploadWindow(core::AppContext& ctx, db::DataControl& setup_row, ne
     trace_->setMinimumHeight(140);
     inner->addWidget(trace_, 1);
 
-    status_bar_ = new QStatusBar(this);
+    // A line that wraps: a certificate error runs far past the window's width,
+    // and the seller must be able to read (and copy) all of it.
+    status_bar_ = new QLabel(this);
     status_bar_->setObjectName(QStringLiteral("StatusBar1"));
-    status_bar_->setSizeGripEnabled(false);
+    status_bar_->setWordWrap(true);
+    status_bar_->setTextFormat(Qt::PlainText);
+    status_bar_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status_bar_->setFrameShape(QFrame::StyledPanel);
+    status_bar_->setFrameShadow(QFrame::Sunken);
     outer->addWidget(status_bar_);
     resize(560, 560);
 }
@@ -135,12 +140,12 @@ bool UploadWindow::button_enabled(int button) const
 
 void UploadWindow::set_status(const QString& text)
 {
-    status_bar_->showMessage(text);
+    status_bar_->setText(text);
 }
 
 QString UploadWindow::status() const
 {
-    return status_bar_->currentMessage();
+    return status_bar_->text();
 }
 
 void UploadWindow::hide_window()

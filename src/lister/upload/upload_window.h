@@ -11,7 +11,7 @@ class QAction;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
-class QStatusBar;
+class QLabel;
 class QToolBar;
 
 namespace gavelry::lister {
@@ -54,7 +54,7 @@ private:
     std::array<QAction*, 4> buttons_{};
     QToolBar* toolbar_ = nullptr;
     QListWidget* trace_ = nullptr;
-    QStatusBar* status_bar_ = nullptr;
+    QLabel* status_bar_ = nullptr;
     bool running_ = false;
 };
 

@@ -19,15 +19,26 @@ namespace gavelry::mail {
 
 namespace {
 
-// A book that fails under a command shows in a box and leaves the handler.
+// A book that fails under a command shows in a box, in the program's words,
+// and leaves the handler; `not_done` says what the command did not do.
 template <typename F>
-void guarded(core::AppContext& ctx, F&& command)
+void guarded(core::AppContext& ctx, const QString& not_done, F&& command)
 {
     try {
         command();
+    } catch (const db::DbError& e) {
+        const QString cause = e.cause();
+        ctx.prompter.critical(not_done + QStringLiteral("\nThe book was left as it was")
+                                  + (cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + cause + QLatin1Char('.')),
+                              QStringLiteral("Bulk Mail"));
     } catch (const std::exception& e) {
-        ctx.prompter.critical(QString::fromUtf8(e.what()), QStringLiteral("Bulk Mail"));
+        ctx.prompter.critical(not_done + QLatin1Char('\n') + QString::fromUtf8(e.what()), QStringLiteral("Bulk Mail"));
     }
+}
+
+QString list_not_read()
+{
+    return QStringLiteral("The Bulk Mailing List could not be read.");
 }
 
 }
@@ -47,7 +58,9 @@ BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::func
         bulk->setToolTip(QStringLiteral("Send as part of a bulk mail posting"));
         bulk->setObjectName(QStringLiteral("bulk_mail_send"));
         ctx_.commands.wire(bulk, &QAction::triggered, core::CommandKind::stores,
-                           [this] { guarded(ctx_, [this] { set_bulk_mail(); }); });
+                           [this] {
+                               guarded(ctx_, QStringLiteral("The letter was not added to the Bulk Mailing List."), [this] { set_bulk_mail(); });
+                           });
     }
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab3"));
     bulk_tab_ = tabs ? tabs->widget(1) : nullptr;
@@ -62,18 +75,20 @@ BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::func
         const char* caption;
         const char* tip;
         void (BulkMailWiring::*command)();
-    } buttons[] = {{"Send Bulk Mail Now", "Start sending displayed email", &BulkMailWiring::send_bulk_mail_now},
-                   {"Refresh List", "Update displayed list", nullptr},
-                   {"Delete All", "Delete all bulk mail", &BulkMailWiring::delete_all}};
+        const char* not_done;
+    } buttons[] = {{"Send Bulk Mail Now", "Start sending displayed email", &BulkMailWiring::send_bulk_mail_now, "The bulk mail was not sent."},
+                   {"Refresh List", "Update displayed list", nullptr, "The Bulk Mailing List could not be read."},
+                   {"Delete All", "Delete all bulk mail", &BulkMailWiring::delete_all, "The queued letters were not deleted."}};
     int number = 1;
     for (const auto& b : buttons) {
         QAction* action = toolbar->addAction(QLatin1String(b.caption));
         action->setToolTip(QLatin1String(b.tip));
         action->setObjectName(QStringLiteral("ctToolBar7_button_%1").arg(number++));
         const auto command = b.command;
+        const QString not_done = QLatin1String(b.not_done);
         const core::CommandKind kind = command ? core::CommandKind::stores : core::CommandKind::shows;
-        ctx_.commands.wire(action, &QAction::triggered, kind, [this, command] {
-            guarded(ctx_, [this, command] {
+        ctx_.commands.wire(action, &QAction::triggered, kind, [this, command, not_done] {
+            guarded(ctx_, not_done, [this, command] {
                 if (command)
                     (this->*command)();
                 else
@@ -103,10 +118,10 @@ BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::func
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     remove->setObjectName(QStringLiteral("TDBGrid1_delete"));
     ctx_.commands.wire(remove, &QAction::triggered, core::CommandKind::stores,
-                       [this] { guarded(ctx_, [this] { delete_current_letter(); }); });
+                       [this] { guarded(ctx_, QStringLiteral("The letter was not deleted."), [this] { delete_current_letter(); }); });
     inside->addWidget(grid_, 1);
     layout->addWidget(frame, 1);
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { guarded(ctx_, [this, index] { email_tab_click(index); }); });
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { guarded(ctx_, list_not_read(), [this, index] { email_tab_click(index); }); });
     // Reaching the page with the sub-page already shown lists the queue too.
     bulk_tab_->installEventFilter(this);
 }
@@ -114,7 +129,7 @@ BulkMailWiring::BulkMailWiring(core::AppContext& ctx, QWidget& window, std::func
 bool BulkMailWiring::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == bulk_tab_ && event->type() == QEvent::Show)
-        guarded(ctx_, [this] { model_.reload(); });
+        guarded(ctx_, list_not_read(), [this] { model_.reload(); });
     return QObject::eventFilter(watched, event);
 }
 

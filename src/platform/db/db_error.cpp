@@ -90,8 +90,23 @@ DbError DbError::from_sql(const QSqlError& error, const QString& context)
 QString DbError::with_cause(const QString& text) const
 {
     const QString why = cause();
-    // A text that already ends with the cause (its message was the cause) says it once.
-    return why.isEmpty() || text.endsWith(why) ? text : text + QLatin1Char('\n') + why;
+    if (why.isEmpty())
+        return text;
+    // A text that already ends with the cause (its message was the cause)
+    // says it once; on a line of its own it starts a sentence.
+    if (text.endsWith(why)) {
+        const QString head = text.chopped(why.size());
+        return head.isEmpty() || head.endsWith(QLatin1Char('\n')) ? head + cause_sentence(why) : text;
+    }
+    return text + QLatin1Char('\n') + cause_sentence(why);
+}
+
+QString cause_sentence(const QString& cause)
+{
+    QString sentence = cause;
+    if (!sentence.isEmpty() && (sentence.size() < 2 || !sentence.at(1).isUpper()))
+        sentence[0] = sentence.at(0).toUpper();
+    return sentence;
 }
 
 QString DbError::cause() const

@@ -49,4 +49,8 @@ private:
     QString reason_;
 };
 
+// A cause ("the disk is full") as a sentence of its own, on the line under
+// what was not done; a word cased inside ("eBay") keeps its case.
+QString cause_sentence(const QString& cause);
+
 }

@@ -269,13 +269,13 @@ Server parse_server(const QString& text, int default_port)
     return s;
 }
 
-// The server's own lines, kept so that a failure can quote the reply that
-// refused: the QUIT that follows a refusal must not take its place. Only
+// The server's line that refused, kept so that a failure can quote it: the
+// QUIT that follows must not take its place, and a line that refused nothing
+// (a list's closing ".", an EHLO's last "250 AUTH ...") is never quoted. Only
 // incoming lines are looked at: outgoing ones may carry the login.
 struct ServerLines {
-    QString last;
     QString refusal;
-    QString quoted() const { return refusal.isEmpty() ? last : refusal; }
+    QString quoted() const { return refusal; }
 };
 
 bool is_refusal(const QString& line)
@@ -288,8 +288,6 @@ int keep_server_lines(CURL*, curl_infotype type, char* data, size_t size, void* 
     if (type == CURLINFO_HEADER_IN) {
         auto* lines = static_cast<ServerLines*>(target);
         const QString line = QString::fromUtf8(data, qsizetype(size)).trimmed();
-        if (!line.isEmpty())
-            lines->last = line;
         if (is_refusal(line))
             lines->refusal = line;
     }
@@ -412,9 +410,17 @@ QByteArray sender_header(const QString& name, const QString& address, const QByt
 
 bool is_single_address(const QString& address)
 {
-    static const QRegularExpression shape(QStringLiteral("^[^-@\\s,;<>\"()\\[\\]\\\\:?%&=/][^@\\s,;<>\"()\\[\\]\\\\:?%&=/]*"
-                                                         "@[^@\\s,;<>\"()\\[\\]\\\\:?%&=/]+$"));
-    return shape.match(address).hasMatch();
+    // RFC 5322's addr-spec: a dot-atom or a quoted local part (letters beyond
+    // ASCII too, never a blank or a control), and a host name or an address
+    // literal. A leading "-" (an option to a program) and "?" (a mailto:
+    // query) stay refused.
+    static const QString atext = QStringLiteral("(?:[A-Za-z0-9!#$%&'*+/=^_`{|}~-]|[^\\x{0}-\\x{7f}\\p{Z}\\p{C}])");
+    static const QString label = QStringLiteral("[\\p{L}\\p{N}](?:[\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?");
+    static const QRegularExpression shape(
+        QStringLiteral("^(?!-)(?:%1+(?:\\.%1+)*|\"(?:[ !#-\\[\\]-~]|\\\\[ -~]|[^\\x{0}-\\x{7f}\\p{C}])*\")"
+                       "@(?:%2(?:\\.%2)*|\\[(?:IPv6:)?[0-9A-Fa-f:.]+\\])$")
+            .arg(atext, label));
+    return !address.contains(QLatin1Char('?')) && shape.match(address).hasMatch();
 }
 
 QString mailto_url(const QString& to, const QString& cc, const QString& subject, const QString& body)
@@ -516,7 +522,9 @@ void MailClient::pop3_login(const QString& server, const MailLogin& login)
     const Server s = parse_server(server, 110);
     Session session(options_, QStringLiteral("pop3,pop3s"), server_url(QStringLiteral("pop3"), QStringLiteral("pop3s"), options_.pop3s_port, s),
                     &login);
-    // Only the login matters; the message count it lists is thrown away.
+    // Only the login matters: NOOP, which every server takes once logged in,
+    // asks for no list that a server might refuse.
+    check(curl::easy_setopt(session.handle(), CURLOPT_CUSTOMREQUEST, "NOOP"));
     check(curl::easy_setopt(session.handle(), CURLOPT_NOBODY, 1L));
     session.perform();
 }

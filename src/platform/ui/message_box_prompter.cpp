@@ -31,6 +31,10 @@ PromptAnswer MessageBoxPrompter::message(PromptIcon icon, const QString& title, 
     case PromptButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case PromptButtons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case PromptButtons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
     }
     const KeyboardBack keyboard;
     const PointerForQuestion pointer;
@@ -41,7 +45,7 @@ PromptAnswer MessageBoxPrompter::message(PromptIcon icon, const QString& title, 
     default: break;
     }
     // The close box of a Yes/No question counts as No.
-    if (buttons == PromptButtons::YesNo)
+    if (buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoDefaultNo)
         return PromptAnswer::No;
     return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
 }

@@ -184,6 +184,17 @@ TEST_F(UploadTest, ACertificateFromAnotherAuthorityIsNeverNoErrors)
     type_values(folder);
     click(1);
     EXPECT_TRUE(status().startsWith(QStringLiteral("Certificate refused: "))) << status().toStdString();
+    // The whole reason is on screen, not cut at the window's edge.
+    auto* line = wiring->window()->findChild<QLabel*>(QStringLiteral("StatusBar1"));
+    ASSERT_NE(line, nullptr);
+    wiring->window()->show();
+    QApplication::processEvents();
+    EXPECT_EQ(line->text(), status());
+    EXPECT_LE(line->geometry().right(), wiring->window()->width());
+    const QRect needed = line->fontMetrics().boundingRect(line->contentsRect(), Qt::TextWordWrap, line->text());
+    EXPECT_LE(needed.height(), line->contentsRect().height()) << status().toStdString();
+    EXPECT_LE(needed.width(), line->contentsRect().width()) << status().toStdString();
+    wiring->window()->hide();
     EXPECT_EQ(buttons(), not_connected);
     EXPECT_TRUE(trace().filter(QStringLiteral("Async Error: ")).size() > 0) << trace().join('\n').toStdString();
 }

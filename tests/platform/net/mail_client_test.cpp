@@ -99,7 +99,13 @@ TEST_F(MailClientTest, UnknownCertificateAuthorityIsRefused)
 {
     MailPeer peer({&certs, login.user, kPassword});
     MailClient system_store{MailClient::Options{std::chrono::milliseconds(20000), {}}};
-    EXPECT_THROW(system_store.send(peer.smtp_server(), &login, kettle_letter(), send_time()), MailError);
+    try {
+        system_store.send(peer.smtp_server(), &login, kettle_letter(), send_time());
+        ADD_FAILURE() << "sent to a server of an unknown authority";
+    } catch (const MailError& e) {
+        // The server refused nothing: none of its lines is quoted.
+        EXPECT_FALSE(e.text().contains(QLatin1String("server:"))) << e.text().toStdString();
+    }
     EXPECT_FALSE(has_event_starting(peer.events(), QStringLiteral("smtp auth")));
     EXPECT_TRUE(peer.messages().isEmpty());
 }
@@ -326,6 +332,20 @@ TEST_F(MailClientTest, Pop3LoginGoesOverStls)
     EXPECT_TRUE(peer.events().contains(QStringLiteral("pop3 login mq.mail ok tls=1"))) << peer.events().join(QLatin1Char('|')).toStdString();
 }
 
+// The login is all the program needs of POP3: a server that refuses to list
+// its messages still lets the letter go.
+TEST_F(MailClientTest, Pop3LoginAsksForNoList)
+{
+    MailPeer peer({&certs, login.user, kPassword});
+    peer.refuse_pop3_command(QStringLiteral("LIST"));
+    peer.refuse_pop3_command(QStringLiteral("STAT"));
+    EXPECT_NO_THROW(client.pop3_login(peer.pop3_server(), login));
+    const QStringList events = peer.events();
+    EXPECT_TRUE(events.contains(QStringLiteral("pop3 login mq.mail ok tls=1"))) << events.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(has_event_starting(events, QStringLiteral("pop3 LIST"))) << events.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(has_event_starting(events, QStringLiteral("pop3 STAT"))) << events.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(MailClientTest, Pop3RefusedLoginIsAnError)
 {
     MailPeer peer({&certs, login.user, QStringLiteral("other")});
@@ -346,6 +366,20 @@ TEST(MailAddresses, OnlyOnePlainAddressIsARecipient)
         {"blank", QStringLiteral("kettle @example.net"), false},
         {"no_at", QStringLiteral("kettle.example.net"), false},
         {"empty", QString(), false},
+        {"ampersand_and_equals", QStringLiteral("jo&jane=shop@example.invalid"), true},
+        {"every_atext", QStringLiteral("a.b!#$%&'*+/=^_`{|}~-z@example.net"), true},
+        {"quoted", QStringLiteral("\"jo jane\"@example.net"), true},
+        {"beyond_ascii", QStringLiteral("jürgen@müller.de"), true},
+        {"address_literal", QStringLiteral("kettle@[192.0.2.7]"), true},
+        {"leading_dash", QStringLiteral("-oQ/tmp@example.net"), false},
+        {"question_mark", QStringLiteral("kettle?cc=x@example.net"), false},
+        {"quoted_question_mark", QStringLiteral("\"a?b\"@example.net"), false},
+        {"double_dot", QStringLiteral("a..b@example.net"), false},
+        {"trailing_dot", QStringLiteral("kettle.@example.net"), false},
+        {"domain_with_path", QStringLiteral("kettle@example.net&attach=/etc/passwd"), false},
+        {"two_ats", QStringLiteral("a@b@example.net"), false},
+        {"no_break_space", QStringLiteral("kettle\u00a0x@example.net"), false},
+        {"line_separator", QStringLiteral("kettle@example.net\u2028"), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(gavelry::net::is_single_address(c.address), c.ok) << c.name;

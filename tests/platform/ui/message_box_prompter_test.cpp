@@ -81,6 +81,19 @@ TEST(MessageBoxPrompter, WithoutAnHourglassTheBoxLeavesThePointerAlone)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Return takes the box's default: Yes on a plain question, No where a Yes
+// would record something that may not have happened.
+TEST(MessageBoxPrompter, ReturnAnswersTheDefaultOfTheQuestion)
+{
+    ui::MessageBoxPrompter prompter;
+    for (const auto& [buttons, expected] : {std::pair{core::PromptButtons::YesNoDefaultNo, core::PromptAnswer::No},
+                                            std::pair{core::PromptButtons::YesNo, core::PromptAnswer::Yes}}) {
+        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+        EXPECT_EQ(prompter.message(core::PromptIcon::Question, QStringLiteral("Send Now"), QStringLiteral("Did you send the letter?"), buttons),
+                  expected);
+    }
+}
+
 // A closed box (a message, an input, a file chooser) leaves the window it
 // was asked from active with the keyboard where it was, so a box typed in afterwards
 // is left (and stores) as the user moves on. Nothing else activates it

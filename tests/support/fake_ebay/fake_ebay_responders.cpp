@@ -565,6 +565,12 @@ Reply leave_feedback(const Call& call, State& state)
             return invalid_input(call, std::string("Input data for tag <") + tag + "> is invalid or missing.");
     if (!find_item(state, call.value("ItemID")))
         return item_not_found(call);
+    // An eBay user id holds no blank: a placeholder such as "Use GET DETAILS
+    // for Seller" names nobody.
+    if (call.value("TargetUser").find_first_of(" \t") != std::string::npos)
+        return invalid_input(call, "Input data for tag <TargetUser> is invalid or missing. The user does not exist.");
+    if (!state.feedback_left.insert(call.value("ItemID") + "/" + call.value("TransactionID")).second)
+        return refuse(call, "55", "Feedback already left.", "You have already left feedback for this order line item.");
     return ok(call, element("FeedbackID", std::to_string(1000 + call.request.body.size())));
 }
 }

@@ -132,6 +132,10 @@ struct State {
     // at ("/pictures/1.jpg"), in the order they came.
     std::vector<std::pair<std::string, std::string>> hosted_pictures;
 
+    // The order lines feedback was left for ("ItemID/TransactionID"): eBay
+    // takes one feedback per order line.
+    std::set<std::string> feedback_left;
+
     // A fixed whole reply per call name, used in place of the built-in answer.
     std::map<std::string, std::string> canned_replies;
 };
