@@ -45,6 +45,13 @@ QDateTime calculate_time(const QDateTime& now, const QVariant& hour_difference, 
     return with_hours.addSecs(*minutes * 60);
 }
 
+QDateTime ebay_time_as_local(const QDateTime& ebay_time)
+{
+    if (!ebay_time.isValid())
+        return {};
+    return QDateTime(ebay_time.date(), ebay_time.time(), QTimeZone::utc()).toLocalTime();
+}
+
 void calculate_time(AppContext& ctx)
 {
     db::Recordset& misc = ctx.rs_misc;

@@ -20,6 +20,10 @@ bool clock_offset_in_range(qint64 hours, qint64 minutes = 0);
 QDateTime calculate_time(const QDateTime& now, const QVariant& hour_difference, const QVariant& minute_difference,
                          const QDateTime& previous);
 
+// The moment eBay's clock (ctx.ebay_time, whose face shows eBay's time, GMT)
+// shows, on the local clock: what a box of the seller's own clock shows as now.
+QDateTime ebay_time_as_local(const QDateTime& ebay_time);
+
 // The whole hours between two wall-clock times, counted at hour boundaries
 // (10:59:59 to 11:00:00 is 1, 10:00:00 to 10:59:59 is 0).
 qint64 hour_boundaries(const QDateTime& from, const QDateTime& to);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace gavelry::core {
 
@@ -159,13 +160,18 @@ quint64 magnitude(qint64 v) { return v < 0 ? quint64(-(v + 1)) + 1 : quint64(v);
 
 QString Money::to_currency_string(const QLocale& locale) const
 {
+    return to_currency_string(locale, locale.currencySymbol());
+}
+
+QString Money::to_currency_string(const QLocale& locale, const QString& sign) const
+{
     const qint64 cents = cents_rounded();
     const quint64 whole = magnitude(cents) / 100;
     // The locale's currency form of a whole amount of this sign: the symbol
     // and sign around its number, which the exact number then replaces.
     const qlonglong probe = qlonglong(std::max<quint64>(whole, 1));
     const QString probe_number = locale.toString(probe);
-    const QString shown = locale.toCurrencyString(cents < 0 ? -probe : probe, locale.currencySymbol());
+    const QString shown = locale.toCurrencyString(cents < 0 ? -probe : probe, sign);
     const qsizetype at = shown.lastIndexOf(probe_number);
     const QString number = unsigned_number(magnitude(cents), locale);
     if (at < 0)
@@ -177,6 +183,19 @@ QString Money::to_number_string(const QLocale& locale) const
 {
     const qint64 cents = cents_rounded();
     return (cents < 0 ? locale.negativeSign() : QString()) + unsigned_number(magnitude(cents), locale);
+}
+
+QString currency_sign(const QString& iso_code)
+{
+    static constexpr std::pair<const char*, const char*> signs[] = {
+        {"USD", "$"},   {"CAD", "C$"},   {"GBP", "\u00a3"}, {"AUD", "AU$"},   {"EUR", "\u20ac"},
+        {"CHF", "CHF"}, {"TWD", "NT$"},  {"HKD", "HK$"},    {"INR", "\u20b9"}, {"MYR", "RM"},
+        {"PHP", "\u20b1"}, {"PLN", "z\u0142"}, {"SGD", "S$"},
+    };
+    for (const auto& [code, sign] : signs)
+        if (iso_code == QLatin1String(code))
+            return QString::fromUtf8(sign);
+    return iso_code;
 }
 
 }

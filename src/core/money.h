@@ -38,6 +38,8 @@ public:
     QString to_exact_plain() const;
     // The locale's currency form with two decimals, e.g. "$262,143.99".
     QString to_currency_string(const QLocale& locale) const;
+    // The same with another currency's sign: "0,30 £" under French settings.
+    QString to_currency_string(const QLocale& locale, const QString& sign) const;
     // The locale's number form with two decimals and no symbol, e.g. "262,143.99".
     QString to_number_string(const QLocale& locale) const;
 
@@ -93,5 +95,9 @@ private:
 
     qint64 units_ = 0;
 };
+
+// The sign of a currency by its ISO code ("GBP" -> "£"), told apart from
+// the other dollars ("C$"); the code itself for one not listed.
+QString currency_sign(const QString& iso_code);
 
 }

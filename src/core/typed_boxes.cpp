@@ -15,7 +15,11 @@ QString typed_refusal(const QString& caption, TypedKind kind, const QString& ran
     case TypedKind::whole_number: return QStringLiteral("\"%1\" must be a whole number.").arg(caption);
     case TypedKind::list_entry: return QStringLiteral("\"%1\" must be one of the list's entries.").arg(caption);
     case TypedKind::item_number: return QStringLiteral("\"%1\" must be an eBay item number: digits only.").arg(caption);
-    case TypedKind::number: break;
+    case TypedKind::number:
+        // An amount the box does not take says why ("an amount with at most two decimals").
+        if (!range.isEmpty())
+            return QStringLiteral("\"%1\" must be %2.").arg(caption, range);
+        break;
     }
     return QStringLiteral("\"%1\" must be a number.").arg(caption);
 }

@@ -18,7 +18,9 @@ enum class TypedKind { number, whole_number, list_entry, item_number };
 // "\"<caption>\" must be a number.", "... must be a whole number.",
 // "... must be one of the list's entries." (a list that offers fixed values)
 // or "... must be an eBay item number: digits only.";
-// a whole number beyond the box's range is told the range ("from 0 to 10").
+// a whole number beyond the box's range is told the range ("from 0 to 10"),
+// an amount the box does not take why ("\"Buy It Now Price\" must be an
+// amount of 0 or more.").
 QString typed_refusal(const QString& caption, TypedKind kind, const QString& range = {});
 
 // Every box of the window that takes a typed amount or count, registered by
@@ -39,8 +41,9 @@ public:
         std::function<bool()> refused;
         // The text it holds, so a mistyping is named once; empty: every time.
         std::function<QString()> text = {};
-        // A whole number box's range when it holds a whole number beyond it
-        // ("from 0 to 2,147,483,647"), else empty; empty: it has none.
+        // Why the text is refused beyond its kind: a whole number box's range
+        // ("from 0 to 2,147,483,647"), an amount box's rule ("an amount with
+        // at most two decimals"); empty: none.
         std::function<QString()> beyond = {};
         // Whether it counts now (a closed dialog's boxes do not); empty: always.
         std::function<bool()> counts = {};

@@ -107,7 +107,7 @@ Grouping grouping_of(QLocale locale)
 
 // The parts of a locale's forms that a typed text is read by.
 struct Form {
-    explicit Form(const QLocale& locale)
+    explicit Form(const QLocale& locale, QStringView sign = {})
         : point(code_points(locale.decimalPoint())), group(code_points(locale.groupSeparator())),
           zero(U'0'), grouping(grouping_of(locale))
     {
@@ -117,6 +117,9 @@ struct Form {
         plus = {code_points(locale.positiveSign()), U"+"};
         // With no sign of its own the locale shows the currency's code.
         symbols = {code_points(locale.currencySymbol()), code_points(locale.currencySymbol(QLocale::CurrencyIsoCode))};
+        // An amount shown in another currency's sign reads back.
+        if (!sign.isEmpty())
+            symbols.insert(symbols.begin(), code_points(sign));
         for (Text& s : symbols)
             trim(s);
     }
@@ -218,9 +221,9 @@ std::optional<QString> from_plain_form(const Text& t)
 
 // The typed text as a plain decimal with a point and, when negative, a leading
 // minus; nullopt when it is in none of the forms.
-std::optional<QString> plain_decimal(QStringView text, const QLocale& locale)
+std::optional<QString> plain_decimal(QStringView text, const QLocale& locale, QStringView sign = {})
 {
-    const Form f(locale);
+    const Form f(locale, sign);
     Text t = code_points(text);
     trim(t);
     bool negative = false;
@@ -275,6 +278,45 @@ std::optional<Money> typed_amount(QStringView text, const QLocale& locale)
 {
     const auto plain = plain_decimal(text, locale);
     return plain ? Money::parse_plain(*plain) : std::nullopt;
+}
+
+namespace {
+
+// Decimals past the second that are not noughts ("12,345"; "12,340" has none).
+bool finer_than_cent(const QString& plain)
+{
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return false;
+    QStringView fraction = QStringView(plain).sliced(point + 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return fraction.size() > 2;
+}
+
+}
+
+std::optional<Money> typed_money(QStringView text, const QLocale& locale, MoneyBox box, QStringView sign)
+{
+    const auto plain = plain_decimal(text, locale, sign);
+    if (!plain || finer_than_cent(*plain))
+        return std::nullopt;
+    const auto amount = Money::parse_plain(*plain);
+    if (amount && box == MoneyBox::price && *amount < Money())
+        return std::nullopt;
+    return amount;
+}
+
+QString money_beyond(QStringView text, const QLocale& locale, MoneyBox box, QStringView sign)
+{
+    const auto plain = plain_decimal(text, locale, sign);
+    if (!plain || !Money::parse_plain(*plain))
+        return {};
+    if (finer_than_cent(*plain))
+        return QStringLiteral("an amount with at most two decimals");
+    if (box == MoneyBox::price && *Money::parse_plain(*plain) < Money())
+        return QStringLiteral("an amount of 0 or more");
+    return {};
 }
 
 namespace {

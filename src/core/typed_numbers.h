@@ -19,6 +19,18 @@ namespace gavelry::core {
 // fourth decimal are rounded half to even.
 std::optional<Money> typed_amount(QStringView text, const QLocale& locale);
 
+// What an amount of money box takes: typed_amount's forms with at most the
+// currency's two decimals, and for a price or cost nothing below 0.
+enum class MoneyBox { amount, price };
+// `sign` is the sign of the currency the box shows when not the locale's ("£").
+std::optional<Money> typed_money(QStringView text, const QLocale& locale, MoneyBox box = MoneyBox::amount,
+                                 QStringView sign = {});
+
+// Why a text typed_amount reads is no amount for such a box, as the box's
+// refusal ends ("an amount with at most two decimals", "an amount of 0 or
+// more"); empty for a text it takes and for one that is no amount at all.
+QString money_beyond(QStringView text, const QLocale& locale, MoneyBox box = MoneyBox::amount, QStringView sign = {});
+
 // A whole number from `least` to `most`, in the same forms ("1.000" is a
 // thousand in German; "2.5" is no whole number).
 std::optional<qint64> typed_whole_number(QStringView text, const QLocale& locale, qint64 least, qint64 most);

@@ -643,7 +643,8 @@ void frmmainfrm::restore_view()
 
 void frmmainfrm::set_schedule_presets()
 {
-    const QDateTime& t = ctx_.ebay_time;
+    // The boxes are in the seller's clock: the moment they show is the one sent.
+    const QDateTime t = core::ebay_time_as_local(ctx_.ebay_time);
     if (!t.isValid())
         return;
     if (auto* time = findChild<QTimeEdit*>(QStringLiteral("ctDEdit1_5")))

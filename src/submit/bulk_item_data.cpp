@@ -7,10 +7,13 @@
 #include "lister/editor/sell_page.h"
 #include "lister/preferences/lister_preferences.h"
 #include "submit/listing_codes.h"
+#include "lister/preferences/site_currency.h"
+#include "submit/listing_rules.h"
 #include "submit/request_text.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <utility>
 #include <QTimeZone>
 
 namespace gavelry::submit {
@@ -59,22 +62,27 @@ private:
 // The boxes' amounts as the request carries them, read in the user's locale.
 class AmountReader {
 public:
-    AmountReader(const QLocale& locale, QStringList& problems) : locale_(locale), problems_(problems) {}
+    // `sign`: the listing's currency's, which its price boxes show.
+    AmountReader(const QLocale& locale, QStringList& problems, QString sign)
+        : locale_(locale), problems_(problems), sign_(std::move(sign))
+    {
+    }
 
-    // A box that must hold an amount.
+    // A box that must hold a price or cost: whole cents, not below 0, as the
+    // Lister's boxes take it (a book written before may hold other).
     QString amount(const QString& text, const QString& caption)
     {
-        const auto value = core::typed_amount(text, locale_);
-        if (!value) {
-            problems_ << caption;
-            return {};
-        }
-        return value->to_exact_plain();
+        return read(text, caption, core::typed_money(text, locale_, core::MoneyBox::price, sign_));
     }
     // A box that may stay empty (then nothing is sent); a text in it must be an amount.
     QString optional_amount(const QString& text, const QString& caption)
     {
         return text.trimmed().isEmpty() ? QString() : amount(text, caption);
+    }
+    // A percent keeps the places it was typed with.
+    QString optional_percent(const QString& text, const QString& caption)
+    {
+        return text.trimmed().isEmpty() ? QString() : read(text, caption, core::typed_amount(text, locale_));
     }
     QString quantity(const QString& text, const QString& caption)
     {
@@ -87,8 +95,18 @@ public:
     }
 
 private:
+    QString read(const QString& text, const QString& caption, const std::optional<core::Money>& value)
+    {
+        if (!value) {
+            problems_ << caption;
+            return {};
+        }
+        return value->to_exact_plain();
+    }
+
     const QLocale& locale_;
     QStringList& problems_;
+    QString sign_;
 };
 
 }
@@ -114,7 +132,8 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale
         out.problems << control;
     if (e.title.trimmed().isEmpty())
         out.problems << QStringLiteral("Title");
-    AmountReader read(locale, out.problems);
+    out.problems << listing_refusals(e);
+    AmountReader read(locale, out.problems, lister::site_currency_sign(e.site));
     const QString quantity = read.quantity(e.quantity, QStringLiteral("Quantity"));
     const QString minimum_bid = read.amount(e.minimum_bid, QStringLiteral("Starting Bid"));
     const QString reserve = read.optional_amount(e.reserve, QStringLiteral("Reserve Price"));
@@ -227,12 +246,14 @@ BulkItemData create_bulk_item_data(const ListingEditorSnapshot& e, const QLocale
         const QString insurance = insurance_option(e.insurance).value_or(QString());
         if (!insurance.isEmpty()) {
             r.element(u"InsuranceOption", insurance);
-            if (insurance == QLatin1String("1") || insurance == QLatin1String("2"))
+            if (insurance_charged(e.insurance))
                 r.element(u"InsuranceFee", read.optional_amount(e.insurance_fee, lister::box_caption(lister::Box::ship_insure_txt)));
         }
-        r.element(u"SalesTaxState", sales_tax_state(e.sales_tax_state).value_or(QString()));
-        r.element(u"SalesTaxPercent",
-                  read.optional_amount(e.sales_tax_percent, lister::box_caption(lister::Box::Ipurhase_sales_tax_txt)));
+        if (sales_tax_charged(e.sales_tax_state)) {
+            r.element(u"SalesTaxState", sales_tax_state(e.sales_tax_state).value_or(QString()));
+            r.element(u"SalesTaxPercent",
+                      read.optional_percent(e.sales_tax_percent, lister::box_caption(lister::Box::Ipurhase_sales_tax_txt)));
+        }
         // The blank a saved empty policy holds is no instruction.
         r.section(u"CheckoutInstructions", e.checkout_instructions.trimmed().isEmpty() ? QString() : e.checkout_instructions);
         r.flag(e.payby[6], "<ShippingInTax>1</ShippingInTax>");

@@ -1,7 +1,11 @@
 #include "submit/bulk_results.h"
 
+#include "core/money.h"
+#include "core/short_dates.h"
 #include "submit/xslt_page.h"
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <sstream>
 #include <string_view>
 
@@ -32,9 +36,9 @@ An item number of 0 means eBay checked the listing and showed its fees without l
 <tr>
 <td><xsl:value-of select="Title"/></td>
 <td><xsl:value-of select="Id"/></td>
-<td><xsl:value-of select="StartTime"/></td>
-<td><xsl:value-of select="EndTime"/></td>
-<td><xsl:for-each select="Fees/*"><xsl:value-of select="name()"/>: <xsl:value-of select="."/><br/></xsl:for-each></td>
+<td><xsl:apply-templates select="StartTime"/></td>
+<td><xsl:apply-templates select="EndTime"/></td>
+<td><xsl:for-each select="Fees/*"><xsl:value-of select="name()"/>: <xsl:apply-templates select="."/><br/></xsl:for-each></td>
 <td>
 <xsl:choose>
 <xsl:when test="Errors/Error"><span class="failed"><xsl:for-each select="Errors/Error">
@@ -51,6 +55,9 @@ An item number of 0 means eBay checked the listing and showed its fees without l
 </body>
 </html>
 </xsl:template>
+<xsl:template match="StartTime|EndTime|Fees/*">
+<xsl:choose><xsl:when test="@shown"><xsl:value-of select="@shown"/></xsl:when><xsl:otherwise><xsl:value-of select="."/></xsl:otherwise></xsl:choose>
+</xsl:template>
 </xsl:stylesheet>
 )xsl";
 
@@ -59,6 +66,38 @@ An item number of 0 means eBay checked the listing and showed its fees without l
 std::string utf8(const QString& text)
 {
     return xml_safe_text(text.toStdString());
+}
+
+// eBay's time of a bulk reply ("2026-12-14 12:00:00", GMT) on the user's
+// clock and in the user's date form; eBay's text when it is no time.
+QString shown_time(const QString& ebay, const QLocale& locale)
+{
+    QDateTime at = QDateTime::fromString(ebay.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!at.isValid())
+        return ebay;
+    at.setTimeZone(QTimeZone::utc());
+    const QDateTime local = at.toLocalTime();
+    return core::short_date_text(local.date(), locale) + QLatin1Char(' ') + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+// A fee in the listing's currency and the user's number form ("0,30 £").
+QString shown_fee(const QString& ebay, const ReplyShown& shown)
+{
+    const auto amount = core::Money::parse_plain(ebay.trimmed());
+    if (!amount)
+        return ebay;
+    return shown.currency.isEmpty() ? amount->to_currency_string(shown.locale)
+                                    : amount->to_currency_string(shown.locale, core::currency_sign(shown.currency));
+}
+
+void add_shown_forms(pugi::xml_node item, const ReplyShown& shown)
+{
+    for (const char* name : {"StartTime", "EndTime"})
+        if (pugi::xml_node at = item.child(name))
+            at.append_attribute("shown").set_value(
+                utf8(shown_time(QString::fromUtf8(at.child_value()), shown.locale)).c_str());
+    for (pugi::xml_node fee : item.child("Fees").children())
+        fee.append_attribute("shown").set_value(utf8(shown_fee(QString::fromUtf8(fee.child_value()), shown)).c_str());
 }
 
 void write_whole(const QString& path, const QByteArray& bytes)
@@ -97,7 +136,7 @@ void BulkResultsPage::add_url_after_first_end_time(pugi::xml_node item)
 }
 
 void BulkResultsPage::add_reply(const pugi::xml_document& reply, const QString& title, bool verification,
-                                const QString& note)
+                                const QString& note, const std::optional<ReplyShown>& shown)
 {
     const pugi::xml_node source = reply.document_element();
     const pugi::xml_node reply_item = source.child("Item");
@@ -112,6 +151,8 @@ void BulkResultsPage::add_reply(const pugi::xml_document& reply, const QString& 
             if (!verification)
                 for (pugi::xml_node fee : item.child("Fees").children("ListingFee"))
                     fee.set_name("FinalListingFee");
+            if (shown)
+                add_shown_forms(item, *shown);
             add_url_after_first_end_time(item);
         } else if (name == "Errors" && !reply_item) {
             // A refusal without an item still shows under its title.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
+#include <optional>
 #include <pugixml.hpp>
 #include <stdexcept>
 
@@ -16,6 +18,13 @@ public:
 // in row order, each reply's item (or its errors) inside an "Item" whose
 // first child is the listing's title. Built as a document, so it stays
 // well-formed whatever the replies and titles hold.
+// How a reply's fees and times are shown: the listing's currency (ISO code)
+// in the user's number form, its times in the user's date form and clock.
+struct ReplyShown {
+    QLocale locale;
+    QString currency;
+};
+
 class BulkResultsPage {
 public:
     explicit BulkResultsPage(QString logo_url = {});
@@ -23,7 +32,9 @@ public:
     // A reply eBay sent (root "eBay"). Outside a verification its
     // ListingFee is the final fee of a listed item and is named so. A note,
     // when given, shows with the row's result.
-    void add_reply(const pugi::xml_document& reply, const QString& title, bool verification, const QString& note = {});
+    // With `shown`, each fee and time carries its shown form beside eBay's text.
+    void add_reply(const pugi::xml_document& reply, const QString& title, bool verification, const QString& note = {},
+                   const std::optional<ReplyShown>& shown = std::nullopt);
     // A row whose post failed on the way: its title and the reason.
     void add_failure(const QString& title, const QString& reason);
 

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "ebayapi/api_keys.h"
+#include "ebayapi/code_tables.h"
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/legacy_xml_api.h"
 #include "platform/db/database.h"
@@ -130,7 +131,11 @@ void BulkRun::add_to_page(const pugi::xml_document& reply, const BulkRow& row, b
 {
     QElapsedTimer clock;
     clock.start();
-    page_.add_reply(reply, row.title, verification, row.gift_services_not_sent ? gift_services_not_sent : QString());
+    // Fees in the row's site's currency, times on the user's clock.
+    bool known = false;
+    const auto site = ebayapi::trading_site(row.site_id.toInt(&known));
+    page_.add_reply(reply, row.title, verification, row.gift_services_not_sent ? gift_services_not_sent : QString(),
+                    ReplyShown{ctx_.locale, known && site ? site->currency : QString()});
     timings_.page += clock.nsecsElapsed();
 }
 

@@ -16,6 +16,7 @@
 #include "submit/bulk_item_data.h"
 #include "submit/listed_uuid.h"
 #include "submit/listing_codes.h"
+#include "submit/listing_rules.h"
 #include "submit/listing_uuid.h"
 #include "submit/request_text.h"
 #include "submit/sdk_listing_item.h"
@@ -107,12 +108,13 @@ QString invalid_listing_text(const QStringList& problems)
 
 namespace {
 
-// A fee always shows a sign: the locale's, else the listing's currency code.
+// A fee in the listing's currency, in the user's number form ("0,30 £");
+// without a currency in the locale's own.
 QString fee_amount(core::Money amount, const QLocale& locale, const QString& currency)
 {
-    if (!locale.currencySymbol().isEmpty() || currency.isEmpty())
+    if (currency.isEmpty())
         return amount.to_currency_string(locale);
-    return currency + QLatin1Char(' ') + amount.to_plain();
+    return amount.to_currency_string(locale, core::currency_sign(currency));
 }
 
 }
@@ -166,7 +168,7 @@ ListingSubmission::ListingSubmission(core::AppContext& ctx, const ebayapi::Crede
                   const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
                   if (!editor.display[9])
                       return std::nullopt;
-                  return slot_picture_files(editor.picture_slots, ctx_.folder_file(QStringLiteral("/default.jpg")));
+                  return slot_picture_files(editor.picture_slots, empty_slot_picture());
               }},
              http_)
 {
@@ -191,6 +193,11 @@ void ListingSubmission::ctToolBar3_ButtonClick(int button)
     case 2: bulk_listing_item(); break;
     default: break;
     }
+}
+
+QString ListingSubmission::empty_slot_picture() const
+{
+    return ctx_.folder_file(QStringLiteral("/default.jpg"));
 }
 
 std::optional<qint64> ListingSubmission::current_seller_row() const
@@ -250,8 +257,11 @@ void ListingSubmission::validate_auction_ebaysdk()
         busy.reset();
         if (listing.gift_services_not_sent)
             ctx_.status_bar.show_status(gift_services_not_sent);
-        if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Additem Fee Charge"),
-                                  fee_question(verified.fees, ctx_.locale, listing.item.currency.value_or(QString())),
+        const QString pictures_left_out = pictures_not_sent(editor, empty_slot_picture());
+        QString question = fee_question(verified.fees, ctx_.locale, listing.item.currency.value_or(QString()));
+        if (!pictures_left_out.isEmpty())
+            question += QStringLiteral("\n\n") + pictures_left_out;
+        if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Additem Fee Charge"), question,
                                   core::PromptButtons::YesNo) != core::PromptAnswer::Yes)
             return;
 
@@ -286,6 +296,8 @@ void ListingSubmission::validate_auction_ebaysdk()
             done = *new_auction_text(added.item_id, added.fees, ctx_.locale, true, listing.item.currency.value_or(QString()));
         if (listing.gift_services_not_sent)
             *done += QLatin1Char(' ') + gift_services_not_sent;
+        if (!pictures_left_out.isEmpty())
+            *done += QLatin1Char(' ') + pictures_left_out;
         ctx_.status_bar.show_status(*done);
         // The listed row may have left the view.
         seller_row_changed();
@@ -416,6 +428,8 @@ void ListingSubmission::bulk_listing_item()
     QString added = QStringLiteral("Auction Added to the Bulk Listing Collection");
     if (data.gift_services_not_sent)
         added += QStringLiteral(". ") + gift_services_not_sent;
+    if (const QString left_out = pictures_not_sent(editor, empty_slot_picture()); !left_out.isEmpty())
+        added += QStringLiteral(". ") + left_out;
     ctx_.status_bar.show_status(added);
 }
 

@@ -64,6 +64,8 @@ public:
 
 private:
     std::optional<qint64> current_seller_row() const;
+    // What a picture slot without a picture shows.
+    QString empty_slot_picture() const;
     // The "no current record" box, the listing buttons off: true without a row.
     bool refuse_without_row();
     void invalid_listing(const QStringList& problems);
@@ -104,8 +106,8 @@ QString invalid_entries_text(const QStringList& problems);
 QString invalid_listing_text(const QStringList& problems);
 // "Listing Fees for this item are as follows: List this item?" and the fee
 // lines: each fee above 0 as "Name F", the ListingFee line taken out (its
-// line end stays) and made the total; F in the locale's currency form, with
-// the listing's currency code as the sign where the locale has no sign.
+// line end stays) and made the total; F in the listing's currency, in the
+// locale's currency form ("0,30 £").
 QString fee_question(const std::vector<ebayapi::ListingFee>& fees, const QLocale& locale, const QString& currency = QString());
 // The status after a listing eBay made and the book refused to record.
 QString not_recorded_text(const QString& item_id);

@@ -5,6 +5,8 @@
 #include "lister/preferences/lister_preferences.h"
 #include "submit/bulk_item_data.h"
 #include "submit/listing_codes.h"
+#include "lister/preferences/site_currency.h"
+#include "submit/listing_rules.h"
 
 #include <array>
 #include <utility>
@@ -32,11 +34,16 @@ constexpr int cod_box = 5;
 
 class DecimalReader {
 public:
-    DecimalReader(const QLocale& locale, QStringList& problems) : locale_(locale), problems_(problems) {}
+    // `sign`: the listing's currency's, which its price boxes show.
+    DecimalReader(const QLocale& locale, QStringList& problems, QString sign)
+        : locale_(locale), problems_(problems), sign_(std::move(sign))
+    {
+    }
 
+    // A price or cost: whole cents, not below 0.
     std::optional<core::Money> money(const QString& text, const QString& caption)
     {
-        const auto value = core::typed_amount(text, locale_);
+        const auto value = core::typed_money(text, locale_, core::MoneyBox::price, sign_);
         if (!value)
             problems_ << caption;
         return value;
@@ -47,6 +54,15 @@ public:
         if (text.trimmed().isEmpty())
             return std::nullopt;
         return money(text, caption);
+    }
+    std::optional<core::Money> optional_percent(const QString& text, const QString& caption)
+    {
+        if (text.trimmed().isEmpty())
+            return std::nullopt;
+        const auto value = core::typed_amount(text, locale_);
+        if (!value)
+            problems_ << caption;
+        return value;
     }
     // eBay's Quantity is an int: a whole number from 1.
     std::optional<QString> quantity(const QString& text, const QString& caption)
@@ -62,6 +78,7 @@ public:
 private:
     const QLocale& locale_;
     QStringList& problems_;
+    QString sign_;
 };
 
 }
@@ -71,7 +88,8 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
     SdkListingItem out;
     NewListing& item = out.item;
     out.problems = e.missing_controls;
-    DecimalReader read(locale, out.problems);
+    out.problems << listing_refusals(e);
+    DecimalReader read(locale, out.problems, lister::site_currency_sign(e.site));
 
     // No category chosen: no category element at all.
     if (!e.category.trimmed().isEmpty())
@@ -162,20 +180,25 @@ SdkListingItem sdk_listing_item(const ListingEditorSnapshot& e, const QLocale& l
 
     if (e.shipping_cost[1]) {
         NewListing::Shipping shipping;
-        if (!e.shipping_service.isEmpty())
-            shipping.service = e.shipping_service;
+        out.problems << shipping_service_refusals(e);
+        shipping.service = e.shipping_service;
         // A cleared cost box sends no cost: 0 would list free shipping the seller never chose.
         shipping.cost = read.optional_money(e.shipping_handling, lister::box_caption(Box::Ipurhase_S_and_H_txt));
         shipping.additional_cost = read.optional_money(e.additional_shipping, lister::box_caption(Box::Ipurhase_Add_ship_txt));
-        // Sales tax goes with a state only; an empty percent is sent as none.
-        const QString state = sales_tax_state(e.sales_tax_state).value_or(QString());
-        if (!state.isEmpty()) {
-            const auto percent = read.optional_money(e.sales_tax_percent, lister::box_caption(Box::Ipurhase_sales_tax_txt));
-            shipping.sales_tax = NewListing::SalesTax{state, percent ? percent->to_exact_plain() : QString()};
+        // Sales tax as the bulk road sends it: none with "No Sales Tax"; an
+        // empty percent is sent as none.
+        if (sales_tax_charged(e.sales_tax_state)) {
+            const QString state = sales_tax_state(e.sales_tax_state).value_or(QString());
+            const auto percent = read.optional_percent(e.sales_tax_percent, lister::box_caption(Box::Ipurhase_sales_tax_txt));
+            if (!state.isEmpty() || percent)
+                shipping.sales_tax = NewListing::SalesTax{state, percent ? percent->to_exact_plain() : QString()};
         }
-        const auto insurance = read.optional_money(e.insurance_fee, lister::box_caption(Box::ship_insure_txt));
-        if (insurance && *insurance > core::Money())
-            shipping.insurance = *insurance;
+        // A cost only with a choice that charges it, as on the bulk road.
+        if (insurance_charged(e.insurance)) {
+            const auto insurance = read.optional_money(e.insurance_fee, lister::box_caption(Box::ship_insure_txt));
+            if (insurance && *insurance > core::Money())
+                shipping.insurance = *insurance;
+        }
         item.shipping = shipping;
     }
 

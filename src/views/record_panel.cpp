@@ -99,6 +99,8 @@ bool RecordPanel::bind(const QString& control, int element, const char* field, K
     Bound b{w, element, QLatin1String(field), kind};
     if (kind == Kind::Currency || (kind == Kind::Integer && caption)) {
         b.reader = kind == Kind::Integer ? whole_number_reader(ctx_.locale) : amount_reader(ctx_.locale);
+        if (kind == Kind::Currency)
+            b.money = core::MoneyBox::amount;
         b.caption = QLatin1String(caption ? caption : field);
         b.title = QStringLiteral("Invalid Entry");
     }
@@ -295,9 +297,12 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
             memo->setPlainText(text);
         break;
     }
-    case Kind::Currency:
-        set_line(w, null ? QString() : core::Money::from_db(v).to_currency_string(ctx_.locale));
+    case Kind::Currency: {
+        const QString sign = b.sign ? b.sign() : QString();
+        const core::Money m = core::Money::from_db(v);
+        set_line(w, null ? QString() : sign.isEmpty() ? m.to_currency_string(ctx_.locale) : m.to_currency_string(ctx_.locale, sign));
         break;
+    }
     case Kind::ShortDate: {
         const auto d = stored_datetime(v);
         set_line(w, d ? short_date_text(d->date(), ctx_.locale) : (null ? QString() : v.toString()));
@@ -501,7 +506,7 @@ bool RecordPanel::user_edited(const Bound& b)
 }
 
 void RecordPanel::read_typed_with(const QString& box, const QString& caption, const QString& title, TypedReader reader,
-                                  std::optional<core::TypedKind> kind)
+                                  std::optional<core::TypedKind> kind, std::optional<core::MoneyBox> money)
 {
     for (Bound& b : bound_)
         if (b.widget && b.widget->objectName() == box && typed_line(b.widget)) {
@@ -509,6 +514,7 @@ void RecordPanel::read_typed_with(const QString& box, const QString& caption, co
             b.caption = caption;
             b.title = title;
             b.typed_kind = kind;
+            b.money = money;
             join_gate(b);
             return;
         }
@@ -530,6 +536,10 @@ void RecordPanel::join_gate(Bound& b)
     if (kind == core::TypedKind::whole_number)
         box.beyond = [this, line = QPointer<QLineEdit>(typed_line(b.widget))] {
             return line ? core::whole_number_beyond(line->text(), ctx_.locale, least_count, most_count) : QString();
+        };
+    if (b.money)
+        box.beyond = [this, line = QPointer<QLineEdit>(typed_line(b.widget)), money = *b.money, sign = b.sign] {
+            return line ? core::money_beyond(line->text(), ctx_.locale, money, sign ? sign() : QString()) : QString();
         };
     b.typed = ctx_.typed_boxes.add(std::move(box));
 }
@@ -565,6 +575,33 @@ void RecordPanel::tell_refused(const Bound& b)
     // The box may lose the keyboard to the message: that is no second leaving.
     const QScopedValueRollback guard(refusing_, true);
     ctx_.typed_boxes.tell_left(ui::typed_box_name(*b.widget));
+}
+
+void RecordPanel::show_amounts_in(const QStringList& boxes, std::function<QString()> sign)
+{
+    for (Bound& b : bound_)
+        if (b.widget && b.kind == Kind::Currency && boxes.contains(b.widget->objectName())) {
+            b.sign = sign;
+            const core::MoneyBox money = b.money.value_or(core::MoneyBox::amount);
+            b.reader = [this, sign, money](const QString& text) -> std::optional<QVariant> {
+                if (text.trimmed().isEmpty())
+                    return QVariant();
+                const auto amount = core::typed_money(text, ctx_.locale, money, sign());
+                return amount ? std::optional<QVariant>(amount->to_db()) : std::nullopt;
+            };
+            join_gate(b);
+        }
+}
+
+void RecordPanel::reshow_amounts_in_currency()
+{
+    const QScopedValueRollback guard(loading_, true);
+    for (const Bound& b : bound_) {
+        if (!b.sign || typed_in(typed_line(b.widget)))
+            continue;
+        db::DataControl& dc = control(b.element);
+        show_unless_held(b, dc.has_current() ? dc.value(b.field) : QVariant());
+    }
 }
 
 void RecordPanel::show_unless_held(const Bound& b, const QVariant& value)

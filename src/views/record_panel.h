@@ -86,8 +86,15 @@ public:
     // window's gate (core::TypedBoxes), as every box with a reader does.
     // Its refusal says what the box takes: by default a whole number for a
     // quantity box, a list's entry for a list and a number for any other.
+    // An amount of money box (`money`) says why it refuses a number it does not take.
     void read_typed_with(const QString& box, const QString& caption, const QString& title, TypedReader reader,
-                         std::optional<core::TypedKind> kind = std::nullopt);
+                         std::optional<core::TypedKind> kind = std::nullopt, std::optional<core::MoneyBox> money = std::nullopt);
+
+    // The amount boxes named show and read their amounts with the sign
+    // `sign` gives (a listing's currency, "£"); an empty sign is the locale's.
+    void show_amounts_in(const QStringList& boxes, std::function<QString()> sign);
+    // Shows those boxes again once their currency changed; typing in them stays.
+    void reshow_amounts_in_currency();
 
     // Reposition of a data control (element 0: seller, 1: Bidder): its
     // controls show the new current row, then auction_end_time, the listing

@@ -56,6 +56,10 @@ struct RecordPanel::Bound {
     QString caption = {};
     QString title = {};
     std::optional<core::TypedKind> typed_kind = {};
+    // An amount of money box: what its refusal says beyond "a number".
+    std::optional<core::MoneyBox> money = {};
+    // The sign of the currency it shows (empty: the locale's); none: always the locale's.
+    std::function<QString()> sign = {};
     // Its place in the gate that commands pass, while it has a reader.
     core::TypedBoxes::Registration typed = {};
     // What a list shows for a row without a value.

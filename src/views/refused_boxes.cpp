@@ -7,13 +7,13 @@
 
 namespace gavelry::views {
 
-TypedReader amount_reader(const QLocale& locale)
+TypedReader amount_reader(const QLocale& locale, core::MoneyBox box)
 {
     // The locale is read when the box is, so a change of it counts at once.
-    return [&locale](const QString& text) -> std::optional<QVariant> {
+    return [&locale, box](const QString& text) -> std::optional<QVariant> {
         if (text.trimmed().isEmpty())
             return QVariant();
-        const auto amount = core::typed_amount(text, locale);
+        const auto amount = core::typed_money(text, locale, box);
         return amount ? std::optional<QVariant>(amount->to_db()) : std::nullopt;
     };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/typed_numbers.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,8 @@ using TypedReader = std::function<std::optional<QVariant>(const QString& text)>;
 
 // An amount in the locale's form (its currency sign and groups allowed), or a
 // plain decimal with a point; stored in ten-thousandths.
-TypedReader amount_reader(const QLocale& locale);
+// At most two decimals; a price nothing below 0 (core::typed_money).
+TypedReader amount_reader(const QLocale& locale, core::MoneyBox box = core::MoneyBox::amount);
 // The whole numbers a count box takes (a quantity, a category number): from
 // nought to the most eBay's int holds.
 inline constexpr qint64 least_count = 0;

@@ -54,9 +54,16 @@ inline bool seller_layout_command(const core::CommandTable::Entry& e)
 // screen, so the keyboard leaves a box as it does for a user.
 class SellerWindow : public ::testing::Test {
 protected:
-    SellerWindow(const QString& account, const std::string& token, TempBook::File file = TempBook::File::writable) : book(file)
+    SellerWindow(const QString& account, const std::string& token, TempBook::File file)
+        : SellerWindow(account, token, QLocale(QLocale::English, QLocale::UnitedStates), file)
     {
-        start_book(book, account);
+    }
+    SellerWindow(const QString& account, const std::string& token,
+                 const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates),
+                 TempBook::File file = TempBook::File::writable)
+        : book(file)
+    {
+        start_book(book, account, locale);
         book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 0, Location = 'Hudson, New York'"));
         ctx().rs_setup.requery();
         point_production_keys_at(book.settings, ebay);

@@ -18,11 +18,12 @@ namespace {
 const auto* new_york = ::testing::AddGlobalTestEnvironment(new test::NewYorkTime);
 
 // The fields every listing fills, then the case's own choices.
-// A snapshot with only what every request needs: a title, a quantity and a starting bid.
+// A snapshot with only what every request needs: a title, a category, a quantity and a starting bid.
 submit::ListingEditorSnapshot mandatory_values()
 {
     submit::ListingEditorSnapshot s;
     s.title = QStringLiteral("Brass lamp");
+    s.category = QStringLiteral("1234");
     s.quantity = QStringLiteral("1");
     s.minimum_bid = QStringLiteral("25.00");
     s.duration = QStringLiteral("7");

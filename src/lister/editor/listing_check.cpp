@@ -10,9 +10,9 @@ namespace gavelry::lister {
 namespace {
 
 // A numeric edit box: what it shows, read as a single; no number reads as 0.
-bool starting_bid_is_zero(const QString& text, const QLocale& locale)
+bool starting_bid_is_zero(const QString& text, const QLocale& locale, const QString& sign)
 {
-    const auto amount = core::typed_amount(text, locale);
+    const auto amount = core::typed_money(text, locale, core::MoneyBox::amount, sign);
     return !amount || static_cast<float>(amount->to_double()) == 0.0f;
 }
 
@@ -41,7 +41,7 @@ const std::array<Check, 6>& checks()
     static const std::array<Check, 6> table{{
         {"category_no_txt_0", [](const ListingTexts& t, const QLocale&) { return t.category_no.isEmpty(); },
          "Enter a category number", "No Category Selected"},
-        {"Minbid_txt_2", [](const ListingTexts& t, const QLocale& l) { return starting_bid_is_zero(t.Minbid, l); },
+        {"Minbid_txt_2", [](const ListingTexts& t, const QLocale& l) { return starting_bid_is_zero(t.Minbid, l, t.currency_sign); },
          "Enter a minimum bid amount", "No Minimum Bid"},
         {"Quantity_txt_2", [](const ListingTexts& t, const QLocale& l) { return quantity_fails(t.Quantity, l); },
          "Enter a minimum quantity amount", "No Quantity Entered"},

@@ -14,6 +14,8 @@ struct ListingTexts {
     QString duration;     // duration_lst_1
     QString Description1; // Description1_txt_2
     QString location;     // location_txt_1
+    // The sign of the listing's currency the Starting Bid shows ("£"); empty: the locale's.
+    QString currency_sign = {};
 };
 
 // The first input that fails: the control to take the focus and the box to show.

@@ -1,5 +1,7 @@
 #include "lister/preferences/field_rules.h"
 
+#include "core/ebay_time.h"
+
 namespace gavelry::lister {
 
 namespace {
@@ -77,7 +79,8 @@ void ListerFieldRules::Schedule_opt_Click()
     }
     if (links_.auction_end_time)
         links_.auction_end_time();
-    const QDateTime now = links_.ebay_time ? links_.ebay_time() : QDateTime();
+    // eBay's now on the seller's clock, as the boxes are read.
+    const QDateTime now = core::ebay_time_as_local(links_.ebay_time ? links_.ebay_time() : QDateTime());
     if (now.isValid())
         c_.set_schedule_time(QTime(now.time().hour(), now.time().minute()));
     c_.set_schedule_enabled(true);

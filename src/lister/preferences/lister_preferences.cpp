@@ -101,24 +101,30 @@ QString box_caption(Box box)
     return {};
 }
 
-std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale)
+std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale, BoxForm form)
 {
     if (text.trimmed().isEmpty())
         return QVariant();
-    const auto value = core::typed_amount(text, locale);
+    const auto value = form == BoxForm::money ? core::typed_money(text, locale, core::MoneyBox::price)
+                                              : core::typed_amount(text, locale);
     if (!value)
         return std::nullopt;
     return QVariant(value->to_double());
 }
 
+QString money_box_beyond(const QString& text, const QLocale& locale, BoxForm form)
+{
+    return form == BoxForm::money ? core::money_beyond(text, locale, core::MoneyBox::price) : QString();
+}
+
 QString left_amount_text(const QString& text, const QLocale& locale)
 {
-    const auto value = number_box_value(text, locale);
+    const auto value = number_box_value(text, locale, BoxForm::money);
     if (!value || value->isNull())
         return text;
     // A text the currency form would round stays as typed, so the save writes it.
     const QString shown = shown_text(*value, BoxForm::money, locale);
-    return number_box_value(shown, locale) == value ? shown : text;
+    return number_box_value(shown, locale, BoxForm::money) == value ? shown : text;
 }
 
 void ListerPreferences::show_bound_boxes(const db::Record& row, const QLocale& locale)
@@ -227,9 +233,10 @@ PreferenceValues ListerPreferences::preference_values(const QLocale& locale)
             const auto shown = shown_.find(b.box);
             const auto value = shown != shown_.end() && shown->second.first == text && !text.isEmpty()
                                    ? std::optional<QVariant>(shown->second.second)
-                                   : number_box_value(text, locale);
+                                   : number_box_value(text, locale, b.form);
             if (!value) {
                 out.refused_box = box_caption(b.box);
+                out.refused_why = money_box_beyond(text, locale, b.form);
                 return out;
             }
             bound.emplace_back(QLatin1String(b.field), *value);

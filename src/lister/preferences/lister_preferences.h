@@ -33,12 +33,17 @@ QString box_caption(Box box);
 struct PreferenceValues {
     std::vector<std::pair<QString, QVariant>> fields;
     QString refused_box;
+    // Why an amount it reads is refused ("an amount of 0 or more"), else empty.
+    QString refused_why;
     bool refused() const { return !refused_box.isEmpty(); }
 };
 
 // A number box's value: an amount in the locale's forms or a plain decimal;
-// Null for an empty box; nothing for a text that is no number.
-std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale);
+// Null for an empty box; nothing for a text that is no number. A money box
+// (a cost) takes at most two decimals and nothing below 0.
+std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale, BoxForm form = BoxForm::number);
+// Why a money box refuses a number it holds (core::money_beyond), else empty.
+QString money_box_beyond(const QString& text, const QLocale& locale, BoxForm form);
 // What an amount box shows once left: a typed amount in the currency form;
 // an empty box, a text that is no amount or one that form would round, as it stands.
 QString left_amount_text(const QString& text, const QLocale& locale);

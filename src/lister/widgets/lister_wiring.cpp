@@ -3,6 +3,8 @@
 #include "core/app_context.h"
 #include "lister/preferences/code_tables.h"
 #include "lister/preferences/listing_lists.h"
+#include "lister/preferences/shipping_services.h"
+#include "lister/preferences/site_currency.h"
 #include "lister/widgets/category_wiring.h"
 #include "lister/widgets/lister_page.h"
 #include "lister/widgets/listing_editor_wiring.h"
@@ -63,6 +65,7 @@ ListerWiring::ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setu
     ui::wheel_only_with_focus(*page_);
 
     refuse_mistyped_numbers();
+    show_prices_in_site_currency();
     window.seams.load_lister_settings = [this] { load_lister_settings(); };
     window.seams.show_lister_row = [this] { show_lister_row(); };
     window.seams.save_bulk_listing_values = [this] { return save_bulk_listing_values(); };
@@ -79,14 +82,16 @@ void ListerWiring::refuse_mistyped_numbers()
         auto* edit = page_->findChild<QLineEdit*>(QLatin1String(name));
         if (!edit)
             continue;
-        // Named as the user leaves the box; while it holds no number no
-        // command passes the gate, and the save writes nothing.
-        ui::watch_typed_box(ctx.typed_boxes, *edit, box_caption(box), QStringLiteral("Listing Preferences"),
-                            core::TypedKind::number,
-                            [&ctx](const QString& text) { return number_box_value(text, ctx.locale).has_value(); });
         const auto bound = std::find_if(bound_boxes().begin(), bound_boxes().end(),
                                         [box = box](const BoundBox& b) { return b.box == box; });
-        if (bound != bound_boxes().end() && bound->form == BoxForm::money)
+        const BoxForm form = bound != bound_boxes().end() ? bound->form : BoxForm::number;
+        // Named as the user leaves the box; while it holds no number (or a
+        // cost it does not take) no command passes the gate, and the save writes nothing.
+        ui::watch_typed_box(
+            ctx.typed_boxes, *edit, box_caption(box), QStringLiteral("Listing Preferences"), core::TypedKind::number,
+            [&ctx, form](const QString& text) { return number_box_value(text, ctx.locale, form).has_value(); },
+            [&ctx, form](const QString& text) { return money_box_beyond(text, ctx.locale, form); });
+        if (form == BoxForm::money)
             connect(edit, &QLineEdit::editingFinished, edit, [&ctx, edit] {
                 const QString shown = left_amount_text(edit->text(), ctx.locale);
                 if (shown != edit->text())
@@ -103,6 +108,45 @@ void ListerWiring::refuse_mistyped_numbers()
                                 return text.trimmed().isEmpty() || code_of(sales_tax_table, text).has_value();
                             });
     }
+    keep_shipping_service_of_site();
+}
+
+void ListerWiring::show_prices_in_site_currency()
+{
+    auto* site = page_->findChild<QComboBox*>(QStringLiteral("country_loc_combo"));
+    if (!site)
+        return;
+    // A listing's prices are in its site's currency, in the user's number form.
+    const auto sign = [site] { return site_currency_sign(site->currentText()); };
+    views::RecordPanel& panel = window_.record_panel();
+    panel.show_amounts_in({QStringLiteral("Minbid_txt_2"), QStringLiteral("Reserve_txt_2"), QStringLiteral("buy_it_now_txt")},
+                          sign);
+    connect(site, &QComboBox::currentTextChanged, this, [&panel] { panel.reshow_amounts_in_currency(); });
+    panel.reshow_amounts_in_currency();
+}
+
+void ListerWiring::keep_shipping_service_of_site()
+{
+    core::AppContext& ctx = window_.context();
+    auto* service = page_->findChild<QComboBox*>(QStringLiteral("Shipping_service_combo"));
+    auto* site = page_->findChild<QComboBox*>(QStringLiteral("country_loc_combo"));
+    if (!service || !site)
+        return;
+    // Only its entries: a service eBay does not know lists nothing.
+    if (QLineEdit* line = service->lineEdit()) {
+        line->setObjectName(service->objectName() + QStringLiteral("_line"));
+        ui::watch_typed_box(ctx.typed_boxes, *line, QStringLiteral("Shipping Service"), QStringLiteral("Listing Preferences"),
+                            core::TypedKind::list_entry, [](const QString& text) { return is_shipping_service(text); });
+    }
+    // A listing starts at the service chosen last, or at its site's first
+    // when that one is another site's.
+    const auto follow_site = [service, site] {
+        const QString wanted = shipping_service_for_site(service->currentText(), site->currentText());
+        if (wanted != service->currentText())
+            service->setCurrentIndex(service->findText(wanted, Qt::MatchExactly));
+    };
+    connect(site, &QComboBox::currentTextChanged, service, follow_site);
+    follow_site();
 }
 
 // A child of the window: it goes with the window, whose seams go first.
@@ -137,7 +181,7 @@ bool ListerWiring::save_bulk_listing_values()
     core::AppContext& ctx = window_.context();
     const PreferenceValues values = preferences_->preference_values(ctx.locale);
     if (values.refused()) {
-        ctx.prompter.critical(core::typed_refusal(values.refused_box, core::TypedKind::number),
+        ctx.prompter.critical(core::typed_refusal(values.refused_box, core::TypedKind::number, values.refused_why),
                               QStringLiteral("Listing Preferences"));
         return false;
     }

@@ -50,6 +50,11 @@ private:
     // The preferences' number boxes join the gate and name a text that is no
     // number when left.
     void refuse_mistyped_numbers();
+    // The shipping service takes only its list's entries and follows the
+    // listing's site.
+    void keep_shipping_service_of_site();
+    // The Lister's price boxes show the listing's currency.
+    void show_prices_in_site_currency();
 
     mainwindow::frmmainfrm& window_;
     db::DataControl& setup_row_;

@@ -5,6 +5,7 @@
 #include "core/typed_numbers.h"
 #include "lister/editor/new_listing.h"
 #include "lister/editor/sell_page.h"
+#include "lister/preferences/site_currency.h"
 #include "lister/widgets/lister_page.h"
 #include "lister/widgets/listing_editor.h"
 #include "mainwindow/frmmainfrm.h"
@@ -82,16 +83,13 @@ void ListingEditorWiring::read_numbers_in_locale()
     const QLocale* locale = &window_.context().locale;
     views::RecordPanel& panel = window_.record_panel();
     // An amount box may stay empty (Null); the quantity may too, and one
-    // below 1 is taken: the listing check names either.
-    const auto amount = [locale](const QString& text) -> std::optional<QVariant> {
-        if (text.trimmed().isEmpty())
-            return QVariant();
-        const auto value = core::typed_amount(text, *locale);
-        return value ? std::optional<QVariant>(value->to_db()) : std::nullopt;
-    };
+    // below 1 is taken: the listing check names either. A price is in whole
+    // cents and not below 0, so the book holds what the box shows.
     for (const auto& [box, caption] : {std::pair{"Minbid_txt_2", "Starting Bid"}, std::pair{"Reserve_txt_2", "Reserve Price"},
                                        std::pair{"buy_it_now_txt", "Buy It Now Price"}})
-        panel.read_typed_with(QLatin1String(box), QLatin1String(caption), invalid_listing_data, amount);
+        panel.read_typed_with(QLatin1String(box), QLatin1String(caption), invalid_listing_data,
+                              views::amount_reader(*locale, core::MoneyBox::price), core::TypedKind::number,
+                              core::MoneyBox::price);
     panel.read_typed_with(QStringLiteral("Quantity_txt_2"), QStringLiteral("Quantity"), invalid_listing_data,
                           views::whole_number_reader(*locale));
     // A duration the list does not offer would list for none, or for one the book does not hold.
@@ -134,7 +132,8 @@ ListingTexts ListingEditorWiring::listing_texts() const
 {
     return {text_of(QStringLiteral("category_no_txt_0")), text_of(QStringLiteral("Minbid_txt_2")),
             text_of(QStringLiteral("Quantity_txt_2")),    text_of(QStringLiteral("duration_lst_1")),
-            text_of(QStringLiteral("Description1_txt_2")), text_of(QStringLiteral("location_txt_1"))};
+            text_of(QStringLiteral("Description1_txt_2")), text_of(QStringLiteral("location_txt_1")),
+            site_currency_sign(text_of(QStringLiteral("country_loc_combo")))};
 }
 
 void ListingEditorWiring::focus_control(const QString& control)

@@ -1,0 +1,398 @@
+#include "seller_window.h"
+
+#include "core/ebay_time.h"
+#include "lister/picture_page/picture_page.h"
+#include "lister/picture_page/picture_view.h"
+#include "lister/widgets/lister_page.h"
+#include "lister/widgets/picture_wiring.h"
+#include "mainwindow/pages.h"
+#include "platform/ui/scroll_into_view.h"
+#include "submit/request_text.h"
+#include "support/zone_for.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <algorithm>
+#include <memory>
+
+using namespace gavelry;
+using namespace gavelry::test::seller_list_bar;
+
+namespace {
+
+const QString seller = QStringLiteral("rue_des_martyrs_brocante");
+const std::string ebay_token = "AgAAAA**rue&martyrs==";
+const QString title = QStringLiteral("Théière en étain, poinçon de Paris vers 1820, anse en bois noirci, très bon état");
+
+constexpr int lister = mainwindow::lister_page;
+
+// A listing typed in the Lister as a seller types it, in the window main
+// composes under the seller's own settings, and sent to the fake eBay on
+// loopback (Validate/Post Listing, Bulk Listing Item, Submit Bulk Auctions).
+class ListerWire : public test::SellerWindow {
+protected:
+    ListerWire(const QLocale& locale, int site) : SellerWindow(seller, ebay_token, locale)
+    {
+        book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = ?"), {site});
+        ctx().rs_setup.requery();
+        // Chosen again, as the seller picks the account: its row is read afresh.
+        test::pick_account(window(), seller);
+    }
+
+    void click(const char* name)
+    {
+        QWidget& control = w<QWidget>(name);
+        ui::scroll_into_view(control);
+        QApplication::processEvents();
+        const bool button = qobject_cast<QAbstractButton*>(&control) && !qobject_cast<QPushButton*>(&control);
+        const QPoint at = button ? QPoint(std::min(8, control.width() / 2), control.height() / 2) : control.rect().center();
+        QTest::mouseClick(&control, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    // Types over what the box shows (nothing: empties it), then Enter.
+    void key_in(const char* name, const QString& text)
+    {
+        QWidget& box = w<QWidget>(name);
+        auto* list = qobject_cast<QComboBox*>(&box);
+        QLineEdit& line = list ? *list->lineEdit() : static_cast<QLineEdit&>(box);
+        box.setFocus();
+        line.selectAll();
+        QTest::keyClick(&line, Qt::Key_Backspace);
+        QTest::keyClicks(&line, text);
+        QTest::keyClick(&line, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void lister_tab(const char* name)
+    {
+        show_page(lister);
+        QTabWidget& tabs = composed.lister.page().SSTab2();
+        tabs.setCurrentWidget(tabs.findChild<QWidget*>(QLatin1String(name)));
+    }
+    // Add Auction, and everything eBay needs typed in the Lister; the seller
+    // knows the shipping costs.
+    qint64 fill_listing(const QString& starting_bid)
+    {
+        click_list_bar(add_auction_item);
+        const qint64 rowid = current_rowid();
+        show_page(lister);
+        key_in("title_txt_2", title);
+        key_in("category_no_txt_0", QStringLiteral("37908"));
+        key_in("Minbid_txt_2", starting_bid);
+        key_in("Quantity_txt_2", QStringLiteral("1"));
+        auto& description = w<QPlainTextEdit>("Description1_txt_2");
+        description.setFocus();
+        QTest::keyClicks(&description, QStringLiteral("Étain massif, couvercle à charnière; petite bosse sur la panse."));
+        click("gallery_opt_0");
+        lister_tab("shipping_tab");
+        click("shipping_cost_opt_1");
+        return rowid;
+    }
+    // Preview Auction; true when it turned the listing buttons on.
+    bool preview()
+    {
+        show_page(lister);
+        click("ctbutton_1");
+        return listing_button(1).isEnabled();
+    }
+    // Validate/Post Listing, Yes to the fee question; the VerifyAddItem sent, if any.
+    std::optional<fake_ebay::RecordedRequest> validate_and_post()
+    {
+        const std::size_t before = ebay.requests_for("VerifyAddItem").size();
+        book.prompter.answers = {core::PromptAnswer::Yes};
+        listing_button(1).trigger();
+        QApplication::processEvents();
+        const auto sent = ebay.requests_for("VerifyAddItem");
+        if (sent.size() == before)
+            return std::nullopt;
+        return sent.back();
+    }
+    void bulk_listing_item()
+    {
+        listing_button(2).trigger();
+        QApplication::processEvents();
+    }
+    // Submit Bulk Auctions: Yes, these auctions; No fees shown, listed at once.
+    std::vector<fake_ebay::RecordedRequest> submit_bulk()
+    {
+        const std::size_t before = ebay.requests_for("AddItem").size();
+        book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::No};
+        click_list_bar(submit_bulk_item);
+        auto sent = ebay.requests_for("AddItem");
+        sent.erase(sent.begin(), sent.begin() + std::ptrdiff_t(before));
+        return sent;
+    }
+    // The boxes shown since `from` whose text holds `text`.
+    bool box_said(const QString& text, std::size_t from = 0)
+    {
+        return std::any_of(shown().begin() + std::ptrdiff_t(from), shown().end(),
+                           [&text](const auto& s) { return s.text.contains(text); });
+    }
+};
+
+class FrenchLister : public ListerWire {
+protected:
+    FrenchLister() : ListerWire(QLocale(QLocale::French, QLocale::France), 71) {}
+};
+
+class GermanSellerOnEbayUk : public ListerWire {
+protected:
+    GermanSellerOnEbayUk() : ListerWire(QLocale(QLocale::German, QLocale::Germany), 3) {}
+};
+
+class AmericanLister : public ListerWire {
+protected:
+    AmericanLister() : ListerWire(QLocale(QLocale::English, QLocale::UnitedStates), 0) {}
+};
+
+}
+
+// An amount box takes at most two decimals and a price none below 0: the
+// box is named with the reason, the book keeps what it held, and nothing
+// is sent until the text is put right.
+TEST_F(FrenchLister, AmountsFinerThanACentAndNegativePricesAreRefusedByName)
+{
+    const qint64 rowid = fill_listing(QStringLiteral("45,00"));
+    struct Case {
+        const char* tab; // nullptr: the listing's boxes
+        const char* box;
+        const char* field; // the seller row's; nullptr: a preference
+        const char* typed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {nullptr, "Minbid_txt_2", "Minbid", "12,345", "\"Starting Bid\" must be an amount with at most two decimals."},
+        {nullptr, "Minbid_txt_2", "Minbid", "1.234", "\"Starting Bid\" must be an amount with at most two decimals."},
+        {nullptr, "buy_it_now_txt", "buyitnow", "-5", "\"Buy It Now Price\" must be an amount of 0 or more."},
+        {nullptr, "Reserve_txt_2", "Reserve", "-0,01", "\"Reserve Price\" must be an amount of 0 or more."},
+        {"shipping_tab", "Ipurhase_S_and_H_txt", nullptr, "8,505", "\"Shipping and Handling\" must be an amount with at most two decimals."},
+        {"shipping_tab", "ship_insure_txt", nullptr, "-2", "\"Shipping Insurance Cost\" must be an amount of 0 or more."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        const QVariant before = c.field ? stored(rowid, c.field) : QVariant();
+        const std::size_t from = shown().size();
+        if (c.tab)
+            lister_tab(c.tab);
+        else
+            show_page(lister);
+        key_in(c.box, QString::fromUtf8(c.typed));
+        click("ctbutton_1");
+        EXPECT_TRUE(box_said(QString::fromUtf8(c.said), from)) << shown_texts();
+        if (c.field)
+            EXPECT_EQ(stored(rowid, c.field), before);
+        EXPECT_FALSE(validate_and_post()) << shown_texts();
+        // Put right, the listing goes again.
+        if (c.tab)
+            lister_tab(c.tab);
+        else
+            show_page(lister);
+        key_in(c.box, QString());
+    }
+    show_page(lister);
+    key_in("Minbid_txt_2", QStringLiteral("12,35"));
+    EXPECT_EQ(stored(rowid, "Minbid").toLongLong(), 123500);
+    ASSERT_TRUE(preview()) << shown_texts();
+    const auto sent = validate_and_post();
+    ASSERT_TRUE(sent) << shown_texts();
+    EXPECT_EQ(sent->body_value("//StartPrice"), "12.35");
+}
+
+// A French listing starts at a French shipping service, not a US one; text
+// typed into the list is no service and is named before anything is sent.
+TEST_F(FrenchLister, TheShippingServiceIsOneOfTheSitesEntries)
+{
+    fill_listing(QStringLiteral("45,00"));
+    auto& service = w<QComboBox>("Shipping_service_combo");
+    EXPECT_EQ(service.currentText(), "FR_AuteModeDenvoiDeColis");
+    ASSERT_TRUE(preview()) << shown_texts();
+    auto sent = validate_and_post();
+    ASSERT_TRUE(sent) << shown_texts();
+    EXPECT_EQ(sent->body_value("//ShippingServiceOptions/ShippingService"), "FR_AuteModeDenvoiDeColis");
+
+    fill_listing(QStringLiteral("45,00"));
+    key_in("Shipping_service_combo", QStringLiteral("UPSGroundFR_ColiposteColissimo"));
+    const std::size_t from = shown().size();
+    preview();
+    EXPECT_FALSE(validate_and_post());
+    EXPECT_TRUE(box_said(QStringLiteral("\"Shipping Service\" must be one of the list's entries."), from)) << shown_texts();
+
+    // The seller's last choice is where the next listing starts.
+    key_in("Shipping_service_combo", QStringLiteral("FR_ColiposteColissimo"));
+    fill_listing(QStringLiteral("45,00"));
+    EXPECT_EQ(service.currentText(), "FR_ColiposteColissimo");
+    ASSERT_TRUE(preview()) << shown_texts();
+    sent = validate_and_post();
+    ASSERT_TRUE(sent) << shown_texts();
+    EXPECT_EQ(sent->body_value("//ShippingServiceOptions/ShippingService"), "FR_ColiposteColissimo");
+}
+
+// "No Sales Tax" sends no sales tax on either road whatever the percent
+// box holds; "Not offered" insurance sends no insurance cost on either.
+TEST_F(FrenchLister, NoSalesTaxAndNoInsuranceGoOnEitherRoad)
+{
+    const qint64 rowid = fill_listing(QStringLiteral("45,00"));
+    key_in("Ipurhase_Sale_tax_loc_combo", QStringLiteral("No Sales Tax"));
+    key_in("Ipurhase_sales_tax_txt", QStringLiteral("5,5"));
+    key_in("insurance_opt_combo", QStringLiteral("Not offered"));
+    key_in("ship_insure_txt", QStringLiteral("2,00"));
+    ASSERT_TRUE(preview()) << shown_texts();
+    const auto sent = validate_and_post();
+    ASSERT_TRUE(sent) << shown_texts();
+    EXPECT_EQ(sent->body.find("SalesTax"), std::string::npos) << sent->body;
+    EXPECT_EQ(sent->body.find("ShippingInsuranceCost"), std::string::npos) << sent->body;
+
+    const qint64 tagged = fill_listing(QStringLiteral("45,00"));
+    ASSERT_NE(tagged, rowid);
+    ASSERT_TRUE(preview()) << shown_texts();
+    bulk_listing_item();
+    ASSERT_EQ(stored(tagged, "Bulk_list").toInt(), 1) << shown_texts();
+    const QString request = stored(tagged, "Bulk_data").toString();
+    EXPECT_FALSE(submit::request_element(request, u"SalesTaxPercent")) << request.toStdString();
+    EXPECT_FALSE(submit::request_element(request, u"InsuranceFee")) << request.toStdString();
+    const auto run = submit_bulk();
+    ASSERT_EQ(run.size(), 1u) << shown_texts();
+    EXPECT_EQ(run[0].body.find("SalesTaxPercent"), std::string::npos) << run[0].body;
+    EXPECT_EQ(run[0].body.find("InsuranceFee"), std::string::npos) << run[0].body;
+}
+
+// "Optional" insurance sends its cost on both roads, as typed.
+TEST_F(AmericanLister, InsuranceThatChargesSendsItsCostOnBothRoads)
+{
+    const qint64 rowid = fill_listing(QStringLiteral("450.00"));
+    key_in("insurance_opt_combo", QStringLiteral("Optional"));
+    key_in("ship_insure_txt", QStringLiteral("2.00"));
+    ASSERT_TRUE(preview()) << shown_texts();
+    bulk_listing_item();
+    ASSERT_EQ(stored(rowid, "Bulk_list").toInt(), 1) << shown_texts();
+    EXPECT_EQ(submit::request_element(stored(rowid, "Bulk_data").toString(), u"InsuranceFee"), QStringLiteral("2.00"));
+    fill_listing(QStringLiteral("450.00"));
+    ASSERT_TRUE(preview()) << shown_texts();
+    const auto sent = validate_and_post();
+    ASSERT_TRUE(sent) << shown_texts();
+    EXPECT_EQ(sent->body_value("//ShippingServiceOptions/ShippingInsuranceCost"), "2.00") << sent->body;
+}
+
+// A title over 80 characters and an empty category are named before
+// anything is sent, on Validate/Post, on tagging and on the run.
+TEST_F(AmericanLister, WhatEbayWouldRefuseIsNamedBeforeAnythingIsSent)
+{
+    const QString long_title = QStringLiteral("Georgian oak bracket clock, fusee movement, striking on a bell, restored case, 1790");
+    ASSERT_EQ(long_title.size(), 81);
+    struct Case {
+        const char* name;
+        const char* box;
+        QString typed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"an 81-character title", "title_txt_2", long_title, "Title (at most 80 characters)"},
+        {"no category", "category_no_txt_0", QString(), "Category"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 rowid = fill_listing(QStringLiteral("450.00"));
+        show_page(lister);
+        key_in(c.box, c.typed);
+        preview();
+        std::size_t from = shown().size();
+        EXPECT_FALSE(validate_and_post());
+        EXPECT_TRUE(box_said(QLatin1String(c.said), from)) << shown_texts();
+        preview();
+        from = shown().size();
+        bulk_listing_item();
+        EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0);
+        EXPECT_TRUE(box_said(QLatin1String(c.said), from)) << shown_texts();
+    }
+    // Tagged as eBay takes it, then changed in the book behind the Lister:
+    // the run names it and sends nothing.
+    const qint64 rowid = fill_listing(QStringLiteral("450.00"));
+    ASSERT_TRUE(preview()) << shown_texts();
+    bulk_listing_item();
+    ASSERT_EQ(stored(rowid, "Bulk_list").toInt(), 1) << shown_texts();
+    book.db().execute(QStringLiteral("UPDATE seller SET Title = ? WHERE rowid = ?"), {long_title, rowid});
+    const std::size_t verified = ebay.requests_for("VerifyAddItem").size();
+    EXPECT_TRUE(submit_bulk().empty());
+    EXPECT_EQ(ebay.requests_for("VerifyAddItem").size(), verified);
+    EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 1);
+}
+
+// A UK listing under German settings shows its prices and fees in pounds,
+// in the German number form.
+TEST_F(GermanSellerOnEbayUk, PricesAndFeesShowInTheListingsCurrency)
+{
+    fill_listing(QStringLiteral("15"));
+    EXPECT_EQ(w<QLineEdit>("Minbid_txt_2").text(), QStringLiteral("15,00\u00a0\u00a3"));
+    ASSERT_TRUE(preview()) << shown_texts();
+    const std::size_t from = shown().size();
+    ASSERT_TRUE(validate_and_post()) << shown_texts();
+    ASSERT_GT(shown().size(), from);
+    const QString question = shown()[from].text;
+    EXPECT_TRUE(question.contains(QStringLiteral("0,30\u00a0\u00a3"))) << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("\u20ac"))) << question.toStdString();
+}
+
+// Under Europe/Berlin the schedule boxes start at eBay's now on the
+// seller's clock, and the moment they show is the one sent.
+TEST_F(AmericanLister, TheScheduledTimeShownIsTheTimeSent)
+{
+    const test::ZoneFor berlin("Europe/Berlin");
+    // eBay's clock (GMT) runs an hour behind Berlin's in winter.
+    book.db().execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = -1, Ebay_minute_difference = 0"));
+    ctx().rs_misc.requery();
+    book.clock.set(QDateTime(QDate(2026, 12, 14), QTime(13, 42), Qt::LocalTime));
+    core::calculate_time(ctx());
+    fill_listing(QStringLiteral("450.00"));
+    lister_tab("schedule_tab");
+    click("Schedule_opt_0");
+    click("Schedule_opt_1");
+    EXPECT_EQ(w<QTimeEdit>("ctDEdit1_5").time(), QTime(13, 42));
+    // The seller keeps the time and picks the day.
+    w<QDateEdit>("ctDate1").setDate(QDate(2026, 12, 14));
+    ASSERT_TRUE(preview()) << shown_texts();
+    const auto sent = validate_and_post();
+    ASSERT_TRUE(sent) << shown_texts();
+    EXPECT_EQ(sent->body_value("//ScheduleTime"), "2026-12-14T12:42:00.000Z");
+}
+
+// With "Use Ebay Picture Services" ticked, pictures from files go with no
+// listing sent here: the fee question names them, and so does the status
+// once the item is listed.
+TEST_F(AmericanLister, PicturesFromFilesThatDidNotGoAreNamed)
+{
+    fill_listing(QStringLiteral("450.00"));
+    const QStringList files = {book.folder() + QStringLiteral("/pics/clock front.jpg"),
+                               book.folder() + QStringLiteral("/pics/clock movement.jpg")};
+    ASSERT_TRUE(QDir().mkpath(book.folder() + QStringLiteral("/pics")));
+    for (const QString& path : files) {
+        QImage image(120, 90, QImage::Format_RGB32);
+        image.fill(QColor(120, 90, 40));
+        ASSERT_TRUE(image.save(path, "JPG"));
+    }
+    show_page(mainwindow::image_page);
+    for (int slot : {1, 2}) {
+        auto& view = composed.pictures.page().PicBuf1(slot);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, view.rect().center());
+        composed.files.answers.push_back(files[slot - 1]);
+        composed.pictures.page().toolbar_button(5).trigger();
+        QApplication::processEvents();
+    }
+    lister_tab("display_tab");
+    click("display_chk_9");
+    ASSERT_TRUE(preview()) << shown_texts();
+    const std::size_t from = shown().size();
+    ASSERT_TRUE(validate_and_post()) << shown_texts();
+    ASSERT_GT(shown().size(), from);
+    const QString question = shown()[from].text;
+    EXPECT_TRUE(question.contains(QStringLiteral("clock front.jpg, clock movement.jpg"))) << question.toStdString();
+    EXPECT_TRUE(ctx().status_bar.status().contains(QStringLiteral("clock front.jpg"))) << ctx().status_bar.status().toStdString();
+}
