@@ -47,8 +47,10 @@ CREATE TABLE seller (
     Bulk_list INTEGER NOT NULL DEFAULT 0,
     Bulk_list_siteid INTEGER,
     Bulk_data TEXT COLLATE NOCASE,
-    -- The UUID of a Validate/Post whose answer is not yet recorded: sent again, eBay lists nothing twice.
+    -- The UUID of the row's listing while eBay's answer is not yet recorded, on every road: sent again, eBay lists nothing twice.
     post_uuid TEXT,
+    -- The same for a relist of the row's item.
+    relist_uuid TEXT,
     rating REAL,
     lastupdated TEXT,
     Id TEXT COLLATE NOCASE,

@@ -4,6 +4,7 @@
 #include "core/ebay_time.h"
 #include "ebayapi/reply_fields.h"
 #include "ebayapi/trading_call.h"
+#include "platform/db/db_error.h"
 
 #include <string_view>
 
@@ -30,7 +31,12 @@ void take_clock_offset(core::AppContext& ctx, const QString& ebay_time)
     // An unreadable time leaves the offset for the next reply to measure.
     if (!ebay)
         return;
-    core::store_clock_offset(ctx, *ebay);
+    // So does a book that cannot take it now: eBay's answer is read all the
+    // same, and what eBay did is recorded or said by the caller.
+    try {
+        core::store_clock_offset(ctx, *ebay);
+    } catch (const db::DbError&) {
+    }
 }
 
 }

@@ -26,8 +26,9 @@ struct ListingReplyFacts {
 
 // Reads a legacy listing reply: eBay's time becomes ctx.from_date_string;
 // the first readable time of the program's run also stores the clock offset
-// (eBay minus local, whole hours) in Misc. An unreadable time changes
-// neither. A document whose root is not "eBay" changes nothing.
+// (eBay minus local, whole hours) in Misc. An unreadable time, or a book
+// that cannot take the offset, leaves it to the next reply. A document
+// whose root is not "eBay" changes nothing.
 ListingReplyFacts get_auction_number(core::AppContext& ctx, const pugi::xml_document& reply);
 
 // A listing time of a reply as bound for "coalesce(?, field)": Null, which

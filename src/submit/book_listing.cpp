@@ -7,8 +7,8 @@
 #include "lister/preferences/lister_preferences.h"
 #include "platform/db/database.h"
 #include "platform/db/record.h"
-#include "submit/listed_uuid.h"
 #include "submit/request_text.h"
+#include "submit/row_uuid.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -238,7 +238,10 @@ BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& 
 
 BulkItemData tag_request(db::Database& db, qint64 rowid, const QString& userid, const ListingEditorSnapshot& editor)
 {
-    return bulk_request_from_book(book_seller_row(db, rowid), book_setup_row(db, userid), lister_only_choices(editor));
+    // The row's one UUID, which every road sends until eBay's answer is recorded.
+    const QString uuid = row_uuid(db, rowid, RowSend::listing);
+    return bulk_request_from_book(book_seller_row(db, rowid), book_setup_row(db, userid), lister_only_choices(editor),
+                                  uuid_source(uuid));
 }
 
 db::Record book_seller_row(db::Database& db, qint64 rowid)
@@ -253,18 +256,5 @@ db::Record book_setup_row(db::Database& db, const QString& userid)
     return rows.empty() ? db::Record() : rows.front();
 }
 
-UuidSource stored_uuid_or_new(const QString& bulk_data)
-{
-    const auto stored = request_uuid(bulk_data);
-    if (!stored)
-        return &QUuid::createUuid;
-    // 32 hex digits as the text form QUuid reads: 8-4-4-4-12.
-    const QString s = *stored;
-    const QUuid uuid = QUuid::fromString(QStringLiteral("%1-%2-%3-%4-%5")
-                                             .arg(s.mid(0, 8), s.mid(8, 4), s.mid(12, 4), s.mid(16, 4), s.mid(20, 12)));
-    if (uuid.isNull())
-        return &QUuid::createUuid;
-    return [uuid] { return uuid; };
-}
 
 }

@@ -51,7 +51,8 @@ BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& 
 
 // The request a tag stores for a seller row: the row and the account's
 // preferences as the book holds them, with the Lister's choices the book
-// keeps nowhere. Both tagging roads (Bulk Listing Item, the Bulk List tick)
+// keeps nowhere, under the row's UUID (kept in the book first: throws
+// db::DbError). Both tagging roads (Bulk Listing Item, the Bulk List tick)
 // make it here.
 BulkItemData tag_request(db::Database& db, qint64 rowid, const QString& userid, const ListingEditorSnapshot& editor);
 
@@ -59,10 +60,5 @@ BulkItemData tag_request(db::Database& db, qint64 rowid, const QString& userid, 
 // an empty record when there is none.
 db::Record book_seller_row(db::Database& db, qint64 rowid);
 db::Record book_setup_row(db::Database& db, const QString& userid);
-
-// The identifier a stored request listed under, so that a request made
-// again keeps it (eBay then knows a listing it already has); a new one when
-// the request holds none.
-UuidSource stored_uuid_or_new(const QString& bulk_data);
 
 }

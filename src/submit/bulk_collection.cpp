@@ -69,7 +69,7 @@ void BulkListing::bulk_list_cell_changed(qint64 row)
         // Made from the book, which may refuse the read.
         data = hooks_.create_bulk_item_data(rowid);
     } catch (const db::DbError& e) {
-        ctx_.prompter.critical(QStringLiteral("The listing was not tagged for bulk listing.\n") + e.message(),
+        ctx_.prompter.critical(QStringLiteral("The listing was not tagged for bulk listing.\n") + sellerimport::book_failure_cause(e),
                                QStringLiteral("Bulk Listing"));
         ctx_.listing_check_failed = true;
         return;
@@ -90,7 +90,7 @@ void BulkListing::bulk_list_cell_changed(qint64 row)
     try {
         store_bulk_request(ctx_, rowid, *data.site_id, data);
     } catch (const db::DbError& e) {
-        ctx_.prompter.critical(QStringLiteral("The bulk listing request could not be stored.\n") + e.message(),
+        ctx_.prompter.critical(QStringLiteral("The bulk listing request could not be stored.\n") + sellerimport::book_failure_cause(e),
                                QStringLiteral("Bulk Listing"));
         ctx_.listing_check_failed = true;
     }

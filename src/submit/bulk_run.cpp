@@ -15,6 +15,7 @@
 #include "submit/listed_uuid.h"
 #include "submit/listing_editor_snapshot.h"
 #include "submit/request_text.h"
+#include "submit/row_uuid.h"
 
 #include <QElapsedTimer>
 #include <string_view>
@@ -127,23 +128,28 @@ BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& 
     return result;
 }
 
-void BulkRun::add_to_page(const pugi::xml_document& reply, const BulkRow& row, bool verification)
+void BulkRun::add_to_page(const pugi::xml_document& reply, const BulkRow& row, bool verification, const QString& note)
 {
     QElapsedTimer clock;
     clock.start();
     // Fees in the row's site's currency, times on the user's clock.
     bool known = false;
     const auto site = ebayapi::trading_site(row.site_id.toInt(&known));
-    page_.add_reply(reply, row.title, verification, row.gift_services_not_sent ? gift_services_not_sent : QString(),
+    QStringList notes;
+    if (!note.isEmpty())
+        notes << note;
+    if (row.gift_services_not_sent)
+        notes << gift_services_not_sent;
+    page_.add_reply(reply, row.title, verification, notes.join(QLatin1Char(' ')),
                     ReplyShown{ctx_.locale, known && site ? site->currency : QString()});
     timings_.page += clock.nsecsElapsed();
 }
 
-std::optional<BulkRow> BulkRun::as_it_stands(const BulkRow& row, BulkRunResult& result)
+std::optional<BulkRow> BulkRun::as_it_stands(const BulkRow& row, const QString& uuid, BulkRunResult& result)
 {
     const QString footer = setup_.is_empty() ? QString() : setup_.value(QStringLiteral("description_footer")).toString();
     const BulkItemData built = bulk_request_from_book(row.seller, setup_, stored_lister_choices(row.bulk_data, footer),
-                                                      stored_uuid_or_new(row.bulk_data));
+                                                      uuid_source(uuid));
     if (!built.problems.isEmpty() || !built.site_id) {
         ++result.refused;
         const QString reason = QStringLiteral("not sent; these fields hold no value eBay can take: ") +
@@ -171,7 +177,17 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
         ctx_.status_bar.show_status(bulk_post_error_text(stored.title, reason));
         return true;
     }
-    const std::optional<BulkRow> made = as_it_stands(stored, result);
+    // The row's one UUID, kept in the book before anything is sent.
+    QString uuid;
+    try {
+        uuid = row_uuid(ctx_.db_main, stored.rowid, RowSend::listing);
+    } catch (const db::DbError& e) {
+        stop_at(stored.title, QStringLiteral("not sent: the book could not keep the listing's identifier, which stops a "
+                                             "second post from listing it twice: ") +
+                                  sellerimport::book_failure_cause(e));
+        return false;
+    }
+    const std::optional<BulkRow> made = as_it_stands(stored, uuid, result);
     if (!made)
         return true;
     const BulkRow& row = *made;
@@ -208,14 +224,9 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
         return false;
     }
 
-    ListingReplyFacts facts;
-    try {
-        // Stores eBay's clock offset on the first reply of the program's run.
-        facts = get_auction_number(ctx_, *reply.document);
-    } catch (const std::exception& e) {
-        stop_at(row.title, QString::fromUtf8(e.what()));
-        return false;
-    }
+    // Stores eBay's clock offset on the first reply of the program's run;
+    // a book that cannot take it leaves it to the next reply.
+    const ListingReplyFacts facts = get_auction_number(ctx_, *reply.document);
     timings_.post_and_reply += clock.nsecsElapsed();
     const QString id = QString::fromUtf8(reply.document->document_element().child("Item").child_value("Id")).trimmed();
     const bool verification = id == QLatin1String("0");
@@ -227,24 +238,26 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
             if (!store_posted(row, show_fees, true, listed_before, result))
                 return false;
             pugi::xml_document shown;
-            pugi::xml_node root = shown.append_child("eBay");
-            root.append_child("EBayTime").text().set(facts.ebay_time.toStdString().c_str());
-            root.append_child("Item").append_child("Id").text().set(listed->toStdString().c_str());
-            add_to_page(shown, row, false);
-            return write_reply_file(row, reply);
+            held_listing_reply(shown, facts.ebay_time, *listed);
+            add_to_page(shown, row, false, listed_before_text(*listed, RowSend::listing));
+            return write_reply_file(row, reply, QStringLiteral("eBay listed the item as number ") + *listed);
         }
     }
+    QString done;
     if (const auto refused = refusal(*reply.document)) {
         ++result.refused;
         add_to_page(*reply.document, row, verification);
         ctx_.status_bar.show_status(bulk_post_error_text(row.title, *refused));
+        done = QStringLiteral("eBay refused the listing (") + *refused + QLatin1Char(')');
     } else {
         const bool listed = !verification && reply.document->document_element().child("Item").child("Fees").child("ListingFee");
         if (!store_posted(row, show_fees, listed, facts, result))
             return false;
         add_to_page(*reply.document, row, verification);
+        done = listed ? QStringLiteral("eBay listed the item as number ") + facts.item_number
+                      : QStringLiteral("eBay verified the listing");
     }
-    return write_reply_file(row, reply);
+    return write_reply_file(row, reply, done);
 }
 
 bool BulkRun::store_posted(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts,
@@ -290,7 +303,7 @@ std::optional<QString> BulkRun::item_listed_before(const BulkRow& row, const pug
     }
 }
 
-bool BulkRun::write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply)
+bool BulkRun::write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply, const QString& done)
 {
     QElapsedTimer clock;
     clock.start();
@@ -301,7 +314,8 @@ bool BulkRun::write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& r
         timings_.files += clock.nsecsElapsed();
     } catch (const ebayapi::DiagnosticFileError& e) {
         // The row stands as eBay left it; only the reply file is missing.
-        ctx_.status_bar.show_status(bulk_post_error_text(row.title, QString::fromUtf8(e.what())));
+        ctx_.status_bar.show_status(
+            bulk_post_error_text(row.title, done + QStringLiteral(", but its answer could not be kept: ") + QString::fromUtf8(e.what())));
         return false;
     }
     return true;
@@ -326,7 +340,8 @@ void BulkRun::store_outcome(const BulkRow& row, bool show_fees, bool listed, con
         const std::optional<QString> duration = request_duration(row.bulk_data);
         statements_.get(QStringLiteral("UPDATE seller SET Bulk_list = 0, pending = 0, Bulk_data = ?, Bulk_list_siteid = ?, "
                                        "item = CASE WHEN ? THEN ? ELSE item END, Length = coalesce(?, Length), "
-                                       "start = coalesce(?, start), \"End\" = coalesce(?, \"End\") WHERE rowid = ?"))
+                                       "start = coalesce(?, start), \"End\" = coalesce(?, \"End\"), post_uuid = NULL "
+                                       "WHERE rowid = ?"))
             .execute({bulk_data, row.site_id, set_item ? 1 : 0, item_number, duration ? QVariant(*duration) : QVariant(),
                       listing_time(facts.start_time), listing_time(facts.end_time), row.rowid});
     } else {

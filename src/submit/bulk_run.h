@@ -72,17 +72,18 @@ public:
 private:
     // False when the run must stop.
     bool post_row(const BulkRow& row, bool show_fees, BulkRunResult& result);
-    // The row with the request made again from it; nullopt when it has a
+    // The row with the request made again from it under its UUID; nullopt when it has a
     // problem, which is on the page.
-    std::optional<BulkRow> as_it_stands(const BulkRow& row, BulkRunResult& result);
+    std::optional<BulkRow> as_it_stands(const BulkRow& row, const QString& uuid, BulkRunResult& result);
     bool store_posted(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts, BulkRunResult& result);
-    bool write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply);
+    // `done` says what eBay did, for a file that cannot be written.
+    bool write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply, const QString& done);
     // The item an earlier post of the row listed, after eBay refused its UUID.
     std::optional<QString> item_listed_before(const BulkRow& row, const pugi::xml_document& refusal,
                                               const ListingReplyFacts& facts);
     void store_outcome(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts);
     void stop_at(const QString& title, const QString& reason);
-    void add_to_page(const pugi::xml_document& reply, const BulkRow& row, bool verification);
+    void add_to_page(const pugi::xml_document& reply, const BulkRow& row, bool verification, const QString& note = {});
 
     core::AppContext& ctx_;
     const ebayapi::CredentialSource& secrets_;

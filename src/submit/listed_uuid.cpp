@@ -95,6 +95,14 @@ std::optional<QString> find_item_by_uuid(const ebayapi::ApiContext& api, const Q
     return std::nullopt;
 }
 
+void held_listing_reply(pugi::xml_document& doc, const QString& ebay_time, const QString& item_id)
+{
+    doc.reset();
+    pugi::xml_node root = doc.append_child("eBay");
+    root.append_child("EBayTime").text().set(ebay_time.toStdString().c_str());
+    root.append_child("Item").append_child("Id").text().set(item_id.toStdString().c_str());
+}
+
 std::optional<QString> item_listed_under(const ebayapi::ApiContext& api, const pugi::xml_document& reply, const QString& uuid,
                                          const QDateTime& ebay_now)
 {

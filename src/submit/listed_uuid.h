@@ -26,6 +26,10 @@ std::optional<QString> request_uuid(const QString& request);
 // furthest a listing can be scheduled). Throws as the Trading calls do.
 std::optional<QString> find_item_by_uuid(const ebayapi::ApiContext& api, const QString& uuid, const QDateTime& ebay_now);
 
+// Fills `doc` as a legacy reply of a listing eBay holds as `item_id`, for the
+// pages that show it in place of the refusal that named it.
+void held_listing_reply(pugi::xml_document& doc, const QString& ebay_time, const QString& item_id);
+
 // The item an earlier request with `uuid` listed when `reply` is eBay's 488
 // refusal of it: the one the refusal names, else the one found among the
 // seller's listings. nullopt for any other reply, or when neither says.

@@ -19,6 +19,7 @@
 #include "submit/listing_rules.h"
 #include "submit/listing_uuid.h"
 #include "submit/request_text.h"
+#include "submit/row_uuid.h"
 #include "submit/sdk_listing_item.h"
 
 namespace gavelry::submit {
@@ -49,12 +50,6 @@ bool blank(const QVariant& value)
 QDateTime ebay_time_of(core::AppContext& ctx, const ebayapi::TradingReply& reply)
 {
     return ebayapi::parse_ebay_time(reply.timestamp).value_or(ctx.clock.now());
-}
-
-QString listed_before_text(const QString& item_id)
-{
-    return QStringLiteral("eBay had already listed this auction as number %1; the answer to the earlier request was lost.")
-        .arg(item_id);
 }
 
 QString error_part(const ebayapi::ErrorElement& error, const char* name)
@@ -157,8 +152,9 @@ ListingSubmission::ListingSubmission(core::AppContext& ctx, const ebayapi::Crede
                                      ListingSubmissionLinks links, net::HttpClient::Options http)
     : ctx_(ctx), secrets_(secrets), links_(std::move(links)), http_(std::move(http)),
       older_(ctx, secrets,
-             {[this] {
-                  return create_bulk_item_data(links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{}, ctx_.locale);
+             {[this](const QString& uuid) {
+                  return create_bulk_item_data(links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{}, ctx_.locale,
+                                               uuid_source(uuid));
               },
               [this](bool on) {
                   if (links_.set_listing_buttons)
@@ -287,7 +283,7 @@ void ListingSubmission::validate_auction_ebaysdk()
             if (!listed)
                 throw;
             added.item_id = *listed;
-            done = listed_before_text(*listed);
+            done = listed_before_text(*listed, RowSend::listing);
         }
         busy.reset();
         if (!record_new_item(rowid, added, listing.duration, listing.site_id))
@@ -358,14 +354,7 @@ bool ListingSubmission::record_new_item(std::optional<qint64> rowid, const ebaya
 std::optional<QString> ListingSubmission::post_uuid(qint64 rowid)
 {
     try {
-        db::Transaction tx(ctx_.db_main);
-        const QString kept = ctx_.db_main.scalar(QStringLiteral("SELECT post_uuid FROM seller WHERE rowid = ?"), {rowid}).toString();
-        if (!kept.trimmed().isEmpty())
-            return kept.trimmed();
-        const QString made = new_listing_uuid();
-        ctx_.db_main.execute(QStringLiteral("UPDATE seller SET post_uuid = ? WHERE rowid = ?"), {made, rowid});
-        tx.commit();
-        return made;
+        return row_uuid(ctx_.db_main, rowid, RowSend::listing);
     } catch (const db::DbError& e) {
         if (links_.set_listing_buttons)
             links_.set_listing_buttons(false);
@@ -462,6 +451,17 @@ void ListingSubmission::API_relist_auction()
         ctx_.prompter.critical(invalid_entries_text(relisted.problems), QStringLiteral("Invalid Listing Data"));
         return;
     }
+    // Kept in the book while the answer is unknown, so that a second relist,
+    // after a restart too, is refused by eBay, not made.
+    try {
+        relisted.call.uuid = row_uuid(ctx_.db_main, *rowid, RowSend::relist);
+    } catch (const db::DbError& e) {
+        ctx_.prompter.critical(QStringLiteral("The auction was not relisted: the book could not keep its relist identifier, "
+                                              "which stops a second relist from being made.\n") +
+                                   sellerimport::book_failure_cause(e),
+                               QStringLiteral("Error"));
+        return;
+    }
 
     std::optional<ui::BusyCursor> busy;
     try {
@@ -470,27 +470,47 @@ void ListingSubmission::API_relist_auction()
             QStringLiteral("Relisting Auction Details and retrieving auction #, auction fees ..... please wait"));
         ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
         api.site = site.isNull() ? QString() : QString::number(site.toLongLong());
-        // Kept while the answer is unknown, so a second relist is refused, not made.
-        auto kept = relist_uuids_.try_emplace(*rowid, new_listing_uuid()).first;
-        relisted.call.uuid = kept->second;
         ebayapi::RelistItemCall relist(api);
         try {
             const ebayapi::ListingCallResult result = relist.Execute(relisted.call);
-            relist_uuids_.erase(kept);
+            busy.reset();
             if (const auto text = new_auction_text(result.item_id, result.fees, ctx_.locale, false, relisted.call.currency))
                 ctx_.status_bar.show_status(*text);
+            answered_relist(*rowid, result.item_id);
         } catch (const ebayapi::EbayErrorReply& refused) {
-            relist_uuids_.erase(*rowid);
             const auto listed = item_listed_under(api, *refused.reply().document, *relisted.call.uuid,
                                                   ebay_time_of(ctx_, refused.reply()));
-            if (!listed)
+            busy.reset();
+            if (!listed) {
+                // Refused: nothing was relisted under it, so a book that
+                // keeps it only sends it again.
+                try {
+                    forget_row_uuid(ctx_.db_main, *rowid, RowSend::relist);
+                } catch (const db::DbError&) {
+                }
                 throw;
-            ctx_.status_bar.show_status(listed_before_text(*listed));
+            }
+            ctx_.status_bar.show_status(listed_before_text(*listed, RowSend::relist));
+            answered_relist(*rowid, *listed);
         }
     } catch (...) {
         const ImportFailure failure = sellerimport::current_failure();
         busy.reset();
         report_call_failure(ctx_, failure, false, true);
+    }
+}
+
+// eBay relisted the item: the next relist is a new one. A book that cannot
+// note it is told with what eBay did; the next relist then only finds it.
+void ListingSubmission::answered_relist(qint64 rowid, const QString& item_id)
+{
+    try {
+        forget_row_uuid(ctx_.db_main, rowid, RowSend::relist);
+    } catch (const db::DbError& e) {
+        ctx_.prompter.critical(QStringLiteral("eBay relisted the item as number %1, but the book could not note that it was "
+                                              "answered: %2\n\nUntil it can, Relist Auction on this auction makes no new listing.")
+                                   .arg(item_id, sellerimport::book_failure_cause(e)),
+                               QStringLiteral("Relist Auction"));
     }
 }
 

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <map>
 #include <optional>
 
 namespace gavelry::core {
@@ -77,14 +76,15 @@ private:
     // book, else a new one kept there first. nullopt (said) when the book
     // cannot keep it, and nothing may be sent.
     std::optional<QString> post_uuid(qint64 rowid);
+    // The relist's UUID goes once eBay relisted the item; a book that cannot
+    // let it go is said with the item number.
+    void answered_relist(qint64 rowid, const QString& item_id);
 
     core::AppContext& ctx_;
     const ebayapi::CredentialSource& secrets_;
     ListingSubmissionLinks links_;
     net::HttpClient::Options http_;
     OlderRoadPost older_;
-    // A relist's UUID by seller row, until eBay's answer to it is read.
-    std::map<qint64, QString> relist_uuids_;
 };
 
 // A relist of a seller row: its item number, the duration it shows, its

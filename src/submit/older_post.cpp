@@ -8,8 +8,13 @@
 #include "ebayapi/upload_picture_call.h"
 #include "ebayapi/xml_text.h"
 #include "platform/db/database.h"
+#include "ebayapi/api_context.h"
+#include "ebayapi/trading_call.h"
+#include "platform/db/db_error.h"
 #include "sellerimport/import_failure.h"
 #include "submit/auction_number.h"
+#include "submit/listed_uuid.h"
+#include "submit/row_uuid.h"
 #include "submit/request_text.h"
 #include "submit/xslt_page.h"
 
@@ -289,7 +294,18 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
 {
     if (!hooks_.create_bulk_item_data)
         return;
-    const BulkItemData data = hooks_.create_bulk_item_data();
+    // The row's one UUID: a post whose answer was lost, on this road or
+    // another, is then refused by eBay, not listed twice.
+    QString uuid;
+    try {
+        uuid = row_uuid(ctx_.db_main, rowid, RowSend::listing);
+    } catch (const db::DbError& e) {
+        failed(QStringLiteral("The listing was not sent: the book could not keep its listing identifier, which stops a "
+                              "second post from listing it twice.\n") +
+               sellerimport::book_failure_cause(e));
+        return;
+    }
+    const BulkItemData data = hooks_.create_bulk_item_data(uuid);
     if (!data.problems.isEmpty()) {
         failed(QStringLiteral("The listing was not sent. These fields hold no value eBay can take:\n") +
                data.problems.join(QLatin1Char('\n')));
@@ -337,11 +353,30 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
         refused_login({}, short_message, long_message))
         return;
 
-    const ListingReplyFacts facts = get_auction_number(ctx_, *reply.document);
+    ListingReplyFacts facts = get_auction_number(ctx_, *reply.document);
     const pugi::xml_node root = reply.document->document_element();
-    const bool listed = !root.child("Errors") && !facts.item_number.isEmpty() && facts.item_number != QLatin1String("0");
+    bool listed = !root.child("Errors") && !facts.item_number.isEmpty() && facts.item_number != QLatin1String("0");
+    // An earlier post whose answer was lost listed it: that listing is the row's.
+    std::optional<QString> listed_before;
+    if (!listed && is_duplicate_uuid_refusal(*reply.document)) {
+        try {
+            const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
+            const QDateTime ebay_now = ebayapi::parse_ebay_time(facts.ebay_time).value_or(ctx_.clock.now());
+            listed_before = item_listed_under(api, *reply.document, uuid, ebay_now);
+        } catch (const std::exception&) {
+            // Not found is not listed here: the refusal stands as eBay sent it.
+        }
+        if (listed_before) {
+            listed = true;
+            facts.item_number = *listed_before;
+        }
+    }
+    // The page shows the listing eBay holds, not the refusal that named it.
+    pugi::xml_document held;
+    if (listed_before)
+        held_listing_reply(held, facts.ebay_time, *listed_before);
     try {
-        const QByteArray page = verification_page(*reply.document);
+        const QByteArray page = verification_page(listed_before ? held : *reply.document);
         write_page_file(ctx_.folder_file(QStringLiteral("/confirmitem.xsl")), confirm_item_stylesheet());
         write_page_file(ctx_.folder_file(QStringLiteral("/verify_auction.xml")), page);
         write_page_file(ctx_.folder_file(QStringLiteral("/verify_auction.html")), xslt_page(page, confirm_item_stylesheet()));
@@ -359,19 +394,23 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
         // The start and end eBay gave the listing, as an import stores them.
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET pending = 0, Bulk_list = 0, item = CASE WHEN item IS NULL OR trim(item) = '' "
                                             "THEN ? ELSE item END, Length = ?, start = coalesce(?, start), "
-                                            "\"End\" = coalesce(?, \"End\") WHERE rowid = ?"),
+                                            "\"End\" = coalesce(?, \"End\"), post_uuid = NULL WHERE rowid = ?"),
                              {facts.item_number, data.duration, listing_time(facts.start_time), listing_time(facts.end_time), rowid});
         transaction.commit();
-    } catch (const std::exception& e) {
-        failed(QStringLiteral("eBay listed item %1, but the book could not record it.\n").arg(facts.item_number) +
-               QString::fromUtf8(e.what()));
+    } catch (const db::DbError& e) {
+        failed(QStringLiteral("eBay listed the item as %1, but the book could not record it: %2\n\n"
+                              "Posting it again records it without listing it twice.")
+                   .arg(facts.item_number, sellerimport::book_failure_cause(e)));
         return;
     }
     sdk_post_succeeded_ = true;
     if (hooks_.set_listing_buttons)
         hooks_.set_listing_buttons(true);
-    ctx_.status_bar.show_status(QStringLiteral("New auction number is %1 with listing fee of %2.")
-                                    .arg(facts.item_number, QString::fromUtf8(root.child("Item").child("Fees").child_value("ListingFee"))));
+    if (listed_before)
+        ctx_.status_bar.show_status(listed_before_text(*listed_before, RowSend::listing));
+    else
+        ctx_.status_bar.show_status(QStringLiteral("New auction number is %1 with listing fee of %2.")
+                                        .arg(facts.item_number, QString::fromUtf8(root.child("Item").child("Fees").child_value("ListingFee"))));
 }
 
 }

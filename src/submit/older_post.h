@@ -49,8 +49,8 @@ QByteArray confirm_item_stylesheet();
 class OlderRoadPost {
 public:
     struct Hooks {
-        // The editor's listing as the bulk builder makes it.
-        std::function<BulkItemData()> create_bulk_item_data;
+        // The editor's listing as the bulk builder makes it, under the row's UUID.
+        std::function<BulkItemData(const QString& uuid)> create_bulk_item_data;
         // Listing toolbar buttons 1 and 2 on or off.
         std::function<void(bool)> set_listing_buttons;
         // The picture files to upload; nullopt when the picture-services box

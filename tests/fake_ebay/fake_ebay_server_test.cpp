@@ -363,6 +363,45 @@ TEST_F(FakeEbayTest, ListingCallsAddToTheSellersItems)
     }
 }
 
+// eBay lists a UUID once, whichever API listed it: a listing or relist sent
+// again under it is refused with 488, naming the item it made, in the form
+// of the API asked; nothing is listed twice.
+TEST_F(FakeEbayTest, AUuidListsOnceOnEitherApiAndARepeatIsRefusedNamingTheItem)
+{
+    const std::string uuid = "7F3A0C1E5B2D4E6F8A9B0C1D2E3F4A5B";
+    const std::string legacy_item = std::string("<RequestToken>") + token + "</RequestToken><Title>Brass lamp</Title>"
+                                    "<Category>1234</Category><MinimumBid>9.99</MinimumBid><UUID>" + uuid + "</UUID>";
+    pugi::xml_node root = legacy("AddItem", legacy_item);
+    const std::string id = root.child("Item").child_value("Id");
+    ASSERT_EQ(id, "300000000001");
+
+    const auto named_in_trading = [&](pugi::xml_node refused) {
+        EXPECT_STREQ(refused.child_value("Ack"), "Failure");
+        EXPECT_STREQ(refused.child("Errors").child_value("ErrorCode"), "488");
+        EXPECT_STREQ(refused.child("Errors").find_child_by_attribute("ErrorParameters", "ParamID", "1").child_value("Value"),
+                     id.c_str());
+    };
+    named_in_trading(trading("AddItem", "<Item><Currency>USD</Currency><ListingDuration>Days_7</ListingDuration>"
+                                        "<StartPrice currencyID=\"USD\">9.99</StartPrice><Title>Brass lamp</Title><UUID>" +
+                                            uuid + "</UUID></Item>"));
+    root = legacy("AddItem", legacy_item);
+    const pugi::xml_node error = root.child("Errors").child("Error");
+    EXPECT_STREQ(error.child_value("Code"), "488");
+    EXPECT_STREQ(error.child_value("SeverityCode"), "1");
+    EXPECT_STREQ(error.find_child_by_attribute("ErrorParameters", "ParamID", "1").child_value("Value"), id.c_str());
+    EXPECT_NE(std::string(error.child_value("LongMessage")).find("item ID=" + id), std::string::npos);
+
+    const std::string relist_uuid = "0123456789ABCDEF0123456789ABCDEF";
+    root = trading("RelistItem", "<Item><ItemID>" + id + "</ItemID><UUID>" + relist_uuid + "</UUID></Item>");
+    const std::string relisted = root.child_value("ItemID");
+    EXPECT_EQ(relisted, "300000000002");
+    const pugi::xml_node again = trading("RelistItem", "<Item><ItemID>" + id + "</ItemID><UUID>" + relist_uuid + "</UUID></Item>");
+    EXPECT_STREQ(again.child("Errors").child_value("ErrorCode"), "488");
+    EXPECT_STREQ(again.child("Errors").find_child_by_attribute("ErrorParameters", "ParamID", "1").child_value("Value"),
+                 relisted.c_str());
+    EXPECT_EQ(server.state().items.size(), 2u);
+}
+
 // Each Trading request is held to eBay's own schema: a wrong name, order,
 // code or value type is refused with an error naming the element.
 TEST_F(FakeEbayTest, ATradingRequestOutsideEbaysSchemaIsRefusedNamingTheElement)

@@ -47,37 +47,6 @@ public:
         test::pick_account(window(), seller);
     }
 
-    // Scrolled to, as the seller scrolls the page, and clicked: a tick or an
-    // option on its box, which takes the click wherever its row is stretched.
-    void click(const char* name)
-    {
-        QWidget& control = w<QWidget>(name);
-        ui::scroll_into_view(control);
-        QApplication::processEvents();
-        const bool button = qobject_cast<QAbstractButton*>(&control) && !qobject_cast<QPushButton*>(&control);
-        const QPoint at = button ? QPoint(std::min(8, control.width() / 2), control.height() / 2) : control.rect().center();
-        QTest::mouseClick(&control, Qt::LeftButton, {}, at);
-        QApplication::processEvents();
-    }
-    // Types over what the box shows (nothing: empties it), then Enter or Tab.
-    void key_in(const char* name, const QString& text, Qt::Key done = Qt::Key_Return)
-    {
-        QWidget& box = w<QWidget>(name);
-        auto* list = qobject_cast<QComboBox*>(&box);
-        QLineEdit& line = list ? *list->lineEdit() : static_cast<QLineEdit&>(box);
-        box.setFocus();
-        line.selectAll();
-        QTest::keyClick(&line, Qt::Key_Backspace);
-        QTest::keyClicks(&line, text);
-        QTest::keyClick(&line, done);
-        QApplication::processEvents();
-    }
-    void lister_tab(const char* name)
-    {
-        show_page(lister_tab_page);
-        QTabWidget& tabs = composed.lister.page().SSTab2();
-        tabs.setCurrentWidget(tabs.findChild<QWidget*>(QLatin1String(name)));
-    }
     // Add Auction, and everything eBay needs typed in the Lister.
     qint64 fill_listing()
     {
@@ -92,10 +61,10 @@ public:
         description.setFocus();
         QTest::keyClicks(&description, QStringLiteral("Cast and chased, with gadrooned bases; maker's mark rubbed, lion passant clear."));
         click("gallery_opt_0");
-        lister_tab("shipping_tab");
+        open_lister_tab("shipping_tab");
         click("shipping_cost_opt_1");
         key_in("Ipurhase_S_and_H_txt", QStringLiteral("18.50"));
-        lister_tab("display_tab");
+        open_lister_tab("display_tab");
         return rowid;
     }
     void preview()
@@ -185,7 +154,7 @@ TEST_F(BulkRoad, ThePayPalAddressTheListerHeldIsKeptAtTaggingAndSentByTheRun)
         for (const auto& box : boxes) {
             SCOPED_TRACE(std::string(road.name) + ", " + box.name);
             const qint64 rowid = fill_listing();
-            lister_tab("schedule_tab");
+            open_lister_tab("schedule_tab");
             // Ticked afresh, the box shows the account's address.
             if (w<QCheckBox>("payby_chk_0").isChecked())
                 click("payby_chk_0");
@@ -234,11 +203,11 @@ TEST_F(BulkRoad, ThePreferencesTheListerShowsWhenTheRunStartsAreStoredAndSent)
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
         const qint64 rowid = fill_listing();
-        lister_tab(c.tab);
+        open_lister_tab(c.tab);
         click(c.tagged_with);
         bulk_listing_item();
         ASSERT_EQ(stored(rowid, "Bulk_list").toInt(), 1) << shown_texts();
-        lister_tab(c.tab);
+        open_lister_tab(c.tab);
         click(c.then);
 
         const auto sent = submit_bulk();
@@ -299,7 +268,7 @@ TEST_F(BulkRoad, AListedRowHoldsTheStartAndEndEbayGaveIt)
 {
     ebay.edit([](fake_ebay::State& s) { s.official_time = "2026-12-14T18:00:00.000Z"; });
     const qint64 listed = fill_listing();
-    lister_tab("schedule_tab");
+    open_lister_tab("schedule_tab");
     key_in("duration_lst_1", QStringLiteral("5"), Qt::Key_Tab);
     bulk_listing_item();
     show_status(QStringLiteral("All Auctions"));
@@ -365,7 +334,7 @@ TEST_F(BulkRoad, TheTemplateTickIsStoredWithTheRowAndTemplateAuctionsShowsIt)
 TEST_F(BulkRoad, TheWheelOverAListerListLeavesItsChoiceUntilTheListHasTheFocus)
 {
     fill_listing();
-    lister_tab("shipping_tab");
+    open_lister_tab("shipping_tab");
     auto wheel = [](QComboBox& list, int steps) {
         const QPointF at = QPointF(list.rect().center());
         QWheelEvent turn(at, list.mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton, Qt::NoModifier,

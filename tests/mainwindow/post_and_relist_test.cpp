@@ -38,24 +38,6 @@ protected:
     PostAndRelist() : SellerWindow(seller, ebay_token) {}
 
     void click(QWidget& box) { QTest::mouseClick(&box, Qt::LeftButton); }
-    // Types over what the box shows (nothing: empties it), then Enter.
-    void key_in(const char* name, const QString& text)
-    {
-        QWidget& box = w<QWidget>(name);
-        auto* list = qobject_cast<QComboBox*>(&box);
-        QLineEdit& line = list ? *list->lineEdit() : static_cast<QLineEdit&>(box);
-        box.setFocus();
-        line.selectAll();
-        QTest::keyClick(&line, Qt::Key_Backspace);
-        QTest::keyClicks(&line, text);
-        QTest::keyClick(&line, Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    void lister_tab(const char* name)
-    {
-        QTabWidget& tabs = composed.lister.page().SSTab2();
-        tabs.setCurrentWidget(tabs.findChild<QWidget*>(QLatin1String(name)));
-    }
     // Add Auction, and everything eBay needs typed in the Lister; the seller
     // knows the shipping costs.
     qint64 fill_listing()
@@ -71,7 +53,7 @@ protected:
         description.setFocus();
         QTest::keyClicks(&description, QStringLiteral("Eight-day fusee movement, serviced in 2024; the case has old repairs."));
         click(w<QRadioButton>("gallery_opt_0"));
-        lister_tab("shipping_tab");
+        open_lister_tab("shipping_tab");
         click(w<QRadioButton>("shipping_cost_opt_1"));
         return rowid;
     }
@@ -98,15 +80,6 @@ protected:
             ++column;
         const int row = grid_row(rowid);
         return row < 0 ? QStringLiteral("(not shown)") : grid.model()->index(row, column).data().toString();
-    }
-    // The listings eBay holds with this title.
-    int listed_on_ebay(const std::string& listing_title)
-    {
-        int n = 0;
-        for (const auto& item : ebay.state().items)
-            if (item.xml.find("<Title>" + fake_ebay::xml_escape(listing_title) + "</Title>") != std::string::npos)
-                ++n;
-        return n;
     }
 };
 
@@ -206,7 +179,7 @@ TEST_F(PostAndRelist, APostedListingHoldsTheStartAndEndEbayGaveIt)
         });
         const qint64 rowid = fill_listing();
         key_in("Ipurhase_S_and_H_txt", QStringLiteral("24.00"));
-        lister_tab("schedule_tab");
+        open_lister_tab("schedule_tab");
         key_in("duration_lst_1", QStringLiteral("10"));
         // A row that held times before (a scheduled listing's, say).
         book.db().execute(QStringLiteral("UPDATE seller SET start = '2026-12-01 09:30:00', \"End\" = '2026-12-08 09:30:00' "

@@ -11,6 +11,9 @@
 #include "core/account_secrets.h"
 #include "core/command_start.h"
 #include "mainwindow/pages.h"
+#include "lister/widgets/lister_page.h"
+#include "platform/ui/scroll_into_view.h"
+#include "support/fake_ebay/fake_ebay_responders.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay_keys.h"
 
@@ -20,10 +23,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -47,6 +53,28 @@ inline bool seller_layout_command(const core::CommandTable::Entry& e)
 {
     return e.kind != core::CommandKind::shows && !e.name.startsWith(QLatin1String("ctListBar1 buyer")) &&
            e.name != QLatin1String("buyer_grid");
+}
+
+// A click on the row in the window's seller grid, in its first column shown
+// (the bulk listing columns are hidden outside the bulk view).
+inline void click_seller_row(mainwindow::frmmainfrm& window, qint64 rowid)
+{
+    window.SSTab1().setCurrentIndex(mainwindow::list_page);
+    db::DataControl& rows = window.auction_views().seller();
+    int row = -1;
+    for (qint64 i = 0; i < rows.record_count(); ++i)
+        if (rows.rowid_at(i) == rowid)
+            row = int(i);
+    ASSERT_GE(row, 0);
+    auto& grid = *window.findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
+    int column = 0;
+    while (grid.isColumnHidden(column))
+        ++column;
+    const QModelIndex cell = grid.model()->index(row, column);
+    grid.scrollTo(cell);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+    ASSERT_TRUE(rows.has_current());
+    ASSERT_EQ(rows.rowid_at(rows.current_index()), rowid);
 }
 
 // The window main composes for one seller account whose eBay is the fake
@@ -110,21 +138,7 @@ protected:
                 return int(i);
         return -1;
     }
-    // A click on the row in the seller grid, in its first column shown (the
-    // bulk listing columns are hidden outside the bulk view).
-    void select_row(qint64 rowid)
-    {
-        show_page(mainwindow::list_page);
-        const int row = grid_row(rowid);
-        ASSERT_GE(row, 0);
-        int column = 0;
-        while (grid().isColumnHidden(column))
-            ++column;
-        const QModelIndex cell = grid().model()->index(row, column);
-        grid().scrollTo(cell);
-        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(cell).center());
-        ASSERT_EQ(current_rowid(), rowid);
-    }
+    void select_row(qint64 rowid) { click_seller_row(window(), rowid); }
     QVariant stored(qint64 rowid, const char* field)
     {
         return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});
@@ -138,6 +152,48 @@ protected:
     }
     // A list bar item by its group and place, counted from 1.
     void click_list_bar(std::pair<int, int> item) { composed.click_list_bar(item.first, item.second); }
+
+    // Scrolled to, as the seller scrolls the page, and clicked: a tick or an
+    // option on its box, which takes the click wherever its row is stretched.
+    void click(const char* name)
+    {
+        QWidget& control = w<QWidget>(name);
+        ui::scroll_into_view(control);
+        QApplication::processEvents();
+        const bool button = qobject_cast<QAbstractButton*>(&control) && !qobject_cast<QPushButton*>(&control);
+        const QPoint at = button ? QPoint(std::min(8, control.width() / 2), control.height() / 2) : control.rect().center();
+        QTest::mouseClick(&control, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    // Types over what the box shows (nothing: empties it), then Enter or Tab.
+    void key_in(const char* name, const QString& text, Qt::Key done = Qt::Key_Return)
+    {
+        QWidget& box = w<QWidget>(name);
+        auto* list = qobject_cast<QComboBox*>(&box);
+        QLineEdit& line = list ? *list->lineEdit() : static_cast<QLineEdit&>(box);
+        box.setFocus();
+        line.selectAll();
+        QTest::keyClick(&line, Qt::Key_Backspace);
+        QTest::keyClicks(&line, text);
+        QTest::keyClick(&line, done);
+        QApplication::processEvents();
+    }
+    // A tab of the Lister, the Lister shown.
+    void open_lister_tab(const char* name)
+    {
+        show_page(mainwindow::lister_page);
+        QTabWidget& tabs = composed.lister.page().SSTab2();
+        tabs.setCurrentWidget(tabs.findChild<QWidget*>(QLatin1String(name)));
+    }
+    // The listings eBay holds with this title.
+    int listed_on_ebay(const std::string& listing_title)
+    {
+        int n = 0;
+        for (const auto& item : ebay.state().items)
+            if (item.xml.find("<Title>" + fake_ebay::xml_escape(listing_title) + "</Title>") != std::string::npos)
+                ++n;
+        return n;
+    }
 
     // Presses a command of the window's table as a user reaches it.
     void press(const core::CommandTable::Entry& entry)

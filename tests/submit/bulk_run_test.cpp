@@ -240,16 +240,19 @@ TEST_F(BulkRunTest, ABookThatCannotBeReadOrWrittenStopsTheRunNotTheProgram)
     EXPECT_TRUE(production.requests().empty());
     EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of:  ("))) << status().toStdString();
 
-    // eBay's clock cannot be stored from the first reply: the row in hand stops the run.
+    // eBay's clock cannot be stored from the first reply: its answer is read
+    // all the same, and the row in hand stops the run saying what eBay did.
     ctx().clock_offset_taken = false;
     {
-        test::OtherProgramLock other(book.path(), std::chrono::milliseconds(6000));
+        const test::HeldBookLock other(book.path());
         const auto locked = run(true);
         EXPECT_TRUE(locked.stopped);
     }
     EXPECT_EQ(production.requests().size(), 1u);
     EXPECT_TRUE(tagged(desk));
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of: Walnut desk tidy ("))) << status().toStdString();
+    EXPECT_EQ(status(), submit::bulk_post_error_text(desk, QStringLiteral("eBay verified the listing, but the book could not "
+                                                                          "record it: the book is in use by another program")));
+    EXPECT_FALSE(ctx().clock_offset_taken) << "the next reply measures it";
 }
 
 TEST_F(BulkRunTest, AControlCharacterInATitleOrAnEbayMessageStillGivesAPage)

@@ -18,6 +18,8 @@
 #include "sellerimport/qstring_printer.h"
 #include "browser/browser_page.h"
 #include "submit/book_listing.h"
+#include "submit/listed_uuid.h"
+#include "submit/row_uuid.h"
 #include "submit/request_text.h"
 #include "submit/sdk_listing_item.h"
 #include "support/fake_ebay/fake_ebay_server.h"
@@ -289,7 +291,7 @@ TEST_F(ListingSubmissionTest, TheRequestMadeFromTheBookIsTheOneTheListerShows)
     EXPECT_EQ(from_book.toStdString(), from_lister.toStdString());
 
     const QString again = submit::bulk_request_from_book(seller, setup, submit::stored_lister_choices(from_book, footer.toString()),
-                                                         submit::stored_uuid_or_new(from_book)).text;
+                                                         submit::uuid_source(submit::request_uuid(from_book).value_or(QString()))).text;
     EXPECT_EQ(again.toStdString(), from_book.toStdString());
 }
 

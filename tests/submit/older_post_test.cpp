@@ -26,7 +26,7 @@ public:
     submit::OlderRoadPost post()
     {
         return submit::OlderRoadPost(ctx(), credentials,
-                                     {[this] { return submit::BulkItemData{request, {}, 15, submit::request_duration(request).value_or(QString())}; },
+                                     {[this](const QString&) { return submit::BulkItemData{request, {}, 15, submit::request_duration(request).value_or(QString())}; },
                                       [this](bool on) { buttons.push_back(on); }, [this] { return pictures; }});
     }
     QVariant field(const char* name)

@@ -1,0 +1,72 @@
+#include "submit/row_uuid.h"
+
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/record.h"
+#include "submit/listed_uuid.h"
+
+namespace gavelry::submit {
+
+namespace {
+
+QString column_of(RowSend send)
+{
+    return send == RowSend::relist ? QStringLiteral("relist_uuid") : QStringLiteral("post_uuid");
+}
+
+}
+
+QString row_uuid(db::Database& db, qint64 rowid, RowSend send)
+{
+    const QString column = column_of(send);
+    const auto rows = db.rows(QStringLiteral("SELECT %1 AS kept, Bulk_list, Bulk_data FROM seller WHERE rowid = ?").arg(column), {rowid});
+    const db::Record none;
+    const db::Record& row = rows.empty() ? none : rows.front();
+    if (!row.is_empty()) {
+        const QString kept = row.value(QStringLiteral("kept")).toString().trimmed();
+        if (!kept.isEmpty())
+            return kept;
+    }
+    const QString keep = QStringLiteral("UPDATE seller SET %1 = ? WHERE rowid = ?").arg(column);
+    // A tagged row of an older book sent its stored request's UUID: the
+    // book already holds it there, so a write refused now loses nothing.
+    if (send == RowSend::listing && !row.is_empty() && row.value(QStringLiteral("Bulk_list")).toInt() != 0) {
+        if (const auto stored = request_uuid(row.value(QStringLiteral("Bulk_data")).toString())) {
+            try {
+                db.execute(keep, {*stored, rowid});
+            } catch (const db::DbError&) {
+            }
+            return *stored;
+        }
+    }
+    const QString made = new_listing_uuid();
+    db.execute(keep, {made, rowid});
+    return made;
+}
+
+void forget_row_uuid(db::Database& db, qint64 rowid, RowSend send)
+{
+    db.execute(QStringLiteral("UPDATE seller SET %1 = NULL WHERE rowid = ?").arg(column_of(send)), {rowid});
+}
+
+UuidSource uuid_source(const QString& uuid)
+{
+    const QString s = uuid.trimmed();
+    // 32 hex digits as the text form QUuid reads: 8-4-4-4-12.
+    const QUuid parsed = s.size() != 32 ? QUuid()
+                                        : QUuid::fromString(QStringLiteral("%1-%2-%3-%4-%5")
+                                                                .arg(s.mid(0, 8), s.mid(8, 4), s.mid(12, 4), s.mid(16, 4), s.mid(20, 12)));
+    if (parsed.isNull())
+        return &QUuid::createUuid;
+    return [parsed] { return parsed; };
+}
+
+QString listed_before_text(const QString& item_id, RowSend send)
+{
+    const QString done = send == RowSend::relist ? QStringLiteral("relisted") : QStringLiteral("listed");
+    return QStringLiteral("eBay had already %1 this auction as number %2; the answer to the earlier request was lost. "
+                          "eBay holds the listing as it was first sent: changes made since were not sent.")
+        .arg(done, item_id);
+}
+
+}
