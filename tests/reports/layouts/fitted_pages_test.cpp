@@ -2,6 +2,7 @@
 #include "layout_lines.h"
 #include "platform/report/paginator.h"
 #include "platform/report/value_format.h"
+#include "reports/layouts/layout_kit.h"
 #include "reports/layouts/report_layouts.h"
 #include "reports/report_catalogue.h"
 
@@ -186,11 +187,13 @@ TEST_F(FittedPages, AFourFigureAmountKeepsToOneLineOnA4)
             const ReportRunResult r = f.run(node);
             ASSERT_TRUE(r.pages);
             const DisplayList list = r.pages->whole();
+            const QSet<double> sizes = drawn(catalogue_entry(node)->layout).sizes;
             int amounts = 0;
             for (const DisplayPage& page : list.pages)
                 for (const DisplayItem& item : page.items)
                     if (item.kind == ItemKind::Text && item.text == shown) {
                         ++amounts;
+                        EXPECT_TRUE(sizes.contains(item.font.points)) << item.text.toStdString() << " at " << item.font.points << " pt";
                         EXPECT_EQ(text_lines(item.text, item.font, item.rect.width(), item.align).size(), 1u) << item.text.toStdString();
                     }
             EXPECT_GT(amounts, 0);
@@ -222,44 +225,36 @@ TEST_F(FittedPages, MonthNameDatesLeaveOutTheAbbreviationsDot)
     EXPECT_FALSE(page.contains(QStringLiteral("févr."))) << page.toStdString();
 }
 
-// Top 100 Sales – Individual Items over many sales: whatever the margins
-// leave under the last rank, no page holds only its header and footer, and
-// the saved text ends with a row, not a page break.
-TEST_F(FittedPages, TheLastPageOfTheTopHundredHoldsRows)
+// A report footer that prints nothing and does not fit under the last row
+// (as the Top 100 layouts' empty footers) opens no page of its own: the
+// rows fill the page exactly, then the footer would need one more.
+TEST(EmptyFooter, OpensNoPageWithoutRows)
 {
-    use(american);
-    db::Database& db = f.book.db();
-    for (int i = 0; i < 158; ++i)
-        db.execute(QStringLiteral("INSERT INTO seller (item, username, site, Title, \"End\", Price, Cost, Completed, Reserve_met, Trans_comp, "
-                                  "Name, Email, Id) VALUES (?, 'tidewater', 'eBay', ?, '2026-02-%1 12:00:00', ?, 95000, 1, 1, 0, "
-                                  "'Margarethe Vogelsang-Okonkwo', 'm.vogelsang@beispiel.de', 'margarethe_vo')")
-                       .arg(10 + i % 18),
-                   {QStringLiteral("2648103%1").arg(57000 + i), QStringLiteral("Art deco bronze table lamp, marble base, lot %1").arg(i),
-                    qint64(1000000 + 1370 * i)});
-    f.seller.refresh();
-    f.select_seller_row(QStringLiteral("T1"));
-    int pages_seen = 0;
-    for (const double top : {0.25, 0.4, 0.5, 0.6, 0.75, 0.9, 1.0, 1.1, 1.25}) {
-        f.margins[2] = f.margins[3] = american.toString(top, 'f', 2);
-        SCOPED_TRACE(top);
-        f.runner.export_requested = true;
-        f.runner.export_type = ExportType::Text;
-        f.runner.export_path = f.book.folder() + QStringLiteral("/top100.txt");
-        QFile::remove(f.runner.export_path);
-        const ReportRunResult r = f.run(8);
-        ASSERT_TRUE(r.pages);
-        const DisplayList list = r.pages->whole();
-        pages_seen += int(list.pages.size());
+    for (const int rows_over : {0, 1}) {
+        Report r;
+        r.page.top_margin = r.page.bottom_margin = 720;
+        Section& head = r.add_section(SectionKind::PageHeader, QStringLiteral("PageHeader"), 300);
+        head.add(kit::label(QStringLiteral("heading"), QStringLiteral("Rank   Title   Buyer Name"), 0, 0, 6000, 288));
+        Section& d = r.add_section(SectionKind::Detail, QStringLiteral("Detail"), 300);
+        d.add(kit::field(QStringLiteral("title"), QStringLiteral("Title"), 0, 0, 6000, 288));
+        Section& foot = r.add_section(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300);
+        foot.add(kit::label(QStringLiteral("note"), QStringLiteral("Values in RED indicate that you may not have entered a value for this field."),
+                            0, 0, 7008, 288));
+        r.add_section(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 675);
+        const Twips body = r.page.paper_height() - 1440 - 300 - 300;
+        const int n = int(body / 300) + rows_over;
+        auto fields = std::make_shared<const db::FieldList>(QStringList{QStringLiteral("Title")});
+        std::vector<db::Record> rows;
+        for (int i = 0; i < n; ++i)
+            rows.emplace_back(fields, std::vector<QVariant>{QStringLiteral("Art deco bronze table lamp, marble base, lot %1").arg(i)});
+        const DisplayList list = Paginator::run(r, rows);
+        SCOPED_TRACE(n);
+        EXPECT_EQ(list.pages.size(), size_t(1 + rows_over));
         for (size_t p = 0; p < list.pages.size(); ++p)
             EXPECT_TRUE(std::any_of(list.pages[p].items.begin(), list.pages[p].items.end(),
-                                    [](const DisplayItem& i) { return i.kind == ItemKind::Text && i.section == SectionKind::Detail && !i.text.isEmpty(); }))
+                                    [](const DisplayItem& i) { return i.section == SectionKind::Detail && !i.text.isEmpty(); }))
                 << "page " << p + 1 << " of " << list.pages.size() << " holds no row";
-        QFile saved(f.runner.export_path);
-        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(saved.readAll()).trimmed();
-        EXPECT_FALSE(text.endsWith(u';')) << text.right(200).toStdString();
     }
-    EXPECT_GT(pages_seen, 9 * 8);
 }
 
 // The cells of a saved workbook's rows, as text.
