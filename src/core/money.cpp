@@ -165,13 +165,15 @@ QString Money::to_currency_string(const QLocale& locale) const
 
 QString Money::to_currency_string(const QLocale& locale, const QString& sign) const
 {
+    // A locale without a currency form of its own (C) shows the number alone.
+    const QString shown_sign = locale.currencySymbol().isEmpty() ? QString() : sign;
     const qint64 cents = cents_rounded();
     const quint64 whole = magnitude(cents) / 100;
     // The locale's currency form of a whole amount of this sign: the symbol
     // and sign around its number, which the exact number then replaces.
     const qlonglong probe = qlonglong(std::max<quint64>(whole, 1));
     const QString probe_number = locale.toString(probe);
-    const QString shown = locale.toCurrencyString(cents < 0 ? -probe : probe, sign);
+    const QString shown = locale.toCurrencyString(cents < 0 ? -probe : probe, shown_sign);
     const qsizetype at = shown.lastIndexOf(probe_number);
     const QString number = unsigned_number(magnitude(cents), locale);
     if (at < 0)

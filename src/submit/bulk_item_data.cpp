@@ -72,7 +72,7 @@ public:
     // Lister's boxes take it (a book written before may hold other).
     QString amount(const QString& text, const QString& caption)
     {
-        return read(text, caption, core::typed_money(text, locale_, core::MoneyBox::price, sign_));
+        return read(caption, core::typed_money(text, locale_, core::MoneyBox::price, sign_));
     }
     // A box that may stay empty (then nothing is sent); a text in it must be an amount.
     QString optional_amount(const QString& text, const QString& caption)
@@ -82,7 +82,7 @@ public:
     // A percent keeps the places it was typed with.
     QString optional_percent(const QString& text, const QString& caption)
     {
-        return text.trimmed().isEmpty() ? QString() : read(text, caption, core::typed_amount(text, locale_));
+        return text.trimmed().isEmpty() ? QString() : read(caption, core::typed_amount(text, locale_));
     }
     QString quantity(const QString& text, const QString& caption)
     {
@@ -95,7 +95,7 @@ public:
     }
 
 private:
-    QString read(const QString& text, const QString& caption, const std::optional<core::Money>& value)
+    QString read(const QString& caption, const std::optional<core::Money>& value)
     {
         if (!value) {
             problems_ << caption;

@@ -109,6 +109,9 @@ QString fee_amount(core::Money amount, const QLocale& locale, const QString& cur
 {
     if (currency.isEmpty())
         return amount.to_currency_string(locale);
+    // A locale with no currency form of its own writes the code before the plain amount.
+    if (locale.currencySymbol().isEmpty())
+        return currency + QLatin1Char(' ') + amount.to_plain();
     return amount.to_currency_string(locale, core::currency_sign(currency));
 }
 

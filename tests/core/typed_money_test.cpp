@@ -3,6 +3,7 @@
 #include "core/typed_numbers.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace gavelry;
 using core::Money;
@@ -13,6 +14,7 @@ namespace {
 const QLocale us(QLocale::English, QLocale::UnitedStates);
 const QLocale de(QLocale::German, QLocale::Germany);
 const QLocale fr(QLocale::French, QLocale::France);
+constexpr qint64 refused = std::numeric_limits<qint64>::min();
 
 }
 
@@ -26,27 +28,27 @@ TEST(TypedMoney, AnAmountFinerThanACentOrANegativePriceIsRefusedAndSaysWhy)
         const QLocale& locale;
         const char* text;
         MoneyBox box;
-        qint64 units;       // read; -1: refused
+        qint64 units;       // read; refused: none
         const char* why;    // the refusal's reason; nullptr: none
     };
     const Case cases[] = {
-        {"German three decimals", de, "12,345", MoneyBox::amount, -1, "an amount with at most two decimals"},
-        {"French point is no group", fr, "1.234", MoneyBox::amount, -1, "an amount with at most two decimals"},
-        {"plain three decimals", us, "12.345", MoneyBox::price, -1, "an amount with at most two decimals"},
+        {"German three decimals", de, "12,345", MoneyBox::amount, refused, "an amount with at most two decimals"},
+        {"French point is no group", fr, "1.234", MoneyBox::amount, refused, "an amount with at most two decimals"},
+        {"plain three decimals", us, "12.345", MoneyBox::price, refused, "an amount with at most two decimals"},
         {"German thousands", de, "1.234,56", MoneyBox::price, 12345600, nullptr},
         {"French thousands", fr, "1\u202f234,56", MoneyBox::price, 12345600, nullptr},
         {"noughts past the cent", de, "12,340", MoneyBox::price, 123400, nullptr},
         {"one decimal", us, "7.5", MoneyBox::price, 75000, nullptr},
-        {"negative price", de, "-5", MoneyBox::price, -1, "an amount of 0 or more"},
-        {"bracketed price", us, "($5.00)", MoneyBox::price, -1, "an amount of 0 or more"},
+        {"negative price", de, "-5", MoneyBox::price, refused, "an amount of 0 or more"},
+        {"bracketed price", us, "($5.00)", MoneyBox::price, refused, "an amount of 0 or more"},
         {"negative amount", us, "-5", MoneyBox::amount, -50000, nullptr},
-        {"no number", de, "zwölf", MoneyBox::price, -1, nullptr},
+        {"no number", de, "zwölf", MoneyBox::price, refused, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString text = QString::fromUtf8(c.text);
         const auto read = core::typed_money(text, c.locale, c.box);
-        if (c.units < 0)
+        if (c.units == refused)
             EXPECT_FALSE(read.has_value());
         else
             EXPECT_EQ(read, Money::from_units(c.units));

@@ -34,7 +34,7 @@ const QString seller = QStringLiteral("rue_des_martyrs_brocante");
 const std::string ebay_token = "AgAAAA**rue&martyrs==";
 const QString title = QStringLiteral("Théière en étain, poinçon de Paris vers 1820, anse en bois noirci, très bon état");
 
-constexpr int lister = mainwindow::lister_page;
+constexpr int lister_tab_page = mainwindow::lister_page;
 
 // A listing typed in the Lister as a seller types it, in the window main
 // composes under the seller's own settings, and sent to the fake eBay on
@@ -74,7 +74,7 @@ protected:
     }
     void lister_tab(const char* name)
     {
-        show_page(lister);
+        show_page(lister_tab_page);
         QTabWidget& tabs = composed.lister.page().SSTab2();
         tabs.setCurrentWidget(tabs.findChild<QWidget*>(QLatin1String(name)));
     }
@@ -84,7 +84,7 @@ protected:
     {
         click_list_bar(add_auction_item);
         const qint64 rowid = current_rowid();
-        show_page(lister);
+        show_page(lister_tab_page);
         key_in("title_txt_2", title);
         key_in("category_no_txt_0", QStringLiteral("37908"));
         key_in("Minbid_txt_2", starting_bid);
@@ -100,7 +100,7 @@ protected:
     // Preview Auction; true when it turned the listing buttons on.
     bool preview()
     {
-        show_page(lister);
+        show_page(lister_tab_page);
         click("ctbutton_1");
         return listing_button(1).isEnabled();
     }
@@ -184,21 +184,22 @@ TEST_F(FrenchLister, AmountsFinerThanACentAndNegativePricesAreRefusedByName)
         if (c.tab)
             lister_tab(c.tab);
         else
-            show_page(lister);
+            show_page(lister_tab_page);
         key_in(c.box, QString::fromUtf8(c.typed));
         click("ctbutton_1");
         EXPECT_TRUE(box_said(QString::fromUtf8(c.said), from)) << shown_texts();
-        if (c.field)
+        if (c.field) {
             EXPECT_EQ(stored(rowid, c.field), before);
+        }
         EXPECT_FALSE(validate_and_post()) << shown_texts();
         // Put right, the listing goes again.
         if (c.tab)
             lister_tab(c.tab);
         else
-            show_page(lister);
+            show_page(lister_tab_page);
         key_in(c.box, QString());
     }
-    show_page(lister);
+    show_page(lister_tab_page);
     key_in("Minbid_txt_2", QStringLiteral("12,35"));
     EXPECT_EQ(stored(rowid, "Minbid").toLongLong(), 123500);
     ASSERT_TRUE(preview()) << shown_texts();
@@ -301,7 +302,7 @@ TEST_F(AmericanLister, WhatEbayWouldRefuseIsNamedBeforeAnythingIsSent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const qint64 rowid = fill_listing(QStringLiteral("450.00"));
-        show_page(lister);
+        show_page(lister_tab_page);
         key_in(c.box, c.typed);
         preview();
         std::size_t from = shown().size();

@@ -356,7 +356,8 @@ TEST_F(BulkRunTest, TitlesShowAsTextOnTheResultsPage)
 
 TEST_F(BulkRunTest, ARefusalLeavesItsRowAndTheRunGoesOn)
 {
-    // The jug's category was emptied after it was tagged: eBay refuses it.
+    // The jug's category was emptied after it was tagged: eBay would refuse
+    // it, so it is named and not sent.
     const QString data = row(jug).value(QStringLiteral("Bulk_data")).toString();
     ctx().db_main.execute(QStringLiteral("UPDATE seller SET category_no = NULL WHERE Title = ?"), {jug});
     const auto result = run(true);
@@ -366,7 +367,7 @@ TEST_F(BulkRunTest, ARefusalLeavesItsRowAndTheRunGoesOn)
     EXPECT_EQ(verb_of(jug), QStringLiteral("VerifyAddItem"));
     EXPECT_EQ(row(jug).value(QStringLiteral("Bulk_data")).toString(), data);
     EXPECT_EQ(verb_of(mouse), QStringLiteral("AddItem"));
-    EXPECT_TRUE(file("validateitem_bulk.html").contains("Input data for tag &lt;Category&gt; is invalid or missing."));
+    EXPECT_TRUE(file("validateitem_bulk.html").contains("not sent; these fields hold no value eBay can take: Category"));
     // The run went to its end: the closing text is set all the same.
     EXPECT_EQ(status(), QStringLiteral("2 Auction/s posted successfully ..... Completed"));
 }

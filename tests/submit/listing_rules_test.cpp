@@ -176,6 +176,6 @@ TEST(ListingRules, PicturesFromFilesThatDoNotGoAreNamed)
     s.display[9] = true;
     const QString said = submit::pictures_not_sent(s, empty_slot);
     EXPECT_TRUE(said.contains(QStringLiteral("teapot front.jpg, teapot mark.JPG"))) << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("t.jpg,"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("pics.example.com"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("default.jpg"))) << said.toStdString();
 }

@@ -140,6 +140,7 @@ public:
         e.key_in("Ipurhase_Add_ship_txt", QStringLiteral("4.00"));
         e.key_in("Ipurhase_sales_tax_txt", QStringLiteral("8.875"));
         e.type("Ipurhase_Sale_tax_loc_combo", QStringLiteral("New York"));
+        e.type("insurance_opt_combo", QStringLiteral("Optional"));
         e.key_in("ship_insure_txt", QStringLiteral("3.25"));
         e.t.w<QCheckBox>(QStringLiteral("footerdescription_chk")).setChecked(true);
     }
@@ -174,8 +175,9 @@ TEST_F(ListingSubmissionTest, ValidateShowsTheFeesOfTheVerifiedItemAndNoSendsNot
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].icon, core::PromptIcon::Question);
     EXPECT_EQ(shown()[0].title, "Additem Fee Charge");
-    EXPECT_EQ(shown()[0].text, QStringLiteral("Listing Fees for this item are as follows: List this item?\nInsertionFee £0.25\n"
-                                              "SubtitleFee £0.50\n\nTotal Listing Fee = £0.00"));
+    // An Australian listing's fees are in its dollars, in the British form.
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Listing Fees for this item are as follows: List this item?\nInsertionFee AU$0.25\n"
+                                              "SubtitleFee AU$0.50\n\nTotal Listing Fee = AU$0.00"));
     const auto sent = server.requests_for("VerifyAddItem");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].header("X-EBAY-API-SITEID"), "15");
@@ -204,7 +206,7 @@ TEST_F(ListingSubmissionTest, YesAddsTheSameItemAndRecordsItsNumberOnTheRow)
     EXPECT_EQ(added[0].header("X-EBAY-API-SITEID"), "15");
     EXPECT_EQ(field("item").toString(), "300000000001");
     EXPECT_EQ(field("pending").toInt(), 0);
-    EXPECT_EQ(ctx().status_bar.status(), "New auction number is 300000000001 with listing fee of £0.75.");
+    EXPECT_EQ(ctx().status_bar.status(), "New auction number is 300000000001 with listing fee of AU$0.75.");
     EXPECT_EQ(shown().size(), 1u) << "only the fee question";
 }
 
@@ -633,9 +635,10 @@ TEST_F(ListingSubmissionTest, ExitNamesABoxThatHoldsNoAmountAndStoresNothingOfIt
     EXPECT_EQ(field("Reserve").toLongLong(), 1000000);
 }
 
-// The Lister's starting bid and reserve show the locale's currency form, as
-// the record pages' amounts do, and read it back unchanged.
-TEST_F(ListingSubmissionTest, TheListersBidAndReserveShowTheLocalesCurrencyForm)
+// The Lister's starting bid and reserve show the listing's currency (an
+// Australian listing's dollars) in the locale's currency form, and read it
+// back unchanged.
+TEST_F(ListingSubmissionTest, TheListersBidAndReserveShowTheListingsCurrencyInTheLocalesForm)
 {
     struct Case {
         QLocale locale;
@@ -643,10 +646,10 @@ TEST_F(ListingSubmissionTest, TheListersBidAndReserveShowTheLocalesCurrencyForm)
         const char* reserve;
     };
     const Case cases[] = {
-        {QLocale(QLocale::English, QLocale::UnitedStates), "$12.50", "$1,500.00"},
-        {QLocale(QLocale::English, QLocale::UnitedKingdom), "£12.50", "£1,500.00"},
-        {QLocale(QLocale::Dutch, QLocale::Netherlands), "€ 12,50", "€ 1.500,00"},
-        {QLocale(QLocale::German, QLocale::Germany), "12,50 €", "1.500,00 €"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "AU$12.50", "AU$1,500.00"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "AU$12.50", "AU$1,500.00"},
+        {QLocale(QLocale::Dutch, QLocale::Netherlands), "AU$ 12,50", "AU$ 1.500,00"},
+        {QLocale(QLocale::German, QLocale::Germany), "12,50 AU$", "1.500,00 AU$"},
     };
     e.choose("Sell_format_opt", 0);
     // The amounts typed so far are the row's; the book's below replace them.
@@ -664,7 +667,8 @@ TEST_F(ListingSubmissionTest, TheListersBidAndReserveShowTheLocalesCurrencyForm)
         auto& reserve = e.t.w<QLineEdit>(QStringLiteral("Reserve_txt_2"));
         EXPECT_EQ(bid.text().replace(QChar(0xA0), u' '), QString::fromUtf8(c.bid)) << name;
         EXPECT_EQ(reserve.text().replace(QChar(0xA0), u' '), QString::fromUtf8(c.reserve)) << name;
-        EXPECT_EQ(e.t.w<QLineEdit>(QStringLiteral("Reserve_txt_0")).text(), reserve.text()) << name;
+        EXPECT_EQ(e.t.w<QLineEdit>(QStringLiteral("Reserve_txt_0")).text(),
+                  core::Money::from_units(15000000).to_currency_string(c.locale)) << name;
 
         // Left as shown, and left after a key that changes nothing, the amounts stay.
         for (QLineEdit* box : {&bid, &reserve}) {
@@ -716,6 +720,7 @@ TEST(SdkListingItem, SitesShippingInsuranceAndScheduleFollowTheEditor)
     e.type("Ipurhase_S_and_H_txt", QStringLiteral("3.00"));
     e.type("Ipurhase_Add_ship_txt", QStringLiteral("1.00"));
     e.type("Ipurhase_sales_tax_txt", QStringLiteral("0"));
+    e.type("insurance_opt_combo", QStringLiteral("Required"));
     e.type("ship_insure_txt", QStringLiteral("1.25"));
     auto uk = submit::sdk_listing_item(e.snapshot(), gb);
     EXPECT_TRUE(uk.problems.isEmpty()) << uk.problems.join(u',').toStdString();
@@ -827,6 +832,7 @@ TEST(SdkListingItem, EmptyOptionalAmountsPassAndTextThatIsNoNumberIsNamed)
         fill_australian_listing(e);
         e.choose("shipping_cost_opt", 1);
         e.type("Ipurhase_S_and_H_txt", QStringLiteral("3.00"));
+        e.type("insurance_opt_combo", QStringLiteral("Optional"));
         e.choose("gallery_opt", 1);
         e.type("image_loc_txt_2", QStringLiteral("https://pics.bitsnbobs.test/lamp.jpg"));
         e.type(c.box, QString::fromLatin1(c.text));
