@@ -177,7 +177,12 @@ TEST_F(LockedBook, TypingANameAndAddressOnALockedBookShowsOneBoxAndKeepsEveryLet
     type_in(name_box, name);
     address_box.setFocus();
     address_box.selectAll();
-    QTest::keyClicks(&address_box, address);
+    const QStringList lines = address.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(&address_box, Qt::Key_Return);
+        QTest::keyClicks(&address_box, lines[i]);
+    }
 
     expect_unsaved_box();
     EXPECT_EQ(name_box.text(), name);
