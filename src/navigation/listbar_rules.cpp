@@ -286,7 +286,8 @@ void ListBarRules::import_wizard()
     if (stopped_at(1))
         return;
     run(commands_.import_seller_transactions_API);
-    const bool sales_stopped = stopped_at(2);
+    // A sales step the book stopped said so in its own status ("... Stopped.").
+    const bool sales_stopped = stopped_at(2) || ctx_.status_bar.status().contains(QLatin1String("Stopped"));
     if (ctx_.views) {
         ctx_.views->auction_filter();
         // A stopped step's own status stays: it says what happened.

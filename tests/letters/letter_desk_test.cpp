@@ -227,9 +227,10 @@ TEST_F(AtlasLetter, BuyerLetterFollowsTheStatusBoxes)
     tick("Payment", true);
     desk.which_letter_icon_status_to_display();
     EXPECT_EQ(desk.buttons(), (LetterButtons{false, false, true}));
+    // No letter row matches: no button stays, as the view's reading again shows them.
     tick("Response", false);
     desk.which_letter_icon_status_to_display();
-    EXPECT_EQ(desk.buttons(), (LetterButtons{false, false, true}));
+    EXPECT_EQ(desk.buttons(), (LetterButtons{false, false, false}));
     EXPECT_FALSE(desk.letter().pending.any());
 }
 

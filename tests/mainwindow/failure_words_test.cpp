@@ -144,8 +144,9 @@ TEST_P(RefusedTick, SaysTheTickWasNotStored)
     EXPECT_TRUE(text.endsWith(QLatin1String("\nthe book is in use by another program"))) << text.toStdString();
     expect_plain_words(text);
     EXPECT_EQ(tick.isChecked(), before);
-    if (c.title_typed)
+    if (c.title_typed) {
         EXPECT_EQ(title.text(), typed);
+    }
     shown().clear();
 
     unlock();
@@ -153,8 +154,9 @@ TEST_P(RefusedTick, SaysTheTickWasNotStored)
     QApplication::processEvents();
     EXPECT_TRUE(shown().empty()) << shown_texts();
     EXPECT_EQ(stored(sale, c.field).toInt() != 0, !before);
-    if (c.title_typed)
+    if (c.title_typed) {
         EXPECT_EQ(stored(sale, "Title").toString(), typed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,6 +238,9 @@ TEST_F(FailureWords, TheBuyerLayoutKeepsTheListerShutAfterSetup)
         SCOPED_TRACE(button);
         press_key(Qt::Key_F11);
         ASSERT_EQ(window().current_page(), setup_tab);
+        auto& name = w<QLineEdit>("setup_txt_3");
+        type_in(name, QStringLiteral("Kentish Clocks & Barometers Ltd"));
+        QTest::keyClick(&name, Qt::Key_Tab);
         QTest::mouseClick(&w<QPushButton>(button), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_TRUE(shown().empty()) << shown_texts();

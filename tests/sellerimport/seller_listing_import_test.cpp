@@ -327,9 +327,8 @@ TEST_F(SellerListingImportTest, AClosedPortShowsTheConnectionBoxes)
     book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
     run();
     ASSERT_EQ(shown().size(), 2u);
-    // The connection message, then what the network library said on a line of its own.
-    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("You may not be connected to the Internet.\n")));
-    EXPECT_TRUE(shown()[0].text.contains(QLatin1String("port 1"))) << shown()[0].text.toStdString();
+    // The connection message, then the cause in the program's words on a line of its own.
+    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet.\nthe server could not be reached"));
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
 }

@@ -183,8 +183,10 @@ TEST_F(StatusBoxesTest, FailedWritesAreReportedAndChangeNothing)
     EXPECT_EQ(stored("Bidder", "900", "Status_date").toString(), QStringLiteral("2007-01-02"));
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Unable to Save"));
-    EXPECT_TRUE(book.prompter.shown[0].text.startsWith(QStringLiteral("The changes to this auction could not be saved.\n")));
-    EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("disk full")));
+    // The tick goes back: it is named as not stored, in the program's words.
+    EXPECT_EQ(book.prompter.shown[0].text,
+              QStringLiteral("The tick \"Goods Received / Sent (Transaction Completed)\" was not stored; it shows again what the book "
+                             "holds.\na value breaks a rule of the book"));
 
     book.db().execute(QStringLiteral("CREATE TRIGGER refuse_seller BEFORE UPDATE ON seller BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     writer.taxable_released(true);

@@ -46,6 +46,8 @@ QString plain_text(DbErrorCode code, int native, const QString& text)
     case DbErrorCode::Syntax: return QStringLiteral("the book could not read the program's request");
     default: break;
     }
+    if (text.contains(QLatin1String("integer overflow")))
+        return QStringLiteral("a sum in the book is too large to add up");
     switch (native & 0xff) {
     case 10: return QStringLiteral("the book could not be read from or written to the disk");
     case 11: return QStringLiteral("the book file is damaged");
