@@ -4,6 +4,7 @@
 #include "platform/ui/keyboard_back.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
@@ -71,15 +72,19 @@ void MessageBoxPrompter::show_work(const QString& title, const QString& text, co
     box.setCancelButton(nullptr);
     box.setAutoClose(false);
     box.setAutoReset(false);
-    box.setMinimumDuration(0);
+    box.setMinimumDuration(250);
     box.setMinimumWidth(360);
     const BusyCursor busy;
-    box.show();
+    // Work done in a blink shows no window that flashes and goes.
+    QElapsedTimer running;
+    running.start();
     QEventLoop loop;
     QTimer timer;
     timer.setInterval(50);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         const core::WorkShown w = poll();
+        if (!w.ended && !box.isVisible() && running.elapsed() >= 250)
+            box.show();
         if (w.total > 0) {
             box.setMaximum(1000);
             box.setValue(int(std::clamp<qint64>(w.done * 1000 / w.total, 0, 1000)));

@@ -16,8 +16,9 @@ public:
 
     core::PromptAnswer message(core::PromptIcon icon, const QString& title, const QString& text, core::PromptButtons buttons) override;
     std::optional<QString> input(const QString& title, const QString& prompt, const QString& default_text) override;
-    // A progress window over the parent (on its own when there is none yet),
-    // with the hourglass; the parent takes no input meanwhile.
+    // The hourglass, and from a quarter of a second on a progress window over
+    // the parent (on its own when there is none yet); the parent takes no
+    // input meanwhile.
     void show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll) override;
 
 private:

@@ -161,7 +161,7 @@ TEST(MessageBoxPrompter, LongWorkShowsAWindowSayingWhatRunsWhileTheWindowPaints)
     QString said;
     int value = -1;
     Qt::CursorShape during = Qt::BlankCursor;
-    QTimer::singleShot(200, [&] {
+    QTimer::singleShot(450, [&] {
         if (auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
             said = box->windowTitle() + u'|' + box->labelText();
             value = box->value();
@@ -172,7 +172,7 @@ TEST(MessageBoxPrompter, LongWorkShowsAWindowSayingWhatRunsWhileTheWindowPaints)
     });
     prompter.show_work(QStringLiteral("Backup Database"), QStringLiteral("Backing up the database..."), [&clock] {
         const qint64 ms = clock.elapsed();
-        return core::WorkShown{std::min<qint64>(ms, 600), 600, ms >= 600};
+        return core::WorkShown{std::min<qint64>(ms, 900), 900, ms >= 900};
     });
     EXPECT_EQ(said, QStringLiteral("Backup Database|Backing up the database..."));
     EXPECT_GT(value, 0);
