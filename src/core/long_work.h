@@ -9,7 +9,7 @@ namespace gavelry::core {
 
 class Prompter;
 
-// How far a long piece of work has come: `done` of `total` (0 while not known).
+// How far long work has come: `done` of `total` (0 while not known).
 struct WorkShown {
     qint64 done = 0;
     qint64 total = 0;

@@ -11,7 +11,7 @@ namespace gavelry::db {
 
 class Database;
 
-// How far a long piece of work on the book has come: `done` of `total`
+// How far long work on the book has come: `done` of `total`
 // (0 while not known).
 struct WorkCount {
     std::atomic<qint64> done{0};
