@@ -2,6 +2,7 @@
 
 #include "core/account_secrets.h"
 #include "core/database_conversion.h"
+#include "core/long_work.h"
 #include "core/schema_upgrade.h"
 #include "core/schema.h"
 #include "platform/db/db_error.h"
@@ -60,11 +61,16 @@ db::Database open_or_fall_back(QString& folder, const QString& file_name, const 
 // here, in one transaction (a book that lacks fields waits for the
 // converter). A book that cannot be written is used as it is: its views
 // read the same rows, only slower.
-void add_missing_indexes(db::Database& book)
+// On a big book the build takes seconds before any window exists: it runs
+// off the window's thread, with a window that says what happens.
+void add_missing_indexes(db::Database& book, Prompter& prompter)
 {
     try {
         if (book.user_version() < schema_version && !needs_conversion(book))
-            upgrade_book(book);
+            run_long_work(prompter, book, QStringLiteral("Gavelry"),
+                          QStringLiteral("Bringing the database up to this version of Gavelry.\n"
+                                         "On a large database this takes a moment."),
+                          [](db::Database& own, db::WorkCount&) { upgrade_book(own); });
     } catch (const db::DbError&) {
     }
 }
@@ -104,7 +110,7 @@ std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& pro
         const QString file_name = settings.get(QStringLiteral("Database"), QStringLiteral("Dbname"), default_database_file_name());
         db::Database database = open_or_fall_back(folder, file_name, default_folder);
         check_book_tables(database);
-        add_missing_indexes(database);
+        add_missing_indexes(database, prompter);
         // Opening asks nothing of the keyring yet; the first secret read does.
         std::unique_ptr<secrets::SecretStore> store = secrets::open_secret_store(secrets::backend_from_environment());
         move_older_book_secrets(database, *store);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/long_work.h"
 #include "core/prompter.h"
 
 #include <QString>
@@ -11,7 +12,7 @@ namespace gavelry::core {
 // Wraps the real prompter for unattended runs: every box is appended to a log
 // file as "icon|title|text", and answers are taken from a file, one a line,
 // until they run out; then the real box is shown.
-class RecordingPrompter final : public Prompter {
+class RecordingPrompter final : public Prompter, public WorkWindow {
 public:
     RecordingPrompter(Prompter& inner, QString log_path, QString answers_path);
 
@@ -20,6 +21,11 @@ public:
 
     PromptAnswer message(PromptIcon icon, const QString& title, const QString& text, PromptButtons buttons) override;
     std::optional<QString> input(const QString& title, const QString& prompt, const QString& default_text) override;
+    // The inner prompter's window.
+    void show_work(const QString& title, const QString& text, const std::function<WorkShown()>& poll) override
+    {
+        core::show_work(inner_, title, text, poll);
+    }
 
 private:
     void log(const QString& icon, const QString& title, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/database_backup.h"
+#include "core/long_work.h"
 #include "core/saved_view_file.h"
 #include "core/setting_values.h"
 #include "platform/db/db_error.h"
@@ -45,7 +46,10 @@ QString offer_backup(core::AppContext& ctx, int interval_position)
     if (!ctx.prompter.ask_yes_no(QStringLiteral("Do you want to backup the database now?"), QStringLiteral("Backup Database")))
         return {};
     try {
-        const QString path = core::make_backup(ctx.db_main, ctx.clock.now());
+        // A big book takes seconds to copy: off the window's thread, with a window that says so.
+        QString path;
+        core::run_long_work(ctx.prompter, ctx.db_main, QStringLiteral("Backup Database"), QStringLiteral("Backing up the database..."),
+                            [&path, at = ctx.clock.now()](db::Database& own, db::WorkCount&) { path = core::make_backup(own, at); });
         ctx.settings.set_date(core::setting::backupdate, ctx.clock.now().date());
         // The window closes next, so the box is where the user learns where the copy is.
         const QString done = QStringLiteral("The database was backed up to\n") + path;

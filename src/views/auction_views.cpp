@@ -72,10 +72,12 @@ QString condition_text(const db::SqlCondition& c)
     return out;
 }
 
-std::optional<QVariant> typed_cell_value(ColumnFormat format, const QVariant& value, const QLocale& locale)
+// `old`: what the cell holds now.
+std::optional<QVariant> typed_cell_value(const GridColumn& column, const QVariant& value, const QLocale& locale,
+                                         const QVariant& old)
 {
     const QString text = value.toString().trimmed();
-    switch (format) {
+    switch (column.format) {
     case ColumnFormat::yes_no:
         if (value.typeId() == QMetaType::Bool)
             return QVariant(value.toBool() ? 1 : 0);
@@ -108,8 +110,14 @@ std::optional<QVariant> typed_cell_value(ColumnFormat format, const QVariant& va
         const QString date_part = blank < 0 ? text : text.left(blank);
         const QString time_part = blank < 0 ? QString() : text.mid(blank + 1).trimmed();
         if (const auto d = read_short_date(date_part, locale)) {
-            if (time_part.isEmpty())
-                return stored_text(*d);
+            if (time_part.isEmpty()) {
+                // The status date is a day; the other dates keep their time of
+                // day, as the date editors keep it (midnight for one without).
+                if (QLatin1String(column.field) == QLatin1String("Status_date"))
+                    return stored_text(*d);
+                const auto was = stored_datetime(old);
+                return stored_text(QDateTime(*d, was ? was->time() : QTime(0, 0)));
+            }
             for (const char* f : {"H:mm:ss", "H:mm"}) {
                 const QTime t = QTime::fromString(time_part, QLatin1String(f));
                 if (t.isValid())
@@ -699,7 +707,9 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
     // nothing is stored (a Bulk List tick included) past a refused box.
     if (!ctx_.command_start.begin(core::CommandKind::stores))
         return false;
-    const auto typed = typed_cell_value(c.format, value, ctx_.locale);
+    db::DataControl& rows = data_control(grid);
+    const QVariant old = row >= 0 && row < rows.record_count() ? rows.row(row).value(QString::fromLatin1(c.field)) : QVariant();
+    const auto typed = typed_cell_value(c, value, ctx_.locale, old);
     if (!typed) {
         // The old grid refused such a value with the engine's conversion
         // error; say which column and leave the row as it was.

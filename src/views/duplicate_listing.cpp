@@ -232,8 +232,11 @@ std::optional<qint64> DuplicateListing::duplicate_auction_withid()
     const auto rowid = insert_copy(Kind::with_id, source);
     if (!rowid)
         return std::nullopt;
-    // The view turns to the item's rows, with the copy current.
-    views->set_where_clause({QStringLiteral("item = ?"), {item}});
+    // The view turns to the item's rows of the account and site shown (the
+    // copy's own), with the copy current; other accounts' rows of the item
+    // stay out of the view and its Total.
+    views->set_where_clause({QStringLiteral("item = ? AND username = ? AND site = ?"),
+                             {item, ctx_.selection.userid, ctx_.selection.site}});
     if (ctx_.selection.seller_layout()) {
         views->do_query();
         views->command_chose_row(core::ViewTable::seller, *rowid);

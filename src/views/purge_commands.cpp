@@ -1,6 +1,7 @@
 #include "views/purge_commands.h"
 
 #include "core/app_context.h"
+#include "core/long_work.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/data_control.h"
@@ -108,10 +109,15 @@ qint64 PurgeCommands::run(Purge purge)
             if (db::DataControl& dc = table_control(*ctx_.views, p.table); dc.has_current())
                 current = dc.rowid_at(dc.current_index());
         }
-        db::Transaction tx(ctx_.db_main);
-        deleted = ctx_.db_main.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_name(p.table), where.sql),
-                                       where.values);
-        tx.commit();
+        // On a big book the delete takes seconds: off the window's thread, so the window paints meanwhile.
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_name(p.table), where.sql);
+        core::run_long_work(ctx_.prompter, ctx_.db_main, QStringLiteral("Purging Database"),
+                            QStringLiteral("Deleting the auctions from the database..."),
+                            [&deleted, &sql, &where](db::Database& own, db::WorkCount&) {
+                                db::Transaction tx(own);
+                                deleted = own.execute(sql, where.values);
+                                tx.commit();
+                            });
     } catch (const db::DbError& e) {
         busy.reset();
         report_book_failure(ctx_, QStringLiteral("The auctions could not be deleted."), QStringLiteral("Purging Database"), e);

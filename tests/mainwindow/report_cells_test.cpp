@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 using namespace gavelry;
+using test::printed_lines;
 
 namespace {
 
@@ -62,19 +63,6 @@ public:
     const QString out_;
     test::ComposedWindow composed{book_.context()};
 };
-
-// The printed lines of a page, each its items' texts joined with "|".
-QStringList printed_lines(const report::DisplayPage& page)
-{
-    QStringList out;
-    for (const auto& line : report::DisplayList::lines_of(page)) {
-        QStringList texts;
-        for (const report::DisplayItem* item : line)
-            texts << item->text;
-        out << texts.join(u'|');
-    }
-    return out;
-}
 
 // The numbers of the first row of the sheet that holds `text`.
 std::vector<double> numbers_beside(const test::SheetRows& sheet, const QString& text)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/report/display_list.h"
 #include "reports/widgets/report_viewer.h"
 #include "reports/widgets/reports_page.h"
 #include "support/scripted_file_chooser.h"
 
 #include <QAction>
+#include <QStringList>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -12,6 +14,20 @@
 namespace gavelry::test {
 
 // What a user does on the Reports page of the composed window.
+
+// The printed lines of a page, each its items' texts joined with "|".
+inline QStringList printed_lines(const report::DisplayPage& page)
+{
+    QStringList out;
+    for (const auto& line : report::DisplayList::lines_of(page)) {
+        QStringList texts;
+        for (const report::DisplayItem* item : line)
+            texts << item->text;
+        out << texts.join(u'|');
+    }
+    return out;
+}
+
 
 // Clicks the entry of the report list; returns the pages shown.
 inline std::shared_ptr<const report::PagedReport> click_report_entry(reports::ReportsPage& page, int node)

@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"PriceThatIsNoAmount", seller_price, QString("lots"), Qt::EditRole, "Price", QVariant()},
         EditCase{"EndAsTheGridShowsIt", seller_end, QString("12/1/26 09:30:00"), Qt::EditRole, "\"End\"",
                  QString("2026-12-01 09:30:00")},
-        EditCase{"EndDateOnly", seller_end, QString("12/1/2026"), Qt::EditRole, "\"End\"", QString("2026-12-01")},
+        // A date alone keeps the end's time of day.
+        EditCase{"EndDateOnly", seller_end, QString("12/1/2026"), Qt::EditRole, "\"End\"", QString("2026-12-01 10:00:00")},
         EditCase{"TickBn", seller_bn, int(Qt::Checked), Qt::CheckStateRole, "Contact", qint64(1)},
         EditCase{"UntickAe", seller_ae, int(Qt::Unchecked), Qt::CheckStateRole, "Completed", qint64(0)}),
     [](const auto& info) { return std::string(info.param.name); });

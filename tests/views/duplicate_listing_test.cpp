@@ -149,8 +149,9 @@ TEST_F(DuplicateTest, WithIdMakesADuplicatedCopyThatBecomesCurrent)
     ASSERT_TRUE(rowid);
     expect_fields(row(*rowid), true);
     EXPECT_EQ(status(), "Copying complete");
-    EXPECT_EQ(views->where_clause().sql, "item = ?");
-    EXPECT_EQ(views->where_clause().values, QVariantList{"777"});
+    EXPECT_EQ(views->where_clause().sql, "item = ? AND username = ? AND site = ?");
+    EXPECT_EQ(views->where_clause().values,
+              (QVariantList{"777", book.context().selection.userid, book.context().selection.site}));
     EXPECT_EQ(views->seller().rowid_at(views->seller().current_index()), *rowid);
 }
 

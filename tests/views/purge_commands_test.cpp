@@ -159,12 +159,13 @@ TEST_F(HousekeepingTest, PurgeRefusedByTheBookChangesNothingAndSaysSo)
     show("Seller", QStringLiteral("bob99"), "eBay", "All Auctions");
     book.status_bar.show_status("before");
     const Rows before = all_rows();
-    book.db().execute("PRAGMA query_only = 1");
+    // The book refuses the delete, whichever connection asks.
+    book.db().execute("CREATE TRIGGER refuse_delete BEFORE DELETE ON seller BEGIN SELECT RAISE(ABORT, 'refused'); END");
     book.prompter.shown.clear();
 
     EXPECT_EQ(housekeeping.purge.run(Purge::purge_complete_1_mnu), -1);
 
-    book.db().execute("PRAGMA query_only = 0");
+    book.db().execute("DROP TRIGGER refuse_delete");
     EXPECT_EQ(all_rows(), before);
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1].icon, core::PromptIcon::Critical);

@@ -4,6 +4,11 @@
 #include "platform/ui/keyboard_back.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <algorithm>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -59,6 +64,40 @@ std::optional<QString> MessageBoxPrompter::input(const QString& title, const QSt
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+void MessageBoxPrompter::show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll)
+{
+    if (poll().ended)
+        return;
+    QProgressDialog box(text, QString(), 0, 0, parent_);
+    box.setWindowTitle(title_or_default(title));
+    box.setWindowModality(parent_ ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setCancelButton(nullptr);
+    box.setAutoClose(false);
+    box.setAutoReset(false);
+    box.setMinimumDuration(250);
+    box.setMinimumWidth(360);
+    const BusyCursor busy;
+    // Work done in a blink shows no window that flashes and goes.
+    QElapsedTimer running;
+    running.start();
+    QEventLoop loop;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        const core::WorkShown w = poll();
+        if (!w.ended && !box.isVisible() && running.elapsed() >= 250)
+            box.show();
+        if (w.total > 0) {
+            box.setMaximum(1000);
+            box.setValue(int(std::clamp<qint64>(w.done * 1000 / w.total, 0, 1000)));
+        }
+        if (w.ended)
+            loop.quit();
+    });
+    timer.start();
+    loop.exec();
 }
 
 }

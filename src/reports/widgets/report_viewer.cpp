@@ -196,6 +196,15 @@ void ReportViewer::show_pages(std::shared_ptr<const report::PagedReport> pages)
     follow_count();
 }
 
+void ReportViewer::book_changed()
+{
+    if (!pages_)
+        return;
+    shown_ = -1;
+    show_current();
+    follow_count();
+}
+
 void ReportViewer::go_to(int page)
 {
     if (pages_ && !waits_.complete()) {

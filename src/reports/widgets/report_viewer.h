@@ -41,6 +41,9 @@ public:
     const PageBrowser& browser() const { return browser_; }
     // The page on screen; null before the first report.
     const std::shared_ptr<const report::DisplayPage>& shown_page() const;
+    // The book may have been written: the page shown is laid out again from
+    // it (the report counted again first when its rows changed).
+    void book_changed();
     // Asks for the printer, then prints in the background.
     void print();
     // Cancel: stops the Save or Print running, else the count (whose pages

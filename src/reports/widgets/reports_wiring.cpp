@@ -35,6 +35,10 @@ ReportsWiring::ReportsWiring(core::AppContext& ctx, mainwindow::frmmainfrm& wind
         ctx_.commands.wire(action, &QAction::triggered, core::CommandKind::stores, [this, button] { ctToolBar6_Click(button); });
         ++button;
     }
+    // The report shown follows every write to the book, as the grids do:
+    // whenever they read the book again, so does the report (counted again
+    // only when its rows changed).
+    connect(&window.auction_views(), &views::AuctionViews::view_refreshed, page_->arv, &ReportViewer::book_changed);
     // A period box left shows its date as the report will print it.
     for (QLineEdit* box : {page_->ctDEdit1_3, page_->ctDEdit1_4})
         connect(box, &QLineEdit::editingFinished, this, [this, box] {

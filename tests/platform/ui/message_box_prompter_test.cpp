@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QProgressDialog>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -140,6 +142,57 @@ TEST(MessageBoxPrompter, AClosedBoxGivesTheKeyboardBackToTheWindowItWasAskedFrom
         EXPECT_EQ(QApplication::focusWidget(), subtitle);
         EXPECT_EQ(left, 1);
     }
+}
+
+// Paint events that reach a widget.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget& w) { w.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Long work shows a window over the program's window that says what runs,
+// with its progress and the hourglass, while the program's window goes on
+// painting; it goes once the work has ended.
+TEST(MessageBoxPrompter, LongWorkShowsAWindowSayingWhatRunsWhileTheWindowPaints)
+{
+    QWidget window;
+    window.resize(480, 320);
+    window.show();
+    ui::MessageBoxPrompter prompter(&window);
+    Paints paints(window);
+    QElapsedTimer clock;
+    clock.start();
+    QString said;
+    int value = -1;
+    Qt::CursorShape during = Qt::BlankCursor;
+    QTimer::singleShot(450, [&] {
+        if (auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+            said = box->windowTitle() + u'|' + box->labelText();
+            value = box->value();
+        }
+        during = pointer();
+        paints.count = 0;
+        window.update();
+    });
+    prompter.show_work(QStringLiteral("Backup Database"), QStringLiteral("Backing up the database..."), [&clock] {
+        const qint64 ms = clock.elapsed();
+        return core::WorkShown{std::min<qint64>(ms, 900), 900, ms >= 900};
+    });
+    EXPECT_EQ(said, QStringLiteral("Backup Database|Backing up the database..."));
+    EXPECT_GT(value, 0);
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_GT(paints.count, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(pointer(), Qt::ArrowCursor);
 }
 
 }

@@ -1,0 +1,232 @@
+// The long steps on a large book, each as the program runs it (off the
+// window's thread, the event loop turning) beside its floor in bare SQLite:
+// - the purge of every completed auction, beside a bare DELETE of the same rows;
+// - the backup at Quit, beside SQLite's backup API on the same file;
+// - the start on a book of an older layout that lacks the view indexes and
+//   triggers, beside building them alone.
+// The book holds GAVELRY_BENCH_ROWS listing rows (200,000 unless set) and two
+// sale rows of every twentieth listing. longest_stall_ms is the longest the
+// window's event loop went without turning while the program's step ran.
+#include "bench_book.h"
+#include "bench_floor.h"
+#include "core/app_context.h"
+#include "core/program_start.h"
+#include "core/schema.h"
+#include "core/settings_store.h"
+#include "core/status_bar.h"
+#include "mainwindow/shutdown.h"
+#include "platform/db/database.h"
+#include "views/purge_commands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace gavelry;
+
+namespace {
+
+class YesPrompter final : public core::Prompter {
+public:
+    core::PromptAnswer message(core::PromptIcon, const QString&, const QString&, core::PromptButtons buttons) override
+    {
+        return buttons == core::PromptButtons::YesNo ? core::PromptAnswer::Yes : core::PromptAnswer::Ok;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString& default_text) override { return default_text; }
+};
+
+// What the start builds on a book of the older layout.
+constexpr const char* built_at_start[] = {"seller_view_status", "seller_view_pending", "seller_view_end", "seller_view_price",
+                                          "seller_has_sales_insert", "seller_has_sales_delete", "seller_has_sales_update"};
+
+// The filled book once, and the same book in the older layout.
+struct Books {
+    QTemporaryDir dir;
+    QString current = dir.path() + QStringLiteral("/current.mdb");
+    QString older = dir.path() + QStringLiteral("/older.mdb");
+    // The statements that build what the older layout lacks.
+    QStringList build;
+
+    Books()
+    {
+        {
+            auto db = db::Database::create(current, QString::fromUtf8(core::schema_sql()), core::schema_version);
+            bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
+            bench::add_sale_rows(db);
+            // Completed and sold: what the purge takes.
+            db.execute(QStringLiteral("UPDATE seller SET Trans_comp = 1 WHERE transactionid <> 0 AND rowid % 2 = 0"));
+            db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        QFile::copy(current, older);
+        auto db = db::Database::open_existing(older);
+        for (const char* name : built_at_start) {
+            const auto row = db.rows(QStringLiteral("SELECT type, sql FROM sqlite_master WHERE name = ?"), {QLatin1String(name)}).front();
+            build << row.value_at(1).toString();
+            db.execute(QStringLiteral("DROP %1 %2").arg(row.value_at(0).toString().toUpper(), QLatin1String(name)));
+        }
+        db.execute(QStringLiteral("PRAGMA user_version = %1").arg(core::schema_version - 1));
+        db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+};
+
+Books& books()
+{
+    static Books b;
+    return b;
+}
+
+// A fresh copy of a book, in a folder of its own, as the program finds it.
+struct Copy {
+    QTemporaryDir dir;
+    QString path = dir.path() + QStringLiteral("/lv.mdb");
+    explicit Copy(const QString& from) { QFile::copy(from, path); }
+};
+
+// The program around a copy of the book.
+struct Program {
+    Copy book;
+    core::SettingsStore settings{book.dir.path() + QStringLiteral("/settings.ini")};
+    YesPrompter prompter;
+    core::SystemClock clock;
+    core::MemoryStatusBar status_bar;
+    std::unique_ptr<core::AppContext> ctx;
+
+    explicit Program(const QString& from) : book(from)
+    {
+        ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, book.dir.path(), QStringLiteral("/lv.mdb"),
+                                                 db::Database::open_existing(book.path));
+        ctx->selection.userid = QStringLiteral("user2");
+    }
+};
+
+// The longest time the event loop went without turning while `work` ran.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, since_.restart());
+        });
+    }
+    template <class F>
+    void run(F&& work)
+    {
+        since_.start();
+        timer_.start();
+        work();
+        longest_ = std::max(longest_, since_.elapsed());
+        timer_.stop();
+    }
+    double longest_ms() const { return double(longest_); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+};
+
+void bare(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void BM_PurgeCompletedAuctions(benchmark::State& state)
+{
+    bench::FloorRun run(1.5);
+    StallWatch stalls;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Copy floor(books().current);
+            run.floor().time([&] { bare(floor.path, "DELETE FROM seller WHERE Trans_comp = 1"); });
+        }
+        Program program(books().current);
+        views::PurgeCommands purge(*program.ctx);
+        state.ResumeTiming();
+        run.project().time([&] {
+            stalls.run([&] { benchmark::DoNotOptimize(purge.run(views::Purge::purge_complete_1_mnu)); });
+        });
+    }
+    run.report(state);
+    state.counters["longest_stall_ms"] = stalls.longest_ms();
+}
+BENCHMARK(BM_PurgeCompletedAuctions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BackupAtQuit(benchmark::State& state)
+{
+    bench::FloorRun run(1.5);
+    StallWatch stalls;
+    Program program(books().current);
+    const QString floor_copy = program.book.dir.path() + QStringLiteral("/floor.mdb");
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.floor().time([&] {
+            sqlite3* from = nullptr;
+            sqlite3* to = nullptr;
+            sqlite3_open_v2(QFile::encodeName(program.book.path).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_open_v2(QFile::encodeName(floor_copy).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+            sqlite3_backup_step(copy, -1);
+            sqlite3_backup_finish(copy);
+            sqlite3_close(to);
+            sqlite3_close(from);
+        });
+        QFile::remove(floor_copy);
+        QDir(program.book.dir.path() + QStringLiteral("/backup")).removeRecursively();
+        program.settings.remove(QStringLiteral("Database"), QStringLiteral("Backupdate"));
+        state.ResumeTiming();
+        run.project().time([&] {
+            stalls.run([&] { benchmark::DoNotOptimize(mainwindow::offer_backup(*program.ctx, 0)); });
+        });
+    }
+    run.report(state);
+    state.counters["longest_stall_ms"] = stalls.longest_ms();
+}
+BENCHMARK(BM_BackupAtQuit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StartOnAnOlderBook(benchmark::State& state)
+{
+    setenv("GAVELRY_SECRET_STORE", "file", 1);
+    bench::FloorRun run(1.5);
+    StallWatch stalls;
+    const QByteArray build = (QStringLiteral("BEGIN;") + books().build.join(QLatin1Char(';')) + QStringLiteral(";COMMIT;")).toUtf8();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Copy floor(books().older);
+            run.floor().time([&] { bare(floor.path, build.constData()); });
+        }
+        Copy book(books().older);
+        core::SettingsStore settings(book.dir.path() + QStringLiteral("/settings.ini"));
+        YesPrompter prompter;
+        core::SystemClock clock;
+        core::MemoryStatusBar status_bar;
+        std::unique_ptr<core::AppContext> ctx;
+        state.ResumeTiming();
+        run.project().time([&] {
+            stalls.run([&] { ctx = core::program_start(settings, prompter, clock, status_bar, book.dir.path()); });
+        });
+        state.PauseTiming();
+        if (!ctx || ctx->db_main.user_version() != core::schema_version)
+            state.SkipWithError("the older book was not brought up");
+        ctx.reset();
+        state.ResumeTiming();
+    }
+    run.report(state);
+    state.counters["longest_stall_ms"] = stalls.longest_ms();
+}
+BENCHMARK(BM_StartOnAnOlderBook)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}

@@ -1,0 +1,170 @@
+#include "three_accounts_window.h"
+
+#include "core/program_start.h"
+#include "core/schema.h"
+#include "support/book_lock.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <optional>
+#include <sqlite3.h>
+
+using namespace gavelry;
+
+namespace {
+
+// Paint events that reach the window or a control in it.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            if (auto* w = qobject_cast<QWidget*>(o); w && (w == &window_ || window_.isAncestorOf(w)))
+                ++count;
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// Another program holds the book for a moment, so the long work waits for
+// it. The holder lets go from the window's event loop, after asking the
+// window to paint: a command that kept the event loop waiting would meet
+// the lock for good, and no paint would come meanwhile.
+class LetGoFromTheEventLoop {
+public:
+    LetGoFromTheEventLoop(QWidget* window, std::function<void()> release) : release_(std::move(release))
+    {
+        paints_.emplace(window ? *window : probe_);
+        QTimer::singleShot(300, &timer_owner_, [this, window] {
+            if (window)
+                window->update();
+            QTimer::singleShot(150, &timer_owner_, [this] {
+                paints_while_held = paints_->count;
+                release_();
+                let_go = true;
+            });
+        });
+    }
+
+    bool let_go = false;
+    int paints_while_held = 0;
+
+private:
+    std::function<void()> release_;
+    QObject timer_owner_;
+    QWidget probe_;
+    std::optional<PaintCounter> paints_;
+};
+
+class LongWork : public test::ThreeAccountsWindow {
+protected:
+    qint64 rows(const char* where)
+    {
+        return book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE %1").arg(QLatin1String(where))).toLongLong();
+    }
+    std::string boxes() const
+    {
+        QStringList texts;
+        for (const auto& s : book.prompter.shown)
+            texts << s.title + QStringLiteral(": ") + s.text;
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    }
+};
+
+// A purge runs off the window's thread: while it waits for the book, the
+// window's event loop turns and the window paints; then the rows go.
+TEST_F(LongWork, APurgeLeavesTheWindowPainting)
+{
+    auto lock = std::make_unique<test::HeldBookLock>(book.path());
+    LetGoFromTheEventLoop other(&composed.window, [&lock] { lock.reset(); });
+
+    choose_menu_item("d", {QStringLiteral("Purge_db_mnu"), QStringLiteral("purge_complete_3_mnu")});
+
+    EXPECT_TRUE(other.let_go);
+    EXPECT_GT(other.paints_while_held, 0);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("2 Records Deleted")) << boxes();
+    EXPECT_EQ(rows("username = 'harbourfinds_uk' AND Trans_comp = 1"), 0);
+    EXPECT_EQ(rows("username <> 'harbourfinds_uk' AND Trans_comp = 1"), 1);
+    EXPECT_EQ(views().seller().record_count(), 2);
+}
+
+// The backup at Quit copies the book off the window's thread, with a window
+// that says so; the window paints till it closes.
+TEST_F(LongWork, TheBackupAtQuitLeavesTheWindowPainting)
+{
+    int ends = 0;
+    composed.window.set_program_end([&ends] { ++ends; });
+    // "Always": the question comes at this Quit.
+    composed.w<QComboBox>(QStringLiteral("Combo1_1")).setCurrentIndex(0);
+    // A book with a rollback journal, so that another program's write keeps readers out too.
+    ASSERT_EQ(book.db().scalar(QStringLiteral("PRAGMA journal_mode = DELETE")).toString(), QStringLiteral("delete"));
+    sqlite3* other_program = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(book.path()).constData(), &other_program, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other_program, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LetGoFromTheEventLoop other(&composed.window, [other_program] {
+        sqlite3_exec(other_program, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other_program);
+    });
+
+    choose_menu_item("l", {QStringLiteral("Exit_menu")});
+
+    EXPECT_TRUE(other.let_go);
+    if (!other.let_go)
+        static_cast<void>(QTest::qWaitFor([&other] { return other.let_go; }, 2000));
+    EXPECT_GT(other.paints_while_held, 0);
+    EXPECT_EQ(ends, 1);
+    const QStringList made = QDir(book.folder() + QStringLiteral("/backup")).entryList({QStringLiteral("lv-*.mdb")}, QDir::Files);
+    ASSERT_EQ(made.size(), 1) << boxes();
+    EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("The database was backed up to"))) << boxes();
+}
+
+// A book of an older layout gets its view indexes and triggers before the
+// window opens, off the thread that is about to show it: a window says what
+// happens (the prompter's window), and the event loop turns meanwhile.
+TEST(LongWorkAtStart, TheIndexBuildOfAnOlderBookLeavesTheEventLoopTurning)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + QStringLiteral("/data");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/lv.mdb");
+    test::create_book(path);
+    {
+        db::Database older = db::Database::open_existing(path);
+        for (const char* trigger : {"seller_has_sales_insert", "seller_has_sales_delete", "seller_has_sales_update"})
+            older.execute(QStringLiteral("DROP TRIGGER ") + QLatin1String(trigger));
+        for (const char* index : {"seller_view_status", "seller_view_pending", "seller_view_end", "seller_view_price"})
+            older.execute(QStringLiteral("DROP INDEX ") + QLatin1String(index));
+        older.execute(QStringLiteral("PRAGMA user_version = %1").arg(core::schema_version - 1));
+    }
+    core::SettingsStore settings(root.path() + QStringLiteral("/settings.ini"));
+    test::ScriptedPrompter prompter;
+    core::FixedClock clock(QDateTime(QDate(2026, 3, 31), QTime(9, 0)));
+    core::MemoryStatusBar status;
+    auto lock = std::make_unique<test::HeldBookLock>(path);
+    LetGoFromTheEventLoop other(nullptr, [&lock] { lock.reset(); });
+
+    setenv("GAVELRY_SECRET_STORE", "file", 1);
+    auto ctx = core::program_start(settings, prompter, clock, status, folder);
+    unsetenv("GAVELRY_SECRET_STORE");
+
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(other.let_go);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(ctx->db_main.user_version(), core::schema_version);
+    EXPECT_EQ(ctx->db_main.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('seller_view_status', "
+                                                 "'seller_view_pending', 'seller_view_end', 'seller_view_price', "
+                                                 "'seller_has_sales_insert', 'seller_has_sales_delete', 'seller_has_sales_update')"))
+                  .toInt(),
+              7);
+}
+
+}
