@@ -274,7 +274,9 @@ TEST(MoneyBoxes, AnAmountLeftShowsInTheCurrencyForm)
         type_over(reserve, QStringLiteral("2 345,6"));
         QTest::keyClick(&reserve, Qt::Key_Tab);
         EXPECT_FALSE(reserve.hasFocus()) << name;
-        EXPECT_EQ(reserve.text(), QStringLiteral("2\u202F345,60\u00A0€")) << name;
+        // The Lister shows the US listing's dollars, the record page the locale's euros.
+        const bool lister = page == mainwindow::lister_page;
+        EXPECT_EQ(reserve.text(), lister ? QStringLiteral("2\u202F345,60\u00A0$") : QStringLiteral("2\u202F345,60\u00A0€")) << name;
         EXPECT_TRUE(w.book.prompter.shown.empty()) << name << ": " << prompts(w.book).join(QLatin1Char('|')).toStdString();
     }
     w.ctx().views->save_data_changed();
