@@ -30,7 +30,7 @@ namespace {
 
 const QString seller = QStringLiteral("harbour_lane_antiques");
 const std::string ebay_token = "AgAAAA**harbour&lane==";
-const QString title = QStringLiteral("Pair of Georgian silver candlesticks, hallmarked London 1792, 26 cm, in fitted box");
+const QString title = QStringLiteral("Pair of Georgian silver candlesticks, hallmarked London 1792, 26 cm, fitted box");
 
 constexpr int lister_tab_page = mainwindow::lister_page;
 

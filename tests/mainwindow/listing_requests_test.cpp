@@ -286,71 +286,24 @@ TEST_F(ListingRequests, ADurationChangedInTheListerIsTheRowsAndReachesTheBulkReq
     EXPECT_EQ(stored(rowid, "Length").toString(), "10");
 }
 
-// Validate/Post runs no listing check: the empty category is left out of
-// what it sends. Relisting the item sends nothing empty either.
-TEST_F(ListingRequests, NoCategoryIsLeftOutOfVerifyAddAndRelistItem)
+// A listing without a category is named before anything is sent: by
+// Validate/Post Listing and by Bulk Listing Item, which stores no request.
+TEST_F(ListingRequests, NoCategoryIsNamedBeforeValidatePostOrTaggingSendsOrStoresAnything)
 {
     add_auction();
     const qint64 rowid = current_rowid();
     fill_listing(QString());
     preview();
-    for (const auto& sent : validate_and_post()) {
-        EXPECT_EQ(sent.body.find("Category"), std::string::npos) << sent.body;
-        EXPECT_EQ(empty_elements_in(sent.body), "") << sent.body;
-    }
+    book.prompter.shown.clear();
+    listing_button(1).trigger();
+    EXPECT_TRUE(ebay.requests_for("VerifyAddItem").empty());
+    EXPECT_TRUE(ebay.requests_for("AddItem").empty());
+    EXPECT_TRUE(titles_shown().join(", ").contains(QStringLiteral("Invalid Listing Data"))) << titles_shown().join(", ").toStdString();
 
-    // The listed row leaves the unsubmitted view; the seller finds it among all auctions.
-    QComboBox& status = *window().view_bar().Auction_status_lst;
-    status.setCurrentIndex(status.findText(QStringLiteral("All Auctions")));
-    emit status.activated(status.currentIndex());
-    select_row(rowid);
-    click_list_bar(tasks_group, relist_item);
-    const auto relisted = ebay.requests_for("RelistItem");
-    ASSERT_EQ(relisted.size(), 1u) << titles_shown().join(", ").toStdString();
-    EXPECT_EQ(empty_elements_in(relisted[0].body), "") << relisted[0].body;
-}
-
-// Bulk Listing Item runs no listing check: its request, and what the bulk
-// run sends of it, hold no category element and nothing empty. A click on
-// the row's Bulk List cell then runs the check, which refuses first, each
-// time, storing and sending nothing new.
-TEST_F(ListingRequests, NoCategoryIsLeftOutOfTheBulkRequestAndTheBulkListTickRefusesIt)
-{
-    add_auction();
-    const qint64 rowid = current_rowid();
-    fill_listing(QString());
     preview();
     listing_button(2).trigger();
-    const QString request = stored(rowid, "Bulk_data").toString();
-    ASSERT_FALSE(request.isEmpty()) << titles_shown().join(", ").toStdString();
-    EXPECT_FALSE(request.contains(QStringLiteral("Category"))) << request.toStdString();
-    EXPECT_EQ(empty_elements_in(request.toStdString()), "") << request.toStdString();
-
-    submit_bulk();
-    const auto verified = ebay.requests_for("VerifyAddItem");
-    ASSERT_EQ(verified.size(), 1u) << titles_shown().join(", ").toStdString();
-    EXPECT_EQ(verified[0].body.find("Category"), std::string::npos) << verified[0].body;
-    EXPECT_EQ(empty_elements_in(verified[0].body), "") << verified[0].body;
-    EXPECT_EQ(stored(rowid, "pending").toInt(), 1) << "eBay refused the listing without a category";
-
-    // The tagged row, in the bulk view the seller opens again.
-    click_list_bar(bulklist_group, 2);
-    auto& grid = *window().findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
-    ASSERT_EQ(grid.model()->rowCount(), 1);
-    for (int click = 0; click < 2; ++click) {
-        book.prompter.shown.clear();
-        show_page(mainwindow::list_page);
-        grid.setFocus();
-        grid.setCurrentIndex(grid.model()->index(0, 0));
-        QTest::keyClick(grid.viewport(), Qt::Key_Space);
-        ASSERT_EQ(book.prompter.shown.size(), 1u) << click;
-        EXPECT_EQ(book.prompter.shown[0].title, "No Category Selected");
-        EXPECT_EQ(book.prompter.shown[0].text, "Enter a category number");
-        EXPECT_EQ(window().current_page(), mainwindow::lister_page);
-        EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0) << click;
-        EXPECT_EQ(stored(rowid, "Bulk_data").toString(), request) << click;
-    }
-    EXPECT_EQ(ebay.requests_for("VerifyAddItem").size(), 1u);
+    EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0);
+    EXPECT_TRUE(stored(rowid, "Bulk_data").toString().isEmpty());
 }
 
 }

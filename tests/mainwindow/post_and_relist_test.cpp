@@ -26,7 +26,7 @@ namespace {
 
 const QString seller = QStringLiteral("kettlewell_curios");
 const std::string ebay_token = "AgAAAA**kettlewell&curios==";
-const QString title = QStringLiteral("Georgian oak bracket clock, fusee movement, striking on a bell, restored case c.1790");
+const QString title = QStringLiteral("Georgian oak bracket clock, fusee movement, strikes a bell, restored case c.1790");
 
 
 constexpr int lister = mainwindow::lister_page;
