@@ -49,6 +49,8 @@ CREATE TABLE seller (
     Bulk_data TEXT COLLATE NOCASE,
     -- The UUID of a Validate/Post whose answer is not yet recorded: sent again, eBay lists nothing twice.
     post_uuid TEXT,
+    -- A tagged listing's own preferences (format, site, upgrades, shipping ...), one JSON object; Null for none.
+    listing_prefs TEXT,
     rating REAL,
     lastupdated TEXT,
     Id TEXT COLLATE NOCASE,

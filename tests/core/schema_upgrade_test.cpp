@@ -23,6 +23,8 @@ TEST(SchemaUpgrade, AddsWhatAnOldBookLacksAndKeepsItsRows)
     EXPECT_TRUE(added.contains("seller.transactionid"));
     // Where a post whose answer was lost keeps its UUID.
     EXPECT_TRUE(added.contains("seller.post_uuid"));
+    // Where a tagged listing keeps its own preferences.
+    EXPECT_TRUE(added.contains("seller.listing_prefs"));
     EXPECT_TRUE(added.contains("table Misc"));
     // The reports' own orders come from indexes.
     EXPECT_TRUE(added.contains("index seller_report_contact"));

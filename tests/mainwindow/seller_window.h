@@ -46,9 +46,10 @@ constexpr std::pair<int, int> submit_bulk_item{4, 3};
 // screen, so the keyboard leaves a box as it does for a user.
 class SellerWindow : public ::testing::Test {
 protected:
-    SellerWindow(const QString& account, const std::string& token)
+    SellerWindow(const QString& account, const std::string& token,
+                 const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates))
     {
-        start_book(book, account);
+        start_book(book, account, locale);
         book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 0, Location = 'Hudson, New York'"));
         ctx().rs_setup.requery();
         point_production_keys_at(book.settings, ebay);
