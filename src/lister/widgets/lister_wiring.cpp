@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimeEdit>
+#include <QTimer>
 #include <algorithm>
 
 namespace gavelry::lister {
@@ -322,7 +323,7 @@ bool ListerWiring::pending()
     return refused || now != *shown_;
 }
 
-bool ListerWiring::write_preferences(const ListingPreferences& p)
+bool ListerWiring::write_preferences(const ListingPreferences& p, bool say_refusal)
 {
     core::AppContext& ctx = window_.context();
     try {
@@ -333,6 +334,8 @@ bool ListerWiring::write_preferences(const ListingPreferences& p)
             setup_row_.update_current(p.fields);
     } catch (const db::DbError& e) {
         // The command that asked for the save stops; the boxes keep what was typed.
+        if (!say_refusal)
+            return false;
         ctx.prompter.critical(e.with_cause(QStringLiteral("The listing preferences could not be saved.\n"
                                                           "The database was left as it was.\n"
                                                           "They are kept on screen; the next command saves them.\n") +
@@ -354,14 +357,21 @@ bool ListerWiring::store_pending_preferences()
     // A number box holding no number is named by the gate, which stops the command.
     if (refused)
         return true;
-    return write_preferences(p);
+    // The location box left by the same click has said the book refused it.
+    return write_preferences(p, !location_refusal_said_);
 }
 
 void ListerWiring::location_left()
 {
     if (owner_ >= 0)
         return;
-    if (editor_->store_location() && shown_) {
+    if (!editor_->store_location()) {
+        // One box for the click that left the box and the command it started.
+        location_refusal_said_ = true;
+        QTimer::singleShot(0, this, [this] { location_refusal_said_ = false; });
+        return;
+    }
+    if (shown_) {
         const QString text = editor_->editor().location_txt_1().text();
         set_field(*shown_, location_field, text.isEmpty() ? QVariant() : QVariant(text));
     }
@@ -378,7 +388,7 @@ bool ListerWiring::save_bulk_listing_values()
                               QStringLiteral("Listing Preferences"));
         return false;
     }
-    return write_preferences(p);
+    return write_preferences(p, true);
 }
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row)

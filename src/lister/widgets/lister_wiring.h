@@ -75,7 +75,7 @@ private:
     // The Lister's choices no account keeps.
     void show_choices(const ListingPreferences& p);
     void show_account_preferences();
-    bool write_preferences(const ListingPreferences& p);
+    bool write_preferences(const ListingPreferences& p, bool say_refusal);
     bool pending();
     void location_left();
     // The preferences' number boxes join the gate and name a text that is no
@@ -101,6 +101,8 @@ private:
     // for the account while a tagged row's were shown.
     std::optional<ListingPreferences> account_page_;
     bool page_gone_ = false;
+    // The location's refusal was just said, by the click that left its box.
+    bool location_refusal_said_ = false;
 };
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row);
