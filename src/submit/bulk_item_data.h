@@ -27,7 +27,7 @@ struct BulkItemData {
     bool gift_services_not_sent = false;
     // The listing's own preferences the request was made with, in their
     // stored form (seller.listing_prefs); empty when made from the page.
-    QString preferences;
+    QString preferences{};
 };
 
 // The request for the listing the snapshot holds, one element a line (CR LF

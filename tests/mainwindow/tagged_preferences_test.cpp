@@ -76,7 +76,10 @@ protected:
         click(l.ship_to);
         auto& insurance = w<QComboBox>("insurance_opt_combo");
         insurance.setFocus();
-        QTest::keyClicks(&insurance, QString::fromLatin1(l.insurance));
+        // Down the list from its first entry, as the keyboard picks it.
+        QTest::keyClick(&insurance, Qt::Key_Home);
+        for (int i = insurance.findText(QLatin1String(l.insurance)); i > 0; --i)
+            QTest::keyClick(&insurance, Qt::Key_Down);
         ASSERT_EQ(insurance.currentText(), QLatin1String(l.insurance));
         lister_tab("schedule_tab");
         click(l.scheduled ? "Schedule_opt_1" : "Schedule_opt_0");
