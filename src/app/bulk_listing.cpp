@@ -79,10 +79,8 @@ submit::BulkItemData BulkListingWiring::build_request(qint64 rowid)
         return refused;
     }
     window_.auction_views().save_data_changed();
-    const QVariant footer = setup_row_.has_current() ? setup_row_.value(QStringLiteral("description_footer")) : QVariant();
-    // The choices the book keeps nowhere, from the whole window as
-    // Validate/Post Listing reads it.
-    return submit::tag_request(ctx.db_main, rowid, ctx.selection.userid, submit::read_listing_editor(window_, footer, QVariant()));
+    // Tagged with the preferences the Lister shows, which the row keeps.
+    return submit::tag_request(ctx.db_main, rowid, ctx.selection.userid, lister_.shown_preferences());
 }
 
 }

@@ -41,6 +41,7 @@ submit::ListingSubmissionLinks links_for(core::AppContext& ctx, mainwindow::frmm
         return !window.seams.save_bulk_listing_values || window.seams.save_bulk_listing_values();
     };
     links.remove_special_characters = [&lister] { lister.editor().remove_special_characters(); };
+    links.listing_preferences = [&lister] { return lister.shown_preferences(); };
     return links;
 }
 

@@ -44,7 +44,9 @@ bool CommandStart::check(CommandKind kind)
     switch (kind) {
     case CommandKind::shows: return true;
     // Saved first, as a page change saves: what is still typed is kept.
-    case CommandKind::stores: return save_row() && boxes_.allow_command();
+    // The Lister's pending preferences only once no box holds refused text.
+    case CommandKind::stores:
+        return (!save_row_ || save_row_()) && boxes_.allow_command() && (!save_preferences_ || save_preferences_());
     // The row stays while a box holds what it refuses: leaving would drop it.
     case CommandKind::moves: return boxes_.allow_command() && save_row();
     }

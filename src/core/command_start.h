@@ -38,6 +38,10 @@ public:
     // Saves the current row's pending edits as a page change saves them;
     // false when they could not be saved (it has said why). Set by the views.
     void set_row_saver(std::function<bool()> save) { save_row_ = std::move(save); }
+    // Saves the Lister's pending listing preferences and item location to
+    // whose they are (the account's, or a tagged row's own); false when they
+    // could not be saved (it has said why). Set by the Lister.
+    void set_preference_saver(std::function<bool()> save) { save_preferences_ = std::move(save); }
 
     // True when the command may go on.
     bool begin(CommandKind kind);
@@ -51,12 +55,13 @@ public:
     bool stopped() const { return stopped_; }
 
 private:
-    bool save_row() const { return !save_row_ || save_row_(); }
+    bool save_row() const { return (!save_row_ || save_row_()) && (!save_preferences_ || save_preferences_()); }
 
     bool check(CommandKind kind);
 
     TypedBoxes& boxes_;
     std::function<bool()> save_row_;
+    std::function<bool()> save_preferences_;
     bool stopped_ = false;
 };
 

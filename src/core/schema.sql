@@ -51,6 +51,8 @@ CREATE TABLE seller (
     post_uuid TEXT,
     -- The same for a relist of the row's item.
     relist_uuid TEXT,
+    -- A tagged listing's own preferences (format, site, upgrades, shipping ...), one JSON object; Null for none.
+    listing_prefs TEXT,
     rating REAL,
     lastupdated TEXT,
     Id TEXT COLLATE NOCASE,

@@ -154,6 +154,22 @@ ListerOnlyChoices lister_only_choices(const ListingEditorSnapshot& editor)
     return c;
 }
 
+ListerOnlyChoices lister_only_choices(const lister::ListingPreferences& kept)
+{
+    ListerOnlyChoices c;
+    c.footer = kept.footer;
+    c.schedule = {!kept.scheduled, kept.scheduled};
+    if (kept.scheduled) {
+        c.schedule_date = kept.schedule_date;
+        c.schedule_time = kept.schedule_time;
+    }
+    c.insurance = kept.insurance;
+    c.paypal = kept.paypal;
+    c.escrow = kept.escrow;
+    c.picture_services = kept.picture_services;
+    return c;
+}
+
 ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString& footer)
 {
     ListerOnlyChoices c;
@@ -236,12 +252,28 @@ BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& 
     return create_bulk_item_data(book_listing(seller, setup, choices), QLocale::c(), make_uuid);
 }
 
-BulkItemData tag_request(db::Database& db, qint64 rowid, const QString& userid, const ListingEditorSnapshot& editor)
+BulkItemData bulk_request_for_row(const db::Record& seller, const db::Record& setup, const UuidSource& make_uuid)
+{
+    if (const auto kept = lister::read_stored_preferences(value_of(seller, "listing_prefs"))) {
+        BulkItemData data =
+            bulk_request_from_book(seller, lister::with_listing_preferences(setup, *kept), lister_only_choices(*kept), make_uuid);
+        data.preferences = value_of(seller, "listing_prefs").toString();
+        return data;
+    }
+    const QString footer = setup.is_empty() ? QString() : text_of(setup, "description_footer");
+    const QString bulk_data = text_of(seller, "Bulk_data");
+    return bulk_request_from_book(seller, setup, stored_lister_choices(bulk_data, footer), make_uuid);
+}
+
+BulkItemData tag_request(db::Database& db, qint64 rowid, const QString& userid, const lister::ListingPreferences& kept)
 {
     // The row's one UUID, which every road sends until eBay's answer is recorded.
     const QString uuid = row_uuid(db, rowid, RowSend::listing);
-    return bulk_request_from_book(book_seller_row(db, rowid), book_setup_row(db, userid), lister_only_choices(editor),
-                                  uuid_source(uuid));
+    BulkItemData data = bulk_request_from_book(book_seller_row(db, rowid),
+                                               lister::with_listing_preferences(book_setup_row(db, userid), kept),
+                                               lister_only_choices(kept), uuid_source(uuid));
+    data.preferences = lister::stored_preferences(kept);
+    return data;
 }
 
 db::Record book_seller_row(db::Database& db, qint64 rowid)

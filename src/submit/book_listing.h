@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lister/preferences/listing_preferences.h"
 #include "submit/bulk_item_data.h"
 #include "submit/listing_editor_snapshot.h"
 
@@ -33,6 +34,8 @@ struct ListerOnlyChoices {
 };
 
 ListerOnlyChoices lister_only_choices(const ListingEditorSnapshot& editor);
+// The choices a listing keeps with its own preferences.
+ListerOnlyChoices lister_only_choices(const lister::ListingPreferences& kept);
 // The choices a stored request was made with, read from its elements;
 // `footer` is the account's description footer, which the request's
 // description ends with when the footer box was ticked. The Escrow box and
@@ -49,12 +52,18 @@ ListingEditorSnapshot book_listing(const db::Record& seller, const db::Record& s
 BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices,
                                     const UuidSource& make_uuid = &QUuid::createUuid);
 
-// The request a tag stores for a seller row: the row and the account's
-// preferences as the book holds them, with the Lister's choices the book
-// keeps nowhere, under the row's UUID (kept in the book first: throws
-// db::DbError). Both tagging roads (Bulk Listing Item, the Bulk List tick)
-// make it here.
-BulkItemData tag_request(db::Database& db, qint64 rowid, const QString& userid, const ListingEditorSnapshot& editor);
+// The bulk listing request of a tagged row as the book holds it: with the
+// preferences the row keeps, or, for a row tagged before rows kept their
+// own, with the account's and the choices its stored request holds.
+BulkItemData bulk_request_for_row(const db::Record& seller, const db::Record& setup,
+                                  const UuidSource& make_uuid = &QUuid::createUuid);
+
+// The request a tag stores for a seller row: the row as the book holds it
+// with the preferences it is tagged with (what the Lister shows), which the
+// request's `preferences` keeps for the row, under the row's UUID (kept in
+// the book first: throws db::DbError). Both tagging roads (Bulk Listing
+// Item, the Bulk List tick) make it here.
+BulkItemData tag_request(db::Database& db, qint64 rowid, const QString& userid, const lister::ListingPreferences& kept);
 
 // The seller row and the account's setup row as the book holds them now;
 // an empty record when there is none.

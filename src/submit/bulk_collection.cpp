@@ -39,8 +39,9 @@ private:
 void store_bulk_request(core::AppContext& ctx, qint64 rowid, int site_id, const BulkItemData& data)
 {
     db::Transaction transaction(ctx.db_main);
-    ctx.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list_siteid = ?, Bulk_data = ?, Length = ? WHERE rowid = ?"),
-                        {site_id, data.text, data.duration, rowid});
+    ctx.db_main.execute(
+        QStringLiteral("UPDATE seller SET Bulk_list_siteid = ?, Bulk_data = ?, Length = ?, listing_prefs = ? WHERE rowid = ?"),
+        {site_id, data.text, data.duration, data.preferences.isEmpty() ? QVariant() : QVariant(data.preferences), rowid});
     transaction.commit();
 }
 

@@ -70,8 +70,9 @@ private:
     net::HttpClient::Options http_;
 };
 
-// One transaction: the row's Bulk_list_siteid, Bulk_data and the duration
-// the request carries (Length), so the book holds what is listed.
+// One transaction: the row's Bulk_list_siteid, Bulk_data, the duration
+// the request carries (Length) and the preferences it was made with, so the
+// book holds what is listed.
 void store_bulk_request(core::AppContext& ctx, qint64 rowid, int site_id, const BulkItemData& data);
 
 }

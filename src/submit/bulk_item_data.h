@@ -25,6 +25,9 @@ struct BulkItemData {
     // Gift services were ticked: they are not sent, and the seller is told
     // so (gift_services_not_sent) where the listing's outcome is shown.
     bool gift_services_not_sent = false;
+    // The listing's own preferences the request was made with, in their
+    // stored form (seller.listing_prefs); empty when made from the page.
+    QString preferences{};
 };
 
 // The request for the listing the snapshot holds, one element a line (CR LF

@@ -147,9 +147,8 @@ void BulkRun::add_to_page(const pugi::xml_document& reply, const BulkRow& row, b
 
 std::optional<BulkRow> BulkRun::as_it_stands(const BulkRow& row, const QString& uuid, BulkRunResult& result)
 {
-    const QString footer = setup_.is_empty() ? QString() : setup_.value(QStringLiteral("description_footer")).toString();
-    const BulkItemData built = bulk_request_from_book(row.seller, setup_, stored_lister_choices(row.bulk_data, footer),
-                                                      uuid_source(uuid));
+    // Each row with its own preferences: its format, site and currency, upgrades, shipping ...
+    const BulkItemData built = bulk_request_for_row(row.seller, setup_, uuid_source(uuid));
     if (!built.problems.isEmpty() || !built.site_id) {
         ++result.refused;
         const QString reason = QStringLiteral("not sent; these fields hold no value eBay can take: ") +

@@ -53,9 +53,9 @@ struct BulkRunResult {
 };
 
 // One bulk run: posts every tagged row of the current account, one after
-// the other, each as the row and the account's preferences stand when the
-// run starts (the stored request gives only what the book keeps nowhere), writes each outcome to its row at once and builds the results
-// page. A refusal leaves its row and the run goes on; a failure on the way
+// the other, each as the row and the preferences it was tagged with stand
+// when the run starts, writes each outcome to its row at once and builds
+// the results page. A refusal leaves its row and the run goes on; a failure on the way
 // (no answer, an answer that is not eBay's reply) leaves its row and stops
 // the run, as the next row would meet it again.
 class BulkRun {

@@ -388,7 +388,8 @@ void ListingSubmission::bulk_listing_item()
     ctx_.views->save_data_changed();
     BulkItemData data;
     try {
-        data = tag_request(ctx_.db_main, *rowid, ctx_.selection.userid, editor);
+        data = tag_request(ctx_.db_main, *rowid, ctx_.selection.userid,
+                           links_.listing_preferences ? links_.listing_preferences() : lister::ListingPreferences{});
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("The auction could not be added to the bulk listing collection.\n") +
                                    sellerimport::book_failure_cause(e),
@@ -404,9 +405,9 @@ void ListingSubmission::bulk_listing_item()
     try {
         db::Transaction tx(ctx_.db_main);
         ctx_.db_main.execute(
-            QStringLiteral("UPDATE seller SET Bulk_list = 1, pending = 1, Bulk_list_siteid = ?, Bulk_data = ?, Length = ? "
-                           "WHERE rowid = ?"),
-            {data.site_id ? QVariant(*data.site_id) : QVariant(), data.text, data.duration, *rowid});
+            QStringLiteral("UPDATE seller SET Bulk_list = 1, pending = 1, Bulk_list_siteid = ?, Bulk_data = ?, Length = ?, "
+                           "listing_prefs = ? WHERE rowid = ?"),
+            {data.site_id ? QVariant(*data.site_id) : QVariant(), data.text, data.duration, data.preferences, *rowid});
         tx.commit();
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("The auction could not be added to the bulk listing collection.\n") +

@@ -3,6 +3,7 @@
 #include "ebayapi/account_login.h"
 #include "ebayapi/add_item_call.h"
 #include "platform/net/http_client.h"
+#include "lister/preferences/listing_preferences.h"
 #include "submit/listing_editor_snapshot.h"
 #include "submit/older_post.h"
 
@@ -33,8 +34,11 @@ struct ListingSubmissionLinks {
     std::function<void(bool on)> set_listing_buttons;
     // Selects a page of SSTab1 (running its refresh when the page changes).
     std::function<void(int page)> select_page;
-    // The listing preferences into the account's row; false stops the command.
+    // The listing preferences into whose they are (the account's row, or the
+    // tagged row's own); false stops the command.
     std::function<bool()> save_bulk_listing_values;
+    // The preferences the Lister shows, which a tag keeps with the row.
+    std::function<lister::ListingPreferences()> listing_preferences;
     // The escaped title and location taken afresh from the boxes.
     std::function<void()> remove_special_characters;
 };

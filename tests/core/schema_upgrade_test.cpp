@@ -24,6 +24,8 @@ TEST(SchemaUpgrade, AddsWhatAnOldBookLacksAndKeepsItsRows)
     // Where a post whose answer was lost keeps its UUID.
     EXPECT_TRUE(added.contains("seller.post_uuid"));
     EXPECT_TRUE(added.contains("seller.relist_uuid"));
+    // Where a tagged listing keeps its own preferences.
+    EXPECT_TRUE(added.contains("seller.listing_prefs"));
     EXPECT_TRUE(added.contains("table Misc"));
     // The reports' own orders come from indexes.
     EXPECT_TRUE(added.contains("index seller_report_contact"));

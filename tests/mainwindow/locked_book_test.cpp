@@ -213,6 +213,123 @@ TEST_F(LockedBook, TypingANameAndAddressOnALockedBookShowsOneBoxAndKeepsEveryLet
     EXPECT_EQ(stored("Name", rowid).toString(), QStringLiteral("Margaret Ramsden"));
 }
 
+// The same commands with the item location and a listing preference typed
+// on the Lister and not stored (the location box still has the keyboard):
+// each stops with one box, both stay on screen and the book keeps what it
+// had; once the lock is gone the next command stores them. Quit then asks
+// nothing new and leaves.
+TEST_F(LockedBook, EveryCommandOfTheTableKeepsTheItemLocationAndPreferencesTyped)
+{
+    window().auction_views().Auction_status_lst_Click(QStringLiteral("Unsubmitted Auctions"));
+    show_page(lister_tab);
+    QTabWidget& tabs = composed.lister.page().SSTab2();
+    tabs.setCurrentWidget(tabs.findChild<QWidget*>(QStringLiteral("shipping_tab")));
+    QTest::mouseClick(&w<QRadioButton>("shipping_cost_opt_1"), Qt::LeftButton);
+    auto& handling = w<QLineEdit>("Ipurhase_S_and_H_txt");
+    auto& location = w<QLineEdit>("location_txt_1");
+    const auto setup_value = [this](const char* field) {
+        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM setup WHERE Userid = ?").arg(QLatin1String(field)), {seller});
+    };
+    const auto type_both = [&](int n) {
+        show_page(lister_tab);
+        type_in(handling, QStringLiteral("%1.75").arg(10 + n));
+        QTest::keyClick(&handling, Qt::Key_Tab);
+        type_in(location, QStringLiteral("Scarborough, North Yorkshire YO11 %1PB").arg(n));
+    };
+    int n = 0;
+    for (const auto& entry : ctx().commands.entries()) {
+        if (!test::seller_layout_command(entry))
+            continue;
+        SCOPED_TRACE(entry.name.toStdString());
+        ++n;
+        type_both(n);
+        shown().clear();
+        const QVariant location_before = setup_value("Location");
+        const QVariant shipfee_before = setup_value("shipfee");
+        lock();
+
+        press(entry);
+        QApplication::processEvents();
+
+        EXPECT_TRUE(window().isVisible());
+        EXPECT_FALSE(ended) << "the program lives";
+        // The command's box; a click that left the location box first has
+        // said its own refusal, and then the command adds none.
+        ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+        EXPECT_TRUE(shown()[0].title == QStringLiteral("Listing Preferences") || shown()[0].title == QStringLiteral("Item Location"))
+            << shown_texts().toStdString();
+        EXPECT_TRUE(shown()[0].text.contains(QLatin1String("could not be saved"))) << shown()[0].text.toStdString();
+        EXPECT_EQ(location.text(), QStringLiteral("Scarborough, North Yorkshire YO11 %1PB").arg(n)) << "what was typed stays";
+        EXPECT_TRUE(handling.text().endsWith(QStringLiteral("%1.75").arg(10 + n))) << handling.text().toStdString();
+        EXPECT_EQ(setup_value("Location"), location_before);
+        EXPECT_EQ(setup_value("shipfee"), shipfee_before);
+        shown().clear();
+
+        unlock();
+        // The next command, here Preview Auction, stores both.
+        show_page(lister_tab);
+        QTest::mouseClick(&w<QPushButton>("ctbutton_1"), Qt::LeftButton);
+        QApplication::processEvents();
+        for (const auto& s : shown())
+            EXPECT_NE(s.icon, core::PromptIcon::Critical) << shown_texts().toStdString();
+        EXPECT_EQ(setup_value("Location").toString(), QStringLiteral("Scarborough, North Yorkshire YO11 %1PB").arg(n));
+        EXPECT_EQ(setup_value("shipfee").toDouble(), 10 + n + 0.75);
+        shown().clear();
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(n, 20) << "the table's commands ran";
+
+    // Quit on a locked book keeps them and stays; once the lock is gone it
+    // stores them and leaves.
+    type_both(0);
+    shown().clear();
+    lock();
+    window().findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    EXPECT_EQ(location.text(), QStringLiteral("Scarborough, North Yorkshire YO11 0PB"));
+    unlock();
+    window().findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(setup_value("Location").toString(), QStringLiteral("Scarborough, North Yorkshire YO11 0PB"));
+    EXPECT_EQ(setup_value("shipfee").toDouble(), 10.75);
+}
+
+// A location the book refused as the box was left is not shown over by what
+// the book holds when Setup is cancelled, and the next storing command
+// stores it.
+TEST_F(LockedBook, ARefusedItemLocationIsNeverShownOverAndGoesWithTheNextTag)
+{
+    window().auction_views().Auction_status_lst_Click(QStringLiteral("Unsubmitted Auctions"));
+    const qint64 rowid = current_rowid();
+    show_page(lister_tab);
+    auto& location = w<QLineEdit>("location_txt_1");
+    type_in(location, QStringLiteral("Scarborough, North Yorkshire"));
+    lock();
+    QTest::keyClick(&location, Qt::Key_Tab);
+    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    unlock();
+    shown().clear();
+
+    // Setup opened and cancelled shows the account's row again: not over the box.
+    press_key(Qt::Key_F11);
+    QApplication::processEvents();
+    QTest::mouseClick(&w<QPushButton>("setup_btn_2"), Qt::LeftButton);
+    QApplication::processEvents();
+    show_page(lister_tab);
+    EXPECT_EQ(location.text(), QStringLiteral("Scarborough, North Yorkshire"));
+
+    // The next storing command stores it.
+    QTest::mouseClick(&w<QPushButton>("ctbutton_1"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Location FROM setup WHERE Userid = ?"), {seller}).toString(),
+              QStringLiteral("Scarborough, North Yorkshire"));
+    EXPECT_GE(rowid, 0);
+}
+
 namespace {
 
 // A command that writes the account's listing preferences before it goes on.

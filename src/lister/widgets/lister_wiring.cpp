@@ -7,6 +7,7 @@
 #include "lister/preferences/site_currency.h"
 #include "lister/widgets/category_wiring.h"
 #include "lister/widgets/lister_page.h"
+#include "lister/widgets/listing_editor.h"
 #include "lister/widgets/listing_editor_wiring.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
@@ -15,11 +16,16 @@
 #include "platform/db/data_control.h"
 #include "platform/ui/typed_box.h"
 #include "platform/ui/wheel_with_focus.h"
+#include "views/auction_views.h"
 #include "views/record_panel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimeEdit>
+#include <QTimer>
 #include <algorithm>
 
 namespace gavelry::lister {
@@ -48,7 +54,7 @@ void fill_listing_lists(QWidget& page)
 }
 
 ListerWiring::ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setup_row)
-    : QObject(&window), window_(window), setup_row_(setup_row), page_(new ListerPage)
+    : QObject(&window), window_(window), setup_row_(setup_row), start_(window.context().command_start), page_(new ListerPage)
 {
     window.set_page(mainwindow::lister_page, page_);
     fill_listing_lists(*page_);
@@ -66,6 +72,22 @@ ListerWiring::ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setu
 
     refuse_mistyped_numbers();
     show_prices_in_site_currency();
+    // A location left on a tagged row's page is that row's, stored with its
+    // other preferences by the next command.
+    editor_->location_left = [this] { location_left(); };
+    start_.set_preference_saver([this] { return store_pending_preferences(); });
+    connect(page_, &QObject::destroyed, this, [this] {
+        page_gone_ = true;
+        start_.set_preference_saver({});
+    });
+    const auto follow = [this](core::ViewTable table) {
+        if (table == core::ViewTable::seller)
+            follow_current_row();
+    };
+    connect(&window.auction_views(), &views::AuctionViews::current_row_changed, this, follow);
+    connect(&window.auction_views(), &views::AuctionViews::view_refreshed, this, follow);
+    connect(&window.auction_views(), &views::AuctionViews::row_saved, this,
+            [follow](core::ViewTable table, qint64) { follow(table); });
     window.seams.load_lister_settings = [this] { load_lister_settings(); };
     window.seams.show_lister_row = [this] { show_lister_row(); };
     window.seams.save_bulk_listing_values = [this] { return save_bulk_listing_values(); };
@@ -150,7 +172,11 @@ void ListerWiring::keep_shipping_service_of_site()
 }
 
 // A child of the window: it goes with the window, whose seams go first.
-ListerWiring::~ListerWiring() = default;
+ListerWiring::~ListerWiring()
+{
+    if (!page_gone_)
+        start_.set_preference_saver({});
+}
 
 QString ListerWiring::account_email() const
 {
@@ -160,44 +186,253 @@ QString ListerWiring::account_email() const
     return setup_row_.has_current() ? setup_row_.value(QStringLiteral("UserEmail")).toString() : QString();
 }
 
+// ---- whose preferences the page shows ----
+
+namespace {
+
+constexpr QLatin1String location_field("Location");
+
+void set_field(ListingPreferences& p, const QString& name, const QVariant& value)
+{
+    for (auto& [key, v] : p.fields)
+        if (key == name) {
+            v = value;
+            return;
+        }
+    p.fields.emplace_back(name, value);
+}
+
+}
+
+ListingPreferences ListerWiring::read_page(bool* refused)
+{
+    ListingPreferences p;
+    const PreferenceValues values = preferences_->preference_values(window_.context().locale);
+    if (refused)
+        *refused = values.refused();
+    p.fields = values.fields;
+    const QString location = editor_->editor().location_txt_1().text();
+    set_field(p, location_field, location.isEmpty() ? QVariant() : QVariant(location));
+    p.footer = editor_->editor().footerdescription_chk().checkState() == Qt::Checked;
+    p.scheduled = page_->chosen(Option::Schedule_opt, 1);
+    if (p.scheduled) {
+        if (const auto* date = page_->findChild<QDateEdit*>(QStringLiteral("ctDate1")))
+            p.schedule_date = date->date();
+        if (const auto* time = page_->findChild<QTimeEdit*>(QStringLiteral("ctDEdit1_5")))
+            p.schedule_time = time->time().toString(QStringLiteral("HH:mm"));
+    }
+    if (const auto* insurance = page_->findChild<QComboBox*>(QStringLiteral("insurance_opt_combo")))
+        p.insurance = insurance->currentText();
+    if (page_->ticked(Check::payby_chk, 0))
+        p.paypal = page_->text(Box::paypal_txt);
+    p.escrow = page_->ticked(Check::payby_chk, 11);
+    p.picture_services = page_->ticked(Check::display_chk, 9);
+    if (const auto* service = page_->findChild<QComboBox*>(QStringLiteral("Shipping_service_combo")))
+        p.shipping_service = service->currentText();
+    return p;
+}
+
+ListingPreferences ListerWiring::shown_preferences()
+{
+    return read_page(nullptr);
+}
+
+void ListerWiring::show_choices(const ListingPreferences& p)
+{
+    // The ticks first: each runs the PayPal rule, which fills in the account's address.
+    page_->set_ticked(Check::payby_chk, 11, p.escrow);
+    page_->set_ticked(Check::display_chk, 9, p.picture_services);
+    editor_->editor().footerdescription_chk().setChecked(p.footer);
+    page_->choose(Option::Schedule_opt, p.scheduled ? 1 : 0);
+    if (p.scheduled) {
+        if (auto* date = page_->findChild<QDateEdit*>(QStringLiteral("ctDate1")))
+            date->setDate(p.schedule_date);
+        if (auto* time = page_->findChild<QTimeEdit*>(QStringLiteral("ctDEdit1_5")))
+            time->setTime(QTime::fromString(p.schedule_time, QStringLiteral("HH:mm")));
+    }
+    if (auto* insurance = page_->findChild<QComboBox*>(QStringLiteral("insurance_opt_combo")))
+        mainwindow::show_list_text(*insurance, p.insurance);
+    if (auto* service = page_->findChild<QComboBox*>(QStringLiteral("Shipping_service_combo")))
+        mainwindow::show_list_text(*service, p.shipping_service);
+    if (p.paypal && page_->ticked(Check::payby_chk, 0))
+        page_->set_text(Box::paypal_txt, *p.paypal);
+}
+
+void ListerWiring::show_preferences(const ListingPreferences& p)
+{
+    const db::Record row = with_listing_preferences(setup_row_.has_current() ? setup_row_.current() : db::Record(), p);
+    if (!row.is_empty()) {
+        preferences_->load_lister_settings(row);
+        preferences_->show_bound_boxes(row, window_.context().locale);
+    }
+    QLineEdit& location = editor_->editor().location_txt_1();
+    location.setText(p.field(location_field).toString());
+    location.setModified(false);
+    show_choices(p);
+    shown_ = read_page(nullptr);
+}
+
+void ListerWiring::show_account_preferences()
+{
+    editor_->show_location();
+    if (setup_row_.has_current()) {
+        preferences_->load_lister_settings(setup_row_.current());
+        preferences_->show_bound_boxes(setup_row_.current(), window_.context().locale);
+    }
+    // The choices no account keeps come back as the page held them for it.
+    if (account_page_)
+        show_choices(*std::exchange(account_page_, std::nullopt));
+    shown_ = read_page(nullptr);
+}
+
+std::pair<qint64, std::optional<ListingPreferences>> ListerWiring::current_owner()
+{
+    db::DataControl& rows = window_.auction_views().seller();
+    if (!rows.has_current())
+        return {-1, std::nullopt};
+    const qint64 rowid = rows.rowid_at(rows.current_index());
+    try {
+        const auto found = window_.context().db_main.rows(
+            QStringLiteral("SELECT Bulk_list, listing_prefs FROM seller WHERE rowid = ?"), {rowid});
+        if (found.empty() || found.front().value_at(0).toLongLong() == 0)
+            return {-1, std::nullopt};
+        if (auto kept = read_stored_preferences(found.front().value_at(1)))
+            return {rowid, std::move(kept)};
+    } catch (const db::DbError&) {
+        // Unread: the page stays with whose it shows.
+        return {owner_, std::nullopt};
+    }
+    // Tagged before rows kept their own: it goes with the account's.
+    return {-1, std::nullopt};
+}
+
+void ListerWiring::follow_current_row()
+{
+    if (page_gone_)
+        return;
+    auto [rowid, kept] = current_owner();
+    if (rowid == owner_)
+        return;
+    // What the page holds is stored with whose it is before another's are shown.
+    if (pending() && !store_pending_preferences())
+        return;
+    if (rowid >= 0) {
+        if (owner_ < 0)
+            account_page_ = read_page(nullptr);
+        owner_ = rowid;
+        show_preferences(*kept);
+    } else {
+        owner_ = -1;
+        show_account_preferences();
+    }
+}
+
 void ListerWiring::load_lister_settings()
 {
-    preferences_unsaved_ = false;
-    show_lister_row();
-    if (setup_row_.has_current())
-        preferences_->load_lister_settings(setup_row_.current());
+    auto [rowid, kept] = current_owner();
+    if (rowid >= 0 && kept) {
+        if (owner_ < 0)
+            account_page_ = read_page(nullptr);
+        owner_ = rowid;
+        show_preferences(*kept);
+        return;
+    }
+    if (rowid >= 0)
+        return;
+    owner_ = -1;
+    show_account_preferences();
 }
 
 void ListerWiring::show_lister_row()
 {
+    // A tagged row's own, or preferences not yet stored, stay as shown.
+    if (owner_ >= 0 || pending())
+        return;
     // An account without a setup row leaves the page as it was.
     editor_->show_location();
-    if (setup_row_.has_current() && !preferences_unsaved_)
+    if (setup_row_.has_current())
         preferences_->show_bound_boxes(setup_row_.current(), window_.context().locale);
+    if (shown_)
+        shown_ = read_page(nullptr);
+}
+
+bool ListerWiring::pending()
+{
+    if (editor_->editor().location_txt_1().isModified())
+        return true;
+    if (!shown_)
+        return false;
+    bool refused = false;
+    const ListingPreferences now = read_page(&refused);
+    return refused || now != *shown_;
+}
+
+bool ListerWiring::write_preferences(const ListingPreferences& p, bool say_refusal)
+{
+    core::AppContext& ctx = window_.context();
+    try {
+        if (owner_ >= 0)
+            ctx.db_main.execute(QStringLiteral("UPDATE seller SET listing_prefs = ? WHERE rowid = ?"),
+                                {stored_preferences(p), owner_});
+        else if (setup_row_.has_current())
+            setup_row_.update_current(p.fields);
+    } catch (const db::DbError& e) {
+        // The command that asked for the save stops; the boxes keep what was typed.
+        if (!say_refusal)
+            return false;
+        ctx.prompter.critical(e.with_cause(QStringLiteral("The listing preferences could not be saved.\n"
+                                                          "The database was left as it was.\n"
+                                                          "They are kept on screen; the next command saves them.\n") +
+                                           e.message()),
+                              QStringLiteral("Listing Preferences"));
+        return false;
+    }
+    editor_->editor().location_txt_1().setModified(false);
+    shown_ = p;
+    return true;
+}
+
+bool ListerWiring::store_pending_preferences()
+{
+    if (page_gone_ || !pending())
+        return true;
+    bool refused = false;
+    const ListingPreferences p = read_page(&refused);
+    // A number box holding no number is named by the gate, which stops the command.
+    if (refused)
+        return true;
+    // The location box left by the same click has said the book refused it.
+    return write_preferences(p, !location_refusal_said_);
+}
+
+void ListerWiring::location_left()
+{
+    if (owner_ >= 0)
+        return;
+    if (!editor_->store_location()) {
+        // One box for the click that left the box and the command it started.
+        location_refusal_said_ = true;
+        QTimer::singleShot(0, this, [this] { location_refusal_said_ = false; });
+        return;
+    }
+    if (shown_) {
+        const QString text = editor_->editor().location_txt_1().text();
+        set_field(*shown_, location_field, text.isEmpty() ? QVariant() : QVariant(text));
+    }
 }
 
 bool ListerWiring::save_bulk_listing_values()
 {
     core::AppContext& ctx = window_.context();
-    const PreferenceValues values = preferences_->preference_values(ctx.locale);
-    if (values.refused()) {
+    bool refused = false;
+    const ListingPreferences p = read_page(&refused);
+    if (refused) {
+        const PreferenceValues values = preferences_->preference_values(ctx.locale);
         ctx.prompter.critical(core::typed_refusal(values.refused_box, core::TypedKind::number, values.refused_why),
                               QStringLiteral("Listing Preferences"));
         return false;
     }
-    try {
-        setup_row_.update_current(values.fields);
-        preferences_unsaved_ = false;
-    } catch (const db::DbError& e) {
-        preferences_unsaved_ = true;
-        // The command that asked for the save stops; the boxes keep what was typed.
-        ctx.prompter.critical(e.with_cause(QStringLiteral("The listing preferences could not be saved.\n"
-                                                          "The database was left as it was.\n") +
-                                           e.message()),
-                              QStringLiteral("Listing Preferences"));
-        return false;
-    }
-    return true;
+    return write_preferences(p, true);
 }
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row)

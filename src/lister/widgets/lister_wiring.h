@@ -2,10 +2,16 @@
 
 #include "lister/preferences/field_rules.h"
 #include "lister/preferences/lister_preferences.h"
+#include "lister/preferences/listing_preferences.h"
 
 #include <QObject>
 #include <memory>
+#include <optional>
+#include <utility>
 
+namespace gavelry::core {
+class CommandStart;
+}
 namespace gavelry::db {
 class DataControl;
 }
@@ -36,17 +42,42 @@ public:
     // The listing's own fields and commands (new listing, checks, preview).
     ListingEditorWiring& editor() { return *editor_; }
 
-    // The current account's row onto the page; nothing without a row.
+    // The current account's row onto the page; nothing without a row. While
+    // a tagged row is current, that row's own preferences instead.
     void load_lister_settings();
-    // Only the bound boxes and the location, from the row as it is now.
+    // Only the bound boxes and the location, from the account's row as it is
+    // now; nothing while the page holds preferences not yet stored, or shows
+    // a tagged row's own.
     void show_lister_row();
-    // The page's preferences into the current account's row, in one UPDATE.
-    // A number box that holds no number is named in a critical box and
-    // nothing is written: false, and the calling command stops.
+    // The page's preferences into whose they are: the current account's row,
+    // in one UPDATE, or the tagged row's own. A number box that holds no
+    // number is named in a critical box and nothing is written: false, and
+    // the calling command stops.
     bool save_bulk_listing_values();
+    // The preferences the page shows, as a listing keeps them.
+    ListingPreferences shown_preferences();
+    // The pending preferences and location, stored where they belong (the
+    // start of every storing or moving command); false when the book refused
+    // them (said; they stay on the page).
+    bool store_pending_preferences();
+    // The page shows the current seller row's own preferences while it is
+    // tagged with them, else the account's; pending ones are stored first.
+    void follow_current_row();
 
 private:
     QString account_email() const;
+    // The tagged seller row whose preferences the page should show, with
+    // them; -1 for the account's.
+    std::pair<qint64, std::optional<ListingPreferences>> current_owner();
+    // The page's preferences; `refused` tells a number box holding no number.
+    ListingPreferences read_page(bool* refused);
+    void show_preferences(const ListingPreferences& p);
+    // The Lister's choices no account keeps.
+    void show_choices(const ListingPreferences& p);
+    void show_account_preferences();
+    bool write_preferences(const ListingPreferences& p, bool say_refusal);
+    bool pending();
+    void location_left();
     // The preferences' number boxes join the gate and name a text that is no
     // number when left.
     void refuse_mistyped_numbers();
@@ -58,14 +89,25 @@ private:
 
     mainwindow::frmmainfrm& window_;
     db::DataControl& setup_row_;
+    // The window's command start, which outlives the window.
+    core::CommandStart& start_;
     ListerPage* page_;
     std::unique_ptr<ListerFieldRules> rules_;
     std::unique_ptr<ListerPreferences> preferences_;
     CategoryWiring* categories_ = nullptr;
     ListingEditorWiring* editor_;
-    // The preferences the book refused stay in their boxes until saved or
-    // until another account's are loaded.
-    bool preferences_unsaved_ = false;
+    // Whose preferences the page shows: -1 the account's, else the rowid of
+    // the tagged row that keeps its own.
+    qint64 owner_ = -1;
+    // The preferences as last shown or stored; the page holds pending ones
+    // while it differs. Nothing before the first account is shown.
+    std::optional<ListingPreferences> shown_;
+    // The Lister's choices the account keeps nowhere, as the page held them
+    // for the account while a tagged row's were shown.
+    std::optional<ListingPreferences> account_page_;
+    bool page_gone_ = false;
+    // The location's refusal was just said, by the click that left its box.
+    bool location_refusal_said_ = false;
 };
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row);

@@ -62,7 +62,7 @@ ListingEditorWiring::ListingEditorWiring(mainwindow::frmmainfrm& window, db::Dat
     // to it. A store the book refused is tried again at the next of either.
     connect(location_, &QLineEdit::returnPressed, this, [this] {
         if (location_->isModified())
-            store_location();
+            left_location();
     });
     location_->installEventFilter(this);
     // The page's destroyed() comes before its boxes go: from then on the box
@@ -234,33 +234,46 @@ void ListingEditorWiring::ctbutton_Click(int index)
 bool ListingEditorWiring::eventFilter(QObject* watched, QEvent* event)
 {
     if (location_ && watched == location_ && event->type() == QEvent::FocusOut && location_->isModified())
-        store_location();
+        left_location();
     return QObject::eventFilter(watched, event);
+}
+
+void ListingEditorWiring::left_location()
+{
+    if (location_left)
+        location_left();
+    else
+        store_location();
 }
 
 void ListingEditorWiring::show_location()
 {
     QLineEdit& box = editor_->location_txt_1();
+    // What was typed and not stored is never replaced by what the book holds.
+    if (box.isModified())
+        return;
     box.setText(setup_row_.has_current() ? setup_row_.value(QStringLiteral("Location")).toString() : QString());
     box.setModified(false);
 }
 
-void ListingEditorWiring::store_location()
+bool ListingEditorWiring::store_location()
 {
     QLineEdit& box = editor_->location_txt_1();
     if (!setup_row_.has_current()) {
         box.setModified(false);
-        return;
+        return true;
     }
     const QString text = box.text();
     try {
         setup_row_.update_current({{QStringLiteral("Location"), text.isEmpty() ? QVariant() : QVariant(text)}});
         box.setModified(false);
     } catch (const db::DbError& e) {
-        // Still modified: the box keeps the text and the next store tries again.
+        // Still modified: the box keeps the text and the next command stores it.
         views::report_book_failure(window_.context(), QStringLiteral("The item location could not be saved."),
                                    QStringLiteral("Item Location"), e);
+        return false;
     }
+    return true;
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 
@@ -44,8 +45,15 @@ public:
     // Element 0 "Load Category Numbers", 1 "Preview Auction"; others do nothing.
     void ctbutton_Click(int index);
 
-    // The account's item location into location_txt_1 (after an account change).
+    // The account's item location into location_txt_1 (after an account
+    // change); a box holding a location not yet stored keeps it.
     void show_location();
+    // location_txt_1 into the account's row; false (and said) when the book
+    // refused it, which keeps the box modified for the next command.
+    bool store_location();
+    // Run when the location box is left modified, instead of storing it into
+    // the account's row (the Lister decides whose location it is).
+    std::function<void()> location_left;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,7 +65,7 @@ private:
     ListingTexts listing_texts() const;
     QString text_of(const QString& control) const;
     void focus_control(const QString& control);
-    void store_location();
+    void left_location();
     void preview_auction();
     void load_category_numbers();
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace gavelry::db {
+class Record;
+}
+
+namespace gavelry::lister {
+
+// A listing's own preferences, kept with its row from the moment it is
+// tagged: the account's preference fields as a save writes them (with the
+// item location, "Location"), and the Lister's choices no account keeps.
+struct ListingPreferences {
+    std::vector<std::pair<QString, QVariant>> fields;
+    bool footer = false;              // footerdescription_chk ticked
+    bool scheduled = false;           // Schedule_opt_1 chosen
+    QDate schedule_date;              // local, only when scheduled
+    QString schedule_time;            // local "HH:mm", only when scheduled
+    QString insurance;                // insurance_opt_combo's text
+    std::optional<QString> paypal;    // paypal_txt while PayPal is ticked
+    bool escrow = false;              // payby_chk_11
+    bool picture_services = false;    // display_chk_9
+    QString shipping_service;         // Shipping_service_combo's text
+
+    bool operator==(const ListingPreferences&) const = default;
+
+    // A field's value; Null when the listing keeps none.
+    QVariant field(const QString& name) const;
+};
+
+// The stored form (seller.listing_prefs): one JSON object.
+QString stored_preferences(const ListingPreferences& p);
+// Nothing for Null or a text that is no such object (a row tagged before
+// listings kept their own).
+std::optional<ListingPreferences> read_stored_preferences(const QVariant& stored);
+
+// The account's setup row with the listing's own values over its fields.
+db::Record with_listing_preferences(db::Record setup, const ListingPreferences& p);
+
+}
