@@ -1,5 +1,7 @@
 #include "mail/feedback_desk.h"
 
+#include <algorithm>
+
 #include "buyerimport/bidder_transaction_id.h"
 #include "core/app_context.h"
 #include "core/setup_page.h"
@@ -179,6 +181,7 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
     request.comment_type = type;
     request.comment_text = form.comment;
 
+    bool already_left = false;
     try {
         const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_);
         ebayapi::LeaveFeedbackCall call(api);
@@ -186,19 +189,27 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
     } catch (...) {
         // Its own handler: the connection box first when the line was lost, then "Error N".
         const sellerimport::ImportFailure failure = sellerimport::current_failure();
-        guard.release();
-        // eBay may have taken it: the row keeps the attempt, so the next post asks first.
-        if (failure.kind == sellerimport::FailureKind::LostConnection)
-            keep_unanswered_post(table, rowid, true);
-        ctx_.status_bar.show_status(not_posted);
-        sellerimport::report_general_import_failure(ctx_, failure, true);
-        return;
+        // After a post whose answer was lost, eBay's "already left" (55) says
+        // that post went through: the row records it as posted.
+        already_left = unanswered && failure.kind == sellerimport::FailureKind::EbayError && failure.ebay_error
+                       && std::any_of(failure.ebay_error->begin(), failure.ebay_error->end(), [](const ebayapi::ErrorPart& part) {
+                              return part.name == QLatin1String("Code") && part.text.trimmed() == QLatin1String("55");
+                          });
+        if (!already_left) {
+            guard.release();
+            // eBay may have taken it: the row keeps the attempt, so the next post asks first.
+            if (failure.kind == sellerimport::FailureKind::LostConnection)
+                keep_unanswered_post(table, rowid, true);
+            ctx_.status_bar.show_status(not_posted);
+            sellerimport::report_general_import_failure(ctx_, failure, true);
+            return;
+        }
     }
     if (unanswered)
         keep_unanswered_post(table, rowid, false);
 
     guard.release();
-    ctx_.status_bar.show_status(QString());
+    ctx_.status_bar.show_status(already_left ? QStringLiteral("eBay already had this feedback: the earlier post went through.") : QString());
     const QString old_log = rows.value(QStringLiteral("status_log")).toString();
     const std::vector<std::pair<QString, QVariant>> posted = {{QStringLiteral("Feedback"), 1},
                                                               {QStringLiteral("status_log"), note + crlf + old_log}};

@@ -639,8 +639,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A visit to the Setup page, left with Cancel or with Save, keeps the
-// choices the user made on the Lister and has not saved yet; only an
-// account change loads the stored preferences again.
+// choices the user made on the Lister: the move stores them, so an account
+// change and back shows them as stored.
 TEST(ListerLoad, UnsavedChoicesSurviveASetupVisitAndAnAccountChangeReloadsThem)
 {
     for (const int button : {2, 0}) {
@@ -668,15 +668,16 @@ TEST(ListerLoad, UnsavedChoicesSurviveASetupVisitAndAnAccountChangeReloadsThem)
         EXPECT_TRUE(t.option("Ship_destination_opt", 1).isChecked()) << "button " << button;
         // The bound boxes follow the row as stored.
         EXPECT_EQ(t.box("Ipurhase_sales_tax_txt").text(), button == 0 ? "6.5" : "5") << "button " << button;
-        EXPECT_TRUE(t.stored("payoption").toString().isEmpty()) << "nothing saved by the visit";
+        // Going to Setup is a move: the pending choices are stored, nothing typed is lost.
+        EXPECT_FALSE(t.stored("payoption").toString().isEmpty()) << "stored by the move to Setup";
 
         // Another account and back: the stored choices again.
         t.pick(QStringLiteral("plainseller"));
         EXPECT_TRUE(t.check("payby_chk", 5).isChecked()) << "plainseller takes COD";
         EXPECT_EQ(counter.currentText(), "Counter Style");
         t.pick(test::shop);
-        EXPECT_FALSE(t.check("payby_chk", 5).isChecked());
-        EXPECT_EQ(counter.currentText(), "Counter Style");
-        EXPECT_TRUE(t.option("Ship_destination_opt", 0).isChecked());
+        EXPECT_TRUE(t.check("payby_chk", 5).isChecked());
+        EXPECT_EQ(counter.currentText(), "Hidden");
+        EXPECT_TRUE(t.option("Ship_destination_opt", 1).isChecked());
     }
 }

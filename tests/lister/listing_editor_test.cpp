@@ -342,7 +342,7 @@ TEST_F(ListingEditorTest, AddAuctionWhileAnotherConnectionHoldsAWriteLockShowsTh
     EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
     EXPECT_EQ(book.prompter.shown[0].title, "Add Auction");
     EXPECT_TRUE(book.prompter.shown[0].text.startsWith("The new auction could not be added."));
-    EXPECT_TRUE(book.prompter.shown[0].text.contains("locked")) << book.prompter.shown[0].text.toStdString();
+    EXPECT_TRUE(book.prompter.shown[0].text.contains("in use by another program")) << book.prompter.shown[0].text.toStdString();
     EXPECT_EQ(book.db().scalar("SELECT COUNT(*) FROM seller").toLongLong(), rows);
     EXPECT_EQ(ctx().selection.status, "Template Auctions");
     EXPECT_NE(window.SSTab1().currentIndex(), 1);

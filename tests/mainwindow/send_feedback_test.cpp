@@ -144,6 +144,8 @@ TEST_F(SendFeedback, AfterALostAnswerTheNextPressAsksFirst)
     click_send_feedback();
     EXPECT_EQ(posted().size(), 2u);
     ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    // eBay took the first post and refuses a second: the row records it as posted.
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("eBay already had this feedback: the earlier post went through."));
     EXPECT_EQ(sale("Feedback").toInt(), 1);
     EXPECT_EQ(sale("feedback_unanswered").toInt(), 0);
 }

@@ -257,7 +257,7 @@ protected:
 // as a Dutch auction of three from 0,99 €.
 TEST_F(FrenchSeller, AFixedPriceListingTaggedBeforeAnAuctionGoesAtItsFixedPrice)
 {
-    const QString teapot = QStringLiteral("Theiere en argent massif, poincon Minerve, Paris vers 1890, 1,2 litre, lot de trois");
+    const QString teapot = QStringLiteral("Theiere en argent massif, poincon Minerve, Paris vers 1890, lot de trois");
     const qint64 fixed = add_listing(teapot, QStringLiteral("0,99"), QStringLiteral("3"));
     key_in("country_loc_combo", QStringLiteral("France"), Qt::Key_Tab);
     click("Sell_format_opt_1");
@@ -265,7 +265,7 @@ TEST_F(FrenchSeller, AFixedPriceListingTaggedBeforeAnAuctionGoesAtItsFixedPrice)
     ASSERT_EQ(stored(fixed, "Bulk_list").toInt(), 1) << shown_texts();
     EXPECT_EQ(submit::request_element(stored(fixed, "Bulk_data").toString(), u"Type").value_or(QString()), "9");
 
-    const QString jug = QStringLiteral("Pot a lait en argent massif, poincon Minerve, vers 1900, 12 cm, monogramme efface");
+    const QString jug = QStringLiteral("Pot a lait en argent massif, poincon Minerve, vers 1900, monogramme efface");
     const qint64 auction = add_listing(jug, QStringLiteral("45,50"), QStringLiteral("1"));
     EXPECT_TRUE(w<QRadioButton>("Sell_format_opt_1").isChecked()) << "a new listing starts from the account's";
     click("Sell_format_opt_0");

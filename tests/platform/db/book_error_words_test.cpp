@@ -62,9 +62,10 @@ TEST_P(BookErrorWordsTable, SpeakTheProgramsWords)
         EXPECT_EQ(QString::fromUtf8(e.what()), QLatin1String(c.words));
         EXPECT_FALSE(e.message().contains(QLatin1String("UPDATE")));
         EXPECT_FALSE(e.message().contains(path));
-        // A box's generic text with the message under it says the cause once.
+        // A box's generic text with the message under it says the cause once,
+        // as a sentence of its own.
         const QString box = e.with_cause(QStringLiteral("The listing preferences could not be saved.\n") + e.message());
-        EXPECT_EQ(box, QStringLiteral("The listing preferences could not be saved.\n") + QLatin1String(c.words));
+        EXPECT_EQ(box, QStringLiteral("The listing preferences could not be saved.\n") + cause_sentence(QLatin1String(c.words)));
     }
 }
 
