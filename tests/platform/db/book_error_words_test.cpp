@@ -65,7 +65,8 @@ TEST_P(BookErrorWordsTable, SpeakTheProgramsWords)
         // A box's generic text with the message under it says the cause once,
         // as a sentence of its own.
         const QString box = e.with_cause(QStringLiteral("The listing preferences could not be saved.\n") + e.message());
-        EXPECT_EQ(box, QStringLiteral("The listing preferences could not be saved.\n") + cause_sentence(QLatin1String(c.words)));
+        const QString words = QLatin1String(c.words);
+        EXPECT_EQ(box, QStringLiteral("The listing preferences could not be saved.\n") + (e.cause().isEmpty() ? words : cause_sentence(words)));
     }
 }
 
