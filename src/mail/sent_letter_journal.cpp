@@ -1,8 +1,9 @@
 #include "mail/sent_letter_journal.h"
 
+#include "platform/db/private_files.h"
+
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace gavelry::mail {
@@ -46,22 +47,12 @@ void SentLetterJournal::record(const letters::QueuedLetter& letter)
     for (const Entry& e : entries())
         bytes += QByteArray::number(e.id) + ' ' + e.digest + '\n';
     bytes += QByteArray::number(letter.id) + ' ' + digest(letter) + '\n';
-    QSaveFile file(path_);
-    const auto failed = [&] {
-        return std::runtime_error(QStringLiteral("%1 cannot be written: %2").arg(path_, file.errorString()).toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw failed();
+    db::write_private_file(path_, bytes);
 }
 
 void SentLetterJournal::clear()
 {
-    QFile file(path_);
-    if (file.exists() && !file.remove())
-        throw std::runtime_error(QStringLiteral("%1 cannot be removed: %2").arg(path_, file.errorString()).toStdString());
+    db::remove_file_if_there(path_);
 }
 
 }

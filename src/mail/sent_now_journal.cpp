@@ -3,12 +3,12 @@
 #include "core/app_context.h"
 #include "mail/mail_account.h"
 #include "mail/status_log_update.h"
+#include "platform/db/private_files.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QUuid>
 #include <stdexcept>
 
@@ -86,25 +86,14 @@ std::vector<SentNowJournal::Entry> SentNowJournal::entries() const
 void SentNowJournal::write(const std::vector<Entry>& entries)
 {
     if (entries.empty()) {
-        QFile file(path_);
-        if (file.exists() && !file.remove())
-            throw std::runtime_error(QStringLiteral("%1 cannot be removed: %2").arg(path_, file.errorString()).toStdString());
+        db::remove_file_if_there(path_);
         return;
     }
     QJsonArray all;
     for (const Entry& e : entries)
         all.append(to_json(e));
-    const QByteArray bytes = QJsonDocument(all).toJson(QJsonDocument::Compact);
-    QSaveFile file(path_);
-    const auto failed = [&] {
-        return std::runtime_error(QStringLiteral("%1 cannot be written: %2").arg(path_, file.errorString()).toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed();
-    // It holds the buyers' addresses and letters.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw failed();
+    // It holds the buyers' addresses and letters: the owner's alone.
+    db::write_private_file(path_, QJsonDocument(all).toJson(QJsonDocument::Compact));
 }
 
 QString SentNowJournal::record(const letters::ComposedLetter& letter, const QString& note, bool copy_to_comments, const QDateTime& sent)

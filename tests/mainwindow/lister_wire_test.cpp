@@ -49,43 +49,6 @@ protected:
         test::pick_account(window(), seller);
     }
 
-    void click(const char* name)
-    {
-        QWidget& control = w<QWidget>(name);
-        ui::scroll_into_view(control);
-        QApplication::processEvents();
-        const bool button = qobject_cast<QAbstractButton*>(&control) && !qobject_cast<QPushButton*>(&control);
-        const QPoint at = button ? QPoint(std::min(8, control.width() / 2), control.height() / 2) : control.rect().center();
-        QTest::mouseClick(&control, Qt::LeftButton, {}, at);
-        QApplication::processEvents();
-    }
-    // Types over what the box shows (nothing: empties it), then Enter.
-    void key_in(const char* name, const QString& text)
-    {
-        QWidget& box = w<QWidget>(name);
-        auto* list = qobject_cast<QComboBox*>(&box);
-        if (list && !list->isEditable()) {
-            // A fixed list is chosen by typing the start of its entry.
-            list->setFocus();
-            QTest::keyClicks(list, text);
-            QApplication::processEvents();
-            ASSERT_EQ(list->currentText(), text);
-            return;
-        }
-        QLineEdit& line = list ? *list->lineEdit() : static_cast<QLineEdit&>(box);
-        box.setFocus();
-        line.selectAll();
-        QTest::keyClick(&line, Qt::Key_Backspace);
-        QTest::keyClicks(&line, text);
-        QTest::keyClick(&line, Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    void lister_tab(const char* name)
-    {
-        show_page(lister_tab_page);
-        QTabWidget& tabs = composed.lister.page().SSTab2();
-        tabs.setCurrentWidget(tabs.findChild<QWidget*>(QLatin1String(name)));
-    }
     // Add Auction, and everything eBay needs typed in the Lister; the seller
     // knows the shipping costs.
     qint64 fill_listing(const QString& starting_bid)
@@ -101,7 +64,7 @@ protected:
         description.setFocus();
         QTest::keyClicks(&description, QStringLiteral("Etain massif, couvercle a charniere; petite bosse sur la panse."));
         click("gallery_opt_0");
-        lister_tab("shipping_tab");
+        open_lister_tab("shipping_tab");
         click("shipping_cost_opt_1");
         return rowid;
     }
@@ -190,7 +153,7 @@ TEST_F(FrenchLister, AmountsFinerThanACentAndNegativePricesAreRefusedByName)
         SCOPED_TRACE(std::string(c.box) + " " + c.typed);
         const std::size_t from = shown().size();
         if (c.tab)
-            lister_tab(c.tab);
+            open_lister_tab(c.tab);
         else
             show_page(lister_tab_page);
         key_in(c.box, QString::fromUtf8(c.typed));
@@ -202,7 +165,7 @@ TEST_F(FrenchLister, AmountsFinerThanACentAndNegativePricesAreRefusedByName)
         EXPECT_FALSE(validate_and_post()) << shown_texts();
         // Put right, the listing goes again.
         if (c.tab)
-            lister_tab(c.tab);
+            open_lister_tab(c.tab);
         else
             show_page(lister_tab_page);
         key_in(c.box, QString());
@@ -361,7 +324,7 @@ TEST_F(AmericanLister, TheScheduledTimeShownIsTheTimeSent)
     book.clock.set(QDateTime(QDate(2026, 12, 14), QTime(13, 42), Qt::LocalTime));
     core::calculate_time(ctx());
     fill_listing(QStringLiteral("450.00"));
-    lister_tab("schedule_tab");
+    open_lister_tab("schedule_tab");
     click("Schedule_opt_0");
     click("Schedule_opt_1");
     EXPECT_EQ(w<QTimeEdit>("ctDEdit1_5").time(), QTime(13, 42));
@@ -395,7 +358,7 @@ TEST_F(AmericanLister, PicturesFromFilesThatDidNotGoAreNamed)
         composed.pictures.page().toolbar_button(5).trigger();
         QApplication::processEvents();
     }
-    lister_tab("display_tab");
+    open_lister_tab("display_tab");
     click("display_chk_9");
     ASSERT_TRUE(preview()) << shown_texts();
     const std::size_t from = shown().size();

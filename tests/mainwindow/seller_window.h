@@ -170,6 +170,14 @@ protected:
     {
         QWidget& box = w<QWidget>(name);
         auto* list = qobject_cast<QComboBox*>(&box);
+        if (list && !list->isEditable()) {
+            // A fixed list is chosen by typing the start of its entry.
+            list->setFocus();
+            QTest::keyClicks(list, text);
+            QApplication::processEvents();
+            ASSERT_EQ(list->currentText(), text);
+            return;
+        }
         QLineEdit& line = list ? *list->lineEdit() : static_cast<QLineEdit&>(box);
         box.setFocus();
         line.selectAll();

@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <stdexcept>
 
 namespace gavelry::db {
 
@@ -47,6 +50,26 @@ void keep_file_private(const QString& path)
     const QFileDevice::Permissions now = QFile::permissions(path);
     if (now & wide)
         QFile::setPermissions(path, now & ~wide);
+}
+
+void write_private_file(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    const auto failed = [&] {
+        return std::runtime_error(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()).toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw failed();
+}
+
+void remove_file_if_there(const QString& path)
+{
+    QFile file(path);
+    if (file.exists() && !file.remove())
+        throw std::runtime_error(QStringLiteral("%1 cannot be removed: %2").arg(path, file.errorString()).toStdString());
 }
 
 }

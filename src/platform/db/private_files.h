@@ -14,5 +14,10 @@ bool create_private_file(const QString& path);
 // Takes group and other access from an existing file of ours (a file of
 // someone else's is left as it is).
 void keep_file_private(const QString& path);
+// Replaces the file with `bytes` whole (mode 0600), or leaves it as it was;
+// throws std::runtime_error naming the file.
+void write_private_file(const QString& path, const QByteArray& bytes);
+// Removes the file when it is there; throws std::runtime_error naming it.
+void remove_file_if_there(const QString& path);
 
 }
