@@ -7,6 +7,7 @@
 #include "lister/preferences/lister_preferences.h"
 #include "platform/db/database.h"
 #include "platform/db/record.h"
+#include "submit/listing_rules.h"
 #include "submit/request_text.h"
 #include "submit/row_uuid.h"
 
@@ -120,21 +121,41 @@ QVariant value_of(const db::Record& row, const char* field)
     return row.has_field(QLatin1String(field)) ? row.value(QLatin1String(field)) : QVariant();
 }
 
-// A currency field in the C form; Null is an empty box.
-QString amount_of(const db::Record& row, const char* field)
+// A currency field of the row; Null is an empty box.
+std::optional<core::Money> row_price(Listing& l, const db::Record& row, const char* field, const QString& caption)
 {
     const QVariant v = value_of(row, field);
-    return v.isNull() ? QString() : core::Money::from_db(v).to_exact_plain();
+    return v.isNull() ? std::nullopt : stored_price(l, core::Money::from_db(v), caption);
 }
 
-// A preference number box's value (a plain number field) in the C form.
-QString preference_number(const QVariant& v)
+// A preference number field (a plain number, not ten-thousandths); Null or
+// blank is an empty box.
+std::optional<core::Money> preference_amount(Listing& l, const db::Record& setup, const char* field, const QString& caption,
+                                             bool price)
 {
+    const QVariant v = value_of(setup, field);
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return std::nullopt;
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (v.isNull() || !ok)
-        return v.isNull() ? QString() : v.toString();
-    return core::Money::from_double(d).to_exact_plain();
+    if (!ok) {
+        l.problems << caption;
+        return std::nullopt;
+    }
+    const core::Money held = core::Money::from_double(d);
+    return price ? stored_price(l, held, caption) : std::optional<core::Money>(held);
+}
+
+// The listing's quantity: a whole number from 1.
+std::optional<qint64> row_quantity(Listing& l, const db::Record& seller)
+{
+    bool ok = false;
+    const qint64 n = value_of(seller, "quantity").toLongLong(&ok);
+    if (!ok || n < 1 || n > 2147483647) {
+        l.problems << QStringLiteral("Quantity");
+        return std::nullopt;
+    }
+    return n;
 }
 
 }
@@ -194,62 +215,81 @@ ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString&
     return c;
 }
 
-ListingEditorSnapshot book_listing(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices)
+Listing book_listing(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices)
 {
-    ListingEditorSnapshot s;
-    s.title = text_of(seller, "Title");
-    s.category = text_of(seller, "category_no");
-    s.category2 = text_of(seller, "category_no2");
-    s.description = text_of(seller, "Description1");
-    s.subtitle = text_of(seller, "subtitle");
-    const QVariant quantity = value_of(seller, "quantity");
-    s.quantity = quantity.isNull() ? QString() : quantity.toString();
-    s.minimum_bid = amount_of(seller, "Minbid");
-    s.reserve = amount_of(seller, "Reserve");
-    s.buy_it_now = amount_of(seller, "buyitnow");
-    const QVariant length = value_of(seller, "Length");
-    s.duration = length.isNull() || length.toString().trimmed().isEmpty() ? QString::fromLatin1(core::default_listing_duration)
-                                                                         : length.toString();
-    const QVariant picurl = value_of(seller, "picurl");
-    if (!picurl.isNull())
-        s.picurl = picurl.toString();
-    s.gallery_url = picurl.toString();
-
-    // What the page shows before an account is loaded.
-    s.region = QString::fromLatin1(lister::region_start_text);
-    s.site = QString::fromLatin1(lister::site_start_text);
-    s.gift_icon = QString::fromLatin1(lister::gift_icon_start_text);
-    s.sales_tax_state = QString::fromLatin1(lister::sales_tax_start_text);
-    s.counter = QString::fromLatin1(lister::counter_start_text);
-    s.shipping_cost = {true, false};
+    using lister::Box;
+    // The choices, shown as the page would show them, then read by the page's rule.
+    ListingEditorSnapshot shown;
+    shown.region = QString::fromLatin1(lister::region_start_text);
+    shown.site = QString::fromLatin1(lister::site_start_text);
+    shown.gift_icon = QString::fromLatin1(lister::gift_icon_start_text);
+    shown.sales_tax_state = QString::fromLatin1(lister::sales_tax_start_text);
+    shown.counter = QString::fromLatin1(lister::counter_start_text);
+    shown.shipping_cost = {true, false};
     if (!setup.is_empty()) {
-        SnapshotControls controls(s);
+        SnapshotControls controls(shown);
         lister::ListerPreferences(controls).load_lister_settings(setup);
-        for (const lister::BoundBox& b : lister::bound_boxes()) {
-            const QVariant v = value_of(setup, b.field);
-            controls.set_text(b.box, b.form == lister::BoxForm::text ? v.toString() : preference_number(v));
-        }
-        s.location = text_of(setup, "Location");
-        if (choices.footer)
-            s.description_footer = text_of(setup, "description_footer");
+        shown.checkout_instructions = text_of(setup, "returnpolicy");
         // The box as the Lister held it; a PayPal tick made since shows the
         // account's address, as the Lister shows it on the tick.
-        if (s.payby[0])
-            s.paypal = choices.paypal ? *choices.paypal : text_of(setup, "UserEmail");
+        if (shown.payby[0])
+            shown.paypal = choices.paypal ? *choices.paypal : text_of(setup, "UserEmail");
     }
-    s.payby[11] = choices.escrow;
-    s.display[9] = choices.picture_services;
-    s.schedule = choices.schedule;
-    s.schedule_date = choices.schedule_date;
-    s.schedule_time = choices.schedule_time;
-    s.insurance = choices.insurance;
-    return s;
+    shown.payby[11] = choices.escrow;
+    shown.display[9] = choices.picture_services;
+    shown.schedule = choices.schedule;
+    shown.schedule_date = choices.schedule_date;
+    shown.schedule_time = choices.schedule_time;
+    shown.insurance = choices.insurance;
+
+    Listing l;
+    read_listing_choices(shown, l);
+    l.title = text_of(seller, "Title");
+    if (l.title.trimmed().isEmpty())
+        l.problems << QStringLiteral("Title");
+    l.category = text_of(seller, "category_no").trimmed();
+    l.category2 = second_category(text_of(seller, "category_no2"));
+    l.description = text_of(seller, "Description1");
+    if (choices.footer && !setup.is_empty())
+        l.description += text_of(setup, "description_footer");
+    l.subtitle = text_of(seller, "subtitle");
+    if (!setup.is_empty())
+        l.location = text_of(setup, "Location");
+    const QVariant picurl = value_of(seller, "picurl");
+    if (!picurl.isNull())
+        l.picurl = picurl.toString();
+    l.gallery_url = picurl.toString().trimmed();
+    // A row without a duration lists for the one it shows.
+    if (const auto duration = core::row_listing_duration(value_of(seller, "Length")))
+        l.duration = *duration;
+    else
+        l.problems << listing_duration_caption;
+
+    l.quantity = row_quantity(l, seller);
+    if (value_of(seller, "Minbid").isNull())
+        l.problems << QStringLiteral("Starting Bid");
+    else
+        l.minimum_bid = row_price(l, seller, "Minbid", QStringLiteral("Starting Bid"));
+    l.reserve = row_price(l, seller, "Reserve", QStringLiteral("Reserve Price"));
+    l.buy_it_now = row_price(l, seller, "buyitnow", QStringLiteral("Buy It Now Price"));
+    if (l.buy_it_now && !(*l.buy_it_now > core::Money()))
+        l.buy_it_now.reset();
+    if (l.costs_specified.value_or(false) && !setup.is_empty()) {
+        l.shipping_handling = preference_amount(l, setup, "shipfee", lister::box_caption(Box::Ipurhase_S_and_H_txt), true);
+        l.additional_shipping = preference_amount(l, setup, "exshipfee", lister::box_caption(Box::Ipurhase_Add_ship_txt), true);
+        if (insurance_charged(shown.insurance))
+            l.insurance_fee = preference_amount(l, setup, "insurancefee", lister::box_caption(Box::ship_insure_txt), true);
+        if (l.sales_tax)
+            l.sales_tax_percent = preference_amount(l, setup, "taxrate", lister::box_caption(Box::Ipurhase_sales_tax_txt), false);
+    }
+    l.problems << listing_refusals(l);
+    return l;
 }
 
 BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices,
                                     const UuidSource& make_uuid)
 {
-    return create_bulk_item_data(book_listing(seller, setup, choices), QLocale::c(), make_uuid);
+    return create_bulk_item_data(book_listing(seller, setup, choices), make_uuid);
 }
 
 BulkItemData bulk_request_for_row(const db::Record& seller, const db::Record& setup, const UuidSource& make_uuid)

@@ -2,6 +2,7 @@
 
 #include "lister/preferences/listing_preferences.h"
 #include "submit/bulk_item_data.h"
+#include "submit/listing.h"
 #include "submit/listing_editor_snapshot.h"
 
 #include <QDate>
@@ -43,9 +44,10 @@ ListerOnlyChoices lister_only_choices(const lister::ListingPreferences& kept);
 ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString& footer);
 
 // The listing as the book holds it: the seller row's own fields and the
-// account's listing preferences (its setup row), amounts and numbers in the
-// C form. A row without a duration lists for the one it shows.
-ListingEditorSnapshot book_listing(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices);
+// listing preferences of `setup` (the account's, or with the row's own over
+// them), read by the rules the Lister shows them by. A row without a
+// duration lists for the one it shows.
+Listing book_listing(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices);
 
 // The bulk listing request for a seller row as the book holds it: the one
 // builder of tagging and of the bulk run.

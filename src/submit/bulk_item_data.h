@@ -1,5 +1,6 @@
 #pragma once
 
+#include "submit/listing.h"
 #include "submit/listing_editor_snapshot.h"
 #include "submit/listing_uuid.h"
 
@@ -30,13 +31,14 @@ struct BulkItemData {
     QString preferences{};
 };
 
-// The request for the listing the snapshot holds, one element a line (CR LF
-// after each but the last), verb "VerifyAddItem". Every plain value is
-// escaped once; the description (with the account's footer) and the
-// checkout instructions go into CDATA sections, the title as escaped_markup
-// does it. A scheduled start typed in local time is sent as GMT. Amounts are
-// read in the user's locale and stored as plain decimals with a point; an
-// optional value left empty is left out.
+// The request for a listing, one element a line (CR LF after each but the
+// last), verb "VerifyAddItem". Every plain value is escaped once; the
+// description (with the account's footer) and the checkout instructions go
+// into CDATA sections, the title as escaped_markup does it. The scheduled
+// start is sent as GMT, amounts as plain decimals with a point; an optional
+// value the listing has not is left out.
+BulkItemData create_bulk_item_data(const Listing& listing, const UuidSource& make_uuid = &QUuid::createUuid);
+// The same for what the Lister shows, read once (read_listing).
 BulkItemData create_bulk_item_data(const ListingEditorSnapshot& editor, const QLocale& locale,
                                    const UuidSource& make_uuid = &QUuid::createUuid);
 

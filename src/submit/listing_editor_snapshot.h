@@ -74,9 +74,9 @@ struct ListingEditorSnapshot {
 // Gift Wrap, Express Shipping or Ship to Gift Recipient is ticked. eBay's
 // item at our compatibility level has no element for them: no road sends
 // them, and the user is told so.
-inline bool gift_services_ticked(const ListingEditorSnapshot& e)
+inline bool gift_services_ticked(const std::array<bool, 10>& display)
 {
-    return e.display[5] || e.display[6] || e.display[7];
+    return display[5] || display[6] || display[7];
 }
 inline const QString gift_services_not_sent = QStringLiteral("Gift services are not offered by eBay and were not sent.");
 

@@ -8,7 +8,7 @@
 
 namespace gavelry::submit {
 
-QStringList listing_refusals(const ListingEditorSnapshot& listing)
+QStringList listing_refusals(const Listing& listing)
 {
     QStringList problems;
     // Counted as eBay counts: characters, not the escapes the request adds.
@@ -16,17 +16,20 @@ QStringList listing_refusals(const ListingEditorSnapshot& listing)
         problems << QStringLiteral("Title (at most %1 characters)").arg(longest_title);
     if (listing.category.trimmed().isEmpty())
         problems << QStringLiteral("Category");
+    // eBay shows a gallery only with a picture.
+    if (listing.gallery != Listing::Gallery::none && !web_address(listing.gallery_url))
+        problems << gallery_needs_picture;
     return problems;
 }
 
-QStringList shipping_service_refusals(const ListingEditorSnapshot& listing)
+QStringList shipping_service_refusals(const Listing& listing)
 {
     if (lister::is_shipping_service(listing.shipping_service))
         return {};
     return {QStringLiteral("Shipping Service")};
 }
 
-QString pictures_not_sent(const ListingEditorSnapshot& listing, const QString& empty_slot_picture)
+QString pictures_not_sent(const Listing& listing, const QString& empty_slot_picture)
 {
     if (!listing.display[9])
         return {};

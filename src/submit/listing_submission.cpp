@@ -235,8 +235,9 @@ void ListingSubmission::validate_auction_ebaysdk()
 {
     if (refuse_without_row())
         return;
-    const ListingEditorSnapshot editor = links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{};
-    const SdkListingItem listing = sdk_listing_item(editor, ctx_.locale);
+    // What the Lister shows, read once: the item and what is said of it come from it.
+    const Listing shown = read_listing(links_.read_editor ? links_.read_editor() : ListingEditorSnapshot{}, ctx_.locale);
+    const SdkListingItem listing = sdk_listing_item(shown);
     if (!listing.problems.isEmpty()) {
         invalid_listing(listing.problems);
         return;
@@ -256,7 +257,7 @@ void ListingSubmission::validate_auction_ebaysdk()
         busy.reset();
         if (listing.gift_services_not_sent)
             ctx_.status_bar.show_status(gift_services_not_sent);
-        const QString pictures_left_out = pictures_not_sent(editor, empty_slot_picture());
+        const QString pictures_left_out = pictures_not_sent(shown, empty_slot_picture());
         QString question = fee_question(verified.fees, ctx_.locale, listing.item.currency.value_or(QString()));
         if (!pictures_left_out.isEmpty())
             question += QStringLiteral("\n\n") + pictures_left_out;
@@ -421,7 +422,8 @@ void ListingSubmission::bulk_listing_item()
     QString added = QStringLiteral("Auction Added to the Bulk Listing Collection");
     if (data.gift_services_not_sent)
         added += QStringLiteral(". ") + gift_services_not_sent;
-    if (const QString left_out = pictures_not_sent(editor, empty_slot_picture()); !left_out.isEmpty())
+    if (const QString left_out = pictures_not_sent(read_listing(editor, ctx_.locale), empty_slot_picture());
+        !left_out.isEmpty())
         added += QStringLiteral(". ") + left_out;
     ctx_.status_bar.show_status(added);
 }

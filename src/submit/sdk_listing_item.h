@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ebayapi/new_listing.h"
+#include "submit/listing.h"
 #include "submit/listing_editor_snapshot.h"
 
 #include <QLocale>
@@ -23,8 +24,9 @@ struct SdkListingItem {
     QString duration;
 };
 
-// Amounts and the quantity are read with the user's number format, then
-// with '.' as the point; a scheduled start typed in local time is sent as GMT.
+// The Trading item of a listing; its scheduled start is sent as GMT.
+SdkListingItem sdk_listing_item(const Listing& listing);
+// The same for what the Lister shows, read once (read_listing).
 SdkListingItem sdk_listing_item(const ListingEditorSnapshot& editor, const QLocale& locale);
 
 }

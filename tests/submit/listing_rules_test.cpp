@@ -172,9 +172,9 @@ TEST(ListingRules, PicturesFromFilesThatDoNotGoAreNamed)
     submit::ListingEditorSnapshot s = teapot();
     s.picture_slots = {QStringLiteral("/home/seller/Pictures/teapot front.jpg"), QStringLiteral("https://pics.example.com/t.jpg"),
                        QStringLiteral("/home/seller/Pictures/teapot mark.JPG"), empty_slot, QString(), QString()};
-    EXPECT_EQ(submit::pictures_not_sent(s, empty_slot), QString());
+    EXPECT_EQ(submit::pictures_not_sent(submit::read_listing(s, QLocale::c()), empty_slot), QString());
     s.display[9] = true;
-    const QString said = submit::pictures_not_sent(s, empty_slot);
+    const QString said = submit::pictures_not_sent(submit::read_listing(s, QLocale::c()), empty_slot);
     EXPECT_TRUE(said.contains(QStringLiteral("teapot front.jpg, teapot mark.JPG"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("pics.example.com"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("default.jpg"))) << said.toStdString();
