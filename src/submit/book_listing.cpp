@@ -50,7 +50,7 @@ public:
     void set_counter_image_shown(int, bool) override {}
     void set_instant_purchase_enabled(bool) override {}
     void set_schedule_enabled(bool) override {}
-    void set_schedule_time(const QTime&) override {}
+    void set_schedule_start(const QDateTime&) override {}
 
 private:
     static bool at(std::span<const bool> group, int element)

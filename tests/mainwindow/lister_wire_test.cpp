@@ -314,7 +314,7 @@ TEST_F(GermanSellerOnEbayUk, PricesAndFeesShowInTheListingsCurrency)
 }
 
 // Under Europe/Berlin the schedule boxes start at eBay's now on the
-// seller's clock, and the moment they show is the one sent.
+// seller's clock, date and time, and the moment they show is the one sent.
 TEST_F(AmericanLister, TheScheduledTimeShownIsTheTimeSent)
 {
     const test::ZoneFor berlin("Europe/Berlin");
@@ -325,11 +325,13 @@ TEST_F(AmericanLister, TheScheduledTimeShownIsTheTimeSent)
     core::calculate_time(ctx());
     fill_listing(QStringLiteral("450.00"));
     open_lister_tab("schedule_tab");
+    click("Schedule_opt_1");
+    // A day picked for an earlier listing is not kept under the new time.
+    w<QDateEdit>("ctDate1").setDate(QDate(2026, 11, 2));
     click("Schedule_opt_0");
     click("Schedule_opt_1");
     EXPECT_EQ(w<QTimeEdit>("ctDEdit1_5").time(), QTime(13, 42));
-    // The seller keeps the time and picks the day.
-    w<QDateEdit>("ctDate1").setDate(QDate(2026, 12, 14));
+    EXPECT_EQ(w<QDateEdit>("ctDate1").date(), QDate(2026, 12, 14));
     ASSERT_TRUE(preview()) << shown_texts();
     const auto sent = validate_and_post();
     ASSERT_TRUE(sent) << shown_texts();

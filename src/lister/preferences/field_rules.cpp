@@ -81,8 +81,10 @@ void ListerFieldRules::Schedule_opt_Click()
         links_.auction_end_time();
     // eBay's now on the seller's clock, as the boxes are read.
     const QDateTime now = core::ebay_time_as_local(links_.ebay_time ? links_.ebay_time() : QDateTime());
+    // The date with the time: a date kept from before would start the
+    // listing on another day than eBay's now.
     if (now.isValid())
-        c_.set_schedule_time(QTime(now.time().hour(), now.time().minute()));
+        c_.set_schedule_start(now);
     c_.set_schedule_enabled(true);
 }
 

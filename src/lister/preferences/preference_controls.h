@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QTime>
+#include <QDateTime>
 
 namespace gavelry::lister {
 
@@ -52,7 +52,8 @@ public:
     virtual void set_instant_purchase_enabled(bool enabled) = 0;
     // ctDEdit1_5 and ctDate1.
     virtual void set_schedule_enabled(bool enabled) = 0;
-    virtual void set_schedule_time(const QTime& time) = 0;
+    // The schedule boxes' date and time (minutes), on the seller's clock.
+    virtual void set_schedule_start(const QDateTime& local) = 0;
 };
 
 }

@@ -502,9 +502,10 @@ void ListerPage::set_schedule_enabled(bool enabled)
     schedule_date_->setEnabled(enabled);
 }
 
-void ListerPage::set_schedule_time(const QTime& time)
+void ListerPage::set_schedule_start(const QDateTime& local)
 {
-    schedule_time_->setTime(time);
+    schedule_date_->setDate(local.date());
+    schedule_time_->setTime(QTime(local.time().hour(), local.time().minute()));
 }
 
 }

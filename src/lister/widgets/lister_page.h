@@ -52,7 +52,7 @@ public:
     void set_counter_image_shown(int index, bool shown) override;
     void set_instant_purchase_enabled(bool enabled) override;
     void set_schedule_enabled(bool enabled) override;
-    void set_schedule_time(const QTime& time) override;
+    void set_schedule_start(const QDateTime& local) override;
 
 private:
     QWidget* display_tab();
