@@ -4,6 +4,7 @@
 #include "core/money.h"
 #include "ebayapi/xml_text.h"
 #include "lister/preferences/code_tables.h"
+#include "lister/pictures/picture_slots.h"
 #include "lister/preferences/lister_preferences.h"
 #include "platform/db/database.h"
 #include "platform/db/record.h"
@@ -259,6 +260,9 @@ Listing book_listing(const db::Record& seller, const db::Record& setup, const Li
     if (!picurl.isNull())
         l.picurl = picurl.toString();
     l.gallery_url = picurl.toString().trimmed();
+    // A cleared slot holds a blank.
+    for (std::size_t slot = 0; slot < l.picture_slots.size(); ++slot)
+        l.picture_slots[slot] = value_of(seller, lister::slot_field(int(slot)).toLatin1().constData()).toString().trimmed();
     // A row without a duration lists for the one it shows.
     if (const auto duration = core::row_listing_duration(value_of(seller, "Length")))
         l.duration = *duration;
@@ -292,17 +296,26 @@ BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& 
     return create_bulk_item_data(book_listing(seller, setup, choices), make_uuid);
 }
 
-BulkItemData bulk_request_for_row(const db::Record& seller, const db::Record& setup, const UuidSource& make_uuid)
+Listing listing_for_row(const db::Record& seller, const db::Record& setup)
 {
-    if (const auto kept = lister::read_stored_preferences(value_of(seller, "listing_prefs"))) {
-        BulkItemData data =
-            bulk_request_from_book(seller, lister::with_listing_preferences(setup, *kept), lister_only_choices(*kept), make_uuid);
-        data.preferences = value_of(seller, "listing_prefs").toString();
-        return data;
-    }
+    if (const auto kept = lister::read_stored_preferences(value_of(seller, "listing_prefs")))
+        return book_listing(seller, lister::with_listing_preferences(setup, *kept), lister_only_choices(*kept));
     const QString footer = setup.is_empty() ? QString() : text_of(setup, "description_footer");
     const QString bulk_data = text_of(seller, "Bulk_data");
-    return bulk_request_from_book(seller, setup, stored_lister_choices(bulk_data, footer), make_uuid);
+    return book_listing(seller, setup, stored_lister_choices(bulk_data, footer));
+}
+
+BulkItemData bulk_request_for_row(const db::Record& seller, const db::Record& setup, const UuidSource& make_uuid)
+{
+    return bulk_request_for_row(seller, listing_for_row(seller, setup), make_uuid);
+}
+
+BulkItemData bulk_request_for_row(const db::Record& seller, const Listing& listing, const UuidSource& make_uuid)
+{
+    BulkItemData data = create_bulk_item_data(listing, make_uuid);
+    if (lister::read_stored_preferences(value_of(seller, "listing_prefs")))
+        data.preferences = value_of(seller, "listing_prefs").toString();
+    return data;
 }
 
 BulkItemData tag_request(db::Database& db, qint64 rowid, const QString& userid, const lister::ListingPreferences& kept)

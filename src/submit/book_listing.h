@@ -54,10 +54,16 @@ Listing book_listing(const db::Record& seller, const db::Record& setup, const Li
 BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices,
                                     const UuidSource& make_uuid = &QUuid::createUuid);
 
-// The bulk listing request of a tagged row as the book holds it: with the
-// preferences the row keeps, or, for a row tagged before rows kept their
-// own, with the account's and the choices its stored request holds.
+// A tagged row's listing as the book holds it: with the preferences the row
+// keeps, or, for a row tagged before rows kept their own, with the
+// account's and the choices its stored request holds.
+Listing listing_for_row(const db::Record& seller, const db::Record& setup);
+
+// The bulk listing request of a tagged row as the book holds it
+// (listing_for_row), carrying the preferences the row keeps.
 BulkItemData bulk_request_for_row(const db::Record& seller, const db::Record& setup,
+                                  const UuidSource& make_uuid = &QUuid::createUuid);
+BulkItemData bulk_request_for_row(const db::Record& seller, const Listing& listing,
                                   const UuidSource& make_uuid = &QUuid::createUuid);
 
 // The request a tag stores for a seller row: the row as the book holds it

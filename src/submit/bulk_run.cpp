@@ -14,6 +14,7 @@
 #include "submit/book_listing.h"
 #include "submit/listed_uuid.h"
 #include "submit/listing_editor_snapshot.h"
+#include "submit/listing_rules.h"
 #include "submit/request_text.h"
 #include "submit/row_uuid.h"
 
@@ -65,7 +66,7 @@ std::vector<BulkRow> tagged_rows(core::AppContext& ctx, const QString& userid, c
     for (const auto& r : records)
         rows.push_back({r.value(QStringLiteral("row_id")).toLongLong(), r.value(QStringLiteral("Title")).toString(),
                         r.value(QStringLiteral("item")), r.value(QStringLiteral("Bulk_data")).toString(),
-                        r.value(QStringLiteral("Bulk_list_siteid")), r});
+                        r.value(QStringLiteral("Bulk_list_siteid")), r, false, QString()});
     return rows;
 }
 
@@ -140,6 +141,8 @@ void BulkRun::add_to_page(const pugi::xml_document& reply, const BulkRow& row, b
         notes << note;
     if (row.gift_services_not_sent)
         notes << gift_services_not_sent;
+    if (!row.pictures_not_sent.isEmpty())
+        notes << row.pictures_not_sent;
     page_.add_reply(reply, row.title, verification, notes.join(QLatin1Char(' ')),
                     ReplyShown{ctx_.locale, known && site ? site->currency : QString()});
     timings_.page += clock.nsecsElapsed();
@@ -148,7 +151,8 @@ void BulkRun::add_to_page(const pugi::xml_document& reply, const BulkRow& row, b
 std::optional<BulkRow> BulkRun::as_it_stands(const BulkRow& row, const QString& uuid, BulkRunResult& result)
 {
     // Each row with its own preferences: its format, site and currency, upgrades, shipping ...
-    const BulkItemData built = bulk_request_for_row(row.seller, setup_, uuid_source(uuid));
+    const Listing listing = listing_for_row(row.seller, setup_);
+    const BulkItemData built = bulk_request_for_row(row.seller, listing, uuid_source(uuid));
     if (!built.problems.isEmpty() || !built.site_id) {
         ++result.refused;
         const QString reason = QStringLiteral("not sent; these fields hold no value eBay can take: ") +
@@ -162,6 +166,7 @@ std::optional<BulkRow> BulkRun::as_it_stands(const BulkRow& row, const QString& 
     sent.bulk_data = with_verb(built.text, request_verb(row.bulk_data).value_or(QString()));
     sent.site_id = *built.site_id;
     sent.gift_services_not_sent = built.gift_services_not_sent;
+    sent.pictures_not_sent = pictures_not_sent(listing, ctx_.folder_file(QStringLiteral("/default.jpg")));
     return sent;
 }
 

@@ -30,6 +30,8 @@ struct BulkRow {
     db::Record seller;
     // The request as made leaves out gift services the seller ticked.
     bool gift_services_not_sent = false;
+    // Which pictures from files did not go with the request (pictures_not_sent).
+    QString pictures_not_sent;
 };
 
 // The account's tagged rows in the view's order ("ORDER BY ..." from the

@@ -11,6 +11,7 @@
 #include "support/zone_for.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -340,10 +341,10 @@ TEST_F(AmericanLister, TheScheduledTimeShownIsTheTimeSent)
 
 // With "Use Ebay Picture Services" ticked, pictures from files go with no
 // listing sent here: the fee question names them, and so does the status
-// once the item is listed.
+// once the item is listed; on the bulk road, the tagging status and the
+// results page of the run.
 TEST_F(AmericanLister, PicturesFromFilesThatDidNotGoAreNamed)
 {
-    fill_listing(QStringLiteral("450.00"));
     const QStringList files = {book.folder() + QStringLiteral("/pics/clock front.jpg"),
                                book.folder() + QStringLiteral("/pics/clock movement.jpg")};
     ASSERT_TRUE(QDir().mkpath(book.folder() + QStringLiteral("/pics")));
@@ -352,21 +353,37 @@ TEST_F(AmericanLister, PicturesFromFilesThatDidNotGoAreNamed)
         image.fill(QColor(120, 90, 40));
         ASSERT_TRUE(image.save(path, "JPG"));
     }
-    show_page(mainwindow::image_page);
-    for (int slot : {1, 2}) {
-        auto& view = composed.pictures.page().PicBuf1(slot);
-        QTest::mouseClick(&view, Qt::LeftButton, {}, view.rect().center());
-        composed.files.answers.push_back(files[slot - 1]);
-        composed.pictures.page().toolbar_button(5).trigger();
-        QApplication::processEvents();
-    }
-    open_lister_tab("display_tab");
-    click("display_chk_9");
-    ASSERT_TRUE(preview()) << shown_texts();
+    const auto list_with_pictures = [&] {
+        fill_listing(QStringLiteral("450.00"));
+        show_page(mainwindow::image_page);
+        for (int slot : {1, 2}) {
+            auto& view = composed.pictures.page().PicBuf1(slot);
+            QTest::mouseClick(&view, Qt::LeftButton, {}, view.rect().center());
+            composed.files.answers.push_back(files[slot - 1]);
+            composed.pictures.page().toolbar_button(5).trigger();
+            QApplication::processEvents();
+        }
+        open_lister_tab("display_tab");
+        if (!w<QCheckBox>("display_chk_9").isChecked())
+            click("display_chk_9");
+        return preview();
+    };
+    ASSERT_TRUE(list_with_pictures()) << shown_texts();
     const std::size_t from = shown().size();
     ASSERT_TRUE(validate_and_post()) << shown_texts();
     ASSERT_GT(shown().size(), from);
     const QString question = shown()[from].text;
     EXPECT_TRUE(question.contains(QStringLiteral("clock front.jpg, clock movement.jpg"))) << question.toStdString();
     EXPECT_TRUE(ctx().status_bar.status().contains(QStringLiteral("clock front.jpg"))) << ctx().status_bar.status().toStdString();
+
+    ASSERT_TRUE(list_with_pictures()) << shown_texts();
+    const qint64 tagged = current_rowid();
+    bulk_listing_item();
+    ASSERT_EQ(stored(tagged, "Bulk_list").toInt(), 1) << shown_texts();
+    EXPECT_TRUE(ctx().status_bar.status().contains(QStringLiteral("clock movement.jpg"))) << ctx().status_bar.status().toStdString();
+    ASSERT_EQ(submit_bulk().size(), 1u) << shown_texts();
+    QFile page(ctx().database_folder + QStringLiteral("/validateitem_bulk.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString results = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(results.contains(QStringLiteral("clock front.jpg, clock movement.jpg"))) << results.toStdString();
 }

@@ -297,6 +297,65 @@ TEST_F(ListingSubmissionTest, TheRequestMadeFromTheBookIsTheOneTheListerShows)
     EXPECT_EQ(again.toStdString(), from_book.toStdString());
 }
 
+// The listing read from the book is the value the Lister shows: its amounts
+// come straight from the book's fields, never through text in the desktop's
+// number form, and a field no box would take is named.
+TEST_F(ListingSubmissionTest, TheBookIsReadAsTheValueTheListerShows)
+{
+    fill_full_listing();
+    ASSERT_TRUE(window().seams.save_bulk_listing_values());
+    ctx().views->save_data_changed();
+    const QVariant footer = e.t.accounts.accounts().setup_datacontrl.value(QStringLiteral("description_footer"));
+    const submit::ListingEditorSnapshot page = e.snapshot(footer, field("picurl"));
+    const submit::Listing shown = submit::read_listing(page, ctx().locale);
+    ASSERT_TRUE(shown.problems.isEmpty()) << shown.problems.join(u',').toStdString();
+
+    struct Case {
+        const char* name;
+        const char* sql; // changes the row; nullptr: as saved
+        QVariant value;
+        const char* problem; // nullptr: none
+    };
+    const Case cases[] = {
+        {"as saved", nullptr, {}, nullptr},
+        {"a starting bid finer than a cent", "UPDATE seller SET Minbid = ? WHERE rowid = ?", core::Money::from_units(123450).to_db(),
+         "Starting Bid"},
+        {"a negative Buy It Now", "UPDATE seller SET buyitnow = ? WHERE rowid = ?", core::Money::from_cents(-500).to_db(),
+         "Buy It Now Price"},
+        {"no quantity", "UPDATE seller SET quantity = ? WHERE rowid = ?", 0, "Quantity"},
+    };
+    const QLocale desktop = QLocale();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto saved = submit::book_seller_row(ctx().db_main, rowid);
+        if (c.sql)
+            ctx().db_main.execute(QString::fromLatin1(c.sql), {c.value, rowid});
+        const submit::Listing book = submit::book_listing(submit::book_seller_row(ctx().db_main, rowid),
+                                                          submit::book_setup_row(ctx().db_main, test::shop),
+                                                          submit::lister_only_choices(page));
+        if (!c.problem) {
+            EXPECT_TRUE(book.problems.isEmpty()) << book.problems.join(u',').toStdString();
+            EXPECT_EQ(book.quantity, shown.quantity);
+            EXPECT_EQ(book.minimum_bid, shown.minimum_bid);
+            EXPECT_EQ(book.reserve, shown.reserve);
+            EXPECT_EQ(book.buy_it_now, shown.buy_it_now);
+            EXPECT_EQ(book.shipping_handling, shown.shipping_handling);
+            EXPECT_EQ(book.sales_tax_percent, shown.sales_tax_percent);
+            EXPECT_EQ(book.insurance_fee, shown.insurance_fee);
+            EXPECT_EQ(book.schedule, shown.schedule);
+            EXPECT_EQ(book.format, shown.format);
+            EXPECT_EQ(book.description, shown.description);
+        } else {
+            EXPECT_EQ(book.problems, QStringList{QString::fromLatin1(c.problem)});
+        }
+        for (const char* f : {"Minbid", "buyitnow", "quantity"})
+            ctx().db_main.execute(QStringLiteral("UPDATE seller SET %1 = ? WHERE rowid = ?").arg(QLatin1String(f)),
+                                  {saved.value(QLatin1String(f)), rowid});
+    }
+    QLocale::setDefault(desktop);
+}
+
 TEST_F(ListingSubmissionTest, AfterAnOlderRoadPostButtonOnePostsThatRoadAgainAndAsksForItsPage)
 {
     submit::OlderRoadPost& older = commands.submission().older_road();
