@@ -4,7 +4,10 @@
 #include "submit/bulk_item_data.h"
 #include "submit/request_text.h"
 
+#include <QAction>
 #include <QDateEdit>
+#include <QFile>
+#include <QTreeWidget>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <map>
@@ -224,6 +227,48 @@ TEST_F(TaggedPreferences, AScheduleAndPayPalAddressChangedAfterTaggingGoAsTheLis
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->scheduled);
     EXPECT_EQ(p->paypal, QString());
+}
+
+// With a tagged listing shown, the category commands follow the site it
+// keeps: an import of that site's file stores its categories under that
+// site, the account's own site keeps its categories, and the tree shows
+// the listing's.
+TEST_F(TaggedPreferences, CategoriesFollowTheSiteOfTheTaggedListingShown)
+{
+    const QString insert = QStringLiteral("INSERT INTO Categories (Categoryid, CategoryLevel, CategoryName, CategoryParentId, "
+                                          "LeafCategory, AppSiteId) VALUES (?, 1, ?, ?, 'true', ?)");
+    book.db().execute(insert, {13851, QStringLiteral("Clocks (US)"), 13851, 0});
+    const qint64 rowid = tag(listings[1]);
+    ASSERT_EQ(current_rowid(), rowid);
+    // The account lists in the United States; the listing keeps the UK.
+    book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = 0"));
+    ctx().rs_setup.requery();
+    test::pick_account(window(), seller);
+    select_row(rowid);
+    show_page(lister_tab_page);
+    ASSERT_EQ(w<QComboBox>("country_loc_combo").currentText(), QStringLiteral("United Kingdom"));
+    QFile file(book.folder() + QStringLiteral("/getallUKcategories.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<GetCategoriesResponse xmlns=\"urn:ebay:apis:eBLBaseComponents\">\n"
+               "<CategoryArray>\n<Category><CategoryID>20081</CategoryID><CategoryLevel>1</CategoryLevel>"
+               "<CategoryName>Antiques</CategoryName><CategoryParentID>20081</CategoryParentID>"
+               "<LeafCategory>true</LeafCategory></Category>\n</CategoryArray>\n</GetCategoriesResponse>\n");
+    file.close();
+    const std::size_t from = shown().size();
+    w<QAction>("update_UK_catno_mnu").trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(shown().size(), from) << shown_texts();
+    const auto names = [this](int site) {
+        QStringList out;
+        for (const auto& r : book.db().rows(QStringLiteral("SELECT CategoryName FROM Categories WHERE AppSiteId = ?"), {site}))
+            out << r.value_at(0).toString();
+        return out;
+    };
+    EXPECT_EQ(names(3), QStringList{QStringLiteral("Antiques")});
+    EXPECT_EQ(names(0), QStringList{QStringLiteral("Clocks (US)")});
+    auto& tree = w<QTreeWidget>("ctcategorytree");
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Antiques"));
 }
 
 namespace {

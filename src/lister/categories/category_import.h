@@ -19,7 +19,7 @@ struct CategoryImportLinks {
     std::function<bool()> save_bulk_listing_values;
     // The text country_loc_combo shows.
     std::function<QString()> listing_site_text;
-    // countrylocation of the current account's row, as saved.
+    // The saved site of the listing shown: a tagged row's own, else the account's.
     std::function<QVariant()> stored_site;
     // Rebuilds the category tree from the book (load_categories).
     std::function<void()> load_categories;

@@ -1,5 +1,6 @@
 #include "lister/preferences/listing_preferences.h"
 
+#include "platform/db/database.h"
 #include "platform/db/record.h"
 
 #include <QJsonDocument>
@@ -105,6 +106,14 @@ db::Record with_listing_preferences(db::Record setup, const ListingPreferences& 
         if (setup.has_field(name))
             setup.set_value(name, value);
     return setup;
+}
+
+std::optional<ListingPreferences> tagged_row_preferences(db::Database& db, qint64 rowid)
+{
+    const auto found = db.rows(QStringLiteral("SELECT Bulk_list, listing_prefs FROM seller WHERE rowid = ?"), {rowid});
+    if (found.empty() || found.front().value_at(0).toLongLong() == 0)
+        return std::nullopt;
+    return read_stored_preferences(found.front().value_at(1));
 }
 
 }

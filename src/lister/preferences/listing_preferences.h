@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace gavelry::db {
+class Database;
 class Record;
 }
 
@@ -39,6 +40,11 @@ QString stored_preferences(const ListingPreferences& p);
 // Nothing for Null or a text that is no such object (a row tagged before
 // listings kept their own).
 std::optional<ListingPreferences> read_stored_preferences(const QVariant& stored);
+
+// The preferences a tagged seller row keeps; nothing for a row not tagged,
+// or tagged before rows kept their own (it goes with the account's). Throws
+// db::DbError when the row cannot be read.
+std::optional<ListingPreferences> tagged_row_preferences(db::Database& db, qint64 rowid);
 
 // The account's setup row with the listing's own values over its fields.
 db::Record with_listing_preferences(db::Record setup, const ListingPreferences& p);

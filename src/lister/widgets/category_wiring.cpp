@@ -2,11 +2,14 @@
 
 #include "core/app_context.h"
 #include "lister/categories/category_tree.h"
+#include "lister/preferences/listing_preferences.h"
 #include "lister/preferences/preference_controls.h"
 #include "lister/widgets/category_panel.h"
 #include "mainwindow/frmmainfrm.h"
 #include "platform/db/data_control.h"
+#include "platform/db/db_error.h"
 #include "platform/ui/busy_cursor.h"
+#include "views/auction_views.h"
 #include "views/record_panel.h"
 
 #include <QAction>
@@ -23,10 +26,7 @@ CategoryWiring::CategoryWiring(mainwindow::frmmainfrm& window, db::DataControl& 
                                         return !window.seams.save_bulk_listing_values || window.seams.save_bulk_listing_values();
                                     },
                                     [&preferences] { return preferences.list_text(List::country_loc_combo); },
-                                    [this] {
-                                        return setup_row_.has_current() ? setup_row_.value(QStringLiteral("countrylocation"))
-                                                                        : QVariant();
-                                    },
+                                    [this] { return listing_site(); },
                                     [this] { load_categories(); },
                                     [this](bool on) {
                                         if (on)
@@ -62,9 +62,24 @@ CategoryWiring::~CategoryWiring() = default;
 
 void CategoryWiring::load_categories()
 {
+    panel_.show_tree(read_category_tree(window_.context().db_main, listing_site()));
+}
+
+QVariant CategoryWiring::listing_site()
+{
+    // A tagged listing shown on the Lister lists on the site it keeps.
+    db::DataControl& rows = window_.auction_views().seller();
+    if (rows.has_current()) {
+        try {
+            if (const auto kept = tagged_row_preferences(window_.context().db_main, rows.rowid_at(rows.current_index())))
+                if (const QVariant site = kept->field(QStringLiteral("countrylocation")); !site.isNull())
+                    return site;
+        } catch (const db::DbError&) {
+            // Unread: the account's site, as for an untagged row.
+        }
+    }
     // The site saved in the account's row, not an unsaved pick in the combo.
-    const QVariant site = setup_row_.has_current() ? setup_row_.value(QStringLiteral("countrylocation")) : QVariant();
-    panel_.show_tree(read_category_tree(window_.context().db_main, site));
+    return setup_row_.has_current() ? setup_row_.value(QStringLiteral("countrylocation")) : QVariant();
 }
 
 bool CategoryWiring::update_categories(const CategorySite& site)

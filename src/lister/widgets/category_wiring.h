@@ -48,6 +48,8 @@ public:
 
 private:
     void picked(bool has_children, qint64 number);
+    // The saved site of the listing the Lister shows: a tagged row's own, else the account's.
+    QVariant listing_site();
 
     mainwindow::frmmainfrm& window_;
     db::DataControl& setup_row_;

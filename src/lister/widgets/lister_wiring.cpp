@@ -292,11 +292,7 @@ std::pair<qint64, std::optional<ListingPreferences>> ListerWiring::current_owner
         return {-1, std::nullopt};
     const qint64 rowid = rows.rowid_at(rows.current_index());
     try {
-        const auto found = window_.context().db_main.rows(
-            QStringLiteral("SELECT Bulk_list, listing_prefs FROM seller WHERE rowid = ?"), {rowid});
-        if (found.empty() || found.front().value_at(0).toLongLong() == 0)
-            return {-1, std::nullopt};
-        if (auto kept = read_stored_preferences(found.front().value_at(1)))
+        if (auto kept = tagged_row_preferences(window_.context().db_main, rowid))
             return {rowid, std::move(kept)};
     } catch (const db::DbError&) {
         // Unread: the page stays with whose it shows.
