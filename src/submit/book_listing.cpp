@@ -192,7 +192,7 @@ ListerOnlyChoices lister_only_choices(const lister::ListingPreferences& kept)
     return c;
 }
 
-ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString& footer)
+ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString& footer, const QString& row_description)
 {
     ListerOnlyChoices c;
     if (const auto gmt = request_element(bulk_data, u"ScheduleTime")) {
@@ -210,8 +210,14 @@ ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString&
     if (request_element(bulk_data, u"PayPalAccepted"))
         c.paypal = request_element_text(bulk_data, u"PayPalEmailAddress").value_or(QString());
     const auto description = request_element_text(bulk_data, u"Description");
-    // Requests stored before the footer was read from the description noted it.
-    c.footer = notes_description_footer(bulk_data) ||
+    // Requests stored before the footer was read from the description noted
+    // it. The footer then may have changed in Setup since: what the request
+    // holds past the row's own description was the footer at tagging.
+    const auto lines = [](QString text) { return text.remove(QLatin1Char('\r')); };
+    const QString row_text = lines(ebayapi::xml_characters(row_description));
+    const bool past_row = description && !row_text.isEmpty() && lines(*description).size() > row_text.size() &&
+                          lines(*description).startsWith(row_text);
+    c.footer = notes_description_footer(bulk_data) || past_row ||
                (!footer.isEmpty() && description && description->endsWith(ebayapi::xml_characters(footer)));
     return c;
 }
@@ -302,7 +308,7 @@ Listing listing_for_row(const db::Record& seller, const db::Record& setup)
         return book_listing(seller, lister::with_listing_preferences(setup, *kept), lister_only_choices(*kept));
     const QString footer = setup.is_empty() ? QString() : text_of(setup, "description_footer");
     const QString bulk_data = text_of(seller, "Bulk_data");
-    return book_listing(seller, setup, stored_lister_choices(bulk_data, footer));
+    return book_listing(seller, setup, stored_lister_choices(bulk_data, footer, text_of(seller, "Description1")));
 }
 
 BulkItemData bulk_request_for_row(const db::Record& seller, const db::Record& setup, const UuidSource& make_uuid)

@@ -37,11 +37,13 @@ struct ListerOnlyChoices {
 ListerOnlyChoices lister_only_choices(const ListingEditorSnapshot& editor);
 // The choices a listing keeps with its own preferences.
 ListerOnlyChoices lister_only_choices(const lister::ListingPreferences& kept);
-// The choices a stored request was made with, read from its elements;
-// `footer` is the account's description footer, which the request's
-// description ends with when the footer box was ticked. The Escrow box and
-// "Use Ebay Picture Services" add nothing to the request, so none is kept.
-ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString& footer);
+// The choices a stored request was made with, read from its elements. The
+// footer box was ticked when the request's description is the row's
+// (`row_description`) with more after it, or ends with the account's
+// footer (`footer`) as it is now. The Escrow box and "Use Ebay Picture
+// Services" add nothing to the request, so none is kept.
+ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString& footer,
+                                        const QString& row_description = {});
 
 // The listing as the book holds it: the seller row's own fields and the
 // listing preferences of `setup` (the account's, or with the row's own over

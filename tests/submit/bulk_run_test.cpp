@@ -596,6 +596,23 @@ TEST_F(BulkRunTest, EachRowIsSentAsItStandsWhenTheRunStarts)
     EXPECT_TRUE(file("validateitem_bulk.html").contains("Starting Bid")) << file("validateitem_bulk.html").toStdString();
 }
 
+// A row tagged before rows kept their own preferences, with the footer box
+// ticked, still ends with the account's footer when Setup changed it since.
+TEST_F(BulkRunTest, AnOlderTaggedRowKeepsItsFooterTickWhenSetupChangesTheFooter)
+{
+    ctx().db_main.execute(QStringLiteral("UPDATE setup SET description_footer = ? WHERE Userid = 'alice'"),
+                          {QStringLiteral("<p>Posted from Perth within two working days.</p>")});
+    run(false);
+    const auto sent = production.requests_for("AddItem");
+    ASSERT_EQ(sent.size(), 3u);
+    for (const auto& request : sent) {
+        SCOPED_TRACE(request.body_value("/request/Title"));
+        QString description = QString::fromStdString(request.body_value("/request/Description"));
+        EXPECT_EQ(description.remove(QLatin1Char('\r')),
+                  QStringLiteral("Solid brass.\nWorks.<p>Posted from Perth within two working days.</p>"));
+    }
+}
+
 TEST_F(BulkRunTest, TheFirstReplyMeasuresTheClockAndAnItemWithoutIdSetsNoNumber)
 {
     book.clock.set(QDateTime(QDate(2031, 6, 2), QTime(17, 5)));
