@@ -129,12 +129,21 @@ std::optional<core::Money> row_price(Listing& l, const db::Record& row, const ch
     return v.isNull() ? std::nullopt : stored_price(l, core::Money::from_db(v), caption);
 }
 
-// A preference number field (a plain number, not ten-thousandths); Null or
-// blank is an empty box.
-std::optional<core::Money> preference_amount(Listing& l, const db::Record& setup, const char* field, const QString& caption,
-                                             bool price)
+// The setup field a preference box is bound to.
+const char* bound_field(Box box)
 {
-    const QVariant v = value_of(setup, field);
+    for (const lister::BoundBox& b : lister::bound_boxes())
+        if (b.box == box)
+            return b.field;
+    return "";
+}
+
+// A preference number box's field (a plain number, not ten-thousandths),
+// named by the box's caption; Null or blank is an empty box.
+std::optional<core::Money> preference_amount(Listing& l, const db::Record& setup, Box box, bool price)
+{
+    const QString caption = lister::box_caption(box);
+    const QVariant v = value_of(setup, bound_field(box));
     if (v.isNull() || v.toString().trimmed().isEmpty())
         return std::nullopt;
     bool ok = false;
@@ -224,7 +233,6 @@ ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString&
 
 Listing book_listing(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices)
 {
-    using lister::Box;
     // The choices, shown as the page would show them, then read by the page's rule.
     ListingEditorSnapshot shown;
     shown.region = QString::fromLatin1(lister::region_start_text);
@@ -236,7 +244,7 @@ Listing book_listing(const db::Record& seller, const db::Record& setup, const Li
     if (!setup.is_empty()) {
         SnapshotControls controls(shown);
         lister::ListerPreferences(controls).load_lister_settings(setup);
-        shown.checkout_instructions = text_of(setup, "returnpolicy");
+        shown.checkout_instructions = text_of(setup, bound_field(Box::Ipurhase_return_policy_txt));
         // The box as the Lister held it; a PayPal tick made since shows the
         // account's address, as the Lister shows it on the tick.
         if (shown.payby[0])
@@ -285,12 +293,12 @@ Listing book_listing(const db::Record& seller, const db::Record& setup, const Li
     if (l.buy_it_now && !(*l.buy_it_now > core::Money()))
         l.buy_it_now.reset();
     if (l.costs_specified.value_or(false) && !setup.is_empty()) {
-        l.shipping_handling = preference_amount(l, setup, "shipfee", lister::box_caption(Box::Ipurhase_S_and_H_txt), true);
-        l.additional_shipping = preference_amount(l, setup, "exshipfee", lister::box_caption(Box::Ipurhase_Add_ship_txt), true);
+        l.shipping_handling = preference_amount(l, setup, Box::Ipurhase_S_and_H_txt, true);
+        l.additional_shipping = preference_amount(l, setup, Box::Ipurhase_Add_ship_txt, true);
         if (insurance_charged(shown.insurance))
-            l.insurance_fee = preference_amount(l, setup, "insurancefee", lister::box_caption(Box::ship_insure_txt), true);
+            l.insurance_fee = preference_amount(l, setup, Box::ship_insure_txt, true);
         if (l.sales_tax)
-            l.sales_tax_percent = preference_amount(l, setup, "taxrate", lister::box_caption(Box::Ipurhase_sales_tax_txt), false);
+            l.sales_tax_percent = preference_amount(l, setup, Box::Ipurhase_sales_tax_txt, false);
     }
     l.problems << listing_refusals(l);
     return l;
