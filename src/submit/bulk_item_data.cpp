@@ -1,18 +1,11 @@
 #include "submit/bulk_item_data.h"
 
-#include "core/listing_duration.h"
 #include "core/money.h"
 #include "ebayapi/xml_text.h"
 #include "lister/editor/sell_page.h"
-#include "lister/preferences/lister_preferences.h"
-#include "submit/listing_codes.h"
-#include "submit/listing_rules.h"
-#include "submit/request_text.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <utility>
-#include <QTimeZone>
 
 namespace gavelry::submit {
 

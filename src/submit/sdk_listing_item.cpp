@@ -1,9 +1,6 @@
 #include "submit/sdk_listing_item.h"
 
 #include "core/listing_duration.h"
-#include "lister/preferences/lister_preferences.h"
-#include "submit/bulk_item_data.h"
-#include "submit/listing_codes.h"
 #include "submit/listing_rules.h"
 
 #include <array>
@@ -13,7 +10,6 @@ namespace gavelry::submit {
 namespace {
 
 using ebayapi::NewListing;
-using lister::Box;
 
 // The editor's boxes by their index, in the order the item adds them.
 // COD has no code in eBay's BuyerPaymentMethodCodeType at our level.
