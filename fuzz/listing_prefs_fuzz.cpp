@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // A stored request's choices: a schedule read is a whole local moment.
-    const submit::ListerOnlyChoices choices = submit::stored_lister_choices(stored, footer, row_description);
-    if (choices.schedule[1] && (!choices.schedule_date.isValid() || choices.schedule_time.size() != 5))
+    const lister::ListingPreferences choices = submit::stored_lister_choices(stored, footer, row_description);
+    if (choices.scheduled && (!choices.schedule_date.isValid() || choices.schedule_time.size() != 5))
         fuzz::fail("a schedule read from a stored request is no date and time");
     return 0;
 }

@@ -170,46 +170,16 @@ std::optional<qint64> row_quantity(Listing& l, const db::Record& seller)
 
 }
 
-ListerOnlyChoices lister_only_choices(const ListingEditorSnapshot& editor)
+lister::ListingPreferences stored_lister_choices(const QString& bulk_data, const QString& footer,
+                                                 const QString& row_description)
 {
-    ListerOnlyChoices c;
-    c.footer = !editor.description_footer.isEmpty();
-    c.schedule = editor.schedule;
-    c.schedule_date = editor.schedule_date;
-    c.schedule_time = editor.schedule_time;
-    c.insurance = editor.insurance;
-    if (editor.payby[0])
-        c.paypal = editor.paypal;
-    c.escrow = editor.payby[11];
-    c.picture_services = editor.display[9];
-    return c;
-}
-
-ListerOnlyChoices lister_only_choices(const lister::ListingPreferences& kept)
-{
-    ListerOnlyChoices c;
-    c.footer = kept.footer;
-    c.schedule = {!kept.scheduled, kept.scheduled};
-    if (kept.scheduled) {
-        c.schedule_date = kept.schedule_date;
-        c.schedule_time = kept.schedule_time;
-    }
-    c.insurance = kept.insurance;
-    c.paypal = kept.paypal;
-    c.escrow = kept.escrow;
-    c.picture_services = kept.picture_services;
-    return c;
-}
-
-ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString& footer, const QString& row_description)
-{
-    ListerOnlyChoices c;
+    lister::ListingPreferences c;
     if (const auto gmt = request_element(bulk_data, u"ScheduleTime")) {
         QDateTime at = QDateTime::fromString(gmt->trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         at.setTimeZone(QTimeZone::utc());
         if (at.isValid()) {
             const QDateTime local = at.toLocalTime();
-            c.schedule = {false, true};
+            c.scheduled = true;
             c.schedule_date = local.date();
             c.schedule_time = local.time().toString(QStringLiteral("HH:mm"));
         }
@@ -231,8 +201,9 @@ ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString&
     return c;
 }
 
-Listing book_listing(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices)
+Listing book_listing(const db::Record& seller, const db::Record& account, const lister::ListingPreferences& own)
 {
+    const db::Record setup = lister::with_listing_preferences(account, own);
     // The choices, shown as the page would show them, then read by the page's rule.
     ListingEditorSnapshot shown;
     shown.region = QString::fromLatin1(lister::region_start_text);
@@ -248,14 +219,14 @@ Listing book_listing(const db::Record& seller, const db::Record& setup, const Li
         // The box as the Lister held it; a PayPal tick made since shows the
         // account's address, as the Lister shows it on the tick.
         if (shown.payby[0])
-            shown.paypal = choices.paypal ? *choices.paypal : text_of(setup, "UserEmail");
+            shown.paypal = own.paypal ? *own.paypal : text_of(setup, "UserEmail");
     }
-    shown.payby[11] = choices.escrow;
-    shown.display[9] = choices.picture_services;
-    shown.schedule = choices.schedule;
-    shown.schedule_date = choices.schedule_date;
-    shown.schedule_time = choices.schedule_time;
-    shown.insurance = choices.insurance;
+    shown.payby[11] = own.escrow;
+    shown.display[9] = own.picture_services;
+    shown.schedule = {!own.scheduled, own.scheduled};
+    shown.schedule_date = own.schedule_date;
+    shown.schedule_time = own.schedule_time;
+    shown.insurance = own.insurance;
 
     Listing l;
     read_listing_choices(shown, l);
@@ -265,7 +236,7 @@ Listing book_listing(const db::Record& seller, const db::Record& setup, const Li
     l.category = text_of(seller, "category_no").trimmed();
     l.category2 = second_category(text_of(seller, "category_no2"));
     l.description = text_of(seller, "Description1");
-    if (choices.footer && !setup.is_empty())
+    if (own.footer && !setup.is_empty())
         l.description += text_of(setup, "description_footer");
     l.subtitle = text_of(seller, "subtitle");
     if (!setup.is_empty())
@@ -304,41 +275,26 @@ Listing book_listing(const db::Record& seller, const db::Record& setup, const Li
     return l;
 }
 
-BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices,
+BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& setup, const lister::ListingPreferences& own,
                                     const UuidSource& make_uuid)
 {
-    return create_bulk_item_data(book_listing(seller, setup, choices), make_uuid);
+    return create_bulk_item_data(book_listing(seller, setup, own), make_uuid);
 }
 
 Listing listing_for_row(const db::Record& seller, const db::Record& setup)
 {
     if (const auto kept = lister::read_stored_preferences(value_of(seller, "listing_prefs")))
-        return book_listing(seller, lister::with_listing_preferences(setup, *kept), lister_only_choices(*kept));
+        return book_listing(seller, setup, *kept);
     const QString footer = setup.is_empty() ? QString() : text_of(setup, "description_footer");
     const QString bulk_data = text_of(seller, "Bulk_data");
     return book_listing(seller, setup, stored_lister_choices(bulk_data, footer, text_of(seller, "Description1")));
-}
-
-BulkItemData bulk_request_for_row(const db::Record& seller, const db::Record& setup, const UuidSource& make_uuid)
-{
-    return bulk_request_for_row(seller, listing_for_row(seller, setup), make_uuid);
-}
-
-BulkItemData bulk_request_for_row(const db::Record& seller, const Listing& listing, const UuidSource& make_uuid)
-{
-    BulkItemData data = create_bulk_item_data(listing, make_uuid);
-    if (lister::read_stored_preferences(value_of(seller, "listing_prefs")))
-        data.preferences = value_of(seller, "listing_prefs").toString();
-    return data;
 }
 
 BulkItemData tag_request(db::Database& db, qint64 rowid, const QString& userid, const lister::ListingPreferences& kept)
 {
     // The row's one UUID, which every road sends until eBay's answer is recorded.
     const QString uuid = row_uuid(db, rowid, RowSend::listing);
-    BulkItemData data = bulk_request_from_book(book_seller_row(db, rowid),
-                                               lister::with_listing_preferences(book_setup_row(db, userid), kept),
-                                               lister_only_choices(kept), uuid_source(uuid));
+    BulkItemData data = bulk_request_from_book(book_seller_row(db, rowid), book_setup_row(db, userid), kept, uuid_source(uuid));
     data.preferences = lister::stored_preferences(kept);
     return data;
 }

@@ -5,10 +5,7 @@
 #include "submit/listing.h"
 #include "submit/listing_editor_snapshot.h"
 
-#include <QDate>
 #include <QString>
-#include <array>
-#include <optional>
 
 namespace gavelry::db {
 class Database;
@@ -17,56 +14,30 @@ class Record;
 
 namespace gavelry::submit {
 
-// What the Lister chooses for a listing that the book keeps nowhere: taken
-// from the Lister when a row is tagged, and from the row's stored request
-// when it is sent.
-struct ListerOnlyChoices {
-    bool footer = false;                    // footerdescription_chk ticked
-    std::array<bool, 2> schedule{true, false};
-    QDate schedule_date;                    // local
-    QString schedule_time;                  // local "HH:MM"
-    QString insurance;                      // insurance_opt_combo's text
-    // paypal_txt as it stood with PayPal ticked (empty: emptied by the
-    // seller); nullopt when PayPal was not ticked, so that a tick made since
-    // shows the account's address, as the Lister does.
-    std::optional<QString> paypal;
-    bool escrow = false;                    // payby_chk_11 "Escrow"
-    bool picture_services = false;          // display_chk_9
-};
+// The choices a stored request was made with, read from its elements: a
+// listing's preferences with no fields of the account's (the row goes with
+// the account's). The footer box was ticked when the request's description
+// is the row's (`row_description`) with more after it, or ends with the
+// account's footer (`footer`) as it is now. The Escrow box and "Use Ebay
+// Picture Services" add nothing to the request, so none is kept.
+lister::ListingPreferences stored_lister_choices(const QString& bulk_data, const QString& footer,
+                                                 const QString& row_description = {});
 
-ListerOnlyChoices lister_only_choices(const ListingEditorSnapshot& editor);
-// The choices a listing keeps with its own preferences.
-ListerOnlyChoices lister_only_choices(const lister::ListingPreferences& kept);
-// The choices a stored request was made with, read from its elements. The
-// footer box was ticked when the request's description is the row's
-// (`row_description`) with more after it, or ends with the account's
-// footer (`footer`) as it is now. The Escrow box and "Use Ebay Picture
-// Services" add nothing to the request, so none is kept.
-ListerOnlyChoices stored_lister_choices(const QString& bulk_data, const QString& footer,
-                                        const QString& row_description = {});
-
-// The listing as the book holds it: the seller row's own fields and the
-// listing preferences of `setup` (the account's, or with the row's own over
-// them), read by the rules the Lister shows them by. A row without a
+// The listing as the book holds it: the seller row's own fields, and the
+// account's listing preferences (its setup row) with the listing's own over
+// them, read by the rules the Lister shows them by. A row without a
 // duration lists for the one it shows.
-Listing book_listing(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices);
+Listing book_listing(const db::Record& seller, const db::Record& setup, const lister::ListingPreferences& own);
 
 // The bulk listing request for a seller row as the book holds it: the one
 // builder of tagging and of the bulk run.
-BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& setup, const ListerOnlyChoices& choices,
+BulkItemData bulk_request_from_book(const db::Record& seller, const db::Record& setup, const lister::ListingPreferences& own,
                                     const UuidSource& make_uuid = &QUuid::createUuid);
 
 // A tagged row's listing as the book holds it: with the preferences the row
 // keeps, or, for a row tagged before rows kept their own, with the
 // account's and the choices its stored request holds.
 Listing listing_for_row(const db::Record& seller, const db::Record& setup);
-
-// The bulk listing request of a tagged row as the book holds it
-// (listing_for_row), carrying the preferences the row keeps.
-BulkItemData bulk_request_for_row(const db::Record& seller, const db::Record& setup,
-                                  const UuidSource& make_uuid = &QUuid::createUuid);
-BulkItemData bulk_request_for_row(const db::Record& seller, const Listing& listing,
-                                  const UuidSource& make_uuid = &QUuid::createUuid);
 
 // The request a tag stores for a seller row: the row as the book holds it
 // with the preferences it is tagged with (what the Lister shows), which the

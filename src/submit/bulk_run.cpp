@@ -152,7 +152,7 @@ std::optional<BulkRow> BulkRun::as_it_stands(const BulkRow& row, const QString& 
 {
     // Each row with its own preferences: its format, site and currency, upgrades, shipping ...
     const Listing listing = listing_for_row(row.seller, setup_);
-    const BulkItemData built = bulk_request_for_row(row.seller, listing, uuid_source(uuid));
+    const BulkItemData built = create_bulk_item_data(listing, uuid_source(uuid));
     if (!built.problems.isEmpty() || !built.site_id) {
         ++result.refused;
         const QString reason = QStringLiteral("not sent; these fields hold no value eBay can take: ") +

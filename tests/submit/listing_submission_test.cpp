@@ -289,7 +289,7 @@ TEST_F(ListingSubmissionTest, TheRequestMadeFromTheBookIsTheOneTheListerShows)
     const db::Record seller = submit::book_seller_row(ctx().db_main, rowid);
     const db::Record setup = submit::book_setup_row(ctx().db_main, test::shop);
     const QString from_book =
-        submit::bulk_request_from_book(seller, setup, submit::lister_only_choices(shown), test::fixed_uuid).text;
+        submit::bulk_request_from_book(seller, setup, e.t.lister.shown_preferences(), test::fixed_uuid).text;
     EXPECT_EQ(from_book.toStdString(), from_lister.toStdString());
 
     const QString again = submit::bulk_request_from_book(seller, setup, submit::stored_lister_choices(from_book, footer.toString()),
@@ -333,7 +333,7 @@ TEST_F(ListingSubmissionTest, TheBookIsReadAsTheValueTheListerShows)
             ctx().db_main.execute(QString::fromLatin1(c.sql), {c.value, rowid});
         const submit::Listing book = submit::book_listing(submit::book_seller_row(ctx().db_main, rowid),
                                                           submit::book_setup_row(ctx().db_main, test::shop),
-                                                          submit::lister_only_choices(page));
+                                                          e.t.lister.shown_preferences());
         if (!c.problem) {
             EXPECT_TRUE(book.problems.isEmpty()) << book.problems.join(u',').toStdString();
             EXPECT_EQ(book.quantity, shown.quantity);
