@@ -3,8 +3,6 @@
 #include "platform/db/private_files.h"
 
 #include <QCryptographicHash>
-#include <QFile>
-#include <stdexcept>
 
 namespace gavelry::mail {
 
@@ -26,12 +24,8 @@ QByteArray SentLetterJournal::digest(const letters::QueuedLetter& letter)
 std::vector<SentLetterJournal::Entry> SentLetterJournal::entries() const
 {
     std::vector<Entry> out;
-    QFile file(path_);
-    if (!file.exists())
-        return out;
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("The list of sent letters %1 cannot be read: %2").arg(path_, file.errorString()).toStdString());
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    const QByteArray bytes = db::read_file_if_there(path_, QStringLiteral("The list of sent letters"));
+    for (const QByteArray& line : bytes.split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split(' ');
         bool ok = false;
         const qint64 id = fields.size() == 2 ? fields[0].toLongLong(&ok) : 0;

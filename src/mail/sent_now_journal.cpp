@@ -5,12 +5,10 @@
 #include "mail/status_log_update.h"
 #include "platform/db/private_files.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
-#include <stdexcept>
 
 namespace gavelry::mail {
 
@@ -72,12 +70,8 @@ SentNowJournal::SentNowJournal(const QString& book_path) : path_(book_path + QSt
 std::vector<SentNowJournal::Entry> SentNowJournal::entries() const
 {
     std::vector<Entry> out;
-    QFile file(path_);
-    if (!file.exists())
-        return out;
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("The list of sent letters %1 cannot be read: %2").arg(path_, file.errorString()).toStdString());
-    for (const QJsonValue& v : QJsonDocument::fromJson(file.readAll()).array())
+    const QByteArray bytes = db::read_file_if_there(path_, QStringLiteral("The list of sent letters"));
+    for (const QJsonValue& v : QJsonDocument::fromJson(bytes).array())
         if (v.isObject())
             out.push_back(from_json(v.toObject()));
     return out;

@@ -65,6 +65,16 @@ void write_private_file(const QString& path, const QByteArray& bytes)
         throw failed();
 }
 
+QByteArray read_file_if_there(const QString& path, const QString& what)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("%1 %2 cannot be read: %3").arg(what, path, file.errorString()).toStdString());
+    return file.readAll();
+}
+
 void remove_file_if_there(const QString& path)
 {
     QFile file(path);

@@ -17,6 +17,10 @@ void keep_file_private(const QString& path);
 // Replaces the file with `bytes` whole (mode 0600), or leaves it as it was;
 // throws std::runtime_error naming the file.
 void write_private_file(const QString& path, const QByteArray& bytes);
+// The file's bytes; empty when it is not there. Throws std::runtime_error
+// naming the file ("<what> <path> cannot be read: <reason>") when it is there
+// but cannot be read.
+QByteArray read_file_if_there(const QString& path, const QString& what);
 // Removes the file when it is there; throws std::runtime_error naming it.
 void remove_file_if_there(const QString& path);
 
