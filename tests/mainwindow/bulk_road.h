@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -49,16 +48,9 @@ public:
     // Add Auction, and everything eBay needs typed in the Lister.
     qint64 fill_listing()
     {
-        click_list_bar(add_auction_item);
-        const qint64 rowid = current_rowid();
-        show_page(lister_tab_page);
-        key_in("title_txt_2", title);
-        key_in("category_no_txt_0", QStringLiteral("37908"));
-        key_in("Minbid_txt_2", QStringLiteral("1250.00"));
-        key_in("Quantity_txt_2", QStringLiteral("1"));
-        auto& description = w<QPlainTextEdit>("Description1_txt_2");
-        description.setFocus();
-        QTest::keyClicks(&description, QStringLiteral("Cast and chased, with gadrooned bases; maker's mark rubbed, lion passant clear."));
+        const qint64 rowid =
+            add_listing({title, QStringLiteral("37908"), QStringLiteral("1250.00"), QStringLiteral("1"),
+                         QStringLiteral("Cast and chased, with gadrooned bases; maker's mark rubbed, lion passant clear.")});
         click("gallery_opt_0");
         open_lister_tab("shipping_tab");
         click("shipping_cost_opt_1");
@@ -66,12 +58,7 @@ public:
         open_lister_tab("display_tab");
         return rowid;
     }
-    void preview()
-    {
-        show_page(lister_tab_page);
-        click("ctbutton_1");
-        ASSERT_TRUE(listing_button(1).isEnabled()) << shown_texts();
-    }
+    void preview() { ASSERT_TRUE(preview_auction()) << shown_texts(); }
     void bulk_listing_item()
     {
         preview();
@@ -92,16 +79,6 @@ public:
         grid().setCurrentIndex(grid().model()->index(int(rows.current_index()), 0));
         QTest::keyClick(grid().viewport(), Qt::Key_Space);
         QApplication::processEvents();
-    }
-    // Submit Bulk Auctions: Yes, these auctions; No fees shown, listed at once.
-    std::vector<fake_ebay::RecordedRequest> submit_bulk()
-    {
-        const std::size_t before = ebay.requests_for("AddItem").size();
-        book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::No};
-        click_list_bar(submit_bulk_item);
-        auto sent = ebay.requests_for("AddItem");
-        sent.erase(sent.begin(), sent.begin() + std::ptrdiff_t(before));
-        return sent;
     }
     std::vector<qint64> rows_shown()
     {

@@ -147,14 +147,9 @@ protected:
         click_list_bar(add_auction);
         EXPECT_EQ(window().current_page(), mainwindow::auction_details_page);
         const qint64 rowid = current_rowid();
-        show_page(mainwindow::lister_page);
-        key_in("title_txt_2", QStringLiteral("Art Deco chrome desk lamp with green glass shade, working, rewired 2021, 1930s"));
-        key_in("category_no_txt_0", QStringLiteral("37908"));
-        key_in("Minbid_txt_2", QStringLiteral("99.00"));
-        key_in("Quantity_txt_2", QStringLiteral("1"));
-        auto& description = w<QPlainTextEdit>("Description1_txt_2");
-        description.setFocus();
-        QTest::keyClicks(&description, QStringLiteral("A chrome desk lamp from the 1930s; the green shade has no chips."));
+        type_listing({QStringLiteral("Art Deco chrome desk lamp with green glass shade, working, rewired 2021, 1930s"),
+                      QStringLiteral("37908"), QStringLiteral("99.00"), QStringLiteral("1"),
+                      QStringLiteral("A chrome desk lamp from the 1930s; the green shade has no chips.")});
         click(w<QRadioButton>("gallery_opt_0"));
         shipping_tab();
         click(w<QRadioButton>("shipping_cost_opt_1"));

@@ -65,19 +65,6 @@ protected:
         shown().clear();
     }
 
-    void lock() { lock_ = std::make_unique<test::HeldBookLock>(book.path()); }
-    void unlock() { lock_.reset(); }
-    void press_key(Qt::Key key)
-    {
-        QTest::keyClick(&window(), key);
-        QApplication::processEvents();
-    }
-    void type_in(QLineEdit& box, const QString& text)
-    {
-        box.setFocus();
-        box.selectAll();
-        QTest::keyClicks(&box, text);
-    }
     void click_tick(const char* name) { QTest::mouseClick(&w<QCheckBox>(name), Qt::LeftButton, {}, QPoint(6, 6)); }
     // No SQL statement, no SQLite or network library wording, no path of the book.
     void expect_plain_words(const QString& text)
@@ -96,7 +83,6 @@ protected:
     }
 
     qint64 sale = -1;
-    std::unique_ptr<test::HeldBookLock> lock_;
 };
 
 struct TickCase {

@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -81,14 +80,8 @@ protected:
         click_list_bar(add_auction_item);
         EXPECT_EQ(window().current_page(), details);
         const qint64 rowid = current_rowid();
-        show_page(lister);
-        key_in("title_txt_2", title);
-        key_in("category_no_txt_0", QStringLiteral("37908"));
-        key_in("Minbid_txt_2", QStringLiteral("99.00"));
-        key_in("Quantity_txt_2", QStringLiteral("1"));
-        auto& description = w<QPlainTextEdit>("Description1_txt_2");
-        description.setFocus();
-        QTest::keyClicks(&description, QStringLiteral("A mahogany writing slope of about 1905; the leather is sound, the key turns."));
+        type_listing({title, QStringLiteral("37908"), QStringLiteral("99.00"), QStringLiteral("1"),
+                      QStringLiteral("A mahogany writing slope of about 1905; the leather is sound, the key turns.")});
         click(w<QRadioButton>("gallery_opt_0"));
         lister_tab("shipping_tab");
         click(w<QRadioButton>("shipping_cost_opt_1"));

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -54,28 +53,14 @@ protected:
     // knows the shipping costs.
     qint64 fill_listing(const QString& starting_bid)
     {
-        click_list_bar(add_auction_item);
-        const qint64 rowid = current_rowid();
-        show_page(lister_tab_page);
-        key_in("title_txt_2", title);
-        key_in("category_no_txt_0", QStringLiteral("37908"));
-        key_in("Minbid_txt_2", starting_bid);
-        key_in("Quantity_txt_2", QStringLiteral("1"));
-        auto& description = w<QPlainTextEdit>("Description1_txt_2");
-        description.setFocus();
-        QTest::keyClicks(&description, QStringLiteral("Etain massif, couvercle a charniere; petite bosse sur la panse."));
+        const qint64 rowid = add_listing({title, QStringLiteral("37908"), starting_bid, QStringLiteral("1"),
+                                          QStringLiteral("Etain massif, couvercle a charniere; petite bosse sur la panse.")});
         click("gallery_opt_0");
         open_lister_tab("shipping_tab");
         click("shipping_cost_opt_1");
         return rowid;
     }
-    // Preview Auction; true when it turned the listing buttons on.
-    bool preview()
-    {
-        show_page(lister_tab_page);
-        click("ctbutton_1");
-        return listing_button(1).isEnabled();
-    }
+    bool preview() { return preview_auction(); }
     // Validate/Post Listing, Yes to the fee question; the VerifyAddItem sent, if any.
     std::optional<fake_ebay::RecordedRequest> validate_and_post()
     {
@@ -92,16 +77,6 @@ protected:
     {
         listing_button(2).trigger();
         QApplication::processEvents();
-    }
-    // Submit Bulk Auctions: Yes, these auctions; No fees shown, listed at once.
-    std::vector<fake_ebay::RecordedRequest> submit_bulk()
-    {
-        const std::size_t before = ebay.requests_for("AddItem").size();
-        book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::No};
-        click_list_bar(submit_bulk_item);
-        auto sent = ebay.requests_for("AddItem");
-        sent.erase(sent.begin(), sent.begin() + std::ptrdiff_t(before));
-        return sent;
     }
     // The boxes shown since `from` whose text holds `text`.
     bool box_said(const QString& text, std::size_t from = 0)

@@ -67,38 +67,10 @@ protected:
         shown().clear();
     }
 
-    void lock() { lock_ = std::make_unique<test::HeldBookLock>(book.path()); }
-    void unlock() { lock_.reset(); }
-
-    qint64 current_rowid()
-    {
-        db::DataControl& rows = window().auction_views().current_data_control();
-        return rows.rowid_at(rows.current_index());
-    }
-    QVariant stored(const char* field, qint64 rowid)
-    {
-        return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE rowid = ?").arg(QLatin1String(field)), {rowid});
-    }
-    QString shown_texts() const
-    {
-        QStringList texts;
-        for (const auto& s : book.prompter.shown)
-            texts << s.title + QStringLiteral(": ") + s.text;
-        return texts.join(QStringLiteral(" | "));
-    }
-    // Types over what the box shows, and stays in it.
-    void type_in(QLineEdit& box, const QString& text)
-    {
-        box.setFocus();
-        box.selectAll();
-        QTest::keyClicks(&box, text);
-    }
-    void press_key(Qt::Key key) { QTest::keyClick(&window(), key); }
-
     // The box a refused save shows.
     void expect_unsaved_box()
     {
-        ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+        ASSERT_EQ(shown().size(), 1u) << shown_texts();
         EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to Save"));
         EXPECT_TRUE(shown()[0].text.startsWith(QLatin1String("The changes to this auction could not be saved.\n"
                                                              "They are kept on screen; the next command saves them.\n")))
@@ -107,7 +79,6 @@ protected:
     }
 
     bool ended = false;
-    std::unique_ptr<test::HeldBookLock> lock_;
 };
 
 }
@@ -130,7 +101,7 @@ TEST_F(LockedBook, EveryCommandOfTheTableKeepsWhatWasTypedOnALockedBook)
         const QString title = QStringLiteral("Victorian brass carriage clock with key, eight-day movement, running, lot %1").arg(n);
         auto& box = w<QLineEdit>("title_txt_0");
         type_in(box, title);
-        const QVariant before = stored("Title", rowid);
+        const QVariant before = stored(rowid, "Title");
         lock();
 
         press(entry);
@@ -141,15 +112,15 @@ TEST_F(LockedBook, EveryCommandOfTheTableKeepsWhatWasTypedOnALockedBook)
         expect_unsaved_box();
         EXPECT_EQ(box.text(), title) << "what was typed stays";
         EXPECT_EQ(current_rowid(), rowid);
-        EXPECT_EQ(stored("Title", rowid), before);
+        EXPECT_EQ(stored(rowid, "Title"), before);
         shown().clear();
 
         unlock();
         // The next command, here a page change, stores it.
         press_key(Qt::Key_F4);
-        EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+        EXPECT_TRUE(shown().empty()) << shown_texts();
         EXPECT_EQ(window().current_page(), contact_tab);
-        EXPECT_EQ(stored("Title", rowid).toString(), title);
+        EXPECT_EQ(stored(rowid, "Title").toString(), title);
         EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE Title = ?"), {title}).toInt(), 1);
         shown().clear();
         if (HasFailure())
@@ -166,8 +137,8 @@ TEST_F(LockedBook, TypingANameAndAddressOnALockedBookShowsOneBoxAndKeepsEveryLet
 {
     const qint64 rowid = current_rowid();
     show_page(contact_tab);
-    const QVariant name_before = stored("Name", rowid);
-    const QVariant address_before = stored("Address", rowid);
+    const QVariant name_before = stored(rowid, "Name");
+    const QVariant address_before = stored(rowid, "Address");
     lock();
     const QString name = QStringLiteral("Margaret Fothergill-Ramsden");
     const QString address = QStringLiteral("Margaret Fothergill-Ramsden\nFlat 4, Abbey View\n17 Church Street\nWhitby YO22 4DE\n"
@@ -187,8 +158,8 @@ TEST_F(LockedBook, TypingANameAndAddressOnALockedBookShowsOneBoxAndKeepsEveryLet
     expect_unsaved_box();
     EXPECT_EQ(name_box.text(), name);
     EXPECT_EQ(address_box.toPlainText(), address);
-    EXPECT_EQ(stored("Name", rowid), name_before);
-    EXPECT_EQ(stored("Address", rowid), address_before);
+    EXPECT_EQ(stored(rowid, "Name"), name_before);
+    EXPECT_EQ(stored(rowid, "Address"), address_before);
     shown().clear();
 
     // A command while the lock holds: one box, the letters stay.
@@ -201,16 +172,16 @@ TEST_F(LockedBook, TypingANameAndAddressOnALockedBookShowsOneBoxAndKeepsEveryLet
 
     unlock();
     press_key(Qt::Key_F3);
-    EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+    EXPECT_TRUE(shown().empty()) << shown_texts();
     EXPECT_EQ(window().current_page(), details_tab);
-    EXPECT_EQ(stored("Name", rowid).toString(), name);
-    EXPECT_EQ(stored("Address", rowid).toString(), address);
+    EXPECT_EQ(stored(rowid, "Name").toString(), name);
+    EXPECT_EQ(stored(rowid, "Address").toString(), address);
 
     // Typing saves as it goes again.
     press_key(Qt::Key_F4);
     type_in(name_box, QStringLiteral("Margaret Ramsden"));
-    EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
-    EXPECT_EQ(stored("Name", rowid).toString(), QStringLiteral("Margaret Ramsden"));
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    EXPECT_EQ(stored(rowid, "Name").toString(), QStringLiteral("Margaret Ramsden"));
 }
 
 // The same commands with the item location and a listing preference typed
@@ -255,9 +226,9 @@ TEST_F(LockedBook, EveryCommandOfTheTableKeepsTheItemLocationAndPreferencesTyped
         EXPECT_FALSE(ended) << "the program lives";
         // The command's box; a click that left the location box first has
         // said its own refusal, and then the command adds none.
-        ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+        ASSERT_EQ(shown().size(), 1u) << shown_texts();
         EXPECT_TRUE(shown()[0].title == QStringLiteral("Listing Preferences") || shown()[0].title == QStringLiteral("Item Location"))
-            << shown_texts().toStdString();
+            << shown_texts();
         EXPECT_TRUE(shown()[0].text.contains(QLatin1String("could not be saved"))) << shown()[0].text.toStdString();
         EXPECT_EQ(location.text(), QStringLiteral("Scarborough, North Yorkshire YO11 %1PB").arg(n)) << "what was typed stays";
         EXPECT_TRUE(handling.text().endsWith(QStringLiteral("%1.75").arg(10 + n))) << handling.text().toStdString();
@@ -271,7 +242,7 @@ TEST_F(LockedBook, EveryCommandOfTheTableKeepsTheItemLocationAndPreferencesTyped
         QTest::mouseClick(&w<QPushButton>("ctbutton_1"), Qt::LeftButton);
         QApplication::processEvents();
         for (const auto& s : shown())
-            EXPECT_NE(s.icon, core::PromptIcon::Critical) << shown_texts().toStdString();
+            EXPECT_NE(s.icon, core::PromptIcon::Critical) << shown_texts();
         EXPECT_EQ(setup_value("Location").toString(), QStringLiteral("Scarborough, North Yorkshire YO11 %1PB").arg(n));
         EXPECT_EQ(setup_value("shipfee").toDouble(), 10 + n + 0.75);
         shown().clear();
@@ -288,7 +259,7 @@ TEST_F(LockedBook, EveryCommandOfTheTableKeepsTheItemLocationAndPreferencesTyped
     window().findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(ended);
-    EXPECT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    EXPECT_EQ(shown().size(), 1u) << shown_texts();
     EXPECT_EQ(location.text(), QStringLiteral("Scarborough, North Yorkshire YO11 0PB"));
     unlock();
     window().findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger();
@@ -310,7 +281,7 @@ TEST_F(LockedBook, ARefusedItemLocationIsNeverShownOverAndGoesWithTheNextTag)
     type_in(location, QStringLiteral("Scarborough, North Yorkshire"));
     lock();
     QTest::keyClick(&location, Qt::Key_Tab);
-    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
     unlock();
     shown().clear();
 
@@ -370,7 +341,7 @@ TEST_P(LockedListerCommand, StopsWithABoxAndTheProgramLives)
     };
     if (c.previewed) {
         QTest::mouseClick(&w<QPushButton>("ctbutton_1"), Qt::LeftButton);
-        ASSERT_TRUE(listing_button(2).isEnabled()) << shown_texts().toStdString();
+        ASSERT_TRUE(listing_button(2).isEnabled()) << shown_texts();
         show_page(lister_tab);
         tabs.setCurrentWidget(tabs.findChild<QWidget*>(QStringLiteral("shipping_tab")));
     }
@@ -382,7 +353,7 @@ TEST_P(LockedListerCommand, StopsWithABoxAndTheProgramLives)
 
     press();
     EXPECT_TRUE(window().isVisible());
-    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
     EXPECT_EQ(shown()[0].title, QStringLiteral("Listing Preferences"));
     EXPECT_TRUE(shown()[0].text.startsWith(QLatin1String("The listing preferences could not be saved.\n"
                                                          "The database was left as it was.\n")))
@@ -400,7 +371,7 @@ TEST_P(LockedListerCommand, StopsWithABoxAndTheProgramLives)
     press();
     // The category files this book lacks may be named; the preferences are not.
     for (const auto& s : shown())
-        EXPECT_NE(s.title, QStringLiteral("Listing Preferences")) << shown_texts().toStdString();
+        EXPECT_NE(s.title, QStringLiteral("Listing Preferences")) << shown_texts();
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT shipfee FROM setup WHERE Userid = ?"), {seller}).toDouble(), 14.75);
 }
 
@@ -463,7 +434,7 @@ TEST_P(RefusedSave, TheMoveStopsAndTheEditWaitsForTheNextCommand)
     show_page(c.page);
     auto& box = w<QLineEdit>(c.box);
     type_in(box, QLatin1String(c.typed));
-    const QVariant before = stored(c.field, rowid);
+    const QVariant before = stored(rowid, c.field);
     shown().clear();
     lock();
 
@@ -477,7 +448,7 @@ TEST_P(RefusedSave, TheMoveStopsAndTheEditWaitsForTheNextCommand)
         EXPECT_EQ(current_rowid(), rowid);
         // An amount shows in the user's currency form.
         EXPECT_TRUE(box.text().endsWith(QLatin1String(c.typed))) << box.text().toStdString();
-        EXPECT_EQ(stored(c.field, rowid), before);
+        EXPECT_EQ(stored(rowid, c.field), before);
         EXPECT_EQ(book.status_bar.status(), *c.status);
         shown().clear();
     }
@@ -485,8 +456,8 @@ TEST_P(RefusedSave, TheMoveStopsAndTheEditWaitsForTheNextCommand)
     unlock();
     make_move(c.move);
     for (const auto& s : shown())
-        EXPECT_NE(s.icon, core::PromptIcon::Critical) << shown_texts().toStdString();
-    EXPECT_EQ(stored(c.field, rowid), c.stored);
+        EXPECT_NE(s.icon, core::PromptIcon::Critical) << shown_texts();
+    EXPECT_EQ(stored(rowid, c.field), c.stored);
     if (c.move == Move::quit) {
         EXPECT_TRUE(ended);
     } else if (c.move == Move::next_row) {
@@ -531,7 +502,7 @@ TEST_F(LockedBook, AnItemLocationTheBookRefusedIsStoredWhenTheBoxIsLeftAgain)
     type_in(location, QStringLiteral("Hudson, New York 12534"));
     lock();
     QTest::keyClick(&location, Qt::Key_Tab);
-    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
     EXPECT_EQ(shown()[0].title, QStringLiteral("Item Location"));
     EXPECT_EQ(location.text(), QStringLiteral("Hudson, New York 12534"));
     shown().clear();
@@ -539,7 +510,7 @@ TEST_F(LockedBook, AnItemLocationTheBookRefusedIsStoredWhenTheBoxIsLeftAgain)
     unlock();
     location.setFocus();
     QTest::keyClick(&location, Qt::Key_Tab);
-    EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+    EXPECT_TRUE(shown().empty()) << shown_texts();
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Location FROM setup WHERE Userid = ?"), {seller}).toString(),
               QStringLiteral("Hudson, New York 12534"));
 }
@@ -581,7 +552,7 @@ TEST_F(AccountCommands, ACancelAfterARefusedAddKeepsTheAccount)
         const int accounts = book.db().scalar(QStringLiteral("SELECT count(*) FROM setup")).toInt();
         lock();
         account_tool(1).trigger();
-        ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+        ASSERT_EQ(shown().size(), 1u) << shown_texts();
         EXPECT_EQ(shown()[0].title, QStringLiteral("Add Userid"));
         EXPECT_TRUE(shown()[0].text.startsWith(QLatin1String("The new User Id was not added.\nThe database was left as it was.\n")))
             << shown()[0].text.toStdString();
@@ -593,7 +564,7 @@ TEST_F(AccountCommands, ACancelAfterARefusedAddKeepsTheAccount)
         if (rename)
             account_tool(2).trigger();
         QTest::mouseClick(&w<QPushButton>("setup_btn_2"), Qt::LeftButton);
-        EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+        EXPECT_TRUE(shown().empty()) << shown_texts();
         EXPECT_TRUE(has_account(seller));
         EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM setup")).toInt(), accounts);
         EXPECT_EQ(seller_rows(seller), 3);
@@ -616,7 +587,7 @@ TEST_F(AccountCommands, ARefusedDeleteSaysWhatWasNotDeleted)
     lock();
     account_tool(3).trigger();
     // The question, answered Yes, then the box.
-    ASSERT_EQ(shown().size(), 2u) << shown_texts().toStdString();
+    ASSERT_EQ(shown().size(), 2u) << shown_texts();
     EXPECT_EQ(shown()[1].title, QStringLiteral("Delete Userid"));
     EXPECT_TRUE(shown()[1].text.startsWith(QStringLiteral("The User Id %1 and its auctions were not deleted.\n"
                                                           "The database was left as it was.\n")
@@ -637,11 +608,11 @@ TEST_F(LockedBook, ARefusedBulkMailSendSaysTheLetterWasNotQueued)
     window().auction_views().command_chose_row(core::ViewTable::seller, sale);
     show_page(details_tab);
     QTest::mouseClick(&w<QPushButton>("send_winning_bid_letter_chk"), Qt::LeftButton);
-    ASSERT_EQ(window().current_page(), mainwindow::email_page) << shown_texts().toStdString();
+    ASSERT_EQ(window().current_page(), mainwindow::email_page) << shown_texts();
     shown().clear();
     lock();
     w<QToolBar>("ctToolBar4").findChild<QAction*>(QStringLiteral("bulk_mail_send"))->trigger();
-    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
     EXPECT_EQ(shown()[0].title, QStringLiteral("Bulk Mail Send"));
     EXPECT_TRUE(shown()[0].text.startsWith(QLatin1String("The letter was not added to the Bulk Mailing List.\n"
                                                          "The database was left as it was.\n")))
@@ -649,7 +620,7 @@ TEST_F(LockedBook, ARefusedBulkMailSendSaysTheLetterWasNotQueued)
     EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program")));
     unlock();
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM Bulk")).toInt(), 0);
-    EXPECT_EQ(stored("Contact", sale).toInt(), 0);
+    EXPECT_EQ(stored(sale, "Contact").toInt(), 0);
 }
 
 // After an account is added and saved, the view shown is the new account's,
@@ -682,7 +653,7 @@ TEST_F(AccountCommands, TheTotalIsTheNewAccountsAfterAnAdd)
         QTest::keyClick(&userid, Qt::Key_Tab);
         type_in(w<QLineEdit>("setup_txt_3"), QStringLiteral("Zed Yves"));
         QTest::mouseClick(&w<QPushButton>("setup_btn_0"), Qt::LeftButton);
-        EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
+        EXPECT_TRUE(shown().empty()) << shown_texts();
         ASSERT_EQ(ctx().selection.userid, added);
         EXPECT_EQ(window().auction_views().current_data_control().record_count(), 0);
         EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: $0.00"));

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <algorithm>
@@ -40,16 +39,10 @@ public:
 
     qint64 fill_listing()
     {
-        click_list_bar(add_auction_item);
-        const qint64 rowid = current_rowid();
-        show_page(mainwindow::lister_page);
-        key_in("title_txt_2", title, Qt::Key_Tab);
-        key_in("category_no_txt_0", QStringLiteral("38199"), Qt::Key_Tab);
-        key_in("Minbid_txt_2", QStringLiteral("325.00"), Qt::Key_Tab);
-        key_in("Quantity_txt_2", QStringLiteral("1"), Qt::Key_Tab);
-        auto& description = w<QPlainTextEdit>("Description1_txt_2");
-        description.setFocus();
-        QTest::keyClicks(&description, QStringLiteral("Rosewood interior, original leather writing surface; one hinge renewed."));
+        const qint64 rowid =
+            add_listing({title, QStringLiteral("38199"), QStringLiteral("325.00"), QStringLiteral("1"),
+                         QStringLiteral("Rosewood interior, original leather writing surface; one hinge renewed.")},
+                        Qt::Key_Tab);
         click("gallery_opt_0");
         open_lister_tab("shipping_tab");
         click("shipping_cost_opt_1");
@@ -62,12 +55,7 @@ public:
         show_status(QStringLiteral("Unsubmitted Auctions"));
         select_row(rowid);
     }
-    void preview()
-    {
-        show_page(mainwindow::lister_page);
-        click("ctbutton_1");
-        ASSERT_TRUE(listing_button(1).isEnabled()) << shown_texts();
-    }
+    void preview() { ASSERT_TRUE(preview_auction()) << shown_texts(); }
     // Validate/Post Listing, Yes to the fee question.
     void validate_and_post()
     {
@@ -80,13 +68,6 @@ public:
     {
         preview();
         listing_button(2).trigger();
-        QApplication::processEvents();
-    }
-    // Submit Bulk Auctions: Yes, these auctions; No fees shown, listed at once.
-    void submit_bulk()
-    {
-        book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::No};
-        click_list_bar(submit_bulk_item);
         QApplication::processEvents();
     }
     // Every UUID sent for a listing, on either API.

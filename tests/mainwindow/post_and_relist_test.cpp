@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -42,28 +41,15 @@ protected:
     // knows the shipping costs.
     qint64 fill_listing()
     {
-        click_list_bar(add_auction_item);
-        const qint64 rowid = current_rowid();
-        show_page(lister);
-        key_in("title_txt_2", title);
-        key_in("category_no_txt_0", QStringLiteral("13851"));
-        key_in("Minbid_txt_2", QStringLiteral("450.00"));
-        key_in("Quantity_txt_2", QStringLiteral("1"));
-        auto& description = w<QPlainTextEdit>("Description1_txt_2");
-        description.setFocus();
-        QTest::keyClicks(&description, QStringLiteral("Eight-day fusee movement, serviced in 2024; the case has old repairs."));
+        const qint64 rowid =
+            add_listing({title, QStringLiteral("13851"), QStringLiteral("450.00"), QStringLiteral("1"),
+                         QStringLiteral("Eight-day fusee movement, serviced in 2024; the case has old repairs.")});
         click(w<QRadioButton>("gallery_opt_0"));
         open_lister_tab("shipping_tab");
         click(w<QRadioButton>("shipping_cost_opt_1"));
         return rowid;
     }
-    // Preview Auction; true when it turned the listing buttons on.
-    bool preview()
-    {
-        show_page(lister);
-        click(w<QPushButton>("ctbutton_1"));
-        return listing_button(1).isEnabled();
-    }
+    bool preview() { return preview_auction(); }
     // Validate/Post Listing, Yes to the fee question.
     void validate_and_post()
     {

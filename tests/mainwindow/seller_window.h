@@ -15,6 +15,7 @@
 #include "platform/ui/scroll_into_view.h"
 #include "support/fake_ebay/fake_ebay_responders.h"
 #include "support/fake_ebay/fake_ebay_server.h"
+#include "support/book_lock.h"
 #include "support/fake_ebay_keys.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
@@ -31,6 +33,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +79,15 @@ inline void click_seller_row(mainwindow::frmmainfrm& window, qint64 rowid)
     ASSERT_TRUE(rows.has_current());
     ASSERT_EQ(rows.rowid_at(rows.current_index()), rowid);
 }
+
+// A listing as a seller types it in the Lister.
+struct TypedListing {
+    QString title;
+    QString category; // empty: not typed
+    QString starting_bid;
+    QString quantity = QStringLiteral("1");
+    QString description;
+};
 
 // The window main composes for one seller account whose eBay is the fake
 // server on loopback, shown and active at the size of a small laptop's
@@ -186,6 +198,62 @@ protected:
         QTest::keyClick(&line, done);
         QApplication::processEvents();
     }
+    // Another program holds the book until unlock().
+    void lock() { lock_ = std::make_unique<HeldBookLock>(book.path()); }
+    void unlock() { lock_.reset(); }
+    // Types over what the box shows, and stays in it.
+    void type_in(QLineEdit& box, const QString& text)
+    {
+        box.setFocus();
+        box.selectAll();
+        QTest::keyClicks(&box, text);
+    }
+    // A key pressed on the window, as a shortcut.
+    void press_key(Qt::Key key)
+    {
+        QTest::keyClick(&window(), key);
+        QApplication::processEvents();
+    }
+    // The listing's own boxes typed in the Lister, each left with `leave`.
+    void type_listing(const TypedListing& l, Qt::Key leave = Qt::Key_Return)
+    {
+        show_page(mainwindow::lister_page);
+        key_in("title_txt_2", l.title, leave);
+        if (!l.category.isEmpty())
+            key_in("category_no_txt_0", l.category, leave);
+        key_in("Minbid_txt_2", l.starting_bid, leave);
+        key_in("Quantity_txt_2", l.quantity, leave);
+        auto& description = w<QPlainTextEdit>("Description1_txt_2");
+        description.setFocus();
+        QTest::keyClicks(&description, l.description);
+    }
+    // Add Auction, then the listing typed in the Lister; the new row.
+    qint64 add_listing(const TypedListing& l, Qt::Key leave = Qt::Key_Return)
+    {
+        click_list_bar(seller_list_bar::add_auction_item);
+        const qint64 rowid = current_rowid();
+        type_listing(l, leave);
+        return rowid;
+    }
+    // Preview Auction; true when it turned the listing buttons on.
+    bool preview_auction()
+    {
+        show_page(mainwindow::lister_page);
+        click("ctbutton_1");
+        return listing_button(1).isEnabled();
+    }
+    // Submit Bulk Auctions: Yes, these auctions; No fees shown, listed at
+    // once. The AddItem requests it sent.
+    std::vector<fake_ebay::RecordedRequest> submit_bulk()
+    {
+        const std::size_t before = ebay.requests_for("AddItem").size();
+        book.prompter.answers = {core::PromptAnswer::Yes, core::PromptAnswer::No};
+        click_list_bar(seller_list_bar::submit_bulk_item);
+        QApplication::processEvents();
+        auto sent = ebay.requests_for("AddItem");
+        sent.erase(sent.begin(), sent.begin() + std::ptrdiff_t(before));
+        return sent;
+    }
     // A tab of the Lister, the Lister shown.
     void open_lister_tab(const char* name)
     {
@@ -232,6 +300,7 @@ protected:
     TempBook book;
     fake_ebay::FakeEbayServer ebay;
     ComposedWindow composed{ctx()};
+    std::unique_ptr<HeldBookLock> lock_;
 };
 
 }

@@ -281,17 +281,9 @@ protected:
     }
     qint64 add_listing(const QString& title, const QString& bid, const QString& quantity)
     {
-        click_list_bar(add_auction_item);
-        const qint64 rowid = current_rowid();
-        show_page(lister_tab_page);
-        key_in("title_txt_2", title);
-        key_in("category_no_txt_0", QStringLiteral("37908"));
-        key_in("Minbid_txt_2", bid);
-        key_in("Quantity_txt_2", quantity);
-        auto& description = w<QPlainTextEdit>("Description1_txt_2");
-        description.setFocus();
-        QTest::keyClicks(&description, QStringLiteral("Argent massif, poincon Minerve, bec verseur cannele, anse en ebene."));
-        return rowid;
+        return test::SellerWindow::add_listing(
+            {title, QStringLiteral("37908"), bid, quantity,
+             QStringLiteral("Argent massif, poincon Minerve, bec verseur cannele, anse en ebene.")});
     }
 };
 
