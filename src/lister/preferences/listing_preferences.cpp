@@ -51,6 +51,16 @@ QVariant ListingPreferences::field(const QString& name) const
     return {};
 }
 
+void ListingPreferences::set_field(const QString& name, const QVariant& value)
+{
+    for (auto& [key, v] : fields)
+        if (key == name) {
+            v = value;
+            return;
+        }
+    fields.emplace_back(name, value);
+}
+
 QString stored_preferences(const ListingPreferences& p)
 {
     QJsonObject fields;
@@ -96,6 +106,11 @@ std::optional<ListingPreferences> read_stored_preferences(const QVariant& stored
     p.picture_services = yes("picture_services");
     p.shipping_service = o.value(QStringLiteral("shipping_service")).toString();
     return p;
+}
+
+void store_row_preferences(db::Database& db, qint64 rowid, const ListingPreferences& p)
+{
+    db.execute(QStringLiteral("UPDATE seller SET listing_prefs = ? WHERE rowid = ?"), {stored_preferences(p), rowid});
 }
 
 db::Record with_listing_preferences(db::Record setup, const ListingPreferences& p)

@@ -33,6 +33,8 @@ struct ListingPreferences {
 
     // A field's value; Null when the listing keeps none.
     QVariant field(const QString& name) const;
+    // Sets a field's value, adding the field when the listing keeps none.
+    void set_field(const QString& name, const QVariant& value);
 };
 
 // The stored form (seller.listing_prefs): one JSON object.
@@ -45,6 +47,9 @@ std::optional<ListingPreferences> read_stored_preferences(const QVariant& stored
 // or tagged before rows kept their own (it goes with the account's). Throws
 // db::DbError when the row cannot be read.
 std::optional<ListingPreferences> tagged_row_preferences(db::Database& db, qint64 rowid);
+
+// Keeps the preferences with the tagged seller row; throws db::DbError.
+void store_row_preferences(db::Database& db, qint64 rowid, const ListingPreferences& p);
 
 // The account's setup row with the listing's own values over its fields.
 db::Record with_listing_preferences(db::Record setup, const ListingPreferences& p);

@@ -192,16 +192,6 @@ namespace {
 
 constexpr QLatin1String location_field("Location");
 
-void set_field(ListingPreferences& p, const QString& name, const QVariant& value)
-{
-    for (auto& [key, v] : p.fields)
-        if (key == name) {
-            v = value;
-            return;
-        }
-    p.fields.emplace_back(name, value);
-}
-
 }
 
 ListingPreferences ListerWiring::read_page(bool* refused)
@@ -212,7 +202,7 @@ ListingPreferences ListerWiring::read_page(bool* refused)
         *refused = values.refused();
     p.fields = values.fields;
     const QString location = editor_->editor().location_txt_1().text();
-    set_field(p, location_field, location.isEmpty() ? QVariant() : QVariant(location));
+    p.set_field(location_field, location.isEmpty() ? QVariant() : QVariant(location));
     p.footer = editor_->editor().footerdescription_chk().checkState() == Qt::Checked;
     p.scheduled = page_->chosen(Option::Schedule_opt, 1);
     if (p.scheduled) {
@@ -368,8 +358,7 @@ bool ListerWiring::write_preferences(const ListingPreferences& p, bool say_refus
     core::AppContext& ctx = window_.context();
     try {
         if (owner_ >= 0)
-            ctx.db_main.execute(QStringLiteral("UPDATE seller SET listing_prefs = ? WHERE rowid = ?"),
-                                {stored_preferences(p), owner_});
+            store_row_preferences(ctx.db_main, owner_, p);
         else if (setup_row_.has_current())
             setup_row_.update_current(p.fields);
     } catch (const db::DbError& e) {
@@ -413,7 +402,7 @@ void ListerWiring::location_left()
     }
     if (shown_) {
         const QString text = editor_->editor().location_txt_1().text();
-        set_field(*shown_, location_field, text.isEmpty() ? QVariant() : QVariant(text));
+        shown_->set_field(location_field, text.isEmpty() ? QVariant() : QVariant(text));
     }
 }
 
