@@ -13,6 +13,7 @@
 #include "sellerimport/import_failure.h"
 #include "submit/auction_number.h"
 #include "submit/book_listing.h"
+#include "submit/bulk_collection.h"
 #include "submit/bulk_item_data.h"
 #include "submit/listed_uuid.h"
 #include "submit/listing_codes.h"
@@ -391,24 +392,15 @@ void ListingSubmission::bulk_listing_item()
     try {
         data = tag_request(ctx_.db_main, *rowid, ctx_.selection.userid,
                            links_.listing_preferences ? links_.listing_preferences() : lister::ListingPreferences{});
-    } catch (const db::DbError& e) {
-        ctx_.prompter.critical(QStringLiteral("The auction could not be added to the bulk listing collection.\n") +
-                                   sellerimport::book_failure_cause(e),
-                               QStringLiteral("Bulk Listing Item"));
-        return;
-    }
-    if (!core::read_listing_duration(editor.duration) && !data.problems.contains(listing_duration_caption))
-        data.problems << listing_duration_caption;
-    if (!data.problems.isEmpty()) {
-        invalid_listing(data.problems);
-        return;
-    }
-    try {
+        if (!core::read_listing_duration(editor.duration) && !data.problems.contains(listing_duration_caption))
+            data.problems << listing_duration_caption;
+        if (!data.problems.isEmpty() || !data.site_id) {
+            invalid_listing(data.problems);
+            return;
+        }
         db::Transaction tx(ctx_.db_main);
-        ctx_.db_main.execute(
-            QStringLiteral("UPDATE seller SET Bulk_list = 1, pending = 1, Bulk_list_siteid = ?, Bulk_data = ?, Length = ?, "
-                           "listing_prefs = ? WHERE rowid = ?"),
-            {data.site_id ? QVariant(*data.site_id) : QVariant(), data.text, data.duration, data.preferences, *rowid});
+        ctx_.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 1, pending = 1 WHERE rowid = ?"), {*rowid});
+        store_bulk_request(ctx_, *rowid, *data.site_id, data);
         tx.commit();
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("The auction could not be added to the bulk listing collection.\n") +
