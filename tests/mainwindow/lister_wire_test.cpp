@@ -289,6 +289,26 @@ TEST_F(GermanSellerOnEbayUk, PricesAndFeesShowInTheListingsCurrency)
     EXPECT_FALSE(question.contains(QStringLiteral("\u20ac"))) << question.toStdString();
 }
 
+// The shipping costs of a UK listing under German settings show in pounds
+// too, and follow the site the seller picks; what goes is the amount typed.
+TEST_F(GermanSellerOnEbayUk, ShippingCostsShowInTheListingsCurrency)
+{
+    fill_listing(QStringLiteral("15"));
+    open_lister_tab("shipping_tab");
+    key_in("Ipurhase_S_and_H_txt", QStringLiteral("4,50"), Qt::Key_Tab);
+    EXPECT_EQ(w<QLineEdit>("Ipurhase_S_and_H_txt").text(), QStringLiteral("4,50\u00a0\u00a3"));
+    open_lister_tab("schedule_tab");
+    key_in("country_loc_combo", QStringLiteral("United States"), Qt::Key_Tab);
+    EXPECT_EQ(w<QLineEdit>("Ipurhase_S_and_H_txt").text(), QStringLiteral("4,50\u00a0$"));
+    key_in("country_loc_combo", QStringLiteral("United Kingdom"), Qt::Key_Tab);
+    EXPECT_EQ(w<QLineEdit>("Ipurhase_S_and_H_txt").text(), QStringLiteral("4,50\u00a0\u00a3"));
+    ASSERT_TRUE(preview()) << shown_texts();
+    const auto sent = validate_and_post();
+    ASSERT_TRUE(sent) << shown_texts();
+    EXPECT_EQ(sent->body_value("//ShippingServiceCost"), "4.50");
+    EXPECT_NE(sent->body.find("<ShippingServiceCost currencyID=\"GBP\">"), std::string::npos) << sent->body;
+}
+
 // Under Europe/Berlin the schedule boxes start at eBay's now on the
 // seller's clock, date and time, and the moment they show is the one sent.
 TEST_F(AmericanLister, TheScheduledTimeShownIsTheTimeSent)

@@ -304,16 +304,16 @@ TEST(MoneyBoxes, BuyItNowShowsAndReadsTheCurrencyFormAsTheStartingBidDoes)
     }
 }
 
-// The Lister's preference boxes: amounts reload in the currency form, the tax
-// rate in the number form; Preview keeps the row's values when they are left
-// alone; a box the user clears stays empty, so what is typed next is all it
-// holds.
+// The Lister's preference boxes of a German seller listing on eBay Germany:
+// amounts reload in the currency form, the tax rate in the number form;
+// Preview keeps the row's values when they are left alone; a box the user
+// clears stays empty, so what is typed next is all it holds.
 TEST(MoneyBoxes, ListerPreferenceBoxesShowTheLocaleFormsAndAClearedBoxStaysEmpty)
 {
     const QLocale de(QLocale::German, QLocale::Germany);
     LocaleWindow w{de, [](db::Database& db) {
                        db.execute(QStringLiteral("UPDATE setup SET shipfee = 6.5, exshipfee = 1, insurancefee = 2, taxrate = 8.25, "
-                                                 "usecheckout = 'y', returnpolicy = ?"),
+                                                 "usecheckout = 'y', countrylocation = 77, returnpolicy = ?"),
                                   {QStringLiteral("Returns accepted within 14 days; the buyer pays the return postage.")});
                    }};
     w.composed.window.set_current_page(mainwindow::lister_page);
@@ -356,7 +356,7 @@ TEST(MoneyBoxes, ListerPreferenceBoxesShowTheLocaleFormsAndAClearedBoxStaysEmpty
 
 // A shipping amount typed into the Lister's preferences shows in the currency
 // form once the user leaves the box, as the listing's own amounts do, and is
-// still stored as typed.
+// still stored as typed. Each seller lists on the site of the country.
 TEST(MoneyBoxes, ListerShippingAmountsShowTheCurrencyFormOnceLeft)
 {
     struct Case {
@@ -374,8 +374,9 @@ TEST(MoneyBoxes, ListerShippingAmountsShowTheCurrencyFormOnceLeft)
         {"en_US", "ship_insure_txt", "insurancefee", QStringLiteral("3.75"), QStringLiteral("$3.75"), 3.75},
     };
     for (const Case& c : cases) {
-        LocaleWindow w{QLocale(QLatin1String(c.locale)), [](db::Database& db) {
-                           db.execute(QStringLiteral("UPDATE setup SET usecheckout = 'y'"));
+        const int site = QLocale(QLatin1String(c.locale)).territory() == QLocale::Germany ? 77 : 0;
+        LocaleWindow w{QLocale(QLatin1String(c.locale)), [site](db::Database& db) {
+                           db.execute(QStringLiteral("UPDATE setup SET usecheckout = 'y', countrylocation = ?"), {site});
                        }};
         w.composed.window.set_current_page(mainwindow::lister_page);
         QLineEdit& box = w.box(QLatin1String(c.box));

@@ -2,6 +2,7 @@
 
 #include "core/typed_numbers.h"
 #include "lister/preferences/code_tables.h"
+#include "lister/preferences/site_currency.h"
 #include "platform/db/record.h"
 
 namespace gavelry::lister {
@@ -57,14 +58,16 @@ private:
     QStringList tokens_;
 };
 
-QString shown_text(const QVariant& v, BoxForm form, const QLocale& locale)
+QString shown_text(const QVariant& v, BoxForm form, const QLocale& locale, const QString& sign)
 {
     if (form == BoxForm::text)
         return v.toString();
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (form == BoxForm::money && ok && !v.isNull())
-        return core::Money::from_double(d).to_currency_string(locale);
+    if (form == BoxForm::money && ok && !v.isNull()) {
+        const core::Money amount = core::Money::from_double(d);
+        return sign.isEmpty() ? amount.to_currency_string(locale) : amount.to_currency_string(locale, sign);
+    }
     return core::number_text(v, locale);
 }
 
@@ -101,37 +104,42 @@ QString box_caption(Box box)
     return {};
 }
 
-std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale, BoxForm form)
+std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale, BoxForm form, const QString& sign)
 {
     if (text.trimmed().isEmpty())
         return QVariant();
-    const auto value = form == BoxForm::money ? core::typed_money(text, locale, core::MoneyBox::price)
+    const auto value = form == BoxForm::money ? core::typed_money(text, locale, core::MoneyBox::price, sign)
                                               : core::typed_amount(text, locale);
     if (!value)
         return std::nullopt;
     return QVariant(value->to_double());
 }
 
-QString money_box_beyond(const QString& text, const QLocale& locale, BoxForm form)
+QString money_box_beyond(const QString& text, const QLocale& locale, BoxForm form, const QString& sign)
 {
-    return form == BoxForm::money ? core::money_beyond(text, locale, core::MoneyBox::price) : QString();
+    return form == BoxForm::money ? core::money_beyond(text, locale, core::MoneyBox::price, sign) : QString();
 }
 
-QString left_amount_text(const QString& text, const QLocale& locale)
+QString left_amount_text(const QString& text, const QLocale& locale, const QString& sign, const QString& shown_sign)
 {
-    const auto value = number_box_value(text, locale, BoxForm::money);
+    const auto value = number_box_value(text, locale, BoxForm::money, shown_sign.isEmpty() ? sign : shown_sign);
     if (!value || value->isNull())
         return text;
     // A text the currency form would round stays as typed, so the save writes it.
-    const QString shown = shown_text(*value, BoxForm::money, locale);
-    return number_box_value(shown, locale, BoxForm::money) == value ? shown : text;
+    const QString shown = shown_text(*value, BoxForm::money, locale, sign);
+    return number_box_value(shown, locale, BoxForm::money, sign) == value ? shown : text;
+}
+
+QString ListerPreferences::money_sign() const
+{
+    return site_currency_sign(c_.list_text(List::country_loc_combo));
 }
 
 void ListerPreferences::show_bound_boxes(const db::Record& row, const QLocale& locale)
 {
     for (const BoundBox& b : bound_boxes()) {
         const QVariant& v = row.value(QLatin1String(b.field));
-        const QString text = shown_text(v, b.form, locale);
+        const QString text = shown_text(v, b.form, locale, money_sign());
         c_.set_text(b.box, text);
         if (b.form != BoxForm::text)
             shown_[b.box] = {text, v};
@@ -233,10 +241,10 @@ PreferenceValues ListerPreferences::preference_values(const QLocale& locale)
             const auto shown = shown_.find(b.box);
             const auto value = shown != shown_.end() && shown->second.first == text && !text.isEmpty()
                                    ? std::optional<QVariant>(shown->second.second)
-                                   : number_box_value(text, locale, b.form);
+                                   : number_box_value(text, locale, b.form, money_sign());
             if (!value) {
                 out.refused_box = box_caption(b.box);
-                out.refused_why = money_box_beyond(text, locale, b.form);
+                out.refused_why = money_box_beyond(text, locale, b.form, money_sign());
                 return out;
             }
             bound.emplace_back(QLatin1String(b.field), *value);

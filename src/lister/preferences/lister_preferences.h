@@ -40,13 +40,16 @@ struct PreferenceValues {
 
 // A number box's value: an amount in the locale's forms or a plain decimal;
 // Null for an empty box; nothing for a text that is no number. A money box
-// (a cost) takes at most two decimals and nothing below 0.
-std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale, BoxForm form = BoxForm::number);
+// (a cost) takes at most two decimals and nothing below 0; `sign` is the
+// listing's currency's, which the box shows (empty: the locale's).
+std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale, BoxForm form = BoxForm::number,
+                                         const QString& sign = {});
 // Why a money box refuses a number it holds (core::money_beyond), else empty.
-QString money_box_beyond(const QString& text, const QLocale& locale, BoxForm form);
-// What an amount box shows once left: a typed amount in the currency form;
-// an empty box, a text that is no amount or one that form would round, as it stands.
-QString left_amount_text(const QString& text, const QLocale& locale);
+QString money_box_beyond(const QString& text, const QLocale& locale, BoxForm form, const QString& sign = {});
+// What an amount box shows once left: a typed amount in the currency form
+// of `sign` (read with `shown_sign` when the box showed another's); an
+// empty box, a text that is no amount or one that form would round, as it stands.
+QString left_amount_text(const QString& text, const QLocale& locale, const QString& sign = {}, const QString& shown_sign = {});
 
 // The lister preferences between an account's setup row and the page.
 class ListerPreferences {
@@ -64,6 +67,10 @@ public:
     // regionally", but only once the number boxes have passed. A number box
     // left as shown keeps the row's value, beyond the cents it shows.
     PreferenceValues preference_values(const QLocale& locale);
+
+    // The sign of the currency of the site the page shows, which the cost
+    // boxes show; empty for a site without one.
+    QString money_sign() const;
 
 private:
     PreferenceControls& c_;

@@ -111,11 +111,13 @@ void ListerWiring::refuse_mistyped_numbers()
         // cost it does not take) no command passes the gate, and the save writes nothing.
         ui::watch_typed_box(
             ctx.typed_boxes, *edit, box_caption(box), QStringLiteral("Listing Preferences"), core::TypedKind::number,
-            [&ctx, form](const QString& text) { return number_box_value(text, ctx.locale, form).has_value(); },
-            [&ctx, form](const QString& text) { return money_box_beyond(text, ctx.locale, form); });
+            [this, &ctx, form](const QString& text) {
+                return number_box_value(text, ctx.locale, form, preferences_->money_sign()).has_value();
+            },
+            [this, &ctx, form](const QString& text) { return money_box_beyond(text, ctx.locale, form, preferences_->money_sign()); });
         if (form == BoxForm::money)
-            connect(edit, &QLineEdit::editingFinished, edit, [&ctx, edit] {
-                const QString shown = left_amount_text(edit->text(), ctx.locale);
+            connect(edit, &QLineEdit::editingFinished, edit, [this, &ctx, edit] {
+                const QString shown = left_amount_text(edit->text(), ctx.locale, preferences_->money_sign());
                 if (shown != edit->text())
                     edit->setText(shown);
             });
@@ -145,6 +147,15 @@ void ListerWiring::show_prices_in_site_currency()
                           sign);
     connect(site, &QComboBox::currentTextChanged, this, [&panel] { panel.reshow_amounts_in_currency(); });
     panel.reshow_amounts_in_currency();
+    // So are its costs: shown again in the new site's currency.
+    cost_sign_ = preferences_->money_sign();
+    connect(site, &QComboBox::currentTextChanged, this, [this] {
+        const QString sign = preferences_->money_sign();
+        for (const BoundBox& b : bound_boxes())
+            if (b.form == BoxForm::money)
+                page_->set_text(b.box, left_amount_text(page_->text(b.box), window_.context().locale, sign, cost_sign_));
+        cost_sign_ = sign;
+    });
 }
 
 void ListerWiring::keep_shipping_service_of_site()

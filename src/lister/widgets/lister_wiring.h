@@ -84,7 +84,7 @@ private:
     // The shipping service takes only its list's entries and follows the
     // listing's site.
     void keep_shipping_service_of_site();
-    // The Lister's price boxes show the listing's currency.
+    // The Lister's price and cost boxes show the listing's currency.
     void show_prices_in_site_currency();
 
     mainwindow::frmmainfrm& window_;
@@ -106,6 +106,8 @@ private:
     // for the account while a tagged row's were shown.
     std::optional<ListingPreferences> account_page_;
     bool page_gone_ = false;
+    // The sign of the currency the cost boxes show.
+    QString cost_sign_;
     // The location's refusal was just said, by the click that left its box.
     bool location_refusal_said_ = false;
 };
