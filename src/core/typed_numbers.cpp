@@ -299,10 +299,10 @@ bool finer_than_cent(const QString& plain)
 std::optional<Money> typed_money(QStringView text, const QLocale& locale, MoneyBox box, QStringView sign)
 {
     const auto plain = plain_decimal(text, locale, sign);
-    if (!plain || finer_than_cent(*plain))
+    if (!plain || (box != MoneyBox::rate && finer_than_cent(*plain)))
         return std::nullopt;
     const auto amount = Money::parse_plain(*plain);
-    if (amount && box == MoneyBox::price && *amount < Money())
+    if (amount && box != MoneyBox::amount && *amount < Money())
         return std::nullopt;
     return amount;
 }
@@ -312,10 +312,10 @@ QString money_beyond(QStringView text, const QLocale& locale, MoneyBox box, QStr
     const auto plain = plain_decimal(text, locale, sign);
     if (!plain || !Money::parse_plain(*plain))
         return {};
-    if (finer_than_cent(*plain))
+    if (box != MoneyBox::rate && finer_than_cent(*plain))
         return QStringLiteral("an amount with at most two decimals");
-    if (box == MoneyBox::price && *Money::parse_plain(*plain) < Money())
-        return QStringLiteral("an amount of 0 or more");
+    if (box != MoneyBox::amount && *Money::parse_plain(*plain) < Money())
+        return box == MoneyBox::rate ? QStringLiteral("a percentage of 0 or more") : QStringLiteral("an amount of 0 or more");
     return {};
 }
 

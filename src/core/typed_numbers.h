@@ -20,8 +20,9 @@ namespace gavelry::core {
 std::optional<Money> typed_amount(QStringView text, const QLocale& locale);
 
 // What an amount of money box takes: typed_amount's forms with at most the
-// currency's two decimals, and for a price or cost nothing below 0.
-enum class MoneyBox { amount, price };
+// currency's two decimals, and for a price or cost nothing below 0. A rate
+// (a percent of tax) takes every decimal typed_amount reads, nothing below 0.
+enum class MoneyBox { amount, price, rate };
 // `sign` is the sign of the currency the box shows when not the locale's ("£").
 std::optional<Money> typed_money(QStringView text, const QLocale& locale, MoneyBox box = MoneyBox::amount,
                                  QStringView sign = {});

@@ -94,7 +94,12 @@ void BulkListing::bulk_list_cell_changed(qint64 row)
         ctx_.prompter.critical(QStringLiteral("The bulk listing request could not be stored.\n") + sellerimport::book_failure_cause(e),
                                QStringLiteral("Bulk Listing"));
         ctx_.listing_check_failed = true;
+        return;
     }
+    // As Bulk Listing Item ends: the row goes back to the window as the book
+    // now holds it, so the Lister shows the preferences the row keeps as the
+    // row's own, and a change made there next is the row's, not the account's.
+    ctx_.views->current_row_written(core::ViewTable::seller);
 }
 
 void BulkListing::show_bulk_view()

@@ -174,6 +174,12 @@ void RecordPanel::build_bindings()
         bind(element(p.control, 0), 0, p.seller_field, p.kind, p.caption);
         bind(element(p.control, 1), 1, p.bidder_field, p.kind, p.caption);
     }
+    // A bid or a reserve is a price: nothing below 0. The record's price,
+    // cost and charges may be credits, and stay signed.
+    for (const auto& [box, caption] : {std::pair{"Minbid_txt_0", "Min Bid"}, std::pair{"Minbid_txt_1", "Min Bid"},
+                                       std::pair{"Reserve_txt_0", "Reserve"}, std::pair{"Reserve_txt_1", "Reserve"}})
+        read_typed_with(QLatin1String(box), QLatin1String(caption), QStringLiteral("Invalid Entry"),
+                        amount_reader(ctx_.locale, core::MoneyBox::price), core::TypedKind::number, core::MoneyBox::price);
     // Advanced Edit lets the user type the item number: eBay's are digits only.
     for (const char* item : {"itemno_txt_0", "itemno_txt_1"})
         read_typed_with(QLatin1String(item), QStringLiteral("Item Number"), QStringLiteral("Invalid Entry"), item_number_reader(),

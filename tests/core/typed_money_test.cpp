@@ -42,6 +42,9 @@ TEST(TypedMoney, AnAmountFinerThanACentOrANegativePriceIsRefusedAndSaysWhy)
         {"negative price", de, "-5", MoneyBox::price, refused, "an amount of 0 or more"},
         {"bracketed price", us, "($5.00)", MoneyBox::price, refused, "an amount of 0 or more"},
         {"negative amount", us, "-5", MoneyBox::amount, -50000, nullptr},
+        {"rate with three decimals", us, "8.875", MoneyBox::rate, 88750, nullptr},
+        {"German rate", de, "7,25", MoneyBox::rate, 72500, nullptr},
+        {"negative rate", de, "-5", MoneyBox::rate, refused, "a percentage of 0 or more"},
         {"no number", de, "zwölf", MoneyBox::price, refused, nullptr},
     };
     for (const Case& c : cases) {

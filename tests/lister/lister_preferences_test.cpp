@@ -145,6 +145,10 @@ const std::vector<RoundTrip> round_trips{
          EXPECT_TRUE(t.w<QLabel>("honestyimage_2").isHidden());
      },
      {{"counter_type", "2"}}},
+    {"no_counter_is_kept_apart_from_counter_style",
+     {{"counter_type", "none"}},
+     [](ListerWindow& t) { EXPECT_EQ(t.list("counter_combo").currentText(), "None"); },
+     {{"counter_type", "none"}}},
     {"blank_counter_is_counter_style",
      {{"counter_type", " "}},
      [](ListerWindow& t) { EXPECT_EQ(t.list("counter_combo").currentText(), "Counter Style"); },

@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
@@ -78,6 +80,38 @@ public:
         grid().setFocus();
         grid().setCurrentIndex(grid().model()->index(int(rows.current_index()), 0));
         QTest::keyClick(grid().viewport(), Qt::Key_Space);
+        QApplication::processEvents();
+    }
+    // Show Bulk Auctions and the unsubmitted listings, then, as a seller
+    // does it with the mouse, a click on the current row and one on its
+    // Bulk List tick.
+    void click_bulk_list()
+    {
+        const qint64 rowid = current_rowid();
+        show_page(mainwindow::list_page);
+        click_list_bar(show_bulk_item);
+        show_status(QStringLiteral("Unsubmitted Auctions"));
+        ASSERT_FALSE(grid().isColumnHidden(0));
+        const int row = grid_row(rowid);
+        ASSERT_GE(row, 0);
+        int column = 3;
+        while (grid().isColumnHidden(column))
+            ++column;
+        const QModelIndex cell = grid().model()->index(row, column);
+        grid().scrollTo(cell);
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(cell).center());
+        QApplication::processEvents();
+        ASSERT_EQ(current_rowid(), rowid);
+        // Where the style draws the tick of the cell.
+        const QModelIndex tick = grid().model()->index(row, 0);
+        grid().scrollTo(tick);
+        QStyleOptionViewItem option;
+        option.initFrom(grid().viewport());
+        option.rect = grid().visualRect(tick);
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        option.widget = &grid();
+        const QRect box = grid().style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &grid());
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, box.center());
         QApplication::processEvents();
     }
     std::vector<qint64> rows_shown()

@@ -259,4 +259,46 @@ TEST_F(PanelEdits, TextThatIsNoNumberIsNamedKeptAndNeverStored)
         EXPECT_EQ(stored(table, "1", c.field).toLongLong(), c.stored) << name;
     }
 }
+// A bid or a reserve below 0 is refused by name and never stored; a cost
+// or charges below 0 is a credit, and is stored.
+TEST_F(PanelEdits, ABidOrReserveBelowZeroIsRefusedACreditIsTaken)
+{
+    struct Case {
+        const char* control;
+        const char* caption; // nullptr: taken
+        const char* field;
+        const char* typed;
+        qint64 stored;
+    };
+    const Case cases[] = {
+        {"Minbid_txt_0", "Min Bid", "Minbid", "-5", 0},
+        {"Reserve_txt_0", "Reserve", "Reserve", "-1", 0},
+        {"Cost_txt_0", nullptr, "total_purchase", "-3.50", -35000},
+        {"shipping_price_txt_0", nullptr, "total_charges", "-2.00", -20000},
+    };
+    auto& shown_boxes = book.prompter.shown;
+    show("Seller");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        shown_boxes.clear();
+        auto* box = window.findChild<QLineEdit*>(QString::fromLatin1(c.control));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        type(c.control, QString::fromLatin1(c.typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        views.save_data_changed();
+        if (c.caption) {
+            ASSERT_EQ(shown_boxes.size(), 1u);
+            EXPECT_EQ(shown_boxes[0].text, QStringLiteral("\"%1\" must be an amount of 0 or more.").arg(QLatin1String(c.caption)));
+            EXPECT_EQ(shown(c.control), QLatin1String(c.typed));
+            EXPECT_TRUE(stored("seller", "1", c.field).isNull());
+            type(c.control, QString());
+            QTest::keyClick(box, Qt::Key_Return);
+            views.save_data_changed();
+        } else {
+            EXPECT_TRUE(shown_boxes.empty());
+            EXPECT_EQ(stored("seller", "1", c.field).toLongLong(), c.stored);
+        }
+    }
+}
 }

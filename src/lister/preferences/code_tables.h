@@ -173,7 +173,8 @@ inline constexpr std::array<CodeRow, 2> gift_icon_table{{
     {"Gift Service", "1"},
 }};
 
-// "Counter Style" and "None" both store one blank. A bulk listing request
+// "Counter Style" stores one blank; "None" is kept apart as "none", so a
+// listing made with no counter goes with none. A bulk listing request
 // sends its own code ("-1" for no style chosen); a Trading call sends the
 // HitCounter that the old SDK's number meant in eBay's HitCounterCodeType
 // (4, BasicStyle, for no style chosen; CustomCode is eBay's own).
@@ -185,7 +186,7 @@ struct CounterRow {
 };
 inline constexpr std::array<CounterRow, 5> counter_table{{
     {"Counter Style", " ", "-1", "BasicStyle"},
-    {"None", " ", "0", "NoHitCounter"},
+    {"None", "none", "0", "NoHitCounter"},
     {"Honesty Style", "1", "1", "HonestyStyle"},
     {"Green Led", "2", "2", "GreenLED"},
     {"Hidden", "3", "3", "Hidden"},

@@ -78,7 +78,7 @@ const std::vector<BoundBox>& bound_boxes()
     static const std::vector<BoundBox> boxes{
         {Box::Ipurhase_S_and_H_txt, "shipfee", BoxForm::money},
         {Box::Ipurhase_Add_ship_txt, "exshipfee", BoxForm::money},
-        {Box::Ipurhase_sales_tax_txt, "taxrate", BoxForm::number},
+        {Box::Ipurhase_sales_tax_txt, "taxrate", BoxForm::percent},
         {Box::ship_insure_txt, "insurancefee", BoxForm::money},
         {Box::Ipurhase_return_policy_txt, "returnpolicy", BoxForm::text},
     };
@@ -108,8 +108,9 @@ std::optional<QVariant> number_box_value(const QString& text, const QLocale& loc
 {
     if (text.trimmed().isEmpty())
         return QVariant();
-    const auto value = form == BoxForm::money ? core::typed_money(text, locale, core::MoneyBox::price, sign)
-                                              : core::typed_amount(text, locale);
+    const auto value = form == BoxForm::money     ? core::typed_money(text, locale, core::MoneyBox::price, sign)
+                       : form == BoxForm::percent ? core::typed_money(text, locale, core::MoneyBox::rate)
+                                                  : core::typed_amount(text, locale);
     if (!value)
         return std::nullopt;
     return QVariant(value->to_double());
@@ -117,6 +118,8 @@ std::optional<QVariant> number_box_value(const QString& text, const QLocale& loc
 
 QString money_box_beyond(const QString& text, const QLocale& locale, BoxForm form, const QString& sign)
 {
+    if (form == BoxForm::percent)
+        return core::money_beyond(text, locale, core::MoneyBox::rate);
     return form == BoxForm::money ? core::money_beyond(text, locale, core::MoneyBox::price, sign) : QString();
 }
 
@@ -203,10 +206,10 @@ void ListerPreferences::load_lister_settings(const db::Record& row)
                 c_.set_ticked(Check::other_location_chk, i, true);
     }
 
+    // A blank, or any code the list does not know, is "Counter Style".
     const auto counter = exact(row, "counter_type");
-    const bool styled = counter && counter->size() == 1 && QStringLiteral("123").contains(*counter);
-    c_.show_list_text(List::counter_combo,
-                      styled ? *text_of(counter_table, *counter) : QString::fromLatin1(counter_start_text));
+    const auto counter_text = counter ? text_of(counter_table, *counter) : std::nullopt;
+    c_.show_list_text(List::counter_combo, counter_text.value_or(QString::fromLatin1(counter_start_text)));
 
     for (const DisplayFlag& d : display_flags)
         c_.set_ticked(Check::display_chk, d.element, false);

@@ -18,7 +18,8 @@ namespace gavelry::lister {
 
 // The five boxes bound to the account's setup row, with the field each shows
 // and the form it shows it in.
-enum class BoxForm { money, number, text };
+// A percent (the sales tax) is a number not below 0.
+enum class BoxForm { money, number, percent, text };
 struct BoundBox {
     Box box;
     const char* field;
@@ -44,7 +45,7 @@ struct PreferenceValues {
 // listing's currency's, which the box shows (empty: the locale's).
 std::optional<QVariant> number_box_value(const QString& text, const QLocale& locale, BoxForm form = BoxForm::number,
                                          const QString& sign = {});
-// Why a money box refuses a number it holds (core::money_beyond), else empty.
+// Why a money or percent box refuses a number it holds (core::money_beyond), else empty.
 QString money_box_beyond(const QString& text, const QLocale& locale, BoxForm form, const QString& sign = {});
 // What an amount box shows once left: a typed amount in the currency form
 // of `sign` (read with `shown_sign` when the box showed another's); an

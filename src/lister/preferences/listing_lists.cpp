@@ -367,13 +367,14 @@ constexpr std::array<ListingListEntry, 336> shipping_service_entries{{
     {"UK_SellersStandardRateShipping", "290"},
 }};
 
+// A shipping service eBay does not know lists nothing: an emptied one too.
 constexpr std::array<ListingList, 6> all_lists{{
-    {"list_region_combo", region_entries, region_start_text},
-    {"country_loc_combo", country_entries, site_start_text},
-    {"gift_icon_combo", gift_service_entries, gift_icon_start_text},
-    {"Ipurhase_Sale_tax_loc_combo", sales_tax_entries, sales_tax_start_text},
-    {"counter_combo", counter_style_entries, counter_start_text},
-    {"Shipping_service_combo", shipping_service_entries, "UPSGround"},
+    {"list_region_combo", region_entries, region_start_text, "List Items Regionally"},
+    {"country_loc_combo", country_entries, site_start_text, "Country Location (Currency)"},
+    {"gift_icon_combo", gift_service_entries, gift_icon_start_text, "Gift Services"},
+    {"Ipurhase_Sale_tax_loc_combo", sales_tax_entries, sales_tax_start_text, "Sales Tax State"},
+    {"counter_combo", counter_style_entries, counter_start_text, "Add a Counter"},
+    {"Shipping_service_combo", shipping_service_entries, "UPSGround", "Shipping Service", false},
 }};
 
 }
@@ -381,6 +382,16 @@ constexpr std::array<ListingList, 6> all_lists{{
 std::span<const ListingList> listing_lists()
 {
     return all_lists;
+}
+
+bool takes_typed(const ListingList& list, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return list.takes_empty;
+    for (const ListingListEntry& entry : list.entries)
+        if (text == QLatin1String(entry.text))
+            return true;
+    return false;
 }
 
 }

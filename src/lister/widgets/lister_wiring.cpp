@@ -122,17 +122,28 @@ void ListerWiring::refuse_mistyped_numbers()
                     edit->setText(shown);
             });
     }
-    // The state charged tax in is one of its list's; a text that is none
-    // would send no tax.
-    auto* state = page_->findChild<QComboBox*>(QStringLiteral("Ipurhase_Sale_tax_loc_combo"));
-    if (QLineEdit* line = state ? state->lineEdit() : nullptr) {
-        line->setObjectName(state->objectName() + QStringLiteral("_line"));
-        ui::watch_typed_box(ctx.typed_boxes, *line, QStringLiteral("Sales Tax State"), QStringLiteral("Listing Preferences"),
-                            core::TypedKind::list_entry, [](const QString& text) {
-                                return text.trimmed().isEmpty() || code_of(sales_tax_table, text).has_value();
-                            });
-    }
+    refuse_mistyped_entries();
     keep_shipping_service_of_site();
+}
+
+void ListerWiring::refuse_mistyped_entries()
+{
+    core::AppContext& ctx = window_.context();
+    // Each list the seller types into takes only its entries: a text that is
+    // none would store and send another value than the one shown.
+    for (const ListingList& list : listing_lists()) {
+        auto* box = page_->findChild<QComboBox*>(QLatin1String(list.object_name));
+        QLineEdit* line = box ? box->lineEdit() : nullptr;
+        if (!line)
+            continue;
+        line->setObjectName(box->objectName() + QStringLiteral("_line"));
+        ui::watch_typed_box(ctx.typed_boxes, *line, QString::fromLatin1(list.caption), QStringLiteral("Listing Preferences"),
+                            core::TypedKind::list_entry, [&list](const QString& text) { return takes_typed(list, text); });
+    }
+    // An entry typed is typed whole, never into the one shown.
+    for (QComboBox* box : page_->findChildren<QComboBox*>())
+        if (box->isEditable())
+            ui::type_over_on_click(*box);
 }
 
 void ListerWiring::show_prices_in_site_currency()
@@ -160,17 +171,10 @@ void ListerWiring::show_prices_in_site_currency()
 
 void ListerWiring::keep_shipping_service_of_site()
 {
-    core::AppContext& ctx = window_.context();
     auto* service = page_->findChild<QComboBox*>(QStringLiteral("Shipping_service_combo"));
     auto* site = page_->findChild<QComboBox*>(QStringLiteral("country_loc_combo"));
     if (!service || !site)
         return;
-    // Only its entries: a service eBay does not know lists nothing.
-    if (QLineEdit* line = service->lineEdit()) {
-        line->setObjectName(service->objectName() + QStringLiteral("_line"));
-        ui::watch_typed_box(ctx.typed_boxes, *line, QStringLiteral("Shipping Service"), QStringLiteral("Listing Preferences"),
-                            core::TypedKind::list_entry, [](const QString& text) { return is_shipping_service(text); });
-    }
     // A listing starts at the service chosen last, or at its site's first
     // when that one is another site's.
     const auto follow_site = [service, site] {
@@ -266,6 +270,10 @@ void ListerWiring::show_preferences(const ListingPreferences& p)
         preferences_->load_lister_settings(row);
         preferences_->show_bound_boxes(row, window_.context().locale);
     }
+    // The row's kept choice shows as kept: "I will provide shipping costs
+    // later" too, which loading leaves unchosen.
+    if (p.field(QStringLiteral("usecheckout")).toString() == QLatin1String("n"))
+        page_->choose(Option::shipping_cost_opt, 0);
     QLineEdit& location = editor_->editor().location_txt_1();
     location.setText(p.field(location_field).toString());
     location.setModified(false);

@@ -81,8 +81,10 @@ private:
     // The preferences' number boxes join the gate and name a text that is no
     // number when left.
     void refuse_mistyped_numbers();
-    // The shipping service takes only its list's entries and follows the
-    // listing's site.
+    // Every list the seller types into takes only its entries, named when
+    // left holding other text; a click into one selects its text.
+    void refuse_mistyped_entries();
+    // The shipping service follows the listing's site.
     void keep_shipping_service_of_site();
     // The Lister's price and cost boxes show the listing's currency.
     void show_prices_in_site_currency();

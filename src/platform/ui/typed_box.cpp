@@ -2,12 +2,15 @@
 
 #include "platform/ui/scroll_into_view.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <vector>
 
 namespace gavelry::ui {
@@ -127,6 +130,38 @@ private:
     core::TypedBoxes::Registration registration_;
 };
 
+}
+
+namespace {
+
+// Selects the list's text once the click that gave it the keyboard has
+// placed the cursor.
+class TypeOver : public QObject {
+public:
+    explicit TypeOver(QComboBox& list) : QObject(&list), list_(&list) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                if (list_ && list_->lineEdit())
+                    list_->lineEdit()->selectAll();
+            });
+        return false;
+    }
+
+private:
+    QPointer<QComboBox> list_;
+};
+
+}
+
+void type_over_on_click(QComboBox& list)
+{
+    auto* over = new TypeOver(list);
+    list.installEventFilter(over);
+    if (QLineEdit* line = list.lineEdit())
+        line->installEventFilter(over);
 }
 
 void keep_with(QObject& owner, core::TypedBoxes::Registration registration)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QComboBox;
 class QLineEdit;
 class QObject;
 class QWidget;
@@ -30,6 +31,11 @@ core::TypedBoxes::Box typed_box(QWidget& box, const QString& caption, const QStr
 void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& caption, const QString& title,
                      core::TypedKind kind, std::function<bool(const QString&)> reads,
                      std::function<QString(const QString&)> beyond = {});
+
+// A list the user types into: a click into its text selects it whole, as
+// Tab does, so what is typed next replaces the entry shown instead of
+// landing inside it ("Counter StylHonestye").
+void type_over_on_click(QComboBox& list);
 
 // Keeps the registration for as long as `owner` lives.
 void keep_with(QObject& owner, core::TypedBoxes::Registration registration);

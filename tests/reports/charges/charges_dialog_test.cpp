@@ -193,6 +193,32 @@ TEST_F(ChargesDialogTest, TextThatIsNotAnAmountIsRefusedAndNothingIsWritten)
     EXPECT_TRUE(field("total_purchase").isNull());
 }
 
+// Shipping and insurance are costs the buyer pays: below 0 they are
+// refused by name, on OK and on Update, and nothing is written.
+TEST_F(ChargesDialogTest, ANegativeShippingOrInsuranceIsRefusedByName)
+{
+    frmcharges* d = open_sale();
+    for (const auto& [n, caption] : {std::pair{1, "Shipping"}, std::pair{2, "Insurance"}}) {
+        SCOPED_TRACE(caption);
+        book.prompter.shown.clear();
+        type(box(d, n), QStringLiteral("-2"));
+        QTest::mouseClick(d->update_button(), Qt::LeftButton);
+        QTest::mouseClick(d->ok_button(), Qt::LeftButton);
+        ASSERT_EQ(book.prompter.shown.size(), 2u);
+        for (const auto& told : book.prompter.shown)
+            EXPECT_EQ(told.text, QStringLiteral("\"%1\" must be an amount of 0 or more.").arg(QLatin1String(caption)));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(field("ship_cost").toLongLong(), units("18.42"));
+        EXPECT_EQ(field("insure_cost").toLongLong(), units("2.50"));
+        EXPECT_TRUE(field("total_charges").isNull());
+        type(box(d, n), n == 1 ? QStringLiteral("18.42") : QStringLiteral("2.50"));
+    }
+    book.prompter.shown.clear();
+    QTest::mouseClick(d->ok_button(), Qt::LeftButton);
+    EXPECT_TRUE(book.prompter.shown.empty());
+    EXPECT_FALSE(d->isVisible());
+}
+
 TEST_F(ChargesDialogTest, OnlyTheSellerPagesBoxesWithARowOpenADialog)
 {
     wiring->shipping_price_txt_Click(1, false);

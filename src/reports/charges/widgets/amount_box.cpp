@@ -6,7 +6,8 @@
 
 namespace gavelry::charges {
 
-AmountBox::AmountBox(QLineEdit* edit, QString caption, bool entry) : edit_(edit), caption_(std::move(caption))
+AmountBox::AmountBox(QLineEdit* edit, QString caption, bool entry, core::MoneyBox money)
+    : edit_(edit), caption_(std::move(caption)), money_(money)
 {
     edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit_->setReadOnly(!entry);
@@ -28,9 +29,15 @@ std::optional<Amount> AmountBox::read(const QLocale& locale) const
         return shown_;
     if (text.trimmed().isEmpty())
         return Amount();
-    if (const auto m = core::typed_amount(text, locale))
+    const auto m = money_ == core::MoneyBox::amount ? core::typed_amount(text, locale) : core::typed_money(text, locale, money_);
+    if (m)
         return Amount(*m);
     return std::nullopt;
+}
+
+QString AmountBox::beyond(const QLocale& locale) const
+{
+    return money_ == core::MoneyBox::amount ? QString() : core::money_beyond(edit_->text(), locale, money_);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/typed_numbers.h"
 #include "reports/charges/sale_charges.h"
 
 #include <QLocale>
@@ -15,12 +16,15 @@ namespace gavelry::charges {
 // cut to the two decimals on show.
 class AmountBox {
 public:
-    AmountBox(QLineEdit* edit, QString caption, bool entry);
+    // A price box (shipping, insurance) takes nothing below 0 and at most two decimals.
+    AmountBox(QLineEdit* edit, QString caption, bool entry, core::MoneyBox money = core::MoneyBox::amount);
 
     void set(const Amount& amount, const QLocale& locale);
     // The typed amount; an empty box is no amount. Empty optional when the
     // text is not an amount.
     std::optional<Amount> read(const QLocale& locale) const;
+    // Why a number typed is refused ("an amount of 0 or more"), else empty.
+    QString beyond(const QLocale& locale) const;
 
     QLineEdit* edit() const { return edit_; }
     const QString& caption() const { return caption_; }
@@ -28,6 +32,7 @@ public:
 private:
     QLineEdit* edit_;
     QString caption_;
+    core::MoneyBox money_;
     Amount shown_;
     QString shown_text_;
 };

@@ -34,17 +34,19 @@ void ChargesDialog::show_for_current_row()
     exec();
 }
 
-QLineEdit* ChargesDialog::add_box(int n, const QString& caption, bool entry)
+QLineEdit* ChargesDialog::add_box(int n, const QString& caption, bool entry, core::MoneyBox money)
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("charges_%1").arg(n));
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("$000,000,000.00")));
     Q_ASSERT(std::size_t(n) == boxes_.size());
-    boxes_.emplace_back(edit, caption, entry);
+    boxes_.emplace_back(edit, caption, entry, money);
     if (entry) {
         connect(edit, &QLineEdit::textEdited, this, &ChargesDialog::changed);
-        ui::watch_typed_box(ctx_.typed_boxes, *edit, caption, windowTitle(), core::TypedKind::number,
-                            [this, n](const QString&) { return boxes_.at(std::size_t(n)).read(ctx_.locale).has_value(); });
+        ui::watch_typed_box(
+            ctx_.typed_boxes, *edit, caption, windowTitle(), core::TypedKind::number,
+            [this, n](const QString&) { return boxes_.at(std::size_t(n)).read(ctx_.locale).has_value(); },
+            [this, n](const QString&) { return boxes_.at(std::size_t(n)).beyond(ctx_.locale); });
     }
     return edit;
 }
@@ -95,7 +97,7 @@ std::optional<Amount> ChargesDialog::read_box(const AmountBox& box)
 {
     auto amount = box.read(ctx_.locale);
     if (!amount) {
-        ctx_.prompter.critical(core::typed_refusal(box.caption(), core::TypedKind::number), windowTitle());
+        ctx_.prompter.critical(core::typed_refusal(box.caption(), core::TypedKind::number, box.beyond(ctx_.locale)), windowTitle());
         box.edit()->setFocus();
         box.edit()->selectAll();
     }

@@ -57,7 +57,7 @@ protected:
 
     // A money box charges_<n>, white for typing or grey for showing; boxes
     // are made in number order, once the dialog has its name and title.
-    QLineEdit* add_box(int n, const QString& caption, bool entry);
+    QLineEdit* add_box(int n, const QString& caption, bool entry, core::MoneyBox money = core::MoneyBox::amount);
     // The row of buttons under the frames.
     void add_buttons(QLayout& layout);
     void set_box(int n, const Amount& amount);

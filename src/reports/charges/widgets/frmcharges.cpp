@@ -21,7 +21,8 @@ frmcharges::frmcharges(core::AppContext& ctx, ChargesRow& row, Hooks hooks, QWid
     const QString captions[] = {QStringLiteral("Item Price"), QStringLiteral("Shipping"), QStringLiteral("Insurance")};
     QLineEdit* box[SaleCharges::count];
     for (int n = 0; n < SaleCharges::count; ++n)
-        box[n] = add_box(n, n < 3 ? captions[n] : QString(), n == 1 || n == 2);
+        box[n] = add_box(n, n < 3 ? captions[n] : QString(), n == 1 || n == 2,
+                         n == 1 || n == 2 ? core::MoneyBox::price : core::MoneyBox::amount);
 
     auto* frame1 = new QGroupBox(QStringLiteral("Enter Shipping, Insurance Charges"), this);
     frame1->setObjectName(QStringLiteral("SSFrame1"));
