@@ -144,6 +144,11 @@ void BrowserPage::reload() { browser_->reload(); }
 
 void BrowserPage::add_address(const QString& address)
 {
+    // Each address once, at its latest visit: a page opened again (Current
+    // Auction, Last Import) moves to the end rather than being listed twice.
+    for (int i = address_box_->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive); i >= 0;
+         i = address_box_->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive))
+        address_box_->removeItem(i);
     address_box_->addItem(address);
     address_box_->setEditText(address);
 }

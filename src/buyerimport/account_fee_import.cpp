@@ -67,8 +67,11 @@ void AccountFeeImport::import_account_API()
     // for the pages this one missed.
     if (counts_.completed)
         ctx_.settings.set_date_time(core::setting::account_modtime, next_start_, ctx_.selection.userid);
-    if (ctx_.views)
+    // The view's Total is that of the rows now shown, also after a stop.
+    if (ctx_.views) {
         ctx_.views->auction_filter();
+        ctx_.views->sum_grid();
+    }
 }
 
 QDateTime AccountFeeImport::window_start(const QDateTime& now) const

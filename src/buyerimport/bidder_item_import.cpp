@@ -74,7 +74,9 @@ void write_item(core::AppContext& ctx, const MatchedRow& row, const ebayapi::Get
             put("Seller_id", sellerimport::kept_text(*result.seller_id, sellerimport::text_limit::short_text));
         if (result.seller_email)
             put("Seller_email", sellerimport::kept_text(*result.seller_email, sellerimport::text_limit::short_text));
-        put("Id", v.buyer_id);
+        // No high bidder is the empty text, never Null: the purge of lost
+        // auctions compares it with the account.
+        put("Id", v.buyer_id.isNull() ? QStringLiteral("") : v.buyer_id);
         put("email", v.buyer_email.isEmpty() ? QStringLiteral(" ") : v.buyer_email);
         if (v.price)
             put("Price", v.price->to_db());

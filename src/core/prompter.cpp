@@ -27,6 +27,11 @@ bool Prompter::ask_yes_no(const QString& text, const QString& title, PromptIcon 
     return message(icon, title_or_default(title), text, PromptButtons::YesNo) == PromptAnswer::Yes;
 }
 
+bool Prompter::ask_yes_no_default_no(const QString& text, const QString& title, PromptIcon icon)
+{
+    return message(icon, title_or_default(title), text, PromptButtons::YesNoDefaultNo) == PromptAnswer::Yes;
+}
+
 QString icon_name(PromptIcon icon)
 {
     switch (icon) {

@@ -7,7 +7,7 @@ namespace gavelry::core {
 
 enum class PromptIcon { None, Information, Question, Warning, Critical };
 // YesNoDefaultNo: Return answers No, for a question whose Yes records something
-// that may not have happened.
+// that may not have happened, repeats what may already be done, or destroys.
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
@@ -28,6 +28,8 @@ public:
     void warning(const QString& text, const QString& title = {});
     void critical(const QString& text, const QString& title = {});
     bool ask_yes_no(const QString& text, const QString& title = {}, PromptIcon icon = PromptIcon::Question);
+    // The same where Return must do the safe thing: No is the default.
+    bool ask_yes_no_default_no(const QString& text, const QString& title = {}, PromptIcon icon = PromptIcon::Question);
 };
 
 QString icon_name(PromptIcon icon);

@@ -134,7 +134,9 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
     // Feedback cannot be taken back: a second one is posted only when asked for.
     const auto ask_again = [&](const QString& question) {
         guard.release();
-        if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Feedback Warning"), question, core::PromptButtons::YesNo)
+        // Yes posts what may already be posted: Return says No.
+        if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Feedback Warning"), question,
+                                  core::PromptButtons::YesNoDefaultNo)
             == core::PromptAnswer::Yes)
             return true;
         ctx_.status_bar.show_status(not_posted);
@@ -200,7 +202,11 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
             // eBay may have taken it: the row keeps the attempt, so the next post asks first.
             if (failure.kind == sellerimport::FailureKind::LostConnection)
                 keep_unanswered_post(table, rowid, true);
-            ctx_.status_bar.show_status(not_posted);
+            // The status agrees with the box: a lost answer may have posted it.
+            ctx_.status_bar.show_status(failure.kind == sellerimport::FailureKind::LostConnection && failure.answer_lost
+                                            ? QStringLiteral("Feedback may have been posted. ") +
+                                                  sellerimport::ebay_may_have_done_it()
+                                            : not_posted);
             sellerimport::report_general_import_failure(ctx_, failure, true);
             return;
         }

@@ -30,6 +30,10 @@ constexpr LayoutRow rows[] = {
     pair("Description1_txt"),
     pair("Quantity_txt"),
     pair("shipping_price_txt"),
+    // The captions of the three seller's amounts go with their boxes.
+    {"Cost_cap", V, T, F},
+    {"Minbid_cap", V, T, F},
+    {"Reserve_cap", V, T, F},
     {"Cost_txt_0", V, T, F},
     {"Cost_txt_1", V, F, F},
     {"Cost_txt_1", E, T, F},

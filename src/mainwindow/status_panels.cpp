@@ -22,6 +22,19 @@ QString one_line(const QString& text)
     return shown;
 }
 
+// The first panel's tool tip carries its whole text, which the panel may
+// cut at the window's edge ("... as it was fir"): as rich text a tool tip
+// wraps its lines, so a long text reads whole; escaped, nothing in it is markup.
+QString whole_text_tip(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    escaped.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return QStringLiteral("<p>") + escaped + QStringLiteral("</p>");
+}
+
 // A side panel keeps its width while its text fits, so a new text never
 // lays out and repaints the whole bar; it only grows for a longer one.
 void fit_width(QLabel* panel)
@@ -39,8 +52,10 @@ void fit_width(QLabel* panel)
 void StatusPanels::show_status(const QString& text)
 {
     status_ = text;
-    if (first_)
+    if (first_) {
         first_->setText(one_line(text));
+        first_->setToolTip(whole_text_tip(text));
+    }
 }
 
 void StatusPanels::show_total(const QString& text)
@@ -56,8 +71,10 @@ void StatusPanels::attach(QLabel* first, QLabel* last)
 {
     first_ = first;
     last_ = last;
-    if (first_)
+    if (first_) {
         first_->setText(one_line(status_));
+        first_->setToolTip(whole_text_tip(status_));
+    }
     if (last_) {
         last_->setText(total_);
         fit_width(last_);

@@ -227,6 +227,10 @@ void BulkListing::submit_bulk_auctions_to_ebay()
         ctx_.page_request_flags.bulk_results_page_request = true;
         call(hooks_.show_results_page);
     }
+    // A stopped run is said over the page's "Displaying ...": the seller
+    // reads what stopped it, and where eBay may hold a listing, that it may.
+    if (result.stopped && !result.stop_status.isEmpty())
+        ctx_.status_bar.show_status(result.stop_status);
 }
 
 }

@@ -42,6 +42,21 @@ std::optional<QString> refusal(const pugi::xml_document& reply)
     return std::nullopt;
 }
 
+// A listing whose answer was lost: eBay may hold it, and the row, still
+// tagged under its one UUID, has the next run record it rather than list it again.
+QString answer_lost_text(const net::TransportError& e)
+{
+    // An answer cut or unreadable is said in plain words, not the parser's.
+    QString cause = e.kind() == net::TransportFailure::NotXml ? QStringLiteral("eBay's answer came cut off or unreadable")
+                                                              : QString::fromUtf8(e.what()).trimmed();
+    cause = db::cause_sentence(cause);
+    if (!cause.endsWith(QLatin1Char('.')))
+        cause += QLatin1Char('.');
+    return cause + QLatin1Char(' ') + sellerimport::ebay_may_have_done_it() +
+           QStringLiteral(" The row stays tagged: if eBay listed it, the next Submit Bulk Auctions records that listing "
+                          "and lists nothing again.");
+}
+
 bool blank(const QVariant& value)
 {
     return value.isNull() || value.toString().trimmed().isEmpty();
@@ -81,7 +96,8 @@ BulkRun::BulkRun(core::AppContext& ctx, const ebayapi::CredentialSource& secrets
 void BulkRun::stop_at(const QString& title, const QString& reason)
 {
     page_.add_failure(title, reason);
-    ctx_.status_bar.show_status(bulk_post_error_text(title, reason));
+    stop_status_ = bulk_post_error_text(title, reason);
+    ctx_.status_bar.show_status(stop_status_);
 }
 
 BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& order_sql)
@@ -108,6 +124,7 @@ BulkRunResult BulkRun::submit_bulklist_to_ebay_1(bool show_fees, const QString& 
             break;
         }
     }
+    result.stop_status = stop_status_;
     // The files kept open for the rows are closed, their copies gone.
     api_.reset();
     reply_file_.reset();
@@ -223,6 +240,9 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
         // The body's verb matches the call sent.
         api_->request_string = with_verb(with_credentials(row.bulk_data, ctx_.api_menu.use_Auth, login), verb);
         reply = ebayapi::read_legacy_reply(api_->post(keys, login, {verb, QString::number(site), QString()}));
+    } catch (const net::TransportError& e) {
+        stop_at(row.title, e.answer_lost() && verb == add_verb ? answer_lost_text(e) : QString::fromUtf8(e.what()));
+        return false;
     } catch (const std::exception& e) {
         stop_at(row.title, QString::fromUtf8(e.what()));
         return false;

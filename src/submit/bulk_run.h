@@ -52,6 +52,9 @@ struct BulkRunResult {
     bool stopped = false;  // a transport or file failure ended the run
     bool page_written = false;
     QString page_error;  // why the results page could not be written
+    // What stopped the run, as the status said it: shown again once the
+    // results page has taken the status bar.
+    QString stop_status;
 };
 
 // One bulk run: posts every tagged row of the current account, one after
@@ -85,6 +88,7 @@ private:
                                               const ListingReplyFacts& facts);
     void store_outcome(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts);
     void stop_at(const QString& title, const QString& reason);
+    QString stop_status_;
     void add_to_page(const pugi::xml_document& reply, const BulkRow& row, bool verification, const QString& note = {});
 
     core::AppContext& ctx_;

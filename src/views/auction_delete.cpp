@@ -52,10 +52,10 @@ bool AuctionDelete::delete_auction()
         // leaves still counts as applied.
         const QVariant ref = dc.value(QStringLiteral("fee_ref_no"));
         if (!ref.isNull() && !ref.toString().isEmpty()
-            && !ctx_.prompter.ask_yes_no(QStringLiteral("There are Fees assigned to this Auction.\n"
-                                                        "Deleting this Auction will affect your Profit/Tax Reports\n"
-                                                        "Do you want to Delete this Auction"),
-                                         QStringLiteral("Delete Auction Y/N"), core::PromptIcon::Warning))
+            && !ctx_.prompter.ask_yes_no_default_no(QStringLiteral("There are Fees assigned to this Auction.\n"
+                                                                    "Deleting this Auction will affect your Profit/Tax Reports\n"
+                                                                    "Do you want to Delete this Auction"),
+                                                     QStringLiteral("Delete Auction Y/N"), core::PromptIcon::Warning))
             return false;
         // The limit is the view's rows, not the table's.
         if (dc.record_count() <= 1) {

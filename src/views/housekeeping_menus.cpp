@@ -86,13 +86,14 @@ void install_housekeeping_menus(QMenuBar& bar, QMenu& db_menu, Housekeeping& h)
         gated(h, a, [&h, which = p.purge] { h.purge.run(which); });
     }
 
-    QAction* over = find_action(bar.actions(), QStringLiteral("duplicate_auction_over_menu"));
-    if (!over) {
-        over = bar.addAction(QString());
-        over->setObjectName(QStringLiteral("duplicate_auction_over_menu"));
+    // Last on the bar, a menu: a click opens it, and only its entry copies.
+    QMenu* over_menu = bar.findChild<QMenu*>(QStringLiteral("duplicate_over_menu"));
+    if (!over_menu) {
+        over_menu = bar.addMenu(QLatin1String(duplicate_over_menu_title));
+        over_menu->setObjectName(QStringLiteral("duplicate_over_menu"));
     }
-    if (over->text().isEmpty())
-        over->setText(QLatin1String(duplicate_auction_over_menu_caption));
+    QAction* over = find_or_add_action(*over_menu, QStringLiteral("duplicate_auction_over_menu"),
+                                       QLatin1String(duplicate_auction_over_menu_caption));
     gated(h, over, [&h] { h.duplicate.duplicate_auction_over_menu_Click(); });
 }
 

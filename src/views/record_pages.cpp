@@ -74,12 +74,13 @@ class Rows {
 public:
     explicit Rows(QGroupBox* box) : box_(box), grid_(new QGridLayout(box)) {}
 
+    // caption_name: a caption the layout switch shows and hides with the boxes.
     template <class W>
-    std::pair<W*, W*> pair(const QString& text, const char* name)
+    std::pair<W*, W*> pair(const QString& text, const char* name, const QString& caption_name = {})
     {
         W* a = make<W>(element(name, 0));
         W* b = make<W>(element(name, 1));
-        add(text, {a, b});
+        add(text, {a, b}, caption_name);
         return {a, b};
     }
     void add(const QString& text, std::initializer_list<QWidget*> widgets, const QString& caption_name = {})
@@ -146,9 +147,10 @@ AuctionDetailsPage::AuctionDetailsPage(QWidget* parent) : QWidget(parent)
     qty0->setReadOnly(true);
     Q_UNUSED(qty1);
     details.pair<QLineEdit>(QStringLiteral("Charges"), "shipping_price_txt");
-    details.pair<QLineEdit>(QStringLiteral("Cost"), "Cost_txt");
-    details.pair<QLineEdit>(QStringLiteral("Min Bid"), "Minbid_txt");
-    details.pair<QLineEdit>(QStringLiteral("Reserve"), "Reserve_txt");
+    // Seller's amounts only: the buyer layout hides the captions with the boxes.
+    details.pair<QLineEdit>(QStringLiteral("Cost"), "Cost_txt", QStringLiteral("Cost_cap"));
+    details.pair<QLineEdit>(QStringLiteral("Min Bid"), "Minbid_txt", QStringLiteral("Minbid_cap"));
+    details.pair<QLineEdit>(QStringLiteral("Reserve"), "Reserve_txt", QStringLiteral("Reserve_cap"));
     details.pair<QLabel>(QStringLiteral("Category"), "category_lbl");
     details.pair<QLabel>(QStringLiteral("Last Updated"), "lastupdated_lbl");
     details.add(QStringLiteral("Location"), {details.make<QLineEdit>(QStringLiteral("location_txt_0"))}, QStringLiteral("Label1_12"));

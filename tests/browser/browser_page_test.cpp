@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -74,6 +75,31 @@ TEST_F(BrowserPageTest, CurrentAuctionOpensTheConfiguredItemPage)
     EXPECT_EQ(server.requests(), QStringList{"/aw-cgi/eBayISAPI.dll?ViewItem&item=1234"});
     EXPECT_FALSE(page.listing_button(1)->isEnabled());
     EXPECT_FALSE(page.listing_button(2)->isEnabled());
+}
+
+// "Current Auction" and "Last Import" pressed twice each: the address box
+// lists each page once, the last one visited last.
+TEST_F(BrowserPageTest, APageOpenedAgainIsListedOnceInTheAddressBox)
+{
+    book.context().selection.site = "eBay";
+    book.context().selection.auction_type = "Seller";
+    QFile import(book.folder() + "/last_seller_import.xml");
+    ASSERT_TRUE(import.open(QIODevice::WriteOnly));
+    import.write("<?xml version=\"1.0\"?><GetSellerListResponse><Ack>Success</Ack></GetSellerListResponse>");
+    import.close();
+    for (int press = 0; press < 2; ++press) {
+        for (const char* button : {"ctToolBar1_5", "ctToolBar1_4"}) {
+            completed.clear();
+            page.findChild<QAction*>(button)->trigger();
+            ASSERT_TRUE(wait_for_document()) << button;
+        }
+    }
+    QStringList listed;
+    for (int i = 0; i < address_box().count(); ++i)
+        listed << address_box().itemText(i);
+    ASSERT_EQ(listed.size(), 2) << listed.join(u'\n').toStdString();
+    EXPECT_TRUE(listed[0].endsWith("ViewItem&item=1234")) << listed[0].toStdString();
+    EXPECT_TRUE(listed[1].endsWith("last_seller_import.xml")) << listed[1].toStdString();
 }
 
 TEST_F(BrowserPageTest, TheHourglassLastsFromTheRefreshUntilTheDocumentCompletes)

@@ -118,6 +118,7 @@ protected:
 
 TEST_P(ThreeMonths, ForLastThreeMonthsAddsEachFeeToItsRow)
 {
+    book.status_bar.show_total(QStringLiteral("stale"));
     choose("For Last 3 Months");
 
     EXPECT_EQ(pages_asked(), (QStringList{"1", "2", "3"}));
@@ -131,6 +132,7 @@ TEST_P(ThreeMonths, ForLastThreeMonthsAddsEachFeeToItsRow)
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Fees Completed.  5 Auction Fees Added.  "));
     EXPECT_EQ(ctx().selection.status, QStringLiteral("All Auctions"));
     EXPECT_EQ(views.seller().record_count(), 4);
+    expect_total_of_the_view_shown();
     EXPECT_EQ(window.page, navigation::list_page);
     EXPECT_EQ(modtime(), QStringLiteral("2026-12-12 11:00:03"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -360,10 +362,12 @@ protected:
             s.legacy_account_pages = {{entry("71", "270011", "1", "0.35")}, {entry("77", "270011", "9", "0.00", "0.10")}};
         });
         book.settings.set(core::setting::account_modtime, QStringLiteral("2026-12-01 08:00:00"), userid);
+        book.status_bar.show_total(QStringLiteral("stale"));
     }
 
     void expect_stopped_after_page_one()
     {
+        expect_total_of_the_view_shown();
         EXPECT_EQ(pages_asked(), (QStringList{"1", "2"}));
         EXPECT_EQ(money(a, "fee_insertion"), QStringLiteral("<null>")) << "page one is rolled back with page two";
         EXPECT_EQ(money(a, "fee_nosale_credit"), QStringLiteral("<null>"));
@@ -408,6 +412,18 @@ TEST_F(FeeFailure, AnEbayErrorShowsEbaysWordsAndTheSignInPage)
     EXPECT_TRUE(ctx().ebay_error_flag);
     EXPECT_TRUE(ctx().signin_page_request);
     EXPECT_EQ(window.page, navigation::browser_page);
+    expect_stopped_after_page_one();
+}
+
+// A token eBay refuses (931) on page two stops the run in the view of all
+// auctions, with that view's Total.
+TEST_F(FeeFailure, ARefusedTokenStopsTheRunWithTheTotalOfTheViewShown)
+{
+    production.fail({.mode = fake_ebay::FailureMode::EbayError, .call = "GetAccount", .after = 1, .error_code = "931",
+                     .short_message = "Auth token is invalid.", .long_message = "Validation of the authentication token in API request failed."});
+    choose("Since Last Import");
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_TRUE(ctx().signin_page_request);
     expect_stopped_after_page_one();
 }
 

@@ -1,5 +1,6 @@
 #include "buyer_fixture.h"
 #include "buyerimport/bidder_item_import.h"
+#include "views/purge_commands.h"
 
 #include <QApplication>
 
@@ -137,6 +138,33 @@ TEST_F(GetAuctionDetails, AnEndedAuctionSomeoneElseWonIsFinished)
     EXPECT_EQ(r["Id"].toString(), QStringLiteral("rival"));
     EXPECT_EQ(r["Trans_comp"].toInt(), 1);
     EXPECT_EQ(r["Completed"].toInt(), 1);
+}
+
+// An ended auction with bids whose high bidder eBay does not name (a private
+// auction): the row's Id is the empty text, never Null, so "Delete All
+// Unsuccessful Bidder Auctions" takes it.
+TEST_F(GetAuctionDetails, NoHighBidderIsTheEmptyTextThatThePurgeOfLostAuctionsTakes)
+{
+    std::string item = fake_ebay::item_xml({.item_id = "73599", .title = "Tinplate fire engine, Bing, c.1920, ladder complete",
+                                            .end_time = "2026-12-12T11:00:00.000Z", .current_price = "20.00", .bid_count = 2});
+    ASSERT_EQ(item.find("HighBidder"), std::string::npos);
+    item.insert(item.rfind("</Item>"), "<Seller><UserID>s</UserID></Seller>");
+    production.edit([&](fake_ebay::State& s) { s.items.push_back(fake_ebay::stored_item(item)); });
+    book.db().execute(QStringLiteral("UPDATE Bidder SET Contact = 0 WHERE rowid = ?"), {other});
+    views.auction_filter();
+    stand_on(other);
+    run();
+
+    const db::Record r = stored(other);
+    ASSERT_FALSE(r["Id"].isNull()) << "no high bidder is the empty text";
+    EXPECT_EQ(r["Id"].toString(), QString());
+    EXPECT_EQ(r["Trans_comp"].toInt(), 1);
+
+    book.prompter.answers = {core::PromptAnswer::Yes};
+    views::PurgeCommands purges(ctx());
+    EXPECT_EQ(purges.run(views::Purge::purge_unsuccess_bid_mnu), 1);
+    EXPECT_TRUE(book.db().rows(QStringLiteral("SELECT rowid FROM Bidder WHERE rowid = ?"), {other}).empty());
+    EXPECT_FALSE(book.db().rows(QStringLiteral("SELECT rowid FROM Bidder WHERE rowid = ?"), {row}).empty());
 }
 
 TEST_F(GetAuctionDetails, ALostConnectionShowsTwoBoxesAndWritesNothing)

@@ -44,6 +44,16 @@ public:
                    ? book.settings.get(core::setting::account_modtime, userid)
                    : QStringLiteral("<absent>");
     }
+    // The Total shown is the one of the rows the view shows now, not the
+    // one of the view before the run.
+    void expect_total_of_the_view_shown()
+    {
+        const QString shown_total = book.status_bar.total();
+        EXPECT_NE(shown_total, QStringLiteral("stale"));
+        views.sum_grid();
+        EXPECT_EQ(shown_total, book.status_bar.total());
+    }
+
     QVariant hour_difference() { return book.db().scalar(QStringLiteral("SELECT Ebay_hour_difference FROM Misc")); }
 
     // Each legacy statement page answers with its own eBay time.

@@ -1,5 +1,7 @@
 #include "picture_fixture.h"
 
+#include "lister/pictures/picture_file.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -96,6 +98,7 @@ TEST_F(PictureToolbarTest, SaveOntoAnExistingFileAsksAndNoChangesNothing)
     EXPECT_EQ(prompter().shown[0].icon, core::PromptIcon::Question);
     EXPECT_EQ(prompter().shown[0].title, "Image Save");
     EXPECT_TRUE(prompter().shown[0].text.contains(target));
+    EXPECT_EQ(prompter().shown[0].buttons, core::PromptButtons::YesNoDefaultNo) << "Return keeps the file";
     EXPECT_EQ(bytes(target), old);
     EXPECT_EQ(stored("seller", "pic_name"), "lot17 front.jpg");
     EXPECT_EQ(box("image_loc_txt_0"), front);
@@ -113,6 +116,9 @@ TEST_F(PictureToolbarTest, SaveOntoAnExistingFileReplacesItWhenTheUserSaysYes)
     tool(3);
     EXPECT_EQ(bytes(back), bytes(front));
     EXPECT_EQ(stored("seller", "pic_name"), "Lot17-Back.JPG");
+    // The name box names the copy, the name an upload sends it under.
+    EXPECT_EQ(box("image_loc_txt_0"), back);
+    EXPECT_EQ(box("pic_name_txt_0"), "Lot17-Back.JPG");
 }
 
 TEST_F(PictureToolbarTest, SaveIntoAMissingFolderShowsACriticalBoxAndRecordsNothing)
@@ -197,6 +203,26 @@ TEST_F(PictureToolbarTest, BuyerBrowseFillsTheBidderRowAndNoSellerRow)
     window.auction_views().Auction_type_lst_Click("Seller");
     save_row();
     EXPECT_EQ(dump("seller"), sellers);
+}
+
+// Any picture kind the dialog offers shows in the buyer's view at once.
+TEST_F(PictureToolbarTest, BuyerBrowseShowsEveryKindTheDialogOffersAtOnce)
+{
+    open("Bidder");
+    for (const char* name : {"Lot17 side.png", "lot17 top.bmp", "Lot17-Base.JPG"}) {
+        SCOPED_TRACE(name);
+        const QString path = book.folder() + "/pics/" + QLatin1String(name);
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor(30, 120, 200));
+        ASSERT_TRUE(image.save(path));
+        ASSERT_TRUE(lister::PictureFile::open_filter().contains(QStringLiteral("*.") + QFileInfo(path).suffix()));
+        files.answers = {path};
+        tool(5);
+        EXPECT_EQ(stored("Bidder", "Pic_location"), path);
+        EXPECT_EQ(slot(0).path(), path);
+        EXPECT_TRUE(slot(0).picture().loaded());
+        EXPECT_FALSE(slot(0).isHidden());
+    }
 }
 
 TEST_F(PictureToolbarTest, UploadImageOpensTheUploadWindowWhenThereIsOne)

@@ -1,6 +1,7 @@
 #include "picture_fixture.h"
 
 #include "lister/pictures/scanner.h"
+#include "sane_config.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,36 +13,9 @@
 
 using namespace gavelry;
 using gavelry::test::PictureWindow;
+using gavelry::test::SaneConfig;
 
 namespace {
-
-// SANE's configuration folder: dll.conf lists the backends, test.conf sets
-// up the "test" backend's devices. SANE reads SANE_CONFIG_DIR once per
-// process, so every test here shares one folder and rewrites its dll.conf.
-class SaneConfig {
-public:
-    explicit SaneConfig(const QByteArray& backends, const QByteArray& device_options = {})
-    {
-        write("dll.conf", backends);
-        write("test.conf", "number_of_devices 2\nmode Color\ntest-picture \"Color pattern\"\nresolution 25\n" + device_options);
-    }
-
-private:
-    static QString folder()
-    {
-        static QTemporaryDir dir;
-        // No trailing colon: only this folder, never the system's.
-        static const bool set = qputenv("SANE_CONFIG_DIR", dir.path().toLocal8Bit());
-        (void)set;
-        return dir.path();
-    }
-    static void write(const char* name, const QByteArray& text)
-    {
-        QFile f(folder() + QLatin1Char('/') + QLatin1String(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-};
 
 class ScannerTest : public ::testing::Test, public PictureWindow {
 protected:
@@ -96,7 +70,8 @@ TEST_F(ScannerTest, SelectSourceThenAcquireWritesAColourJpegAndNamesIt)
     EXPECT_GT(image.width(), 10);
     EXPECT_FALSE(image.allGray());
     EXPECT_EQ(box("image_loc_txt_0"), acquired());
-    EXPECT_EQ(box("pic_name_txt_0"), "lot17 front.jpg");
+    // The name box names the scan: an upload never sends it over the picture clicked before.
+    EXPECT_EQ(box("pic_name_txt_0"), "acquiredimage.jpg");
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(slot(0).path(), front);
 

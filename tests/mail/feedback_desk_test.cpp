@@ -2,6 +2,7 @@
 
 #include "buyerimport/buyer_fixture.h"
 #include "core/setup_page.h"
+#include "sellerimport/import_failure.h"
 
 #include <QApplication>
 
@@ -98,7 +99,10 @@ TEST_F(FeedbackDeskTest, LostConnectionShowsTheConnectionBoxThenTheError)
     EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
     EXPECT_EQ(shown().back().title, QStringLiteral("Error -2146697211"));
     EXPECT_EQ(stored("Feedback"), QStringList{"0"});
-    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Feedback not posted"));
+    // The request may have reached eBay: the box and the bar both say so.
+    const QString may_have = sellerimport::ebay_may_have_done_it();
+    EXPECT_TRUE(shown().back().text.contains(may_have)) << shown().back().text.toStdString();
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Feedback may have been posted. ") + may_have);
 }
 
 TEST_F(FeedbackDeskTest, EmptyCommentAndRefusedNegativeSendNothing)

@@ -33,8 +33,10 @@ TEST_F(MainWindowTest, HousekeepingEntriesSitInTheirMenusWithTheirShortcuts)
     ASSERT_TRUE(fees);
     EXPECT_EQ(fees->shortcut(), QKeySequence("Ctrl+R"));
     const QAction* last = win.menuBar()->actions().last();
-    EXPECT_EQ(last->objectName(), "duplicate_auction_over_menu");
-    EXPECT_EQ(last->text(), "Duplicate Auction No ID");
+    ASSERT_NE(last->menu(), nullptr) << "a menu, not a command";
+    EXPECT_EQ(last->menu()->objectName(), "duplicate_over_menu");
+    ASSERT_EQ(last->menu()->actions().size(), 1);
+    EXPECT_EQ(last->menu()->actions()[0]->objectName(), "duplicate_auction_over_menu");
 }
 
 TEST_F(MainWindowTest, PurgeEntryAsksFirst)

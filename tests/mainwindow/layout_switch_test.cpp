@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -110,6 +111,31 @@ TEST_F(LayoutSwitchTest, SellerBuyerSellerSetsEachColumnAndCarriesTheUnchangedOn
         EXPECT_TRUE(state(QLatin1String(name), Property::Enabled)) << name;
     EXPECT_FALSE(state(QStringLiteral("bid_btn"), Property::Enabled));
     EXPECT_EQ(slot1.scaling_mode(), 4);
+}
+
+// On the Auction Details page a caption stands only beside a box: the
+// buyer layout, which has no cost, minimum bid or reserve, hides their captions.
+TEST_F(LayoutSwitchTest, NoAuctionDetailsCaptionStandsWithoutItsBox)
+{
+    composed.open();
+    window().show();
+    window().SSTab1().setCurrentIndex(mainwindow::auction_details_page);
+    for (const char* layout : {"Seller", "Bidder", "Seller"}) {
+        SCOPED_TRACE(layout);
+        switch_to(layout);
+        QApplication::processEvents();
+        const bool seller = QLatin1String(layout) == QLatin1String("Seller");
+        for (const auto& [caption, box] : {std::pair{"Cost", "Cost_txt"}, {"Min Bid", "Minbid_txt"}, {"Reserve", "Reserve_txt"}}) {
+            bool caption_shown = false;
+            for (QLabel* label : window().SSTab1().widget(mainwindow::auction_details_page)->findChildren<QLabel*>())
+                if (label->text() == QLatin1String(caption) && label->isVisible())
+                    caption_shown = true;
+            const bool box_shown = composed.w<QWidget>(QLatin1String(box) + QStringLiteral("_0")).isVisible() ||
+                                   composed.w<QWidget>(QLatin1String(box) + QStringLiteral("_1")).isVisible();
+            EXPECT_EQ(caption_shown, box_shown) << caption;
+            EXPECT_EQ(caption_shown, seller) << caption;
+        }
+    }
 }
 
 TEST_F(LayoutSwitchTest, BuyerSellerBuyerLeavesTheBidLabelHidden)

@@ -4,6 +4,7 @@
 #include "mainwindow/pages.h"
 #include "platform/db/database.h"
 #include "platform/secrets/file_secret_store.h"
+#include "sellerimport/import_failure.h"
 #include "submit/request_text.h"
 #include "support/book_lock.h"
 #include "support/fake_ebay/fake_ebay_responders.h"
@@ -174,6 +175,61 @@ TEST_F(LostAnswerRoads, ALostAnswerOnOneRoadIsRecordedNotListedAgainOnTheOther)
         ASSERT_EQ(uuids_sent().size(), 3u) << shown_texts();
         EXPECT_NE(uuids_sent()[2], uuid);
         EXPECT_EQ(listed_on_ebay(title.toStdString()), 1);
+        ebay.edit([&](fake_ebay::State& s) { s.items.clear(); });
+    }
+}
+
+// Submit Bulk Auctions, and the answer to the row's AddItem is lost: dropped
+// halfway, an HTTP 500, or XML cut off (eBay listed the item in the first
+// and last). The results page and the status say eBay may have listed it, in
+// no parser's words; the row stays tagged, and the next run records eBay's
+// listing (488 on the row's one UUID) or lists it, once.
+TEST_F(LostAnswerRoads, ABulkRowWhoseAnswerWasLostSaysEbayMayHaveListedIt)
+{
+    const struct {
+        const char* name;
+        fake_ebay::FailureMode mode;
+        bool listed_by_first;
+    } cases[] = {
+        {"the connection dropped", fake_ebay::FailureMode::TruncatedBody, true},
+        {"HTTP 500", fake_ebay::FailureMode::Http500, false},
+        {"cut XML", fake_ebay::FailureMode::CutXml, true},
+    };
+    const QString may_have = sellerimport::ebay_may_have_done_it();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ebay.clear_requests();
+        book.prompter.shown.clear();
+        const qint64 rowid = fill_listing();
+        bulk_listing_item();
+        ASSERT_EQ(stored(rowid, "Bulk_list").toInt(), 1) << shown_texts();
+
+        ebay.fail({.mode = c.mode, .call = "AddItem"});
+        submit_bulk();
+        ASSERT_EQ(uuids_sent().size(), 1u) << shown_texts();
+        ASSERT_EQ(listed_on_ebay(title.toStdString()), c.listed_by_first ? 1 : 0);
+        const QByteArray page = results_page();
+        const QString status = ctx().status_bar.status();
+        EXPECT_TRUE(page.contains(may_have.toUtf8())) << page.toStdString();
+        EXPECT_TRUE(status.contains(title)) << status.toStdString();
+        EXPECT_TRUE(status.contains(may_have)) << status.toStdString();
+        for (const char* parser : {"at byte", "Error parsing", "not an XML document"}) {
+            EXPECT_FALSE(page.contains(parser)) << parser;
+            EXPECT_FALSE(status.contains(QLatin1String(parser))) << parser;
+        }
+        EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 1) << "kept for the next run";
+        EXPECT_TRUE(stored(rowid, "item").isNull());
+
+        book.prompter.shown.clear();
+        submit_bulk();
+        const auto uuids = uuids_sent();
+        ASSERT_EQ(uuids.size(), 2u) << shown_texts();
+        EXPECT_EQ(uuids[1], uuids[0]) << "the row's one UUID";
+        EXPECT_EQ(listed_on_ebay(title.toStdString()), 1) << "listed once";
+        const std::string listed = ebay.state().listed_uuids.at(uuids[0]);
+        EXPECT_EQ(stored(rowid, "item").toString().toStdString(), listed) << shown_texts();
+        EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0);
+        EXPECT_FALSE(ctx().status_bar.status().contains(may_have)) << "the run went to its end";
         ebay.edit([&](fake_ebay::State& s) { s.items.clear(); });
     }
 }

@@ -1,6 +1,7 @@
 #include "seller_window.h"
 
 #include "mainwindow/pages.h"
+#include "sellerimport/import_failure.h"
 #include "support/book_lock.h"
 #include "views/auction_views.h"
 
@@ -110,6 +111,7 @@ TEST_F(SendFeedback, PostedUnderALockSaysSoAndASecondPressAsksFirst)
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1].title, QStringLiteral("Feedback Warning"));
     EXPECT_EQ(shown()[1].text, QStringLiteral("Feedback has already been posted for this auction.\nDo you want to post it again?"));
+    EXPECT_EQ(shown()[1].buttons, core::PromptButtons::YesNoDefaultNo) << "Return posts nothing again";
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Feedback not posted"));
     EXPECT_EQ(sale("Feedback").toInt(), 1);
     EXPECT_TRUE(sale("status_log").toString().startsWith(QStringLiteral("Posted Positive Feedback "))) << sale("status_log").toString().toStdString();
@@ -128,6 +130,11 @@ TEST_F(SendFeedback, AfterALostAnswerTheNextPressAsksFirst)
     ASSERT_FALSE(shown().empty());
     EXPECT_EQ(sale("Feedback").toInt(), 0);
     EXPECT_EQ(sale("feedback_unanswered").toInt(), 1);
+    // The box and the status bar agree: eBay may have posted it.
+    const QString may_have = sellerimport::ebay_may_have_done_it();
+    EXPECT_TRUE(shown().back().text.contains(may_have)) << shown_texts();
+    EXPECT_TRUE(book.status_bar.status().contains(may_have)) << book.status_bar.status().toStdString();
+    EXPECT_NE(book.status_bar.status(), QStringLiteral("Feedback not posted"));
     shown().clear();
 
     book.prompter.answers = {core::PromptAnswer::No};
@@ -137,6 +144,7 @@ TEST_F(SendFeedback, AfterALostAnswerTheNextPressAsksFirst)
     EXPECT_EQ(shown()[0].title, QStringLiteral("Feedback Warning"));
     EXPECT_EQ(shown()[0].text,
               QStringLiteral("eBay did not answer the last post of this feedback; it may already be posted. Post it again?"));
+    EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNoDefaultNo) << "Return posts nothing again";
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Feedback not posted"));
     shown().clear();
 

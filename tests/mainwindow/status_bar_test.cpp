@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 using namespace gavelry::mainwindow;
@@ -53,6 +55,32 @@ TEST(StatusBar, TheOneLinePanelShowsLineBreaksAsBlanksAndTheCopyKeepsThem)
     other.show();
     QTest::mouseClick(&other, Qt::LeftButton, {}, QPoint(5, other.height() / 2));
     EXPECT_EQ(QApplication::clipboard()->text(), backup);
+}
+
+// eBay's answer to a retried listing (488) is longer than the panel at a
+// small laptop's width: the panel's tool tip carries it whole, wrapped, and
+// a title with markup in it stays plain text.
+TEST(StatusBar, TheFirstPanelsToolTipCarriesALongTextWholeAndWrapped)
+{
+    const QString held = "eBay listed this item earlier as number 110588213477, before its answer was lost: "
+                         "it is recorded now. eBay holds the listing as it was first sent: changes made since "
+                         "were not sent. <b>Pair of Georgian silver candlesticks</b> & box";
+    StatusPanels texts;
+    WindowStatusBar bar;
+    bar.show_texts_of(texts);
+    bar.resize(1366, 24);
+    bar.show();
+    texts.show_status(held);
+    QApplication::processEvents();
+    QLabel& first = *bar.panel(1);
+    EXPECT_GT(first.fontMetrics().horizontalAdvance(first.text()), first.contentsRect().width()) << "the panel cuts it";
+    const QString tip = first.toolTip();
+    EXPECT_TRUE(Qt::mightBeRichText(tip)) << "a rich-text tool tip wraps its lines";
+    QTextDocument read;
+    read.setHtml(tip);
+    EXPECT_EQ(read.toPlainText(), held);
+    texts.show_status("Records Returned: 3");
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(first.toolTip()).toPlainText(), "Records Returned: 3");
 }
 
 TEST(StatusBar, AClickOnAnyPanelCopiesTheFirstPanelsText)

@@ -141,7 +141,7 @@ TEST_F(SetupWindowTest, TheDuplicateMenuIsLockedWithTheRestOfTheWindow)
     ASSERT_TRUE(window.auction_views().seller().has_current());
     QAction* duplicate = w<QAction>("duplicate_auction_over_menu");
     ASSERT_NE(duplicate, nullptr);
-    EXPECT_EQ(duplicate->text(), "Duplicate Auction No ID");
+    EXPECT_EQ(duplicate->text(), "Duplicate Auction No ID (site eBay)");
     EXPECT_TRUE(duplicate->isEnabled());
     const int rows = book.db().scalar("SELECT COUNT(*) FROM seller").toInt();
 

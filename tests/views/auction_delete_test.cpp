@@ -41,7 +41,7 @@ TEST_P(DeleteFeeQuestionTest, AppliedFeesAreAskedAboutFirst)
     if (c.asks_fee_question) {
         EXPECT_EQ(shown()[1].title, "Delete Auction Y/N");
         EXPECT_EQ(shown()[1].icon, core::PromptIcon::Warning);
-        EXPECT_EQ(shown()[1].buttons, core::PromptButtons::YesNo);
+        EXPECT_EQ(shown()[1].buttons, core::PromptButtons::YesNoDefaultNo) << "Return keeps the auction";
         EXPECT_EQ(shown()[1].text, "There are Fees assigned to this Auction.\n"
                                    "Deleting this Auction will affect your Profit/Tax Reports\n"
                                    "Do you want to Delete this Auction");

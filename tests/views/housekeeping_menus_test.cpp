@@ -66,9 +66,14 @@ TEST_F(HousekeepingMenusTest, EntriesCarryTheirNamesCaptionsAndShortcuts)
                                   "purge_complete_4_mnu Delete All Completed Auctions (This User Only)",
                                   "purge_complete_2_mnu Delete All Completed Auctions (Entire Database)"}));
 
+    // Last on the bar a menu, not a command: its one entry copies.
     const QAction* last = bar.actions().last();
-    EXPECT_EQ(last->objectName(), "duplicate_auction_over_menu");
-    EXPECT_EQ(last->text(), "Duplicate Auction No ID");
+    ASSERT_NE(last->menu(), nullptr);
+    EXPECT_EQ(last->menu()->objectName(), "duplicate_over_menu");
+    EXPECT_EQ(last->text(), "Duplicate");
+    ASSERT_EQ(last->menu()->actions().size(), 1);
+    EXPECT_EQ(last->menu()->actions()[0]->objectName(), "duplicate_auction_over_menu");
+    EXPECT_EQ(last->menu()->actions()[0]->text(), "Duplicate Auction No ID (site eBay)");
 }
 
 TEST_F(HousekeepingMenusTest, EntriesRunTheirCommands)
@@ -77,7 +82,10 @@ TEST_F(HousekeepingMenusTest, EntriesRunTheirCommands)
     ASSERT_TRUE(select_item("bob99-eBay-prog"));
     const auto rows_before = all_rows().size();
 
+    // A seller exploring the menu bar opens the menu and makes no row.
     bar.actions().last()->trigger();
+    EXPECT_EQ(all_rows().size(), rows_before);
+    bar.actions().last()->menu()->actions()[0]->trigger();
     EXPECT_EQ(status(), "Copying complete");
     EXPECT_EQ(all_rows().size(), rows_before + 1);
 

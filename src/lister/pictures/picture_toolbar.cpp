@@ -212,7 +212,10 @@ void PictureToolbar::acquire_image()
         ctx_.prompter.info(QStringLiteral("The scanned picture could not be saved as %1.\n").arg(path) + error, acquire_title);
         return;
     }
+    // The name box names the file the scan is: an upload sends it under
+    // that name, never over the picture clicked before.
     controls_.set_text(PictureControls::Box::image_loc_0, path);
+    controls_.set_text(PictureControls::Box::pic_name_0, file_name_of(path));
 }
 
 bool PictureToolbar::shown_as_picture(const QString& file_title)
@@ -236,7 +239,8 @@ void PictureToolbar::save_image_as()
     if (!chosen || chosen->isEmpty())
         return;
     if (QFileInfo::exists(*chosen)
-        && !ctx_.prompter.ask_yes_no(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(*chosen), save_title))
+        && !ctx_.prompter.ask_yes_no_default_no(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(*chosen),
+                                                save_title))
         return;
     if (const QString error = copy_file(current, *chosen); !error.isEmpty()) {
         ctx_.prompter.critical(QStringLiteral("The picture could not be saved as %1.\n").arg(*chosen) + error, save_title);
@@ -244,6 +248,7 @@ void PictureToolbar::save_image_as()
     }
     const QString title = file_name_of(*chosen);
     controls_.set_text(PictureControls::Box::image_loc_0, *chosen);
+    controls_.set_text(PictureControls::Box::pic_name_0, title);
     ctx_.last_dialog_file = *chosen;
     if (rows_.seller.has_current()) {
         try {
@@ -281,10 +286,9 @@ void PictureToolbar::browse()
             ctx_.views->current_row_written(core::ViewTable::Bidder);
         controls_.set_text(PictureControls::Box::image_loc_1, *chosen);
         controls_.set_text(PictureControls::Box::pic_name_1, title);
-        if (shown_as_picture(title)) {
-            controls_.load_slot(0, *chosen);
-            controls_.set_slot_visible(0, true);
-        }
+        // Every kind the dialog offers is shown at once, not only jpg and gif.
+        controls_.load_slot(0, *chosen);
+        controls_.set_slot_visible(0, true);
         return;
     }
     if (!rows_.seller.has_current())
@@ -295,6 +299,9 @@ void PictureToolbar::browse()
     else
         write_seller({{slot_field(slot), *chosen}});
     controls_.load_slot(slot, *chosen);
+    // The picture put into the slot is the one an upload sends, under its own name.
+    controls_.set_text(PictureControls::Box::image_loc_0, *chosen);
+    controls_.set_text(PictureControls::Box::pic_name_0, title);
     slots_.set_selected_picture_slot(0);
 }
 

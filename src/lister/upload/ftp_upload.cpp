@@ -3,6 +3,7 @@
 #include "core/account_secrets.h"
 #include "core/app_context.h"
 #include "core/ftp_status_text.h"
+#include "core/prompter.h"
 #include "lister/upload/upload_form.h"
 #include "platform/db/data_control.h"
 #include "platform/net/ftp_client.h"
@@ -100,7 +101,10 @@ void FtpUpload::save_ftp_values()
 
 void FtpUpload::display_status()
 {
-    form_.set_status(core::ftp_status_text(ftp_.error_number()));
+    // A connect that closed its session after a failed directory change
+    // tells that failure, not the close's.
+    form_.set_status(core::ftp_status_text(connect_failure_.value_or(ftp_.error_number())));
+    connect_failure_.reset();
 }
 
 void FtpUpload::ctToolBar1_ButtonClick(int button)
@@ -113,7 +117,9 @@ void FtpUpload::ctToolBar1_ButtonClick(int button)
         disconnect_server();
         break;
     case 3:
-        upload_file();
+        // An upload the seller declined says so itself.
+        if (!upload_file())
+            return;
         break;
     case 4:
         exit_window();
@@ -134,12 +140,20 @@ void FtpUpload::connect_server()
     ftp_.options.allow_unencrypted = form_.allow_unencrypted();
     ftp_.options.ca_file = ctx_.settings.get(core::setting::ftp_ca_file).trimmed();
     ftp_.run(net::FtpClient::connect_logon);
+    int failure = ftp_.error_number();
     // A directory change after a failed connect would only hide why it failed.
-    if (ftp_.error_number() == 0 && !form_.ftp_value(directory_box).isEmpty()) {
+    if (failure == 0 && !form_.ftp_value(directory_box).isEmpty()) {
         ftp_.values.remote_directory = form_.ftp_value(directory_box);
         ftp_.run(net::FtpClient::change_directory);
+        failure = ftp_.error_number();
+        // Logged on but not where the pictures go: the session it opened is
+        // closed, so Connect can be tried again once the directory is right.
+        if (failure != 0) {
+            ftp_.run(net::FtpClient::disconnect);
+            connect_failure_ = failure;
+        }
     }
-    if (ftp_.error_number() == 0)
+    if (failure == 0)
         show_connected(true);
     ftp_.run(net::FtpClient::after_connect);
 }
@@ -153,11 +167,24 @@ void FtpUpload::disconnect_server()
     save_ftp_values();
 }
 
-void FtpUpload::upload_file()
+bool FtpUpload::upload_file()
 {
+    // A picture of that name already on the server may be one a live
+    // listing shows: it is replaced only when the seller says so.
+    if (ftp_.remote_file(pic_name_) == net::FtpClient::RemoteFile::present) {
+        const auto answer =
+            ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Upload Image"),
+                                  QStringLiteral("A file named %1 is already on the server. Replace it?").arg(pic_name_),
+                                  core::PromptButtons::YesNoDefaultNo);
+        if (answer != core::PromptAnswer::Yes) {
+            form_.set_status(QStringLiteral("Not uploaded: %1 on the server was kept.").arg(pic_name_));
+            return false;
+        }
+    }
     ftp_.values.source_file = image_loc_;
     ftp_.values.destination_file = pic_name_;
     ftp_.run(net::FtpClient::upload);
+    return true;
 }
 
 void FtpUpload::exit_window()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace gavelry::core {
 class AppContext;
@@ -18,8 +19,9 @@ class UploadForm;
 
 // The rules of the "Upload Image" window: the account's FTP settings in and
 // out of the five boxes, the four toolbar buttons on the program's FTP
-// connection and the status text of each. No message box: every outcome is
-// the status text of the connection's error number.
+// connection and the status text of each. Every outcome is the status text
+// of the connection's error number; the one question asks before a file of
+// the picture's name on the server is replaced.
 class FtpUpload {
 public:
     // setup_row: the current account's setup row (setup_datacontrl).
@@ -45,7 +47,8 @@ public:
 private:
     void connect_server();
     void disconnect_server();
-    void upload_file();
+    // False when the seller kept the server's file of that name.
+    bool upload_file();
     void exit_window();
     void show_connected(bool connected);
 
@@ -58,6 +61,8 @@ private:
     // The store could not be read at the last load: an empty box then does
     // not remove the password it may hold.
     bool password_unread_ = false;
+    // The failure of the last Connect, once its session is closed again.
+    std::optional<int> connect_failure_;
 };
 
 }

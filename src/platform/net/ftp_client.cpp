@@ -343,7 +343,7 @@ void FtpClient::close_session()
     session_.reset();
 }
 
-bool FtpClient::perform(const QString& name, Transfer& transfer)
+int FtpClient::request(const QString& name, Transfer& transfer)
 {
     Session& s = *session_;
     QString path = QStringLiteral("/");
@@ -391,7 +391,32 @@ bool FtpClient::perform(const QString& name, Transfer& transfer)
             result = msg->data.result;
     }
     curl::multi_remove_handle(s.multi.get(), e);
+    return int(result);
+}
 
+FtpClient::RemoteFile FtpClient::remote_file(const QString& name)
+{
+    if (running_ || !session_ || session_->sftp || !safe_remote_name(name))
+        return RemoteFile::unknown;
+    running_ = true;
+    // A request without a body on a file asks the server for its size:
+    // 213 names one, 550 says there is none.
+    Transfer probe;
+    const auto result = CURLcode(request(name, probe));
+    running_ = false;
+    if (result == CURLE_REMOTE_FILE_NOT_FOUND)
+        return RemoteFile::absent;
+    curl_off_t size = -1;
+    if (result != CURLE_OK || curl::easy_getinfo(session_->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
+        return RemoteFile::unknown;
+    return size >= 0 ? RemoteFile::present : RemoteFile::unknown;
+}
+
+bool FtpClient::perform(const QString& name, Transfer& transfer)
+{
+    const auto result = CURLcode(request(name, transfer));
+    Session& s = *session_;
+    CURL* e = s.easy.get();
     if (result == CURLE_OK)
         return true;
     if (transfer.over_limit || result == CURLE_FILESIZE_EXCEEDED) {

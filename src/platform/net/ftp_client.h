@@ -94,6 +94,13 @@ public:
     QString last_reply() const { return last_reply_; }
     bool connected() const { return session_ != nullptr; }
 
+    // Whether the server's current directory holds a file of this name, as
+    // the server's answer to SIZE says; unknown when it cannot say (no
+    // session, sftp, a server without SIZE). Not an action: the error number
+    // and the events stay as the last action left them, bar the server's lines.
+    enum class RemoteFile { absent, present, unknown };
+    RemoteFile remote_file(const QString& name);
+
     // A name on the server that names one file in the current directory:
     // not empty, not "." or "..", no "/" or "\" and no control character.
     static bool safe_remote_name(const QString& name);
@@ -114,6 +121,8 @@ private:
     // Runs one request on the session's connection; false after a failure
     // (already reported).
     bool perform(const QString& path, Transfer& transfer);
+    // The same without a report: libcurl's result code.
+    int request(const QString& path, Transfer& transfer);
     void server_line(const char* data, size_t size);
     QString directory_after(const QString& change) const;
 

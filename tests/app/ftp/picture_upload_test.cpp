@@ -3,9 +3,11 @@
 #include "core/account_secrets.h"
 #include "lister/upload/upload_window.h"
 #include "lister_pictures/picture_fixture.h"
+#include "lister_pictures/sane_config.h"
 #include "support/ftp_peer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +85,71 @@ TEST_F(PictureUpload, TheClickedPictureLandsInTheFolderByteForByte)
     EXPECT_EQ(core::read_account_secret(w.ctx(), test::quayside, core::AccountSecret::ftp_password), password);
     EXPECT_TRUE(w.stored(QStringLiteral("setup"), QStringLiteral("ftplogonpass")).isNull());
     EXPECT_EQ(w.stored(QStringLiteral("setup"), QStringLiteral("ftpdirectory")).toString(), folder);
+}
+
+// Slot 4 holds a picture already on the web server, which a live listing
+// shows. A scan, then Upload Image: the scan goes under its own name,
+// acquiredimage.jpg, as the name box says, and the server's picture stays.
+// Uploaded again, the scan's own file is replaced only on Yes.
+TEST_F(PictureUpload, AScanGoesUnderItsOwnNameAndNeverOverTheClickedPicture)
+{
+    const test::SaneConfig sane("test\n");
+    const QString uploaded_name = QStringLiteral("Gr\u00f6\u00dfe #1 & 50%.JPG");
+    const QString uploaded = w.book.folder() + QStringLiteral("/pics/") + uploaded_name;
+    test::PictureWindow::make_jpeg(uploaded, 64, 48);
+    const QByteArray live = "the picture a live listing shows";
+    peer.put_file(folder + QLatin1Char('/') + uploaded_name, live);
+    w.store(QStringLiteral("seller"), QStringLiteral("pic_location3"), uploaded);
+    w.open();
+    w.click(3);
+    ASSERT_EQ(w.box("pic_name_txt_0"), uploaded_name);
+
+    w.tool(2);
+    ASSERT_TRUE(w.prompter().shown.empty()) << w.prompter().shown[0].text.toStdString();
+    const QString scan = w.book.folder() + QStringLiteral("/acquiredimage.jpg");
+    ASSERT_TRUE(QFileInfo::exists(scan));
+    EXPECT_EQ(w.box("image_loc_txt_0"), scan);
+    EXPECT_EQ(w.box("pic_name_txt_0"), QStringLiteral("acquiredimage.jpg"));
+
+    QStringList statuses;
+    upload_image([&](lister::UploadWindow& window) {
+        type(window, peer.address(), folder);
+        window.button(1).trigger();
+        window.button(3).trigger();
+        statuses << window.status();
+    });
+    EXPECT_EQ(statuses, QStringList{"No Errors"});
+    EXPECT_TRUE(w.prompter().shown.empty()) << "no file of that name yet";
+    QFile local(scan);
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    const QByteArray scanned = local.readAll();
+    EXPECT_EQ(peer.file(folder + QStringLiteral("/acquiredimage.jpg")), scanned);
+    EXPECT_EQ(peer.file(folder + QLatin1Char('/') + uploaded_name), live);
+    QStringList stored_names;
+    for (const QString& c : peer.commands(QStringLiteral("QUIT")))
+        if (c.startsWith(QLatin1String("STOR")))
+            stored_names << c;
+    EXPECT_EQ(stored_names, QStringList{"STOR acquiredimage.jpg"});
+
+    // The next scan, uploaded: the server's acquiredimage.jpg is asked about, and No keeps it.
+    w.tool(2);
+    w.prompter().answers = {core::PromptAnswer::No};
+    statuses.clear();
+    upload_image([&](lister::UploadWindow& window) {
+        window.button(1).trigger();
+        window.button(3).trigger();
+        statuses << window.status();
+    });
+    ASSERT_EQ(w.prompter().shown.size(), 1u);
+    EXPECT_EQ(w.prompter().shown[0].text, QStringLiteral("A file named acquiredimage.jpg is already on the server. Replace it?"));
+    EXPECT_EQ(w.prompter().shown[0].buttons, core::PromptButtons::YesNoDefaultNo);
+    EXPECT_EQ(statuses, QStringList{"Not uploaded: acquiredimage.jpg on the server was kept."});
+    int stors = 0;
+    for (const QString& c : peer.commands(QStringLiteral("QUIT")))
+        stors += c.startsWith(QLatin1String("STOR")) ? 1 : 0;
+    EXPECT_EQ(stors, 1) << "nothing sent after No";
+    EXPECT_EQ(peer.file(folder + QStringLiteral("/acquiredimage.jpg")), scanned);
+    EXPECT_EQ(peer.file(folder + QLatin1Char('/') + uploaded_name), live);
 }
 
 TEST_F(PictureUpload, ANameBoxWithAFolderIsRefused)

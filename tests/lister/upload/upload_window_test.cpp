@@ -175,6 +175,54 @@ TEST_F(UploadTest, AMissingDirectoryLeavesTheButtonsNotConnected)
     click(1);
     EXPECT_EQ(status(), QStringLiteral("Unspecified Error Number: 20550"));
     EXPECT_EQ(buttons(), not_connected);
+    // The session it opened is closed: Connect, once the folder is right,
+    // connects rather than saying "Already connected to server."
+    EXPECT_FALSE(ftp->connected());
+    EXPECT_TRUE(peer.commands(QStringLiteral("QUIT")).contains(QStringLiteral("QUIT")));
+    box(4).clear();
+    QTest::keyClicks(&box(4), folder);
+    click(1);
+    EXPECT_EQ(status(), QStringLiteral("No Errors")) << trace().join('\n').toStdString();
+    EXPECT_EQ(buttons(), connected);
+    click(3);
+    EXPECT_EQ(peer.file(folder + QLatin1Char('/') + picture_name), picture_bytes());
+}
+
+// A file of the picture's name already on the server is replaced only when
+// the seller says so; Return (the default) keeps it.
+TEST_F(UploadTest, AFileOfThatNameOnTheServerIsReplacedOnlyOnYes)
+{
+    const QByteArray live = "the picture a live listing shows";
+    peer.put_file(folder + QLatin1Char('/') + picture_name, live);
+    open();
+    type_values(folder);
+    click(1);
+    ASSERT_EQ(status(), QStringLiteral("No Errors")) << trace().join('\n').toStdString();
+
+    book.prompter.answers = {core::PromptAnswer::No};
+    click(3);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].text,
+              QStringLiteral("A file named lot17 front.jpg is already on the server. Replace it?"));
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Upload Image"));
+    EXPECT_EQ(book.prompter.shown[0].buttons, core::PromptButtons::YesNoDefaultNo);
+    EXPECT_TRUE(no_stor());
+    EXPECT_EQ(peer.file(folder + QLatin1Char('/') + picture_name), live);
+    EXPECT_EQ(status(), QStringLiteral("Not uploaded: lot17 front.jpg on the server was kept."));
+    EXPECT_EQ(buttons(), connected);
+
+    book.prompter.answers = {core::PromptAnswer::Yes};
+    click(3);
+    EXPECT_EQ(book.prompter.shown.size(), 2u);
+    EXPECT_EQ(status(), QStringLiteral("No Errors")) << trace().join('\n').toStdString();
+    EXPECT_EQ(peer.file(folder + QLatin1Char('/') + picture_name), picture_bytes());
+
+    // A name the server does not hold goes without a question.
+    book.prompter.shown.clear();
+    wiring->window()->rules().set_picture(picture_path, QStringLiteral("lot17 front (2).jpg"));
+    click(3);
+    EXPECT_TRUE(book.prompter.shown.empty());
+    EXPECT_EQ(peer.file(folder + QStringLiteral("/lot17 front (2).jpg")), picture_bytes());
 }
 
 TEST_F(UploadTest, ACertificateFromAnotherAuthorityIsNeverNoErrors)
