@@ -185,10 +185,13 @@ QString email_field_of(const letters::ComposedLetter& letter)
 
 }
 
-void LetterSender::keep_unanswered(const letters::ComposedLetter& letter, bool unanswered)
+void LetterSender::keep_unanswered(const letters::ComposedLetter& letter, bool keep)
 {
+    // Nothing to clear is no write: a busy book is not waited for.
+    if (!keep && !unanswered(letter))
+        return;
     for (const QString& key : covered_rows_keys(letter)) {
-        if (unanswered)
+        if (keep)
             unanswered_.insert(key);
         else
             unanswered_.remove(key);
@@ -197,7 +200,7 @@ void LetterSender::keep_unanswered(const letters::ComposedLetter& letter, bool u
     const QString email = email_field_of(letter);
     try {
         for (const QString& item : letter.covered_items()) {
-            if (unanswered)
+            if (keep)
                 ctx_.db_main.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = ? WHERE Item = ? AND %2 = ?").arg(table, email),
                                      {letter.subject, item, letter.counterpart_email});
             else

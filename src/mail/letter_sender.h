@@ -59,7 +59,7 @@ private:
                     const std::optional<QString>& copy_refused = std::nullopt);
     // The letter's last sending lost the server's answer: kept with its
     // auctions in the book (and for this run), or cleared once it is recorded.
-    void keep_unanswered(const letters::ComposedLetter& letter, bool unanswered);
+    void keep_unanswered(const letters::ComposedLetter& letter, bool keep);
     bool unanswered(const letters::ComposedLetter& letter) const;
     // A failed send: the status text and a box say it, once the command ends.
     void fail(const QString& text);
