@@ -72,6 +72,9 @@ CREATE TABLE seller (
     Feedback INTEGER NOT NULL DEFAULT 0,
     -- A LeaveFeedback whose answer was lost: eBay may have posted it.
     feedback_unanswered INTEGER NOT NULL DEFAULT 0,
+    -- The subject of a letter about this auction whose sending lost the
+    -- mail server's answer: the server may have taken it.
+    letter_unanswered TEXT,
     taxable INTEGER NOT NULL DEFAULT 0,
     ship_cost INTEGER,
     insure_cost INTEGER,
@@ -169,6 +172,9 @@ CREATE TABLE Bidder (
     Feedback INTEGER NOT NULL DEFAULT 0,
     -- A LeaveFeedback whose answer was lost: eBay may have posted it.
     feedback_unanswered INTEGER NOT NULL DEFAULT 0,
+    -- The subject of a letter about this auction whose sending lost the
+    -- mail server's answer: the server may have taken it.
+    letter_unanswered TEXT,
     watching INTEGER NOT NULL DEFAULT 0,
     activelist INTEGER NOT NULL DEFAULT 0,
     -- The buyer grid has a column bound to it, nothing else uses it here.
@@ -270,7 +276,9 @@ CREATE TABLE Bulk (
     sendcc INTEGER NOT NULL DEFAULT 0,
     copyt_comments INTEGER NOT NULL DEFAULT 0,
     printletter INTEGER NOT NULL DEFAULT 0,
-    feedback_comment TEXT COLLATE NOCASE
+    feedback_comment TEXT COLLATE NOCASE,
+    -- Its last sending lost the mail server's answer: it may have gone.
+    send_unanswered INTEGER NOT NULL DEFAULT 0
 );
 
 -- Status notes of a queued letter: bulk_id is its Bulk row's id.

@@ -72,6 +72,21 @@ std::optional<RecipientRefusal> recipient_problem(const QString& address)
     if (shown.isEmpty())
         return RecipientRefusal{QStringLiteral("the letter has no recipient"),
                                 QStringLiteral("The letter has no recipient. Enter the e-mail address, then send again.")};
+    // One legal address that a mail program could take for an option ("-")
+    // or for the start of the letter's fields ("?"): never handed on.
+    if (!net::is_single_address(shown) && (shown.startsWith(QLatin1Char('-')) || shown.contains(QLatin1Char('?')))) {
+        QString plain = shown;
+        plain.replace(QLatin1Char('?'), QLatin1Char('x'));
+        if (plain.startsWith(QLatin1Char('-')))
+            plain[0] = QLatin1Char('x');
+        if (net::is_single_address(plain))
+            return RecipientRefusal{
+                QStringLiteral("the recipient begins with \"-\" or holds \"?\", which is refused for safety"),
+                QStringLiteral("\"%1\" is one e-mail address, but it begins with \"-\" or holds \"?\": a mail program could take "
+                               "it for an instruction instead of an address, so no letter is sent to it. Ask the person for another "
+                               "address or write from your own mail program.")
+                    .arg(shown)};
+    }
     // Two addresses, or a name with one: the mail layer takes one bare address.
     if (!net::is_single_address(shown))
         return RecipientRefusal{QStringLiteral("the recipient is not one e-mail address"),

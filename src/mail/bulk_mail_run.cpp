@@ -37,6 +37,26 @@ QString with_not_sent(QString said, const std::vector<BulkLetter>& queue, const 
     return said + QStringLiteral(" Not sent, still in the Bulk Mailing List: ") + to.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
+// What a run stopped by the mail server at `stopped` says: the cause, the
+// letter that failed and the letters still queued.
+QString stopped_at(QString said, const std::vector<BulkLetter>& queue, const BulkLetter& stopped, bool may_have_gone)
+{
+    if (!said.endsWith(QLatin1Char('.')))
+        said += QLatin1Char('.');
+    said += may_have_gone ? QStringLiteral(" The letter to %1 may have gone; it stays in the Bulk Mailing List, and the next run asks "
+                                           "before sending it again.")
+                                .arg(stopped.to)
+                          : QStringLiteral(" The letter to %1 was not sent; it stays in the Bulk Mailing List.").arg(stopped.to);
+    return with_not_sent(said, queue, stopped);
+}
+
+// How this run holds a letter whose answer was lost: a row id freed by a
+// deleted letter may come back for another.
+QString held_key(const BulkLetter& letter)
+{
+    return QString::number(letter.id) + QLatin1Char(' ') + QString::fromLatin1(SentLetterJournal::digest(letter).toHex());
+}
+
 QString one_line(QString text)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -57,6 +77,14 @@ void SmtpBulkTransport::send(const BulkLetter& letter)
     const net::MailMessage message = smtp_letter(account, letter.to, letter.subject, letter.text, letter.send_cc);
     ctx_.status_bar.show_status(QStringLiteral("Sending mail ") + letter.to + QStringLiteral(" .... please wait"));
     smtp_send(ctx_, client_, account, message);
+}
+
+void SmtpBulkTransport::send_copy(const BulkLetter& letter)
+{
+    if (!letter.send_cc)
+        return;
+    const MailAccount account = read_mail_account(ctx_);
+    smtp_send_copy(ctx_, client_, account, smtp_letter(account, letter.to, letter.subject, letter.text, true));
 }
 
 QString SmtpBulkTransport::success_text(const QString& to) const
@@ -177,8 +205,16 @@ bool BulkMailRun::run(BulkTransport& transport)
         }
         queue = letters::BulkQueue(ctx_).queued_letters();
     } catch (const std::exception& e) {
-        fail(transport.failure_prefix() + QString::fromUtf8(e.what()));
+        // The book, not the mail: nothing was sent.
+        fail(QStringLiteral("No letter was sent: the Bulk Mailing List could not be read. ") + QString::fromUtf8(e.what()));
         return false;
+    }
+    qsizetype recorded = 0;
+    if (!settle_unanswered(queue, recorded))
+        return false;
+    if (queue.empty() && recorded > 0) {
+        ctx_.status_bar.show_status(QStringLiteral("%1 letter(s) recorded as sent, not sent again. No other letter is queued.").arg(recorded));
+        return true;
     }
     if (queue.empty() && noted > 0) {
         // Writing what an earlier run could not was the whole work.
@@ -193,13 +229,18 @@ bool BulkMailRun::run(BulkTransport& transport)
     }
     for (const BulkLetter& letter : queue) {
         if (const auto refusal = letters::recipient_refusal(letter.to)) {
-            fail(transport.failure_prefix() + *refusal);
+            fail(stopped_at(transport.failure_prefix() + *refusal, queue, letter, false));
             return false;
         }
         try {
             transport.send(letter);
+        } catch (const net::MailError& e) {
+            if (e.answer_lost())
+                keep_unanswered(letter);
+            fail(stopped_at(transport.failure_prefix() + e.text(), queue, letter, e.answer_lost()));
+            return false;
         } catch (const std::exception& e) {
-            fail(transport.failure_prefix() + QString::fromUtf8(e.what()));
+            fail(stopped_at(transport.failure_prefix() + QString::fromUtf8(e.what()), queue, letter, false));
             return false;
         }
         const QString unnoted = QStringLiteral("Mail sent to ") + letter.to + QStringLiteral(", but the auction status could not be updated: ");
@@ -208,6 +249,7 @@ bool BulkMailRun::run(BulkTransport& transport)
             fail(with_not_sent(unnoted + *refused, queue, letter));
             return false;
         }
+        unanswered_.remove(held_key(letter));
         ctx_.status_bar.show_status(transport.success_text(letter.to));
         // The letter went whatever becomes of its copy: it is recorded as
         // sent first, and a refused copy is told as such.
@@ -224,10 +266,72 @@ bool BulkMailRun::run(BulkTransport& transport)
             return false;
         }
         if (copy_refused) {
-            fail(QStringLiteral("Mail sent to ") + letter.to + QStringLiteral(" and its auction status updated, but the copy to yourself could not be sent: ")
-                 + *copy_refused);
+            fail(with_not_sent(QStringLiteral("Mail sent to ") + letter.to
+                                   + QStringLiteral(" and its auction status updated, but the copy to yourself could not be sent: ") + *copy_refused,
+                               queue, letter));
             return false;
         }
+    }
+    return true;
+}
+
+void BulkMailRun::keep_unanswered(const BulkLetter& letter)
+{
+    unanswered_.insert(held_key(letter));
+    try {
+        ctx_.db_main.execute(QStringLiteral("update Bulk set send_unanswered = 1 where id = ?"), {letter.id});
+    } catch (const std::exception&) {
+        // A busy book: the attempt is still held for this run.
+    }
+}
+
+bool BulkMailRun::unanswered(const BulkLetter& letter) const
+{
+    if (unanswered_.contains(held_key(letter)))
+        return true;
+    try {
+        return ctx_.db_main.scalar(QStringLiteral("select send_unanswered from Bulk where id = ?"), {letter.id}).toLongLong() != 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool BulkMailRun::settle_unanswered(std::vector<BulkLetter>& queue, qsizetype& recorded)
+{
+    std::vector<BulkLetter> asked;
+    for (const BulkLetter& letter : queue)
+        if (unanswered(letter))
+            asked.push_back(letter);
+    if (asked.empty())
+        return true;
+    QStringList named;
+    for (const BulkLetter& letter : asked)
+        named << QStringLiteral("%1: \"%2\"").arg(letter.to, letter.subject);
+    if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Send Bulk Mail Now"),
+                              send_again_question(qsizetype(asked.size())) + QStringLiteral("\n\n") + named.join(QLatin1Char('\n')),
+                              core::PromptButtons::YesNoDefaultNo)
+        == core::PromptAnswer::Yes)
+        return true;
+    // No: each is taken as sent, out of the queue with its notes.
+    const std::vector<BulkLetter> whole = queue;
+    for (const BulkLetter& letter : asked) {
+        const QString unnoted = QStringLiteral("The letter to ") + letter.to
+            + QStringLiteral(" is taken as sent and not sent again, but the auction status could not be updated: ");
+        if (const auto refused = mark_sent(letter)) {
+            fail(with_not_sent(unnoted + *refused, whole, letter));
+            return false;
+        }
+        try {
+            apply_notes_and_remove(letter);
+        } catch (const std::exception& e) {
+            // It is out of the queue already: the next run writes its notes.
+            fail(with_not_sent(unnoted + QString::fromUtf8(e.what()) + QStringLiteral(". The next Send Bulk Mail Now writes them."), whole,
+                               letter));
+            return false;
+        }
+        unanswered_.remove(held_key(letter));
+        std::erase_if(queue, [&](const BulkLetter& l) { return l.id == letter.id; });
+        ++recorded;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "mail/mail_account.h"
 #include "platform/net/mail_client.h"
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -29,11 +30,13 @@ public:
     // What the status bar says when the queue holds nothing to send.
 };
 
-// send_bulk_pop_mail: one SMTP session per letter, the copy to self as Cc.
+// send_bulk_pop_mail: one SMTP session per letter, then the copy to self
+// (named in the letter's Cc) as a message of its own.
 class SmtpBulkTransport final : public BulkTransport {
 public:
     SmtpBulkTransport(core::AppContext& ctx, net::MailClient::Options options = {});
     void send(const BulkLetter& letter) override;
+    void send_copy(const BulkLetter& letter) override;
     QString success_text(const QString& to) const override;
     QString failure_prefix() const override;
 
@@ -80,8 +83,11 @@ struct BulkRunLinks {
 // one that went while the book could not be written at all is recorded as
 // sent in a file beside the book, which the next run reads before its queue.
 // The first failure ends the run with the letter and those after it still
-// queued, and shows a box as well as the status text. True when every
-// letter went.
+// queued, and shows a box as well as the status text naming the letter that
+// failed and those still queued. A letter whose sending lost the server's
+// answer keeps the attempt in its queue row; the next run asks once, for all
+// such letters, whether they go again or are recorded as sent. True when
+// every letter went.
 class BulkMailRun {
 public:
     BulkMailRun(core::AppContext& ctx, BulkRunLinks links = {});
@@ -99,9 +105,19 @@ private:
     void apply_notes_and_remove(const BulkLetter& letter);
     void fail(const QString& text);
     std::vector<BulkLetter> sent_letters_without_notes();
+    // Queue rows whose last sending lost the server's answer (in the book,
+    // and held for this run when the book would not take the mark).
+    void keep_unanswered(const BulkLetter& letter);
+    bool unanswered(const BulkLetter& letter) const;
+    // Asks about the queued letters that may have gone; those the seller does
+    // not send again are recorded as sent and leave `queue`. False when the
+    // run stops there (told already).
+    bool settle_unanswered(std::vector<BulkLetter>& queue, qsizetype& recorded);
 
     core::AppContext& ctx_;
     BulkRunLinks links_;
+    // Id and digest: a row id freed by a deleted letter may come back.
+    QSet<QString> unanswered_;
 };
 
 }

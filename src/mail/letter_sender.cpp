@@ -87,6 +87,16 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
         ctx_.outcome.report(status_text(pop_error + QString::fromUtf8(e.what())));
         return;
     }
+    // The mail server may already have this letter: it goes again only when
+    // the seller says so; otherwise it is recorded as sent.
+    if (unanswered(letter)) {
+        if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Send Now"), send_again_question(),
+                                  core::PromptButtons::YesNoDefaultNo)
+            != core::PromptAnswer::Yes) {
+            after_send(letter, choices, QStringLiteral("Recorded as sent, not sent again: the letter to ") + letter.recipient);
+            return;
+        }
+    }
     if (mapi)
         send_mapi_mail(letter, choices);
     else
@@ -95,18 +105,33 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
 
 void LetterSender::send_pop_mail(letters::ComposedLetter& letter, const SendChoices& choices)
 {
+    std::optional<QString> copy_refused;
     try {
         check_recipient(letter.recipient);
         BusyLink busy(links_.set_busy);
         const MailAccount account = read_mail_account(ctx_);
         const net::MailMessage message = smtp_letter(account, letter.recipient, letter.subject, letter.body, choices.cc_to_self);
         ctx_.status_bar.show_status(QStringLiteral("Sending mail ") + letter.recipient + QStringLiteral(" .... please wait"));
-        smtp_send(ctx_, client_, account, message);
+        try {
+            smtp_send(ctx_, client_, account, message);
+        } catch (const net::MailError& e) {
+            if (!e.answer_lost())
+                throw;
+            keep_unanswered(letter, true);
+            fail(pop_error + e.text() + QStringLiteral(".\nThe next Send Now of this letter asks before sending it again."));
+            return;
+        }
+        // The letter went: its copy never decides it.
+        try {
+            smtp_send_copy(ctx_, client_, account, message);
+        } catch (const std::exception& e) {
+            copy_refused = QString::fromUtf8(e.what());
+        }
     } catch (const std::exception& e) {
         fail(pop_error + QString::fromUtf8(e.what()));
         return;
     }
-    after_send(letter, choices, QStringLiteral("Mail sent successfully to ") + letter.recipient);
+    after_send(letter, choices, QStringLiteral("Mail sent successfully to ") + letter.recipient, copy_refused);
 }
 
 void LetterSender::send_mapi_mail(letters::ComposedLetter& letter, const SendChoices& choices)
@@ -136,7 +161,81 @@ void LetterSender::fail(const QString& text)
     ctx_.outcome.report({text, text, QStringLiteral("Send Now")});
 }
 
-void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices& choices, const QString& sent_text)
+namespace {
+
+QStringList covered_rows_keys(const letters::ComposedLetter& letter)
+{
+    QStringList keys{QStringLiteral("to|%1|%2").arg(letter.recipient.trimmed().toLower(), letter.subject)};
+    for (const QString& item : letter.covered_items())
+        keys << QStringLiteral("%1|%2|%3|%4")
+                    .arg(letter.view == letters::LetterView::seller ? QStringLiteral("seller") : QStringLiteral("Bidder"), item,
+                         letter.counterpart_email.toLower(), letter.subject);
+    return keys;
+}
+
+QString table_of(const letters::ComposedLetter& letter)
+{
+    return letter.view == letters::LetterView::seller ? QStringLiteral("seller") : QStringLiteral("Bidder");
+}
+
+QString email_field_of(const letters::ComposedLetter& letter)
+{
+    return letter.view == letters::LetterView::seller ? QStringLiteral("email") : QStringLiteral("Seller_email");
+}
+
+}
+
+void LetterSender::keep_unanswered(const letters::ComposedLetter& letter, bool keep)
+{
+    // Nothing to clear is no write: a busy book is not waited for.
+    if (!keep && !unanswered(letter))
+        return;
+    for (const QString& key : covered_rows_keys(letter)) {
+        if (keep)
+            unanswered_.insert(key);
+        else
+            unanswered_.remove(key);
+    }
+    const QString table = table_of(letter);
+    const QString email = email_field_of(letter);
+    try {
+        for (const QString& item : letter.covered_items()) {
+            if (keep)
+                ctx_.db_main.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = ? WHERE Item = ? AND %2 = ?").arg(table, email),
+                                     {letter.subject, item, letter.counterpart_email});
+            else
+                ctx_.db_main.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = NULL WHERE Item = ? AND %2 = ? "
+                                                    "AND letter_unanswered = ?")
+                                         .arg(table, email),
+                                     {item, letter.counterpart_email, letter.subject});
+        }
+    } catch (const std::exception&) {
+        // A busy book: the attempt is still held for this run.
+    }
+}
+
+bool LetterSender::unanswered(const letters::ComposedLetter& letter) const
+{
+    for (const QString& key : covered_rows_keys(letter))
+        if (unanswered_.contains(key))
+            return true;
+    const QString table = table_of(letter);
+    const QString email = email_field_of(letter);
+    try {
+        for (const QString& item : letter.covered_items())
+            if (ctx_.db_main.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE Item = ? AND %2 = ? AND letter_unanswered = ?").arg(table, email),
+                                    {item, letter.counterpart_email, letter.subject})
+                    .toLongLong()
+                > 0)
+                return true;
+    } catch (const std::exception&) {
+        // A book that cannot be read now: only this run's attempts count.
+    }
+    return false;
+}
+
+void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices& choices, const QString& sent_text,
+                              const std::optional<QString>& copy_refused)
 {
     const QDateTime sent = ctx_.clock.now();
     const QString note = dated_note(ctx_, letter, sent);
@@ -150,18 +249,31 @@ void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices
     } catch (const std::exception& e) {
         unrecorded = QString::fromUtf8(e.what());
     }
+    const QString copy_text = copy_refused ? QStringLiteral("The copy to yourself could not be sent: ") + *copy_refused
+                                           : QString();
+    // Sent or recorded as sent: no question before it any more.
+    keep_unanswered(letter, false);
     try {
         update_status_log(ctx_, letter, note, choices.copy_to_comments, sent);
         if (key)
             journal.remove(*key);
-        ctx_.outcome.report(status_text(sent_text));
+        if (copy_refused)
+            fail(QStringLiteral("Mail sent to ") + letter.recipient + QStringLiteral(" and the auction status updated. ") + copy_text);
+        else
+            ctx_.outcome.report(status_text(sent_text));
     } catch (const std::exception& e) {
         // Never the mail error's words: the letter must not go twice.
-        const QString kept = key ? QStringLiteral("\nThe letter is recorded as sent and is not offered again; its status is written "
-                                                  "at the next chance.")
-                                 : QStringLiteral("\nIt could not be recorded as sent either (") + unrecorded
-                                       + QStringLiteral("): do not send it again.");
-        fail(QStringLiteral("Mail sent, but the auction status could not be updated: ") + QString::fromUtf8(e.what()) + kept);
+        QString kept;
+        if (!key)
+            kept = QStringLiteral("\nIt could not be recorded as sent either (") + unrecorded + QStringLiteral("): do not send it again.");
+        else if (letter.pending.any())
+            kept = QStringLiteral("\nThe letter is recorded as sent and is not offered again; its status is written at the next chance.");
+        else
+            // A letter of no stage is offered again whenever asked for.
+            kept = QStringLiteral("\nThe letter is recorded as sent and its note is written on its auctions at the next chance. "
+                                  "This letter is still offered: do not send it again.");
+        fail(QStringLiteral("Mail sent, but the auction status could not be updated: ") + QString::fromUtf8(e.what()) + kept
+             + (copy_refused ? QStringLiteral("\n") + copy_text : QString()));
     }
     if (links_.view_back)
         links_.view_back(letter.letter_items.value(0));

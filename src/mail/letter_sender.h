@@ -4,9 +4,11 @@
 #include "mail/mail_account.h"
 #include "platform/net/mail_client.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace gavelry::core {
 class AppContext;
@@ -51,8 +53,14 @@ public:
     void set_mail_program(QString program) { mail_program_ = std::move(program); }
 
 private:
-    // The letter went (`sent_text` says so): its auctions are noted.
-    void after_send(letters::ComposedLetter& letter, const SendChoices& choices, const QString& sent_text);
+    // The letter went (`sent_text` says so): its auctions are noted. A copy
+    // to self that did not go is told with it.
+    void after_send(letters::ComposedLetter& letter, const SendChoices& choices, const QString& sent_text,
+                    const std::optional<QString>& copy_refused = std::nullopt);
+    // The letter's last sending lost the server's answer: kept with its
+    // auctions in the book (and for this run), or cleared once it is recorded.
+    void keep_unanswered(const letters::ComposedLetter& letter, bool keep);
+    bool unanswered(const letters::ComposedLetter& letter) const;
     // A failed send: the status text and a box say it, once the command ends.
     void fail(const QString& text);
 
@@ -60,6 +68,7 @@ private:
     SendLinks links_;
     net::MailClient client_;
     QString mail_program_ = QStringLiteral("xdg-email");
+    QSet<QString> unanswered_;
 };
 
 }

@@ -5,6 +5,14 @@
 
 namespace gavelry::mail {
 
+QString send_again_question(qsizetype letters)
+{
+    if (letters == 1)
+        return QStringLiteral("The mail server did not answer when this letter was last sent; it may already have gone. Send it again?");
+    return QStringLiteral("The mail server did not answer when these letters were last sent; they may already have gone. "
+                          "Send them again?");
+}
+
 net::MailMessage smtp_letter(const MailAccount& account, const QString& to, const QString& subject, const QString& body,
                              bool cc_to_self)
 {
@@ -19,7 +27,10 @@ net::MailMessage smtp_letter(const MailAccount& account, const QString& to, cons
     return message;
 }
 
-void smtp_send(core::AppContext& ctx, net::MailClient& client, const MailAccount& account, const net::MailMessage& message)
+namespace {
+
+void send_over_account(core::AppContext& ctx, net::MailClient& client, const MailAccount& account, const net::MailMessage& message,
+                       const QString& recipient)
 {
     bool ok = false;
     const int mode = account.mailconnecttype.isNull() ? -1 : account.mailconnecttype.toInt(&ok);
@@ -34,10 +45,31 @@ void smtp_send(core::AppContext& ctx, net::MailClient& client, const MailAccount
         // The old POP-before-SMTP: the login opens the outgoing server for a while.
         if (!account.email_username.isEmpty())
             client.pop3_login(account.pophost, login);
-        client.send(account.smtphost, nullptr, message, now);
+        client.send_to(recipient, account.smtphost, nullptr, message, now);
         return;
     }
-    client.send(account.smtphost, log_in ? &login : nullptr, message, now);
+    client.send_to(recipient, account.smtphost, log_in ? &login : nullptr, message, now);
+}
+
+}
+
+void smtp_send(core::AppContext& ctx, net::MailClient& client, const MailAccount& account, const net::MailMessage& message)
+{
+    // A copy address no server would take never stops the letter: the
+    // letter goes without naming it, and the copy fails on its own.
+    if (message.cc.trimmed().isEmpty() || net::is_single_address(message.cc.trimmed())) {
+        send_over_account(ctx, client, account, message, message.to);
+        return;
+    }
+    net::MailMessage alone = message;
+    alone.cc.clear();
+    send_over_account(ctx, client, account, alone, alone.to);
+}
+
+void smtp_send_copy(core::AppContext& ctx, net::MailClient& client, const MailAccount& account, const net::MailMessage& message)
+{
+    if (!message.cc.trimmed().isEmpty())
+        send_over_account(ctx, client, account, message, message.cc);
 }
 
 }

@@ -9,13 +9,23 @@ class AppContext;
 
 namespace gavelry::mail {
 
+// What is asked before letters whose last sending lost the mail server's
+// answer go again (one question for them all).
+QString send_again_question(qsizetype letters = 1);
+
 // A letter as it goes out over SMTP from this account: the account's From
 // line and "X-Mailer: Gavelry", with the account's address as copy when asked.
 net::MailMessage smtp_letter(const MailAccount& account, const QString& to, const QString& subject, const QString& body,
                              bool cc_to_self);
 
-// Sends over the account's server by its connection type (0 SMTP, 1 POP
-// login before SMTP, 2 SMTP with login). Throws net::MailError.
+// Sends the letter to its recipient alone over the account's server by its
+// connection type (0 SMTP, 1 POP login before SMTP, 2 SMTP with login).
+// Throws net::MailError (answer_lost() when the server may have it).
 void smtp_send(core::AppContext& ctx, net::MailClient& client, const MailAccount& account, const net::MailMessage& message);
+
+// The copy to self, when the letter has one: the same letter as a message of
+// its own to the copy address, sent after the letter, so that a refused copy
+// never stops the letter. Throws net::MailError.
+void smtp_send_copy(core::AppContext& ctx, net::MailClient& client, const MailAccount& account, const net::MailMessage& message);
 
 }

@@ -156,6 +156,8 @@ void PageRefresh::mail()
         window_.set_current_page(details_page);
         return;
     }
+    // The bulk page only when it was asked for.
+    call(links_.show_send_email);
     call(links_.clear_status_log_note);
     call(links_.which_letter_to_display);
     window_.set_navigators_and_filter(false);

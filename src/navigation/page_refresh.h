@@ -35,6 +35,8 @@ struct PageRefreshLinks {
     std::function<void()> colour_mail_status_boxes;
     // SSTab3 to its sub-page 1, "Bulk Emailing".
     std::function<void()> show_bulk_emailing;
+    // SSTab3 to its sub-page 0, "Send Email": the letter is shown, not the queue.
+    std::function<void()> show_send_email;
     // Shows its own refusal and answers false when the row may not get a letter.
     std::function<bool()> check_for_valid_email;
     std::function<void()> which_letter_to_display;

@@ -26,6 +26,8 @@ TEST(SchemaUpgrade, AddsWhatAnOldBookLacksAndKeepsItsRows)
     EXPECT_TRUE(added.contains("seller.relist_uuid"));
     // Where a tagged listing keeps its own preferences.
     EXPECT_TRUE(added.contains("seller.listing_prefs"));
+    // Where a letter whose sending lost the server's answer keeps the attempt.
+    EXPECT_TRUE(added.contains("seller.letter_unanswered"));
     EXPECT_TRUE(added.contains("table Misc"));
     // The reports' own orders come from indexes.
     EXPECT_TRUE(added.contains("index seller_report_contact"));
@@ -68,6 +70,8 @@ TEST(SchemaUpgrade, GivesQueuedLettersAKeyAndTiesTheirNotesToIt)
     // The rows keep their rowid as key and every field.
     EXPECT_EQ(book.scalar("SELECT id FROM Bulk WHERE emailtext_to = 'a@example.org'").toInt(), 2);
     EXPECT_EQ(book.scalar("SELECT emailtext || sendcc FROM Bulk WHERE id = 2").toString(), "Dear buyer1");
+    // No kept letter has lost an answer.
+    EXPECT_EQ(book.scalar("SELECT count(*) FROM Bulk WHERE send_unanswered <> 0").toInt(), 0);
     EXPECT_EQ(book.scalar("SELECT group_concat(auction_number || ':' || ifnull(bulk_id, '-'), ' ') FROM "
                           "(SELECT * FROM bulkstatuslog ORDER BY auction_number)").toString(),
               "1:2 2:3 3:3 4:-");

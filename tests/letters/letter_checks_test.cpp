@@ -118,10 +118,19 @@ TEST(LetterChecks, ARecipientIsOneBareAddress)
         {"Invalid Request", "the recipient is not one e-mail address"},
         {"", "the letter has no recipient"},
         {"tankard.buyer@example.org\nevil.example", "the recipient holds a line break"},
+        // Single, legal addresses a mail program could take for something else.
+        {"-dash@example.invalid", "the recipient begins with \"-\" or holds \"?\", which is refused for safety"},
+        {"what?@example.invalid", "the recipient begins with \"-\" or holds \"?\", which is refused for safety"},
+        {"-dash@example.invalid, what?@example.invalid", "the recipient is not one e-mail address"},
     };
     for (const Case& c : cases) {
         const auto problem = recipient_problem(QString::fromLatin1(c.address));
         EXPECT_EQ(problem ? problem->fault.toStdString() : std::string(), c.fault) << c.address;
         EXPECT_EQ(recipient_refusal(QString::fromLatin1(c.address)).has_value(), problem.has_value()) << c.address;
+        // Never told as two addresses when it is one.
+        if (problem && problem->fault.contains(QStringLiteral("safety"))) {
+            EXPECT_TRUE(problem->text.startsWith(QStringLiteral("\"%1\" is one e-mail address, but ").arg(QLatin1String(c.address))))
+                << problem->text.toStdString();
+        }
     }
 }

@@ -214,12 +214,18 @@ TEST_F(BulkRunTest, SmtpRefusalEndsTheRunAndASecondRunSendsTheRestOnce)
 
     const QStringList events = peer.events();
     EXPECT_TRUE(events.contains(QStringLiteral("smtp auth mq.mail ok tls=1"))) << events.join('|').toStdString();
-    ASSERT_EQ(peer.messages().size(), 1);
+    // The robots letter, then its copy to self as a message of its own.
+    ASSERT_EQ(peer.messages().size(), 2);
     const QByteArray first = peer.messages().at(0);
     EXPECT_TRUE(first.contains("\r\nTo: robots.buyer@example.jp\r\nCc: sales@harbourfinds.test\r\n"));
     EXPECT_TRUE(first.contains("\r\nX-Mailer: Gavelry\r\n"));
+    EXPECT_TRUE(peer.messages().at(1).contains("\r\nTo: robots.buyer@example.jp\r\nCc: sales@harbourfinds.test\r\n"));
+    const auto letter_to = events.indexOf(QStringLiteral("smtp rcpt robots.buyer@example.jp"));
+    const auto copy_to = events.indexOf(QStringLiteral("smtp rcpt sales@harbourfinds.test"));
+    EXPECT_TRUE(letter_to >= 0 && letter_to < events.indexOf(QStringLiteral("smtp data 1 tls=1")) && copy_to > letter_to)
+        << events.join('|').toStdString();
     // Letter 3 never reached the server.
-    EXPECT_EQ(count_starting(events, QStringLiteral("smtp mail ")), 2);
+    EXPECT_EQ(count_starting(events, QStringLiteral("smtp mail ")), 3);
     EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("POP3/SMTP mail error. Error message is ")));
     EXPECT_TRUE(book.status_bar.status().contains(QStringLiteral("554"))) << book.status_bar.status().toStdString();
 
@@ -242,9 +248,9 @@ TEST_F(BulkRunTest, SmtpRefusalEndsTheRunAndASecondRunSendsTheRestOnce)
     EXPECT_TRUE(run.run(smtp));
 
     const auto messages = peer.messages();
-    ASSERT_EQ(messages.size(), 3);
-    EXPECT_TRUE(messages[1].contains("Subject: Invoice 5\r\n"));
-    EXPECT_TRUE(messages[2].contains("Subject: Invoice 6\r\n"));
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_TRUE(messages[2].contains("Subject: Invoice 5\r\n"));
+    EXPECT_TRUE(messages[3].contains("Subject: Invoice 6\r\n"));
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully to lamp@example.net"));
     EXPECT_EQ(seller("4410925", "status_log"), note + QStringLiteral("older note"));
     // Without "CC Com" the Comments stay as they were.
@@ -305,7 +311,9 @@ TEST_F(BulkRunTest, SendmailFailureKeepsTheLetterQueued)
 
     EXPECT_FALSE(run.send_bulk_mail_now());
 
-    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mapi Mail error - message is: queue file write error"));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mapi Mail error - message is: queue file write error. The letter to "
+                                                       "robots.buyer@example.jp was not sent; it stays in the Bulk Mailing List. Not "
+                                                       "sent, still in the Bulk Mailing List: kettle@example.net, lamp@example.net."));
     EXPECT_TRUE(queued(robots) && queued(kettle) && queued(lamp));
     EXPECT_EQ(notes_of(robots), 2);
     EXPECT_EQ(seller("2209114", "status_log"), QStringLiteral("older note"));
@@ -579,7 +587,9 @@ TEST_F(BulkRunTest, ARefusedCopyToSelfLeavesTheDeliveredLetterRecordedAsSent)
     EXPECT_FALSE(said.startsWith(QStringLiteral("Mapi Mail error"))) << said.toStdString();
     EXPECT_TRUE(said.startsWith(QStringLiteral("Mail sent to robots.buyer@example.jp"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("copy to yourself"))) << said.toStdString();
-    EXPECT_TRUE(said.endsWith(QStringLiteral("copy refused"))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("copy refused. Not sent, still in the Bulk Mailing List: kettle@example.net, "
+                                             "lamp@example.net.")))
+        << said.toStdString();
     const QString note = QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf;
     for (const char* item : {"2209114", "2209130"}) {
         EXPECT_EQ(seller(item, "status_log"), note + QStringLiteral("older note"));
@@ -597,4 +607,116 @@ TEST_F(BulkRunTest, ARefusedCopyToSelfLeavesTheDeliveredLetterRecordedAsSent)
     ASSERT_EQ(after.size(), 3);
     EXPECT_TRUE(after[1].contains("Subject: Invoice 5\n"));
     EXPECT_TRUE(after[2].contains("Subject: Invoice 6\n"));
+}
+
+// A run the mail server stops (a refusal, a lost answer, a server gone) says
+// which letter failed and names every letter still queued; a lost answer
+// keeps the attempt with the queue row.
+TEST_F(BulkRunTest, ARunStoppedByTheMailServerNamesTheLetterThatFailedAndThoseStillQueued)
+{
+    enum class Stop { refused, answer_lost, server_gone };
+    const struct {
+        const char* name;
+        Stop stop;
+        const char* cause;
+        const char* failed;
+        const char* still_queued;
+    } cases[] = {
+        {"server gone", Stop::server_gone, "POP3/SMTP mail error. Error message is ", "robots.buyer@example.jp",
+         "kettle@example.net, lamp@example.net"},
+        {"refused", Stop::refused, "554 5.7.1 Message refused by policy", "kettle@example.net", "lamp@example.net"},
+        // Last: the run holds this attempt, and would ask about the same letter queued again.
+        {"answer lost", Stop::answer_lost, "the mail server may have sent the letter", "kettle@example.net", "lamp@example.net"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM Bulk WHERE username = 'harbourfinds'"));
+        db().execute(QStringLiteral("DELETE FROM bulkstatuslog"));
+        robots = queue("Kids vintage tin robots", "robots.buyer@example.jp", {"2209114", "2209130"}, false, false);
+        kettle = queue("Invoice 5", "kettle@example.net", {"4410925"}, false, false);
+        lamp = queue("Invoice 6", "lamp@example.net", {"5500001"}, false, false);
+        std::optional<MailPeer> peer(std::in_place, MailPeer::Options{nullptr, {}, {}});
+        db().execute(QStringLiteral("UPDATE setup SET smtphost = ?, emailusername = '', mailconnecttype = 0"), {peer->smtp_server()});
+        if (c.stop == Stop::refused)
+            peer->refuse_messages_containing("Subject: Invoice 5");
+        if (c.stop == Stop::answer_lost)
+            peer->drop_after_data_for(QStringLiteral("kettle@example.net"));
+        if (c.stop == Stop::server_gone)
+            peer.reset();
+        mail::SmtpBulkTransport smtp(book.context(), {std::chrono::milliseconds(20000), {}});
+        book.prompter.shown.clear();
+
+        EXPECT_FALSE(run.run(smtp));
+
+        const QString said = book.status_bar.status();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("POP3/SMTP mail error. Error message is "))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.cause))) << said.toStdString();
+        const QString failed = QLatin1String(c.failed);
+        if (c.stop == Stop::answer_lost)
+            EXPECT_TRUE(said.contains(QStringLiteral(" The letter to %1 may have gone; it stays in the Bulk Mailing List, and "
+                                                     "the next run asks before sending it again.")
+                                          .arg(failed)))
+                << said.toStdString();
+        else
+            EXPECT_TRUE(said.contains(QStringLiteral(" The letter to %1 was not sent; it stays in the Bulk Mailing List.").arg(failed)))
+                << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral(" Not sent, still in the Bulk Mailing List: %1.").arg(QLatin1String(c.still_queued))))
+            << said.toStdString();
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(book.prompter.shown[0].text, said);
+        EXPECT_TRUE(queued(kettle) && queued(lamp));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT send_unanswered FROM Bulk WHERE id = ?"), {kettle}).toInt(),
+                  c.stop == Stop::answer_lost ? 1 : 0);
+    }
+}
+
+// The next run asks once for every letter whose answer was lost, before any
+// letter goes; No takes them as sent (out of the queue, their notes written)
+// and sends the rest.
+TEST_F(BulkRunTest, LettersThatMayHaveGoneAreAskedAboutOnceBeforeTheRunSendsAnything)
+{
+    MailPeer peer({nullptr, {}, {}});
+    db().execute(QStringLiteral("UPDATE setup SET smtphost = ?, emailusername = '', mailconnecttype = 0"), {peer.smtp_server()});
+    db().execute(QStringLiteral("UPDATE Bulk SET send_unanswered = 1 WHERE id IN (?, ?)"), {kettle, lamp});
+    book.prompter.answers = {core::PromptAnswer::No};
+    mail::SmtpBulkTransport smtp(book.context(), {std::chrono::milliseconds(20000), {}});
+
+    EXPECT_TRUE(run.run(smtp));
+
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    const auto& asked = book.prompter.shown[0];
+    EXPECT_EQ(asked.icon, core::PromptIcon::Question);
+    EXPECT_EQ(asked.buttons, core::PromptButtons::YesNoDefaultNo);
+    EXPECT_EQ(asked.text.toStdString(),
+              "The mail server did not answer when these letters were last sent; they may already have gone. Send them again?\n\n"
+              "kettle@example.net: \"Invoice 5\"\nlamp@example.net: \"Invoice 6\"");
+    // Only the robots letter and its copy went.
+    for (const QByteArray& m : peer.messages())
+        EXPECT_TRUE(m.contains("Subject: Kids vintage tin robots\r\n"));
+    EXPECT_EQ(peer.messages().size(), 2);
+    EXPECT_FALSE(queued(robots) || queued(kettle) || queued(lamp));
+    EXPECT_EQ(seller("4410925", "status_log"), QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf + QStringLiteral("older note"));
+    EXPECT_EQ(seller("5500001", "status_log"), QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf + QStringLiteral("older note"));
+}
+
+// A book another program holds when the run starts is no mail error: nothing
+// was sent and the box says the book's cause in the program's words.
+TEST_F(BulkRunTest, ALockedBookAtTheStartIsNotToldAsAMailError)
+{
+    MailPeer peer({nullptr, {}, {}});
+    point_at(peer);
+    // A letter an earlier run sent waits for its notes: the run writes them first.
+    db().execute(QStringLiteral("UPDATE Bulk SET bulkmail = 0 WHERE id = ?"), {kettle});
+    mail::SmtpBulkTransport smtp(book.context(), {std::chrono::milliseconds(20000), {}});
+    {
+        test::HeldBookLock other(book.path());
+        EXPECT_FALSE(run.run(smtp));
+    }
+
+    const QString said = book.status_bar.status();
+    EXPECT_FALSE(said.contains(QStringLiteral("mail error"), Qt::CaseInsensitive)) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("No letter was sent"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("the book is in use by another program"))) << said.toStdString();
+    EXPECT_TRUE(peer.messages().isEmpty());
+    EXPECT_TRUE(queued(robots) && queued(lamp));
 }

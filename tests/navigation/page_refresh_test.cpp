@@ -39,6 +39,7 @@ protected:
         l.browser_refresh_for_requests = record("browser_refresh_for_requests");
         l.colour_mail_status_boxes = record("colour_mail_status_boxes");
         l.show_bulk_emailing = record("show_bulk_emailing");
+        l.show_send_email = record("show_send_email");
         l.check_for_valid_email = [this] {
             calls << "check_for_valid_email";
             return letter_allowed;
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"browser", 4, nullptr, 1012, std::nullopt, true, {"browser_refresh_for_requests"}},
         PageCase{"lister", 5, "Post auction either now or via a bulk listing", 1013, true, true, {}},
         PageCase{"mail", 6, "Email Page", 1014, false, true,
-                 {"colour_mail_status_boxes", "check_for_valid_email", "clear_status_log_note", "which_letter_to_display"}},
+                 {"colour_mail_status_boxes", "check_for_valid_email", "show_send_email", "clear_status_log_note", "which_letter_to_display"}},
         PageCase{"reports", 7, "Reports Page", 1015, true, true, {}},
         PageCase{"setup", 8, "Press Save to exit and re-enable TABS", 1002, true, true,
                  {"point_setup_datacontrl", "fill_colour_swatches", "populate_feedback_grid"}},

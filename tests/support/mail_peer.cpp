@@ -118,6 +118,15 @@ void MailPeer::refuse_recipient(const QString& address)
         throw std::runtime_error("cannot write the mail peer's refusal");
 }
 
+void MailPeer::drop_after_data_for(const QString& address)
+{
+    QFile f(dir_.filePath(QStringLiteral("drop-after-data.txt")));
+    // Empty: every message is answered again.
+    const QIODevice::OpenMode mode = address.isEmpty() ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append;
+    if (!f.open(mode) || f.write(address.toUtf8() + "\n") < 0)
+        throw std::runtime_error("cannot write the mail peer's drop list");
+}
+
 void MailPeer::refuse_pop3_command(const QString& command)
 {
     QFile f(dir_.filePath(QStringLiteral("refuse-pop3.txt")));

@@ -67,6 +67,10 @@ public:
     void refuse_messages_containing(const QByteArray& bytes);
     // From now on RCPT TO this address is refused with "550 no such user".
     void refuse_recipient(const QString& address);
+    // From now on a message to this address is kept as accepted, then the
+    // connection closes before the answer: the client cannot know it went.
+    // An empty address answers every message again.
+    void drop_after_data_for(const QString& address);
     // From now on the POP3 responder answers this command ("LIST") with -ERR.
     void refuse_pop3_command(const QString& command);
 

@@ -5,7 +5,8 @@ Prints "ready <smtp port> <pop3 port> <smtps port or 0>" once they listen. Each 
 goes as one line into <dir>/events.txt; each accepted message into
 <dir>/msg-<n>.eml as received. A message holding the bytes of <dir>/refuse.txt
 is refused with 554; a recipient named in <dir>/refuse-rcpt.txt with
-"550 no such user". A POP3 command named in <dir>/refuse-pop3.txt gets "-ERR" and goes as
+"550 no such user". A message to a recipient named in <dir>/drop-after-data.txt is kept
+(as accepted) and the connection is then closed without an answer. A POP3 command named in <dir>/refuse-pop3.txt gets "-ERR" and goes as
 "pop3 <command> refused" into the events.
 """
 import argparse
@@ -73,6 +74,15 @@ class Handler:
         message_count += 1
         with open(os.path.join(args.dir, "msg-%d.eml" % message_count), "wb") as f:
             f.write(content)
+        drop_path = os.path.join(args.dir, "drop-after-data.txt")
+        if os.path.exists(drop_path):
+            with open(drop_path, encoding="utf-8") as f:
+                dropped = f.read().lower().split()
+            if any(rcpt.lower() in dropped for rcpt in envelope.rcpt_tos):
+                # The server has the letter; its answer never reaches the client.
+                event("smtp data %d dropped tls=%d" % (message_count, on_tls(server, session)))
+                server.transport.abort()
+                return "421 closing"
         event("smtp data %d tls=%d" % (message_count, on_tls(server, session)))
         return "250 Message accepted"
 

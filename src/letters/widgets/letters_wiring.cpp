@@ -74,6 +74,7 @@ LettersWiring::LettersWiring(mainwindow::frmmainfrm& window) : QObject(&window),
     links.which_letter_to_display = [this] { desk_->which_letter_to_display(); };
     links.clear_status_log_note = [this] { desk_->clear_status_log_note(); };
     links.show_bulk_emailing = [this] { page_->tabs()->setCurrentIndex(1); };
+    links.show_send_email = [this] { page_->tabs()->setCurrentIndex(0); };
     links.which_letter_icon_status_to_display = [this] { desk_->which_letter_icon_status_to_display(); };
 }
 

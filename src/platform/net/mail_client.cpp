@@ -370,22 +370,26 @@ public:
 
     CURL* handle() { return easy_.get(); }
 
-    void perform()
+    // `upload`: the message being sent, if any; when all of it went and no
+    // answer came, the error says the server may have taken it.
+    void perform(const Upload* upload = nullptr)
     {
         const CURLcode result = curl::easy_perform(easy_.get());
         if (result == CURLE_OK)
             return;
+        const bool handed_over = upload && !upload->data.isEmpty() && upload->sent == upload->data.size();
         // The server's own refusal says why; the network library's text never does.
         QString text = server_lines_.refusal.isEmpty() ? transfer_failure_text(result)
                                                        : QStringLiteral("the mail server refused it");
         if (result == CURLE_USE_SSL_FAILED)
             text = QStringLiteral("the server offers no encrypted connection, so the password was not sent");
-        else if (server_lines_.refusal.isEmpty() && answer_lost(result))
+        const bool lost = server_lines_.refusal.isEmpty() && answer_lost(result) && (handed_over || !upload);
+        if (result != CURLE_USE_SSL_FAILED && lost)
             text += QStringLiteral("; the mail server may have sent the letter");
         const QString reply = server_lines_.quoted();
         if (!reply.isEmpty() && !text.contains(reply))
             text += QStringLiteral(" (server: %1)").arg(reply);
-        throw MailError(text);
+        throw MailError(text, lost && handed_over);
     }
 
 private:
@@ -490,6 +494,18 @@ QByteArray compose_message(const MailMessage& message, const QDateTime& now)
 
 void MailClient::send(const QString& server, const MailLogin* login, const MailMessage& message, const QDateTime& now)
 {
+    send_envelope({message.to, message.cc}, server, login, message, now);
+}
+
+void MailClient::send_to(const QString& recipient, const QString& server, const MailLogin* login, const MailMessage& message,
+                         const QDateTime& now)
+{
+    send_envelope({recipient}, server, login, message, now);
+}
+
+void MailClient::send_envelope(const QStringList& envelope, const QString& server, const MailLogin* login, const MailMessage& message,
+                               const QDateTime& now)
+{
     Upload upload{compose_message(message, now)};
     const Server s = parse_server(server, 25);
     Session session(options_, QStringLiteral("smtp,smtps"), server_url(QStringLiteral("smtp"), QStringLiteral("smtps"), options_.smtps_port, s),
@@ -498,7 +514,7 @@ void MailClient::send(const QString& server, const MailLogin* login, const MailM
     const QByteArray from = "<" + one_line(message.envelope_from).trimmed().toUtf8() + ">";
     check(curl::easy_setopt(e, CURLOPT_MAIL_FROM, from.constData()));
     AddressList recipients;
-    for (const QString& address : {message.to, message.cc}) {
+    for (const QString& address : envelope) {
         const QString a = one_line(address).trimmed();
         if (a.isEmpty())
             continue;
@@ -514,7 +530,7 @@ void MailClient::send(const QString& server, const MailLogin* login, const MailM
     check(curl::easy_setopt(e, CURLOPT_READDATA, &upload));
     check(curl::easy_setopt(e, CURLOPT_UPLOAD, 1L));
     check(curl::easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size())));
-    session.perform();
+    session.perform(&upload);
 }
 
 void MailClient::pop3_login(const QString& server, const MailLogin& login)

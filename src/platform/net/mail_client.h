@@ -13,8 +13,17 @@ namespace gavelry::net {
 // reply, never a password.
 class MailError : public std::runtime_error {
 public:
-    explicit MailError(const QString& text) : std::runtime_error(text.toStdString()) {}
+    explicit MailError(const QString& text, bool answer_lost = false)
+        : std::runtime_error(text.toStdString()), answer_lost_(answer_lost)
+    {
+    }
     QString text() const { return QString::fromUtf8(what()); }
+    // The whole message was handed over and the server's answer never came:
+    // the server may have taken it.
+    bool answer_lost() const { return answer_lost_; }
+
+private:
+    bool answer_lost_ = false;
 };
 
 // One plain-text letter. Header values may hold anything a text box holds;
@@ -87,11 +96,19 @@ public:
     explicit MailClient(Options options) : options_(std::move(options)) {}
 
     // `server` is a host name with an optional ":port" (25 by default).
+    // The message goes to its recipient and its copy address in one
+    // transaction: a refused address stops it for both.
     void send(const QString& server, const MailLogin* login, const MailMessage& message, const QDateTime& now);
+    // The message, its headers as they are, goes to this one address only.
+    void send_to(const QString& recipient, const QString& server, const MailLogin* login, const MailMessage& message,
+                 const QDateTime& now);
     // Logs in at a POP3 server (110 by default) and leaves again.
     void pop3_login(const QString& server, const MailLogin& login);
 
 private:
+    void send_envelope(const QStringList& recipients, const QString& server, const MailLogin* login, const MailMessage& message,
+                       const QDateTime& now);
+
     Options options_;
 };
 

@@ -389,3 +389,45 @@ TEST(MailAddresses, OnlyOnePlainAddressIsARecipient)
 }
 
 }
+
+// The server took the whole message and its answer never came: the error
+// says it may have gone. A refusal before the message is no lost answer.
+TEST_F(MailClientTest, ALostAnswerAfterTheWholeMessageSaysTheServerMayHaveIt)
+{
+    MailPeer peer({nullptr, {}, {}});
+    const MailMessage m = kettle_letter();
+    peer.drop_after_data_for(m.to);
+    try {
+        client.send(peer.smtp_server(), nullptr, m, send_time());
+        ADD_FAILURE() << "sent";
+    } catch (const MailError& e) {
+        EXPECT_TRUE(e.answer_lost()) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("the mail server may have sent the letter"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(peer.messages().size(), 1);
+
+    peer.drop_after_data_for({});
+    peer.refuse_recipient(m.to);
+    try {
+        client.send(peer.smtp_server(), nullptr, m, send_time());
+        ADD_FAILURE() << "sent";
+    } catch (const MailError& e) {
+        EXPECT_FALSE(e.answer_lost()) << e.text().toStdString();
+        EXPECT_FALSE(e.text().contains(QStringLiteral("may have"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(peer.messages().size(), 1);
+}
+
+// send_to names one envelope recipient; the headers stay the letter's.
+TEST_F(MailClientTest, SendToGoesToTheOneAddressWithTheLettersHeaders)
+{
+    MailPeer peer({nullptr, {}, {}});
+    MailMessage m = kettle_letter();
+    m.cc = QStringLiteral("sales@harbourfinds.test");
+    client.send_to(m.cc, peer.smtp_server(), nullptr, m, send_time());
+    const QStringList events = peer.events();
+    EXPECT_TRUE(events.contains(QStringLiteral("smtp rcpt sales@harbourfinds.test")));
+    EXPECT_FALSE(events.contains(QStringLiteral("smtp rcpt ") + m.to)) << events.join('|').toStdString();
+    ASSERT_EQ(peer.messages().size(), 1);
+    EXPECT_TRUE(peer.messages().at(0).contains("\r\nTo: " + m.to.toUtf8() + "\r\nCc: sales@harbourfinds.test\r\n"));
+}
