@@ -9,6 +9,7 @@
 // window's event loop went without turning while the program's step ran.
 #include "bench_book.h"
 #include "bench_floor.h"
+#include "stall_watch.h"
 #include "core/app_context.h"
 #include "core/program_start.h"
 #include "core/schema.h"
@@ -20,10 +21,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -107,32 +106,7 @@ struct Program {
     }
 };
 
-// The longest time the event loop went without turning while `work` ran.
-class StallWatch {
-public:
-    StallWatch()
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, since_.restart());
-        });
-    }
-    template <class F>
-    void run(F&& work)
-    {
-        since_.start();
-        timer_.start();
-        work();
-        longest_ = std::max(longest_, since_.elapsed());
-        timer_.stop();
-    }
-    double longest_ms() const { return double(longest_); }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-};
+using bench::StallWatch;
 
 void bare(const QString& path, const char* sql)
 {

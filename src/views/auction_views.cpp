@@ -4,6 +4,7 @@
 #include "core/money.h"
 #include "core/typed_numbers.h"
 #include "platform/db/db_error.h"
+#include "platform/ui/painting_wait.h"
 #include "views/grid_columns.h"
 #include "views/record_dates.h"
 #include "views/status_filter.h"
@@ -151,6 +152,10 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
     seller_.set_sum_field(QStringLiteral("Price"));
     seller_.set_sum_condition(rows_counted_in_total(ctx_.db_main));
     bidder_.set_sum_field(QStringLiteral("Price"));
+    // A view sorted or filtered whole on a large book is read off the
+    // window's thread; the window paints meanwhile.
+    seller_.set_wait(ui::wait_painting);
+    bidder_.set_wait(ui::wait_painting);
     ctx_.command_start.set_row_saver([this] { return save_shown_row(); });
     // A cell typed or ticked in either grid (edit_cell) is a command too.
     ctx_.commands.declare(QStringLiteral("seller_grid"), core::CommandKind::stores);

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QEvent>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 #include <optional>
 #include <sqlite3.h>
 
@@ -125,6 +128,44 @@ TEST_F(LongWork, TheBackupAtQuitLeavesTheWindowPainting)
     const QStringList made = QDir(book.folder() + QStringLiteral("/backup")).entryList({QStringLiteral("lv-*.mdb")}, QDir::Files);
     ASSERT_EQ(made.size(), 1) << boxes();
     EXPECT_TRUE(book.status_bar.status().startsWith(QStringLiteral("The database was backed up to"))) << boxes();
+}
+
+// A header click on a large account sorts off the window's thread: while the
+// account's rows are read in the new order, the window paints under the
+// hourglass; then the grid shows them in that order from the top.
+TEST_F(LongWork, ASortOfALargeAccountLeavesTheWindowPainting)
+{
+    db::DataControl& rows = views().seller();
+    // The small book stands in for a large one whose sort takes long.
+    rows.set_own_thread_from(0);
+    rows.set_before_own_read([] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); });
+    PaintCounter paints(composed.window);
+    int paints_while_sorting = -1;
+    bool hourglass = false;
+    QObject timer_owner;
+    QTimer::singleShot(250, &timer_owner, [&] {
+        composed.window.update();
+        QTimer::singleShot(150, &timer_owner, [&] {
+            paints_while_sorting = paints.count;
+            hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+    });
+    const int title = column("Title");
+    QHeaderView& header = *grid().horizontalHeader();
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                      QPoint(header.sectionViewportPosition(title) + header.sectionSize(title) / 2, header.height() / 2));
+
+    EXPECT_GT(paints_while_sorting, 0);
+    EXPECT_TRUE(hourglass);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(rows.keeps_order());
+    // The first click sorts descending: the titles end in the item's last two digits.
+    QStringList shown;
+    for (int r = 0; r < grid().model()->rowCount(); ++r)
+        shown << grid().model()->index(r, title).data().toString().right(2);
+    EXPECT_EQ(shown, (QStringList{"54", "53", "52", "47"}));
+    EXPECT_EQ(rows.current_index(), 0);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Records Returned: 4"));
 }
 
 // A book of an older layout gets its view indexes and triggers before the

@@ -5,7 +5,12 @@
 #include "platform/db/db_error.h"
 #include "platform/db/native_statement.h"
 
+#include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace gavelry::db {
 
@@ -23,6 +28,35 @@ QString order_with_tie_break(const QString& order_sql)
 {
     const QString order = order_sql.trimmed();
     return order.isEmpty() ? QStringLiteral("ORDER BY rowid") : order + QStringLiteral(", rowid");
+}
+
+// The exact reverse of the view's order with its tie break: each term's
+// direction turned, and the rowid last, descending. Nullopt for an order
+// whose terms are not plain "field [ASC|DESC]".
+std::optional<QString> reversed_order(const QString& order_sql)
+{
+    QString order = order_sql.trimmed();
+    if (order.isEmpty())
+        return QStringLiteral("ORDER BY rowid DESC");
+    if (!order.startsWith(QLatin1String("order by"), Qt::CaseInsensitive))
+        return std::nullopt;
+    QStringList terms;
+    for (QString term : order.mid(8).split(QLatin1Char(','))) {
+        term = term.trimmed();
+        QStringList words = term.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 2 || words.front().contains(QLatin1Char('(')))
+            return std::nullopt;
+        if (words.size() == 1)
+            words << QStringLiteral("ASC");
+        if (words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
+            words[1] = QStringLiteral("ASC");
+        else if (words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0)
+            words[1] = QStringLiteral("DESC");
+        else
+            return std::nullopt;
+        terms << words.join(QLatin1Char(' '));
+    }
+    return QStringLiteral("ORDER BY ") + terms.join(QStringLiteral(", ")) + QStringLiteral(", rowid DESC");
 }
 
 // A column as Qt's SQLite driver gives it, so a row read here equals one
@@ -50,6 +84,56 @@ QString where_sql(const QString& table, const SqlCondition& where)
     if (!where.empty())
         sql += QStringLiteral(" WHERE ") + where.sql;
     return sql;
+}
+
+// What a whole read gives: the view's rowids in order, and its sum when asked.
+struct WholeRead {
+    std::vector<qint64> rowids;
+    std::optional<QVariant> sum;
+};
+
+// The view's rowids in order, on this connection's own handle. With
+// `summed_sql` (the rowid and the value the sum counts, in the same order)
+// the sum comes from the same pass while every value is a whole number, as
+// SQLite's SUM gives it; else from `sum_sql`.
+WholeRead read_whole_on(Database& db, const QString& rowids_sql, const QString& summed_sql, const QString& sum_sql,
+                        const QVariantList& values)
+{
+    WholeRead out;
+    const QString& sql = summed_sql.isEmpty() ? rowids_sql : summed_sql;
+    auto st = NativeStatement::prepare(db.connection(), sql);
+    if (!st)
+        throw DbError(DbErrorCode::Other, QStringLiteral("The book's connection gives no SQLite handle."));
+    if (sqlite3_bind_parameter_count(st->stmt) != values.size())
+        throw DbError(DbErrorCode::Other, QStringLiteral("Parameter count mismatch (") + sql + QLatin1Char(')'));
+    for (int i = 0; i < values.size(); ++i)
+        st->bind(i + 1, values[i], sql);
+    const bool summing = !summed_sql.isEmpty();
+    bool whole_numbers = true;
+    bool any = false;
+    qint64 total = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st->stmt)) == SQLITE_ROW) {
+        out.rowids.push_back(sqlite3_column_int64(st->stmt, 0));
+        if (!summing || !whole_numbers)
+            continue;
+        switch (sqlite3_column_type(st->stmt, 1)) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER:
+            any = true;
+            if (__builtin_add_overflow(total, qint64(sqlite3_column_int64(st->stmt, 1)), &total))
+                whole_numbers = false;
+            break;
+        default: whole_numbers = false;
+        }
+    }
+    if (rc != SQLITE_DONE)
+        throw st->error(rc, sql);
+    // No read stays open on the book, and no bound text outlives its string.
+    st.reset();
+    if (summing)
+        out.sum = whole_numbers && any ? QVariant(total) : db.scalar(sum_sql, values);
+    return out;
 }
 }
 
@@ -97,11 +181,132 @@ QVariant DataControl::read_sum(const QString& table, const SqlCondition& where)
     return db_.scalar(QStringLiteral("SELECT ") + sum_sql() + where_sql(table, where), where.values);
 }
 
+QString DataControl::rowids_sql() const
+{
+    return QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ') + order_with_tie_break(order_sql_);
+}
+
+bool DataControl::needs_whole_read()
+{
+    const QString sql = rowids_sql();
+    const qint64 schema = schema_version(db_);
+    if (sql == planned_sql_ && schema == planned_schema_)
+        return planned_whole_;
+    bool whole = false;
+    try {
+        // An order no index gives sorts every row of the view for each page.
+        for (const Record& r : db_.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, where_.values))
+            if (r.value_at(3).toString().contains(QLatin1String("TEMP B-TREE FOR ORDER BY")))
+                whole = true;
+        // A condition no index tells reads every row of its part of the table to count them.
+        const QString count_sql = QStringLiteral("SELECT count(*)") + select_sql();
+        for (const Record& r : db_.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + count_sql, where_.values)) {
+            const QString detail = r.value_at(3).toString();
+            if ((detail.startsWith(QLatin1String("SCAN ")) || detail.startsWith(QLatin1String("SEARCH ")))
+                && !detail.contains(QLatin1String("COVERING INDEX")))
+                whole = true;
+        }
+    } catch (const DbError&) {
+        // A view the book cannot read fails where it always did: its count, or its first page.
+        return false;
+    }
+    planned_sql_ = sql;
+    planned_schema_ = schema;
+    planned_whole_ = whole;
+    return whole;
+}
+
+void DataControl::read_whole(bool with_sum)
+{
+    const QString sql = rowids_sql();
+    const qint64 version = db::data_version(db_);
+    const qint64 changes = db_.total_changes();
+    // The same view of an unchanged book keeps its order.
+    if (!with_sum && kept_ && kept_sql_ == sql && kept_values_ == where_.values && kept_version_ == version
+        && kept_changes_ == changes) {
+        count_ = qint64(kept_->size());
+        return;
+    }
+    kept_.reset();
+    const QString sum_text = with_sum ? QStringLiteral("SELECT ") + sum_sql() + select_sql() : QString();
+    QString summed;
+    if (with_sum) {
+        const QString field = QLatin1Char('"') + sum_field_ + QLatin1Char('"');
+        summed = QStringLiteral("SELECT rowid, ")
+                 + (sum_condition_.isEmpty() ? field
+                                             : QStringLiteral("CASE WHEN (") + sum_condition_ + QStringLiteral(") THEN ") + field
+                                                   + QStringLiteral(" END"))
+                 + select_sql() + QLatin1Char(' ') + order_with_tie_break(order_sql_);
+    }
+    const QVariantList values = where_.values;
+    WholeRead read;
+    sqlite3* handle = native_handle(db_);
+    // A book that is a file, large enough, and not in the middle of this
+    // connection's own transaction (another connection would not see it) is
+    // read on a connection and thread of its own.
+    const bool own_thread = handle && sqlite3_get_autocommit(handle) && QFileInfo(db_.path()).isFile()
+                            && db_.scalar(QStringLiteral("SELECT max(rowid) FROM \"") + table_ + QLatin1Char('"')).toLongLong()
+                                   >= own_thread_from_;
+    if (!own_thread) {
+        read = read_whole_on(db_, sql, summed, sum_text, values);
+    } else {
+        struct Shared {
+            WholeRead read;
+            std::exception_ptr failure;
+            std::atomic<bool> ended{false};
+        };
+        auto shared = std::make_shared<Shared>();
+        std::thread reader([shared, path = db_.path(), sql, summed, sum_text, values, hook = before_own_read_] {
+            try {
+                if (hook)
+                    hook();
+                Database own = Database::open_reader(path);
+                shared->read = read_whole_on(own, sql, summed, sum_text, values);
+            } catch (...) {
+                shared->failure = std::current_exception();
+            }
+            shared->ended = true;
+        });
+        reading_ = true;
+        try {
+            if (wait_)
+                wait_([shared] { return shared->ended.load(); });
+        } catch (...) {
+            reader.join();
+            reading_ = false;
+            throw;
+        }
+        reader.join();
+        reading_ = false;
+        if (shared->failure)
+            std::rethrow_exception(shared->failure);
+        read = std::move(shared->read);
+    }
+    count_ = qint64(read.rowids.size());
+    kept_ = std::make_shared<const std::vector<qint64>>(std::move(read.rowids));
+    kept_sql_ = sql;
+    kept_values_ = values;
+    kept_version_ = version;
+    kept_changes_ = changes;
+    if (with_sum && read.sum) {
+        sum_ = read.sum;
+        sum_changes_ = changes;
+        counted_table_ = table_;
+        counted_where_ = where_;
+        counted_version_ = version;
+    }
+}
+
 void DataControl::refresh()
 {
     ++generation_;
-    pages_.clear();
     pending_.clear();
+    // The rows read so far stay till the new ones are known: a long read
+    // leaves the grid as it was meanwhile.
+    struct Forget {
+        std::map<qint64, Page>& pages;
+        ~Forget() { pages.clear(); }
+    } forget{pages_};
     // The same rows in another order (a header click) keep their count and
     // total while no connection has written to the book since they were read.
     const qint64 version = db::data_version(db_);
@@ -109,7 +314,12 @@ void DataControl::refresh()
                            && counted_version_ == version && sum_changes_ >= 0 && db_.total_changes() == sum_changes_;
     if (!same_rows)
         sum_.reset();
-    if (same_rows) {
+    const bool whole = needs_whole_read();
+    if (!whole)
+        kept_.reset();
+    if (whole) {
+        read_whole(!same_rows && !sum_field_.isEmpty());
+    } else if (same_rows) {
     } else if (sum_field_.isEmpty()) {
         count_ = db_.scalar(QStringLiteral("SELECT count(*)") + select_sql(), where_.values).toLongLong();
     } else {
@@ -149,6 +359,43 @@ std::optional<QVariant> DataControl::sum_if_unchanged()
     return sum_;
 }
 
+void DataControl::load_kept_page(qint64 page, Page& p)
+{
+    PageStatements& held = *page_statements_;
+    NativeStatement& one = *held.row;
+    const int columns = int(fields_->size());
+    const qint64 first = page * page_size;
+    const qint64 end = std::min<qint64>(first + page_size, qint64(kept_->size()));
+    struct Done {
+        NativeStatement& st;
+        ~Done()
+        {
+            sqlite3_reset(st.stmt);
+            sqlite3_clear_bindings(st.stmt);
+        }
+    } done{one};
+    for (qint64 i = first; i < end; ++i) {
+        const qint64 rowid = (*kept_)[size_t(i)];
+        sqlite3_bind_int64(one.stmt, 1, rowid);
+        const int found_row = sqlite3_step(one.stmt);
+        if (found_row != SQLITE_ROW && found_row != SQLITE_DONE)
+            throw one.error(found_row, table_);
+        std::vector<QVariant> vals;
+        vals.reserve(size_t(columns));
+        // A row another program deleted since the order was read keeps its
+        // place, empty, till the view is read again.
+        if (found_row == SQLITE_ROW) {
+            const int read = std::min(columns, sqlite3_column_count(one.stmt));
+            for (int c = 0; c < read; ++c)
+                vals.push_back(column_value(one.stmt, c));
+        }
+        vals.resize(size_t(columns));
+        p.rows.emplace_back(fields_, std::move(vals));
+        p.rowids.push_back(rowid);
+        sqlite3_reset(one.stmt);
+    }
+}
+
 void DataControl::load_page(qint64 page)
 {
     sqlite3* handle = native_handle(db_);
@@ -162,22 +409,33 @@ void DataControl::load_page(qint64 page)
         page_statements_->schema = schema;
     }
     PageStatements& held = *page_statements_;
-    // The page's rowids first (often straight from an index, so sorting and
-    // skipping handle rowids, never whole rows), then each of those rows.
-    const QString rowids_sql = QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ')
-                               + order_with_tie_break(order_sql_) + QStringLiteral(" LIMIT ? OFFSET ?");
-    auto found = held.rowids.find(rowids_sql);
-    if (found == held.rowids.end()) {
-        if (held.rowids.size() >= max_page_statements)
-            held.rowids.clear();
-        found = held.rowids.emplace(rowids_sql, NativeStatement::prepare(db_.connection(), rowids_sql)).first;
-    }
     if (held.row_table != table_ || !held.row) {
         held.row.reset();
         held.row_table.clear();
         held.row = NativeStatement::prepare(db_.connection(),
                                             QStringLiteral("SELECT * FROM \"") + table_ + QStringLiteral("\" WHERE rowid = ?"));
         held.row_table = table_;
+    }
+    if (kept_) {
+        Page p;
+        load_kept_page(page, p);
+        store_page(page, std::move(p));
+        return;
+    }
+    // The page's rowids first (often straight from an index, so sorting and
+    // skipping handle rowids, never whole rows), then each of those rows.
+    // A page in the second half is read from the view's end, in the reverse
+    // order, so Ctrl+End skips no more rows than the first page does.
+    const qint64 first = page * page_size;
+    const qint64 end = std::min(first + page_size, count_);
+    const std::optional<QString> reverse = first > count_ / 2 && end > first ? reversed_order(order_sql_) : std::nullopt;
+    const QString rowids_sql = QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ')
+                               + (reverse ? *reverse : order_with_tie_break(order_sql_)) + QStringLiteral(" LIMIT ? OFFSET ?");
+    auto found = held.rowids.find(rowids_sql);
+    if (found == held.rowids.end()) {
+        if (held.rowids.size() >= max_page_statements)
+            held.rowids.clear();
+        found = held.rowids.emplace(rowids_sql, NativeStatement::prepare(db_.connection(), rowids_sql)).first;
     }
     NativeStatement& ids = *found->second;
     NativeStatement& one = *held.row;
@@ -199,8 +457,8 @@ void DataControl::load_page(qint64 page)
         throw DbError(DbErrorCode::Other, QStringLiteral("Parameter count mismatch (") + rowids_sql + QLatin1Char(')'));
     for (int i = 0; i < values.size(); ++i)
         ids.bind(i + 1, values[i], rowids_sql);
-    sqlite3_bind_int64(ids.stmt, int(values.size()) + 1, page_size);
-    sqlite3_bind_int64(ids.stmt, int(values.size()) + 2, page * page_size);
+    sqlite3_bind_int64(ids.stmt, int(values.size()) + 1, reverse ? end - first : page_size);
+    sqlite3_bind_int64(ids.stmt, int(values.size()) + 2, reverse ? count_ - end : first);
     Page p;
     p.rows.reserve(size_t(page_size));
     p.rowids.reserve(size_t(page_size));
@@ -228,6 +486,15 @@ void DataControl::load_page(qint64 page)
     }
     if (rc != SQLITE_DONE)
         throw ids.error(rc, rowids_sql);
+    if (reverse) {
+        std::reverse(p.rows.begin(), p.rows.end());
+        std::reverse(p.rowids.begin(), p.rowids.end());
+    }
+    store_page(page, std::move(p));
+}
+
+void DataControl::store_page(qint64 page, Page p)
+{
     if (pages_.size() >= max_pages) {
         auto oldest = pages_.begin();
         for (auto it = pages_.begin(); it != pages_.end(); ++it)
@@ -245,6 +512,9 @@ const Record& DataControl::row(qint64 index)
     const qint64 page = index / page_size;
     auto it = pages_.find(page);
     if (it == pages_.end()) {
+        // While the view is read whole, the rows shown stay as they were.
+        if (reading_)
+            throw DbError(DbErrorCode::NoCurrentRow, QStringLiteral("No current record."));
         load_page(page);
         it = pages_.find(page);
     }
@@ -297,6 +567,19 @@ bool DataControl::move_to_rowid(qint64 rowid, qint64 near)
     };
     if (in_pages())
         return true;
+    // A kept order tells every row's place.
+    if (kept_) {
+        const auto& ids = *kept_;
+        if (near >= 0 && near < qint64(ids.size()) && ids[size_t(near)] == rowid) {
+            set_current_index(near);
+            return true;
+        }
+        const auto at = std::find(ids.begin(), ids.end(), rowid);
+        if (at == ids.end())
+            return false;
+        set_current_index(qint64(at - ids.begin()));
+        return true;
+    }
     // After a re-read the row most often keeps its place.
     if (near >= 0 && near < count_) {
         row(near);

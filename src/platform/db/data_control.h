@@ -4,6 +4,7 @@
 #include "platform/db/sql_condition.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,7 +40,23 @@ public:
 
     // Re-reads the count and forgets cached rows; the current row becomes the
     // first (or none on an empty result). Pending edits are dropped.
+    // A view whose order no index gives, or whose rows no index alone tells,
+    // is read once whole: its rowids in view order are kept and its pages
+    // read by rowid. On a large book that read runs on a connection and
+    // thread of its own while wait() turns.
     void refresh();
+
+    // How a long read waits: turns what must go on turning (the window's
+    // event loop) until `ended` says the read is over. None: it blocks.
+    using Wait = std::function<void(const std::function<bool()>& ended)>;
+    void set_wait(Wait wait) { wait_ = std::move(wait); }
+    // The size of table (by its largest rowid) from which a whole read runs
+    // off the caller's thread.
+    void set_own_thread_from(qint64 rows) { own_thread_from_ = rows; }
+    // Runs on the reading thread before it reads (a test's slow book).
+    void set_before_own_read(std::function<void()> hook) { before_own_read_ = std::move(hook); }
+    // The view's rows are read from their kept order (see refresh()).
+    bool keeps_order() const { return kept_ != nullptr; }
 
     qint64 record_count() const { return count_; }
     // Grows with every refresh and every change made through this control,
@@ -90,6 +107,16 @@ private:
     struct PageStatements;
 
     void load_page(qint64 page);
+    // The page's rows from the kept order, looked up by rowid.
+    void load_kept_page(qint64 page, Page& p);
+    // Keeps the page, forgetting the one least used when many are kept.
+    void store_page(qint64 page, Page p);
+    // The view's order needs a sort, or its count reads the rows themselves.
+    bool needs_whole_read();
+    // Reads the view's rowids in order (and its sum when `with_sum`), on a
+    // connection of its own where the book is large.
+    void read_whole(bool with_sum);
+    QString rowids_sql() const;
     // One UPDATE of these columns of the current row, cache kept in step.
     void write_columns(const std::map<int, QVariant>& columns);
     QString select_sql() const;
@@ -120,6 +147,23 @@ private:
     quint64 use_clock_ = 0;
     std::map<int, QVariant> pending_;
     quint64 generation_ = 0;
+
+    // The view's rowids in view order, when it is read whole.
+    std::shared_ptr<const std::vector<qint64>> kept_;
+    // What kept_ was read for: the view and the book's counters then.
+    QString kept_sql_;
+    QVariantList kept_values_;
+    qint64 kept_version_ = -1;
+    qint64 kept_changes_ = -1;
+    // The plan test of the last view: its text and its answer.
+    QString planned_sql_;
+    qint64 planned_schema_ = -1;
+    bool planned_whole_ = false;
+    // A whole read runs now: pages not read yet are not read meanwhile.
+    bool reading_ = false;
+    Wait wait_;
+    qint64 own_thread_from_ = 20000;
+    std::function<void()> before_own_read_;
 };
 
 }

@@ -442,6 +442,102 @@ TEST_F(DatabaseTest, DataControlLeavesNoReadOpenAfterAPageOrAFailedOne)
     EXPECT_EQ(dc.row(0)["item"].toString(), "1");
 }
 
+// An order an index gives is read page by page; a page in the second half
+// comes from the view's end in the reverse order. Either way every row is
+// where the book's own ORDER BY puts it, ties broken by rowid.
+TEST_F(DatabaseTest, DataControlReadsFarPagesOfAnIndexedOrderFromTheEnd)
+{
+    db->execute("CREATE INDEX seller_user_end ON seller (username, \"End\")");
+    {
+        Transaction tx(*db);
+        Statement st = db->prepare("INSERT INTO seller (item, username, \"End\") VALUES (?, ?, ?)");
+        for (int i = 0; i < 700; ++i)
+            st.execute({QString::number(i), i % 3 ? "a" : "b", i % 50 == 0 ? QVariant() : QVariant(QStringLiteral("2026-01-01 00:%1:00").arg(i % 7, 2, 10, QChar('0')))});
+        tx.commit();
+    }
+    for (const char* order : {"ORDER BY \"End\" DESC", "order by end", "ORDER BY \"End\" ASC"}) {
+        SCOPED_TRACE(order);
+        const std::vector<Record> expected =
+            db->rows(QStringLiteral("SELECT item FROM seller WHERE username = ? %1%2 rowid")
+                         .arg(QLatin1String(order), QStringLiteral(",")),
+                     {"a"});
+        DataControl dc(*db);
+        dc.set_record_source("seller", {"username = ?", {"a"}}, QLatin1String(order));
+        dc.refresh();
+        EXPECT_FALSE(dc.keeps_order());
+        ASSERT_EQ(dc.record_count(), qint64(expected.size()));
+        // The last page first, as Ctrl+End reads it, then every row.
+        EXPECT_EQ(dc.row(dc.record_count() - 1)["item"], expected.back()["item"]);
+        for (qint64 i = dc.record_count() - 1; i >= 0; --i)
+            ASSERT_EQ(dc.row(i)["item"], expected[size_t(i)]["item"]) << i;
+    }
+}
+
+// An order no index gives is read whole once, on a connection and thread of
+// its own for a large table, and paged from the rowids kept in that order:
+// the same rows in the same order as the book's own ORDER BY, found by
+// rowid at once, and a row another program deleted meanwhile keeps its place.
+TEST_F(DatabaseTest, DataControlReadsAnUnindexedOrderWholeOnAThreadOfItsOwn)
+{
+    add_larger_than_the_cache(*db);
+    db->execute("UPDATE seller SET username = 'harbourfinds' WHERE rowid % 3 = 0");
+    const QString order = "ORDER BY Title DESC";
+    const SqlCondition where{"username = ?", {"tidewater"}};
+    const std::vector<Record> expected =
+        db->rows("SELECT item, Title FROM seller WHERE username = ? ORDER BY Title DESC, rowid", {"tidewater"});
+    struct Case {
+        const char* name;
+        qint64 own_thread_from;
+    };
+    for (const Case& c : {Case{"on the caller's connection", 1000000}, Case{"on a thread of its own", 0}}) {
+        SCOPED_TRACE(c.name);
+        DataControl dc(*db);
+        dc.set_sum_field("Price");
+        dc.set_own_thread_from(c.own_thread_from);
+        int waits = 0;
+        dc.set_wait([&waits](const std::function<bool()>& ended) {
+            ++waits;
+            while (!ended())
+                QCoreApplication::processEvents();
+        });
+        dc.set_record_source("seller", where, order);
+        dc.refresh();
+        EXPECT_TRUE(dc.keeps_order());
+        EXPECT_EQ(waits, c.own_thread_from == 0 ? 1 : 0);
+        ASSERT_EQ(dc.record_count(), qint64(expected.size()));
+        EXPECT_EQ(dc.sum_if_unchanged().value_or(QVariant()).toLongLong(),
+                  db->scalar("SELECT sum(Price) FROM seller WHERE username = 'tidewater'").toLongLong());
+        for (const qint64 i : {qint64(0), qint64(1), qint64(777), qint64(expected.size()) - 1})
+            EXPECT_EQ(dc.row(i)["item"].toString(), expected[size_t(i)]["item"].toString()) << i;
+        const qint64 deep = db->scalar("SELECT rowid FROM seller WHERE item = ?", {expected[9000]["item"]}).toLongLong();
+        ASSERT_TRUE(dc.move_to_rowid(deep));
+        EXPECT_EQ(dc.current_index(), 9000);
+        // The same view of an unchanged book is not read again.
+        dc.refresh();
+        EXPECT_EQ(waits, c.own_thread_from == 0 ? 1 : 0);
+        {
+            Database other = Database::open_existing(path);
+            other.execute("DELETE FROM seller WHERE item = ?", {expected[5000]["item"]});
+        }
+        EXPECT_EQ(dc.row(5001)["item"].toString(), expected[5001]["item"].toString());
+        EXPECT_TRUE(dc.row(5000)["item"].isNull());
+        dc.refresh();
+        EXPECT_EQ(dc.record_count(), qint64(expected.size()) - 1);
+        EXPECT_EQ(dc.row(5000)["item"].toString(), expected[5001]["item"].toString());
+        {
+            Database other = Database::open_existing(path);
+            other.execute("INSERT INTO seller (item, username, Title) VALUES (?, 'tidewater', ?)",
+                          {expected[5000]["item"], expected[5000]["Title"]});
+        }
+    }
+    // What the reading thread meets is the caller's failure.
+    DataControl dc(*db);
+    dc.set_own_thread_from(0);
+    dc.set_record_source("seller", {"username = ? AND Title LIKE ?", {"tidewater", "%lamp%"}}, order);
+    dc.set_before_own_read([&] { QFile::remove(path); });
+    EXPECT_THROW(dc.refresh(), DbError);
+}
+
 TEST_F(DatabaseTest, ARunOfSmallCommitsIsCheckpointedOnceWhenItEndsEvenByAFailure)
 {
     db->execute("PRAGMA wal_autocheckpoint = 50");

@@ -1,0 +1,296 @@
+// Sorting and filtering a large account in Multi List View: a header click on
+// each sortable column of the seller and the buyer grid, then Page Down five
+// times and Ctrl+End; then the free filter with the same page turns. The book
+// holds GAVELRY_BENCH_ROWS listing rows (200,000 unless set) over five
+// accounts, and as many buyer rows; the view is one account's "All Auctions".
+// - floor_ratio: the first screen after a click, over a bare SQLite read of
+//   the same first page in the same order (median over the columns; the
+//   worst column is worst_ratio); for the filter, over its bare count, total
+//   and first page;
+// - worst_page_turn_ms: the slowest Page Down or Ctrl+End after a click;
+// - longest_stall_ms: the longest the event loop went without turning.
+#include "bench_book.h"
+#include "bench_floor.h"
+#include "core/app_context.h"
+#include "core/schema.h"
+#include "core/settings_store.h"
+#include "core/status_bar.h"
+#include "platform/db/database.h"
+#include "stall_watch.h"
+#include "views/auction_grid_model.h"
+#include "views/auction_views.h"
+#include "views/grid_columns.h"
+#include "views/status_filter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+using namespace gavelry;
+using core::ViewTable;
+
+namespace {
+
+// What a grid shows at once, and what Page Down moves.
+constexpr int screen_rows = 30;
+
+class SilentPrompter final : public core::Prompter {
+public:
+    core::PromptAnswer message(core::PromptIcon, const QString&, const QString&, core::PromptButtons) override
+    {
+        return core::PromptAnswer::Ok;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString& default_text) override { return default_text; }
+};
+
+// Buyer rows beside the seller rows: every listing row bought once, with a
+// high bidder, a seller and a name to sort by.
+void fill_bidder_rows(db::Database& db)
+{
+    db.execute(QStringLiteral(
+        "INSERT INTO Bidder (item, Title, username, site, Completed, Trans_comp, Contact, Response, Payment, watching, Price, "
+        "start, \"End\", Id, Seller_id, name, Status_date, lastupdated) "
+        "SELECT item, Title, username, site, Completed, Trans_comp, rowid % 2, rowid % 3 = 0, rowid % 5 = 0, 0, Price, start, "
+        "\"End\", 'bidder' || (rowid % 977), 'seller' || (rowid % 1009), 'Name ' || (rowid % 499), \"End\", start "
+        "FROM seller WHERE transactionid = 0"));
+}
+
+struct Book {
+    QTemporaryDir dir;
+    QString path = dir.path() + QStringLiteral("/lv.mdb");
+    core::SettingsStore settings{dir.path() + QStringLiteral("/settings.ini")};
+    SilentPrompter prompter;
+    core::SystemClock clock;
+    core::MemoryStatusBar status_bar;
+    std::unique_ptr<core::AppContext> ctx;
+    std::unique_ptr<views::AuctionViews> views;
+
+    Book()
+    {
+        {
+            auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
+            bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
+            bench::add_sale_rows(db);
+            // The high bidders of the sold rows, to sort by.
+            db.execute(QStringLiteral("UPDATE seller SET Id = 'bidder' || (rowid % 977) WHERE transactionid <> 0"));
+            fill_bidder_rows(db);
+            db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
+                                                 db::Database::open_existing(path));
+        ctx->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx->selection.userid = QStringLiteral("user2");
+        views = std::make_unique<views::AuctionViews>(*ctx);
+    }
+};
+
+Book& book()
+{
+    static Book b;
+    return b;
+}
+
+// The grid's screen from `first` on, as it paints it.
+void read_screen(QAbstractItemModel& model, int first)
+{
+    const int end = std::min(first + screen_rows, model.rowCount());
+    for (int r = std::max(0, first); r < end; ++r)
+        for (int c = 0; c < model.columnCount(); ++c) {
+            benchmark::DoNotOptimize(model.data(model.index(r, c), Qt::DisplayRole));
+            benchmark::DoNotOptimize(model.data(model.index(r, c), Qt::CheckStateRole));
+        }
+}
+
+// A connection of bare SQLite on the book.
+class Bare {
+public:
+    explicit Bare(const QString& path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~Bare() { sqlite3_close(db_); }
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
+
+    // Runs the query and reads every value of every row.
+    void read(const QString& sql, const QVariantList& values)
+    {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr);
+        std::vector<QByteArray> held;
+        for (int i = 0; i < values.size(); ++i) {
+            if (values[i].typeId() == QMetaType::QString) {
+                held.push_back(values[i].toString().toUtf8());
+                sqlite3_bind_text(st, i + 1, held.back().constData(), int(held.back().size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_int64(st, i + 1, values[i].toLongLong());
+            }
+        }
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        sqlite3_finalize(st);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+double ms_of(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+struct Figures {
+    std::vector<double> ratios;
+    std::vector<double> first_ms;
+    double worst_turn_ms = 0;
+};
+
+// Page Down five times from the top, then Ctrl+End, as the grid moves the
+// current row and reads the screen.
+void turn_pages(Book& b, ViewTable grid, QAbstractItemModel& model, bench::StallWatch& stalls, Figures& f)
+{
+    const int count = model.rowCount();
+    for (int k = 1; k <= 6; ++k) {
+        const int first = k <= 5 ? std::min(k * screen_rows, std::max(0, count - 1)) : std::max(0, count - screen_rows);
+        const int current = k <= 5 ? first : count - 1;
+        const double ms = ms_of([&] {
+            stalls.run([&] {
+                b.views->move_to_row(grid, current);
+                read_screen(model, first);
+            });
+        });
+        f.worst_turn_ms = std::max(f.worst_turn_ms, ms);
+    }
+}
+
+void report(benchmark::State& state, const Figures& f, bench::StallWatch& stalls)
+{
+    state.counters["floor_ratio"] = median(f.ratios);
+    state.counters["worst_ratio"] = f.ratios.empty() ? 0 : *std::max_element(f.ratios.begin(), f.ratios.end());
+    state.counters["floor_goal"] = 1.5;
+    state.counters["first_screen_ms"] = median(f.first_ms);
+    state.counters["worst_page_turn_ms"] = f.worst_turn_ms;
+    state.counters["longest_stall_ms"] = stalls.longest_ms();
+    state.counters["rows_in_view"] = double(book().views->record_count());
+}
+
+void show_layout(Book& b, ViewTable grid)
+{
+    b.views->Auction_type_lst_Click(grid == ViewTable::seller ? QStringLiteral("Seller") : QStringLiteral("Bidder"));
+    b.views->Auction_status_lst_Click(views::all_auctions);
+}
+
+void BM_SortEachColumn(benchmark::State& state)
+{
+    Book& b = book();
+    const ViewTable grid = state.range(0) == 0 ? ViewTable::seller : ViewTable::Bidder;
+    views::AuctionGridModel model(*b.views, grid);
+    show_layout(b, grid);
+    Bare bare(b.path);
+    bench::StallWatch stalls;
+    Figures f;
+    const QString table = grid == ViewTable::seller ? QStringLiteral("seller") : QStringLiteral("Bidder");
+    const auto columns = views::grid_columns(grid);
+    for (auto _ : state) {
+        for (int column = 0; column < int(columns.size()); ++column) {
+            if (columns[size_t(column)].sort == views::ColumnSort::none)
+                continue;
+            state.PauseTiming();
+            const bool descending = b.views->sort_direction() != QLatin1String("desc");
+            const auto order = views::column_sort(grid, column, descending);
+            const db::SqlCondition where = b.views->where_clause();
+            const double floor_ms = ms_of([&] {
+                bare.read(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE %2 %3, rowid LIMIT 64").arg(table, where.sql, order->sql()),
+                          where.values);
+            });
+            state.ResumeTiming();
+            const double first_ms = ms_of([&] {
+                stalls.run([&] {
+                    b.views->header_click(grid, column);
+                    read_screen(model, 0);
+                });
+            });
+            f.first_ms.push_back(first_ms);
+            f.ratios.push_back(first_ms / floor_ms);
+            const double click_stall = stalls.longest_ms();
+            turn_pages(b, grid, model, stalls, f);
+            if (qEnvironmentVariableIsSet("GAVELRY_BENCH_STEPS"))
+                fprintf(stderr, "%s: first %.1f ms, floor %.1f ms, stall so far %.0f ms (after the click %.0f ms), %s\n",
+                        columns[size_t(column)].caption, first_ms, floor_ms, stalls.longest_ms(), click_stall,
+                        b.views->current_data_control().keeps_order() ? "kept order" : "paged");
+        }
+    }
+    report(state, f, stalls);
+    state.SetLabel(grid == ViewTable::seller ? "seller grid" : "buyer grid");
+    b.views->reset_order_clause();
+}
+BENCHMARK(BM_SortEachColumn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The free filter on the title (like), in the view's first order, then the
+// same page turns; its floor is the bare count, total and first page.
+void BM_FreeFilter(benchmark::State& state)
+{
+    Book& b = book();
+    const ViewTable grid = state.range(0) == 0 ? ViewTable::seller : ViewTable::Bidder;
+    views::AuctionGridModel model(*b.views, grid);
+    show_layout(b, grid);
+    b.views->reset_order_clause();
+    Bare bare(b.path);
+    bench::StallWatch stalls;
+    Figures f;
+    const QString table = grid == ViewTable::seller ? QStringLiteral("seller") : QStringLiteral("Bidder");
+    const QStringList values{QStringLiteral("Lot 12"), QStringLiteral("things"), QStringLiteral("Lot 3*1")};
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const QString value = values[next++ % values.size()];
+        b.views->field_lst_select(QStringLiteral("Title"));
+        b.views->compare_lst_changed(QStringLiteral("like"));
+        b.views->Filter_value_txt_changed(value);
+        state.PauseTiming();
+        const db::SqlCondition where =
+            *b.views->free_filter().condition(QStringLiteral("like"), value, b.ctx->locale)
+            && db::SqlCondition{QStringLiteral("username = ? AND site = ?"), {b.ctx->selection.userid, b.ctx->selection.site}};
+        const QString order = views::SortOrder::by_end_desc().sql();
+        const double floor_ms = ms_of([&] {
+            bare.read(QStringLiteral("SELECT count(*), sum(Price) FROM \"%1\" WHERE %2").arg(table, where.sql), where.values);
+            bare.read(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE %2 %3, rowid LIMIT 64").arg(table, where.sql, order), where.values);
+        });
+        state.ResumeTiming();
+        const double first_ms = ms_of([&] {
+            stalls.run([&] {
+                b.views->Apply_flt_chk_Click(true);
+                read_screen(model, 0);
+            });
+        });
+        f.first_ms.push_back(first_ms);
+        f.ratios.push_back(first_ms / floor_ms);
+        turn_pages(b, grid, model, stalls, f);
+        state.PauseTiming();
+        b.views->Apply_flt_chk_Click(false);
+        state.ResumeTiming();
+    }
+    report(state, f, stalls);
+    state.SetLabel(grid == ViewTable::seller ? "seller grid" : "buyer grid");
+}
+BENCHMARK(BM_FreeFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}
