@@ -1,5 +1,6 @@
 #include "core/database_backup.h"
 
+#include "platform/cause/cause_words.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/private_files.h"
@@ -14,7 +15,7 @@ QString make_backup(db::Database& book, const QDateTime& at)
     const QFileInfo info(book.path());
     const QString folder = info.absolutePath() + QStringLiteral("/backup");
     if (!db::make_private_folder(folder))
-        throw db::DbError(db::DbErrorCode::PathNotFound, QStringLiteral("Cannot create the folder ") + folder);
+        throw db::DbError(db::DbErrorCode::PathNotFound, cause::folder_not_made());
     const QString stem = folder + QLatin1Char('/') + info.completeBaseName() + at.toString(QStringLiteral("-yyyyMMdd-HHmmss"));
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     // Two backups in one second keep both.

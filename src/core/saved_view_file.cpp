@@ -1,7 +1,8 @@
 #include "core/saved_view_file.h"
 
+#include "platform/db/private_files.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <optional>
 
 namespace gavelry::core {
@@ -111,28 +112,11 @@ bool write_gy_ini(const QString& path, const SavedView& view, QString* error)
     const QString text = as_field(view.view_type) + crlf + quoted(view.userid) + crlf + as_field(view.status) + crlf
                          + as_field(view.query) + crlf + as_field(view.site) + crlf;
     const QByteArray bytes = text.toUtf8();
-    QSaveFile file(path);
-    // Private before a byte goes in: it names the account.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    // A full disk can give a short write without an error; commit would then keep the stub.
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        if (error)
-            *error = QStringLiteral("Could not write %1: %2 of %3 bytes written.").arg(path).arg(qMax<qint64>(written, 0)).arg(bytes.size());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    // Private: it names the account. A full disk leaves the earlier file.
+    const QString why = db::write_whole_file(path, bytes, db::FileAccess::owner_only);
+    if (!why.isEmpty() && error)
+        *error = why;
+    return why.isEmpty();
 }
 
 GyIniRead read_gy_ini(const QString& path)

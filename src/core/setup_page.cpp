@@ -352,9 +352,12 @@ void SetupPage::save()
             } catch (const std::runtime_error&) {
             }
         }
-        ctx_.prompter.critical(e.with_cause(QStringLiteral("The setup could not be saved.\nWhat you typed is kept; Save stores it when "
-                                                          "pressed again.\n") +
-                                            e.message()),
+        // A book that can never be written is not said to store it later.
+        const bool never = e.lasting() || ctx_.db_main.write_bar() != db::Database::WriteBar::None;
+        ctx_.prompter.critical(e.with_cause(QStringLiteral("The setup could not be saved.\n")
+                                            + (never ? QStringLiteral("What you typed is kept on screen, but this book cannot store it.\n")
+                                                     : QStringLiteral("What you typed is kept; Save stores it when pressed again.\n"))
+                                            + e.message()),
                                QStringLiteral("Setup Not Saved"));
         return;
     }

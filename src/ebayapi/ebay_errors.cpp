@@ -1,6 +1,7 @@
 #include "ebayapi/ebay_errors.h"
 
 #include "core/app_context.h"
+#include "platform/cause/cause_words.h"
 
 namespace gavelry::ebayapi {
 
@@ -107,8 +108,7 @@ void ebay_error_msgbox(core::AppContext& ctx, const ErrorElement& error, ErrorBo
 
 void resource_error(core::Prompter& prompter, const QString& cause)
 {
-    prompter.info(QStringLiteral("You may not be connected to the Internet.") +
-                      (cause.isEmpty() ? QString() : QLatin1Char('\n') + cause),
+    prompter.info(cause::under(QStringLiteral("You may not be connected to the Internet."), cause),
                   QStringLiteral("The system cannot locate the resource specified."));
 }
 

@@ -4,6 +4,7 @@
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/legacy_request.h"
 #include "ebayapi/xml_text.h"
+#include "platform/cause/cause_words.h"
 
 #include <algorithm>
 #include <string_view>
@@ -65,19 +66,15 @@ std::unique_ptr<pugi::xml_document> parse_xml_reply(const QByteArray& body)
     auto document = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result parsed = document->load_buffer(body.constData(), size_t(body.size()));
     if (!parsed || !document->document_element())
-        throw net::TransportError(net::TransportFailure::NotXml,
-                                  QStringLiteral("The answer is not an XML document (%1 at byte %2).")
-                                      .arg(QString::fromUtf8(parsed.description()))
-                                      .arg(parsed.offset));
+        // The parser's own words on what it met stay out of the box.
+        throw net::TransportError(net::TransportFailure::NotXml, cause::answer_not_xml());
     ReplyCheck check;
     document->traverse(check);
     if (check.too_deep)
         throw net::TransportError(net::TransportFailure::NotXml,
                                   QStringLiteral("The answer is nested more than %1 levels deep.").arg(deepest_reply_level));
     if (!check.bad_name.empty())
-        throw net::TransportError(net::TransportFailure::NotXml,
-                                  QStringLiteral("The answer is not an XML document (the name <%1> is not allowed).")
-                                      .arg(QString::fromUtf8(check.bad_name).left(64)));
+        throw net::TransportError(net::TransportFailure::NotXml, cause::answer_not_xml());
     return document;
 }
 

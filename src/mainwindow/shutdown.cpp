@@ -5,6 +5,7 @@
 #include "core/long_work.h"
 #include "core/saved_view_file.h"
 #include "core/setting_values.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/db_error.h"
 
 namespace gavelry::mainwindow {
@@ -23,9 +24,12 @@ void save_user_settings(core::AppContext& ctx, const WindowPlacement& window, co
     if (!core::gy_ini_wanted(view.seller_record_count, view.free_filter_checked, view.auction_type))
         return;
     // A file that cannot be written keeps the earlier one; the next start
-    // then restores that view, which is all the file is for.
-    core::write_gy_ini(ctx.folder_file(core::gy_ini_name()),
-                       {view.auction_type, view.userid, view.status, view.query, view.site});
+    // then restores that view, which is all the file is for. The seller is told.
+    QString why;
+    if (!core::write_gy_ini(ctx.folder_file(core::gy_ini_name()),
+                            {view.auction_type, view.userid, view.status, view.query, view.site}, &why))
+        ctx.prompter.warning(cause::under(QStringLiteral("The view shown was not kept for the next start; the one kept before stays."), why),
+                             QStringLiteral("Saved View"));
 }
 
 bool backup_due(core::AppContext& ctx, int interval_position)
@@ -57,7 +61,7 @@ QString offer_backup(core::AppContext& ctx, int interval_position)
         ctx.prompter.info(done, QStringLiteral("Backup Database"));
         return path;
     } catch (const db::DbError& e) {
-        ctx.prompter.critical(QStringLiteral("The database could not be backed up.\n") + e.message(),
+        ctx.prompter.critical(cause::under(QStringLiteral("The database could not be backed up."), e.message()),
                               QStringLiteral("Backup Database"));
         return {};
     }

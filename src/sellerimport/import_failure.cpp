@@ -4,6 +4,7 @@
 #include "ebayapi/api_keys.h"
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/trading_call.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/db_error.h"
 #include "platform/net/http_client.h"
 #include "platform/secrets/secret_store.h"
@@ -18,7 +19,20 @@ namespace {
 
 QString with_cause(const QString& text, const QString& cause)
 {
-    return cause.isEmpty() ? text : text + QLatin1Char('\n') + db::cause_sentence(cause);
+    return cause::under(text, cause);
+}
+
+// A book that is locked, read-only or full is no disk or network error: the
+// box says the book could not be written, and why.
+bool book_state(qint32 number, const QString& cause)
+{
+    return number == failure_number::disk_or_network
+           && (cause == cause::book_busy() || cause == cause::book_read_only() || cause == cause::disk_full());
+}
+
+QString failure_text(qint32 number, const QString& cause)
+{
+    return book_state(number, cause) ? QStringLiteral("The book could not be written.") : standard_text(number);
 }
 
 // eBay's own words on a refusal: its long message, else its short one.
@@ -61,18 +75,18 @@ QString standard_text(qint32 number)
 QString book_failure_cause(const db::DbError& error)
 {
     // SQLite's own texts for SQLITE_READONLY, SQLITE_FULL, SQLITE_BUSY and SQLITE_LOCKED.
-    static constexpr std::array<std::pair<const char*, const char*>, 4> causes = {{
-        {"attempt to write a readonly database", "the book is read-only"},
-        {"database or disk is full", "the disk is full"},
-        {"database is locked", "the book is in use by another program"},
-        {"database table is locked", "the book is in use by another program"},
+    static const std::array<std::pair<const char*, QString (*)()>, 4> causes = {{
+        {"attempt to write a readonly database", &cause::book_read_only},
+        {"database or disk is full", &cause::disk_full},
+        {"database is locked", &cause::book_busy},
+        {"database table is locked", &cause::book_busy},
     }};
     if (const QString typed = error.cause(); !typed.isEmpty())
         return typed;
     const QString message = error.message();
-    for (const auto& [sqlite_text, cause] : causes)
+    for (const auto& [sqlite_text, words] : causes)
         if (message.contains(QLatin1String(sqlite_text)))
-            return QString::fromLatin1(cause);
+            return words();
     return message;
 }
 
@@ -120,7 +134,8 @@ ImportFailure current_failure()
 
 void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause)
 {
-    prompter.critical(with_cause(standard_text(number), cause), QStringLiteral("Error ") + QString::number(number));
+    prompter.critical(with_cause(failure_text(number, cause), cause),
+                      book_state(number, cause) ? QStringLiteral("Unable to Save") : QStringLiteral("Error ") + QString::number(number));
 }
 
 void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number, const QString& cause)
@@ -130,7 +145,7 @@ void import_failure_box(core::Prompter& prompter, const QString& item, qint32 nu
                                          : QStringLiteral("Error occurred at auction ") + item + QStringLiteral(" with message ");
     // The message follows its words on the same line: a line ending in
     // "with message" reads as if the message were missing.
-    prompter.critical(where + with_cause(standard_text(number), cause),
+    prompter.critical(where + with_cause(failure_text(number, cause), cause),
                       QStringLiteral("Unable to complete Import"));
 }
 

@@ -1,10 +1,10 @@
 #include "submit/xslt_page.h"
 
 #include "ebayapi/xml_text.h"
+#include "platform/db/private_files.h"
 #include "platform/loading/shared_library.h"
 #include "submit/xslt_calls.h"
 
-#include <QSaveFile>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -261,9 +261,8 @@ void keep_xml_characters(pugi::xml_node node)
 
 void write_page_file(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw XsltPageError(QStringLiteral("The file %1 could not be written (%2).").arg(path, file.errorString()).toStdString());
+    if (const QString why = db::write_whole_file(path, bytes, db::FileAccess::as_the_folder_gives); !why.isEmpty())
+        throw XsltPageError(QStringLiteral("The file %1 could not be written (%2).").arg(path, why).toStdString());
 }
 
 }

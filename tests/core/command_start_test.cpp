@@ -170,7 +170,7 @@ TEST(CommandTable, AFailureTheCommandLeftUncaughtEndsInABoxNamingIt)
     EXPECT_TRUE(shown[0].text.startsWith(QLatin1String("\"Preview Auction\" was not completed: the book could not be written.\n"
                                                        "What you typed is kept; the command can be run again.\n")))
         << shown[0].text.toStdString();
-    EXPECT_TRUE(shown[0].text.endsWith(QLatin1String("\nThe book is in use by another program"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.endsWith(QLatin1String("\nThe book is in use by another program."))) << shown[0].text.toStdString();
     EXPECT_EQ(stored, 0);
 
     lock.reset();

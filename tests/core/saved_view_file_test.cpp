@@ -1,11 +1,15 @@
 #include "core/saved_view_file.h"
+#include "platform/db/private_files.h"
+#include "platform/secrets/file_secret_store.h"
 #include "support/file_size_limit.h"
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
 
 using namespace gavelry::core;
@@ -178,6 +182,72 @@ TEST_F(GyIni, FailedWriteLeavesTheEarlierFileWhole)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(read_bytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"gy.ini"}));
+}
+
+// A whole file the program keeps beside the book, written again on a disk
+// that is full: the few bytes of the new file go into the file's buffer, and
+// the disk refuses them only when they are flushed. The earlier file stays
+// whole and nothing else is left in the folder; the cause is the program's.
+TEST(WholeFileOnAFullDisk, TheEarlierFileStaysWhole)
+{
+    struct Writer {
+        const char* name;
+        const char* file;
+        // Writes the file; the cause when it could not ("" once written).
+        std::function<QString(const QString& path, bool again)> write;
+    };
+    const Writer writers[] = {
+        {"gy.ini", "gy.ini",
+         [](const QString& path, bool again) {
+             SavedView view = seller_view();
+             if (again)
+                 view.status = "Template Auctions";
+             QString why;
+             return write_gy_ini(path, view, &why) ? QString() : why;
+         }},
+        {"a private file (the sent-letter journal)", "sent_letters.json",
+         [](const QString& path, bool again) {
+             try {
+                 gavelry::db::write_private_file(path, again ? QByteArray("[{\"to\":\"kittiwake_antiques\"}]") : QByteArray("[]"));
+                 return QString();
+             } catch (const std::runtime_error& e) {
+                 return QString::fromUtf8(e.what());
+             }
+         }},
+        {"the secret file", "secrets.json",
+         [](const QString& path, bool again) {
+             try {
+                 gavelry::secrets::FileSecretStore(path).write("kittiwake_antiques", again ? "AgAAAA**second" : "AgAAAA**first");
+                 return QString();
+             } catch (const std::exception& e) {
+                 return QString::fromUtf8(e.what());
+             }
+         }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/books";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        gavelry::test::SmallDisk disk(folder, 64 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.absent().toStdString();
+        const QString path = folder + "/" + w.file;
+        ASSERT_EQ(w.write(path, false), QString());
+        const QByteArray before = read_bytes(path);
+        ASSERT_FALSE(before.isEmpty());
+        {
+            QFile filler(folder + "/filler");
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {
+            }
+        }
+        const QString why = w.write(path, true);
+        EXPECT_TRUE(why.contains("the disk is full")) << why.toStdString();
+        EXPECT_EQ(read_bytes(path), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", w.file}));
+    }
 }
 
 TEST_F(GyIni, WriteIntoAMissingFolderFails)

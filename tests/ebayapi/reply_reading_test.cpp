@@ -99,11 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "nested more than 256 levels deep"},
         ReplyCase{"names_in_other_scripts", "<eBay><Item><Gebühr\xc2\xb7x>1</Gebühr\xc2\xb7x><_a-1.b a:b=\"1\">2</_a-1.b></Item></eBay>", nullptr},
         ReplyCase{"text_with_broken_utf8", "<eBay><Errors><Error><LongMessage>Menge \xff angepasst</LongMessage></Error></Errors></eBay>", nullptr},
-        ReplyCase{"element_name_broken_utf8", "<eBay><Item><Id>1</Id><Fee\xff\xfe>1</Fee\xff\xfe></Item></eBay>", "is not allowed"},
-        ReplyCase{"element_name_cut_utf8", "<eBay><Item><Fee\xc3>1</Fee\xc3></Item></eBay>", "is not allowed"},
-        ReplyCase{"element_name_no_break_space", "<eBay><Item><a\xc2\xa0" "b>1</a\xc2\xa0" "b></Item></eBay>", "is not allowed"},
-        ReplyCase{"element_name_starting_with_a_combining_mark", "<eBay><Item><\xcc\x80" "b>1</\xcc\x80" "b></Item></eBay>", "is not allowed"},
-        ReplyCase{"attribute_name_broken_utf8", "<eBay><Item><Fees currency\xff=\"EUR\">1</Fees></Item></eBay>", "is not allowed"}),
+        ReplyCase{"element_name_broken_utf8", "<eBay><Item><Id>1</Id><Fee\xff\xfe>1</Fee\xff\xfe></Item></eBay>", "not an XML document"},
+        ReplyCase{"element_name_cut_utf8", "<eBay><Item><Fee\xc3>1</Fee\xc3></Item></eBay>", "not an XML document"},
+        ReplyCase{"element_name_no_break_space", "<eBay><Item><a\xc2\xa0" "b>1</a\xc2\xa0" "b></Item></eBay>", "not an XML document"},
+        ReplyCase{"element_name_starting_with_a_combining_mark", "<eBay><Item><\xcc\x80" "b>1</\xcc\x80" "b></Item></eBay>", "not an XML document"},
+        ReplyCase{"attribute_name_broken_utf8", "<eBay><Item><Fees currency\xff=\"EUR\">1</Fees></Item></eBay>", "not an XML document"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }

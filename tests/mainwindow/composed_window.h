@@ -39,10 +39,10 @@ namespace gavelry::test {
 
 // The main window over a book, with every page and command wired in the order
 // main wires them. Launches are recorded, never started; file dialogs answer
-// from a script.
+// from a script, or are the program's own `dialogs` when a test passes them.
 class ComposedWindow {
 public:
-    explicit ComposedWindow(core::AppContext& ctx)
+    explicit ComposedWindow(core::AppContext& ctx, core::FileChooser* dialogs = nullptr)
         : ctx_(ctx), window(ctx), accounts(setup::install_accounts(window)),
           lister(lister::install_lister(window, accounts.accounts().setup_datacontrl)),
           pictures(lister::install_pictures(window, accounts.accounts().setup_datacontrl)),
@@ -62,12 +62,12 @@ public:
         send_now.watch(letters.desk());
         new mail::BulkMailWiring(ctx, window, [this] { return &letters.desk().letter(); });
         reports::register_report_layouts(report_layouts, [&ctx] { return ctx.clock.now(); });
-        new reports::ReportsWiring(ctx, window, report_layouts, files);
+        new reports::ReportsWiring(ctx, window, report_layouts, dialogs ? *dialogs : files);
         new reports::PrintCommandsWiring(ctx, window, report_layouts, [this] {
             sellerimport::import_seller_transactions_singleauctiononly_API(ctx_, get_name_credentials);
         });
         ftp.serve_picture_toolbar(pictures);
-        pictures.set_file_chooser(files);
+        pictures.set_file_chooser(dialogs ? *dialogs : files);
         // No dialog may wait for a person here.
         QObject::connect(&no_dialogs, &QTimer::timeout, [] {
             if (QWidget* modal = QApplication::activeModalWidget()) {

@@ -127,7 +127,7 @@ TEST_P(RefusedTick, SaysTheTickWasNotStored)
         << text.toStdString();
     EXPECT_EQ(text.contains(QLatin1String("The other changes to this auction are kept on screen")), c.title_typed) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("They are kept on screen"))) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QLatin1String("\nThe book is in use by another program"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QLatin1String("\nThe book is in use by another program."))) << text.toStdString();
     expect_plain_words(text);
     EXPECT_EQ(tick.isChecked(), before);
     if (c.title_typed) {
@@ -198,7 +198,7 @@ TEST_F(FailureWords, SetupSaveAndCancelOnALockedBookSpeakThePlainWords)
         QTest::mouseClick(&w<QPushButton>(button), Qt::LeftButton);
         QApplication::processEvents();
         ASSERT_EQ(shown().size(), 1u) << shown_texts();
-        EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program"))) << shown()[0].text.toStdString();
+        EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program."))) << shown()[0].text.toStdString();
         expect_plain_words(shown()[0].text);
         EXPECT_EQ(window().current_page(), setup_tab);
         shown().clear();
@@ -309,7 +309,7 @@ TEST_F(FailureWords, ARefusedListingPreferencesBoxNamesNoStatement)
 
     ASSERT_EQ(shown().size(), 1u) << shown_texts();
     EXPECT_EQ(shown()[0].title, QStringLiteral("Listing Preferences"));
-    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program"))) << shown()[0].text.toStdString();
+    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program."))) << shown()[0].text.toStdString();
     expect_plain_words(shown()[0].text);
 }
 

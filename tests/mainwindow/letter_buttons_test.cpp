@@ -127,7 +127,7 @@ TEST_F(LetterButtons, ATickTheBookRefusedIsTakenBackWithItsButtons)
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Unable to Save"));
     EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("The tick \"Auction Ended\" was not stored; it shows again what the book holds.\n"
-                                                          "The book is in use by another program"));
+                                                          "The book is in use by another program."));
     EXPECT_FALSE(w<QCheckBox>("auction_ended_chk_1").isChecked());
     EXPECT_EQ(buttons(), before);
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Completed FROM Bidder")).toInt(), 0);

@@ -75,7 +75,7 @@ protected:
         EXPECT_TRUE(shown()[0].text.startsWith(QLatin1String("The changes to this auction could not be saved.\n"
                                                              "They are kept on screen; the next command saves them.\n")))
             << shown()[0].text.toStdString();
-        EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program"))) << shown()[0].text.toStdString();
+        EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program."))) << shown()[0].text.toStdString();
     }
 
     bool ended = false;
@@ -556,7 +556,7 @@ TEST_F(AccountCommands, ACancelAfterARefusedAddKeepsTheAccount)
         EXPECT_EQ(shown()[0].title, QStringLiteral("Add Userid"));
         EXPECT_TRUE(shown()[0].text.startsWith(QLatin1String("The new User Id was not added.\nThe database was left as it was.\n")))
             << shown()[0].text.toStdString();
-        EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program")));
+        EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program.")));
         shown().clear();
         unlock();
         EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM setup")).toInt(), accounts);
@@ -617,7 +617,7 @@ TEST_F(LockedBook, ARefusedBulkMailSendSaysTheLetterWasNotQueued)
     EXPECT_TRUE(shown()[0].text.startsWith(QLatin1String("The letter was not added to the Bulk Mailing List.\n"
                                                          "The database was left as it was.\n")))
         << shown()[0].text.toStdString();
-    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program")));
+    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program.")));
     unlock();
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM Bulk")).toInt(), 0);
     EXPECT_EQ(stored(sale, "Contact").toInt(), 0);

@@ -4,8 +4,13 @@
 #include "mainwindow/pages.h"
 #include "reports/widgets/report_viewer.h"
 #include "reports/widgets/reports_page.h"
+#include "platform/ui/file_chooser_dialog.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
@@ -37,7 +42,7 @@ void add_sales(db::Database& db, int n)
 
 class ReportSaveFolder : public ::testing::Test {
 protected:
-    ReportSaveFolder()
+    explicit ReportSaveFolder(core::FileChooser* dialogs = nullptr) : composed(book.context(), dialogs)
     {
         test::start_book(book, account);
         QDir().mkpath(out);
@@ -62,10 +67,80 @@ protected:
     }
 
     test::TempBook book;
-    test::ComposedWindow composed{book.context()};
+    test::ComposedWindow composed;
     const QString out = book.folder() + QStringLiteral("/exports");
 };
 
+// The program's own file dialog, made before the window that uses it.
+struct OwnDialogs {
+    ui::FileChooserDialog dialogs;
+};
+
+class ReportSaveDialog : private OwnDialogs, public ReportSaveFolder {
+protected:
+    ReportSaveDialog() : ReportSaveFolder(&dialogs)
+    {
+        // The dialog is answered here, as a person answers it.
+        composed.no_dialogs.stop();
+        qputenv("HOME", QFile::encodeName(home.path()));
+    }
+    ~ReportSaveDialog() override { qputenv("HOME", old_home); }
+
+    // Save Report; once the dialog is up, notes the folder it opened in and
+    // types `pick` into its name box, then presses Save (a null `pick`:
+    // Cancel). Returns that folder.
+    QString save_through_dialog(const QString& pick)
+    {
+        QString shown;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            shown = dialog->directory().absolutePath();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (pick.isNull() || !name) {
+                EXPECT_TRUE(pick.isNull()) << "the dialog has no name box";
+                static_cast<QDialog*>(dialog)->reject();
+                return;
+            }
+            name->setText(pick);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        poll.start();
+        page().ctToolBar6->actions().at(1)->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return page().arv->job() == reports::ViewerWaits::Job::None; }, 60000));
+        return shown;
+    }
+
+    const QByteArray old_home = qgetenv("HOME");
+    QTemporaryDir home;
+};
+
+}
+
+// The dialog itself keeps no folder it was only told: a Save that the folder
+// refused (/sys takes no file, not even from root) leaves the next dialog where
+// it would have opened, and a folder is kept once the report was written there.
+TEST_F(ReportSaveDialog, TheNextDialogOpensWhereAReportWasWrittenNeverWhereItWasRefused)
+{
+    const QString home_folder = QDir(home.path()).absolutePath();
+    const QString refused = QStringLiteral("/sys/Sales Q1 2026.pdf");
+    EXPECT_EQ(save_through_dialog(refused), home_folder);
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Report Error"));
+    book.prompter.shown.clear();
+
+    const QString written = out + QStringLiteral("/Sales Q1 2026.pdf");
+    EXPECT_EQ(save_through_dialog(written), home_folder) << "the folder that refused the report is not kept";
+    ASSERT_TRUE(book.prompter.shown.empty()) << book.prompter.shown[0].text.toStdString();
+    ASSERT_GT(QFileInfo(written).size(), 0);
+
+    EXPECT_EQ(save_through_dialog(refused), QDir(out).absolutePath());
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(save_through_dialog(QString()), QDir(out).absolutePath()) << "not /sys, where the last report was refused";
 }
 
 // A Save into a folder that takes no file (/proc) says so, and the next

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,7 +192,10 @@ protected:
     {
         ASSERT_EQ(book.prompter.shown.size(), 1u);
         EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Report Error"));
-        EXPECT_TRUE(book.prompter.shown[0].text.contains(path)) << book.prompter.shown[0].text.toStdString();
+        // The file by its name, never its folder; what was not done first.
+        EXPECT_TRUE(book.prompter.shown[0].text.startsWith(QStringLiteral("The report was not saved as ") + QFileInfo(path).fileName() + u'.'))
+            << book.prompter.shown[0].text.toStdString();
+        EXPECT_FALSE(book.prompter.shown[0].text.contains(QFileInfo(path).absolutePath())) << book.prompter.shown[0].text.toStdString();
         EXPECT_FALSE(book.prompter.shown[0].text.contains(QStringLiteral(".part-"))) << book.prompter.shown[0].text.toStdString();
     }
     // The PDF the report printed before Print ran in the background: straight from the book, on this thread.
@@ -283,7 +287,7 @@ TEST_F(ReportSave, AFailedSaveSaysWhyAndLeavesNoFile)
     EXPECT_EQ(viewer().job(), ViewerWaits::Job::None);
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Report Error"));
-    EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("no such folder/Sales.xlsx"))) << book.prompter.shown[0].text.toStdString();
+    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("The report was not saved as Sales.xlsx.\nThe folder is not there."));
 
     for (const char* name : {"full.txt", "full.pdf", "full.xlsx"}) {
         SCOPED_TRACE(name);

@@ -32,8 +32,10 @@ TEST(ImportFailure, TheGeneralBoxAddsTheCauseOnANewLine)
     general_failure_box(prompter, failure_number::disk_or_network, QStringLiteral("the disk is full"));
     general_failure_box(prompter, failure_number::disk_or_network);
     ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Error 3043"));
-    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Disk or network error.\nThe disk is full"));
+    // A full book is no disk or network error: the book could not be written.
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Unable to Save"));
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("The book could not be written.\nThe disk is full."));
+    EXPECT_EQ(prompter.shown[1].title, QStringLiteral("Error 3043"));
     EXPECT_EQ(prompter.shown[1].text, QStringLiteral("Disk or network error."));
 }
 

@@ -603,7 +603,7 @@ TEST_F(SellerListBar, ImportWizardEndsAtALockedBookInTheListings)
 
     EXPECT_EQ(calls_sent(), (QStringList{"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}));
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program"))) << shown()[0].text.toStdString();
+    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program."))) << shown()[0].text.toStdString();
     EXPECT_EQ(shown()[1].title, QStringLiteral("Import Wizard Stopped"));
     EXPECT_EQ(shown()[1].text, QStringLiteral("Imported: seller events.\nNot imported: listings, sales transactions."));
     EXPECT_FALSE(ctx().import_chain_running);

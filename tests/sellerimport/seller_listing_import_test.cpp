@@ -256,7 +256,8 @@ TEST_P(BookRefusesTheRows, TheBoxKeepsItsTextAndSaysWhy)
     EXPECT_TRUE(text.startsWith(QStringLiteral("Error occurred at auction ")) ||
                 text.startsWith(QStringLiteral("Error occurred during the import, with message ")))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" with message Disk or network error.\n") + QLatin1String(GetParam().cause)))
+    // A locked, read-only or full book is no disk or network error.
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" with message The book could not be written.\n") + QLatin1String(GetParam().cause)))
         << text.toStdString();
     EXPECT_EQ(count(), 0) << "the page's rows are rolled back";
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
@@ -271,14 +272,14 @@ INSTANTIATE_TEST_SUITE_P(
                         t.book.db().execute(QStringLiteral("PRAGMA query_only = 1"));
                         return std::nullopt;
                     },
-                    "The book is read-only"},
+                    "The book is read-only."},
         BookFailure{"DiskFull",
                     [](test::EbayFixture& t) -> std::optional<db::Database> {
                         const QVariant pages = t.book.db().scalar(QStringLiteral("PRAGMA page_count"));
                         t.book.db().scalar(QStringLiteral("PRAGMA max_page_count = ") + pages.toString());
                         return std::nullopt;
                     },
-                    "The disk is full"},
+                    "The disk is full."},
         BookFailure{"InUse",
                     [](test::EbayFixture& t) -> std::optional<db::Database> {
                         auto other = db::Database::open_existing(t.book.path());
@@ -286,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                         other.execute(QStringLiteral("UPDATE Misc SET Ebay_hour_difference = Ebay_hour_difference"));
                         return other;
                     },
-                    "The book is in use by another program"}),
+                    "The book is in use by another program."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SellerListingImportTest, AnEbayErrorShowsEbaysMessageAndRequestsTheSignInPage)
@@ -328,7 +329,7 @@ TEST_F(SellerListingImportTest, AClosedPortShowsTheConnectionBoxes)
     run();
     ASSERT_EQ(shown().size(), 2u);
     // The connection message, then the cause in the program's words on a line of its own.
-    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet.\nthe server could not be reached"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet.\nThe server could not be reached."));
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
 }
@@ -340,7 +341,7 @@ TEST_F(SellerListingImportTest, ABookLockedByAnotherProgramPastTheTimeOutSaysSoU
     run();
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("Disk or network error.\nThe book is in use by another program")))
+    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("The book could not be written.\nThe book is in use by another program.")))
         << shown()[0].text.toStdString();
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
 }
@@ -688,7 +689,7 @@ TEST_F(SellerListingImportTest, AFailedWriteAbandonsThePagesAskedForAheadAtOnce)
     EXPECT_EQ(production.requests_for("GetSellerList").size(), 3u) << "pages two and three were asked for";
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program"))) << shown()[0].text.toStdString();
+    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program."))) << shown()[0].text.toStdString();
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_TRUE(stored_start().isEmpty());

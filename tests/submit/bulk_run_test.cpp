@@ -308,7 +308,7 @@ TEST_F(BulkRunTest, AReplyWithANameXmlDoesNotAllowStopsTheRunAndThePageKeepsTheR
     EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of: Pewter jug (The answer is not an XML document")))
         << status().toStdString();
     const QByteArray page = file("validateitem_bulk.html");
-    for (const char* text : {"Walnut desk tidy", "0.30", "Pewter jug", "is not allowed"})
+    for (const char* text : {"Walnut desk tidy", "0.30", "Pewter jug", "The answer is not an XML document."})
         EXPECT_TRUE(page.contains(text)) << text;
     EXPECT_TRUE(page.contains("not sent: the run stopped at Pewter jug")) << page.toStdString();
     EXPECT_EQ(titles_sent(), (std::vector<std::string>{desk.toStdString(), jug.toStdString()})) << "the run stopped at the jug";

@@ -1,6 +1,8 @@
 #include "lister/editor/sell_page.h"
 
-#include <QSaveFile>
+#include "platform/cause/cause_words.h"
+#include "platform/db/private_files.h"
+
 #include <QStringList>
 
 namespace gavelry::lister {
@@ -47,18 +49,8 @@ QString sell_page_text(const QString& description, const QString& footer)
 
 std::optional<QString> write_sell_page(const QString& path, const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    // A full disk can give a short write without an error; commit would then keep the stub.
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason.isEmpty() ? QStringLiteral("The disk may be full.") : reason;
-    }
-    if (!file.commit())
-        return file.errorString();
+    if (const QString why = db::write_whole_file(path, text.toUtf8(), db::FileAccess::as_the_folder_gives); !why.isEmpty())
+        return cause::sentence(why);
     return std::nullopt;
 }
 

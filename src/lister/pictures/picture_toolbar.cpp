@@ -4,8 +4,10 @@
 #include "core/app_context.h"
 #include "core/file_chooser.h"
 #include "lister/pictures/scanner.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/data_control.h"
 #include "platform/db/db_error.h"
+#include "platform/db/private_files.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <thread>
 
@@ -34,32 +37,36 @@ QString copy_file(const QString& from, const QString& to)
         return QStringLiteral("There is no current picture to save.");
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        return source.errorString();
+        return cause::sentence(QStringLiteral("the picture could not be read"));
     QSaveFile target(to);
+    errno = 0;
     if (!target.open(QIODevice::WriteOnly))
-        return target.errorString();
+        return cause::sentence(cause::of_file_error(target.error(), errno));
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            return source.errorString();
+            return cause::sentence(QStringLiteral("the picture could not be read"));
+        errno = 0;
         if (target.write(chunk) != chunk.size())
-            return target.errorString();
+            return cause::sentence(cause::of_file_error(target.error(), errno));
     }
-    if (!target.commit())
-        return target.errorString();
+    if (const QString why = db::commit_whole_file(target); !why.isEmpty())
+        return cause::sentence(why);
     return {};
 }
 
 QString write_jpeg(const QImage& image, const QString& path)
 {
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return cause::sentence(cause::of_file_error(file.error(), errno));
     QImageWriter writer(&file, "jpg");
     if (!writer.write(image))
-        return writer.errorString();
-    if (!file.commit())
-        return file.errorString();
+        return cause::sentence(file.error() == QFileDevice::NoError ? QStringLiteral("the picture could not be made a JPEG file")
+                                                                    : cause::of_file_error(file.error(), errno));
+    if (const QString why = db::commit_whole_file(file); !why.isEmpty())
+        return cause::sentence(why);
     return {};
 }
 

@@ -384,10 +384,13 @@ bool ListerWiring::write_preferences(const ListingPreferences& p, bool say_refus
         // The command that asked for the save stops; the boxes keep what was typed.
         if (!say_refusal)
             return false;
+        // A book that can never be written is not said to save them later.
+        const bool never = e.lasting() || ctx.db_main.write_bar() != db::Database::WriteBar::None;
         ctx.prompter.critical(e.with_cause(QStringLiteral("The listing preferences could not be saved.\n"
-                                                          "The database was left as it was.\n"
-                                                          "They are kept on screen; the next command saves them.\n") +
-                                           e.message()),
+                                                          "The database was left as it was.\n")
+                                           + (never ? QStringLiteral("They are kept on screen, but this book cannot store them.\n")
+                                                    : QStringLiteral("They are kept on screen; the next command saves them.\n"))
+                                           + e.message()),
                               QStringLiteral("Listing Preferences"));
         return false;
     }

@@ -1,4 +1,6 @@
 #include "platform/db/database.h"
+
+#include "platform/cause/cause_words.h"
 #include "platform/db/book_versions.h"
 
 #include "platform/db/db_error.h"
@@ -229,16 +231,17 @@ Database Database::open_existing(const QString& path)
     if (!info.exists())
         throw DbError(DbErrorCode::FileNotFound, QStringLiteral("Could not find file '") + path + QLatin1Char('\''));
     if (info.isDir())
-        throw DbError(DbErrorCode::NotADatabase, QStringLiteral("'") + path + QStringLiteral("' is a folder, not a database file"));
+        throw DbError(DbErrorCode::NotADatabase, cause::sentence(QStringLiteral("the book's name is that of a folder")));
     Database db(connect(path, false), path);
-    keep_file_private(path);
-    keep_file_private(path + QStringLiteral("-wal"));
     // SQLite reads the header lazily; make a file that is no database fail here.
+    // A file that is no book is someone else's: it is left as it was.
     try {
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DbError& e) {
-        throw DbError(DbErrorCode::NotADatabase, QStringLiteral("Unrecognized database format '") + path + QStringLiteral("': ") + e.message());
+        throw DbError(DbErrorCode::NotADatabase, cause::sentence(e.message()), e.reason());
     }
+    keep_file_private(path);
+    keep_file_private(path + QStringLiteral("-wal"));
     db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     db.use_write_ahead_log();
     return db;
@@ -464,20 +467,21 @@ int Database::user_version()
 void Database::backup_to(const QString& target_path)
 {
     if (QFileInfo::exists(target_path))
-        throw DbError(DbErrorCode::Other, QStringLiteral("Will not overwrite the existing file '") + target_path + QLatin1Char('\''));
+        throw DbError(DbErrorCode::Other, QStringLiteral("a file of that name is there already"));
     // Written under a hidden name that carries this process's id and named
     // only when whole: a backup killed part way leaves no file that could pass
     // for a backup, and the next backup removes what it left. VACUUM INTO
     // fills an empty file, so the copy is private from the start.
     const QString pending = create_pending_file(target_path, 0600);
-    if (pending.isEmpty())
-        throw DbError(DbErrorCode::PathNotFound, QStringLiteral("Cannot create the file '") + target_path + QLatin1Char('\''));
+    if (pending.isEmpty()) {
+        const int error = errno;
+        throw DbError(error == ENOSPC ? DbErrorCode::DiskFull : DbErrorCode::PathNotFound, cause::of_os_error(error));
+    }
     try {
         // VACUUM INTO writes a consistent copy of the open database.
         execute(QStringLiteral("VACUUM INTO ?"), {pending});
         if (const int error = put_in_place(pending, target_path, false))
-            throw DbError(error == ENOSPC ? DbErrorCode::DiskFull : DbErrorCode::Other,
-                          QStringLiteral("Cannot write the file '%1': %2").arg(target_path, QString::fromLocal8Bit(std::strerror(error))));
+            throw DbError(error == ENOSPC ? DbErrorCode::DiskFull : DbErrorCode::Other, cause::of_os_error(error));
     } catch (...) {
         // No part of a copy stays: SQLite keeps the copy's journal beside it
         // when the disk fills up part way.

@@ -1,5 +1,7 @@
 #include "platform/db/db_error.h"
 
+#include "platform/cause/cause_words.h"
+
 #include <QSqlError>
 
 namespace gavelry::db {
@@ -21,10 +23,10 @@ QString named_after(const QString& text, QLatin1String marker)
 QString plain_text(DbErrorCode code, int native, const QString& text)
 {
     switch (code) {
-    case DbErrorCode::Busy: return QStringLiteral("the book is in use by another program");
-    case DbErrorCode::ReadOnlyFile: return QStringLiteral("the book is read-only");
-    case DbErrorCode::DiskFull: return QStringLiteral("the disk is full");
-    case DbErrorCode::NotADatabase: return QStringLiteral("the file is not a book of this program, or it is damaged");
+    case DbErrorCode::Busy: return cause::book_busy();
+    case DbErrorCode::ReadOnlyFile: return cause::book_read_only();
+    case DbErrorCode::DiskFull: return cause::disk_full();
+    case DbErrorCode::NotADatabase: return cause::not_a_book();
     case DbErrorCode::NoSuchTable: {
         const QString name = named_after(text, QLatin1String("no such table: "));
         return name.isEmpty() ? QStringLiteral("the book lacks a table this program needs")
@@ -105,18 +107,15 @@ QString DbError::with_cause(const QString& text) const
 
 QString cause_sentence(const QString& cause)
 {
-    QString sentence = cause;
-    if (!sentence.isEmpty() && (sentence.size() < 2 || !sentence.at(1).isUpper()))
-        sentence[0] = sentence.at(0).toUpper();
-    return sentence;
+    return cause::sentence(cause);
 }
 
 QString DbError::cause() const
 {
     switch (code_) {
-    case DbErrorCode::Busy: return QStringLiteral("the book is in use by another program");
-    case DbErrorCode::ReadOnlyFile: return QStringLiteral("the book is read-only");
-    case DbErrorCode::DiskFull: return QStringLiteral("the disk is full");
+    case DbErrorCode::Busy: return cause::book_busy();
+    case DbErrorCode::ReadOnlyFile: return cause::book_read_only();
+    case DbErrorCode::DiskFull: return cause::disk_full();
     default: return {};
     }
 }

@@ -38,6 +38,9 @@ public:
     // The cause in a person's words where one is known ("the disk is full"),
     // for the line under a box's own generic text; "" otherwise.
     QString cause() const;
+    // A write the book can never take as it is (a read-only book), unlike a
+    // busy or full one, which a later try may get through.
+    bool lasting() const { return code_ == DbErrorCode::ReadOnlyFile; }
     // The text with the cause on a line of its own under it, when one is known.
     QString with_cause(const QString& text) const;
 
@@ -49,8 +52,8 @@ private:
     QString reason_;
 };
 
-// A cause ("the disk is full") as a sentence of its own, on the line under
-// what was not done; a word cased inside ("eBay") keeps its case.
+// A cause ("the disk is full") as a sentence of its own ("The disk is full."),
+// on the line under what was not done (cause::sentence).
 QString cause_sentence(const QString& cause);
 
 }

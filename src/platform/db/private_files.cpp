@@ -1,11 +1,14 @@
 #include "platform/db/private_files.h"
 
+#include "platform/cause/cause_words.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,17 +55,54 @@ void keep_file_private(const QString& path)
         QFile::setPermissions(path, now & ~wide);
 }
 
-void write_private_file(const QString& path, const QByteArray& bytes)
+namespace {
+
+// The cause of the failure `file` just had; `os_error` is errno right after it.
+QString cause_of(const QFileDevice& file, int os_error)
+{
+    return cause::of_file_error(file.error(), os_error);
+}
+
+}
+
+QString commit_whole_file(QSaveFile& file)
+{
+    errno = 0;
+    if (file.error() != QFileDevice::NoError || !file.flush()) {
+        const QString why = cause_of(file, errno);
+        file.cancelWriting();
+        return why;
+    }
+    if (!file.commit())
+        return cause_of(file, errno);
+    return {};
+}
+
+QString write_whole_file(const QString& path, const QByteArray& bytes, FileAccess access)
 {
     QSaveFile file(path);
-    const auto failed = [&] {
-        return std::runtime_error(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()).toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw failed();
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return cause_of(file, errno);
+    // Private before a byte goes in.
+    if (access == FileAccess::owner_only && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString why = cause_of(file, errno);
+        file.cancelWriting();
+        return why;
+    }
+    // A full disk can give a short write without an error.
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.error() == QFileDevice::NoError ? cause::disk_full() : cause_of(file, errno);
+        file.cancelWriting();
+        return why;
+    }
+    return commit_whole_file(file);
+}
+
+void write_private_file(const QString& path, const QByteArray& bytes)
+{
+    if (const QString why = write_whole_file(path, bytes, FileAccess::owner_only); !why.isEmpty())
+        throw std::runtime_error(QStringLiteral("%1 cannot be written: %2").arg(path, why).toStdString());
 }
 
 QByteArray read_file_if_there(const QString& path, const QString& what)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSaveFile;
+
 // The book, its backups and the program's own files hold buyers' names and
 // addresses: only their owner may read them.
 namespace gavelry::db {
@@ -14,6 +16,14 @@ bool create_private_file(const QString& path);
 // Takes group and other access from an existing file of ours (a file of
 // someone else's is left as it is).
 void keep_file_private(const QString& path);
+// Every whole file the program writes goes through these two: the file is
+// replaced once all of it is on the disk, or left as it was. A QSaveFile
+// buffers what is written, and a full disk refuses those bytes only when they
+// are flushed: its commit() would then put the short file in place of the old
+// one. The cause in the program's words (cause::), "" once written.
+QString commit_whole_file(QSaveFile& file);
+enum class FileAccess { as_the_folder_gives, owner_only };
+QString write_whole_file(const QString& path, const QByteArray& bytes, FileAccess access);
 // Replaces the file with `bytes` whole (mode 0600), or leaves it as it was;
 // throws std::runtime_error naming the file.
 void write_private_file(const QString& path, const QByteArray& bytes);

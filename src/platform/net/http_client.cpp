@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QScopeGuard>
 
+#include "platform/cause/cause_words.h"
 #include "platform/loading/shared_library.h"
 #include "platform/net/curl_calls.h"
 #include "platform/net/transfer_failure_text.h"
@@ -12,8 +13,9 @@
 
 namespace gavelry::net {
 
+// The detail is a sentence of the program's, ready for a box's line.
 TransportError::TransportError(TransportFailure kind, const QString& detail, long http_status)
-    : std::runtime_error(detail.toStdString()), kind_(kind), http_status_(http_status)
+    : std::runtime_error(cause::sentence(detail).toStdString()), kind_(kind), http_status_(http_status)
 {
 }
 

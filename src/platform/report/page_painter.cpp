@@ -1,5 +1,6 @@
 #include "platform/report/page_painter.h"
 
+#include "platform/cause/cause_words.h"
 #include "platform/report/paginator.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <cerrno>
 #include <stdexcept>
 
 namespace gavelry::report {
@@ -126,15 +128,16 @@ void print_pages(Report& report, db::Database& db, QPrinter& printer)
 
 PdfPages::PdfPages(const QString& path, const PageSetup& page) : path_(path), file_(std::make_unique<QFile>(path))
 {
+    errno = 0;
     if (!file_->open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file_->errorString()).toStdString());
+        throw std::runtime_error(cause::sentence(cause::of_file_error(file_->error(), errno)).toStdString());
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(int(twips_per_inch));
     writer_->setPageLayout(layout_of(page));
     writer_->setCreator(QStringLiteral("Gavelry"));
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(writer_.get()))
-        throw std::runtime_error("Cannot write " + path.toStdString());
+        throw std::runtime_error(cause::sentence(QStringLiteral("the document could not be started")).toStdString());
 }
 
 PdfPages::~PdfPages() = default;
@@ -153,13 +156,14 @@ void PdfPages::close()
     painter_.reset();
     writer_.reset();
     // A write that failed part way (a full disk) leaves a short file, not an empty one.
+    errno = 0;
     const bool written = file_->flush() && file_->error() == QFileDevice::NoError;
-    const QString why = file_->errorString();
+    const QString why = cause::of_file_error(file_->error(), errno);
     file_->close();
     if (!written)
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path_, why).toStdString());
+        throw std::runtime_error(cause::sentence(why).toStdString());
     if (!QFileInfo(path_).isFile() || QFileInfo(path_).size() == 0)
-        throw std::runtime_error("Cannot write " + path_.toStdString());
+        throw std::runtime_error(cause::sentence(QStringLiteral("the document could not be written whole")).toStdString());
 }
 
 void write_pdf(const DisplayList& list, const QString& path)

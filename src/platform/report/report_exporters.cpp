@@ -1,6 +1,8 @@
 #include "platform/report/report_exporters.h"
 
 #include "core/c_numbers.h"
+#include "platform/cause/cause_words.h"
+#include "platform/db/private_files.h"
 #include "platform/report/report_job.h"
 #include "platform/report/sheet_number_rewriter.h"
 #include "platform/report/value_format.h"
@@ -12,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,12 +28,21 @@ namespace gavelry::report {
 
 namespace {
 
+// A scratch file the export could not write or read back, in the program's words.
+std::runtime_error scratch_failed(const QFileDevice& file)
+{
+    const QString why = file.error() == QFileDevice::ResourceError ? cause::disk_full()
+                                                                   : QStringLiteral("its scratch file could not be written or read");
+    return std::runtime_error(cause::sentence(why).toStdString());
+}
+
 // A file written as it goes: nothing replaces the chosen path until the
 // whole export is written (a full disk leaves the old file as it was).
 class OutFile {
 public:
     explicit OutFile(const QString& path) : file_(path)
     {
+        errno = 0;
         if (!file_.open(QIODevice::WriteOnly))
             fail();
     }
@@ -44,17 +56,19 @@ public:
     void commit()
     {
         flush();
-        if (!file_.commit())
-            fail();
+        // What the file still buffers is checked before it replaces the old one.
+        if (const QString why = db::commit_whole_file(file_); !why.isEmpty())
+            throw std::runtime_error(cause::sentence(why).toStdString());
     }
 
 private:
     [[noreturn]] void fail() const
     {
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(file_.fileName(), file_.errorString()).toStdString());
+        throw std::runtime_error(cause::sentence(cause::of_file_error(file_.error(), errno)).toStdString());
     }
     void flush()
     {
+        errno = 0;
         if (file_.write(pending_) < 0)
             fail();
         pending_.clear();
@@ -310,7 +324,7 @@ public:
     TableSpill()
     {
         if (!file_.open())
-            throw std::runtime_error(QStringLiteral("Cannot write a scratch file: %1").arg(file_.errorString()).toStdString());
+            throw scratch_failed(file_);
         buffer_.reserve(2 * block);
     }
 
@@ -361,7 +375,7 @@ public:
         const Columns table = columns();
         flush();
         if (!file_.flush() || !file_.seek(0))
-            throw std::runtime_error(QStringLiteral("Cannot read a scratch file: %1").arg(file_.errorString()).toStdString());
+            throw scratch_failed(file_);
         // Items of one control stand at one place across: its column is
         // found once, for the first item there.
         constexpr size_t unknown = std::numeric_limits<size_t>::max();
@@ -502,7 +516,7 @@ private:
     void flush()
     {
         if (!buffer_.empty() && file_.write(buffer_.data(), qint64(buffer_.size())) != qint64(buffer_.size()))
-            throw std::runtime_error(QStringLiteral("Cannot write a scratch file: %1").arg(file_.errorString()).toStdString());
+            throw scratch_failed(file_);
         buffer_.clear();
     }
 
@@ -519,7 +533,7 @@ private:
         buffer_.resize(had + size_t(block));
         const qint64 got = file_.read(buffer_.data() + had, qint64(block));
         if (got < 0)
-            throw std::runtime_error(QStringLiteral("Cannot read a scratch file: %1").arg(file_.errorString()).toStdString());
+            throw scratch_failed(file_);
         buffer_.resize(had + size_t(got));
     }
     template <typename T>
@@ -535,7 +549,7 @@ private:
             const size_t had = buffer_.size() - read_at_;
             fill();
             if (buffer_.size() == had)
-                throw std::runtime_error("Cannot read a scratch file: it ends early");
+                throw std::runtime_error(cause::sentence(QStringLiteral("its scratch file was cut short")).toStdString());
         }
         std::memcpy(to, buffer_.data() + read_at_, n);
         read_at_ += n;
@@ -692,7 +706,7 @@ public:
             return found->second;
         lxw_format* f = x_.workbook_add_format(book_);
         if (!f)
-            throw std::runtime_error("Cannot write a spreadsheet: out of memory");
+            throw std::runtime_error(cause::sentence(QStringLiteral("the computer ran out of memory")).toStdString());
         if (!number_format.isEmpty())
             x_.format_set_num_format(f, number_format.constData());
         if (wrap)
@@ -753,14 +767,16 @@ int write_xlsx_rows(TableSpill& spill, const QString& path)
             x.workbook_close(b);
     };
     std::unique_ptr<lxw_workbook, decltype(close)> book(x.workbook_new_opt(file.constData(), &options), close);
-    auto fail = [&path, &x](lxw_error err) {
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(x.lxw_strerror(err))).toStdString());
+    auto fail = [](lxw_error err) {
+        // The library's own words stay out of the box.
+        Q_UNUSED(err);
+        throw std::runtime_error(cause::sentence(cause::of_os_error(errno)).toStdString());
     };
     if (!book)
-        throw std::runtime_error("Cannot write " + path.toStdString());
+        throw std::runtime_error(cause::sentence(cause::of_os_error(errno)).toStdString());
     lxw_worksheet* sheet = x.workbook_add_worksheet(book.get(), nullptr);
     if (!sheet)
-        throw std::runtime_error("Cannot write " + path.toStdString() + ": out of memory");
+        throw std::runtime_error(cause::sentence(QStringLiteral("the computer ran out of memory")).toStdString());
     SheetFormats formats(x, book.get());
     static const QByteArray amount = "#,##0.00", day = "yyyy-mm-dd";
     // A date shows in the sheet as on the page.
@@ -868,7 +884,7 @@ TableExport::TableExport(TableFormat format, const QString& path) : format_(form
     if (format_ == TableFormat::Spreadsheet) {
         // The library would print its own complaint; a missing folder is ours to report.
         if (!QFileInfo(path).absoluteDir().exists())
-            throw std::runtime_error("Cannot write " + path.toStdString() + ": the folder does not exist");
+            throw std::runtime_error(cause::sentence(cause::folder_missing()).toStdString());
         // The library is opened before the report runs: a missing one costs no run.
         xlsx_calls();
     }

@@ -1,5 +1,6 @@
 #include "platform/report/report_job.h"
 
+#include "platform/cause/cause_words.h"
 #include "platform/db/database.h"
 #include "platform/db/scratch_files.h"
 #include "platform/report/page_painter.h"
@@ -129,9 +130,19 @@ JobProgress ReportJob::wait()
 }
 
 namespace {
-std::runtime_error cannot_write(const QString& path, int error)
+const QLatin1String not_saved_head("The report was not saved as ");
+
+// What was not done, by the file's name (never its folder), then why in the
+// program's words: the operating system's text, in the seller's language or
+// another, never reaches the box.
+QString not_saved(const QString& target, const QString& why)
 {
-    return std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
+    return cause::under(not_saved_head + QFileInfo(target).fileName() + u'.', why);
+}
+
+std::runtime_error cannot_write(const QString& target, int error)
+{
+    return std::runtime_error(not_saved(target, cause::of_os_error(error)).toStdString());
 }
 }
 
@@ -156,11 +167,6 @@ void PendingFile::commit()
     if (const int error = db::put_in_place(path_, target_, true))
         throw cannot_write(target_, error);
     committed_ = true;
-}
-
-QString PendingFile::as_target(const QString& message) const
-{
-    return QString(message).replace(path_, target_);
 }
 
 qint64 rows_of_report(db::Database& db, const Report& r)
@@ -238,10 +244,11 @@ int write_through(PendingFile& file, const JobControl& control, const std::funct
         file.commit();
         return cut;
     } catch (const std::runtime_error& e) {
-        QString why = file.as_target(QString::fromUtf8(e.what()));
-        if (!why.contains(file.target()))
-            why = QStringLiteral("Cannot write %1: %2").arg(file.target(), why);
-        throw std::runtime_error(why.toStdString());
+        // Said of the file chosen, never of a scratch file beside it.
+        QString why = QString::fromUtf8(e.what());
+        if (why.startsWith(not_saved_head))
+            why = why.section(u'\n', 1);
+        throw std::runtime_error(not_saved(file.target(), why).toStdString());
     }
 }
 
@@ -252,7 +259,7 @@ void check_pdf_whole(const QString& path)
     QFile pdf(path);
     const qint64 tail = 8;
     if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < tail || !pdf.seek(pdf.size() - tail) || !pdf.read(tail).contains("%%EOF"))
-        throw std::runtime_error(QStringLiteral("Cannot write %1: the document could not be written whole").arg(path).toStdString());
+        throw std::runtime_error(cause::sentence(QStringLiteral("the document could not be written whole")).toStdString());
 }
 }
 

@@ -105,8 +105,6 @@ public:
     // Puts the file, synced, in the chosen one's place (replacing it), then
     // syncs the folder. Throws on failure.
     void commit();
-    // An error about the scratch file told as one about the chosen file.
-    QString as_target(const QString& message) const;
 
 private:
     QString target_;

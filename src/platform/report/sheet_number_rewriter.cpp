@@ -1,10 +1,12 @@
 #include "platform/report/sheet_number_rewriter.h"
 
+#include "platform/cause/cause_words.h"
 #include "platform/report/report_job.h"
 
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -136,9 +138,16 @@ void put32(char* p, std::uint32_t v)
         p[i] = char(v >> (8 * i) & 0xFF);
 }
 
-std::runtime_error cannot_write(const QString& path, const QString& why)
+// Why the workbook was not written, in the program's words: the file is
+// named by the box that says what was not done.
+std::runtime_error cannot_write(const QString& /*path*/, const QString& why)
 {
-    return std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, why).toStdString());
+    return std::runtime_error(cause::sentence(why).toStdString());
+}
+
+QString cause_of(const QFileDevice& file)
+{
+    return cause::of_file_error(file.error(), errno);
 }
 
 // A workbook this does not rewrite, left as the library wrote it.
@@ -150,7 +159,7 @@ public:
     SavedWorkbook(const QString& file, const QString& path) : file_(file), path_(path)
     {
         if (!file_.open(QIODevice::ReadOnly))
-            throw cannot_write(path_, file_.errorString());
+            throw cannot_write(path_, cause_of(file_));
     }
 
     [[noreturn]] void damaged(const char* what) const
@@ -217,7 +226,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const { throw cannot_write(pending_.target(), file_.errorString()); }
+    [[noreturn]] void fail() const { throw cannot_write(pending_.target(), cause_of(file_)); }
     PendingFile pending_;
     QFile file_;
 };
@@ -308,7 +317,7 @@ struct Inflater {
     explicit Inflater(const QString& path)
     {
         if (inflateInit2(&s, -MAX_WBITS) != Z_OK)
-            throw cannot_write(path, QStringLiteral("out of memory"));
+            throw cannot_write(path, QStringLiteral("the computer ran out of memory"));
     }
     ~Inflater() { inflateEnd(&s); }
     Inflater(const Inflater&) = delete;
@@ -323,7 +332,7 @@ struct Deflater {
     explicit Deflater(const QString& path)
     {
         if (deflateInit2(&s, 5, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw cannot_write(path, QStringLiteral("out of memory"));
+            throw cannot_write(path, QStringLiteral("the computer ran out of memory"));
     }
     ~Deflater() { deflateEnd(&s); }
     Deflater(const Deflater&) = delete;
@@ -370,7 +379,7 @@ Written rewrite_sheet(SavedWorkbook& in, const Entry& entry, qint64 data_at, New
                 z.next_out = reinterpret_cast<Bytef*>(packed_out.data());
                 z.avail_out = uInt(chunk);
                 if (deflate(&z, last ? Z_FINISH : Z_NO_FLUSH) == Z_STREAM_ERROR)
-                    throw cannot_write(path, QStringLiteral("the compressor failed"));
+                    throw cannot_write(path, QStringLiteral("the workbook could not be compressed"));
                 const qint64 n = chunk - qint64(z.avail_out);
                 out.put(packed_out.data(), n);
                 written.packed += n;

@@ -1,10 +1,11 @@
 #include "platform/secrets/file_secret_store.h"
 
+#include "platform/db/private_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace gavelry::secrets {
 
@@ -52,15 +53,10 @@ void FileSecretStore::save(const QJsonObject& entries) const
             throw SecretStoreError(QStringLiteral("The folder %1 cannot be created.").arg(folder.path()));
         QFile::setPermissions(folder.path(), owner_folder);
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        throw SecretStoreError(QStringLiteral("The secret file %1 cannot be written: %2").arg(path_, file.errorString()));
-    // The temporary file is private before a byte goes in.
-    if (!file.setPermissions(owner_only))
-        throw SecretStoreError(QStringLiteral("The secret file %1 cannot be made private.").arg(path_));
+    // Private before a byte goes in; a full disk leaves the earlier file.
     const QByteArray bytes = QJsonDocument(entries).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw SecretStoreError(QStringLiteral("The secret file %1 cannot be written: %2").arg(path_, file.errorString()));
+    if (const QString why = db::write_whole_file(path_, bytes, db::FileAccess::owner_only); !why.isEmpty())
+        throw SecretStoreError(QStringLiteral("The secret file %1 cannot be written: %2.").arg(path_, why));
 }
 
 std::optional<QString> FileSecretStore::read(const QString& key)

@@ -11,6 +11,7 @@
 namespace gavelry::ui {
 
 // A starting "folder" may name a file (the last file saved): its folder is meant.
+// Without one, the folder of the last file opened here, else the home folder.
 QString FileChooserDialog::start_path(const core::FileRequest& request) const
 {
     QString folder = request.folder;
@@ -24,7 +25,7 @@ QString FileChooserDialog::start_path(const core::FileRequest& request) const
     return name.isAbsolute() ? request.file_name : folder + QLatin1Char('/') + name.fileName();
 }
 
-void FileChooserDialog::remember(const QString& chosen)
+void FileChooserDialog::remember_opened(const QString& chosen)
 {
     last_folder_ = QFileInfo(chosen).absolutePath();
 }
@@ -44,7 +45,7 @@ std::optional<QString> FileChooserDialog::open_file(const core::FileRequest& req
     const QString chosen = QFileDialog::getOpenFileName(parent_, request.title, start_path(request), request.filter);
     if (chosen.isEmpty())
         return std::nullopt;
-    remember(chosen);
+    remember_opened(chosen);
     return chosen;
 }
 
@@ -57,9 +58,11 @@ std::optional<QString> FileChooserDialog::save_file(const core::FileRequest& req
         QFileDialog::getSaveFileName(parent_, request.title, start_path(request), request.filter, &selected_filter,
                                      QFileDialog::DontConfirmOverwrite),
         selected_filter);
+    // The folder is kept only once a file is there: a name that the command
+    // then fails to write (a folder that takes no file) must not be where the
+    // next dialog opens. The command names the file it wrote in its request.
     if (chosen.isEmpty())
         return std::nullopt;
-    remember(chosen);
     return chosen;
 }
 

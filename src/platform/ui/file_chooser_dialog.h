@@ -11,7 +11,9 @@ namespace gavelry::ui {
 // A name typed without an extension takes the first one of the file type
 // chosen in the dialog ("q1" with "Excel Files (*.xlsx)" gives "q1.xlsx").
 // A request without a folder starts where this chooser's last file was
-// picked, else in the user's home, never where the program was started.
+// opened, else in the user's home, never where the program was started. A
+// name picked to save is not kept: only the command knows whether a file was
+// written there, and it names that file in its next request.
 QString with_filter_suffix(const QString& path, const QString& selected_filter);
 
 class FileChooserDialog final : public core::FileChooser {
@@ -23,7 +25,7 @@ public:
 
 private:
     QString start_path(const core::FileRequest& request) const;
-    void remember(const QString& chosen);
+    void remember_opened(const QString& chosen);
 
     QPointer<QWidget> parent_;
     QString last_folder_;

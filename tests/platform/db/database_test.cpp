@@ -772,7 +772,7 @@ TEST_F(DatabaseTest, ALockHeldPastTheTimeOutSaysTheBookIsInUse)
     } catch (const DbError& e) {
         EXPECT_EQ(e.code(), DbErrorCode::Busy) << e.message().toStdString();
         EXPECT_EQ(e.cause(), "the book is in use by another program");
-        EXPECT_EQ(e.with_cause("Disk or network error."), "Disk or network error.\nThe book is in use by another program");
+        EXPECT_EQ(e.with_cause("Disk or network error."), "Disk or network error.\nThe book is in use by another program.");
     }
 }
 

@@ -607,7 +607,8 @@ TEST_F(ReportFiles, AWorkbookReplacesTheChosenFileOnlyOnceWhole)
             EXPECT_TRUE(contents(chosen).startsWith("PK\x03\x04"));
         } catch (const std::runtime_error& e) {
             ++failed;
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot write %1: ").arg(chosen))) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QStringLiteral("The disk is full."))) << e.what();
+            EXPECT_FALSE(QString::fromUtf8(e.what()).contains(folder)) << e.what();
             EXPECT_EQ(contents(chosen), "last quarter's report");
         }
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"q1.xlsx"});

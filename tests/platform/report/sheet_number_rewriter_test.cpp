@@ -250,15 +250,15 @@ TEST_F(SheetNumberRewriterFiles, AWorkbookNotWholeIsAnErrorAndTheChosenFileStays
             SheetNumberRewriter::write(path("saved.xlsx"), path("report.xlsx"));
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot write %1: ").arg(path("report.xlsx")))) << e.what();
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("is not whole"))) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("The workbook the spreadsheet library saved is not whole ("))) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QStringLiteral(")."))) << e.what();
         }
         EXPECT_EQ(contents(path("report.xlsx")), "the seller's old report");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"report.xlsx", "saved.xlsx", "whole.xlsx"}));
     }
 }
 
-// A full disk: the error names the chosen file, which stays as it was.
+// A full disk: the error says so, and the chosen file stays as it was.
 TEST_F(SheetNumberRewriterFiles, AFullDiskIsAnErrorAndTheChosenFileStays)
 {
     save_workbook(path("saved.xlsx"), true, 200);
@@ -269,7 +269,8 @@ TEST_F(SheetNumberRewriterFiles, AFullDiskIsAnErrorAndTheChosenFileStays)
             SheetNumberRewriter::write(path("saved.xlsx"), path("report.xlsx"));
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot write %1: ").arg(path("report.xlsx")))) << e.what();
+            // The cause in the program's words; the box above it names the file.
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("The disk is full.")) << e.what();
         }
     }
     EXPECT_EQ(contents(path("report.xlsx")), "the seller's old report");

@@ -41,7 +41,7 @@ QString folder_shown_saving(ui::FileChooserDialog& chooser, const core::FileRequ
 
 }
 
-TEST(FileChooserDialog, AFolderLeftOpenStartsAtHomeThenWhereTheLastFileWasPicked)
+TEST(FileChooserDialog, AFolderLeftOpenStartsAtHomeThenWhereTheCommandLastWroteAFile)
 {
     QTemporaryDir home;
     QTemporaryDir elsewhere;
@@ -50,12 +50,17 @@ TEST(FileChooserDialog, AFolderLeftOpenStartsAtHomeThenWhereTheLastFileWasPicked
     ui::FileChooserDialog chooser;
     const core::FileRequest report{QStringLiteral("Save Report"), QStringLiteral("PDF Files (*.pdf)"), {}, {}};
 
-    EXPECT_EQ(folder_shown_saving(chooser, report, elsewhere.path() + QStringLiteral("/Sales November 2026.pdf")),
+    EXPECT_EQ(folder_shown_saving(chooser, report, QStringLiteral("/sys/Sales November 2026.pdf")),
               QDir(home.path()).absolutePath())
         << "not the folder the program was started in";
+    // A name picked to save is no file written: a folder that takes no file
+    // (/sys, /proc) is never where the next dialog opens.
     EXPECT_EQ(folder_shown_saving(chooser, report, elsewhere.path() + QStringLiteral("/Sales December 2026.pdf")),
+              QDir(home.path()).absolutePath());
+    // The file the command wrote last comes first.
+    const core::FileRequest written{report.title, report.filter, elsewhere.path() + QStringLiteral("/Sales December 2026.pdf"), {}};
+    EXPECT_EQ(folder_shown_saving(chooser, written, elsewhere.path() + QStringLiteral("/Fees.pdf")),
               QDir(elsewhere.path()).absolutePath());
-    // A folder the command names comes first.
     const core::FileRequest named{report.title, report.filter, home.path(), {}};
     EXPECT_EQ(folder_shown_saving(chooser, named, home.path() + QStringLiteral("/Fees.pdf")), QDir(home.path()).absolutePath());
 

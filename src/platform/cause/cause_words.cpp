@@ -1,0 +1,61 @@
+#include "platform/cause/cause_words.h"
+
+#include <cerrno>
+
+namespace gavelry::cause {
+
+QString book_busy() { return QStringLiteral("the book is in use by another program"); }
+QString book_read_only() { return QStringLiteral("the book is read-only"); }
+QString disk_full() { return QStringLiteral("the disk is full"); }
+QString not_a_book() { return QStringLiteral("the file is not a book of this program, or it is damaged"); }
+
+QString folder_not_writable() { return QStringLiteral("the folder does not take new files"); }
+QString folder_missing() { return QStringLiteral("the folder is not there"); }
+QString folder_not_made() { return QStringLiteral("the folder for it could not be made"); }
+
+QString answer_not_xml() { return QStringLiteral("the answer is not an XML document"); }
+
+QString of_os_error(int os_error)
+{
+    switch (os_error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return disk_full();
+    case EACCES:
+    case EPERM:
+    case EROFS: return folder_not_writable();
+    case ENOENT:
+    case ENOTDIR: return folder_missing();
+    case ENAMETOOLONG: return QStringLiteral("the file's name is too long");
+    case EISDIR: return QStringLiteral("a folder has that name");
+    case EIO: return QStringLiteral("the disk could not be written to");
+    default: return QStringLiteral("the file could not be written");
+    }
+}
+
+QString of_file_error(QFileDevice::FileError error, int os_error)
+{
+    return error == QFileDevice::ResourceError ? disk_full() : of_os_error(os_error);
+}
+
+QString sentence(const QString& phrase)
+{
+    QString out = phrase.trimmed();
+    if (out.isEmpty())
+        return out;
+    if (out.size() < 2 || !out.at(1).isUpper())
+        out[0] = out.at(0).toUpper();
+    const QChar last = out.back();
+    if (last != u'.' && last != u'!' && last != u'?')
+        out += u'.';
+    return out;
+}
+
+QString under(const QString& text, const QString& phrase)
+{
+    if (phrase.trimmed().isEmpty())
+        return text;
+    return text + (text.isEmpty() || text.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + sentence(phrase);
+}
+
+}

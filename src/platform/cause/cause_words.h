@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+
+// Why something was not done, in the program's words. A cause is a phrase
+// that can stand inside a sentence ("the disk is full"); on a box's line of
+// its own it is a sentence ("The disk is full."). Every box, status and
+// results page that tells a cause takes it from here: never the operating
+// system's, a library's or a parser's own text, never a machine path.
+namespace gavelry::cause {
+
+// The book.
+QString book_busy();        // "the book is in use by another program"
+QString book_read_only();   // "the book is read-only"
+QString disk_full();        // "the disk is full"
+QString not_a_book();       // "the file is not a book of this program, or it is damaged"
+
+// A file the program writes or a folder it makes.
+QString folder_not_writable();
+QString folder_missing();
+QString folder_not_made();
+
+// The network.
+QString answer_not_xml();
+
+// The cause of a failed file write or folder creation from the operating
+// system's error number (errno), in the program's words.
+QString of_os_error(int os_error);
+// The same for a file Qt wrote: its error kind first (a full disk is its
+// ResourceError), else errno taken right after the failure.
+QString of_file_error(QFileDevice::FileError error, int os_error);
+
+// The phrase as a sentence: a capital letter (a word cased inside, "eBay",
+// keeps its case) and a full stop. A sentence stays as it is.
+QString sentence(const QString& phrase);
+
+// `text`, then the cause as a sentence on a line of its own; `text` alone
+// when there is no cause.
+QString under(const QString& text, const QString& phrase);
+
+}
