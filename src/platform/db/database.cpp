@@ -201,7 +201,7 @@ QSqlDatabase Database::connect(const QString& path, bool create)
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     db.setDatabaseName(QStringLiteral("file:") + url.path(QUrl::FullyEncoded)
                        + (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(window_lock_wait_ms));
     if (!db.open()) {
         const QSqlError error = db.lastError();
         db = QSqlDatabase();
@@ -250,7 +250,14 @@ Database Database::open_reader(const QString& path)
         throw DbError(DbErrorCode::FileNotFound, QStringLiteral("Could not find file '") + path + QLatin1Char('\''));
     Database db(connect(path, false), path);
     db.execute(QStringLiteral("PRAGMA query_only = ON"));
+    db.set_lock_wait(own_thread_lock_wait_ms);
     return db;
+}
+
+void Database::set_lock_wait(int milliseconds)
+{
+    if (sqlite3* native = native_handle(*this))
+        sqlite3_busy_timeout(native, milliseconds);
 }
 
 void Database::use_write_ahead_log()
