@@ -282,8 +282,10 @@ TEST_F(LockedBook, ARefusedItemLocationIsNeverShownOverAndGoesWithTheNextTag)
     auto& location = w<QLineEdit>("location_txt_1");
     type_in(location, QStringLiteral("Scarborough, North Yorkshire"));
     lock();
+    // Leaving the box is no command: the refusal is said in the status bar.
     QTest::keyClick(&location, Qt::Key_Tab);
-    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    ASSERT_TRUE(shown().empty()) << shown_texts();
+    ASSERT_TRUE(ctx().status_bar.status().startsWith(QLatin1String("The item location is not saved yet")));
     unlock();
     shown().clear();
 

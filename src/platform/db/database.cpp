@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/scratch_files.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <cerrno>
@@ -201,7 +203,11 @@ QSqlDatabase Database::connect(const QString& path, bool create)
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     db.setDatabaseName(QStringLiteral("file:") + url.path(QUrl::FullyEncoded)
                        + (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(window_lock_wait_ms));
+    // The window's thread waits a moment for another program's lock; work
+    // on a thread of its own waits longer, from its first statement on.
+    const QCoreApplication* app = QCoreApplication::instance();
+    const int lock_wait = app && QThread::currentThread() != app->thread() ? own_thread_lock_wait_ms : window_lock_wait_ms;
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(lock_wait));
     if (!db.open()) {
         const QSqlError error = db.lastError();
         db = QSqlDatabase();
