@@ -45,6 +45,8 @@ struct ApiKeyChoice {
 struct BrowserLinks {
     // Selects a page of SSTab1 (running its refresh when the page changes).
     std::function<void(int page)> select_page;
+    // The page of SSTab1 shown (a move the book refused leaves it where it was).
+    std::function<int()> current_page;
     // The record navigators and the "Apply Filter" box, on or off together.
     std::function<void(bool enabled)> set_navigators_and_filter;
     // The item number of the current row of the seller view (false) or the

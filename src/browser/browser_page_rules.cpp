@@ -31,6 +31,12 @@ void BrowserPageRules::request_browser_page(bool core::PageRequestFlags::*flag)
     // Through the list page, so the browser page refreshes even when shown.
     if (links_.select_page) {
         links_.select_page(list_page);
+        // A move the book refused has said why in its box; the command ends
+        // there, with one box, and its page is not asked for later.
+        if (links_.current_page && links_.current_page() != list_page) {
+            ctx_.page_request_flags.*flag = false;
+            return;
+        }
         links_.select_page(browser_page);
     }
 }

@@ -26,6 +26,8 @@ int main(int argc, char* argv[])
     }
     try {
         db::Database book = db::Database::open_existing(args[1]);
+        // No window waits on this tool: another program's lock may be waited for.
+        book.set_lock_wait(db::own_thread_lock_wait_ms);
         if (args[0] == QLatin1String("upgrade")) {
             const QStringList added = core::upgrade_book(book);
             for (const QString& a : added)

@@ -43,6 +43,10 @@ public:
     // could not be saved (it has said why). Set by the Lister.
     void set_preference_saver(std::function<bool()> save) { save_preferences_ = std::move(save); }
 
+    // Saves the Lister's pending preferences alone, as a page change does
+    // after the row's edits; false when they could not be saved (it has said why).
+    bool save_preferences() const { return !save_preferences_ || save_preferences_(); }
+
     // True when the command may go on.
     bool begin(CommandKind kind);
     // Runs `command` inside the one catch every command has: a failure of

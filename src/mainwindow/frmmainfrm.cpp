@@ -137,6 +137,7 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
 
     browser::BrowserLinks links;
     links.select_page = [this](int page) { set_current_page(page); };
+    links.current_page = [this] { return current_page(); };
     links.api_keys = [this] { return chosen_api_keys(ctx_); };
     links.set_navigators_and_filter = [this](bool enabled) {
         for (const char* name : {"db_seller_action_control", "db_bidder_action_control", "Apply_flt_chk"})

@@ -313,6 +313,17 @@ bool AuctionViews::report_save_failure(const db::DbError& e, const db::DataContr
     return false;
 }
 
+void AuctionViews::say_typing_refused(const db::DbError& e, bool kept)
+{
+    const QString cause = kept ? e.cause() : never_saved_reason(e);
+    const QString what = kept ? QStringLiteral("The changes to this auction are not saved yet")
+                              : QStringLiteral("The changes to this auction cannot be saved");
+    QString text = cause.isEmpty() ? what + QLatin1Char('.') : QStringLiteral("%1: %2.").arg(what, cause);
+    if (kept)
+        text += QStringLiteral(" They are kept on screen; the next command saves them.");
+    ctx_.status_bar.show_status(text);
+}
+
 bool AuctionViews::save_pending(ViewTable table, SaveBy by)
 {
     db::DataControl& dc = data_control(table);
@@ -330,12 +341,20 @@ bool AuctionViews::save_pending(ViewTable table, SaveBy by)
         // save stops and the next command tries again.
         if (kept_for_retry(e)) {
             save_refused_ = true;
+            // No box opens while a key is typed: the status bar says it,
+            // and the next command's save says it in its one box.
+            if (by == SaveBy::typing) {
+                say_typing_refused(e, true);
+                return false;
+            }
             return report_save_failure(e, &dc);
         }
         // An edit the book can never take holds no one: the command that
         // meets it asks whether to go on without it. Typing never asks.
-        if (by == SaveBy::typing)
+        if (by == SaveBy::typing) {
+            say_typing_refused(e, false);
             return false;
+        }
         if (!ctx_.prompter.ask_yes_no(QStringLiteral("The changes to this auction cannot be saved: %1. Leave them unsaved?")
                                           .arg(never_saved_reason(e)),
                                       QStringLiteral("Unable to Save"), core::PromptIcon::Warning)) {

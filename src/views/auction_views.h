@@ -168,6 +168,9 @@ private:
     void show_database_error(const db::DbError& e);
     // `dc`: the rows whose save failed, when it was a save.
     bool report_save_failure(const db::DbError& e, const db::DataControl* dc = nullptr);
+    // A save that typing started and the book refused, said in the status
+    // bar (a box would take the next keys); `kept`: the book may take it later.
+    void say_typing_refused(const db::DbError& e, bool kept);
     // Who asks for a save: a command (which may be asked whether to drop an
     // edit the book can never take) or the typing in a box (never asked).
     enum class SaveBy { command, typing };

@@ -129,10 +129,10 @@ TEST_F(LockedBook, EveryCommandOfTheTableKeepsWhatWasTypedOnALockedBook)
     EXPECT_GT(n, 20) << "the table's commands ran";
 }
 
-// Typing the buyer's name and address on a locked book: the first letter
-// that cannot be saved says so in one box;
-// every later letter waits for the next command, on screen, with no box of
-// its own. Once the lock is gone the next command stores them all.
+// Typing the buyer's name and address on a locked book: no box opens while
+// the keys are typed (it would take the next ones); the status bar says the
+// changes wait, every letter stays on screen, and the next command says it
+// in one box. Once the lock is gone the next command stores them all.
 TEST_F(LockedBook, TypingANameAndAddressOnALockedBookShowsOneBoxAndKeepsEveryLetter)
 {
     const qint64 rowid = current_rowid();
@@ -155,7 +155,9 @@ TEST_F(LockedBook, TypingANameAndAddressOnALockedBookShowsOneBoxAndKeepsEveryLet
         QTest::keyClicks(&address_box, lines[i]);
     }
 
-    expect_unsaved_box();
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("The changes to this auction are not saved yet: the book is in use by "
+                                                        "another program. They are kept on screen; the next command saves them."));
     EXPECT_EQ(name_box.text(), name);
     EXPECT_EQ(address_box.toPlainText(), address);
     EXPECT_EQ(stored(rowid, "Name"), name_before);
@@ -280,8 +282,10 @@ TEST_F(LockedBook, ARefusedItemLocationIsNeverShownOverAndGoesWithTheNextTag)
     auto& location = w<QLineEdit>("location_txt_1");
     type_in(location, QStringLiteral("Scarborough, North Yorkshire"));
     lock();
+    // Leaving the box is no command: the refusal is said in the status bar.
     QTest::keyClick(&location, Qt::Key_Tab);
-    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    ASSERT_TRUE(shown().empty()) << shown_texts();
+    ASSERT_TRUE(ctx().status_bar.status().startsWith(QLatin1String("The item location is not saved yet")));
     unlock();
     shown().clear();
 
@@ -501,11 +505,12 @@ TEST_F(LockedBook, AnItemLocationTheBookRefusedIsStoredWhenTheBoxIsLeftAgain)
     auto& location = w<QLineEdit>("location_txt_1");
     type_in(location, QStringLiteral("Hudson, New York 12534"));
     lock();
+    // Leaving the box is no command: the status bar says it, no box opens.
     QTest::keyClick(&location, Qt::Key_Tab);
-    ASSERT_EQ(shown().size(), 1u) << shown_texts();
-    EXPECT_EQ(shown()[0].title, QStringLiteral("Item Location"));
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("The item location is not saved yet: the book is in use by another "
+                                                        "program. It is kept on screen; the next command saves it."));
     EXPECT_EQ(location.text(), QStringLiteral("Hudson, New York 12534"));
-    shown().clear();
 
     unlock();
     location.setFocus();

@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimeEdit>
-#include <QTimer>
 #include <algorithm>
 
 namespace gavelry::lister {
@@ -408,20 +407,17 @@ bool ListerWiring::store_pending_preferences()
     // A number box holding no number is named by the gate, which stops the command.
     if (refused)
         return true;
-    // The location box left by the same click has said the book refused it.
-    return write_preferences(p, !location_refusal_said_);
+    return write_preferences(p, true);
 }
 
 void ListerWiring::location_left()
 {
     if (owner_ >= 0)
         return;
-    if (!editor_->store_location()) {
-        // One box for the click that left the box and the command it started.
-        location_refusal_said_ = true;
-        QTimer::singleShot(0, this, [this] { location_refusal_said_ = false; });
+    // Refused, it stays pending: the command the click started (if any)
+    // says so in its one box.
+    if (!editor_->store_location())
         return;
-    }
     if (shown_) {
         const QString text = editor_->editor().location_txt_1().text();
         shown_->set_field(location_field, text.isEmpty() ? QVariant() : QVariant(text));

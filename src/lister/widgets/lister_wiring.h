@@ -110,8 +110,6 @@ private:
     bool page_gone_ = false;
     // The sign of the currency the cost boxes show.
     QString cost_sign_;
-    // The location's refusal was just said, by the click that left its box.
-    bool location_refusal_said_ = false;
 };
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row);

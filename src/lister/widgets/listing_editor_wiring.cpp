@@ -268,9 +268,14 @@ bool ListingEditorWiring::store_location()
         setup_row_.update_current({{QStringLiteral("Location"), text.isEmpty() ? QVariant() : QVariant(text)}});
         box.setModified(false);
     } catch (const db::DbError& e) {
-        // Still modified: the box keeps the text and the next command stores it.
-        views::report_book_failure(window_.context(), QStringLiteral("The item location could not be saved."),
-                                   QStringLiteral("Item Location"), e);
+        // Still modified: the box keeps the text and the next command stores
+        // it, or says in its one box why not. Leaving a box is no command:
+        // the status bar says it, no box opens.
+        const QString cause = e.cause();
+        window_.context().status_bar.show_status(
+            (cause.isEmpty() ? QStringLiteral("The item location is not saved yet.")
+                             : QStringLiteral("The item location is not saved yet: %1.").arg(cause)) +
+            QStringLiteral(" It is kept on screen; the next command saves it."));
         return false;
     }
     return true;

@@ -21,6 +21,8 @@ BookJob::BookJob(Database& book, Work work) : state_(std::make_shared<State>())
     thread_ = std::thread([state = state_, work = std::move(work), path = book.path()] {
         try {
             Database own = Database::open_existing(path);
+            // Off the window's thread: another program's lock may be waited for.
+            own.set_lock_wait(own_thread_lock_wait_ms);
             work(own, state->count);
         } catch (...) {
             state->failure = std::current_exception();

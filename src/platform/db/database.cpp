@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/scratch_files.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <cerrno>
@@ -203,7 +205,11 @@ QSqlDatabase Database::connect(const QString& path, bool create)
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     db.setDatabaseName(QStringLiteral("file:") + url.path(QUrl::FullyEncoded)
                        + (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    // The window's thread waits a moment for another program's lock; work
+    // on a thread of its own waits longer, from its first statement on.
+    const QCoreApplication* app = QCoreApplication::instance();
+    const int lock_wait = app && QThread::currentThread() != app->thread() ? own_thread_lock_wait_ms : window_lock_wait_ms;
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(lock_wait));
     if (!db.open()) {
         const QSqlError error = db.lastError();
         db = QSqlDatabase();
@@ -253,7 +259,14 @@ Database Database::open_reader(const QString& path)
         throw DbError(DbErrorCode::FileNotFound, QStringLiteral("Could not find file '") + path + QLatin1Char('\''));
     Database db(connect(path, false), path);
     db.execute(QStringLiteral("PRAGMA query_only = ON"));
+    db.set_lock_wait(own_thread_lock_wait_ms);
     return db;
+}
+
+void Database::set_lock_wait(int milliseconds)
+{
+    if (sqlite3* native = native_handle(*this))
+        sqlite3_busy_timeout(native, milliseconds);
 }
 
 void Database::use_write_ahead_log()

@@ -63,6 +63,13 @@ private:
     std::map<QString, std::unique_ptr<Statement>> statements_;
 };
 
+// How long a statement waits for another program's lock before it fails.
+// A connection starts with the window's moment: the seller types and moves
+// on the window's thread, which never stops for seconds. Long work on a
+// thread and connection of its own (a purge, a backup, a report) waits longer.
+inline constexpr int window_lock_wait_ms = 250;
+inline constexpr int own_thread_lock_wait_ms = 5000;
+
 // The one open connection to a book file.
 class Database {
 public:
@@ -70,8 +77,12 @@ public:
     // PathNotFound, FileNotFound, NotADatabase.
     static Database open_existing(const QString& path);
     // A second connection to an open book, for reading on a thread of its
-    // own (a connection belongs to the thread that opened it); it refuses writes.
+    // own (a connection belongs to the thread that opened it); it refuses
+    // writes and waits own_thread_lock_wait_ms for a lock.
     static Database open_reader(const QString& path);
+
+    // How long this connection's statements wait for another program's lock.
+    void set_lock_wait(int milliseconds);
     // Creates a new file with the given script run inside one transaction.
     // Refuses to touch a file that exists.
     static Database create(const QString& path, const QString& script, int user_version);

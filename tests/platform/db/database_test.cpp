@@ -1,3 +1,4 @@
+#include "platform/db/book_job.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
@@ -750,7 +751,8 @@ TEST_F(DatabaseTest, CommittedRowsStillInTheLogReachABackupAndAnotherConnection)
 
 TEST_F(DatabaseTest, AWriteWaitsForAnotherProgramsWriteEvenAfterARead)
 {
-    test::OtherProgramLock other(path, std::chrono::milliseconds(600));
+    // Held for less than the window's moment.
+    test::OtherProgramLock other(path, std::chrono::milliseconds(100));
     // A read before the write inside one transaction must not turn into an
     // immediate "database is locked".
     Transaction tx(*db);
@@ -759,6 +761,26 @@ TEST_F(DatabaseTest, AWriteWaitsForAnotherProgramsWriteEvenAfterARead)
     tx.commit();
     EXPECT_EQ(before, 1);
     EXPECT_EQ(db->scalar("SELECT count(*) FROM seller").toInt(), 2);
+}
+
+// The window's connection waits a moment for another program's write, never
+// seconds; long work on a thread and connection of its own waits it out.
+TEST_F(DatabaseTest, OnlyWorkOnItsOwnThreadWaitsSecondsForALock)
+{
+    {
+        test::OtherProgramLock other(path, std::chrono::milliseconds(1500));
+        try {
+            db->execute("INSERT INTO seller (item) VALUES ('typed')");
+            FAIL() << "the window's connection waited past the lock";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), DbErrorCode::Busy) << e.message().toStdString();
+        }
+    }
+    test::OtherProgramLock other(path, std::chrono::milliseconds(1500));
+    BookJob purge(*db, [](Database& own, WorkCount&) { own.execute("INSERT INTO seller (item) VALUES ('purged')"); });
+    purge.finish();
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM seller WHERE item = 'purged'").toInt(), 1);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM seller WHERE item = 'typed'").toInt(), 0);
 }
 
 TEST_F(DatabaseTest, ALockHeldPastTheTimeOutSaysTheBookIsInUse)
