@@ -256,7 +256,7 @@ void ListingEditorWiring::show_location()
     box.setModified(false);
 }
 
-bool ListingEditorWiring::store_location()
+bool ListingEditorWiring::store_location(bool say_refusal)
 {
     QLineEdit& box = editor_->location_txt_1();
     if (!setup_row_.has_current()) {
@@ -269,8 +269,11 @@ bool ListingEditorWiring::store_location()
         box.setModified(false);
     } catch (const db::DbError& e) {
         // Still modified: the box keeps the text and the next command stores it.
-        views::report_book_failure(window_.context(), QStringLiteral("The item location could not be saved."),
-                                   QStringLiteral("Item Location"), e);
+        core::AppContext& ctx = window_.context();
+        if (say_refusal)
+            views::report_book_failure(ctx, QStringLiteral("The item location could not be saved."), QStringLiteral("Item Location"), e);
+        else
+            ctx.status_bar.show_status(QStringLiteral("The item location is not saved yet: %1.").arg(core::refusal_reason(e, ctx.db_main)));
         return false;
     }
     return true;
