@@ -297,8 +297,10 @@ TEST_F(LockedBook, ARefusedItemLocationIsNeverShownOverAndGoesWithTheNextTag)
     auto& location = w<QLineEdit>("location_txt_1");
     type_in(location, QStringLiteral("Scarborough, North Yorkshire"));
     lock();
+    // Said in the status bar: leaving a box is no command.
     QTest::keyClick(&location, Qt::Key_Tab);
-    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    EXPECT_TRUE(book.status_bar.status().startsWith(QLatin1String("The item location is not saved yet")));
     unlock();
     shown().clear();
 
