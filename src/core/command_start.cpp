@@ -2,9 +2,11 @@
 
 #include "core/prompter.h"
 #include "core/typed_boxes.h"
+#include "platform/db/database.h"
 #include "platform/db/db_error.h"
 
 #include <QVariant>
+#include <algorithm>
 
 namespace gavelry::core {
 
@@ -49,8 +51,104 @@ bool CommandStart::check(CommandKind kind)
         return (!save_row_ || save_row_()) && boxes_.allow_command() && (!save_preferences_ || save_preferences_());
     // The row stays while a box holds what it refuses: leaving would drop it.
     case CommandKind::moves: return boxes_.allow_command() && save_row();
+    // Refused text is named as for a move; nothing else holds Quit.
+    case CommandKind::quits: return boxes_.allow_command() && save_or_leave_pending();
     }
     return false;
+}
+
+void CommandStart::hold_pending(const QString& key, PendingHolder holder)
+{
+    for (auto& [k, h] : holders_) {
+        if (k == key) {
+            h = std::move(holder);
+            return;
+        }
+    }
+    holders_.emplace_back(key, std::move(holder));
+}
+
+void CommandStart::release_pending(const QString& key)
+{
+    std::erase_if(holders_, [&key](const auto& h) { return h.first == key; });
+}
+
+bool CommandStart::save_or_leave_pending()
+{
+    std::vector<Unsaved> unsaved;
+    std::vector<std::function<void()>> drops;
+    for (const auto& [key, h] : holders_) {
+        if (!h.save)
+            continue;
+        if (auto left = h.save()) {
+            unsaved.push_back(std::move(*left));
+            drops.push_back(h.drop);
+        }
+    }
+    if (unsaved.empty())
+        return true;
+    if (!boxes_.prompter().ask_yes_no(quit_question(unsaved), QStringLiteral("Unable to Save"), PromptIcon::Warning))
+        return false;
+    for (const auto& drop : drops)
+        if (drop)
+            drop();
+    return true;
+}
+
+namespace {
+
+// "a", "a and b", "a, b and c".
+QString joined(const QStringList& items)
+{
+    if (items.size() <= 1)
+        return items.value(0);
+    return QStringList(items.begin(), items.end() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+}
+
+QString quit_question(const std::vector<Unsaved>& unsaved)
+{
+    // Each reason once, in the order met, with everything it held back.
+    std::vector<std::pair<QString, QStringList>> by_reason;
+    for (const Unsaved& u : unsaved) {
+        auto at = std::find_if(by_reason.begin(), by_reason.end(), [&u](const auto& r) { return r.first == u.reason; });
+        if (at == by_reason.end())
+            by_reason.push_back({u.reason, {u.what}});
+        else if (!at->second.contains(u.what))
+            at->second << u.what;
+    }
+    QStringList parts;
+    for (const auto& [reason, whats] : by_reason)
+        parts << joined(whats) + QStringLiteral(" could not be saved: ") + reason;
+    QString text = parts.join(QStringLiteral("; "));
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text + QStringLiteral(". Quit without saving them?");
+}
+
+bool kept_for_retry(const db::DbError& e, db::Database& book)
+{
+    switch (e.code()) {
+    case db::DbErrorCode::Busy:
+    case db::DbErrorCode::DiskFull: return true;
+    // An unnamed failure of a book that can be written may pass; on one
+    // that never can, it never will.
+    case db::DbErrorCode::Other: return book.write_bar() == db::Database::WriteBar::None;
+    default: return false;
+    }
+}
+
+QString refusal_reason(const db::DbError& e, db::Database& book)
+{
+    if (const QString cause = e.cause(); !cause.isEmpty())
+        return cause;
+    switch (book.write_bar()) {
+    case db::Database::WriteBar::File: return QStringLiteral("the book is read-only");
+    case db::Database::WriteBar::Folder: return QStringLiteral("the folder that holds the book is read-only");
+    case db::Database::WriteBar::None: break;
+    }
+    return QStringLiteral("the book does not accept these values");
 }
 
 void CommandTable::declare(QObject* control, CommandKind kind)

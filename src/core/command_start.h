@@ -7,7 +7,13 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
+
+namespace gavelry::db {
+class Database;
+class DbError;
+}
 
 namespace gavelry::core {
 
@@ -26,8 +32,40 @@ enum class CommandKind {
     // stops while a box holds refused text, else the pending edits are saved.
     moves,
     // Only shows a page or opens a dialog: nothing to save or check.
-    shows
+    shows,
+    // Quit, Exit and the close box: what can be saved is saved, and one
+    // question names the rest; the program can always be left.
+    quits
 };
+
+// Whether a book that refused a write may take it later (busy, full, or an
+// unnamed failure of a book that can be written): what was typed then
+// stays pending. A read-only book or a refused value never will.
+bool kept_for_retry(const db::DbError& e, db::Database& book);
+// Why a write was refused, in the program's words ("the book is read-only").
+QString refusal_reason(const db::DbError& e, db::Database& book);
+
+// What a place holding typing could not save: what it is, as a sentence
+// names it ("the changes to this auction"), and why.
+struct Unsaved {
+    QString what;
+    QString reason;
+};
+
+// A place that holds what the seller typed and the book or a settings file
+// does not hold yet (the row's edits, the listing preferences and item
+// location, Setup's boxes).
+struct PendingHolder {
+    // Saves what it holds without a box; what is left and why when it could not.
+    std::function<std::optional<Unsaved>()> save;
+    // Drops what it holds: its boxes show again what is stored.
+    std::function<void()> drop;
+};
+
+// The question Quit asks about what could not be saved, each reason once:
+// "The changes to this auction and the listing preferences could not be
+// saved: the book is in use by another program. Quit without saving them?"
+QString quit_question(const std::vector<Unsaved>& unsaved);
 
 // The one start every command passes. Nothing the seller typed is dropped
 // by a command, and nothing is stored or sent past a refused box.
@@ -47,6 +85,12 @@ public:
     // after the row's edits; false when they could not be saved (it has said why).
     bool save_preferences() const { return !save_preferences_ || save_preferences_(); }
 
+    // The one home for what is pending: each place that holds typing is
+    // registered under its own key (again under a key replaces it), in the
+    // order Quit names them.
+    void hold_pending(const QString& key, PendingHolder holder);
+    void release_pending(const QString& key);
+
     // True when the command may go on.
     bool begin(CommandKind kind);
     // Runs `command` inside the one catch every command has: a failure of
@@ -62,8 +106,12 @@ private:
     bool save_row() const { return (!save_row_ || save_row_()) && (!save_preferences_ || save_preferences_()); }
 
     bool check(CommandKind kind);
+    // Quit's start: every holder saves what it can; what is left is named
+    // in one question, and Yes drops it.
+    bool save_or_leave_pending();
 
     TypedBoxes& boxes_;
+    std::vector<std::pair<QString, PendingHolder>> holders_;
     std::function<bool()> save_row_;
     std::function<bool()> save_preferences_;
     bool stopped_ = false;

@@ -554,4 +554,35 @@ void delete_feedback_comment(AppContext& ctx, const QString& text)
     ctx.db_main.execute(QStringLiteral("DELETE FROM Bulk WHERE feedback_comment = ? AND username IS NULL"), {text});
 }
 
+namespace {
+
+// Setup's text boxes: 0 to 31, but for 22 (none) and the swatches 28 to 30.
+bool typed_box(int box)
+{
+    return box != 22 && (box < swatch_even || box > swatch_listbar);
+}
+constexpr int setup_boxes = 32;
+constexpr int setup_check_count = 8;
+
+}
+
+SetupTyping read_setup_typing(const SetupForm& form)
+{
+    SetupTyping t;
+    for (int box = 0; box < setup_boxes; ++box)
+        t.texts.push_back(typed_box(box) ? form.text(box) : QString());
+    for (int check = 0; check < setup_check_count; ++check)
+        t.checks.push_back(form.checked(check));
+    return t;
+}
+
+void show_setup_typing(SetupForm& form, const SetupTyping& typing)
+{
+    for (int box = 0; box < setup_boxes && box < int(typing.texts.size()); ++box)
+        if (typed_box(box))
+            form.set_text(box, typing.texts[std::size_t(box)]);
+    for (int check = 0; check < setup_check_count && check < int(typing.checks.size()); ++check)
+        form.set_checked(check, typing.checks[std::size_t(check)]);
+}
+
 }

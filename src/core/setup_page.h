@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace gavelry::db {
 class DataControl;
@@ -45,6 +46,17 @@ QStringList saved_feedback_comments(AppContext& ctx);
 // A comment goes only after the user has said Yes, as with every delete.
 void edit_feedback_comment(AppContext& ctx, const QString& old_text, const QString& new_text);
 void delete_feedback_comment(AppContext& ctx, const QString& text);
+
+// What Setup's boxes and check boxes hold (the colour swatches aside), to
+// tell what was typed there since Setup opened.
+struct SetupTyping {
+    std::vector<QString> texts;
+    std::vector<bool> checks;
+    bool operator==(const SetupTyping&) const = default;
+};
+SetupTyping read_setup_typing(const SetupForm& form);
+// The boxes and check boxes show `typing` again.
+void show_setup_typing(SetupForm& form, const SetupTyping& typing);
 
 // The maker's referral page, stored in Misc.refurl by every Save.
 inline QString referral_address() { return QStringLiteral("https://www.gavelry.com/"); }

@@ -236,7 +236,7 @@ void frmmainfrm::build_menus()
     add_item(catno, "update_CANADIAN_catno_mnu", QStringLiteral("Canada"));
     add_item(catno, "update_AUD_catno_mnu", QStringLiteral("Australia"));
     file->addSeparator();
-    ctx_.commands.wire(add_item(file, "Exit_menu", QStringLiteral("Exit")), &QAction::triggered, core::CommandKind::moves,
+    ctx_.commands.wire(add_item(file, "Exit_menu", QStringLiteral("Exit")), &QAction::triggered, core::CommandKind::quits,
                        [this] { exit_program(); });
 
     QMenu* db = add_menu(this, nullptr, bar, "db_menu", QStringLiteral("&Database"));
@@ -776,8 +776,10 @@ void frmmainfrm::exit_program()
 {
     if (exiting_)
         return;
-    // Quit leaves the row: not while a box holds text it refuses.
-    if (!ctx_.command_start.begin(core::CommandKind::moves))
+    // Quit saves what it can and asks once about the rest; only a box
+    // holding text it refuses keeps it (a command that started Quit has
+    // asked already: nothing is left to ask about).
+    if (!ctx_.command_start.begin(core::CommandKind::quits))
         return;
     exiting_ = true;
     const auto* interval = findChild<QComboBox*>(QStringLiteral("Combo1_1"));
@@ -793,6 +795,16 @@ void frmmainfrm::exit_program()
     hide();
     if (about_)
         about_->close();
+    if (program_end_)
+        program_end_();
+}
+
+void frmmainfrm::leave_program()
+{
+    if (exiting_)
+        return;
+    exiting_ = true;
+    hide();
     if (program_end_)
         program_end_();
 }

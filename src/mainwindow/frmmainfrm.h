@@ -134,9 +134,13 @@ public:
     void Form_Activate();
 
     // The one way out (Exit menu, the window's close, the list bar's "Quit"):
-    // pending edits saved, save_user_settings, the backup question by the
-    // interval, then the end of the program.
+    // pending edits saved (one question names what could not be),
+    // save_user_settings, the backup question by the interval, then the end
+    // of the program.
     void exit_program();
+    // The end with nothing to save or offer: the first run left without an account.
+    void leave_program();
+    bool ending() const { return exiting_; }
     void save_user_settings();
     // What ends the program; the application's quit unless a test records it.
     void set_program_end(std::function<void()> end) { program_end_ = std::move(end); }

@@ -78,7 +78,7 @@ core::CommandKind ListBarRules::item_kind(ListBarLayout layout, int group, int i
 {
     using core::CommandKind;
     if (item == quit_item)
-        return CommandKind::moves;
+        return CommandKind::quits;
     if (group == view_group)
         return CommandKind::shows;
     if (layout == ListBarLayout::buyer)

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -55,12 +56,34 @@ AccountsWiring::AccountsWiring(mainwindow::frmmainfrm& window)
     ctx.commands.wire(widget_->api_keys_button(), &QAbstractButton::clicked, core::CommandKind::shows,
                       [this] { show_api_keys_dialog(); });
     ctx.edit_api_keys = [this] { show_api_keys_dialog(); };
+
+    // Setup's boxes hold what was typed until its Save: Quit names them.
+    // Entered, after the page shows the account's values, they are what Setup opened with.
+    connect(&window.SSTab1(), &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == mainwindow::setup_page)
+            setup_opened_with_ = core::read_setup_typing(*widget_);
+    });
+    ctx.command_start.hold_pending(QStringLiteral("setup"), {[this] { return setup_left_unsaved(); }, [this] {
+                                                                 if (setup_opened_with_)
+                                                                     core::show_setup_typing(*widget_, *setup_opened_with_);
+                                                             }});
+}
+
+std::optional<core::Unsaved> AccountsWiring::setup_left_unsaved() const
+{
+    // Open: shown, the other pages shut until its Save or Cancel.
+    const bool open = window_.current_page() == mainwindow::setup_page && !window_.SSTab1().isTabEnabled(mainwindow::list_page);
+    if (!open || !setup_opened_with_ || core::read_setup_typing(*widget_) == *setup_opened_with_)
+        return std::nullopt;
+    // Setup's Save checks the account before it stores anything: Quit does not run it.
+    return core::Unsaved{QStringLiteral("the changes typed in Setup"), QStringLiteral("only Setup's Save stores them")};
 }
 
 // Kept by the window, which deletes it first: the window is still whole here.
 AccountsWiring::~AccountsWiring()
 {
     window_.context().edit_api_keys = nullptr;
+    window_.context().command_start.release_pending(QStringLiteral("setup"));
 }
 
 void AccountsWiring::show_api_keys_dialog()
@@ -150,6 +173,9 @@ void AccountsWiring::show_userid_list()
 
 void AccountsWiring::show_setup_wizard()
 {
+    // A window on its way out brings no wizard back.
+    if (window_.ending())
+        return;
     SetupWizardDialog wizard(window_.context(), *accounts_, &window_);
     {
         // The start's hourglass is not for the wizard: it waits for the user.
@@ -160,11 +186,17 @@ void AccountsWiring::show_setup_wizard()
     window_.activateWindow();
     window_.raise();
     window_.setFocus(Qt::ActiveWindowFocusReason);
-    // Closed without a save, the account is still the placeholder: the
-    // window's return checks again and brings the wizard back, whether or
-    // not the desktop reports the return as a new activation.
-    if (!wizard.rules().saved())
-        QTimer::singleShot(0, &window_, [window = &window_] { window->Form_Activate(); });
+    if (wizard.rules().saved() || window_.ending())
+        return;
+    // Closed without an account, the program can be left from here.
+    if (window_.context().prompter.ask_yes_no(QStringLiteral("Quit Gavelry?"), QStringLiteral("Simple Setup Wizard"))) {
+        window_.leave_program();
+        return;
+    }
+    // No: the account is still the placeholder; the window's return checks
+    // again and brings the wizard back, whether or not the desktop reports
+    // the return as a new activation.
+    QTimer::singleShot(0, &window_, [window = &window_] { window->Form_Activate(); });
 }
 
 AccountsWiring& install_accounts(mainwindow::frmmainfrm& window)

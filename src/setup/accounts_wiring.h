@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/accounts.h"
+#include "core/command_start.h"
 #include "core/setup_page.h"
 
 #include "platform/ui/busy_cursor.h"
@@ -42,12 +43,15 @@ private:
     // The saved comments grid edits and deletes its rows.
     void wire_feedback_grid();
     void show_userid_list();
+    // What was typed in Setup since it opened, while it is open; for Quit.
+    std::optional<core::Unsaved> setup_left_unsaved() const;
 
     mainwindow::frmmainfrm& window_;
     SetupPageWidget* widget_;
     std::unique_ptr<core::Accounts> accounts_;
     std::unique_ptr<core::SetupPage> page_;
     std::optional<ui::BusyCursor> busy_;
+    std::optional<core::SetupTyping> setup_opened_with_;
 };
 
 // The window's Setup page and account wiring, owned by the window.

@@ -157,6 +157,7 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
     seller_.set_wait(ui::wait_painting);
     bidder_.set_wait(ui::wait_painting);
     ctx_.command_start.set_row_saver([this] { return save_shown_row(); });
+    ctx_.command_start.hold_pending(QStringLiteral("row"), {[this] { return save_row_for_quit(); }, [this] { drop_row_edits(); }});
     // A cell typed or ticked in either grid (edit_cell) is a command too.
     ctx_.commands.declare(QStringLiteral("seller_grid"), core::CommandKind::stores);
     ctx_.commands.declare(QStringLiteral("buyer_grid"), core::CommandKind::stores);
@@ -167,6 +168,7 @@ AuctionViews::~AuctionViews()
     if (ctx_.views == this) {
         ctx_.views = nullptr;
         ctx_.command_start.set_row_saver({});
+        ctx_.command_start.release_pending(QStringLiteral("row"));
     }
 }
 
@@ -275,26 +277,12 @@ void AuctionViews::show_database_error(const db::DbError& e)
 
 bool AuctionViews::kept_for_retry(const db::DbError& e)
 {
-    switch (e.code()) {
-    case db::DbErrorCode::Busy:
-    case db::DbErrorCode::DiskFull: return true;
-    // An unnamed failure of a book that can be written may pass; on one
-    // that never can, it never will.
-    case db::DbErrorCode::Other: return ctx_.db_main.write_bar() == db::Database::WriteBar::None;
-    default: return false;
-    }
+    return core::kept_for_retry(e, ctx_.db_main);
 }
 
 QString AuctionViews::never_saved_reason(const db::DbError& e)
 {
-    if (const QString cause = e.cause(); !cause.isEmpty())
-        return cause;
-    switch (ctx_.db_main.write_bar()) {
-    case db::Database::WriteBar::File: return QStringLiteral("the book is read-only");
-    case db::Database::WriteBar::Folder: return QStringLiteral("the folder that holds the book is read-only");
-    case db::Database::WriteBar::None: break;
-    }
-    return QStringLiteral("the book does not accept these values");
+    return core::refusal_reason(e, ctx_.db_main);
 }
 
 bool AuctionViews::report_save_failure(const db::DbError& e, const db::DataControl* dc)
@@ -390,6 +378,33 @@ void AuctionViews::save_typing()
         // Outside a command: the next command's end reads the view as usual.
         save_refused_ = refused_before;
     }
+}
+
+std::optional<core::Unsaved> AuctionViews::save_row_for_quit()
+{
+    const ViewTable shown = ctx_.selection.layout();
+    if (shown == ViewTable::seller && (ctx_.import_writing_rows || ctx_.import_writing_flag))
+        return std::nullopt;
+    db::DataControl& dc = data_control(shown);
+    emit saving_row(shown);
+    if (!dc.dirty())
+        return std::nullopt;
+    try {
+        dc.save();
+    } catch (const db::DbError& e) {
+        // Quit names it in its one question; the edits stay on screen until Yes.
+        return core::Unsaved{QStringLiteral("the changes to this auction"), never_saved_reason(e)};
+    }
+    emit row_saved(shown, dc.current_index());
+    return std::nullopt;
+}
+
+void AuctionViews::drop_row_edits()
+{
+    const ViewTable shown = ctx_.selection.layout();
+    data_control(shown).cancel_edits();
+    typing_waits_ = false;
+    emit current_row_changed(shown);
 }
 
 void AuctionViews::save_data_changed()

@@ -177,6 +177,9 @@ private:
     // Writes the data control's pending edits; false when they stay unsaved
     // (a refusal was said, or the seller chose to keep them).
     bool save_pending(ViewTable table, SaveBy by = SaveBy::command);
+    // Quit's save of the shown row: no box; what is left and why.
+    std::optional<core::Unsaved> save_row_for_quit();
+    void drop_row_edits();
     // A save the book refused for now (busy, full), not for good.
     bool kept_for_retry(const db::DbError& e);
     // Why the book can never take the edits, in the seller's words.

@@ -179,3 +179,78 @@ TEST(CommandTable, AFailureTheCommandLeftUncaughtEndsInABoxNamingIt)
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(stored, 1);
 }
+
+// Quit's question names what is left by its reason, each reason once,
+// starting with a capital and ending with the question.
+TEST(QuitQuestion, NamesEachThingLeftUnderItsReason)
+{
+    using core::Unsaved;
+    const QString row = QStringLiteral("the changes to this auction");
+    const QString location = QStringLiteral("the item location");
+    const QString setup = QStringLiteral("Setup's boxes");
+    const QString busy = QStringLiteral("the book is in use by another program");
+    const QString full = QStringLiteral("the disk is full");
+    struct Case {
+        std::vector<Unsaved> unsaved;
+        QString question;
+    };
+    const Case cases[] = {
+        {{{row, busy}}, QStringLiteral("The changes to this auction could not be saved: the book is in use by another program. "
+                                       "Quit without saving them?")},
+        {{{row, full}, {location, full}},
+         QStringLiteral("The changes to this auction and the item location could not be saved: the disk is full. "
+                        "Quit without saving them?")},
+        {{{row, busy}, {location, busy}, {setup, busy}},
+         QStringLiteral("The changes to this auction, the item location and Setup's boxes could not be saved: the book is in use "
+                        "by another program. Quit without saving them?")},
+        {{{row, busy}, {setup, full}, {location, busy}},
+         QStringLiteral("The changes to this auction and the item location could not be saved: the book is in use by another "
+                        "program; Setup's boxes could not be saved: the disk is full. Quit without saving them?")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::quit_question(c.unsaved), c.question);
+}
+
+// Quit saves every holder, asks once about those that could not save, and
+// drops them only on Yes; with nothing left it asks nothing.
+TEST_F(CommandStartTest, QuitSavesEveryHolderAndAsksOnceAboutTheRest)
+{
+    struct Holder {
+        const char* key;
+        std::optional<core::Unsaved> left;
+    };
+    const Holder holders[] = {
+        {"row", core::Unsaved{QStringLiteral("the changes to this auction"), QStringLiteral("the disk is full")}},
+        {"lister", std::nullopt},
+        {"setup", core::Unsaved{QStringLiteral("Setup's boxes"), QStringLiteral("the disk is full")}},
+    };
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        steps.clear();
+        prompter.shown.clear();
+        for (const Holder& h : holders) {
+            const QString key = QLatin1String(h.key);
+            start.hold_pending(key, {[this, key, left = h.left] {
+                                         steps << QStringLiteral("save ") + key;
+                                         return left;
+                                     },
+                                     [this, key] { steps << QStringLiteral("drop ") + key; }});
+        }
+        prompter.answers.push_back(yes ? core::PromptAnswer::Yes : core::PromptAnswer::No);
+        EXPECT_EQ(start.begin(CommandKind::quits), yes);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].text, QStringLiteral("The changes to this auction and Setup's boxes could not be saved: the disk "
+                                                         "is full. Quit without saving them?"));
+        QStringList expected{QStringLiteral("check"), QStringLiteral("save row"), QStringLiteral("save lister"),
+                             QStringLiteral("save setup")};
+        if (yes)
+            expected << QStringLiteral("drop row") << QStringLiteral("drop setup");
+        EXPECT_EQ(steps, expected);
+    }
+    // Released, or with all saved, nothing is asked.
+    start.release_pending(QStringLiteral("row"));
+    start.release_pending(QStringLiteral("setup"));
+    prompter.shown.clear();
+    EXPECT_TRUE(start.begin(CommandKind::quits));
+    EXPECT_TRUE(prompter.shown.empty());
+}

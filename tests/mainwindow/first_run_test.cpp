@@ -16,6 +16,8 @@ struct LeaveWizard {
     const char* name;
     const char* typed_userid;
     bool by_escape;
+    // The answer to "Quit Gavelry?": Yes ends the program.
+    bool quits = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const LeaveWizard& c)
@@ -79,9 +81,10 @@ protected:
 
     test::TempBook book;
     test::ComposedWindow composed{ctx()};
+    bool ended = false;
 };
 
-TEST_P(FirstRun, AWizardLeftWithoutSavingWritesNothingAndComesBack)
+TEST_P(FirstRun, AWizardLeftWithoutSavingWritesNothingAndAsksWhetherToQuit)
 {
     const LeaveWizard& c = GetParam();
     int shown = 0;
@@ -109,14 +112,32 @@ TEST_P(FirstRun, AWizardLeftWithoutSavingWritesNothingAndComesBack)
         fill_and_save(*wizard);
     });
     answer.start(20);
+    // Closed without an account, the wizard asks whether to quit.
+    book.prompter.answers.push_back(c.quits ? core::PromptAnswer::Yes : core::PromptAnswer::No);
+    composed.window.set_program_end([this] { ended = true; });
     ASSERT_TRUE(composed.window.Form_Load());
     composed.window.show();
     composed.window.Form_Activate();
 
+    if (c.quits) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 20000)) << "wizard shown " << shown << " time(s)";
+        answer.stop();
+        QTest::qWait(100);
+        EXPECT_EQ(shown, 1) << "the wizard is not shown again";
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("Quit Gavelry?"));
+        EXPECT_EQ(book.prompter.shown[0].buttons, core::PromptButtons::YesNo);
+        EXPECT_FALSE(composed.window.isVisible());
+        EXPECT_EQ(stored_userids(), QStringList{placeholder});
+        return;
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown >= 2 && !QApplication::activeModalWidget(); }, 20000))
         << "wizard shown " << shown << " time(s); the list holds " << listed().join(QStringLiteral(", ")).toStdString();
     answer.stop();
     EXPECT_EQ(shown, 2);
+    ASSERT_FALSE(book.prompter.shown.empty());
+    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("Quit Gavelry?"));
+    EXPECT_FALSE(ended);
     // Between the two: the list, the account and the book as they were.
     EXPECT_EQ(listed_when_back, QStringList{placeholder});
     EXPECT_EQ(account_when_back, placeholder);
@@ -132,7 +153,9 @@ TEST_P(FirstRun, AWizardLeftWithoutSavingWritesNothingAndComesBack)
 INSTANTIATE_TEST_SUITE_P(Table, FirstRun,
                          ::testing::Values(LeaveWizard{"EscapeAfterATypedId", "typed_id", true},
                                            LeaveWizard{"EscapeWithNothingTyped", "", true},
-                                           LeaveWizard{"CloseBoxAfterATypedId", "typed_id", false}),
+                                           LeaveWizard{"CloseBoxAfterATypedId", "typed_id", false},
+                                           LeaveWizard{"EscapeThenQuit", "typed_id", true, true},
+                                           LeaveWizard{"CloseBoxThenQuit", "", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }

@@ -103,13 +103,23 @@ TEST_F(LockedBook, EveryCommandOfTheTableKeepsWhatWasTypedOnALockedBook)
         type_in(box, title);
         const QVariant before = stored(rowid, "Title");
         lock();
+        // Quit asks whether to leave without it: No stays.
+        const bool quits = entry.kind == core::CommandKind::quits;
+        if (quits)
+            book.prompter.answers.push_back(core::PromptAnswer::No);
 
         press(entry);
         QApplication::processEvents();
 
         EXPECT_TRUE(window().isVisible());
         EXPECT_FALSE(ended) << "the program lives";
-        expect_unsaved_box();
+        if (quits) {
+            ASSERT_EQ(shown().size(), 1u) << shown_texts();
+            EXPECT_EQ(shown()[0].text, QStringLiteral("The changes to this auction could not be saved: the book is in use by "
+                                                      "another program. Quit without saving them?"));
+        } else {
+            expect_unsaved_box();
+        }
         EXPECT_EQ(box.text(), title) << "what was typed stays";
         EXPECT_EQ(current_rowid(), rowid);
         EXPECT_EQ(stored(rowid, "Title"), before);
@@ -220,16 +230,19 @@ TEST_F(LockedBook, EveryCommandOfTheTableKeepsTheItemLocationAndPreferencesTyped
         const QVariant location_before = setup_value("Location");
         const QVariant shipfee_before = setup_value("shipfee");
         lock();
+        // Quit asks whether to leave without them: No stays.
+        const bool quits = entry.kind == core::CommandKind::quits;
+        if (quits)
+            book.prompter.answers.push_back(core::PromptAnswer::No);
 
         press(entry);
         QApplication::processEvents();
 
         EXPECT_TRUE(window().isVisible());
         EXPECT_FALSE(ended) << "the program lives";
-        // The command's box; a click that left the location box first has
-        // said its own refusal, and then the command adds none.
+        // The command's one box (a click that left the location box says nothing).
         ASSERT_EQ(shown().size(), 1u) << shown_texts();
-        EXPECT_TRUE(shown()[0].title == QStringLiteral("Listing Preferences") || shown()[0].title == QStringLiteral("Item Location"))
+        EXPECT_EQ(shown()[0].title, quits ? QStringLiteral("Unable to Save") : QStringLiteral("Listing Preferences"))
             << shown_texts();
         EXPECT_TRUE(shown()[0].text.contains(QLatin1String("could not be saved"))) << shown()[0].text.toStdString();
         EXPECT_EQ(location.text(), QStringLiteral("Scarborough, North Yorkshire YO11 %1PB").arg(n)) << "what was typed stays";
@@ -253,15 +266,19 @@ TEST_F(LockedBook, EveryCommandOfTheTableKeepsTheItemLocationAndPreferencesTyped
     }
     EXPECT_GT(n, 20) << "the table's commands ran";
 
-    // Quit on a locked book keeps them and stays; once the lock is gone it
-    // stores them and leaves.
+    // Quit on a locked book asks whether to leave without them; No keeps
+    // them and stays; once the lock is gone it stores them and leaves.
     type_both(0);
     shown().clear();
     lock();
+    book.prompter.answers.push_back(core::PromptAnswer::No);
     window().findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(ended);
-    EXPECT_EQ(shown().size(), 1u) << shown_texts();
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("could not be saved: the book is in use by another program. "
+                                                       "Quit without saving them?")))
+        << shown_texts();
     EXPECT_EQ(location.text(), QStringLiteral("Scarborough, North Yorkshire YO11 0PB"));
     unlock();
     window().findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger();
@@ -444,8 +461,17 @@ TEST_P(RefusedSave, TheMoveStopsAndTheEditWaitsForTheNextCommand)
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
+        // Quit asks whether to leave without the edit: No stays.
+        if (c.move == Move::quit)
+            book.prompter.answers.push_back(core::PromptAnswer::No);
         make_move(c.move);
-        expect_unsaved_box();
+        if (c.move == Move::quit) {
+            ASSERT_EQ(shown().size(), 1u) << shown_texts();
+            EXPECT_EQ(shown()[0].text, QStringLiteral("The changes to this auction could not be saved: the book is in use by "
+                                                      "another program. Quit without saving them?"));
+        } else {
+            expect_unsaved_box();
+        }
         EXPECT_FALSE(ended) << "the program lives";
         EXPECT_TRUE(window().isVisible());
         EXPECT_EQ(window().current_page(), c.page);
@@ -496,8 +522,8 @@ INSTANTIATE_TEST_SUITE_P(
                  &navigation::PageRefresh::details_status}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
-// The item location, left on a locked book, is named as not saved and is
-// stored when the box is left again once the lock is gone.
+// The item location, left on a locked book, is named as not saved in the
+// status bar and is stored when the box is left again once the lock is gone.
 TEST_F(LockedBook, AnItemLocationTheBookRefusedIsStoredWhenTheBoxIsLeftAgain)
 {
     window().auction_views().Auction_status_lst_Click(QStringLiteral("Unsubmitted Auctions"));

@@ -22,6 +22,9 @@ constexpr int contact_tab = mainwindow::contact_details_page;
 
 const QString never_saved_question =
     QStringLiteral("The changes to this auction cannot be saved: the book is read-only. Leave them unsaved?");
+// Quit, Exit and the close box ask once about everything left.
+const QString quit_question =
+    QStringLiteral("The changes to this auction could not be saved: the book is read-only. Quit without saving them?");
 
 // The window main composes over a seller's book that the seller may read
 // but not write (mode 0444): a sale and a listing on eBay, put there by the
@@ -64,12 +67,12 @@ protected:
     void quit() { window().findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger(); }
 
     // The one box: the question whether to leave the edit unsaved.
-    void expect_question()
+    void expect_question(const QString& question = never_saved_question)
     {
         ASSERT_EQ(shown().size(), 1u) << shown_texts();
         EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNo);
         EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to Save"));
-        EXPECT_EQ(shown()[0].text, never_saved_question);
+        EXPECT_EQ(shown()[0].text, question);
     }
 
     bool ended = false;
@@ -101,7 +104,7 @@ TEST_F(ReadOnlyBook, EveryCommandOfTheTableAsksAndTheProgramCanAlwaysBeLeft)
 
         EXPECT_FALSE(ended) << "No keeps the program";
         EXPECT_TRUE(window().isVisible());
-        expect_question();
+        expect_question(entry.kind == core::CommandKind::quits ? quit_question : never_saved_question);
         EXPECT_EQ(title_box().text(), title) << "what was typed stays";
         EXPECT_EQ(current_rowid(), rowid);
         EXPECT_EQ(stored_title(rowid), before);
@@ -116,7 +119,7 @@ TEST_F(ReadOnlyBook, EveryCommandOfTheTableAsksAndTheProgramCanAlwaysBeLeft)
     type_title(last);
     book.prompter.answers.push_back(core::PromptAnswer::No);
     quit();
-    expect_question();
+    expect_question(quit_question);
     EXPECT_FALSE(ended);
     EXPECT_EQ(title_box().text(), last);
     shown().clear();
@@ -125,7 +128,7 @@ TEST_F(ReadOnlyBook, EveryCommandOfTheTableAsksAndTheProgramCanAlwaysBeLeft)
     quit();
     EXPECT_TRUE(ended) << shown_texts();
     ASSERT_FALSE(shown().empty());
-    EXPECT_EQ(shown()[0].text, never_saved_question);
+    EXPECT_EQ(shown()[0].text, quit_question);
     EXPECT_EQ(stored_title(rowid), before);
 }
 
@@ -166,11 +169,12 @@ TEST_P(ReadOnlyMove, AsksEachTimeAndYesGoesOnWithoutTheEdit)
     const QString typed = QStringLiteral("Whitby jet mourning brooch, carved rose, Victorian, original pin and clasp, boxed");
     type_title(typed);
 
+    const QString question = c.move == Move::quit ? quit_question : never_saved_question;
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         book.prompter.answers.push_back(core::PromptAnswer::No);
         make_move(c.move);
-        expect_question();
+        expect_question(question);
         EXPECT_FALSE(ended);
         EXPECT_EQ(window().current_page(), details_tab);
         EXPECT_EQ(current_rowid(), rowid);
@@ -181,7 +185,7 @@ TEST_P(ReadOnlyMove, AsksEachTimeAndYesGoesOnWithoutTheEdit)
     book.prompter.answers.push_back(core::PromptAnswer::Yes);
     make_move(c.move);
     ASSERT_FALSE(shown().empty());
-    EXPECT_EQ(shown()[0].text, never_saved_question);
+    EXPECT_EQ(shown()[0].text, question);
     EXPECT_EQ(stored_title(rowid), before);
     switch (c.move) {
     case Move::quit: EXPECT_TRUE(ended); break;

@@ -75,9 +75,11 @@ ListerWiring::ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setu
     // other preferences by the next command.
     editor_->location_left = [this] { location_left(); };
     start_.set_preference_saver([this] { return store_pending_preferences(); });
+    start_.hold_pending(QStringLiteral("lister"), {[this] { return save_for_quit(); }, [this] { drop_pending(); }});
     connect(page_, &QObject::destroyed, this, [this] {
         page_gone_ = true;
         start_.set_preference_saver({});
+        start_.release_pending(QStringLiteral("lister"));
     });
     const auto follow = [this](core::ViewTable table) {
         if (table == core::ViewTable::seller)
@@ -188,8 +190,10 @@ void ListerWiring::keep_shipping_service_of_site()
 // A child of the window: it goes with the window, whose seams go first.
 ListerWiring::~ListerWiring()
 {
-    if (!page_gone_)
+    if (!page_gone_) {
         start_.set_preference_saver({});
+        start_.release_pending(QStringLiteral("lister"));
+    }
 }
 
 QString ListerWiring::account_email() const
@@ -371,18 +375,34 @@ bool ListerWiring::pending()
     return refused || now != *shown_;
 }
 
-bool ListerWiring::write_preferences(const ListingPreferences& p, bool say_refusal)
+void ListerWiring::store_preferences(const ListingPreferences& p)
+{
+    core::AppContext& ctx = window_.context();
+    if (owner_ >= 0)
+        store_row_preferences(ctx.db_main, owner_, p);
+    else if (setup_row_.has_current())
+        setup_row_.update_current(p.fields);
+    editor_->editor().location_txt_1().setModified(false);
+    shown_ = p;
+}
+
+bool ListerWiring::write_preferences(const ListingPreferences& p)
 {
     core::AppContext& ctx = window_.context();
     try {
-        if (owner_ >= 0)
-            store_row_preferences(ctx.db_main, owner_, p);
-        else if (setup_row_.has_current())
-            setup_row_.update_current(p.fields);
+        store_preferences(p);
     } catch (const db::DbError& e) {
+        // A book that can never take them never holds the seller: the
+        // command asks whether to go on without them.
+        if (!core::kept_for_retry(e, ctx.db_main)) {
+            if (!ctx.prompter.ask_yes_no(QStringLiteral("The %1 cannot be saved: %2. Leave them unsaved?")
+                                             .arg(unsaved_what(), core::refusal_reason(e, ctx.db_main)),
+                                         QStringLiteral("Listing Preferences"), core::PromptIcon::Warning))
+                return false;
+            drop_pending();
+            return true;
+        }
         // The command that asked for the save stops; the boxes keep what was typed.
-        if (!say_refusal)
-            return false;
         // A book that can never be written is not said to save them later.
         const bool never = e.lasting() || ctx.db_main.write_bar() != db::Database::WriteBar::None;
         ctx.prompter.critical(e.with_cause(QStringLiteral("The listing preferences could not be saved.\n"
@@ -393,9 +413,50 @@ bool ListerWiring::write_preferences(const ListingPreferences& p, bool say_refus
                               QStringLiteral("Listing Preferences"));
         return false;
     }
-    editor_->editor().location_txt_1().setModified(false);
-    shown_ = p;
     return true;
+}
+
+QString ListerWiring::unsaved_what()
+{
+    const bool location = editor_->editor().location_txt_1().isModified();
+    bool others = false;
+    if (shown_) {
+        ListingPreferences now = read_page(nullptr);
+        now.set_field(location_field, shown_->field(location_field));
+        others = now != *shown_;
+    }
+    if (location && others)
+        return QStringLiteral("listing preferences and item location");
+    return location ? QStringLiteral("item location") : QStringLiteral("listing preferences");
+}
+
+std::optional<core::Unsaved> ListerWiring::save_for_quit()
+{
+    if (page_gone_ || !pending())
+        return std::nullopt;
+    bool refused = false;
+    const ListingPreferences p = read_page(&refused);
+    // A number box holding no number is named by the gate before this.
+    if (refused)
+        return std::nullopt;
+    core::AppContext& ctx = window_.context();
+    try {
+        store_preferences(p);
+    } catch (const db::DbError& e) {
+        return core::Unsaved{QStringLiteral("the ") + unsaved_what(), core::refusal_reason(e, ctx.db_main)};
+    }
+    return std::nullopt;
+}
+
+void ListerWiring::drop_pending()
+{
+    // The page shows again what is stored, whose it is.
+    QLineEdit& location = editor_->editor().location_txt_1();
+    location.setModified(false);
+    if (shown_)
+        show_preferences(*shown_);
+    else
+        editor_->show_location();
 }
 
 bool ListerWiring::store_pending_preferences()
@@ -407,16 +468,16 @@ bool ListerWiring::store_pending_preferences()
     // A number box holding no number is named by the gate, which stops the command.
     if (refused)
         return true;
-    return write_preferences(p, true);
+    return write_preferences(p);
 }
 
 void ListerWiring::location_left()
 {
     if (owner_ >= 0)
         return;
-    // Refused, it stays pending: the command the click started (if any)
-    // says so in its one box.
-    if (!editor_->store_location())
+    // Leaving the box is no command: a refusal is said in the status bar,
+    // and the next command says it or asks.
+    if (!editor_->store_location(false))
         return;
     if (shown_) {
         const QString text = editor_->editor().location_txt_1().text();
@@ -435,7 +496,7 @@ bool ListerWiring::save_bulk_listing_values()
                               QStringLiteral("Listing Preferences"));
         return false;
     }
-    return write_preferences(p, true);
+    return write_preferences(p);
 }
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row)

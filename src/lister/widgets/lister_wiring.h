@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/command_start.h"
 #include "lister/preferences/field_rules.h"
 #include "lister/preferences/lister_preferences.h"
 #include "lister/preferences/listing_preferences.h"
@@ -75,7 +76,15 @@ private:
     // The Lister's choices no account keeps.
     void show_choices(const ListingPreferences& p);
     void show_account_preferences();
-    bool write_preferences(const ListingPreferences& p, bool say_refusal);
+    bool write_preferences(const ListingPreferences& p);
+    // Stores them whose they are; throws what the book refused.
+    void store_preferences(const ListingPreferences& p);
+    // What is pending, as a sentence names it: "listing preferences", "item location".
+    QString unsaved_what();
+    // Quit's save: no box; what is left and why.
+    std::optional<core::Unsaved> save_for_quit();
+    // The pending preferences and location dropped: the page shows what is stored.
+    void drop_pending();
     bool pending();
     void location_left();
     // The preferences' number boxes join the gate and name a text that is no

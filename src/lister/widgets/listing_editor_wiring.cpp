@@ -256,7 +256,7 @@ void ListingEditorWiring::show_location()
     box.setModified(false);
 }
 
-bool ListingEditorWiring::store_location()
+bool ListingEditorWiring::store_location(bool say_refusal)
 {
     QLineEdit& box = editor_->location_txt_1();
     if (!setup_row_.has_current()) {
@@ -269,13 +269,15 @@ bool ListingEditorWiring::store_location()
         box.setModified(false);
     } catch (const db::DbError& e) {
         // Still modified: the box keeps the text and the next command stores
-        // it, or says in its one box why not. Leaving a box is no command:
-        // the status bar says it, no box opens.
-        const QString cause = e.cause();
-        window_.context().status_bar.show_status(
-            (cause.isEmpty() ? QStringLiteral("The item location is not saved yet.")
-                             : QStringLiteral("The item location is not saved yet: %1.").arg(cause)) +
-            QStringLiteral(" It is kept on screen; the next command saves it."));
+        // it, or asks. Leaving the box is no command: the status bar says it.
+        core::AppContext& ctx = window_.context();
+        if (say_refusal)
+            views::report_book_failure(ctx, QStringLiteral("The item location could not be saved."), QStringLiteral("Item Location"), e);
+        else
+            ctx.status_bar.show_status(
+                QStringLiteral("The item location is not saved yet: %1.").arg(core::refusal_reason(e, ctx.db_main)) +
+                (core::kept_for_retry(e, ctx.db_main) ? QStringLiteral(" It is kept on screen; the next command saves it.")
+                                                      : QStringLiteral(" It is kept on screen, but this book cannot store it.")));
         return false;
     }
     return true;

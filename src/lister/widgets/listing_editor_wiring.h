@@ -48,9 +48,10 @@ public:
     // The account's item location into location_txt_1 (after an account
     // change); a box holding a location not yet stored keeps it.
     void show_location();
-    // location_txt_1 into the account's row; false (and said) when the book
-    // refused it, which keeps the box modified for the next command.
-    bool store_location();
+    // location_txt_1 into the account's row; false when the book refused it
+    // (said in a box, or without `say_refusal` in the status bar), which
+    // keeps the box modified for the next command.
+    bool store_location(bool say_refusal = true);
     // Run when the location box is left modified, instead of storing it into
     // the account's row (the Lister decides whose location it is).
     std::function<void()> location_left;
