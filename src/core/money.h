@@ -100,4 +100,8 @@ private:
 // the other dollars ("C$"); the code itself for one not listed.
 QString currency_sign(const QString& iso_code);
 
+// What follows a total over amounts of more than one currency, so that no
+// sum of dollars and euros passes for either.
+inline constexpr char several_currencies_note[] = " (several currencies)";
+
 }

@@ -87,4 +87,19 @@ std::optional<TradingSite> trading_site(int number)
     return std::nullopt;
 }
 
+
+QString row_currency(const QVariant& siteid, const QVariant& listed_siteid)
+{
+    for (const QVariant& site : {siteid, listed_siteid}) {
+        if (site.isNull() || !site.isValid())
+            continue;
+        bool number = false;
+        const int id = site.toString().trimmed().toInt(&number);
+        if (!number)
+            continue;
+        if (const auto trading = trading_site(id))
+            return trading->currency;
+    }
+    return {};
+}
 }

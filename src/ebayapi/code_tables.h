@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace gavelry::ebayapi {
@@ -28,5 +29,10 @@ struct TradingSite {
     QString country;
 };
 std::optional<TradingSite> trading_site(int site_number);
+
+// The currency (its ISO code, "USD") a book row's amounts are in: that of
+// the row's own site (`siteid`), else of the site the program listed it on
+// (`Bulk_list_siteid`); empty where the book knows neither.
+QString row_currency(const QVariant& siteid, const QVariant& listed_siteid = {});
 
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <set>
 #include <vector>
 
 namespace gavelry::core {
@@ -43,6 +44,7 @@ struct CoveredAuction {
     bool taxable = false;
     QString id;
     QString email; // the counterpart's address as stored
+    QString currency; // of the row's site (ISO code), empty where the book knows none
 };
 
 // The counterpart's auctions at one stage, over every account and site, in
@@ -57,6 +59,8 @@ struct CombinedAuctions {
     core::Money shipping_tax;
     core::Money insurance_tax;
     std::vector<CoveredAuction> rows;
+    // The currencies of the rows' sites, where the book knows them.
+    std::set<QString> currencies;
 };
 
 // Gathers the auctions of the counterpart with this e-mail (compared without

@@ -71,6 +71,18 @@ LetterComposer::LetterComposer(db::Database& db, core::Prompter& prompter, QLoca
     }
 }
 
+QString LetterComposer::money(core::Money m, const QString& currency) const
+{
+    return currency.isEmpty() ? m.to_currency_string(locale_) : m.to_currency_string(locale_, core::currency_sign(currency));
+}
+
+QString LetterComposer::sum(core::Money m, const CombinedAuctions& c) const
+{
+    if (c.currencies.size() > 1)
+        return m.to_currency_string(locale_) + QLatin1String(core::several_currencies_note);
+    return money(m, c.currencies.empty() ? QString() : *c.currencies.begin());
+}
+
 QString LetterComposer::setup(const char* field) const
 {
     return text_of(setup_.value(QString::fromLatin1(field).toLower()));
@@ -138,33 +150,33 @@ std::optional<Composition> LetterComposer::winning_bid_mail(const CurrentAuction
         body = head(QStringLiteral("Sale Notice")) + QStringLiteral("Congratulations ") + c.rows.front().id
             + QStringLiteral(" you are a winning bidder on the following item(s): ");
         for (const CoveredAuction& a : c.rows)
-            body += item_line(a.item, a.title, a.quantity) + QString(5, QLatin1Char(' ')) + QStringLiteral(" Bid Price ") + money(a.price);
+            body += item_line(a.item, a.title, a.quantity) + QString(5, QLatin1Char(' ')) + QStringLiteral(" Bid Price ") + money(a.price, a.currency);
         const bool taxable = c.rows.back().taxable;
-        body += crlf + crlf + QStringLiteral("Total Auction Bid Price is ") + money(c.price);
+        body += crlf + crlf + QStringLiteral("Total Auction Bid Price is ") + sum(c.price, c);
         if (taxable && setup_flag("taxprice") && c.price_tax > core::Money())
-            body += crlf + QStringLiteral("Tax on Auction Price is ") + money(c.price_tax);
+            body += crlf + QStringLiteral("Tax on Auction Price is ") + sum(c.price_tax, c);
         if (c.shipping > core::Money())
-            body += crlf + QStringLiteral("Total Shipping Amount is ") + money(c.shipping);
+            body += crlf + QStringLiteral("Total Shipping Amount is ") + sum(c.shipping, c);
         if (taxable && setup_flag("taxshipping") && c.shipping_tax > core::Money())
-            body += crlf + QStringLiteral("Tax on Shipping Amount is ") + money(c.shipping_tax);
+            body += crlf + QStringLiteral("Tax on Shipping Amount is ") + sum(c.shipping_tax, c);
         if (c.insurance > core::Money())
-            body += crlf + QStringLiteral("Total Insurance Amount is ") + money(c.insurance);
+            body += crlf + QStringLiteral("Total Insurance Amount is ") + sum(c.insurance, c);
         if (taxable && setup_flag("taxinsurance") && c.insurance_tax > core::Money())
-            body += crlf + QStringLiteral("Tax on Insurance Amount is ") + money(c.insurance_tax);
+            body += crlf + QStringLiteral("Tax on Insurance Amount is ") + sum(c.insurance_tax, c);
         const core::Money total = c.price + c.shipping + c.insurance + c.price_tax + c.shipping_tax + c.insurance_tax;
         body += crlf + crlf
             + (taxable ? QStringLiteral("Total Auction Price (including any charges and tax where applicable) ")
                        : QStringLiteral("Total Auction Price "))
-            + money(total);
+            + sum(total, c);
         body += crlf + crlf + QStringLiteral("My mailing address is as follows: ") + crlf + setup("name") + crlf + setup("address");
         body += crlf + crlf + setup("Sale_conditions") + crlf + crlf + setup("Signiture") + crlf + crlf;
     } else {
         letter.subject = subject_of(c, QStringLiteral("Highest Bidder for Auction Item #  "), QStringLiteral("Auction Item Numbers "));
         body = head(QStringLiteral("High Bidder Notice")) + QStringLiteral("I believe I am the highest bidder for auction item/s: ");
         for (const CoveredAuction& a : c.rows)
-            body += item_line(a.item, a.title, a.quantity) + QString(5, QLatin1Char(' ')) + QStringLiteral(" Totaling ") + money(a.price);
-        body += crlf + crlf + QStringLiteral("Final Bid Amount is ") + money(c.price) + crlf + QStringLiteral("Total Shipping amount is ")
-            + money(c.shipping) + crlf + QStringLiteral("Total Auction Price and Shipping ") + money(c.price + c.shipping);
+            body += item_line(a.item, a.title, a.quantity) + QString(5, QLatin1Char(' ')) + QStringLiteral(" Totaling ") + money(a.price, a.currency);
+        body += crlf + crlf + QStringLiteral("Final Bid Amount is ") + sum(c.price, c) + crlf + QStringLiteral("Total Shipping amount is ")
+            + sum(c.shipping, c) + crlf + QStringLiteral("Total Auction Price and Shipping ") + sum(c.price + c.shipping, c);
         body += crlf + crlf + QStringLiteral("My mailing address is as follows: ") + crlf + setup("name") + crlf + setup("address");
         body += crlf + crlf + setup("Bidder_comments") + crlf + crlf
             + QStringLiteral("Please confirm the final auction price including shipping and payment options. ") + crlf + crlf
@@ -199,7 +211,7 @@ std::optional<Composition> LetterComposer::payment_received_letter(const Current
             + locale_.toString(today_, QLocale::LongFormat);
         for (const CoveredAuction& a : c.rows)
             body += item_line(a.item, a.title, a.quantity);
-        body += crlf + crlf + QStringLiteral("For the amount of ") + money(c.price) + QStringLiteral(" including shipping.") + crlf + crlf
+        body += crlf + crlf + QStringLiteral("For the amount of ") + sum(c.price, c) + QStringLiteral(" including shipping.") + crlf + crlf
             + setup("Sent_payment_comment") + crlf + crlf + QStringLiteral("Thank you. ") + crlf + setup("Signiture") + crlf + crlf;
         letter.status_log_note = core::stored_text::log_payment_sent;
     }

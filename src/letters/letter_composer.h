@@ -69,7 +69,12 @@ private:
     CombinedAuctions covered(const CurrentAuction& current, LetterStage stage);
     QString setup(const char* field) const;
     bool setup_flag(const char* field) const;
-    QString money(core::Money m) const { return m.to_currency_string(locale_); }
+    // An amount of one auction, in the currency of its site where the book
+    // knows it, in the user's number form.
+    QString money(core::Money m, const QString& currency) const;
+    // A sum over the letter's auctions: in their currency when they share
+    // one; over several, in the regional form with a note that says so.
+    QString sum(core::Money m, const CombinedAuctions& c) const;
     QString head(const QString& notice, const QString& userid_separator = QStringLiteral(": ")) const;
 
     db::Database& db_;

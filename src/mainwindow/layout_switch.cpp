@@ -158,12 +158,15 @@ constexpr LayoutRow rows[] = {
     {"purge_unsuccess_bid_1_mnu", E, F, T},
     {"purge_complete_4_mnu", E, F, T},
     {"purge_complete_2_mnu", E, F, T},
-    // Each layout has its own pair of "Delete All Completed Auctions": the
-    // other layout's pair is hidden, so no caption shows twice.
-    {"purge_complete_3_mnu", V, T, F},
-    {"purge_complete_1_mnu", V, T, F},
-    {"purge_complete_4_mnu", V, F, T},
-    {"purge_complete_2_mnu", V, F, T},
+    // All eight show in both layouts; the other layout's four are disabled.
+    {"purge_nobid_mnu", V, T, T},
+    {"purge_nobid_1_mnu", V, T, T},
+    {"purge_complete_3_mnu", V, T, T},
+    {"purge_complete_1_mnu", V, T, T},
+    {"purge_unsuccess_bid_mnu", V, T, T},
+    {"purge_unsuccess_bid_1_mnu", V, T, T},
+    {"purge_complete_4_mnu", V, T, T},
+    {"purge_complete_2_mnu", V, T, T},
 };
 
 // The named actions and widgets under the root, each name taken by the one

@@ -462,7 +462,18 @@ void AuctionViews::sum_grid()
         if (sum)
             total_ = core::Money::from_db(*sum);
     }
-    ctx_.status_bar.show_total(QStringLiteral("Total: ") + total_.to_currency_string(ctx_.locale));
+    QString shown = QStringLiteral("Total: ") + total_.to_currency_string(ctx_.locale);
+    if (!last_query_failed_) {
+        const ViewTable table = ctx_.selection.layout();
+        try {
+            if (total_currencies_.several(ctx_.db_main, table_name(table), where_clause_,
+                                          table == ViewTable::seller ? rows_counted_in_total(ctx_.db_main) : QString()))
+                shown += QLatin1String(core::several_currencies_note);
+        } catch (const db::DbError& e) {
+            show_database_error(e);
+        }
+    }
+    ctx_.status_bar.show_total(shown);
 }
 
 void AuctionViews::refresh_grids()

@@ -6,6 +6,7 @@
 #include "platform/db/data_control.h"
 #include "views/free_filter.h"
 #include "views/sort_order.h"
+#include "views/total_currencies.h"
 #include "views/view_table.h"
 
 #include <QObject>
@@ -210,6 +211,7 @@ private:
     QString tick_caption_;
     QString tick_field_;
     core::Money total_;
+    TotalCurrencies total_currencies_;
     // The book's change count when show_book_again last read the view; a
     // writer's own query does not count, as it may leave the Total behind.
     qint64 read_at_changes_ = -1;

@@ -73,6 +73,32 @@ TEST_F(TankardLetter, WinningLetterCombinesTheBuyersAuctionsOverAccounts)
     EXPECT_EQ(desk.buttons(), (LetterButtons{true, false, false}));
 }
 
+// Each auction of a letter shows in its site's currency, in the user's
+// number form; the sums over auctions of two currencies say so, those over
+// one currency show it.
+TEST_F(TankardLetter, WinningLetterSaysEachAuctionsCurrency)
+{
+    book.db().execute(QStringLiteral("UPDATE seller SET siteid = 3 WHERE rowid = ?"), {tankard});
+    book.db().execute(QStringLiteral("UPDATE seller SET Bulk_list_siteid = 77 WHERE rowid = ?"), {bell});
+    inputs = row_inputs(QStringLiteral("seller"), bell);
+    inputs.current.key_email = QStringLiteral("tankard.buyer@example.org");
+    desk.which_letter_to_display();
+    QString body = desk.letter().body;
+    EXPECT_TRUE(body.contains(QStringLiteral(" Bid Price \u00a324.00") + crlf)) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral(" Bid Price \u20ac41.00") + crlf)) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Total Auction Bid Price is $65.00 (several currencies)") + crlf)) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Total Auction Price (including any charges and tax where applicable) $85.67 (several currencies)")))
+        << body.toStdString();
+
+    // Both on eBay UK: every sum in pounds.
+    book.db().execute(QStringLiteral("UPDATE seller SET Bulk_list_siteid = 3 WHERE rowid = ?"), {bell});
+    desk.which_letter_to_display();
+    body = desk.letter().body;
+    EXPECT_TRUE(body.contains(QStringLiteral("Total Auction Bid Price is \u00a365.00") + crlf)) << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("several currencies"))) << body.toStdString();
+    EXPECT_FALSE(body.contains(u'$')) << body.toStdString();
+}
+
 TEST_F(TankardLetter, TheQuantityStandsInColumnSixtyOrTwoBlanksAfterALongerTitle)
 {
     struct Case {

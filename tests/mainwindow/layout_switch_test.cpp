@@ -233,22 +233,30 @@ TEST_F(LayoutSwitchTest, ExactlyOnePurgeEntryOfEachCaptionIsEnabled)
     }
 }
 
-TEST_F(LayoutSwitchTest, EachPurgeCommandShowsOnceInEachLayout)
+// The submenu holds its eight commands in both layouts, as a seller or buyer
+// reads them: the four of the other layout show, disabled.
+TEST_F(LayoutSwitchTest, AllEightPurgeCommandsShowInEachLayoutTheOtherLayoutsDisabled)
 {
     composed.open();
-    for (const char* layout : {"Seller", "Bidder"}) {
+    const std::map<QString, bool> seller_table = {
+        {"purge_nobid_mnu", true},          {"purge_nobid_1_mnu", true},
+        {"purge_complete_3_mnu", true},     {"purge_complete_1_mnu", true},
+        {"purge_unsuccess_bid_mnu", false}, {"purge_unsuccess_bid_1_mnu", false},
+        {"purge_complete_4_mnu", false},    {"purge_complete_2_mnu", false},
+    };
+    for (const char* layout : {"Seller", "Bidder", "Seller"}) {
         switch_to(layout);
-        std::map<QString, int> shown;
-        for (QAction* a : window().menu("Purge_db_mnu")->actions())
-            shown[a->text()] += a->isVisible() ? 1 : 0;
-        for (const auto& [caption, count] : shown)
-            EXPECT_EQ(count, 1) << layout << ": " << caption.toStdString();
-        // The one shown is the one that works in this layout.
+        const bool seller = QLatin1String(layout) == QLatin1String("Seller");
+        int shown = 0;
         for (QAction* a : window().menu("Purge_db_mnu")->actions()) {
-            if (a->text().startsWith("Delete All Completed Auctions")) {
-                EXPECT_EQ(a->isVisible(), a->isEnabled()) << layout << ": " << a->objectName().toStdString();
-            }
+            const auto it = seller_table.find(a->objectName());
+            if (it == seller_table.end())
+                continue;
+            shown += a->isVisible() ? 1 : 0;
+            EXPECT_TRUE(a->isVisible()) << layout << ": " << a->objectName().toStdString();
+            EXPECT_EQ(a->isEnabled(), it->second == seller) << layout << ": " << a->objectName().toStdString();
         }
+        EXPECT_EQ(shown, 8) << layout;
     }
 }
 

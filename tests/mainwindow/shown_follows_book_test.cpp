@@ -11,6 +11,8 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -108,6 +110,50 @@ TEST_F(ShownFollowsBook, AReportShownFollowsAPurge)
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("2 Records Deleted"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown_line(*page.arv, QStringLiteral("Items Sold")).startsWith(QStringLiteral("2|")); }, 20000))
         << shown_line(*page.arv, QStringLiteral("Items Sold")).toStdString();
+}
+
+
+// A report on screen follows a write the charges dialog makes, as the grids
+// do: the line of the row shows the shipping typed and the profit it makes.
+TEST_F(ShownFollowsBook, AReportShownFollowsTheChargesDialogsWrite)
+{
+    composed.window.set_current_page(mainwindow::reports_page);
+    auto& page = *qobject_cast<reports::ReportsPage*>(composed.window.page(mainwindow::reports_page));
+    for (auto [box, text] : {std::pair(page.ctDEdit1_3, QStringLiteral("3/1/26")), std::pair(page.ctDEdit1_4, QStringLiteral("3/31/26"))}) {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    const QString sale = QStringLiteral("660000000052");
+    // Sales between 2 Dates - Full Report.
+    ASSERT_TRUE(test::click_report_entry(page, 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown_line(*page.arv, sale).isEmpty(); }, 20000));
+    const QString before = shown_line(*page.arv, sale);
+    ASSERT_FALSE(before.contains(QStringLiteral("$55.55"))) << before.toStdString();
+
+    // On the sale's row, the shipping box of Auction Details opens the charges dialog: 55.55, OK.
+    composed.window.set_current_page(mainwindow::list_page);
+    click_cell(rowid_of(sale), column("Title"));
+    composed.window.set_current_page(mainwindow::auction_details_page);
+    composed.no_dialogs.stop();
+    composed.charges.shipping_price_txt_Click(0, false);
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* shipping = dialog->findChild<QLineEdit*>(QStringLiteral("charges_1"));
+    ASSERT_NE(shipping, nullptr);
+    shipping->setFocus();
+    shipping->selectAll();
+    QTest::keyClicks(shipping, QStringLiteral("55.55"));
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OKButton"));
+    ASSERT_NE(ok, nullptr);
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Space);
+    ASSERT_FALSE(dialog->isVisible());
+    ASSERT_EQ(book.db().scalar(QStringLiteral("SELECT ship_cost FROM seller WHERE rowid = ?"), {rowid_of(sale)}).toLongLong(), 555500);
+
+    // Back on Reports, without turning the page.
+    composed.window.set_current_page(mainwindow::reports_page);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown_line(*page.arv, sale).contains(QStringLiteral("$55.55")); }, 20000))
+        << before.toStdString() << "\n" << shown_line(*page.arv, sale).toStdString();
 }
 
 }

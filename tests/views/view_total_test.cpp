@@ -423,3 +423,35 @@ TEST(ViewTotalPlan, EveryStatusViewIsSummedFromACoveringIndex)
         EXPECT_FALSE(plan.contains(QLatin1String("SCAN seller\n"))) << status.toStdString() << ": " << plan.toStdString();
     }
 }
+
+// The Total over sales of two currencies says so, in every road that shows
+// it again (a view chosen, a write to the book); over one currency (eBay
+// Germany and eBay France, or sites the book does not know) it does not.
+// The mug listing's own row, which the Total leaves out, counts no currency.
+TEST(ViewTotalCurrencies, AreSaidWhenTheRowsHoldMoreThanOne)
+{
+    struct Case {
+        const char* name;
+        QVariant teapot_site, candlesticks_listed_on, mug_listing_site;
+        bool several;
+    };
+    const Case cases[] = {
+        {"eBay US and eBay Germany", 0, 77, QVariant(), true},
+        {"eBay US, listed by the program on eBay UK", 0, 3, QVariant(), true},
+        {"eBay Germany and eBay France", 77, 71, QVariant(), false},
+        {"one site known", 77, QVariant(), QVariant(), false},
+        {"the listing row left out of the Total", 77, 71, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempBook book;
+        book.db().execute(QStringLiteral("DELETE FROM seller"));
+        fill(book.db());
+        book.db().execute(QStringLiteral("UPDATE seller SET siteid = ? WHERE item = '270100'"), {c.teapot_site});
+        book.db().execute(QStringLiteral("UPDATE seller SET Bulk_list_siteid = ? WHERE item = '270300'"), {c.candlesticks_listed_on});
+        book.db().execute(QStringLiteral("UPDATE seller SET siteid = ? WHERE item = '270200' AND transactionid = 0"), {c.mug_listing_site});
+        book.db().execute(QStringLiteral("UPDATE seller SET siteid = 71 WHERE item = '270200' AND transactionid <> 0"));
+        const QString total = total_of(book.context(), QStringLiteral("All Auctions"));
+        EXPECT_EQ(total, c.several ? QStringLiteral("Total: $87.50 (several currencies)") : QStringLiteral("Total: $87.50"));
+    }
+}

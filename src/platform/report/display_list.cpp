@@ -28,6 +28,7 @@ std::vector<std::vector<const DisplayItem*>> DisplayList::lines_of(const Display
 }
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -53,10 +54,19 @@ bool breaks_line(QChar c)
     return c.isSpace() && c != QChar::Nbsp && c != QChar(0x202F) && c != QChar(0x2007);
 }
 
+// Where a figure starts a group of three digits.
+bool group_starts(const QString& text, int at)
+{
+    return at >= 2 && at + 3 < text.size() && !text[at - 1].isLetterOrNumber() && text[at - 2].isDigit() && text[at].isDigit()
+           && text[at + 1].isDigit() && text[at + 2].isDigit() && !text[at + 3].isDigit();
+}
+
 // A line that ends inside a word, or holds one word that leaves less than
 // the clearance free, ends instead before the word's last group of three
 // digits that leaves it free: a figure breaks between its digit groups,
-// never before its cents.
+// never before its cents. No group is broken off alone where the box can
+// avoid it ("1." reads as an ordinal in German): a line that would hold one
+// group takes the next one too when both fit in the box, its clearance given up.
 void break_between_digit_groups(const QString& text, QTextLine& line, Twips width)
 {
     const int start = line.textStart(), end = start + line.textLength();
@@ -71,21 +81,49 @@ void break_between_digit_groups(const QString& text, QTextLine& line, Twips widt
         return;
     if (std::any_of(text.begin() + start, text.begin() + last, breaks_line))
         return;
-    auto group_at = [&text](int at) {
-        return at + 3 < text.size() && !text[at - 1].isLetterOrNumber() && text[at - 2].isDigit() && text[at].isDigit()
-               && text[at + 1].isDigit() && text[at + 2].isDigit() && !text[at + 3].isDigit();
-    };
+    auto group_at = [&text](int at) { return group_starts(text, at); };
     const qreal left = line.cursorToX(start);
     for (int at = last - 1; at > start + 1; --at)
         if (group_at(at) && line.cursorToX(at) - left <= room) {
+            // A line of one group only while the box holds no two.
+            bool two = false;
+            for (int inner = start + 2; inner < at && !two; ++inner)
+                two = group_at(inner);
+            if (!two) {
+                for (int next = at + 1; next < last; ++next)
+                    if (group_at(next)) {
+                        if (line.cursorToX(next) - left <= width)
+                            at = next;
+                        break;
+                    }
+            }
             line.setNumColumns(at - start, width);
             return;
         }
 }
 
+// A number of digits alone (an item number) is never split: where it is
+// wider than its box, its figures are set narrower, at the same size.
+QFont fitted_font(const QString& text, const Font& font, Twips width)
+{
+    QFont f = twips_font(font);
+    const qreal room = width - text_clearance;
+    if (text.isEmpty() || room <= 0 || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        return f;
+    const qreal natural = QFontMetricsF(f).horizontalAdvance(text);
+    if (natural <= room)
+        return f;
+    for (int stretch = std::max(1, int(100 * room / natural)); stretch > 1; --stretch) {
+        f.setStretch(stretch);
+        if (QFontMetricsF(f).horizontalAdvance(text) <= room)
+            break;
+    }
+    return f;
+}
+
 void lay_out(QTextLayout& layout, const Font& font, Twips width, Align align)
 {
-    layout.setFont(twips_font(font));
+    layout.setFont(fitted_font(layout.text(), font, width));
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(align == Align::Right ? Qt::AlignRight : align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft);

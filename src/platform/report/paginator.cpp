@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace gavelry::report {
 
@@ -21,8 +22,9 @@ using core::Money;
 
 namespace {
 
-// An amount of six figures: amount columns are widened to hold it where the sheet has room.
-const Money amount_sample = Money::from_cents(12345678);
+// An amount of seven figures: amount columns are widened to hold it where the sheet has room
+// (first to hold one of four figures).
+const Money amount_sample = Money::from_cents(123456789);
 
 // A sum or count of one summary field, restarted per group when it has one.
 struct Accumulator {
@@ -73,6 +75,10 @@ struct RunCheckpoint {
     QVariantList keys;
     // By the control's place among all the layout's controls.
     std::vector<std::pair<size_t, Accumulator>> sums;
+    // The currencies of the rows read so far, over the report and per open group.
+    std::set<QString> currencies;
+    std::vector<std::set<QString>> group_currencies;
+    QString row_currency;
     ReportState report;
 };
 
@@ -98,28 +104,55 @@ public:
                 widest = std::max(widest, c.left + std::max<Twips>(c.width, 0));
             }
         }
+        group_currencies_.resize(groups_.size());
         // A layout drawn for a wider sheet or narrower margins than the page
         // has (Letter on A4, say) is drawn narrower, so that nothing runs past
         // the right margin; the text keeps its size and wraps as it must.
         const Twips room = r_.page.printable_width();
         if (widest > room && room > 0)
             x_scale_ = room / widest;
-        else if (room > widest)
-            widen_amount_columns(std::min(room - widest, wider_than_drawn()));
+        else if (room > widest && r_.page.paper != PaperSize::Letter)
+            widen_amount_columns(room - widest);
     }
 
     // An amount column narrower than the regional form of a sample amount
-    // needs widens into the room the sheet has beyond the layout's width
-    // (A4 is wider than the Letter sheet the layouts were drawn on): the
+    // needs widens into the room the page has beyond the layout's width, on
+    // a sheet other than the Letter the layouts were drawn on: the
     // room goes in at the column's right edge, moving what lies right of it,
     // shared out in proportion where there is not room for all.
     void widen_amount_columns(Twips spare)
+    {
+        // Room for amounts of four figures first, then six, then seven, while there is room.
+        std::map<Twips, Twips> given;
+        for (const Money sample : {Money::from_cents(123456), Money::from_cents(12345678), amount_sample}) {
+            std::map<Twips, Twips> more = more_at(amount_forms().currency(sample));
+            Twips total = 0;
+            for (auto& [x, w] : more) {
+                w = std::max<Twips>(0, w - given[x]);
+                total += w;
+            }
+            if (total <= 0)
+                continue;
+            const double share = std::min(1.0, spare / total);
+            for (const auto& [x, w] : more)
+                given[x] += w * share;
+            spare -= total * share;
+            if (share < 1.0)
+                break;
+        }
+        Twips before = 0;
+        for (const auto& [x, w] : given)
+            if (w > 0)
+                widened_.push_back({x, before += w});
+    }
+
+    // Where each amount column too narrow for the sample ends, and how much wider it needs to be.
+    std::map<Twips, Twips> more_at(const QString& sample)
     {
         struct Need {
             Twips left, right, more;
         };
         std::vector<Need> needs;
-        const QString sample = amount_forms().currency(amount_sample);
         for (const Section& s : r_.sections())
             for (const Control& c : s.controls) {
                 if (c.kind != ControlKind::Field || !c.visible || !c.money || c.width <= 0 || !is_currency_format(c.format))
@@ -137,23 +170,7 @@ public:
             if (n.more > given)
                 at[n.right] += n.more - given;
         }
-        Twips total = 0;
-        for (const auto& [x, more] : at)
-            total += more;
-        if (total <= 0)
-            return;
-        const double share = std::min(1.0, spare / total);
-        Twips before = 0;
-        for (const auto& [x, more] : at)
-            widened_.push_back({x, before += more * share});
-    }
-
-    // How much wider the sheet lies than the Letter sheet the layouts were drawn on.
-    Twips wider_than_drawn() const
-    {
-        PageSetup drawn = r_.page;
-        drawn.paper = PaperSize::Letter;
-        return std::max<Twips>(0, r_.page.paper_width() - drawn.paper_width());
+        return at;
     }
 
     // A layout's place across as the page puts it: widened, then narrowed.
@@ -242,7 +259,12 @@ public:
                 close_groups(changed);
                 r_.set_row(current);
             }
-            if (i == 0 || changed < groups_.size())
+            const bool opens = i == 0 || changed < groups_.size();
+            if (opens)
+                for (size_t g = i == 0 ? 0 : changed; g < group_currencies_.size(); ++g)
+                    group_currencies_[g].clear();
+            note_currency();
+            if (opens)
                 open_groups(i == 0 ? 0 : changed);
             for (auto& [c, acc] : sums_)
                 acc.add(bound_value(*c), c->money);
@@ -303,6 +325,9 @@ private:
             if (it != sums_.end())
                 cp->sums.emplace_back(place, it->second);
         });
+        cp->currencies = currencies_;
+        cp->group_currencies = group_currencies_;
+        cp->row_currency = row_currency_;
         cp->report = r_.state(&at_start_);
         return cp;
     }
@@ -319,6 +344,10 @@ private:
         items_last_page_ = cp.items_last_page;
         before = cp.before;
         r_.set_row(before);
+        currencies_ = cp.currencies;
+        group_currencies_ = cp.group_currencies;
+        group_currencies_.resize(groups_.size());
+        row_currency_ = cp.row_currency;
         auto saved = cp.sums.begin();
         each_summed([&](size_t place, Control& c) {
             if (saved != cp.sums.end() && saved->first == place)
@@ -328,6 +357,51 @@ private:
         if (replay_)
             while (next_break_ < replay_->size() && (*replay_)[next_break_].section < seq_)
                 ++next_break_;
+    }
+
+    // The current row's currency, counted in the report's and each open group's.
+    void note_currency()
+    {
+        row_currency_ = r_.currency_of_row ? r_.currency_of_row(r_.row()) : QString();
+        if (row_currency_.isEmpty())
+            return;
+        currencies_.insert(row_currency_);
+        for (std::set<QString>& in_group : group_currencies_)
+            in_group.insert(row_currency_);
+    }
+
+    // The currencies the amounts of a section stand for: a row's own in the
+    // sections printed with it, its group's in a group footer, all the
+    // report's in the report footer; none known in the page's headings.
+    std::set<QString> currencies_of(const Section& s) const
+    {
+        switch (s.kind) {
+        case SectionKind::Detail:
+        case SectionKind::GroupHeader:
+            return row_currency_.isEmpty() ? std::set<QString>() : std::set<QString>{row_currency_};
+        case SectionKind::GroupFooter:
+            for (size_t g = 0; g < groups_.size(); ++g)
+                if (groups_[g]->name.compare(s.group_header, Qt::CaseInsensitive) == 0)
+                    return group_currencies_[g];
+            return {};
+        case SectionKind::ReportFooter:
+            return currencies_;
+        default:
+            return {};
+        }
+    }
+
+    // An amount's text: a total over more than one currency says so; a
+    // document for one counterpart shows its row's currency.
+    QString amount_text(const Control& c, const std::set<QString>& currencies)
+    {
+        const QString regional = format_value(c.value, c.format, amount_forms());
+        if (currencies.size() > 1)
+            return regional + QLatin1String(core::several_currencies_note);
+        const auto money = as_money(c.value);
+        if (currencies.size() == 1 && r_.amounts_in_row_currency && money && is_currency_format(c.format))
+            return money->to_currency_string(r_.locale, core::currency_sign(*currencies.begin()));
+        return regional;
     }
 
     size_t first_changed_group(const db::Record& before, const db::Record& now)
@@ -435,11 +509,17 @@ private:
             items.push_back(box);
         }
         const size_t first_control = items.size();
+        const std::set<QString> section_currencies = currencies_of(s);
         for (const Control& c : s.controls) {
             if (!c.visible)
                 continue;
             DisplayItem item;
             item.rect = QRectF(x0 + across(c.left), c.top, across(c.left + c.width) - across(c.left), c.height);
+            // A caption set right, over a column widened beneath it, follows
+            // the column's right edge and keeps the width it was drawn with,
+            // so its words keep their lines and stay clear of the caption beside it.
+            if (c.kind == ControlKind::Label && c.align == Align::Right && x_scale_ == 1 && c.width > 0)
+                item.rect.setLeft(item.rect.right() - c.width);
             item.font = c.font;
             item.align = c.align;
             item.color = c.fore_color;
@@ -455,9 +535,10 @@ private:
                 if (c.written_text) {
                     item.text = *c.written_text;
                 } else {
-                    item.text = format_value(c.value, c.format, amount_forms());
-                    item.number = numeric_value(c.value);
                     item.money = as_money(c.value).has_value();
+                    item.text = item.money && (c.money || is_currency_format(c.format)) ? amount_text(c, section_currencies)
+                                                                                        : format_value(c.value, c.format, amount_forms());
+                    item.number = numeric_value(c.value);
                     if (item.money && is_currency_format(c.format))
                         item.amount_form = amount_forms().sheet_currency();
                     if (c.value.metaType().id() == QMetaType::QDate)
@@ -557,11 +638,15 @@ private:
     }
 
     // Text taller than its box grows the box downwards, and whatever lies
-    // below it in the section and overlaps it from side to side moves down by
-    // as much. What starts on one line with something that moved moves with
-    // it, so a row of captions or a table heading stays in one piece. A box or
-    // upright line around a grown text stretches with it. Returns the
-    // section's height.
+    // below it in the section moves down by as much: all that starts under
+    // its bottom, and what starts lower beside its top and overlaps it from
+    // side to side. What starts on one line with something that moved moves with
+    // it, so a row of captions or a table heading stays in one piece; a line
+    // is reckoned from its first item, so lines a little apart are not
+    // chained into one. An item is never moved by its own growth nor by that
+    // of its line: what moves below a grown text moves by as much as it grew,
+    // never more. A box or upright line around a grown text stretches with
+    // it. Returns the section's height.
     static Twips grow(std::vector<DisplayItem>& items, size_t first, Twips section_height)
     {
         const size_t n = items.size() - first;
@@ -569,13 +654,18 @@ private:
             return item.kind == ItemKind::Box || (item.kind == ItemKind::Line && item.rect.height() > 0);
         };
         auto side_by_side = [](const QRectF& a, const QRectF& b) { return a.left() < b.right() && b.left() < a.right(); };
-        // Starting on one line: each top within the other's first line height.
+        // Starting on one line: the tops nearer than half the lower box's height.
         auto one_line = [](const QRectF& a, const QRectF& b) {
-            return std::abs(a.top() - b.top()) < std::min(a.height(), b.height());
+            return std::abs(a.top() - b.top()) < std::min(a.height(), b.height()) / 2;
         };
         std::vector<QRectF> was(n);
         std::vector<bool> frame(n);
         std::vector<Twips> shift(n, 0), stretch(n, 0);
+        // Whether j's growth reaches i.
+        auto under = [&](size_t j, size_t i) {
+            return was[j].top() < was[i].top() && (was[j].bottom() <= was[i].top() + 0.5 || side_by_side(was[i], was[j]));
+        };
+        bool any_stretch = false;
         for (size_t i = 0; i < n; ++i) {
             DisplayItem& item = items[first + i];
             was[i] = item.rect;
@@ -583,27 +673,81 @@ private:
             // A text too wide keeps its size and wraps, a figure between its digit groups.
             if (item.kind == ItemKind::Text && !item.text.isEmpty()) {
                 stretch[i] = std::max<Twips>(0, text_height(item.text, item.font, item.rect.width()) - was[i].height());
+                any_stretch = any_stretch || stretch[i] > 0;
             }
         }
-        // Moves only ever grow, so this settles; n + 1 rounds bound it.
-        for (size_t round = 0; round <= n; ++round) {
-            bool changed = false;
-            for (size_t i = 0; i < n; ++i) {
-                Twips s = shift[i];
-                for (size_t j = 0; j < n; ++j) {
-                    if (j == i)
-                        continue;
-                    const Twips push = frame[j] ? 0 : shift[j] + stretch[j];
-                    if (push > s && was[j].top() < was[i].top() && side_by_side(was[i], was[j]))
-                        s = push;
-                    if (shift[j] > s && one_line(was[i], was[j]))
-                        s = shift[j];
-                }
-                changed = changed || s != shift[i];
-                shift[i] = s;
+        if (any_stretch) {
+            // The lines, top down: each item joins the latest line whose first item it starts on one line with.
+            std::vector<size_t> order(n);
+            for (size_t i = 0; i < n; ++i)
+                order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return was[a].top() < was[b].top(); });
+            std::vector<size_t> line_of(n), anchors;
+            for (size_t i : order) {
+                size_t line = anchors.size();
+                for (size_t l = anchors.size(); l-- > 0;)
+                    if (one_line(was[anchors[l]], was[i])) {
+                        line = l;
+                        break;
+                    }
+                if (line == anchors.size())
+                    anchors.push_back(i);
+                line_of[i] = line;
             }
-            if (!changed)
-                break;
+            // Whose growth each move comes from, so that none comes back to its line.
+            std::vector<std::vector<bool>> from(n, std::vector<bool>(n, false));
+            auto comes_back = [&](const std::vector<bool>& causes, size_t line) {
+                for (size_t m = 0; m < n; ++m)
+                    if (causes[m] && line_of[m] == line)
+                        return true;
+                return false;
+            };
+            auto push_of = [&](size_t j) {
+                std::vector<bool> causes = from[j];
+                if (stretch[j] > 0)
+                    causes[j] = true;
+                return causes;
+            };
+            // Moves only ever grow and never feed themselves, so this settles; n + 1 rounds bound it.
+            for (size_t round = 0; round <= n; ++round) {
+                bool changed = false;
+                // From the lines above: a line moves as one, by the most any of its items is pushed.
+                std::vector<Twips> line_shift(anchors.size(), 0);
+                std::vector<std::vector<bool>> line_from(anchors.size(), std::vector<bool>(n, false));
+                for (size_t i = 0; i < n; ++i)
+                    for (size_t j = 0; j < n; ++j) {
+                        if (j == i || frame[j] || line_of[j] == line_of[i] || !under(j, i))
+                            continue;
+                        const Twips push = shift[j] + stretch[j];
+                        if (push <= line_shift[line_of[i]] || comes_back(from[j], line_of[i]))
+                            continue;
+                        line_shift[line_of[i]] = push;
+                        line_from[line_of[i]] = push_of(j);
+                    }
+                // Then within its line, top down: an item under another grown one moves below it.
+                for (size_t i : order) {
+                    Twips s = line_shift[line_of[i]];
+                    std::vector<bool> causes = line_from[line_of[i]];
+                    for (size_t j : order) {
+                        if (!(was[j].top() < was[i].top()))
+                            break;
+                        if (frame[j] || line_of[j] != line_of[i] || !under(j, i))
+                            continue;
+                        const Twips push = shift[j] + stretch[j];
+                        if (push > s && !from[j][i]) {
+                            s = push;
+                            causes = push_of(j);
+                        }
+                    }
+                    if (s > shift[i]) {
+                        shift[i] = s;
+                        from[i] = std::move(causes);
+                        changed = true;
+                    }
+                }
+                if (!changed)
+                    break;
+            }
         }
         for (size_t i = 0; i < n; ++i)
             if (frame[i])
@@ -972,6 +1116,10 @@ private:
     DisplayList list_;
     std::vector<Section*> groups_;
     std::map<Control*, Accumulator> sums_;
+    // The currencies of the rows read: over the report, per group open, the current row's.
+    std::set<QString> currencies_;
+    std::vector<std::set<QString>> group_currencies_;
+    QString row_currency_;
     Twips y_ = 0, limit_ = 0, body_top_ = 0;
     // Across, from the layout's twips to the page's.
     double x_scale_ = 1;

@@ -192,6 +192,13 @@ public:
     // boxes' texts, for instance).
     QVariantMap parameters;
 
+    // The currency (its ISO code) of a row's amounts where the book knows
+    // it, else empty. A total over rows of more than one says so; a
+    // document for one counterpart (amounts_in_row_currency) shows each
+    // amount in its rows' currency, in the locale's number form.
+    std::function<QString(const db::Record&)> currency_of_row;
+    bool amounts_in_row_currency = false;
+
     SectionHook on_report_start;
     // For each row read, before it is printed.
     SectionHook on_fetch_data;

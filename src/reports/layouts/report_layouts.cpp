@@ -6,13 +6,48 @@
 #include "reports/layouts/sales_layouts.h"
 #include "reports/layouts/top100_layouts.h"
 
+#include "ebayapi/code_tables.h"
+
 namespace gavelry::reports {
 
-void register_report_layouts(LayoutRegistry& registry, std::function<QDateTime()> now)
+namespace {
+
+QVariant field_or_null(const db::Record& row, const QString& name)
 {
+    const int at = row.is_empty() ? -1 : row.fields()->index_of(name);
+    return at < 0 ? QVariant() : row.value_at(at);
+}
+
+// Every layout knows the currency of each row it prints, so a total over
+// rows of several currencies says so; a document for one counterpart (the
+// invoice and statement) shows each amount in its row's currency.
+class CurrencyAware {
+public:
+    explicit CurrencyAware(LayoutRegistry& registry) : registry_(registry) {}
+    void add(const QString& name, LayoutFactory make, bool document = false)
+    {
+        registry_.add(name, [make = std::move(make), document] {
+            std::unique_ptr<report::Report> r = make();
+            r->currency_of_row = [](const db::Record& row) {
+                return ebayapi::row_currency(field_or_null(row, QStringLiteral("siteid")), field_or_null(row, QStringLiteral("Bulk_list_siteid")));
+            };
+            r->amounts_in_row_currency = document;
+            return r;
+        });
+    }
+
+private:
+    LayoutRegistry& registry_;
+};
+
+}
+
+void register_report_layouts(LayoutRegistry& layouts, std::function<QDateTime()> now)
+{
+    CurrencyAware registry(layouts);
     registry.add(QStringLiteral("sale2datesfull"), &make_sale2datesfull);
     registry.add(QStringLiteral("auction_detail"), &make_auction_detail);
-    registry.add(QStringLiteral("invoice"), [now] { return make_invoice(now().date()); });
+    registry.add(QStringLiteral("invoice"), [now] { return make_invoice(now().date()); }, true);
     registry.add(QStringLiteral("maillabelreport"), &make_maillabelreport);
     registry.add(QStringLiteral("envelopereport"), &make_envelopereport);
     registry.add(QStringLiteral("profit100"), &make_profit100);

@@ -39,6 +39,8 @@ ReportsWiring::ReportsWiring(core::AppContext& ctx, mainwindow::frmmainfrm& wind
     // whenever they read the book again, so does the report (counted again
     // only when its rows changed).
     connect(&window.auction_views(), &views::AuctionViews::view_refreshed, page_->arv, &ReportViewer::book_changed);
+    // A row written in place (a charges dialog, a record box, a grid cell) the grids show anew without a re-read.
+    connect(&window.auction_views(), &views::AuctionViews::row_saved, page_->arv, [viewer = page_->arv] { viewer->book_changed(); });
     // A period box left shows its date as the report will print it.
     for (QLineEdit* box : {page_->ctDEdit1_3, page_->ctDEdit1_4})
         connect(box, &QLineEdit::editingFinished, this, [this, box] {

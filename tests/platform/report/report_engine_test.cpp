@@ -236,6 +236,49 @@ TEST(ReportEngine, GrowingFieldTallerThanAPageBreaksBetweenItsLines)
     EXPECT_EQ(list.pages.back().items.back().text, QStringLiteral("after"));
 }
 
+// The growth rule: a text that wraps grows its box and moves down, by as
+// much as it grew, what lies under it; what starts on one line with a moved
+// item moves with it, but no item is moved by its own growth, nor by that
+// of its line. A block of a price that wraps, a caption under it (which
+// starts nearly level with a quantity to its left), and a row of values.
+TEST(ReportEngine, NoItemMovesFurtherThanTheGrowthAboveIt)
+{
+    Report r;
+    Section& d = r.add_section(SectionKind::Detail, QStringLiteral("Detail"), 4200);
+    auto at = [&d](Control c, Twips top, Twips height) -> Control& {
+        c.top = top;
+        c.height = height;
+        return d.add(c);
+    };
+    at(label("anchor", "Buyer Costs:", 8505), 2340, 270);
+    at(field("price", "price", 8505, 1005), 3045, 270);
+    at(field("shipping", "shipping", 9765, 957), 3060, 270);
+    at(field("quantity", "quantity", 120, 450), 3285, 270);
+    at(label("fees", "Fees", 8490), 3510, 270).width = 750;
+    at(label("fee_captions", "Auction Value   Insertion    Reserve Price", 8490), 3795, 240).width = 6480;
+    at(field("final_value", "final_value", 8490, 966), 4125, 270);
+    at(label("buyer_caption", "Bidder Name, Address", 15), 4500, 300);
+    const DisplayList list = Paginator::run(
+        r, make_rows({"price", "shipping", "quantity", "final_value"},
+                     {{QStringLiteral("1 234 567 890 123 456,78 EUR"), QStringLiteral("5,00"), QStringLiteral("1"), QStringLiteral("4,00")}}));
+    ASSERT_EQ(list.pages.size(), 1u);
+    const auto& items = list.pages[0].items;
+    ASSERT_EQ(items.size(), 8u);
+    // Each item's move, against the caption at the top that nothing moves.
+    const double origin = items[0].rect.top() - 2340;
+    auto moved = [&](size_t i, Twips drawn_top) { return items[i].rect.top() - origin - drawn_top; };
+    const double grew = items[1].rect.height() - 270;
+    ASSERT_GT(grew, 200) << "the price wraps";
+    EXPECT_DOUBLE_EQ(moved(1, 3045), 0) << "the price is not moved by its own growth";
+    EXPECT_DOUBLE_EQ(moved(2, 3060), 0) << "the shipping on the price's line stays level with it";
+    EXPECT_DOUBLE_EQ(moved(3, 3285), 0) << "the quantity on the price's line stays";
+    EXPECT_DOUBLE_EQ(moved(4, 3510), grew) << "the caption under the price moves by as much as it grew";
+    EXPECT_DOUBLE_EQ(moved(5, 3795), grew);
+    EXPECT_DOUBLE_EQ(moved(6, 4125), grew);
+    EXPECT_DOUBLE_EQ(items[6].rect.height(), 270) << "a box keeps its height where its text fits";
+    EXPECT_DOUBLE_EQ(moved(7, 4500), grew) << "what starts under the price's bottom moves, beside it or not";
+}
+
 struct FormatCase {
     const char* name;
     QLocale::Country country;
@@ -871,7 +914,7 @@ TEST_F(ReportFiles, TheTableRoadGivesTheCellsOfTheLaidOutPages)
     };
     const Case cases[] = {
         {"price beside the title", 0, "'Sent'", true, false},
-        {"price lower, on the title's line once the title wraps", 400, "'Sent'", true, true},
+        {"price lower, moved down by as much as the title above it grows", 400, "'Sent'", false, true},
         {"a note taller than a page, split by the layout", 0, "note", true, true},
     };
     for (const Case& c : cases) {

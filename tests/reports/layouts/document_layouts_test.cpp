@@ -1,5 +1,6 @@
 #include "../runner/report_fixture.h"
 #include "layout_lines.h"
+#include "core/money.h"
 #include "platform/report/paginator.h"
 #include "reports/layouts/document_layouts.h"
 #include "reports/layouts/report_layouts.h"
@@ -48,6 +49,44 @@ TEST_F(DocumentLayouts, InvoiceStampsTheRowAndTotalsThePaidGroupFromItsRows)
     EXPECT_FALSE(text.contains(QStringLiteral("Amount Owed")));
     EXPECT_FALSE(text.contains(QStringLiteral("Amount Due")));
     EXPECT_FALSE(text.contains(QStringLiteral("X1")));
+}
+
+// An invoice speaks the currency of each sale's site, in the user's number
+// form: a US listing's sale under French settings is in dollars. A buyer's
+// sales on sites of two currencies total with the note that they are.
+TEST_F(DocumentLayouts, InvoiceShowsEachSaleInItsSitesCurrency)
+{
+    const QLocale french(QLocale::French, QLocale::France);
+    f.book.context().locale = french;
+    f.book.context().locale_strings = core::read_locale_strings(french);
+    const char* buyer = "margarethe.vogelsang@example.de";
+    add_sale("110588204417", buyer, 0, 123456.78, 12.5, 0, 0, "2026-02-28");
+    add_sale("230977651402", "amelie.lefevre@example.fr", 0, 80, 6, 0, 0, "2026-02-28");
+    add_sale("330145998210", "amelie.lefevre@example.fr", 0, 45.5, 4, 0, 0, "2026-02-28");
+    // The US listing's sale knows its site; the others were listed by the program on eBay Germany and eBay US.
+    f.book.db().execute(QStringLiteral("UPDATE seller SET siteid = 0 WHERE item = '110588204417'"));
+    f.book.db().execute(QStringLiteral("UPDATE seller SET Bulk_list_siteid = 77 WHERE item = '230977651402'"));
+    f.book.db().execute(QStringLiteral("UPDATE seller SET siteid = NULL, Bulk_list_siteid = 0 WHERE item = '330145998210'"));
+    f.seller.refresh();
+
+    f.select_seller_row(QStringLiteral("110588204417"));
+    ReportRunResult r = f.run(2);
+    ASSERT_TRUE(r.pages);
+    QString text = lines_of(*r.pages).join(u'\n');
+    const QString dollars = core::Money::from_units(1234567800).to_currency_string(french, QStringLiteral("$"));
+    EXPECT_TRUE(text.contains(QStringLiteral("110588204417 | Title 110588204417 | 1 | ")) && text.contains(dollars)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u'€')) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("several currencies"))) << text.toStdString();
+
+    f.select_seller_row(QStringLiteral("230977651402"));
+    r = f.run(2);
+    ASSERT_TRUE(r.pages);
+    text = lines_of(*r.pages).join(u'\n');
+    EXPECT_TRUE(text.contains(core::Money::from_units(800000).to_currency_string(french, QStringLiteral("€")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(core::Money::from_units(455000).to_currency_string(french, QStringLiteral("$")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Amount Owed | ") + core::Money::from_units(1355000).to_currency_string(french)
+                              + QStringLiteral(" (several currencies)")))
+        << text.toStdString();
 }
 
 TEST_F(DocumentLayouts, LabelMarksPaidAndNotPaidRows)

@@ -257,6 +257,182 @@ TEST(EmptyFooter, OpensNoPageWithoutRows)
     }
 }
 
+// Print Auction Details keeps each block together when its amounts wrap:
+// on Letter in US settings and on A4 in French and German ones, with every
+// amount 1,00, only the price 1 234 567,89, and every amount 1 234 567,89,
+// the row's details fit one page and each value stands at most one line
+// under its caption.
+TEST_F(FittedPages, AuctionDetailsKeepEachValueUnderItsCaption)
+{
+    const struct {
+        const QLocale& locale;
+        PaperSize paper;
+    } papers[] = {{american, PaperSize::Letter}, {french, PaperSize::A4}, {german, PaperSize::A4}};
+    const struct {
+        const char* name;
+        qint64 every, price;
+    } amounts[] = {{"every amount 1,00", 10000, 10000},
+                   {"price 1 234 567,89", 10000, 12345678900},
+                   {"every amount 1 234 567,89", 12345678900, 12345678900}};
+    // Each caption and the values that stand under it.
+    const std::vector<std::pair<QString, QStringList>> blocks = {
+        {"Label2", {"Field1", "Field2", "Field3", "Field4"}},
+        {"Label3", {"txtcost", "Field8", "Field9", "Field11", "Field10", "Field12"}},
+        {"Label14", {"Field6", "Field7", "Field13"}},
+        {"Label4", {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5"}},
+        {"Label16", {"txtprice", "Field14", "Field15", "Field16", "Field17"}},
+        {"Label6", {"CheckBox6", "txtQuantity", "txtNo_bids", "txtcategory"}},
+        {"Label11", {"Label7"}},
+        {"Label7", {"txtauction_value", "txtinsertion", "txtreserve", "txtdisplay", "txt_other"}},
+        {"Label8", {"txtcredits", "txttotalfees", "profit"}},
+        {"Label5", {"txtName", "txtEmail", "txtId"}},
+        {"Label9", {"txtstatus_log"}},
+    };
+    // The detail's controls in the order the page lists their items, with the height each was drawn with.
+    QStringList names;
+    QHash<QString, Twips> drawn_height;
+    {
+        auto layout = f.layouts.create(QStringLiteral("auction_detail"));
+        for (const Control& c : layout->section(QStringLiteral("Detail")).controls)
+            if (c.visible) {
+                names << c.name;
+                drawn_height.insert(c.name, c.height);
+            }
+    }
+    for (const auto& paper : papers) {
+        use(paper.locale);
+        for (const auto& a : amounts) {
+            SCOPED_TRACE(paper.locale.name().toStdString() + ", " + a.name);
+            every_amount(a.every);
+            f.book.db().execute(QStringLiteral("UPDATE seller SET Price = ? WHERE item = 'T1'"), {a.price});
+            f.book.db().execute(QStringLiteral("UPDATE seller SET category = 'Antiques > Asian Antiques > China > Bowls', "
+                                               "status_log = 'Paid by bank transfer 14/02' WHERE item = 'T1'"));
+            f.seller.refresh();
+            f.select_seller_row(QStringLiteral("T1"));
+            const ReportRunResult r = f.run(12);
+            ASSERT_TRUE(r.pages);
+            const DisplayList list = r.pages->whole();
+            EXPECT_EQ(list.page.paper, paper.paper);
+            ASSERT_EQ(list.pages.size(), 1u) << test::lines_of(list).join(u'\n').toStdString();
+            std::vector<const DisplayItem*> detail;
+            for (const DisplayItem& item : list.pages[0].items)
+                if (item.section == SectionKind::Detail)
+                    detail.push_back(&item);
+            ASSERT_EQ(detail.size(), size_t(names.size()));
+            auto item = [&](const QString& name) { return detail[size_t(names.indexOf(name))]; };
+            for (const auto& [caption, values] : blocks)
+                for (const QString& value : values) {
+                    const QRectF c = item(caption)->rect, v = item(value)->rect;
+                    EXPECT_GE(v.top(), c.bottom() - 1) << value.toStdString() << " over " << caption.toStdString();
+                    EXPECT_LE(v.top() - c.bottom(), drawn_height.value(value))
+                        << value.toStdString() << " stands " << (v.top() - c.bottom()) / 20 << " pt under " << caption.toStdString();
+                }
+            const QStringList faults = faults_of(list, drawn(QStringLiteral("auction_detail")));
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        }
+    }
+}
+
+// 12-digit item numbers keep to one line, in their box, in every entry that
+// prints them (sales, Top 100, invoice, statement, contact summary, days
+// ended, feedback, the auction details' heading), in US, French and German settings.
+TEST_F(FittedPages, AnItemNumberIsNeverSplit)
+{
+    for (const QLocale& locale : {american, french, german}) {
+        use(locale);
+        every_amount(1234567800);
+        f.book.db().execute(QStringLiteral("UPDATE seller SET item = printf('4400000000%02d', rowid)"));
+        f.book.db().execute(QStringLiteral("UPDATE Bidder SET Item = printf('4400000001%02d', rowid)"));
+        const QString first = f.book.db().scalar(QStringLiteral("SELECT item FROM seller ORDER BY rowid LIMIT 1")).toString();
+        f.seller.refresh();
+        f.select_seller_row(first);
+        int numbers = 0;
+        for (int node = 0; node < int(report_tree_entries().size()); ++node) {
+            const CatalogueEntry* entry = catalogue_entry(node);
+            if (!entry || entry->layout.isEmpty())
+                continue;
+            SCOPED_TRACE(locale.name().toStdString() + " " + report_tree_entries()[size_t(node)].caption.toStdString());
+            const ReportRunResult r = f.run(node);
+            if (!r.pages)
+                continue;
+            for (const DisplayPage& page : r.pages->whole().pages)
+                for (const DisplayItem& item : page.items)
+                    if (item.kind == ItemKind::Text && item.text.size() == 12 && item.text.startsWith(QLatin1String("44000000"))) {
+                        ++numbers;
+                        EXPECT_EQ(text_lines(item.text, item.font, item.rect.width(), item.align).size(), 1u) << item.text.toStdString();
+                        EXPECT_TRUE(item.rect.adjusted(-1, -1, 1, 1).contains(ink_of(item))) << item.text.toStdString();
+                    }
+        }
+        EXPECT_GT(numbers, 20);
+    }
+}
+
+// Portrait A4 gives amount columns the room it has beyond the layout's
+// width: an invoice's and a statement's seven-figure amounts reach no
+// further than the page's right margin, and take the width up to it (up to
+// the frame round the columns).
+TEST_F(FittedPages, PortraitA4WidensAmountsIntoItsSpareWidth)
+{
+    for (const QLocale& locale : {french, german}) {
+        use(locale);
+        every_amount(15777773000);
+        for (const int node : {2, 3}) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + report_tree_entries()[size_t(node)].caption.toStdString());
+            const ReportRunResult r = f.run(node);
+            ASSERT_TRUE(r.pages);
+            const DisplayList list = r.pages->whole();
+            ASSERT_EQ(list.page.paper, PaperSize::A4);
+            ASSERT_EQ(list.page.orientation, Orientation::Portrait);
+            const Twips right_margin = list.page.paper_width() - list.page.right_margin;
+            Twips rightmost = 0;
+            for (const DisplayPage& page : list.pages)
+                for (const DisplayItem& item : page.items)
+                    if (item.kind == ItemKind::Text && item.money) {
+                        rightmost = std::max(rightmost, item.rect.right());
+                        EXPECT_LE(ink_of(item).right(), right_margin + 1) << item.text.toStdString();
+                    }
+            // The frame round the columns reaches 90 twips past the amounts.
+            EXPECT_GE(rightmost, right_margin - 100) << "the amounts leave " << (right_margin - rightmost) / 20 << " pt unused";
+        }
+    }
+}
+
+// Top 100: the "Shipping Cost" and "Insurance Cost" headings stand apart on
+// every printed line they share, where the sheet widens the columns under
+// them (A4) and where it does not (Letter).
+TEST_F(FittedPages, TopHundredShippingAndInsuranceHeadingsStandApart)
+{
+    for (const QLocale& locale : {american, french, german}) {
+        use(locale);
+        every_amount(123456700);
+        for (const int node : {8, 9}) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + report_tree_entries()[size_t(node)].caption.toStdString());
+            const ReportRunResult r = f.run(node);
+            ASSERT_TRUE(r.pages);
+            const DisplayList list = r.pages->whole();
+            const DisplayItem *shipping = nullptr, *insurance = nullptr;
+            for (const DisplayItem& item : list.pages[0].items) {
+                if (item.text == u"Shipping Cost")
+                    shipping = &item;
+                if (item.text == u"Insurance Cost")
+                    insurance = &item;
+            }
+            ASSERT_TRUE(shipping && insurance);
+            auto inks = [](const DisplayItem& item) {
+                std::vector<QRectF> out;
+                for (const TextLine& l : text_lines(item.text, item.font, item.rect.width(), item.align))
+                    out.push_back(l.ink.translated(item.rect.topLeft()));
+                return out;
+            };
+            for (const QRectF& a : inks(*shipping))
+                for (const QRectF& b : inks(*insurance))
+                    if (a.top() < b.bottom() && b.top() < a.bottom()) {
+                        EXPECT_GE(b.left() - a.right(), 60) << "the headings stand " << (b.left() - a.right()) / 20 << " pt apart";
+                    }
+        }
+    }
+}
+
 // The cells of a saved workbook's rows, as text.
 std::vector<QStringList> workbook_rows(const QString& path, bool& missing_reader)
 {

@@ -85,6 +85,39 @@ TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
     EXPECT_TRUE(printed.contains(QStringLiteral("Average Final Price $75.00"))) << printed.toStdString();
 }
 
+// A sales report's totals over sales of two currencies say so; over sales
+// of one currency (eBay Germany and eBay France) they do not. Each line
+// keeps the regional form.
+TEST_F(SalesLayouts, TotalsOverSeveralCurrenciesSaySo)
+{
+    const QVariant null;
+    add_sale({QStringLiteral("110588204417"), QStringLiteral("Vintage Leica M3 rangefinder body, chrome, serviced 2025, with original leather case"),
+              QStringLiteral("2026-01-10 12:00:00"), c(1250), c(25), c(10), c(0), c(800), c(20), c(8), c(0), c(0), c(1.20), null, null,
+              c(160), null});
+    add_sale({QStringLiteral("230977651402"), QStringLiteral("Meissen Zwiebelmuster Kaffeetasse mit Untertasse, 1. Wahl, unbenutzt"),
+              QStringLiteral("2026-01-20 12:00:00"), c(85), c(6.99), c(0), c(0), c(30), c(6.99), c(0), c(0), c(0), c(0.35), null, null,
+              c(10.20), null});
+    const struct {
+        const char* name;
+        int first_site, second_site;
+        bool several;
+    } cases[] = {{"eBay US and eBay Germany", 0, 77, true}, {"eBay Germany and eBay France", 77, 71, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        f.book.db().execute(QStringLiteral("UPDATE seller SET siteid = ? WHERE item = '110588204417'"), {k.first_site});
+        f.book.db().execute(QStringLiteral("UPDATE seller SET siteid = ? WHERE item = '230977651402'"), {k.second_site});
+        const ReportRunResult r = f.run(4);
+        ASSERT_TRUE(r.pages);
+        const QStringList lines = lines_of(r.pages->whole());
+        const QString totals = lines.filter(QStringLiteral("Items Sold")).join(u'\n');
+        ASSERT_FALSE(totals.isEmpty()) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(totals.contains(QStringLiteral("$1,335.00 (several currencies)")), k.several) << totals.toStdString();
+        EXPECT_EQ(totals.contains(QStringLiteral("several currencies")), k.several) << totals.toStdString();
+        const QString rows = lines.filter(QStringLiteral("110588204417")).join(u'\n') + lines.filter(QStringLiteral("230977651402")).join(u'\n');
+        EXPECT_FALSE(rows.contains(QStringLiteral("several currencies"))) << rows.toStdString();
+    }
+}
+
 // A fixed-price listing of five with two sold, as an import leaves it: the
 // listing row (no transaction, the price of one) and a sale row per
 // transaction. The sales are the sale rows; the listing row is no third sale.
