@@ -106,6 +106,17 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
         return QProcess::startDetached(program, arguments);
     };
     program_end_ = [] { QCoreApplication::quit(); };
+    // The view kept for the next start is written before Quit's one question,
+    // so a disk that refuses it is named there, beside what else is left.
+    ctx_.command_start.hold_pending(QStringLiteral("view"), {[this]() -> std::optional<core::Unsaved> {
+                                                                  if (view_left_)
+                                                                      return std::nullopt;
+                                                                  const QString why = save_user_settings();
+                                                                  if (why.isEmpty())
+                                                                      return std::nullopt;
+                                                                  return core::Unsaved{QStringLiteral("the view shown for the next start"), why};
+                                                              },
+                                                              [this] { view_left_ = true; }});
 
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout(central);
@@ -213,6 +224,7 @@ void frmmainfrm::add_record_navigators(QWidget& list_page)
 
 frmmainfrm::~frmmainfrm()
 {
+    ctx_.command_start.release_pending(QStringLiteral("view"));
     // Hidden while every part is whole: a shown window is closed by the base
     // destructor, whose grids would then ask the views freed below for rows.
     hide();
@@ -788,7 +800,11 @@ void frmmainfrm::exit_program()
     const LoadStep steps[] = {
         // A row edited and not yet saved is saved, as a page change would.
         {"save_data_changed", [this] { views_->save_data_changed(); }},
-        {"save_user_settings", [this] { save_user_settings(); }},
+        {"save_user_settings",
+         [this] {
+             if (const QString why = save_user_settings(); !why.isEmpty() && !view_left_)
+                 say_view_not_kept(ctx_, why);
+         }},
         {"backup", [this, backup_interval] { offer_backup(ctx_, backup_interval); }},
     };
     run_load_steps(steps, ctx_.prompter, QString());
@@ -809,7 +825,7 @@ void frmmainfrm::leave_program()
         program_end_();
 }
 
-void frmmainfrm::save_user_settings()
+QString frmmainfrm::save_user_settings()
 {
     // A minimized window stores its normal size.
     if (isMinimized())
@@ -827,7 +843,7 @@ void frmmainfrm::save_user_settings()
     view.status = s.status;
     view.site = s.site;
     view.query = views_->saved_query_text();
-    mainwindow::save_user_settings(ctx_, placement, view);
+    return mainwindow::save_user_settings(ctx_, placement, view);
 }
 
 void frmmainfrm::closeEvent(QCloseEvent* event)

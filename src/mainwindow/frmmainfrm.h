@@ -141,7 +141,8 @@ public:
     // The end with nothing to save or offer: the first run left without an account.
     void leave_program();
     bool ending() const { return exiting_; }
-    void save_user_settings();
+    // Why the view shown could not be kept for the next start; empty when it was.
+    QString save_user_settings();
     // What ends the program; the application's quit unless a test records it.
     void set_program_end(std::function<void()> end) { program_end_ = std::move(end); }
     // Help, "About": the startup form in its About role.
@@ -200,6 +201,8 @@ private:
     QString help_file_;
     bool end_program_ = false;
     bool exiting_ = false;
+    // Quit's one question named the view that could not be kept, and Yes left it.
+    bool view_left_ = false;
     std::function<void()> program_end_;
     QPointer<startup> about_;
     bool activating_ = false;

@@ -16,20 +16,25 @@ int backup_interval_days(int position)
     return position >= 0 && position < int(std::size(days)) ? days[position] : 0;
 }
 
-void save_user_settings(core::AppContext& ctx, const WindowPlacement& window, const ShownView& view)
+QString save_user_settings(core::AppContext& ctx, const WindowPlacement& window, const ShownView& view)
 {
     ctx.settings.set(core::setting::database_path, ctx.database_folder);
     ctx.settings.set(core::setting::database_dbname, ctx.database_file_name);
     core::save_window_geometry(ctx.settings, window.width, window.height, window.left, window.top);
     if (!core::gy_ini_wanted(view.seller_record_count, view.free_filter_checked, view.auction_type))
-        return;
+        return {};
     // A file that cannot be written keeps the earlier one; the next start
-    // then restores that view, which is all the file is for. The seller is told.
+    // then restores that view, which is all the file is for.
     QString why;
-    if (!core::write_gy_ini(ctx.folder_file(core::gy_ini_name()),
-                            {view.auction_type, view.userid, view.status, view.query, view.site}, &why))
-        ctx.prompter.warning(cause::under(QStringLiteral("The view shown was not kept for the next start; the one kept before stays."), why),
-                             QStringLiteral("Saved View"));
+    if (core::write_gy_ini(ctx.folder_file(core::gy_ini_name()), {view.auction_type, view.userid, view.status, view.query, view.site}, &why))
+        return {};
+    return why.isEmpty() ? QStringLiteral("the file could not be written") : why;
+}
+
+void say_view_not_kept(core::AppContext& ctx, const QString& why)
+{
+    ctx.prompter.warning(cause::under(QStringLiteral("The view shown was not kept for the next start; the one kept before stays."), why),
+                         QStringLiteral("Saved View"));
 }
 
 bool backup_due(core::AppContext& ctx, int interval_position)

@@ -39,7 +39,11 @@ struct ShownView {
 // geometry (small sizes and off-screen edges by the twips rules), and the
 // seller view in gy.ini when the view is "Seller", lists rows and has no
 // free filter; otherwise an earlier gy.ini stays.
-void save_user_settings(core::AppContext& ctx, const WindowPlacement& window, const ShownView& view);
+// Returns why gy.ini could not be written; empty when it was, or when no
+// file was due.
+QString save_user_settings(core::AppContext& ctx, const WindowPlacement& window, const ShownView& view);
+// The box that says the view shown was not kept for the next start.
+void say_view_not_kept(core::AppContext& ctx, const QString& why);
 
 // Whether the backup question is due: the last backup date ("Database"
 // "Backupdate") plus the interval is today or earlier. A date that cannot be

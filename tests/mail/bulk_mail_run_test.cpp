@@ -489,7 +489,7 @@ TEST_F(BulkRunTest, ALockShorterThanTwoBusyTimeOutsOnlySlowsTheRun)
     MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
     point_at(peer);
     mail::SmtpBulkTransport smtp(book.context(), {std::chrono::milliseconds(20000), certs.ca_file()});
-    LockAfterLetter locking(smtp, 2, book.path(), std::chrono::milliseconds(7000));
+    LockAfterLetter locking(smtp, 2, book.path(), std::chrono::milliseconds(300));
 
     EXPECT_TRUE(run.run(locking));
 

@@ -283,7 +283,8 @@ const std::vector<CauseCase>& cases()
                      s.faults << QStringLiteral("a read-only book is said to store it later");
              return s;
          }},
-        {"ListingPreferencesOnAReadOnlyBook", "The listing preferences could not be saved.",
+        // A book that can never store them asks whether to go on without them.
+        {"ListingPreferencesOnAReadOnlyBook", "The listing preferences cannot be saved: the book is read-only.",
          [] {
              Window win(test::TempBook::File::read_only);
              win.composed.window.SSTab1().setCurrentIndex(mainwindow::lister_page);
@@ -295,7 +296,7 @@ const std::vector<CauseCase>& cases()
              QTest::keyClick(&handling, Qt::Key_Tab);
              QTest::mouseClick(&win.w<QPushButton>("ctbutton_1"), Qt::LeftButton);
              QApplication::processEvents();
-             Shown s{told(win.book.prompter), {win.book.folder()}, {}};
+             Shown s{win.book.prompter.shown, {win.book.folder()}, {}};
              for (const auto& b : s.boxes)
                  if (b.text.contains(QLatin1String("the next command saves")))
                      s.faults << QStringLiteral("a read-only book is said to store them later");
@@ -331,7 +332,8 @@ TEST_P(CauseWords, EveryLineIsASentenceOfTheProgramsWords)
         for (const QString& line : box.text.split(u'\n')) {
             ASSERT_FALSE(line.isEmpty());
             EXPECT_TRUE(line.front().isUpper() || line.startsWith(QLatin1String("eBay"))) << line.toStdString();
-            EXPECT_TRUE(line.endsWith(u'.')) << line.toStdString();
+            // A question ends with its question mark.
+            EXPECT_TRUE(line.endsWith(u'.') || line.endsWith(u'?')) << line.toStdString();
             EXPECT_FALSE(line.contains(path)) << line.toStdString();
             for (const QString& folder : s.paths)
                 EXPECT_FALSE(line.contains(folder)) << line.toStdString();

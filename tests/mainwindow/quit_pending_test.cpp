@@ -167,9 +167,13 @@ TEST_P(QuitWithPending, OneQuestionNamesWhatIsLeftAndTheProgramCanBeLeft)
         }
         type_over(title_box(), typed_title);
         type_over(location_box(), typed_location);
-        question = QStringLiteral("The changes to this auction and the item location could not be saved: %1. Quit without saving them?")
-                       .arg(c.state == BookState::busy ? QStringLiteral("the book is in use by another program")
-                                                       : QStringLiteral("the disk is full"));
+        // On a full disk the view kept for the next start cannot be written
+        // either: the one question names it too.
+        question = c.state == BookState::busy
+                       ? QStringLiteral("The changes to this auction and the item location could not be saved: the book is in use "
+                                        "by another program. Quit without saving them?")
+                       : QStringLiteral("The changes to this auction, the view shown for the next start and the item location "
+                                        "could not be saved: the disk is full. Quit without saving them?");
         break;
     }
     // What typing said is not the leaving's.
