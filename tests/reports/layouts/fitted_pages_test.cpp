@@ -378,6 +378,13 @@ TEST_F(FittedPages, AnItemNumberIsNeverSplit)
 TEST_F(FittedPages, NoLineOfASevenFigureAmountHoldsOneDigitGroupAlone)
 {
     const QRegularExpression one_group(QStringLiteral("^\\D*\\d{1,3}\\D*$"));
+    // Two months' sales of the account: reports of several pages.
+    for (int i = 0; i < 60; ++i)
+        f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, \"End\", Price, Completed, Reserve_met) "
+                                           "VALUES (?, 'tidewater', ?, ?, 1, 1, 1)"),
+                            {QString::number(110588204000LL + i),
+                             QStringLiteral("Meissen Zwiebelmuster Kaffeetasse mit Untertasse, 1. Wahl, unbenutzt (Los %1)").arg(i),
+                             QStringLiteral("2026-02-%1 12:00:00").arg(1 + i % 28, 2, 10, QChar(u'0'))});
     std::map<int, size_t> french_pages;
     for (const QLocale& locale : {french, german}) {
         use(locale);
