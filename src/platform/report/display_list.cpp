@@ -1,6 +1,7 @@
 #include "platform/report/display_list.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace gavelry::report {
@@ -64,9 +65,10 @@ bool group_starts(const QString& text, int at)
 // A line that ends inside a word, or holds one word that leaves less than
 // the clearance free, ends instead before the word's last group of three
 // digits that leaves it free: a figure breaks between its digit groups,
-// never before its cents. No group is broken off alone where the box can
-// avoid it ("1." reads as an ordinal in German): a line that would hold one
-// group takes the next one too when both fit in the box, its clearance given up.
+// never before its cents. A line that would hold one group takes the next
+// one too when both fit in the box, its clearance given up; where they do
+// not, the figure is set narrower (fitted_font): no group stands alone on a
+// line ("1." reads as an ordinal in German).
 void break_between_digit_groups(const QString& text, QTextLine& line, Twips width)
 {
     const int start = line.textStart(), end = start + line.textLength();
@@ -102,28 +104,21 @@ void break_between_digit_groups(const QString& text, QTextLine& line, Twips widt
         }
 }
 
-// A number of digits alone (an item number) is never split: where it is
-// wider than its box, its figures are set narrower, at the same size.
-QFont fitted_font(const QString& text, const Font& font, Twips width)
+// Whether the line [start, end) of a text holds one digit group of a figure
+// that goes on on the next line ("1." or "234." before "567,89 €").
+bool lone_group(const QString& text, int start, int end)
 {
-    QFont f = twips_font(font);
-    const qreal room = width - text_clearance;
-    if (text.isEmpty() || room <= 0 || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
-        return f;
-    const qreal natural = QFontMetricsF(f).horizontalAdvance(text);
-    if (natural <= room)
-        return f;
-    for (int stretch = std::max(1, int(100 * room / natural)); stretch > 1; --stretch) {
-        f.setStretch(stretch);
-        if (QFontMetricsF(f).horizontalAdvance(text) <= room)
-            break;
-    }
-    return f;
+    if (end >= text.size() || !group_starts(text, end))
+        return false;
+    for (int at = start; at < end; ++at)
+        if (text[at].isLetter() || (at > start && group_starts(text, at)))
+            return false;
+    return true;
 }
 
-void lay_out(QTextLayout& layout, const Font& font, Twips width, Align align)
+void wrap(QTextLayout& layout, const QFont& font, Twips width, Align align)
 {
-    layout.setFont(fitted_font(layout.text(), font, width));
+    layout.setFont(font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(align == Align::Right ? Qt::AlignRight : align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft);
@@ -138,6 +133,84 @@ void lay_out(QTextLayout& layout, const Font& font, Twips width, Align align)
         y += l.height();
     }
     layout.endLayout();
+}
+
+// Whether the text, wrapped in this font, leaves a digit group alone on a line.
+bool leaves_lone_group(const QString& text, const QFont& font, Twips width)
+{
+    QTextLayout layout(text);
+    wrap(layout, font, width, Align::Left);
+    for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+        const QTextLine l = layout.lineAt(i);
+        if (lone_group(text, l.textStart(), l.textStart() + l.textLength()))
+            return true;
+    }
+    return false;
+}
+
+// The font set narrower, at the same size, until the text takes no more
+// than `room` across.
+QFont narrowed(QFont f, const QString& text, qreal room)
+{
+    const qreal natural = QFontMetricsF(f).horizontalAdvance(text);
+    if (natural <= room)
+        return f;
+    for (int stretch = std::max(1, int(100 * room / natural)); stretch > 1; --stretch) {
+        f.setStretch(stretch);
+        if (QFontMetricsF(f).horizontalAdvance(text) <= room)
+            break;
+    }
+    return f;
+}
+
+// A number of digits alone (an item number) is never split: where it is
+// wider than its box, its figures are set narrower, at the same size. A
+// figure that would leave one of its digit groups alone on a line is set
+// narrower, as little as does, so that its lines hold two groups or more
+// (or the whole figure on one line).
+QFont fitted_font(const QString& text, const Font& font, Twips width)
+{
+    QFont f = twips_font(font);
+    const qreal room = width - text_clearance;
+    if (text.isEmpty() || room <= 0)
+        return f;
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        return narrowed(f, text, room);
+    std::vector<int> starts{0};
+    for (int at = 0; at < text.size(); ++at)
+        if (breaks_line(text[at]) || text[at] == QChar::LineSeparator)
+            return f;
+        else if (group_starts(text, at))
+            starts.push_back(at);
+    const QFontMetricsF metrics(f);
+    if (starts.size() < 2 || metrics.horizontalAdvance(text) <= room || !leaves_lone_group(text, f, width))
+        return f;
+    // The narrowings at which a line from one group reaches to a later one,
+    // or to the end, keeping its clearance or giving it up.
+    std::vector<int> stretches;
+    for (size_t i = 0; i < starts.size(); ++i)
+        for (size_t j = i + 1; j <= starts.size(); ++j) {
+            const int to = j < starts.size() ? starts[j] : int(text.size());
+            const qreal across = metrics.horizontalAdvance(text.mid(starts[i], to - starts[i]));
+            for (const qreal w : {room, qreal(width)})
+                for (const int stretch : {int(100 * w / across), int(100 * w / across) - 1})
+                    if (stretch >= 1 && stretch < 100)
+                        stretches.push_back(stretch);
+        }
+    std::sort(stretches.begin(), stretches.end(), std::greater<>());
+    stretches.erase(std::unique(stretches.begin(), stretches.end()), stretches.end());
+    for (const int stretch : stretches) {
+        f.setStretch(stretch);
+        if (!leaves_lone_group(text, f, width))
+            return f;
+    }
+    f.setStretch(QFont::Unstretched);
+    return narrowed(f, text, room);
+}
+
+void lay_out(QTextLayout& layout, const Font& font, Twips width, Align align)
+{
+    wrap(layout, fitted_font(layout.text(), font, width), width, align);
 }
 
 }

@@ -69,7 +69,8 @@ QFont twips_font(const Font& font);
 
 // Text is laid out one way for measuring and for drawing: wrapped at word
 // boundaries, and inside a word only where the word is wider than its box
-// (a figure between its digit groups, keeping `text_clearance` free).
+// (a figure between its digit groups, keeping `text_clearance` free, and
+// set narrower at its size where a line would hold one group of it alone).
 struct TextLine {
     int start = 0, length = 0;
     QRectF ink;  // from the box's top-left corner

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <gtest/gtest.h>
@@ -277,6 +279,52 @@ TEST(ReportEngine, NoItemMovesFurtherThanTheGrowthAboveIt)
     EXPECT_DOUBLE_EQ(moved(6, 4125), grew);
     EXPECT_DOUBLE_EQ(items[6].rect.height(), 270) << "a box keeps its height where its text fits";
     EXPECT_DOUBLE_EQ(moved(7, 4500), grew) << "what starts under the price's bottom moves, beside it or not";
+}
+
+// An amount too wide for its box breaks between its digit groups, but no
+// line of it holds one group alone while more follows ("1." / "234." /
+// "567,89 €": a German reader takes "1." for an ordinal): it breaks after
+// two groups, or is set narrower at its size to take fewer lines. Every
+// width from its last group with the cents to the whole amount, in the
+// narrow type of the report tables: each line stays in the box.
+TEST(ReportEngine, NoLineOfAnAmountHoldsOneDigitGroupAlone)
+{
+    const QRegularExpression one_group(QStringLiteral("^\\D*\\d{1,3}\\D*$"));
+    const QRegularExpression tail(QStringLiteral("\\d{3}\\D\\d\\d\\D*$"));
+    int broken = 0;
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France),
+                                  QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Dutch, QLocale::Netherlands)})
+        for (const qint64 cents : {qint64(23456789), qint64(123456789), qint64(-123456789), qint64(1234567890), qint64(123456789012)})
+            for (const Font& font : {Font{QStringLiteral("Arial"), 8, false, false}, Font{QStringLiteral("Arial"), 8, true, false},
+                                     Font{QStringLiteral("Times New Roman"), 10, false, false}}) {
+                const QString text = format_value(money_value(Money::from_cents(cents)), QStringLiteral("currency"), locale);
+                const QFontMetricsF metrics(twips_font(font));
+                const Twips narrowest = std::ceil(metrics.horizontalAdvance(tail.match(text).captured())) + text_clearance;
+                const Twips widest = std::ceil(metrics.horizontalAdvance(text)) + text_clearance;
+                for (Twips width = narrowest; width <= widest; width += 10) {
+                    SCOPED_TRACE(text.toStdString() + " in " + std::to_string(width) + " twips, " + font.family.toStdString() + ' '
+                                 + std::to_string(font.points) + (font.bold ? " bold" : ""));
+                    const std::vector<TextLine> lines = text_lines(text, font, width, Align::Right);
+                    ASSERT_FALSE(lines.empty());
+                    broken += lines.size() > 1;
+                    QString joined;
+                    for (size_t l = 0; l < lines.size(); ++l) {
+                        const QString line = text.mid(lines[l].start, lines[l].length);
+                        joined += line;
+                        if (l + 1 < lines.size()) {
+                            EXPECT_FALSE(one_group.match(line).hasMatch()) << "line " << l + 1 << " \"" << line.toStdString() << "\" of "
+                                                                          << lines.size() << " holds one group alone";
+                        }
+                        EXPECT_GE(lines[l].ink.left(), -1) << line.toStdString();
+                        EXPECT_LE(lines[l].ink.right(), width + 1) << line.toStdString();
+                        if (l > 0) {
+                            EXPECT_GE(lines[l].ink.top(), lines[l - 1].ink.bottom() - 1) << "lines print over each other";
+                        }
+                    }
+                    EXPECT_EQ(joined, text);
+                }
+            }
+    EXPECT_GT(broken, 100) << "the widths tried break amounts over lines";
 }
 
 struct FormatCase {

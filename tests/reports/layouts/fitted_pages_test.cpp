@@ -11,8 +11,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace gavelry::reports {
@@ -364,6 +366,58 @@ TEST_F(FittedPages, AnItemNumberIsNeverSplit)
                     }
         }
         EXPECT_GT(numbers, 20);
+    }
+}
+
+// A seven-figure amount in the narrowest amount columns (the invoice and
+// statement, Sales Full, Top 100, the purchases), in German and in French
+// settings: no line of it holds one digit group alone while the amount goes
+// on below ("1." / "234." / "567,89 €": a German reader takes "1." for an
+// ordinal), nothing prints over another, and the German report takes no
+// more pages than the French one.
+TEST_F(FittedPages, NoLineOfASevenFigureAmountHoldsOneDigitGroupAlone)
+{
+    const QRegularExpression one_group(QStringLiteral("^\\D*\\d{1,3}\\D*$"));
+    // Two months' sales of the account: reports of several pages.
+    for (int i = 0; i < 60; ++i)
+        f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, \"End\", Price, Completed, Reserve_met) "
+                                           "VALUES (?, 'tidewater', ?, ?, 1, 1, 1)"),
+                            {QString::number(110588204000LL + i),
+                             QStringLiteral("Meissen Zwiebelmuster Kaffeetasse mit Untertasse, 1. Wahl, unbenutzt (Los %1)").arg(i),
+                             QStringLiteral("2026-02-%1 12:00:00").arg(1 + i % 28, 2, 10, QChar(u'0'))});
+    std::map<int, size_t> french_pages;
+    for (const QLocale& locale : {french, german}) {
+        use(locale);
+        every_amount(12345678900);
+        const QString shown = format_value(money_value(core::Money::from_cents(123456789)), QStringLiteral("currency"), locale);
+        int amounts = 0, broken = 0;
+        for (const int node : {2, 3, 4, 8, 9, 23}) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + report_tree_entries()[size_t(node)].caption.toStdString());
+            const ReportRunResult r = f.run(node);
+            ASSERT_TRUE(r.pages);
+            const DisplayList list = r.pages->whole();
+            const QStringList faults = faults_of(list, drawn(catalogue_entry(node)->layout));
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            for (const DisplayPage& page : list.pages)
+                for (const DisplayItem& item : page.items) {
+                    if (item.kind != ItemKind::Text || !item.money)
+                        continue;
+                    amounts += item.text == shown;
+                    const std::vector<TextLine> lines = text_lines(item.text, item.font, item.rect.width(), item.align);
+                    broken += lines.size() > 1;
+                    for (size_t l = 0; l + 1 < lines.size(); ++l) {
+                        const QString line = item.text.mid(lines[l].start, lines[l].length);
+                        EXPECT_FALSE(one_group.match(line).hasMatch())
+                            << '"' << item.text.toStdString() << "\" leaves \"" << line.toStdString() << "\" alone on line " << l + 1;
+                    }
+                }
+            if (locale == french)
+                french_pages[node] = list.pages.size();
+            else
+                EXPECT_LE(list.pages.size(), french_pages[node]);
+        }
+        EXPECT_GT(amounts, 20);
+        EXPECT_GT(broken, 20) << "the columns are narrow enough to break the amounts over lines";
     }
 }
 

@@ -152,6 +152,51 @@ TEST_F(RecordPrintTest, ListPrintTakesTheGridsRowsInItsOrderAsAPlainList)
     EXPECT_EQ(r.pages->page.orientation, report::Orientation::Landscape);
 }
 
+// The list print's totals over rows of two currencies say so, as the other
+// report totals do; over rows of one currency (eBay Germany and eBay France)
+// they do not, and no row's own amount does. The sales list and the
+// purchases list alike.
+TEST_F(RecordPrintTest, ListPrintTotalsOverSeveralCurrenciesSaySo)
+{
+    f.book.db().execute(QStringLiteral("DELETE FROM Bidder"));
+    f.book.db().execute(QStringLiteral("DELETE FROM seller"));
+    add_bidder("110588204417", "Vintage Leica M3 rangefinder body, chrome, serviced 2025, with original leather case", 125000, 1,
+               "Margarethe Vogelsang-Okonkwo", "Lindenstraße 14");
+    add_bidder("230977651402", "Meissen Zwiebelmuster Kaffeetasse mit Untertasse, 1. Wahl, unbenutzt", 8500, 1, "Jean-Baptiste Lefèvre",
+               "12 rue des Lilas");
+    for (const char* item : {"110588204417", "230977651402"})
+        f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Email, Id, Price, \"End\", Completed, Reserve_met) "
+                                           "SELECT Item, username, Title, 'buyer@example.com', 'buyer9', Price, \"End\", 1, 1 FROM Bidder "
+                                           "WHERE Item = ?"),
+                            {QString::fromLatin1(item)});
+    const struct {
+        const char* name;
+        int first_site, second_site;
+        bool several;
+    } cases[] = {{"eBay US and eBay Germany", 0, 77, true}, {"eBay Germany and eBay France", 77, 71, false}};
+    for (const auto& k : cases)
+        for (const bool seller_view : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (seller_view ? " sales" : " purchases"));
+            for (const char* table : {"seller", "Bidder"}) {
+                f.book.db().execute(QStringLiteral("UPDATE %1 SET siteid = ? WHERE item = '110588204417'").arg(QLatin1String(table)), {k.first_site});
+                f.book.db().execute(QStringLiteral("UPDATE %1 SET siteid = ? WHERE item = '230977651402'").arg(QLatin1String(table)), {k.second_site});
+            }
+            db::DataControl view(f.book.db());
+            view.set_record_source(seller_view ? QStringLiteral("seller") : QStringLiteral("Bidder"), {}, QStringLiteral("ORDER BY Price"));
+            view.refresh();
+            const ReportRunResult r = print.list_print(f.margins, seller_view, view);
+            ASSERT_TRUE(r.pages);
+            const QStringList lines = lines_of(*r.pages);
+            const QString totals = lines.filter(QStringLiteral("Items Listed")).join(u'\n');
+            ASSERT_FALSE(totals.isEmpty()) << lines.join(u'\n').toStdString();
+            EXPECT_EQ(totals.contains(QStringLiteral("$1,335.00 (several currencies)")), k.several) << totals.toStdString();
+            EXPECT_EQ(totals.contains(QStringLiteral("several currencies")), k.several) << totals.toStdString();
+            const QString rows = lines.filter(QStringLiteral("110588204417")).join(u'\n') + lines.filter(QStringLiteral("230977651402")).join(u'\n');
+            EXPECT_FALSE(rows.isEmpty()) << lines.join(u'\n').toStdString();
+            EXPECT_FALSE(rows.contains(QStringLiteral("several currencies"))) << rows.toStdString();
+        }
+}
+
 // A document whose query finds nothing says why instead of an empty page:
 // a buyer whose only row is a multi-quantity listing's own (its high bidder)
 // bought nothing there; the sale rows are someone else's.
