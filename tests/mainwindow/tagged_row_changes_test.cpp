@@ -151,3 +151,37 @@ INSTANTIATE_TEST_SUITE_P(BothRoads, TaggedRowChange, ::testing::ValuesIn(roads_a
                              return std::string(info.param.road) + (info.param.to_lister == ToLister::f7 ? "_F7_" : "_Tab_") +
                                     info.param.change.name;
                          });
+
+// The counter chosen right after the grid's tick, the Lister reached by its
+// tab: it stays with the tagged row when the seller adds another listing and
+// comes back, and the new listing starts at the account's.
+TEST_F(BulkRoad, ACounterChosenAfterTheTickStaysWithItsRow)
+{
+    const qint64 tagged = add_listing({QStringLiteral("Schale K, Porzellan, handbemalt, Meissen um 1900"), QStringLiteral("37908"),
+                                       QStringLiteral("6.00"), QStringLiteral("1"), QStringLiteral("Handbemalte Schale, ohne Chips.")});
+    show_page(lister_tab_page);
+    click("gallery_opt_0");
+    open_lister_tab("shipping_tab");
+    click("shipping_cost_opt_1");
+    key_in("Ipurhase_S_and_H_txt", QStringLiteral("4.90"), Qt::Key_Tab);
+    click_bulk_list();
+    ASSERT_EQ(stored(tagged, "Bulk_list").toInt(), 1) << shown_texts();
+    const auto account_row = [this] {
+        return book.db().rows(QStringLiteral("SELECT * FROM setup WHERE Userid = ?"), {seller}).front().values();
+    };
+    const auto account = account_row();
+    QTabBar& tabs = *window().SSTab1().tabBar();
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(lister_tab_page).center());
+    QApplication::processEvents();
+    open_lister_tab("display_tab");
+    key_in("counter_combo", QStringLiteral("Green Led"), Qt::Key_Tab);
+
+    click_list_bar(gavelry::test::seller_list_bar::add_auction_item);
+    ASSERT_NE(current_rowid(), tagged);
+    EXPECT_NE(w<QComboBox>("counter_combo").currentText().toStdString(), "Green Led") << "the new listing took the tagged row's";
+    EXPECT_EQ(account_row(), account) << "the account's preferences changed";
+
+    test::click_seller_row(window(), tagged);
+    QApplication::processEvents();
+    EXPECT_EQ(w<QComboBox>("counter_combo").currentText().toStdString(), "Green Led");
+}
