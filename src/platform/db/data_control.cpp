@@ -78,6 +78,28 @@ QVariant column_value(sqlite3_stmt* st, int i)
     }
 }
 
+// The row of `rowid` through the held "SELECT * … WHERE rowid = ?", as many
+// values as the view has fields; nothing when the row is gone. The
+// statement is left reset.
+std::optional<std::vector<QVariant>> row_by_rowid(NativeStatement& one, qint64 rowid, int columns, const QString& table)
+{
+    sqlite3_bind_int64(one.stmt, 1, rowid);
+    const int found = sqlite3_step(one.stmt);
+    if (found != SQLITE_ROW && found != SQLITE_DONE)
+        throw one.error(found, table);
+    std::optional<std::vector<QVariant>> vals;
+    if (found == SQLITE_ROW) {
+        vals.emplace();
+        vals->reserve(size_t(columns));
+        const int read = std::min(columns, sqlite3_column_count(one.stmt));
+        for (int c = 0; c < read; ++c)
+            vals->push_back(column_value(one.stmt, c));
+        vals->resize(size_t(columns));
+    }
+    sqlite3_reset(one.stmt);
+    return vals;
+}
+
 QString where_sql(const QString& table, const SqlCondition& where)
 {
     QString sql = QStringLiteral(" FROM \"") + table + QLatin1Char('"');
@@ -376,23 +398,11 @@ void DataControl::load_kept_page(qint64 page, Page& p)
     } done{one};
     for (qint64 i = first; i < end; ++i) {
         const qint64 rowid = (*kept_)[size_t(i)];
-        sqlite3_bind_int64(one.stmt, 1, rowid);
-        const int found_row = sqlite3_step(one.stmt);
-        if (found_row != SQLITE_ROW && found_row != SQLITE_DONE)
-            throw one.error(found_row, table_);
-        std::vector<QVariant> vals;
-        vals.reserve(size_t(columns));
         // A row another program deleted since the order was read keeps its
         // place, empty, till the view is read again.
-        if (found_row == SQLITE_ROW) {
-            const int read = std::min(columns, sqlite3_column_count(one.stmt));
-            for (int c = 0; c < read; ++c)
-                vals.push_back(column_value(one.stmt, c));
-        }
-        vals.resize(size_t(columns));
-        p.rows.emplace_back(fields_, std::move(vals));
+        auto vals = row_by_rowid(one, rowid, columns, table_);
+        p.rows.emplace_back(fields_, vals ? std::move(*vals) : std::vector<QVariant>(size_t(columns)));
         p.rowids.push_back(rowid);
-        sqlite3_reset(one.stmt);
     }
 }
 
@@ -468,21 +478,10 @@ void DataControl::load_page(qint64 page)
     // comes from one snapshot of the book.
     while ((rc = sqlite3_step(ids.stmt)) == SQLITE_ROW) {
         const qint64 rowid = sqlite3_column_int64(ids.stmt, 0);
-        sqlite3_bind_int64(one.stmt, 1, rowid);
-        const int found_row = sqlite3_step(one.stmt);
-        if (found_row != SQLITE_ROW && found_row != SQLITE_DONE)
-            throw one.error(found_row, table_);
-        if (found_row == SQLITE_ROW) {
-            const int read = std::min(columns, sqlite3_column_count(one.stmt));
-            std::vector<QVariant> vals;
-            vals.reserve(size_t(columns));
-            for (int i = 0; i < read; ++i)
-                vals.push_back(column_value(one.stmt, i));
-            vals.resize(size_t(columns));
-            p.rows.emplace_back(fields_, std::move(vals));
+        if (auto vals = row_by_rowid(one, rowid, columns, table_)) {
+            p.rows.emplace_back(fields_, std::move(*vals));
             p.rowids.push_back(rowid);
         }
-        sqlite3_reset(one.stmt);
     }
     if (rc != SQLITE_DONE)
         throw ids.error(rc, rowids_sql);
