@@ -313,9 +313,10 @@ std::vector<CatalogueEntry> build()
             "Sum(fee_highlight) AS SumOffee_highlight, Sum(fee_home) AS SumOffee_home, Sum(actual_ship_cost) AS SumOfShip_cost, "
             "Sum(fee_bin) AS SumOffee_bin, Sum(fee_scheduled) AS Sumoffee_scheduled, Sum(fee_Gift_Services) AS Sumoffee_Gift_Services, "
             "Sum(fee_Listing_Designer) AS Sumoffee_Listing_Designer, Sum(actual_other_cost) AS SumOf_othercost, "
-            "Sum(ship_cost) AS SumOfbuyerShip_cost, Sum(insure_cost) AS SumOfbuyerInsure, Sum(total_tax) AS SumOfbuyertax "
+            "Sum(ship_cost) AS SumOfbuyerShip_cost, Sum(insure_cost) AS SumOfbuyerInsure, Sum(total_tax) AS SumOfbuyertax, "
+            "group_concat(DISTINCT IFNULL(seller.siteid, '') || '/' || IFNULL(seller.Bulk_list_siteid, '')) AS %3 "
             "FROM (%2) AS seller GROUP BY seller.Title, seller.username "
-            "ORDER BY Sum(seller.Price) DESC").arg(listing_of_sales_field(), rows.sql), rows.values};
+            "ORDER BY Sum(seller.Price) DESC").arg(listing_of_sales_field(), rows.sql, summed_sites_field()), rows.values};
     };
     c[9].records = RecordsRule::Cleared;
 
@@ -480,6 +481,19 @@ const CatalogueEntry* catalogue_entry(int node)
     if (node < 0 || node >= int(entries.size()))
         return nullptr;
     return &entries[size_t(node)];
+}
+
+std::vector<std::pair<QVariant, QVariant>> summed_sites(const QVariant& value)
+{
+    std::vector<std::pair<QVariant, QVariant>> pairs;
+    const auto site = [](QStringView text) { return text.isEmpty() ? QVariant() : QVariant(text.toString()); };
+    for (const QStringView pair : QStringView(value.toString()).split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype slash = pair.indexOf(u'/');
+        if (slash < 0)
+            continue;
+        pairs.emplace_back(site(pair.left(slash)), site(pair.mid(slash + 1)));
+    }
+    return pairs;
 }
 
 ReportQuery seller_rows_as_sold(db::Database& db, const db::SqlCondition& where, const QString& order)

@@ -118,4 +118,11 @@ ReportQuery seller_rows_as_sold(db::Database& db, const db::SqlCondition& where,
 // item has sale rows of its own (its fees count, its price and item do not).
 inline QString listing_of_sales_field() { return QStringLiteral("listing_of_sales"); }
 
+// The column of a line that sums rows (a title's line of the combined Top
+// 100) naming the sites of the rows it sums: each distinct pair of a row's
+// site and the site it was listed on, so that the line's currencies are known.
+inline QString summed_sites_field() { return QStringLiteral("summed_sites"); }
+// The (site, listed site) pairs that column holds; a null stands for a site not known.
+std::vector<std::pair<QVariant, QVariant>> summed_sites(const QVariant& value);
+
 }

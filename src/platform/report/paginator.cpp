@@ -78,7 +78,7 @@ struct RunCheckpoint {
     // The currencies of the rows read so far, over the report and per open group.
     std::set<QString> currencies;
     std::vector<std::set<QString>> group_currencies;
-    QString row_currency;
+    std::set<QString> row_currencies;
     ReportState report;
 };
 
@@ -327,7 +327,7 @@ private:
         });
         cp->currencies = currencies_;
         cp->group_currencies = group_currencies_;
-        cp->row_currency = row_currency_;
+        cp->row_currencies = row_currencies_;
         cp->report = r_.state(&at_start_);
         return cp;
     }
@@ -347,7 +347,7 @@ private:
         currencies_ = cp.currencies;
         group_currencies_ = cp.group_currencies;
         group_currencies_.resize(groups_.size());
-        row_currency_ = cp.row_currency;
+        row_currencies_ = cp.row_currencies;
         auto saved = cp.sums.begin();
         each_summed([&](size_t place, Control& c) {
             if (saved != cp.sums.end() && saved->first == place)
@@ -359,26 +359,24 @@ private:
                 ++next_break_;
     }
 
-    // The current row's currency, counted in the report's and each open group's.
+    // The current row's currencies, counted in the report's and each open group's.
     void note_currency()
     {
-        row_currency_ = r_.currency_of_row ? r_.currency_of_row(r_.row()) : QString();
-        if (row_currency_.isEmpty())
-            return;
-        currencies_.insert(row_currency_);
+        row_currencies_ = r_.currencies_of_row ? r_.currencies_of_row(r_.row()) : std::set<QString>();
+        currencies_.insert(row_currencies_.begin(), row_currencies_.end());
         for (std::set<QString>& in_group : group_currencies_)
-            in_group.insert(row_currency_);
+            in_group.insert(row_currencies_.begin(), row_currencies_.end());
     }
 
-    // The currencies the amounts of a section stand for: a row's own in the
-    // sections printed with it, its group's in a group footer, all the
+    // The currencies the amounts of a section stand for: a row's own (each
+    // of those it sums, for a line that sums rows) in the sections printed with it, its group's in a group footer, all the
     // report's in the report footer; none known in the page's headings.
     std::set<QString> currencies_of(const Section& s) const
     {
         switch (s.kind) {
         case SectionKind::Detail:
         case SectionKind::GroupHeader:
-            return row_currency_.isEmpty() ? std::set<QString>() : std::set<QString>{row_currency_};
+            return row_currencies_;
         case SectionKind::GroupFooter:
             for (size_t g = 0; g < groups_.size(); ++g)
                 if (groups_[g]->name.compare(s.group_header, Qt::CaseInsensitive) == 0)
@@ -392,7 +390,8 @@ private:
     }
 
     // An amount's text: a total over more than one currency says so; a
-    // document for one counterpart shows its row's currency.
+    // layout whose amounts are in their rows' currency (a document for one
+    // counterpart, a ranking of lines) shows that currency's sign.
     QString amount_text(const Control& c, const std::set<QString>& currencies)
     {
         const QString regional = format_value(c.value, c.format, amount_forms());
@@ -1119,7 +1118,7 @@ private:
     // The currencies of the rows read: over the report, per group open, the current row's.
     std::set<QString> currencies_;
     std::vector<std::set<QString>> group_currencies_;
-    QString row_currency_;
+    std::set<QString> row_currencies_;
     Twips y_ = 0, limit_ = 0, body_top_ = 0;
     // Across, from the layout's twips to the page's.
     double x_scale_ = 1;

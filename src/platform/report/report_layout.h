@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace gavelry::db {
@@ -192,11 +193,13 @@ public:
     // boxes' texts, for instance).
     QVariantMap parameters;
 
-    // The currency (its ISO code) of a row's amounts where the book knows
-    // it, else empty. A total over rows of more than one says so; a
-    // document for one counterpart (amounts_in_row_currency) shows each
-    // amount in its rows' currency, in the locale's number form.
-    std::function<QString(const db::Record&)> currency_of_row;
+    // The currencies (ISO codes) of a row's amounts where the book knows
+    // them: one for a row of the book, each of its rows' for a line that
+    // sums rows; none where unknown. An amount over more than one says so;
+    // with amounts_in_row_currency (a document for one counterpart, a
+    // ranking of lines) an amount of one currency shows that currency's
+    // sign, in the locale's number form.
+    std::function<std::set<QString>(const db::Record&)> currencies_of_row;
     bool amounts_in_row_currency = false;
 
     SectionHook on_report_start;

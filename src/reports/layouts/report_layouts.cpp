@@ -7,6 +7,9 @@
 #include "reports/layouts/top100_layouts.h"
 
 #include "ebayapi/code_tables.h"
+#include "reports/report_catalogue.h"
+
+#include <set>
 
 namespace gavelry::reports {
 
@@ -18,20 +21,35 @@ QVariant field_or_null(const db::Record& row, const QString& name)
     return at < 0 ? QVariant() : row.value_at(at);
 }
 
-// Every layout knows the currency of each row it prints, so a total over
+// Every layout knows the currencies of each line it prints, so a total over
 // rows of several currencies says so; a document for one counterpart (the
-// invoice and statement) shows each amount in its row's currency.
+// invoice and statement) and a ranking of lines (the Top 100) show each
+// amount of one currency in that currency.
+enum class Amounts { Regional, InTheirCurrency };
+
+std::set<QString> currencies_of_row(const db::Record& row)
+{
+    std::vector<std::pair<QVariant, QVariant>> sites;
+    if (!row.is_empty() && row.fields()->index_of(summed_sites_field()) >= 0)
+        sites = summed_sites(field_or_null(row, summed_sites_field()));
+    else
+        sites.emplace_back(field_or_null(row, QStringLiteral("siteid")), field_or_null(row, QStringLiteral("Bulk_list_siteid")));
+    std::set<QString> currencies;
+    for (const auto& [site, listed] : sites)
+        if (const QString currency = ebayapi::row_currency(site, listed); !currency.isEmpty())
+            currencies.insert(currency);
+    return currencies;
+}
+
 class CurrencyAware {
 public:
     explicit CurrencyAware(LayoutRegistry& registry) : registry_(registry) {}
-    void add(const QString& name, LayoutFactory make, bool document = false)
+    void add(const QString& name, LayoutFactory make, Amounts amounts = Amounts::Regional)
     {
-        registry_.add(name, [make = std::move(make), document] {
+        registry_.add(name, [make = std::move(make), amounts] {
             std::unique_ptr<report::Report> r = make();
-            r->currency_of_row = [](const db::Record& row) {
-                return ebayapi::row_currency(field_or_null(row, QStringLiteral("siteid")), field_or_null(row, QStringLiteral("Bulk_list_siteid")));
-            };
-            r->amounts_in_row_currency = document;
+            r->currencies_of_row = &currencies_of_row;
+            r->amounts_in_row_currency = amounts == Amounts::InTheirCurrency;
             return r;
         });
     }
@@ -47,11 +65,11 @@ void register_report_layouts(LayoutRegistry& layouts, std::function<QDateTime()>
     CurrencyAware registry(layouts);
     registry.add(QStringLiteral("sale2datesfull"), &make_sale2datesfull);
     registry.add(QStringLiteral("auction_detail"), &make_auction_detail);
-    registry.add(QStringLiteral("invoice"), [now] { return make_invoice(now().date()); }, true);
+    registry.add(QStringLiteral("invoice"), [now] { return make_invoice(now().date()); }, Amounts::InTheirCurrency);
     registry.add(QStringLiteral("maillabelreport"), &make_maillabelreport);
     registry.add(QStringLiteral("envelopereport"), &make_envelopereport);
-    registry.add(QStringLiteral("profit100"), &make_profit100);
-    registry.add(QStringLiteral("profit100combined"), &make_profit100combined);
+    registry.add(QStringLiteral("profit100"), &make_profit100, Amounts::InTheirCurrency);
+    registry.add(QStringLiteral("profit100combined"), &make_profit100combined, Amounts::InTheirCurrency);
     registry.add(QStringLiteral("contactsummary_1"), [now] { return make_contactsummary(false, now()); });
     registry.add(QStringLiteral("contactsummary_2"), [now] { return make_contactsummary(true, now()); });
     registry.add(QStringLiteral("days_ended"), [now] { return make_days_list(DaysList::DaysEnded, now()); });

@@ -1,9 +1,11 @@
 #include "../runner/report_fixture.h"
 #include "layout_lines.h"
+#include "core/money.h"
 #include "reports/layouts/report_layouts.h"
 
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 namespace gavelry::reports {
 namespace {
@@ -111,6 +113,114 @@ TEST_F(Top100Layouts, CombinedTitlesRankByTheirTotal)
     EXPECT_TRUE(lines.contains(QStringLiteral("2 | Kilim rug"))) << text.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("3 | Items Sold | $0.00 | $0.00 | $0.00 | $0.00 | $240.00 | $240.00 | $240.00")))
         << text.toStdString();
+}
+
+// Each Top 100 line speaks the currency of the sales it adds up, in the
+// user's number form: a title sold only on eBay US is in dollars under French
+// settings, one sold on eBay Germany and eBay France in euros, and a line or
+// group total over sales of both says so. A book of one currency has no note.
+TEST_F(Top100Layouts, EachLineIsInItsSalesCurrencyAndSumsOfTwoSaySo)
+{
+    const QLocale french(QLocale::French, QLocale::France);
+    f.book.context().locale = french;
+    f.book.context().locale_strings = core::read_locale_strings(french);
+    const QString camera = QStringLiteral("Vintage Leica M3 rangefinder camera body, chrome, serviced 2025, w/ leather case");
+    const QString service = QStringLiteral("Meissen Zwiebelmuster Kaffeeservice für 6 Personen, 1. Wahl, unbenutzt, mit OVP!");
+    const QString lamp = QStringLiteral("Lampe de bureau Art déco chrome et bakélite, abat-jour d'origine, recâblée, 1935");
+    struct Sale {
+        const char* item;
+        const QString* title;
+        qint64 price;  // in 1/10000
+        QVariant site, listed;
+        const char* currency;
+    };
+    const QVariant none;
+    // Priced so that each title's sales follow each other in the ranking.
+    const std::vector<Sale> sales{
+        {"230977651402", &service, 12345678900, 77, none, "EUR"},
+        {"110588204417", &service, 6543210000, 0, none, "USD"},
+        {"110588204418", &camera, 123456700, none, 0, "USD"},
+        {"110588204419", &camera, 98765400, 0, 0, "USD"},
+        {"171234567890", &lamp, 8500000, 71, none, "EUR"},
+        {"171234567891", &lamp, 4205000, none, 77, "EUR"},
+    };
+    const struct {
+        const char* name;
+        std::vector<const char*> currencies;  // of the sales in the book
+    } books[] = {{"dollars and euros", {"USD", "EUR"}}, {"euros only", {"EUR"}}, {"dollars only", {"USD"}}};
+    const auto sign_of = [](const QString& currency) { return currency == u"USD" ? QStringLiteral("$") : QStringLiteral("€"); };
+    for (const auto& book : books) {
+        f.book.db().execute(QStringLiteral("DELETE FROM seller"));
+        std::map<QString, std::pair<core::Money, std::set<QString>>> titles;
+        for (const Sale& s : sales) {
+            const QString currency = QString::fromLatin1(s.currency);
+            if (std::find_if(book.currencies.begin(), book.currencies.end(), [&](const char* c) { return currency == QLatin1String(c); })
+                == book.currencies.end())
+                continue;
+            f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Name, Address, Email, Price, Cost, actual_ship_cost, "
+                                               "Ship_cost, insure_cost, total_tax, siteid, Bulk_list_siteid, Completed, Reserve_met) "
+                                               "VALUES (?,'tidewater',?,'Margarethe Vogelsang',?,'m.vogelsang@example.de',?,150000,45000,"
+                                               "69000,0,0,?,?,1,1)"),
+                                {QString::fromLatin1(s.item), *s.title,
+                                 QStringLiteral("Margarethe Vogelsang\nc/o Antiquariat Vogelsang GmbH\nHauptstraße 117, Hinterhaus 3. OG\n"
+                                                "80331 München\nGermany"),
+                                 s.price, s.site, s.listed});
+            auto& [sum, currencies] = titles[*s.title];
+            sum = sum + core::Money::from_units(s.price);
+            currencies.insert(currency);
+        }
+        for (int node : {8, 9}) {
+            SCOPED_TRACE(std::string(book.name) + ", entry " + std::to_string(node));
+            const ReportRunResult r = f.run(node);
+            ASSERT_TRUE(r.pages);
+            const QStringList lines = lines_of(*r.pages);
+            const QString text = lines.join(u'\n');
+            // The lines of a title: from its heading to its total.
+            const auto block_of = [&lines](const QString& title) {
+                QStringList block;
+                for (const QString& line : lines)
+                    if (!block.isEmpty() || line.contains(title)) {
+                        block << line;
+                        if (line.contains(QStringLiteral("Items Sold")))
+                            break;
+                    }
+                return block;
+            };
+            bool several_anywhere = false;
+            for (const auto& [title, sum_and_currencies] : titles) {
+                SCOPED_TRACE(title.toStdString());
+                const auto& [sum, currencies] = sum_and_currencies;
+                const QStringList block = block_of(title);
+                ASSERT_FALSE(block.isEmpty()) << text.toStdString();
+                const QString total = block.back();
+                if (currencies.size() > 1) {
+                    several_anywhere = true;
+                    EXPECT_TRUE(total.contains(sum.to_currency_string(french) + QStringLiteral(" (several currencies)"))) << text.toStdString();
+                } else {
+                    const QString sign = sign_of(*currencies.begin());
+                    EXPECT_TRUE(total.contains(sum.to_currency_string(french, sign))) << text.toStdString();
+                    const QString joined = block.join(u'\n');
+                    EXPECT_FALSE(joined.contains(QStringLiteral("several currencies"))) << text.toStdString();
+                    EXPECT_FALSE(joined.contains(sign == u"$" ? u'€' : u'$')) << text.toStdString();
+                }
+            }
+            // Each sale's own line: its amounts in its currency.
+            if (node == 8)
+                for (const Sale& s : sales) {
+                    const QStringList line = lines.filter(QString::fromLatin1(s.item));
+                    if (line.isEmpty())
+                        continue;
+                    SCOPED_TRACE(s.item);
+                    ASSERT_EQ(line.size(), 1);
+                    const QString sign = sign_of(QString::fromLatin1(s.currency));
+                    EXPECT_TRUE(line.front().contains(core::Money::from_units(s.price).to_currency_string(french, sign))) << text.toStdString();
+                    EXPECT_FALSE(line.front().contains(sign == u"$" ? u'€' : u'$')) << text.toStdString();
+                    EXPECT_FALSE(line.front().contains(QStringLiteral("several currencies"))) << text.toStdString();
+                }
+            EXPECT_EQ(text.contains(QStringLiteral("several currencies")), several_anywhere) << text.toStdString();
+            EXPECT_EQ(several_anywhere, book.currencies.size() > 1);
+        }
+    }
 }
 
 // A hundred and twenty sales, one to three of a title running, over several
