@@ -539,7 +539,7 @@ private:
                                                                                         : format_value(c.value, c.format, amount_forms());
                     item.number = numeric_value(c.value);
                     if (item.money && is_currency_format(c.format))
-                        item.amount_form = amount_forms().sheet_currency();
+                        item.amount_form = sheet_form(section_currencies);
                     if (c.value.metaType().id() == QMetaType::QDate)
                         item.date = c.value.toDate();
                     else if (c.value.metaType().id() == QMetaType::QDateTime)
@@ -576,9 +576,30 @@ private:
     // The report's amount forms, learned again should a hook change its locale.
     const AmountForms& amount_forms()
     {
-        if (!forms_ || forms_->locale() != r_.locale)
+        if (!forms_ || forms_->locale() != r_.locale) {
             forms_.emplace(r_.locale);
+            sheet_forms_.clear();
+        }
         return *forms_;
+    }
+
+    // The spreadsheet number format of an amount, with the sign and the note
+    // its text (amount_text) has.
+    QString sheet_form(const std::set<QString>& currencies)
+    {
+        const AmountForms& forms = amount_forms();
+        const bool several = currencies.size() > 1;
+        if (!several && !(currencies.size() == 1 && r_.amounts_in_row_currency))
+            return forms.sheet_currency();
+        // Keyed by the currency, the note by none.
+        const QString key = several ? QString() : *currencies.begin();
+        auto found = sheet_forms_.find(key);
+        if (found == sheet_forms_.end())
+            found = sheet_forms_
+                        .emplace(key, several ? forms.sheet_currency(QString(), QLatin1String(core::several_currencies_note))
+                                              : forms.sheet_currency(core::currency_sign(key), QString()))
+                        .first;
+        return found->second;
     }
 
     // Whether a section's printed lines depend on how its texts wrap. When
@@ -1119,6 +1140,7 @@ private:
     std::set<QString> currencies_;
     std::vector<std::set<QString>> group_currencies_;
     std::set<QString> row_currencies_;
+    std::map<QString, QString> sheet_forms_;
     Twips y_ = 0, limit_ = 0, body_top_ = 0;
     // Across, from the layout's twips to the page's.
     double x_scale_ = 1;

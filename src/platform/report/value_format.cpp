@@ -205,10 +205,11 @@ AmountForms::AmountForms(const QLocale& locale) : locale_(locale)
 }
 
 namespace {
-// What the currency form writes around the number of an amount.
-std::optional<std::pair<QString, QString>> around_number(Money m, const QLocale& locale)
+// What the currency form (with `sign`, the locale's where null) writes around the number of an amount.
+std::optional<std::pair<QString, QString>> around_number(Money m, const QLocale& locale, const QString& sign = {})
 {
-    const QString digits = (m < Money() ? -m : m).to_number_string(locale), written = m.to_currency_string(locale);
+    const QString digits = (m < Money() ? -m : m).to_number_string(locale);
+    const QString written = sign.isNull() ? m.to_currency_string(locale) : m.to_currency_string(locale, sign);
     const qsizetype found = written.indexOf(digits);
     if (found < 0 || written.indexOf(digits, found + 1) >= 0)
         return std::nullopt;
@@ -218,17 +219,20 @@ std::optional<std::pair<QString, QString>> around_number(Money m, const QLocale&
 
 void AmountForms::learn_sheet_currency()
 {
+    sheet_currency_ = sheet_currency(QString(), QString());
+}
+
+QString AmountForms::sheet_currency(const QString& sign, const QString& after) const
+{
     const Money sample = Money::from_cents(123456789);
-    const auto positive = around_number(sample, locale_), negative = around_number(-sample, locale_);
+    const auto positive = around_number(sample, locale_, sign), negative = around_number(-sample, locale_, sign);
     const QString number = QStringLiteral("#,##0.00");
-    if (!positive || !negative) {
-        sheet_currency_ = number;
-        return;
-    }
     // Text other than the number is quoted, so that the reader shows it as it stands.
     const auto quoted = [](QString text) { return text.isEmpty() ? text : u'"' + text.remove(u'"') + u'"'; };
-    sheet_currency_ = quoted(positive->first) + number + quoted(positive->second) + u';' + quoted(negative->first) + number +
-                      quoted(negative->second);
+    if (!positive || !negative)
+        return number + quoted(after);
+    return quoted(positive->first) + number + quoted(positive->second + after) + u';' + quoted(negative->first) + number +
+           quoted(negative->second + after);
 }
 
 void AmountForms::learn()

@@ -37,6 +37,9 @@ public:
     // sign around "#,##0.00" (the reader's own separators), "#,##0.00" alone
     // where the form cannot be told.
     const QString& sheet_currency() const { return sheet_currency_; }
+    // The same with `sign` ("$") for the locale's where it is not null, and
+    // `after` (a note) written behind the amount.
+    QString sheet_currency(const QString& sign, const QString& after) const;
     // The number form, after `before` ("$").
     QString number(core::Money m, QStringView before = {}) const;
 

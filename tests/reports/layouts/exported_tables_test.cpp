@@ -400,3 +400,71 @@ TEST_F(SavedWorkbook, CellsPrintedRedAreRedInTheWorkbook)
 
 }
 }
+
+namespace gavelry::reports {
+namespace {
+
+// A saved workbook keeps an amount a number, and its format says what the
+// page says: a Top 100 line of US sales under French settings in dollars, a
+// line or total over dollars and euros with its note.
+TEST_F(SavedWorkbook, AmountsKeepTheirCurrencyAndTheNoteOfTwo)
+{
+    const QLocale french(QLocale::French, QLocale::France);
+    f.book.context().locale = french;
+    f.book.context().locale_strings = core::read_locale_strings(french);
+    f.book.db().execute(QStringLiteral("DELETE FROM seller"));
+    const QString service = QStringLiteral("Meissen Zwiebelmuster Kaffeeservice für 6 Personen, 1. Wahl, unbenutzt, mit OVP!");
+    const QString camera = QStringLiteral("Vintage Leica M3 rangefinder camera body, chrome, serviced 2025, w/ leather case");
+    const struct {
+        const char* item;
+        const QString* title;
+        qint64 price;
+        int site;
+    } sales[] = {{"230977651402", &service, 12345678900, 77},
+                 {"110588204417", &service, 6543210000, 0},
+                 {"110588204418", &camera, 123456700, 0},
+                 {"110588204419", &camera, 98765400, 0}};
+    for (const auto& s : sales)
+        f.book.db().execute(QStringLiteral("INSERT INTO seller (item, username, Title, Name, Address, Price, Cost, actual_ship_cost, "
+                                           "Ship_cost, insure_cost, total_tax, siteid, Completed, Reserve_met) VALUES (?,'tidewater',?,"
+                                           "'Margarethe Vogelsang',?,?,150000,45000,69000,0,0,?,1,1)"),
+                            {QString::fromLatin1(s.item), *s.title,
+                             QStringLiteral("Margarethe Vogelsang\nc/o Antiquariat Vogelsang GmbH\nHauptstraße 117, Hinterhaus 3. OG\n"
+                                            "80331 München\nGermany"),
+                             s.price, s.site});
+    f.seller.refresh();
+    const struct {
+        int node;
+        const char* amount;  // as the workbook holds it
+        const char* shown;   // in its format: the sign or the note
+        const char* not_shown;
+    } cells[] = {{8, "654321", "$", "€"},
+                 {8, "1234567.89", "€", "$"},
+                 {8, "22222.21", "$", "several"},
+                 {8, "1888888.89", "(several currencies)", "$"},
+                 {9, "22222.21", "$", "several"},
+                 {9, "1888888.89", "(several currencies)", "$"}};
+    for (int node : {8, 9}) {
+        const Workbook book = saved(node);
+        if (book.missing_reader)
+            GTEST_SKIP() << "no openpyxl here (scripts/install-deps installs it)";
+        QStringList numbers;
+        for (const auto& row : book.rows)
+            for (const Workbook::Cell& n : row)
+                if (n.kind == "n")
+                    numbers << n.value + QStringLiteral(" ") + n.format;
+        for (const auto& c : cells) {
+            if (c.node != node)
+                continue;
+            SCOPED_TRACE(std::to_string(c.node) + " " + c.amount);
+            const Workbook::Cell* cell = book.find(QString::fromLatin1(c.amount));
+            ASSERT_TRUE(cell) << numbers.join(u'\n').toStdString();
+            EXPECT_EQ(cell->kind, "n");
+            EXPECT_TRUE(cell->format.contains(QString::fromUtf8(c.shown))) << cell->format.toStdString();
+            EXPECT_FALSE(cell->format.contains(QString::fromUtf8(c.not_shown))) << cell->format.toStdString();
+        }
+    }
+}
+
+}
+}
