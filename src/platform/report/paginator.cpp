@@ -369,8 +369,9 @@ private:
     }
 
     // The currencies the amounts of a section stand for: a row's own (each
-    // of those it sums, for a line that sums rows) in the sections printed with it, its group's in a group footer, all the
-    // report's in the report footer; none known in the page's headings.
+    // of those it sums, for a line that sums rows) in the sections printed
+    // with it, its group's in a group footer, all the report's in the report
+    // footer; none known in the page's headings.
     std::set<QString> currencies_of(const Section& s) const
     {
         switch (s.kind) {
