@@ -219,6 +219,21 @@ TEST_F(Top100Layouts, EachLineIsInItsSalesCurrencyAndSumsOfTwoSaySo)
                 }
             EXPECT_EQ(text.contains(QStringLiteral("several currencies")), several_anywhere) << text.toStdString();
             EXPECT_EQ(several_anywhere, book.currencies.size() > 1);
+            // The notes wrap in their boxes, a point at least clear of the text beside.
+            const report::DisplayList list = r.pages->whole();
+            for (const report::DisplayPage& page : list.pages) {
+                std::vector<std::pair<QRectF, const report::DisplayItem*>> inked;
+                for (const report::DisplayItem& item : page.items)
+                    if (item.kind == report::ItemKind::Text && !item.text.trimmed().isEmpty())
+                        inked.push_back({report::ink_of(item).adjusted(-10, 0, 10, 0), &item});
+                for (size_t a = 0; a < inked.size(); ++a) {
+                    const auto& [ink, item] = inked[a];
+                    EXPECT_TRUE(item->rect.adjusted(-11, -1, 11, 1).contains(ink)) << '"' << item->text.toStdString() << "\" is cut by its box";
+                    for (size_t b = a + 1; b < inked.size(); ++b)
+                        EXPECT_FALSE(ink.intersects(inked[b].first))
+                            << '"' << item->text.toStdString() << "\" prints over \"" << inked[b].second->text.toStdString() << '"';
+                }
+            }
         }
     }
 }
