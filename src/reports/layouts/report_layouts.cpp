@@ -22,9 +22,9 @@ QVariant field_or_null(const db::Record& row, const QString& name)
 }
 
 // Every layout knows the currencies of each line it prints, so a total over
-// rows of several currencies says so; a document for one counterpart (the
-// invoice and statement) and a ranking of lines (the Top 100) show each
-// amount of one currency in that currency.
+// rows of several currencies says so; only a document for one counterpart
+// (the invoice and statement) shows each amount in its row's currency, every
+// other page keeps the user's regional form.
 enum class Amounts { Regional, InTheirCurrency };
 
 std::set<QString> currencies_of_row(const db::Record& row)
@@ -68,8 +68,8 @@ void register_report_layouts(LayoutRegistry& layouts, std::function<QDateTime()>
     registry.add(QStringLiteral("invoice"), [now] { return make_invoice(now().date()); }, Amounts::InTheirCurrency);
     registry.add(QStringLiteral("maillabelreport"), &make_maillabelreport);
     registry.add(QStringLiteral("envelopereport"), &make_envelopereport);
-    registry.add(QStringLiteral("profit100"), &make_profit100, Amounts::InTheirCurrency);
-    registry.add(QStringLiteral("profit100combined"), &make_profit100combined, Amounts::InTheirCurrency);
+    registry.add(QStringLiteral("profit100"), &make_profit100);
+    registry.add(QStringLiteral("profit100combined"), &make_profit100combined);
     registry.add(QStringLiteral("contactsummary_1"), [now] { return make_contactsummary(false, now()); });
     registry.add(QStringLiteral("contactsummary_2"), [now] { return make_contactsummary(true, now()); });
     registry.add(QStringLiteral("days_ended"), [now] { return make_days_list(DaysList::DaysEnded, now()); });

@@ -115,11 +115,11 @@ TEST_F(Top100Layouts, CombinedTitlesRankByTheirTotal)
         << text.toStdString();
 }
 
-// Each Top 100 line speaks the currency of the sales it adds up, in the
-// user's number form: a title sold only on eBay US is in dollars under French
-// settings, one sold on eBay Germany and eBay France in euros, and a line or
-// group total over sales of both says so. A book of one currency has no note.
-TEST_F(Top100Layouts, EachLineIsInItsSalesCurrencyAndSumsOfTwoSaySo)
+// A Top 100 line or group total over sales of two currencies says so; one
+// of a single currency (a title sold only on eBay US, or on eBay Germany and
+// eBay France) keeps the user's regional form with no note. A book of one
+// currency has no note.
+TEST_F(Top100Layouts, SumsOverTwoCurrenciesSaySoAndOneKeepsTheRegionalForm)
 {
     const QLocale french(QLocale::French, QLocale::France);
     f.book.context().locale = french;
@@ -148,7 +148,6 @@ TEST_F(Top100Layouts, EachLineIsInItsSalesCurrencyAndSumsOfTwoSaySo)
         const char* name;
         std::vector<const char*> currencies;  // of the sales in the book
     } books[] = {{"dollars and euros", {"USD", "EUR"}}, {"euros only", {"EUR"}}, {"dollars only", {"USD"}}};
-    const auto sign_of = [](const QString& currency) { return currency == u"USD" ? QStringLiteral("$") : QStringLiteral("€"); };
     for (const auto& book : books) {
         f.book.db().execute(QStringLiteral("DELETE FROM seller"));
         std::map<QString, std::pair<core::Money, std::set<QString>>> titles;
@@ -197,14 +196,12 @@ TEST_F(Top100Layouts, EachLineIsInItsSalesCurrencyAndSumsOfTwoSaySo)
                     several_anywhere = true;
                     EXPECT_TRUE(total.contains(sum.to_currency_string(french) + QStringLiteral(" (several currencies)"))) << text.toStdString();
                 } else {
-                    const QString sign = sign_of(*currencies.begin());
-                    EXPECT_TRUE(total.contains(sum.to_currency_string(french, sign))) << text.toStdString();
+                    EXPECT_TRUE(total.contains(sum.to_currency_string(french))) << text.toStdString();
                     const QString joined = block.join(u'\n');
                     EXPECT_FALSE(joined.contains(QStringLiteral("several currencies"))) << text.toStdString();
-                    EXPECT_FALSE(joined.contains(sign == u"$" ? u'€' : u'$')) << text.toStdString();
                 }
             }
-            // Each sale's own line: its amounts in its currency.
+            // Each sale's own line: its amount in the regional form, no note.
             if (node == 8)
                 for (const Sale& s : sales) {
                     const QStringList line = lines.filter(QString::fromLatin1(s.item));
@@ -212,9 +209,7 @@ TEST_F(Top100Layouts, EachLineIsInItsSalesCurrencyAndSumsOfTwoSaySo)
                         continue;
                     SCOPED_TRACE(s.item);
                     ASSERT_EQ(line.size(), 1);
-                    const QString sign = sign_of(QString::fromLatin1(s.currency));
-                    EXPECT_TRUE(line.front().contains(core::Money::from_units(s.price).to_currency_string(french, sign))) << text.toStdString();
-                    EXPECT_FALSE(line.front().contains(sign == u"$" ? u'€' : u'$')) << text.toStdString();
+                    EXPECT_TRUE(line.front().contains(core::Money::from_units(s.price).to_currency_string(french))) << text.toStdString();
                     EXPECT_FALSE(line.front().contains(QStringLiteral("several currencies"))) << text.toStdString();
                 }
             EXPECT_EQ(text.contains(QStringLiteral("several currencies")), several_anywhere) << text.toStdString();
