@@ -48,7 +48,7 @@ bool CommandStart::check(CommandKind kind)
     // Saved first, as a page change saves: what is still typed is kept.
     // The Lister's pending preferences only once no box holds refused text.
     case CommandKind::stores:
-        return (!save_row_ || save_row_()) && boxes_.allow_command() && (!save_preferences_ || save_preferences_());
+        return (!save_row_ || save_row_()) && boxes_.allow_command() && save_preferences() && save_held();
     // The row stays while a box holds what it refuses: leaving would drop it.
     case CommandKind::moves: return boxes_.allow_command() && save_row();
     // Refused text is named as for a move; nothing else holds Quit.
@@ -71,6 +71,11 @@ void CommandStart::hold_pending(const QString& key, PendingHolder holder)
 void CommandStart::release_pending(const QString& key)
 {
     std::erase_if(holders_, [&key](const auto& h) { return h.first == key; });
+}
+
+bool CommandStart::save_held() const
+{
+    return std::all_of(holders_.begin(), holders_.end(), [](const auto& h) { return !h.second.move || h.second.move(); });
 }
 
 bool CommandStart::save_or_leave_pending()

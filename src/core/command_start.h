@@ -60,6 +60,11 @@ struct PendingHolder {
     std::function<std::optional<Unsaved>()> save;
     // Drops what it holds: its boxes show again what is stored.
     std::function<void()> drop;
+    // Saves what it holds for a move or a command that stores: false when
+    // it stays, said in one box (or the seller chose to keep what the book
+    // can never take). Empty for a holder another road saves for commands
+    // (the row saver, the Lister's preference saver).
+    std::function<bool()> move = {};
 };
 
 // The question Quit asks about what could not be saved, each reason once:
@@ -84,6 +89,10 @@ public:
     // Saves the Lister's pending preferences alone, as a page change does
     // after the row's edits; false when they could not be saved (it has said why).
     bool save_preferences() const { return !save_preferences_ || save_preferences_(); }
+    // Saves what the other holders hold, as a move does after the row's
+    // edits and the Lister's preferences; false at the first that stays
+    // (it has said why), so a command shows one box.
+    bool save_held() const;
 
     // The one home for what is pending: each place that holds typing is
     // registered under its own key (again under a key replaces it), in the
@@ -103,7 +112,7 @@ public:
     bool stopped() const { return stopped_; }
 
 private:
-    bool save_row() const { return (!save_row_ || save_row_()) && (!save_preferences_ || save_preferences_()); }
+    bool save_row() const { return (!save_row_ || save_row_()) && save_preferences() && save_held(); }
 
     bool check(CommandKind kind);
     // Quit's start: every holder saves what it can; what is left is named

@@ -121,9 +121,14 @@ std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& pro
         say_if_never_written(prompter, bar, shown_name);
         return context;
     } catch (const std::exception& e) {
-        prompter.critical(QStringLiteral("Error message is: ") + QString::fromUtf8(e.what()), QStringLiteral("Startup Error"));
+        report_startup_failure(prompter, e);
         return nullptr;
     }
+}
+
+void report_startup_failure(Prompter& prompter, const std::exception& e)
+{
+    prompter.critical(QStringLiteral("Error message is: ") + QString::fromUtf8(e.what()), QStringLiteral("Startup Error"));
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 
+#include <exception>
 #include <memory>
 
 namespace gavelry::core {
@@ -14,6 +15,9 @@ inline QString default_database_file_name() { return QStringLiteral("/lv.mdb"); 
 // A file missing from the configured folder is looked for once in the default
 // folder; the default folder gets a new book on the very first run. Any other
 // failure shows "Error message is: ..." titled "Startup Error" and gives nullptr.
+// The box of a start that failed: "Error message is: " and the cause, titled "Startup Error".
+void report_startup_failure(Prompter& prompter, const std::exception& e);
+
 std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& prompter, Clock& clock,
                                           StatusBar& status_bar, const QString& default_folder);
 

@@ -4,8 +4,11 @@
 #include "core/legacy_numbers.h"
 #include "core/listing_duration.h"
 #include "core/money.h"
+#include "core/prompter.h"
 #include "core/typed_numbers.h"
 #include "platform/db/data_control.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "platform/ui/typed_box.h"
 #include "views/account_location.h"
 #include "views/auction_views.h"
@@ -51,6 +54,8 @@ void set_typed(QLineEdit* line, bool typed)
     line->setProperty(typed_property, typed);
 }
 
+const QString location_holder = QStringLiteral("item location");
+
 }
 
 RecordPanel::RecordPanel(core::AppContext& ctx, db::DataControl& seller, db::DataControl& Bidder, AuctionDetailsPage& details,
@@ -70,6 +75,10 @@ RecordPanel::RecordPanel(core::AppContext& ctx, db::DataControl& seller, db::Dat
         commit_typed(0);
         commit_typed(1);
     });
+    // The item location is the account's, not the row's: every command
+    // stores it, and Quit names it when the book refuses it.
+    ctx_.command_start.hold_pending(location_holder, {[this] { return save_account_values_for_quit(); },
+                                                      [this] { drop_account_values(); }, [this] { return save_account_values(); }});
     details_.installEventFilter(this);
 
     Timer1_.setObjectName(QStringLiteral("Timer1"));
@@ -78,7 +87,10 @@ RecordPanel::RecordPanel(core::AppContext& ctx, db::DataControl& seller, db::Dat
     Timer1_.start();
 }
 
-RecordPanel::~RecordPanel() = default;
+RecordPanel::~RecordPanel()
+{
+    ctx_.command_start.release_pending(location_holder);
+}
 
 void RecordPanel::set_refresh_seller_grid(std::function<void()> refresh)
 {
@@ -233,12 +245,17 @@ void RecordPanel::connect_binding(const Bound& b)
         break;
     case Kind::Currency:
     case Kind::ShortDate:
-    case Kind::AccountText:
         // Amounts and dates are read when the user is done with the box (or
         // when the row is saved, whichever comes first).
         connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
             if (typed_in(static_cast<QLineEdit*>(b.widget.data())))
                 edited(b);
+        });
+        break;
+    case Kind::AccountText:
+        connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
+            if (typed_in(static_cast<QLineEdit*>(b.widget.data())))
+                account_value_left(b);
         });
         break;
     case Kind::Check:
@@ -400,6 +417,9 @@ void RecordPanel::show_copies(int element, const QString& field, const QWidget* 
 
 void RecordPanel::show_account_value(const Bound& b)
 {
+    // What was typed and not stored is never replaced by what the book holds.
+    if (typed_in(static_cast<QLineEdit*>(b.widget.data())))
+        return;
     try {
         show_value(b, account_location(ctx_));
     } catch (const db::DbError&) {
@@ -407,20 +427,80 @@ void RecordPanel::show_account_value(const Bound& b)
     }
 }
 
-bool RecordPanel::store_account_value(const Bound& b)
+namespace {
+
+void store_location(core::AppContext& ctx, QLineEdit& box)
+{
+    const QString t = box.text();
+    set_account_location(ctx, t.isEmpty() ? QVariant() : QVariant(t));
+    set_typed(&box, false);
+}
+
+}
+
+void RecordPanel::account_value_left(const Bound& b)
 {
     auto* box = static_cast<QLineEdit*>(b.widget.data());
-    set_typed(box, false);
-    const QString t = box->text();
+    // As a keystroke, leaving the box never waits for another program's lock.
+    const db::NoLockWait no_wait(ctx_.db_main);
     try {
-        set_account_location(ctx_, t.isEmpty() ? QVariant() : QVariant(t));
+        store_location(ctx_, *box);
     } catch (const db::DbError& e) {
-        ctx_.prompter.critical(QStringLiteral("The changes to this account could not be saved.\n") + e.message(),
-                               QStringLiteral("Unable to Save"));
-        show_account_value(b);
-        return false;
+        ctx_.status_bar.show_status(location_not_saved_yet(ctx_, e));
+    }
+}
+
+bool RecordPanel::save_account_values()
+{
+    for (const Bound& b : bound_) {
+        auto* box = qobject_cast<QLineEdit*>(b.widget.data());
+        if (b.kind != Kind::AccountText || !typed_in(box))
+            continue;
+        try {
+            store_location(ctx_, *box);
+        } catch (const db::DbError& e) {
+            // Busy or full: the text stays, the command stops, the next one saves it.
+            if (core::kept_for_retry(e, ctx_.db_main)) {
+                ctx_.prompter.critical(e.with_cause(QStringLiteral("The item location could not be saved.\n"
+                                                                   "It is kept on screen; the next command saves it.\n") +
+                                                    e.message()),
+                                       QStringLiteral("Unable to Save"));
+                return false;
+            }
+            // A book that can never take it never holds the seller.
+            if (!ctx_.prompter.ask_yes_no(QStringLiteral("The item location cannot be saved: %1. Leave them unsaved?")
+                                              .arg(core::refusal_reason(e, ctx_.db_main)),
+                                          QStringLiteral("Unable to Save"), core::PromptIcon::Warning))
+                return false;
+            set_typed(box, false);
+            show_account_value(b);
+        }
     }
     return true;
+}
+
+std::optional<core::Unsaved> RecordPanel::save_account_values_for_quit()
+{
+    for (const Bound& b : bound_) {
+        auto* box = qobject_cast<QLineEdit*>(b.widget.data());
+        if (b.kind != Kind::AccountText || !typed_in(box))
+            continue;
+        try {
+            store_location(ctx_, *box);
+        } catch (const db::DbError& e) {
+            return core::Unsaved{QStringLiteral("the item location"), core::refusal_reason(e, ctx_.db_main)};
+        }
+    }
+    return std::nullopt;
+}
+
+void RecordPanel::drop_account_values()
+{
+    for (const Bound& b : bound_)
+        if (b.kind == Kind::AccountText) {
+            set_typed(qobject_cast<QLineEdit*>(b.widget.data()), false);
+            show_account_value(b);
+        }
 }
 
 void RecordPanel::commit_typed(int element)
@@ -433,8 +513,8 @@ void RecordPanel::commit_typed(int element)
         return;
     const QScopedValueRollback guard(committing_, true);
     for (const Bound& b : bound_) {
-        const bool read_when_done = b.kind == Kind::Currency || b.kind == Kind::ShortDate ||
-                                    b.kind == Kind::AccountText || b.kind == Kind::Combo || b.reader;
+        // The account's boxes are not the row's: the command stores them after it.
+        const bool read_when_done = b.kind == Kind::Currency || b.kind == Kind::ShortDate || b.kind == Kind::Combo || b.reader;
         if (b.element != element || !read_when_done)
             continue;
         QLineEdit* box = qobject_cast<QLineEdit*>(b.widget.data());
@@ -450,8 +530,6 @@ bool RecordPanel::user_edited(const Bound& b)
     shown_row_.reset();
     db::DataControl& dc = control(b.element);
     QWidget* w = b.widget;
-    if (w && b.kind == Kind::AccountText)
-        return store_account_value(b);
     if (!w || !dc.has_current())
         return false;
     if (b.reader)

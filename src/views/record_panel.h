@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/command_start.h"
 #include "core/typed_boxes.h"
 #include "views/record_navigator.h"
 #include "views/refused_boxes.h"
@@ -173,9 +174,19 @@ private:
     // which runs `write` once the start lets it, with the box as clicked.
     // Stopped, the box shows what the row holds again.
     void wire_tick(ReleaseCheckBox& box, int element, const QString& field, std::function<void()> write);
-    // The account's fields (the item location): read afresh, written at once.
+    // The account's fields (the item location): read afresh unless typed;
+    // stored when the user leaves the box and by every command (a move or a
+    // store), which is stopped while the book refuses it. Typing stores nothing.
     void show_account_value(const Bound& b);
-    bool store_account_value(const Bound& b);
+    // Leaving the box is no command: a refusal is said in the status bar
+    // and the text stays for the next command.
+    void account_value_left(const Bound& b);
+    // A command's save: a refusal is said in one box and stops the command;
+    // what the book can never take is asked about (Yes drops it).
+    bool save_account_values();
+    // Quit's save: no box; what is left and why.
+    std::optional<core::Unsaved> save_account_values_for_quit();
+    void drop_account_values();
     // Typed text that waits for the user to leave its box goes into the row
     // of this element (0: seller, 1: Bidder) before that row is saved.
     void commit_typed(int element);

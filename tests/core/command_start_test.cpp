@@ -254,3 +254,49 @@ TEST_F(CommandStartTest, QuitSavesEveryHolderAndAsksOnceAboutTheRest)
     EXPECT_TRUE(start.begin(CommandKind::quits));
     EXPECT_TRUE(prompter.shown.empty());
 }
+
+// A holder that saves for commands (the details page's item location) is
+// saved by a move and by a store after the row, never by a command that only
+// shows; the first holder whose save stays stops the command, and no holder
+// after it is asked, so the command says one refusal.
+TEST_F(CommandStartTest, AMoveOrAStoreSavesEveryHolderAndTheFirstThatStaysStopsIt)
+{
+    bool location_saved = true;
+    start.hold_pending(QStringLiteral("row"), {[] { return std::optional<core::Unsaved>(); }, [] {}});
+    start.hold_pending(QStringLiteral("item location"), {[] { return std::optional<core::Unsaved>(); }, [] {},
+                                                         [&] {
+                                                             steps << QStringLiteral("save location");
+                                                             return location_saved;
+                                                         }});
+    start.hold_pending(QStringLiteral("other"), {[] { return std::optional<core::Unsaved>(); }, [] {},
+                                                 [&] {
+                                                     steps << QStringLiteral("save other");
+                                                     return true;
+                                                 }});
+    struct Case {
+        CommandKind kind;
+        bool location_saved;
+        bool goes_on;
+        QStringList steps;
+    };
+    const Case cases[] = {
+        {CommandKind::moves, true, true, {"check", "save", "save location", "save other"}},
+        {CommandKind::moves, false, false, {"check", "save", "save location"}},
+        {CommandKind::stores, true, true, {"save", "check", "save location", "save other"}},
+        {CommandKind::stores, false, false, {"save", "check", "save location"}},
+        {CommandKind::shows, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        SCOPED_TRACE(c.location_saved);
+        steps.clear();
+        location_saved = c.location_saved;
+        EXPECT_EQ(start.begin(c.kind), c.goes_on);
+        EXPECT_EQ(steps, c.steps);
+    }
+    // Released, it is asked no more.
+    start.release_pending(QStringLiteral("item location"));
+    steps.clear();
+    EXPECT_TRUE(start.begin(CommandKind::moves));
+    EXPECT_EQ(steps, (QStringList{"check", "save", "save other"}));
+}

@@ -144,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextBox{"hi_bidder_address_txt_0", contact_tab, nullptr, false},
                       TextBox{"comments_txt_0", contact_tab, nullptr, false},
                       TextBox{"status_log_txt_0", contact_tab, nullptr, false},
+                      TextBox{"location_txt_0", details_tab, nullptr, false},
                       TextBox{"title_txt_2", lister_tab, nullptr, true}, TextBox{"subtitle_txt", lister_tab, nullptr, true},
                       TextBox{"Description1_txt_2", lister_tab, nullptr, true},
                       TextBox{"location_txt_1", lister_tab, "shipping_tab", true}),
@@ -301,6 +302,46 @@ TEST_F(BusyBook, ASubPageClickWithTheLocationTypedOpensNoBox)
     press_key(Qt::Key_F2);
     EXPECT_TRUE(shown().empty()) << shown_texts();
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Location FROM setup WHERE Userid = ?"), {seller}).toString(), typed);
+}
+
+// The item location typed on the details page and the book locked: leaving
+// the box opens none (the status bar says the location waits); F2 says it in
+// one box and stays on the page with every letter; once the book is free the
+// next F2 stores the whole location and moves.
+TEST_F(BusyBook, ARefusedLocationOnTheDetailsPageStopsTheMoveInOneBox)
+{
+    select_row(sold_);
+    show_page(details_tab);
+    auto& location = w<QLineEdit>("location_txt_0");
+    const QString typed = QStringLiteral("Saint-Ouen-sur-Seine 93400, marche Paul Bert");
+    lock();
+    type_in(location, typed);
+    QTest::keyClick(&location, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().empty()) << "leaving a box is no command: " << shown_texts();
+    EXPECT_TRUE(status().contains(QLatin1String("item location"))) << status().toStdString();
+    EXPECT_EQ(location.text(), typed);
+
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        press_key(Qt::Key_F2);
+        ASSERT_EQ(shown().size(), 1u) << "one box per command: " << shown_texts();
+        EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to Save"));
+        EXPECT_TRUE(shown()[0].text.startsWith(QLatin1String("The item location could not be saved.\n"))) << shown_texts();
+        EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program."))) << shown_texts();
+        EXPECT_EQ(window().current_page(), details_tab);
+        EXPECT_EQ(location.text(), typed);
+        EXPECT_FALSE(book_holds(sold_, typed));
+        shown().clear();
+    }
+
+    unlock();
+    press_key(Qt::Key_F2);
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    EXPECT_EQ(window().current_page(), list_tab);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Location FROM setup WHERE Userid = ?"), {seller}).toString(), typed);
+    show_page(details_tab);
+    EXPECT_EQ(location.text(), typed);
 }
 
 // A listing preference and the item location typed on the Lister are stored

@@ -7,6 +7,7 @@
 #include "lister/widgets/lister_page.h"
 #include "mainwindow/pages.h"
 #include "mainwindow/shutdown.h"
+#include "platform/db/db_error.h"
 #include "platform/net/http_client.h"
 #include "platform/net/transfer_failure_text.h"
 #include "reports/widgets/reports_page.h"
@@ -163,6 +164,26 @@ Shown backup_at_quit(const std::function<bool(test::TempBook&, std::optional<tes
     return s;
 }
 
+// The program started over a folder the arrangement prepared (its settings
+// written, the default folder returned); no line may name any folder under it.
+Shown start_in(const std::function<QString(const QString& root, core::SettingsStore& settings)>& arrange)
+{
+    QTemporaryDir root;
+    core::SettingsStore settings(root.path() + QStringLiteral("/settings.ini"));
+    const QString default_folder = arrange(root.path(), settings);
+    test::ScriptedPrompter prompter;
+    core::FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
+    core::MemoryStatusBar status;
+    const auto ctx = core::program_start(settings, prompter, clock, status, default_folder);
+    Shown s{told(prompter), {root.path()}, {}};
+    if (ctx)
+        s.faults << QStringLiteral("the program started");
+    for (const auto& b : s.boxes)
+        if (b.title != QLatin1String("Startup Error"))
+            s.faults << QStringLiteral("a start's box titled ") + b.title;
+    return s;
+}
+
 const std::vector<CauseCase>& cases()
 {
     static const std::vector<CauseCase> all = {
@@ -261,6 +282,44 @@ const std::vector<CauseCase>& cases()
              if (!f.open(QIODevice::ReadOnly) || f.readAll() != bytes)
                  s.faults << QStringLiteral("the file was changed");
              return s;
+         }},
+        // The book's folder on a memory stick not plugged in.
+        {"AStartInAFolderThatIsGone", "The book's folder could not be found.",
+         [] {
+             return start_in([](const QString& root, core::SettingsStore& settings) {
+                 settings.set(QStringLiteral("Database"), QStringLiteral("Path"), root + QStringLiteral("/KINGSTON/Auctions 2026"));
+                 return root + QStringLiteral("/default");
+             });
+         }},
+        {"AFirstStartWhereTheBooksFolderCannotBeMade", "The book's folder could not be made.",
+         [] {
+             return start_in([](const QString& root, core::SettingsStore&) {
+                 QFile in_the_way(root + QStringLiteral("/share"));
+                 in_the_way.open(QIODevice::WriteOnly);
+                 in_the_way.write("not a folder");
+                 return root + QStringLiteral("/share/gavelry");
+             });
+         }},
+        {"AFirstStartWhereTheBookCannotBeMade", "The book could not be made in its folder.",
+         [] {
+             return start_in([](const QString& root, core::SettingsStore&) {
+                 const QString folder = root + QStringLiteral("/default");
+                 QDir().mkpath(folder);
+                 // A link to a book that is gone: nothing may be made in its place.
+                 QFile::link(root + QStringLiteral("/gone.mdb"), folder + core::default_database_file_name());
+                 return folder;
+             });
+         }},
+        {"ABookGoneWhenOpened", "The book could not be found.",
+         [] {
+             QTemporaryDir root;
+             test::ScriptedPrompter prompter;
+             try {
+                 db::Database::open_existing(root.path() + core::default_database_file_name());
+             } catch (const db::DbError& e) {
+                 core::report_startup_failure(prompter, e);
+             }
+             return Shown{told(prompter), {root.path()}, {}};
          }},
         {"AReportSavedWhereNoFileCanBe", "The report was not saved as Sales Q1 2026.pdf.",
          [] { return report_saved_to(QStringLiteral("/proc/Sales Q1 2026.pdf")); }},

@@ -19,8 +19,9 @@ const QString stored_location = QStringLiteral("Hudson, New York");
 const QString typed_title = QStringLiteral("Pair of Staffordshire flatback spaniels, c. 1860, 25 cm, gilt intact, boxed");
 const QString typed_location = QStringLiteral("Hudson, New York 12534, USA");
 
-// The book as the seller finds it when leaving.
-enum class BookState { read_only, busy, full };
+// The book as the seller finds it when leaving; busy_details: busy, with
+// the item location typed on the details page.
+enum class BookState { read_only, busy, full, busy_details };
 // The road out the seller takes.
 enum class Road { list_bar_quit, file_exit, close_box };
 
@@ -38,7 +39,8 @@ test::TempBook::File file_of(BookState state)
     switch (state) {
     case BookState::read_only: return test::TempBook::File::read_only;
     case BookState::full: return test::TempBook::File::on_small_disk;
-    case BookState::busy: break;
+    case BookState::busy:
+    case BookState::busy_details: break;
     }
     return test::TempBook::File::writable;
 }
@@ -139,6 +141,43 @@ TEST_F(ReadOnlyListerPreferences, AMoveAsksAndYesLetsTheSellerGo)
     EXPECT_EQ(book_location().toString(), stored_location);
 }
 
+// The item location typed on the details page of a read-only book never
+// holds the seller either: F2 asks once whether to leave it unsaved, No stays
+// on the page with it, Yes moves on and the box shows what the book holds;
+// Quit then asks nothing.
+TEST_F(ReadOnlyListerPreferences, TheDetailsPagesLocationAsksAndYesLetsTheSellerGo)
+{
+    const QString question = QStringLiteral("The item location cannot be saved: the book is read-only. Leave them unsaved?");
+    press_key(Qt::Key_F3);
+    ASSERT_EQ(window().current_page(), mainwindow::auction_details_page);
+    auto& location = w<QLineEdit>("location_txt_0");
+    type_over(location, typed_location);
+    shown().clear();
+
+    book.prompter.answers.push_back(core::PromptAnswer::No);
+    press_key(Qt::Key_F2);
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(shown()[0].text, question);
+    EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNo);
+    EXPECT_EQ(window().current_page(), mainwindow::auction_details_page);
+    EXPECT_EQ(location.text(), typed_location);
+    shown().clear();
+
+    book.prompter.answers.push_back(core::PromptAnswer::Yes);
+    press_key(Qt::Key_F2);
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(shown()[0].text, question);
+    EXPECT_EQ(window().current_page(), mainwindow::list_page);
+    EXPECT_EQ(location.text(), stored_location);
+    shown().clear();
+
+    press_key(Qt::Key_F3);
+    window().findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    EXPECT_EQ(book_location().toString(), stored_location);
+}
+
 // Whatever is pending and whatever the book's state, Quit, Exit and the
 // close box save what they can and ask one question naming the rest: Yes
 // ends the program without it, No stays with everything on screen; the book
@@ -148,8 +187,11 @@ TEST_P(QuitWithPending, OneQuestionNamesWhatIsLeftAndTheProgramCanBeLeft)
     const QuitCase& c = GetParam();
     ASSERT_EQ(book_title().toString(), stored_title);
     ASSERT_EQ(book_location().toString(), stored_location);
-    press_key(Qt::Key_F7);
-    ASSERT_EQ(window().current_page(), mainwindow::lister_page);
+    const bool on_details = c.state == BookState::busy_details;
+    const int page = on_details ? mainwindow::auction_details_page : mainwindow::lister_page;
+    press_key(on_details ? Qt::Key_F3 : Qt::Key_F7);
+    ASSERT_EQ(window().current_page(), page);
+    QLineEdit& location = on_details ? w<QLineEdit>("location_txt_0") : location_box();
 
     QString question;
     switch (c.state) {
@@ -175,6 +217,12 @@ TEST_P(QuitWithPending, OneQuestionNamesWhatIsLeftAndTheProgramCanBeLeft)
                        : QStringLiteral("The changes to this auction, the view shown for the next start and the item location "
                                         "could not be saved: the disk is full. Quit without saving them?");
         break;
+    case BookState::busy_details:
+        lock();
+        type_over(location, typed_location);
+        question = QStringLiteral("The item location could not be saved: the book is in use by another program. "
+                                  "Quit without saving them?");
+        break;
     }
     // What typing said is not the leaving's.
     shown().clear();
@@ -188,9 +236,9 @@ TEST_P(QuitWithPending, OneQuestionNamesWhatIsLeftAndTheProgramCanBeLeft)
     EXPECT_EQ(ended, c.yes);
     if (!c.yes) {
         EXPECT_TRUE(window().isVisible());
-        EXPECT_EQ(window().current_page(), mainwindow::lister_page);
-        EXPECT_EQ(location_box().text(), typed_location);
-        if (c.state != BookState::read_only) {
+        EXPECT_EQ(window().current_page(), page);
+        EXPECT_EQ(location.text(), typed_location);
+        if (c.state == BookState::busy || c.state == BookState::full) {
             EXPECT_EQ(title_box().text(), typed_title);
         }
     }
@@ -214,12 +262,14 @@ std::vector<QuitCase> quit_cases()
     static std::vector<std::string> names;
     std::vector<QuitCase> cases;
     for (const State s : {State{"ReadOnlyWithLocation", BookState::read_only}, State{"BusyWithRowAndLocation", BookState::busy},
-                          State{"FullWithRowAndLocation", BookState::full}})
+                          State{"FullWithRowAndLocation", BookState::full},
+                          State{"BusyWithTheDetailsPagesLocation", BookState::busy_details}})
         for (const Way w : {Way{"ListBarQuit", Road::list_bar_quit}, Way{"FileExit", Road::file_exit}, Way{"CloseBox", Road::close_box}})
             for (const bool yes : {true, false})
                 names.push_back(std::string(s.name) + w.name + (yes ? "Yes" : "No"));
     std::size_t n = 0;
-    for (const State s : {State{"", BookState::read_only}, State{"", BookState::busy}, State{"", BookState::full}})
+    for (const State s : {State{"", BookState::read_only}, State{"", BookState::busy}, State{"", BookState::full},
+                          State{"", BookState::busy_details}})
         for (const Road r : {Road::list_bar_quit, Road::file_exit, Road::close_box})
             for (const bool yes : {true, false})
                 cases.push_back({names[n++].c_str(), s.state, r, yes});

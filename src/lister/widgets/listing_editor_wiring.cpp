@@ -16,6 +16,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/control_text.h"
 #include "platform/ui/scroll_into_view.h"
+#include "views/account_location.h"
 #include "views/auction_views.h"
 #include "views/housekeeping_hooks.h"
 #include "views/record_panel.h"
@@ -274,10 +275,7 @@ bool ListingEditorWiring::store_location(bool say_refusal)
         if (say_refusal)
             views::report_book_failure(ctx, QStringLiteral("The item location could not be saved."), QStringLiteral("Item Location"), e);
         else
-            ctx.status_bar.show_status(
-                QStringLiteral("The item location is not saved yet: %1.").arg(core::refusal_reason(e, ctx.db_main)) +
-                (core::kept_for_retry(e, ctx.db_main) ? QStringLiteral(" It is kept on screen; the next command saves it.")
-                                                      : QStringLiteral(" It is kept on screen, but this book cannot store it.")));
+            ctx.status_bar.show_status(views::location_not_saved_yet(ctx, e));
         return false;
     }
     return true;

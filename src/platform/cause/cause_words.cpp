@@ -8,6 +8,11 @@ QString book_busy() { return QStringLiteral("the book is in use by another progr
 QString book_read_only() { return QStringLiteral("the book is read-only"); }
 QString disk_full() { return QStringLiteral("the disk is full"); }
 QString not_a_book() { return QStringLiteral("the file is not a book of this program, or it is damaged"); }
+QString book_missing() { return QStringLiteral("the book could not be found"); }
+QString book_folder_missing() { return QStringLiteral("the book's folder could not be found"); }
+QString book_there_already() { return QStringLiteral("a file of the book's name is there already"); }
+QString book_folder_not_made() { return QStringLiteral("the book's folder could not be made"); }
+QString book_not_made() { return QStringLiteral("the book could not be made in its folder"); }
 
 QString folder_not_writable() { return QStringLiteral("the folder does not take new files"); }
 QString folder_missing() { return QStringLiteral("the folder is not there"); }

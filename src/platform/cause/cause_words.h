@@ -15,6 +15,12 @@ QString book_busy();        // "the book is in use by another program"
 QString book_read_only();   // "the book is read-only"
 QString disk_full();        // "the disk is full"
 QString not_a_book();       // "the file is not a book of this program, or it is damaged"
+// Opening the book, or making the first one.
+QString book_missing();          // "the book could not be found"
+QString book_folder_missing();   // "the book's folder could not be found"
+QString book_there_already();    // "a file of the book's name is there already"
+QString book_folder_not_made();  // "the book's folder could not be made"
+QString book_not_made();         // "the book could not be made in its folder"
 
 // A file the program writes or a folder it makes.
 QString folder_not_writable();

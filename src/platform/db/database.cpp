@@ -233,9 +233,9 @@ Database Database::open_existing(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
-        throw DbError(DbErrorCode::PathNotFound, QStringLiteral("Path not found: ") + info.absolutePath());
+        throw DbError(DbErrorCode::PathNotFound, cause::sentence(cause::book_folder_missing()));
     if (!info.exists())
-        throw DbError(DbErrorCode::FileNotFound, QStringLiteral("Could not find file '") + path + QLatin1Char('\''));
+        throw DbError(DbErrorCode::FileNotFound, cause::sentence(cause::book_missing()));
     if (info.isDir())
         throw DbError(DbErrorCode::NotADatabase, cause::sentence(QStringLiteral("the book's name is that of a folder")));
     Database db(connect(path, false), path);
@@ -256,7 +256,7 @@ Database Database::open_existing(const QString& path)
 Database Database::open_reader(const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        throw DbError(DbErrorCode::FileNotFound, QStringLiteral("Could not find file '") + path + QLatin1Char('\''));
+        throw DbError(DbErrorCode::FileNotFound, cause::sentence(cause::book_missing()));
     Database db(connect(path, false), path);
     db.execute(QStringLiteral("PRAGMA query_only = ON"));
     db.set_lock_wait(own_thread_lock_wait_ms);
@@ -291,12 +291,12 @@ Database Database::create(const QString& path, const QString& script, int user_v
 {
     const QFileInfo info(path);
     if (info.exists())
-        throw DbError(DbErrorCode::Other, QStringLiteral("Will not overwrite the existing file '") + path + QLatin1Char('\''));
+        throw DbError(DbErrorCode::Other, cause::sentence(cause::book_there_already()));
     if (!info.absoluteDir().exists() && !make_private_folder(info.absolutePath()))
-        throw DbError(DbErrorCode::PathNotFound, QStringLiteral("Cannot create the folder ") + info.absolutePath());
+        throw DbError(DbErrorCode::PathNotFound, cause::sentence(cause::book_folder_not_made()));
     // SQLite takes an empty file as a new book, and gives its journals the book's mode.
     if (!create_private_file(path))
-        throw DbError(DbErrorCode::Other, QStringLiteral("Cannot create the file '") + path + QLatin1Char('\''));
+        throw DbError(DbErrorCode::Other, cause::sentence(cause::book_not_made()));
     try {
         Database db(connect(path, true), path);
         {
