@@ -270,10 +270,13 @@ void BM_FreeFilter(benchmark::State& state)
             *b.views->free_filter().condition(QStringLiteral("like"), value, b.ctx->locale)
             && db::SqlCondition{QStringLiteral("username = ? AND site = ?"), {b.ctx->selection.userid, b.ctx->selection.site}};
         const QString order = views::SortOrder::by_end_desc().sql();
-        const double floor_ms = ms_of([&] {
+        const double count_ms = ms_of([&] {
             bare.read(QStringLiteral("SELECT count(*), sum(Price) FROM \"%1\" WHERE %2").arg(table, where.sql), where.values);
+        });
+        const double page_ms = ms_of([&] {
             bare.read(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE %2 %3, rowid LIMIT 64").arg(table, where.sql, order), where.values);
         });
+        const double floor_ms = count_ms + page_ms;
         state.ResumeTiming();
         const double first_ms = ms_of([&] {
             stalls.run([&] {
@@ -284,6 +287,9 @@ void BM_FreeFilter(benchmark::State& state)
         f.first_ms.push_back(first_ms);
         f.ratios.push_back(first_ms / floor_ms);
         turn_pages(b, grid, model, stalls, f);
+        if (qEnvironmentVariableIsSet("GAVELRY_BENCH_STEPS"))
+            fprintf(stderr, "\"%s\": first %.1f ms, floor %.1f ms (count and total %.1f, first page %.1f), %lld rows, stall so far %.0f ms\n",
+                    qPrintable(value), first_ms, floor_ms, count_ms, page_ms, b.views->record_count(), stalls.longest_ms());
         state.PauseTiming();
         b.views->Apply_flt_chk_Click(false);
         state.ResumeTiming();

@@ -152,6 +152,9 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
     seller_.set_sum_field(QStringLiteral("Price"));
     seller_.set_sum_condition(rows_counted_in_total(ctx_.db_main));
     bidder_.set_sum_field(QStringLiteral("Price"));
+    // A view read whole gives its total's sites from the same pass.
+    seller_.set_sum_kinds(TotalCurrencies::site_fields());
+    bidder_.set_sum_kinds(TotalCurrencies::site_fields());
     // A view sorted or filtered whole on a large book is read off the
     // window's thread; the window paints meanwhile.
     seller_.set_wait(ui::wait_painting);
@@ -444,14 +447,18 @@ void AuctionViews::records_returned()
 void AuctionViews::sum_grid()
 {
     total_ = core::Money();
+    // The sites of the rows the total adds, when read with it.
+    std::optional<std::vector<QVariantList>> sites;
     // A view whose query failed shows no rows and has said why; no total either.
     if (!last_query_failed_) {
         const QString table = table_name(ctx_.selection.layout());
         db::DataControl& dc = data_control(ctx_.selection.layout());
         std::optional<QVariant> sum;
         // The total read with the count serves while the rows are as they were.
-        if (dc.table() == table && dc.where() == where_clause_)
+        if (dc.table() == table && dc.where() == where_clause_) {
             sum = dc.sum_if_unchanged();
+            sites = dc.sum_kinds_if_unchanged();
+        }
         if (!sum) {
             try {
                 sum = dc.read_sum(table, where_clause_);
@@ -466,8 +473,9 @@ void AuctionViews::sum_grid()
     if (!last_query_failed_) {
         const ViewTable table = ctx_.selection.layout();
         try {
-            if (total_currencies_.several(ctx_.db_main, table_name(table), where_clause_,
-                                          table == ViewTable::seller ? rows_counted_in_total(ctx_.db_main) : QString()))
+            if (sites ? total_currencies_.several(ctx_.db_main, table_name(table), *sites)
+                      : total_currencies_.several(ctx_.db_main, table_name(table), where_clause_,
+                                                  table == ViewTable::seller ? rows_counted_in_total(ctx_.db_main) : QString()))
                 shown += QLatin1String(core::several_currencies_note);
         } catch (const db::DbError& e) {
             show_database_error(e);

@@ -26,17 +26,34 @@ bool TotalCurrencies::several(db::Database& db, const QString& table, const db::
         conditions << QLatin1Char('(') + counted + QLatin1Char(')');
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    std::set<QString> currencies;
-    for (const db::Record& r : db.rows(sql, where.values)) {
-        const QString currency = ebayapi::row_currency(r.value_at(0), r.value_at(1));
-        if (!currency.isEmpty())
-            currencies.insert(currency);
-    }
+    std::vector<QVariantList> sites;
+    for (const db::Record& r : db.rows(sql, where.values))
+        sites.push_back({r.value_at(0), r.value_at(1)});
     table_ = table;
     where_ = where;
     counted_ = counted;
     version_ = version;
     changes_ = changes;
+    return answer(sites);
+}
+
+bool TotalCurrencies::several(db::Database& db, const QString& table, const std::vector<QVariantList>& sites)
+{
+    if (!db.has_column(table, QStringLiteral("siteid")))
+        return false;
+    // The pairs hold for as long as their reader says; nothing is kept here.
+    version_ = -1;
+    return answer(sites);
+}
+
+bool TotalCurrencies::answer(const std::vector<QVariantList>& sites)
+{
+    std::set<QString> currencies;
+    for (const QVariantList& pair : sites) {
+        const QString currency = ebayapi::row_currency(pair.value(0), pair.value(1));
+        if (!currency.isEmpty())
+            currencies.insert(currency);
+    }
     several_ = currencies.size() > 1;
     return several_;
 }

@@ -6,6 +6,7 @@
 #include "views/auction_delete.h"
 #include "views/auction_views.h"
 #include "views/purge_commands.h"
+#include "views/grid_columns.h"
 #include "views/status_filter.h"
 
 #include <QTemporaryDir>
@@ -453,5 +454,71 @@ TEST(ViewTotalCurrencies, AreSaidWhenTheRowsHoldMoreThanOne)
         book.db().execute(QStringLiteral("UPDATE seller SET siteid = 71 WHERE item = '270200' AND transactionid <> 0"));
         const QString total = total_of(book.context(), QStringLiteral("All Auctions"));
         EXPECT_EQ(total, c.several ? QStringLiteral("Total: $87.50 (several currencies)") : QStringLiteral("Total: $87.50"));
+    }
+}
+
+// A view the free filter makes is read whole, its rows found by their
+// condition and sorted after: its count, total, currencies and order are
+// what the book says of the same rows, also in a header's order whose
+// column compares without case.
+TEST(ViewTotalCurrencies, OfAFilteredViewAreThoseOfItsRowsInItsOrder)
+{
+    struct Case {
+        const char* name;
+        const char* title_like;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"every row", "a", "Total: $87.50 (several currencies)"},
+        {"the teapot alone", "silver", "Total: $25.00"},
+        {"the candlesticks alone", "brass", "Total: $42.50"},
+        {"the mug sales, their listing row left out", "stoneware", "Total: $20.00"},
+        {"no row", "walnut", "Total: $0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownBook shown;
+        db::Database& db = shown.book.db();
+        // eBay US, a listing made by the program on eBay Germany, and the
+        // mug sales of eBay Germany too, their listing row (which the Total
+        // leaves out) of eBay UK; a title in lower case.
+        db.execute(QStringLiteral("UPDATE seller SET siteid = 0 WHERE item = '270100'"));
+        db.execute(QStringLiteral("UPDATE seller SET Bulk_list_siteid = 77 WHERE item = '270300'"));
+        db.execute(QStringLiteral("UPDATE seller SET siteid = 77 WHERE item = '270200' AND transactionid <> 0"));
+        db.execute(QStringLiteral("UPDATE seller SET siteid = 3 WHERE item = '270200' AND transactionid = 0"));
+        db.execute(QStringLiteral("UPDATE seller SET Title = lower(Title) WHERE item = '270300'"));
+        views::AuctionViews& v = *shown.views;
+        v.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+        v.field_lst_select(QStringLiteral("Title"));
+        v.compare_lst_changed(QStringLiteral("like"));
+        v.Filter_value_txt_changed(QString::fromLatin1(c.title_like));
+        v.Apply_flt_chk_Click(true);
+        db::DataControl& dc = v.current_data_control();
+        EXPECT_TRUE(dc.keeps_order());
+        EXPECT_EQ(shown.ctx.status_bar.total(), QLatin1String(c.total));
+        const QString where = QStringLiteral(" FROM seller WHERE Title LIKE ? AND username = 'harbourfinds' AND site = 'eBay'");
+        const QVariantList like{QStringLiteral("%%1%").arg(QLatin1String(c.title_like))};
+        EXPECT_EQ(v.record_count(), db.scalar(QStringLiteral("SELECT count(*)") + where, like).toLongLong());
+        const int title_column = [] {
+            const auto columns = views::grid_columns(core::ViewTable::seller);
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (QLatin1String(columns[i].field) == QLatin1String("Title"))
+                    return int(i);
+            return -1;
+        }();
+        for (const char* clicked : {"End", "Title", "Title"}) {
+            if (QLatin1String(clicked) == QLatin1String("Title"))
+                v.header_click(core::ViewTable::seller, title_column);
+            ASSERT_TRUE(dc.order_sql().contains(QLatin1String(clicked))) << dc.order_sql().toStdString();
+            QStringList expected, read;
+            for (const db::Record& r : db.rows(QStringLiteral("SELECT item, Title") + where + QLatin1Char(' ') + dc.order_sql()
+                                                   + QStringLiteral(", rowid"),
+                                               like))
+                expected << r.value_at(0).toString() + QLatin1Char(' ') + r.value_at(1).toString();
+            for (qint64 i = 0; i < dc.record_count(); ++i)
+                read << dc.row(i)["item"].toString() + QLatin1Char(' ') + dc.row(i)["Title"].toString();
+            EXPECT_EQ(read, expected) << dc.order_sql().toStdString();
+            EXPECT_EQ(shown.ctx.status_bar.total(), QLatin1String(c.total));
+        }
     }
 }

@@ -30,6 +30,26 @@ QString order_with_tie_break(const QString& order_sql)
     return order.isEmpty() ? QStringLiteral("ORDER BY rowid") : order + QStringLiteral(", rowid");
 }
 
+// The view's order with its tie break, each term an expression ("+field",
+// the field's collation kept) that no index gives: a whole read then finds
+// the rows as the view's condition is best found, as its count finds them,
+// and sorts what it found, rather than looking each row of the account up
+// in the order of an index. An order whose terms are not plain fields stays.
+QString order_sorted_after_reading(const QString& order_sql)
+{
+    const QString order = order_sql.trimmed();
+    if (!order.startsWith(QLatin1String("order by"), Qt::CaseInsensitive))
+        return order_with_tie_break(order_sql);
+    QStringList terms;
+    for (QString term : order.mid(8).split(QLatin1Char(','))) {
+        term = term.trimmed();
+        if (term.isEmpty() || term.contains(QLatin1Char('(')) || term.startsWith(QLatin1Char('+')))
+            return order_with_tie_break(order_sql);
+        terms << QLatin1Char('+') + term;
+    }
+    return QStringLiteral("ORDER BY ") + terms.join(QStringLiteral(", ")) + QStringLiteral(", rowid");
+}
+
 // The exact reverse of the view's order with its tie break: each term's
 // direction turned, and the rowid last, descending. Nullopt for an order
 // whose terms are not plain "field [ASC|DESC]".
@@ -108,17 +128,20 @@ QString where_sql(const QString& table, const SqlCondition& where)
     return sql;
 }
 
-// What a whole read gives: the view's rowids in order, and its sum when asked.
+// What a whole read gives: the view's rowids in order, and its sum when
+// asked, with the distinct kinds of the rows the sum takes.
 struct WholeRead {
     std::vector<qint64> rowids;
     std::optional<QVariant> sum;
+    std::vector<QVariantList> kinds;
 };
 
 // The view's rowids in order, on this connection's own handle. With
-// `summed_sql` (the rowid and the value the sum counts, in the same order)
-// the sum comes from the same pass while every value is a whole number, as
-// SQLite's SUM gives it; else from `sum_sql`.
-WholeRead read_whole_on(Database& db, const QString& rowids_sql, const QString& summed_sql, const QString& sum_sql,
+// `summed_sql` (the rowid and the value the sum counts, in the same order,
+// then `kinds` > 0: whether the sum takes the row, and that many columns
+// of its kind) the sum comes from the same pass while every value is a whole
+// number, as SQLite's SUM gives it, else from `sum_sql`; the kinds always do.
+WholeRead read_whole_on(Database& db, const QString& rowids_sql, const QString& summed_sql, int kinds, const QString& sum_sql,
                         const QVariantList& values)
 {
     WholeRead out;
@@ -137,6 +160,14 @@ WholeRead read_whole_on(Database& db, const QString& rowids_sql, const QString& 
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(st->stmt)) == SQLITE_ROW) {
         out.rowids.push_back(sqlite3_column_int64(st->stmt, 0));
+        if (kinds > 0 && sqlite3_column_int(st->stmt, 2) != 0) {
+            QVariantList kind;
+            kind.reserve(kinds);
+            for (int c = 3; c < 3 + kinds; ++c)
+                kind.append(column_value(st->stmt, c));
+            if (std::find(out.kinds.begin(), out.kinds.end(), kind) == out.kinds.end())
+                out.kinds.push_back(std::move(kind));
+        }
         if (!summing || !whole_numbers)
             continue;
         switch (sqlite3_column_type(st->stmt, 1)) {
@@ -252,14 +283,21 @@ void DataControl::read_whole(bool with_sum)
     kept_.reset();
     const QString sum_text = with_sum ? QStringLiteral("SELECT ") + sum_sql() + select_sql() : QString();
     QString summed;
+    const int kinds = with_sum ? int(sum_kind_fields_.size()) : 0;
     if (with_sum) {
         const QString field = QLatin1Char('"') + sum_field_ + QLatin1Char('"');
+        const QString taken = QStringLiteral("CASE WHEN (") + sum_condition_ + QStringLiteral(") THEN ");
         summed = QStringLiteral("SELECT rowid, ")
-                 + (sum_condition_.isEmpty() ? field
-                                             : QStringLiteral("CASE WHEN (") + sum_condition_ + QStringLiteral(") THEN ") + field
-                                                   + QStringLiteral(" END"))
-                 + select_sql() + QLatin1Char(' ') + order_with_tie_break(order_sql_);
+                 + (sum_condition_.isEmpty() ? field : taken + field + QStringLiteral(" END"));
+        if (kinds > 0) {
+            // The kinds come from the same pass as the sum, over the same rows.
+            summed += sum_condition_.isEmpty() ? QStringLiteral(", 1") : QStringLiteral(", ") + taken + QStringLiteral("1 ELSE 0 END");
+            for (const QString& kind : sum_kind_fields_)
+                summed += db_.has_column(table_, kind) ? QStringLiteral(", \"") + kind + QLatin1Char('"') : QStringLiteral(", NULL");
+        }
+        summed += select_sql() + QLatin1Char(' ') + order_sorted_after_reading(order_sql_);
     }
+    const QString read_sql = QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ') + order_sorted_after_reading(order_sql_);
     const QVariantList values = where_.values;
     WholeRead read;
     sqlite3* handle = native_handle(db_);
@@ -270,7 +308,7 @@ void DataControl::read_whole(bool with_sum)
                             && db_.scalar(QStringLiteral("SELECT max(rowid) FROM \"") + table_ + QLatin1Char('"')).toLongLong()
                                    >= own_thread_from_;
     if (!own_thread) {
-        read = read_whole_on(db_, sql, summed, sum_text, values);
+        read = read_whole_on(db_, read_sql, summed, kinds, sum_text, values);
     } else {
         struct Shared {
             WholeRead read;
@@ -278,12 +316,12 @@ void DataControl::read_whole(bool with_sum)
             std::atomic<bool> ended{false};
         };
         auto shared = std::make_shared<Shared>();
-        std::thread reader([shared, path = db_.path(), sql, summed, sum_text, values, hook = before_own_read_] {
+        std::thread reader([shared, path = db_.path(), read_sql, summed, kinds, sum_text, values, hook = before_own_read_] {
             try {
                 if (hook)
                     hook();
                 Database own = Database::open_reader(path);
-                shared->read = read_whole_on(own, sql, summed, sum_text, values);
+                shared->read = read_whole_on(own, read_sql, summed, kinds, sum_text, values);
             } catch (...) {
                 shared->failure = std::current_exception();
             }
@@ -312,6 +350,8 @@ void DataControl::read_whole(bool with_sum)
     kept_changes_ = changes;
     if (with_sum && read.sum) {
         sum_ = read.sum;
+        if (kinds > 0)
+            sum_kinds_ = std::move(read.kinds);
         sum_changes_ = changes;
         counted_table_ = table_;
         counted_where_ = where_;
@@ -334,8 +374,10 @@ void DataControl::refresh()
     const qint64 version = db::data_version(db_);
     const bool same_rows = sum_ && !sum_field_.isEmpty() && counted_table_ == table_ && counted_where_ == where_
                            && counted_version_ == version && sum_changes_ >= 0 && db_.total_changes() == sum_changes_;
-    if (!same_rows)
+    if (!same_rows) {
         sum_.reset();
+        sum_kinds_.reset();
+    }
     const bool whole = needs_whole_read();
     if (!whole)
         kept_.reset();
@@ -379,6 +421,13 @@ std::optional<QVariant> DataControl::sum_if_unchanged()
     if (!sum_ || sum_changes_ < 0 || db_.total_changes() != sum_changes_)
         return std::nullopt;
     return sum_;
+}
+
+std::optional<std::vector<QVariantList>> DataControl::sum_kinds_if_unchanged()
+{
+    if (!sum_kinds_ || !sum_if_unchanged())
+        return std::nullopt;
+    return sum_kinds_;
 }
 
 void DataControl::load_kept_page(qint64 page, Page& p)

@@ -4,6 +4,8 @@
 #include "platform/db/sql_condition.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +39,14 @@ public:
     void set_sum_condition(const QString& condition) { sum_condition_ = condition; }
     // The total of these rows as refresh() reads it.
     QVariant read_sum(const QString& table, const SqlCondition& where);
+    // Columns whose distinct values over the rows the sum takes (the rows of
+    // the sum condition) a whole read gathers in the same pass as the sum; a
+    // column the table lacks reads as null.
+    void set_sum_kinds(const QStringList& fields) { sum_kind_fields_ = fields; }
+    // Those values as the last refresh() read them, each distinct combination
+    // once, while the sum it read with them holds (sum_if_unchanged); nullopt
+    // when that refresh read no sum in a whole read.
+    std::optional<std::vector<QVariantList>> sum_kinds_if_unchanged();
 
     // Re-reads the count and forgets cached rows; the current row becomes the
     // first (or none on an empty result). Pending edits are dropped.
@@ -131,6 +141,8 @@ private:
     QString sum_field_;
     QString sum_condition_;
     std::optional<QVariant> sum_;
+    QStringList sum_kind_fields_;
+    std::optional<std::vector<QVariantList>> sum_kinds_;
     qint64 sum_changes_ = -1;
     // What count_ and sum_ were read for.
     QString counted_table_;

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <set>
 
 using namespace gavelry;
 using namespace gavelry::db;
@@ -537,6 +538,72 @@ TEST_F(DatabaseTest, DataControlReadsAnUnindexedOrderWholeOnAThreadOfItsOwn)
     dc.set_record_source("seller", {"username = ? AND Title LIKE ?", {"tidewater", "%lamp%"}}, order);
     dc.set_before_own_read([&] { QFile::remove(path); });
     EXPECT_THROW(dc.refresh(), DbError);
+}
+
+// A view whose condition no index tells is read whole in one pass: its
+// rows in the view's order (an order an index gives, or one that compares
+// without case), its sum, and the distinct kinds of the rows the sum takes,
+// each as SQL gives it, whether read on the caller's connection or on a
+// thread of its own; a write through the connection retires the kinds.
+TEST_F(DatabaseTest, DataControlReadsAFilteredViewWholeWithItsSumAndTheKindsItAdds)
+{
+    add_larger_than_the_cache(*db);
+    db->execute("ALTER TABLE seller ADD COLUMN siteid INTEGER");
+    db->execute("UPDATE seller SET Completed = rowid % 2, siteid = CASE WHEN rowid % 14 = 0 THEN NULL ELSE rowid % 3 END, "
+                "\"End\" = '2026-03-0' || (rowid % 9) || ' 18:30:00', Title = CASE WHEN rowid % 4 = 0 THEN lower(Title) ELSE Title END");
+    db->execute("UPDATE seller SET username = 'harbourfinds' WHERE rowid % 5 = 0");
+    db->execute("CREATE INDEX seller_user_end ON seller (username, \"End\")");
+    const SqlCondition where{"username = ? AND Title LIKE ?", {"tidewater", "%lot 1%"}};
+    const QString rows = " FROM seller WHERE username = 'tidewater' AND Title LIKE '%lot 1%'";
+    struct Case {
+        const char* name;
+        qint64 own_thread_from;
+        const char* order;
+        const char* sum_condition;
+    };
+    const Case cases[] = {
+        {"indexed order, on the caller's connection", 1000000, "ORDER BY \"End\" DESC", "Completed = 1"},
+        {"indexed order, on a thread of its own", 0, "ORDER BY \"End\" DESC", "Completed = 1"},
+        {"order without case, on a thread of its own", 0, "ORDER BY \"Title\" DESC, \"End\" ASC", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString taken = *c.sum_condition ? QStringLiteral(" AND ") + c.sum_condition : QString();
+        DataControl dc(*db);
+        dc.set_sum_field("Price");
+        dc.set_sum_condition(c.sum_condition);
+        dc.set_sum_kinds({"siteid", "Bulk_list_siteid"});
+        dc.set_own_thread_from(c.own_thread_from);
+        dc.set_wait([](const std::function<bool()>& ended) {
+            while (!ended())
+                QCoreApplication::processEvents();
+        });
+        dc.set_record_source("seller", where, c.order);
+        dc.refresh();
+        ASSERT_TRUE(dc.keeps_order());
+        std::vector<qint64> expected;
+        for (const Record& r : db->rows("SELECT rowid" + rows + " " + c.order + ", rowid"))
+            expected.push_back(r.value_at(0).toLongLong());
+        ASSERT_EQ(dc.record_count(), qint64(expected.size()));
+        std::vector<qint64> read;
+        for (qint64 i = 0; i < dc.record_count(); ++i)
+            read.push_back(dc.rowid_at(i));
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(dc.sum_if_unchanged().value_or(QVariant()), db->scalar("SELECT sum(Price)" + rows + taken));
+        std::set<QString> kinds, sql_kinds;
+        for (const QVariantList& kind : dc.sum_kinds_if_unchanged().value_or(std::vector<QVariantList>{})) {
+            ASSERT_EQ(kind.size(), 2);
+            kinds.insert((kind[0].isNull() ? QStringLiteral("null") : kind[0].toString()) + (kind[1].isNull() ? " null" : " set"));
+        }
+        for (const Record& r : db->rows("SELECT DISTINCT siteid" + rows + taken))
+            sql_kinds.insert((r.value_at(0).isNull() ? QStringLiteral("null") : r.value_at(0).toString()) + " null");
+        EXPECT_EQ(kinds, sql_kinds);
+        // The rows without a site are none of those the sum takes, when it takes some.
+        EXPECT_EQ(kinds.size(), *c.sum_condition ? 3u : 4u);
+        db->execute("UPDATE seller SET siteid = siteid + 3 WHERE rowid = ?", {expected.front()});
+        EXPECT_FALSE(dc.sum_kinds_if_unchanged());
+        db->execute("UPDATE seller SET siteid = siteid - 3 WHERE rowid = ?", {expected.front()});
+    }
 }
 
 TEST_F(DatabaseTest, ARunOfSmallCommitsIsCheckpointedOnceWhenItEndsEvenByAFailure)
