@@ -15,9 +15,11 @@
 namespace gavelry::db {
 
 namespace {
-// One page is about a screen of a grid, so a view switch reads one page.
-constexpr qint64 page_size = 64;
-constexpr size_t max_pages = 64;
+// One page is about a screen of a grid, so a view switch reads one page
+// (or two in a tall window), and a header click shows its first screen
+// after reading that many rows.
+constexpr qint64 page_size = 32;
+constexpr size_t max_pages = 128;
 // Page statements kept per connection: a header click goes back and forth
 // between two orders, a status switch among a handful of conditions.
 constexpr size_t max_page_statements = 16;
@@ -72,6 +74,12 @@ QVariant column_value(sqlite3_stmt* st, int i)
         return QByteArray(bytes, sqlite3_column_bytes(st, i));
     }
     default: {
+        // Plain ASCII text (most of a row) is taken as it is stored; any
+        // other text goes through SQLite's own UTF-16, as the driver's does.
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const int size = sqlite3_column_bytes(st, i);
+        if (std::all_of(bytes, bytes + size, [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }))
+            return QString::fromLatin1(bytes, size);
         const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
         return QString(text, sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar)));
     }
@@ -114,14 +122,16 @@ struct WholeRead {
     std::optional<QVariant> sum;
 };
 
-// The view's rowids in order, on this connection's own handle. With
-// `summed_sql` (the rowid and the value the sum counts, in the same order)
-// the sum comes from the same pass while every value is a whole number, as
-// SQLite's SUM gives it; else from `sum_sql`.
+// The view's rowids in order, on this connection's own handle, appended to
+// `rowids` (whose room the caller may have made). With `summed_sql` (the
+// rowid and the value the sum counts, in the same order) the sum comes from
+// the same pass while every value is a whole number, as SQLite's SUM gives
+// it; else from `sum_sql`.
 WholeRead read_whole_on(Database& db, const QString& rowids_sql, const QString& summed_sql, const QString& sum_sql,
-                        const QVariantList& values)
+                        const QVariantList& values, std::vector<qint64> rowids = {})
 {
     WholeRead out;
+    out.rowids = std::move(rowids);
     const QString& sql = summed_sql.isEmpty() ? rowids_sql : summed_sql;
     auto st = NativeStatement::prepare(db.connection(), sql);
     if (!st)
@@ -208,28 +218,35 @@ QString DataControl::rowids_sql() const
     return QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ') + order_with_tie_break(order_sql_);
 }
 
-bool DataControl::needs_whole_read()
+bool DataControl::needs_whole_read(qint64 schema)
 {
     const QString sql = rowids_sql();
-    const qint64 schema = schema_version(db_);
     if (sql == planned_sql_ && schema == planned_schema_)
         return planned_whole_;
     bool whole = false;
     try {
+        // A condition no index tells reads every row of its part of the table
+        // to count them. Another order of the same rows is counted the same way.
+        const QString count_sql = QStringLiteral("SELECT count(*)") + select_sql();
+        if (count_sql != count_planned_sql_ || schema != planned_schema_) {
+            bool scans = false;
+            for (const Record& r : db_.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + count_sql, where_.values)) {
+                const QString detail = r.value_at(3).toString();
+                if ((detail.startsWith(QLatin1String("SCAN ")) || detail.startsWith(QLatin1String("SEARCH ")))
+                    && !detail.contains(QLatin1String("COVERING INDEX")))
+                    scans = true;
+            }
+            count_planned_sql_ = count_sql;
+            count_scans_ = scans;
+        }
+        whole = count_scans_;
         // An order no index gives sorts every row of the view for each page.
         for (const Record& r : db_.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, where_.values))
             if (r.value_at(3).toString().contains(QLatin1String("TEMP B-TREE FOR ORDER BY")))
                 whole = true;
-        // A condition no index tells reads every row of its part of the table to count them.
-        const QString count_sql = QStringLiteral("SELECT count(*)") + select_sql();
-        for (const Record& r : db_.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + count_sql, where_.values)) {
-            const QString detail = r.value_at(3).toString();
-            if ((detail.startsWith(QLatin1String("SCAN ")) || detail.startsWith(QLatin1String("SEARCH ")))
-                && !detail.contains(QLatin1String("COVERING INDEX")))
-                whole = true;
-        }
     } catch (const DbError&) {
         // A view the book cannot read fails where it always did: its count, or its first page.
+        count_planned_sql_.clear();
         return false;
     }
     planned_sql_ = sql;
@@ -278,12 +295,19 @@ void DataControl::read_whole(bool with_sum)
             std::atomic<bool> ended{false};
         };
         auto shared = std::make_shared<Shared>();
-        std::thread reader([shared, path = db_.path(), sql, summed, sum_text, values, hook = before_own_read_] {
+        // The room for the rowids is made here: a block the reading thread
+        // allocated, freed later on this thread (the next click), costs this
+        // thread a trim of the reader's heap, milliseconds on a large view.
+        // The view's last count is this one's in a header click.
+        std::vector<qint64> room;
+        room.reserve(size_t(count_ + count_ / 8 + page_size));
+        std::thread reader([shared, path = db_.path(), sql, summed, sum_text, values, hook = before_own_read_,
+                            room = std::move(room)]() mutable {
             try {
                 if (hook)
                     hook();
                 Database own = Database::open_reader(path);
-                shared->read = read_whole_on(own, sql, summed, sum_text, values);
+                shared->read = read_whole_on(own, sql, summed, sum_text, values, std::move(room));
             } catch (...) {
                 shared->failure = std::current_exception();
             }
@@ -303,6 +327,9 @@ void DataControl::read_whole(bool with_sum)
         if (shared->failure)
             std::rethrow_exception(shared->failure);
         read = std::move(shared->read);
+        // Room made for a larger view is given back.
+        if (read.rowids.capacity() > 2 * read.rowids.size() + size_t(page_size))
+            read.rowids.shrink_to_fit();
     }
     count_ = qint64(read.rowids.size());
     kept_ = std::make_shared<const std::vector<qint64>>(std::move(read.rowids));
@@ -336,7 +363,8 @@ void DataControl::refresh()
                            && counted_version_ == version && sum_changes_ >= 0 && db_.total_changes() == sum_changes_;
     if (!same_rows)
         sum_.reset();
-    const bool whole = needs_whole_read();
+    const qint64 schema = db::schema_version(db_);
+    const bool whole = needs_whole_read(schema);
     if (!whole)
         kept_.reset();
     if (whole) {
@@ -362,7 +390,6 @@ void DataControl::refresh()
     }
     // The field names come from the table itself, so an empty view still has
     // them; read again only when the table or the book's schema changed.
-    const qint64 schema = db::schema_version(db_);
     if (fields_table_ != table_ || fields_schema_ != schema) {
         QStringList names;
         for (const Record& r : db_.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table_}))
