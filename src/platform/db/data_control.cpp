@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -167,6 +168,121 @@ WholeRead read_whole_on(Database& db, const QString& rowids_sql, const QString& 
         out.sum = whole_numbers && any ? QVariant(total) : db.scalar(sum_sql, values);
     return out;
 }
+
+// An order whose every term is a column the table declares for whole
+// numbers (a tick, a price in cents): its keys are read unsorted and put in
+// order here, as SQLite orders them, which costs far less than SQLite's own
+// sort where an index holds the keys.
+struct WholeNumberOrder {
+    // "SELECT rowid, key, … FROM … WHERE …"
+    QString keys_sql;
+    std::vector<bool> descending;
+};
+constexpr size_t max_whole_number_keys = 4;
+
+std::optional<WholeNumberOrder> whole_number_order(Database& db, const QString& table, const QString& order_sql,
+                                                   const QString& from_where)
+{
+    const QString order = order_sql.trimmed();
+    if (!order.startsWith(QLatin1String("order by"), Qt::CaseInsensitive))
+        return std::nullopt;
+    std::map<QString, QString> types;
+    for (const Record& r : db.rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table}))
+        types[r.value_at(0).toString().toLower()] = r.value_at(1).toString().toUpper();
+    WholeNumberOrder out;
+    QStringList keys;
+    for (const QString& term : order.mid(8).split(QLatin1Char(','))) {
+        const QStringList words = term.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 2)
+            return std::nullopt;
+        QString field = words.front();
+        if (field.size() > 2 && field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"')))
+            field = field.mid(1, field.size() - 2);
+        if (field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('(')))
+            return std::nullopt;
+        // A column of INTEGER affinity holds whole numbers unless given text
+        // that is no number, or a fraction; such a value is met when read.
+        const auto type = types.find(field.toLower());
+        if (type == types.end() || !type->second.contains(QLatin1String("INT")))
+            return std::nullopt;
+        const QString direction = words.size() == 2 ? words[1].toUpper() : QStringLiteral("ASC");
+        if (direction != QLatin1String("ASC") && direction != QLatin1String("DESC"))
+            return std::nullopt;
+        keys << QLatin1Char('"') + field + QLatin1Char('"');
+        out.descending.push_back(direction == QLatin1String("DESC"));
+    }
+    if (keys.isEmpty() || size_t(keys.size()) > max_whole_number_keys)
+        return std::nullopt;
+    out.keys_sql = QStringLiteral("SELECT rowid, ") + keys.join(QStringLiteral(", ")) + from_where;
+    return out;
+}
+
+// The view's rowids in the order's order, into `rowids`: no value before
+// any number ascending and after it descending, ties by rowid. False (and
+// `rowids` emptied) when a key holds anything but a whole number.
+bool read_sorted_here(Database& db, const WholeNumberOrder& order, const QVariantList& values, std::vector<qint64>& rowids)
+{
+    struct Entry {
+        qint64 rowid;
+        std::array<qint64, max_whole_number_keys> key;
+        unsigned missing;
+    };
+    std::vector<Entry> entries;
+    {
+        auto st = NativeStatement::prepare(db.connection(), order.keys_sql);
+        if (!st)
+            throw DbError(DbErrorCode::Other, QStringLiteral("The book's connection gives no SQLite handle."));
+        if (sqlite3_bind_parameter_count(st->stmt) != values.size())
+            throw DbError(DbErrorCode::Other, QStringLiteral("Parameter count mismatch (") + order.keys_sql + QLatin1Char(')'));
+        for (int i = 0; i < values.size(); ++i)
+            st->bind(i + 1, values[i], order.keys_sql);
+        entries.reserve(rowids.capacity());
+        const int keys = int(order.descending.size());
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st->stmt)) == SQLITE_ROW) {
+            Entry e{sqlite3_column_int64(st->stmt, 0), {}, 0};
+            for (int k = 0; k < keys; ++k) {
+                switch (sqlite3_column_type(st->stmt, k + 1)) {
+                case SQLITE_INTEGER: e.key[size_t(k)] = sqlite3_column_int64(st->stmt, k + 1); break;
+                case SQLITE_NULL: e.missing |= 1u << k; break;
+                default: rowids.clear(); return false;
+                }
+            }
+            entries.push_back(e);
+        }
+        if (rc != SQLITE_DONE)
+            throw st->error(rc, order.keys_sql);
+    }
+    const auto before = [&](const Entry& a, const Entry& b) {
+        for (size_t k = 0; k < order.descending.size(); ++k) {
+            const bool a_missing = a.missing & (1u << k), b_missing = b.missing & (1u << k);
+            if (a_missing != b_missing)
+                return order.descending[k] ? b_missing : a_missing;
+            if (a_missing || a.key[k] == b.key[k])
+                continue;
+            return order.descending[k] ? a.key[k] > b.key[k] : a.key[k] < b.key[k];
+        }
+        return a.rowid < b.rowid;
+    };
+    std::sort(entries.begin(), entries.end(), before);
+    rowids.clear();
+    for (const Entry& e : entries)
+        rowids.push_back(e.rowid);
+    return true;
+}
+
+// The whole read on `db`: sorted here when the order allows it, else by SQLite.
+WholeRead read_whole_here(Database& db, const std::optional<WholeNumberOrder>& sort_here, const QString& rowids_sql,
+                          const QString& summed_sql, const QString& sum_sql, const QVariantList& values,
+                          std::vector<qint64> rowids)
+{
+    if (sort_here && summed_sql.isEmpty() && read_sorted_here(db, *sort_here, values, rowids)) {
+        WholeRead out;
+        out.rowids = std::move(rowids);
+        return out;
+    }
+    return read_whole_on(db, rowids_sql, summed_sql, sum_sql, values, std::move(rowids));
+}
 }
 
 // Statements on the connection's SQLite handle, prepared once: a page read
@@ -278,6 +394,10 @@ void DataControl::read_whole(bool with_sum)
                  + select_sql() + QLatin1Char(' ') + order_with_tie_break(order_sql_);
     }
     const QVariantList values = where_.values;
+    // The same rows in another order of whole numbers are sorted here.
+    std::optional<WholeNumberOrder> sort_here;
+    if (!with_sum)
+        sort_here = whole_number_order(db_, table_, order_sql_, select_sql());
     WholeRead read;
     sqlite3* handle = native_handle(db_);
     // A book that is a file, large enough, and not in the middle of this
@@ -287,7 +407,7 @@ void DataControl::read_whole(bool with_sum)
                             && db_.scalar(QStringLiteral("SELECT max(rowid) FROM \"") + table_ + QLatin1Char('"')).toLongLong()
                                    >= own_thread_from_;
     if (!own_thread) {
-        read = read_whole_on(db_, sql, summed, sum_text, values);
+        read = read_whole_here(db_, sort_here, sql, summed, sum_text, values, {});
     } else {
         struct Shared {
             WholeRead read;
@@ -302,12 +422,12 @@ void DataControl::read_whole(bool with_sum)
         std::vector<qint64> room;
         room.reserve(size_t(count_ + count_ / 8 + page_size));
         std::thread reader([shared, path = db_.path(), sql, summed, sum_text, values, hook = before_own_read_,
-                            room = std::move(room)]() mutable {
+                            room = std::move(room), sort_here]() mutable {
             try {
                 if (hook)
                     hook();
                 Database own = Database::open_reader(path);
-                shared->read = read_whole_on(own, sql, summed, sum_text, values, std::move(room));
+                shared->read = read_whole_here(own, sort_here, sql, summed, sum_text, values, std::move(room));
             } catch (...) {
                 shared->failure = std::current_exception();
             }

@@ -557,20 +557,27 @@ TEST_F(DatabaseTest, DataControlReadsAnUnindexedOrderWholeOnAThreadOfItsOwn)
 // One view after another on the same control, as header clicks and the
 // filter change it: each is paged or read whole as its own order and
 // condition ask, whatever the view before it was, and shows the book's rows
-// in the book's order. The rowids of a view read whole fit whatever its
-// count, larger or smaller than the view's before it.
+// in the book's order (rows without a price, negative prices, a price typed
+// as text). The rowids of a view read whole fit whatever its count, larger
+// or smaller than the view's before it.
 TEST_F(DatabaseTest, DataControlReadsEachViewInItsOwnWayWhateverTheViewBefore)
 {
     db->execute("CREATE INDEX seller_user_end ON seller (username, \"End\")");
     {
         Transaction tx(*db);
-        Statement st = db->prepare("INSERT INTO seller (item, username, Title, Price, \"End\") VALUES (?, ?, ?, ?, ?)");
-        for (int i = 0; i < 3000; ++i)
+        Statement st = db->prepare(
+            "INSERT INTO seller (item, username, Title, Price, Completed, \"End\") VALUES (?, ?, ?, ?, ?, ?)");
+        for (int i = 0; i < 3000; ++i) {
+            // Some rows have no price; one of the other account's was typed as text.
+            const QVariant price = i == 8 ? QVariant(QStringLiteral("about 12 EUR"))
+                                   : i % 50 == 7 ? QVariant()
+                                                 : QVariant(qint64(1000 + (i * 37) % 500 - (i % 11 == 0 ? 1500 : 0)));
             st.execute({QString::number(110000000000LL + i * 7919), i % 4 ? "tidewater" : "harbourfinds",
                         QStringLiteral("Art Deco chrome and bakelite %1 lamp, original shade, rewired 2025")
                             .arg(i % 9 ? QStringLiteral("table") : QStringLiteral("floor")),
-                        qint64(1000 + (i * 37) % 500),
+                        price, qint64(i % 3 == 0),
                         i % 40 == 0 ? QVariant() : QVariant(QStringLiteral("2026-03-%1 10:00:00").arg(1 + i % 28, 2, 10, QChar('0')))});
+        }
         tx.commit();
     }
     const SqlCondition account{"username = ?", {"tidewater"}};
@@ -586,10 +593,14 @@ TEST_F(DatabaseTest, DataControlReadsEachViewInItsOwnWayWhateverTheViewBefore)
         {"floor lamps by end, a condition no index tells", floor_lamps, "ORDER BY \"End\" DESC", true},
         {"the account by title, more rows than the view before", account, "ORDER BY Title", true},
         {"the account by end, an indexed order", account, "ORDER BY \"End\" DESC", false},
+        {"the account by price, highest first", account, "ORDER BY \"Price\" DESC", true},
+        {"the account by price, lowest first", account, "ORDER BY Price ASC", true},
+        {"the account by ended and price", account, "ORDER BY \"Completed\" DESC, \"Price\" ASC", true},
         {"the account by title again, the other way", account, "ORDER BY Title DESC", true},
         {"floor lamps by title, far fewer rows", floor_lamps, "ORDER BY Title", true},
+        {"floor lamps by price", floor_lamps, "ORDER BY \"Price\" DESC", true},
         {"the other account by end", other, "ORDER BY \"End\"", false},
-        {"the account by price", account, "ORDER BY Price DESC", true},
+        {"the other account by price, one of them text", other, "ORDER BY \"Price\" ASC", true},
     };
     DataControl dc(*db);
     dc.set_sum_field("Price");
@@ -609,7 +620,7 @@ TEST_F(DatabaseTest, DataControlReadsEachViewInItsOwnWayWhateverTheViewBefore)
         EXPECT_EQ(dc.sum_if_unchanged().value_or(QVariant()).toLongLong(),
                   db->scalar(QStringLiteral("SELECT sum(Price) FROM seller WHERE %1").arg(step.where.sql), step.where.values).toLongLong());
         for (size_t i = 0; i < expected.size(); ++i)
-            ASSERT_EQ(dc.row(qint64(i))["item"], expected[i]["item"]) << i;
+            ASSERT_EQ(dc.row(qint64(i))["item"].toString(), expected[i]["item"].toString()) << i;
     }
 }
 
