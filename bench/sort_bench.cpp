@@ -165,9 +165,10 @@ struct Figures {
 };
 
 // Page Down five times from the top, then Ctrl+End, as the grid moves the
-// current row and reads the screen.
-void turn_pages(Book& b, ViewTable grid, QAbstractItemModel& model, bench::StallWatch& stalls, Figures& f)
+// current row and reads the screen; returns the slowest of them.
+double turn_pages(Book& b, ViewTable grid, QAbstractItemModel& model, bench::StallWatch& stalls, Figures& f)
 {
+    double worst = 0;
     const int count = model.rowCount();
     for (int k = 1; k <= 6; ++k) {
         const int first = k <= 5 ? std::min(k * screen_rows, std::max(0, count - 1)) : std::max(0, count - screen_rows);
@@ -179,7 +180,9 @@ void turn_pages(Book& b, ViewTable grid, QAbstractItemModel& model, bench::Stall
             });
         });
         f.worst_turn_ms = std::max(f.worst_turn_ms, ms);
+        worst = std::max(worst, ms);
     }
+    return worst;
 }
 
 void report(benchmark::State& state, const Figures& f, bench::StallWatch& stalls)
@@ -232,10 +235,10 @@ void BM_SortEachColumn(benchmark::State& state)
             f.first_ms.push_back(first_ms);
             f.ratios.push_back(first_ms / floor_ms);
             const double click_stall = stalls.longest_ms();
-            turn_pages(b, grid, model, stalls, f);
+            const double worst_turn = turn_pages(b, grid, model, stalls, f);
             if (qEnvironmentVariableIsSet("GAVELRY_BENCH_STEPS"))
-                fprintf(stderr, "%s: first %.1f ms, floor %.1f ms, stall so far %.0f ms (after the click %.0f ms), %s\n",
-                        columns[size_t(column)].caption, first_ms, floor_ms, stalls.longest_ms(), click_stall,
+                fprintf(stderr, "%s: first %.1f ms, floor %.1f ms, slowest page turn %.1f ms, stall so far %.0f ms (after the click %.0f ms), %s\n",
+                        columns[size_t(column)].caption, first_ms, floor_ms, worst_turn, stalls.longest_ms(), click_stall,
                         b.views->current_data_control().keeps_order() ? "kept order" : "paged");
         }
     }

@@ -475,7 +475,7 @@ void AuctionViews::sum_grid()
         try {
             if (sites ? total_currencies_.several(ctx_.db_main, table_name(table), *sites)
                       : total_currencies_.several(ctx_.db_main, table_name(table), where_clause_,
-                                                  table == ViewTable::seller ? rows_counted_in_total(ctx_.db_main) : QString()))
+                                                  data_control(table).sum_condition()))
                 shown += QLatin1String(core::several_currencies_note);
         } catch (const db::DbError& e) {
             show_database_error(e);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -15,9 +16,11 @@
 namespace gavelry::db {
 
 namespace {
-// One page is about a screen of a grid, so a view switch reads one page.
-constexpr qint64 page_size = 64;
-constexpr size_t max_pages = 64;
+// One page is about a screen of a grid, so a view switch reads one page
+// (or two in a tall window), and a header click shows its first screen
+// after reading that many rows.
+constexpr qint64 page_size = 32;
+constexpr size_t max_pages = 128;
 // Page statements kept per connection: a header click goes back and forth
 // between two orders, a status switch among a handful of conditions.
 constexpr size_t max_page_statements = 16;
@@ -92,6 +95,12 @@ QVariant column_value(sqlite3_stmt* st, int i)
         return QByteArray(bytes, sqlite3_column_bytes(st, i));
     }
     default: {
+        // Plain ASCII text (most of a row) is taken as it is stored; any
+        // other text goes through SQLite's own UTF-16, as the driver's does.
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const int size = sqlite3_column_bytes(st, i);
+        if (std::all_of(bytes, bytes + size, [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }))
+            return QString::fromLatin1(bytes, size);
         const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
         return QString(text, sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar)));
     }
@@ -136,15 +145,17 @@ struct WholeRead {
     std::vector<QVariantList> kinds;
 };
 
-// The view's rowids in order, on this connection's own handle. With
-// `summed_sql` (the rowid and the value the sum counts, in the same order,
-// then `kinds` > 0: whether the sum takes the row, and that many columns
-// of its kind) the sum comes from the same pass while every value is a whole
-// number, as SQLite's SUM gives it, else from `sum_sql`; the kinds always do.
+// The view's rowids in order, on this connection's own handle, appended to
+// `rowids` (whose room the caller may have made). With `summed_sql` (the
+// rowid and the value the sum counts, in the same order, then `kinds` > 0:
+// whether the sum takes the row, and that many columns of its kind) the sum
+// comes from the same pass while every value is a whole number, as SQLite's
+// SUM gives it, else from `sum_sql`; the kinds always do.
 WholeRead read_whole_on(Database& db, const QString& rowids_sql, const QString& summed_sql, int kinds, const QString& sum_sql,
-                        const QVariantList& values)
+                        const QVariantList& values, std::vector<qint64> rowids = {})
 {
     WholeRead out;
+    out.rowids = std::move(rowids);
     const QString& sql = summed_sql.isEmpty() ? rowids_sql : summed_sql;
     auto st = NativeStatement::prepare(db.connection(), sql);
     if (!st)
@@ -187,6 +198,121 @@ WholeRead read_whole_on(Database& db, const QString& rowids_sql, const QString& 
     if (summing)
         out.sum = whole_numbers && any ? QVariant(total) : db.scalar(sum_sql, values);
     return out;
+}
+
+// An order whose every term is a column the table declares for whole
+// numbers (a tick, a price in cents): its keys are read unsorted and put in
+// order here, as SQLite orders them, which costs far less than SQLite's own
+// sort where an index holds the keys.
+struct WholeNumberOrder {
+    // "SELECT rowid, key, … FROM … WHERE …"
+    QString keys_sql;
+    std::vector<bool> descending;
+};
+constexpr size_t max_whole_number_keys = 4;
+
+std::optional<WholeNumberOrder> whole_number_order(Database& db, const QString& table, const QString& order_sql,
+                                                   const QString& from_where)
+{
+    const QString order = order_sql.trimmed();
+    if (!order.startsWith(QLatin1String("order by"), Qt::CaseInsensitive))
+        return std::nullopt;
+    std::map<QString, QString> types;
+    for (const Record& r : db.rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table}))
+        types[r.value_at(0).toString().toLower()] = r.value_at(1).toString().toUpper();
+    WholeNumberOrder out;
+    QStringList keys;
+    for (const QString& term : order.mid(8).split(QLatin1Char(','))) {
+        const QStringList words = term.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 2)
+            return std::nullopt;
+        QString field = words.front();
+        if (field.size() > 2 && field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"')))
+            field = field.mid(1, field.size() - 2);
+        if (field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('(')))
+            return std::nullopt;
+        // A column of INTEGER affinity holds whole numbers unless given text
+        // that is no number, or a fraction; such a value is met when read.
+        const auto type = types.find(field.toLower());
+        if (type == types.end() || !type->second.contains(QLatin1String("INT")))
+            return std::nullopt;
+        const QString direction = words.size() == 2 ? words[1].toUpper() : QStringLiteral("ASC");
+        if (direction != QLatin1String("ASC") && direction != QLatin1String("DESC"))
+            return std::nullopt;
+        keys << QLatin1Char('"') + field + QLatin1Char('"');
+        out.descending.push_back(direction == QLatin1String("DESC"));
+    }
+    if (keys.isEmpty() || size_t(keys.size()) > max_whole_number_keys)
+        return std::nullopt;
+    out.keys_sql = QStringLiteral("SELECT rowid, ") + keys.join(QStringLiteral(", ")) + from_where;
+    return out;
+}
+
+// The view's rowids in the order's order, into `rowids`: no value before
+// any number ascending and after it descending, ties by rowid. False (and
+// `rowids` emptied) when a key holds anything but a whole number.
+bool read_sorted_here(Database& db, const WholeNumberOrder& order, const QVariantList& values, std::vector<qint64>& rowids)
+{
+    struct Entry {
+        qint64 rowid;
+        std::array<qint64, max_whole_number_keys> key;
+        unsigned missing;
+    };
+    std::vector<Entry> entries;
+    {
+        auto st = NativeStatement::prepare(db.connection(), order.keys_sql);
+        if (!st)
+            throw DbError(DbErrorCode::Other, QStringLiteral("The book's connection gives no SQLite handle."));
+        if (sqlite3_bind_parameter_count(st->stmt) != values.size())
+            throw DbError(DbErrorCode::Other, QStringLiteral("Parameter count mismatch (") + order.keys_sql + QLatin1Char(')'));
+        for (int i = 0; i < values.size(); ++i)
+            st->bind(i + 1, values[i], order.keys_sql);
+        entries.reserve(rowids.capacity());
+        const int keys = int(order.descending.size());
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st->stmt)) == SQLITE_ROW) {
+            Entry e{sqlite3_column_int64(st->stmt, 0), {}, 0};
+            for (int k = 0; k < keys; ++k) {
+                switch (sqlite3_column_type(st->stmt, k + 1)) {
+                case SQLITE_INTEGER: e.key[size_t(k)] = sqlite3_column_int64(st->stmt, k + 1); break;
+                case SQLITE_NULL: e.missing |= 1u << k; break;
+                default: rowids.clear(); return false;
+                }
+            }
+            entries.push_back(e);
+        }
+        if (rc != SQLITE_DONE)
+            throw st->error(rc, order.keys_sql);
+    }
+    const auto before = [&](const Entry& a, const Entry& b) {
+        for (size_t k = 0; k < order.descending.size(); ++k) {
+            const bool a_missing = a.missing & (1u << k), b_missing = b.missing & (1u << k);
+            if (a_missing != b_missing)
+                return order.descending[k] ? b_missing : a_missing;
+            if (a_missing || a.key[k] == b.key[k])
+                continue;
+            return order.descending[k] ? a.key[k] > b.key[k] : a.key[k] < b.key[k];
+        }
+        return a.rowid < b.rowid;
+    };
+    std::sort(entries.begin(), entries.end(), before);
+    rowids.clear();
+    for (const Entry& e : entries)
+        rowids.push_back(e.rowid);
+    return true;
+}
+
+// The whole read on `db`: sorted here when the order allows it, else by SQLite.
+WholeRead read_whole_here(Database& db, const std::optional<WholeNumberOrder>& sort_here, const QString& rowids_sql,
+                          const QString& summed_sql, int kinds, const QString& sum_sql, const QVariantList& values,
+                          std::vector<qint64> rowids)
+{
+    if (sort_here && summed_sql.isEmpty() && read_sorted_here(db, *sort_here, values, rowids)) {
+        WholeRead out;
+        out.rowids = std::move(rowids);
+        return out;
+    }
+    return read_whole_on(db, rowids_sql, summed_sql, kinds, sum_sql, values, std::move(rowids));
 }
 }
 
@@ -239,28 +365,35 @@ QString DataControl::rowids_sql() const
     return QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ') + order_with_tie_break(order_sql_);
 }
 
-bool DataControl::needs_whole_read()
+bool DataControl::needs_whole_read(qint64 schema)
 {
     const QString sql = rowids_sql();
-    const qint64 schema = schema_version(db_);
     if (sql == planned_sql_ && schema == planned_schema_)
         return planned_whole_;
     bool whole = false;
     try {
+        // A condition no index tells reads every row of its part of the table
+        // to count them. Another order of the same rows is counted the same way.
+        const QString count_sql = QStringLiteral("SELECT count(*)") + select_sql();
+        if (count_sql != count_planned_sql_ || schema != planned_schema_) {
+            bool scans = false;
+            for (const Record& r : db_.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + count_sql, where_.values)) {
+                const QString detail = r.value_at(3).toString();
+                if ((detail.startsWith(QLatin1String("SCAN ")) || detail.startsWith(QLatin1String("SEARCH ")))
+                    && !detail.contains(QLatin1String("COVERING INDEX")))
+                    scans = true;
+            }
+            count_planned_sql_ = count_sql;
+            count_scans_ = scans;
+        }
+        whole = count_scans_;
         // An order no index gives sorts every row of the view for each page.
         for (const Record& r : db_.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, where_.values))
             if (r.value_at(3).toString().contains(QLatin1String("TEMP B-TREE FOR ORDER BY")))
                 whole = true;
-        // A condition no index tells reads every row of its part of the table to count them.
-        const QString count_sql = QStringLiteral("SELECT count(*)") + select_sql();
-        for (const Record& r : db_.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + count_sql, where_.values)) {
-            const QString detail = r.value_at(3).toString();
-            if ((detail.startsWith(QLatin1String("SCAN ")) || detail.startsWith(QLatin1String("SEARCH ")))
-                && !detail.contains(QLatin1String("COVERING INDEX")))
-                whole = true;
-        }
     } catch (const DbError&) {
         // A view the book cannot read fails where it always did: its count, or its first page.
+        count_planned_sql_.clear();
         return false;
     }
     planned_sql_ = sql;
@@ -299,6 +432,10 @@ void DataControl::read_whole(bool with_sum)
     }
     const QString read_sql = QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ') + order_sorted_after_reading(order_sql_);
     const QVariantList values = where_.values;
+    // The same rows in another order of whole numbers are sorted here.
+    std::optional<WholeNumberOrder> sort_here;
+    if (!with_sum)
+        sort_here = whole_number_order(db_, table_, order_sql_, select_sql());
     WholeRead read;
     sqlite3* handle = native_handle(db_);
     // A book that is a file, large enough, and not in the middle of this
@@ -308,7 +445,7 @@ void DataControl::read_whole(bool with_sum)
                             && db_.scalar(QStringLiteral("SELECT max(rowid) FROM \"") + table_ + QLatin1Char('"')).toLongLong()
                                    >= own_thread_from_;
     if (!own_thread) {
-        read = read_whole_on(db_, read_sql, summed, kinds, sum_text, values);
+        read = read_whole_here(db_, sort_here, read_sql, summed, kinds, sum_text, values, {});
     } else {
         struct Shared {
             WholeRead read;
@@ -316,12 +453,19 @@ void DataControl::read_whole(bool with_sum)
             std::atomic<bool> ended{false};
         };
         auto shared = std::make_shared<Shared>();
-        std::thread reader([shared, path = db_.path(), read_sql, summed, kinds, sum_text, values, hook = before_own_read_] {
+        // The room for the rowids is made here: a block the reading thread
+        // allocated, freed later on this thread (the next click), costs this
+        // thread a trim of the reader's heap, milliseconds on a large view.
+        // The view's last count is this one's in a header click.
+        std::vector<qint64> room;
+        room.reserve(size_t(count_ + count_ / 8 + page_size));
+        std::thread reader([shared, path = db_.path(), read_sql, summed, kinds, sum_text, values, hook = before_own_read_,
+                            room = std::move(room), sort_here]() mutable {
             try {
                 if (hook)
                     hook();
                 Database own = Database::open_reader(path);
-                shared->read = read_whole_on(own, read_sql, summed, kinds, sum_text, values);
+                shared->read = read_whole_here(own, sort_here, read_sql, summed, kinds, sum_text, values, std::move(room));
             } catch (...) {
                 shared->failure = std::current_exception();
             }
@@ -341,6 +485,9 @@ void DataControl::read_whole(bool with_sum)
         if (shared->failure)
             std::rethrow_exception(shared->failure);
         read = std::move(shared->read);
+        // Room made for a larger view is given back.
+        if (read.rowids.capacity() > 2 * read.rowids.size() + size_t(page_size))
+            read.rowids.shrink_to_fit();
     }
     count_ = qint64(read.rowids.size());
     kept_ = std::make_shared<const std::vector<qint64>>(std::move(read.rowids));
@@ -378,7 +525,8 @@ void DataControl::refresh()
         sum_.reset();
         sum_kinds_.reset();
     }
-    const bool whole = needs_whole_read();
+    const qint64 schema = db::schema_version(db_);
+    const bool whole = needs_whole_read(schema);
     if (!whole)
         kept_.reset();
     if (whole) {
@@ -404,7 +552,6 @@ void DataControl::refresh()
     }
     // The field names come from the table itself, so an empty view still has
     // them; read again only when the table or the book's schema changed.
-    const qint64 schema = db::schema_version(db_);
     if (fields_table_ != table_ || fields_schema_ != schema) {
         QStringList names;
         for (const Record& r : db_.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table_}))

@@ -37,6 +37,7 @@ public:
     // The rows whose field counts in that sum (an SQL condition over the
     // row's fields); every row when empty. The count takes every row.
     void set_sum_condition(const QString& condition) { sum_condition_ = condition; }
+    const QString& sum_condition() const { return sum_condition_; }
     // The total of these rows as refresh() reads it.
     QVariant read_sum(const QString& table, const SqlCondition& where);
     // Columns whose distinct values over the rows the sum takes (the rows of
@@ -122,7 +123,7 @@ private:
     // Keeps the page, forgetting the one least used when many are kept.
     void store_page(qint64 page, Page p);
     // The view's order needs a sort, or its count reads the rows themselves.
-    bool needs_whole_read();
+    bool needs_whole_read(qint64 schema);
     // Reads the view's rowids in order (and its sum when `with_sum`), on a
     // connection of its own where the book is large.
     void read_whole(bool with_sum);
@@ -171,6 +172,10 @@ private:
     QString planned_sql_;
     qint64 planned_schema_ = -1;
     bool planned_whole_ = false;
+    // The count's plan test (for planned_schema_): its text, and whether the
+    // count reads the rows themselves.
+    QString count_planned_sql_;
+    bool count_scans_ = false;
     // A whole read runs now: pages not read yet are not read meanwhile.
     bool reading_ = false;
     Wait wait_;

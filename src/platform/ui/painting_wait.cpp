@@ -16,8 +16,11 @@ void wait_painting(const std::function<bool()>& ended)
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         busy.emplace();
     QEventLoop loop;
+    // Asked every millisecond: a short read (the same rows sorted again)
+    // shows its screen as soon as it ends.
     QTimer poll;
-    poll.setInterval(4);
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.setInterval(1);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (ended())
             loop.quit();

@@ -396,6 +396,9 @@ TEST_F(DatabaseTest, DataControlRowsHoldWhatTheDriverReadsOfEveryKindOfValue)
         {"large whole number", QVariant(qint64(9007199254740993LL))},
         {"negative amount", QVariant(-12.5)},
         {"German text", QVariant(QStringLiteral("Gebrauchte Nähmaschine, 12,50 € inkl. Versand – Abholung in Köln möglich"))},
+        {"English title", QVariant(QStringLiteral("Vintage Brass Table Lamp with Green Glass Shade, Working, Collection Only, Lot 17"))},
+        {"French text", QVariant(QStringLiteral("Lampe de bureau laiton, abat-jour vert, très bon état – 45,00 €"))},
+        {"text beyond the first plane", QVariant(QStringLiteral("Vinyl record \U0001F3B5 1972 first pressing"))},
         {"empty text", QVariant(QStringLiteral(""))},
         {"no value", QVariant()},
         {"picture bytes", QVariant(QByteArray("\x89PNG\r\n\x1a\n\0\x01", 10))},
@@ -403,19 +406,31 @@ TEST_F(DatabaseTest, DataControlRowsHoldWhatTheDriverReadsOfEveryKindOfValue)
     };
     for (const Case& c : cases)
         db->execute("INSERT INTO kinds (label, v) VALUES (?, ?)", {QString::fromLatin1(c.label), c.stored});
+    // Text another program stored: a NUL inside, and bytes that are not UTF-8.
+    const std::vector<std::pair<const char*, const char*>> stored_text = {
+        {"text with a NUL inside", "CAST(X'4C6F7420003137' AS TEXT)"},
+        {"text that is not UTF-8", "CAST(X'4CE9676572652C20C3A974C3A9FF' AS TEXT)"},
+    };
+    for (const auto& [label, value] : stored_text)
+        db->execute(QStringLiteral("INSERT INTO kinds (label, v) VALUES ('%1', %2)").arg(QLatin1String(label), QLatin1String(value)));
+    const qint64 kinds = qint64(cases.size() + stored_text.size());
     const std::vector<Record> through_driver = db->rows("SELECT * FROM kinds ORDER BY rowid");
     DataControl dc(*db);
     dc.set_record_source("kinds");
     dc.refresh();
-    ASSERT_EQ(dc.record_count(), qint64(cases.size()));
-    for (size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].label);
-        const QVariant read = dc.row(qint64(i))["v"];
-        const QVariant expected = through_driver[i]["v"];
+    ASSERT_EQ(dc.record_count(), kinds);
+    for (qint64 i = 0; i < kinds; ++i) {
+        const QString label = through_driver[size_t(i)]["label"].toString();
+        SCOPED_TRACE(label.toStdString());
+        const QVariant read = dc.row(i)["v"];
+        const QVariant expected = through_driver[size_t(i)]["v"];
         EXPECT_EQ(read.typeId(), expected.typeId());
         EXPECT_EQ(read.isNull(), expected.isNull());
         EXPECT_EQ(read, expected);
-        EXPECT_EQ(dc.row(qint64(i))["label"].toString(), QString::fromLatin1(cases[i].label));
+        EXPECT_EQ(dc.row(i)["label"].toString(), label);
+        if (i < qint64(cases.size())) {
+            EXPECT_EQ(label, QString::fromLatin1(cases[size_t(i)].label));
+        }
     }
 }
 
@@ -603,6 +618,76 @@ TEST_F(DatabaseTest, DataControlReadsAFilteredViewWholeWithItsSumAndTheKindsItAd
         db->execute("UPDATE seller SET siteid = siteid + 3 WHERE rowid = ?", {expected.front()});
         EXPECT_FALSE(dc.sum_kinds_if_unchanged());
         db->execute("UPDATE seller SET siteid = siteid - 3 WHERE rowid = ?", {expected.front()});
+    }
+}
+
+// One view after another on the same control, as header clicks and the
+// filter change it: each is paged or read whole as its own order and
+// condition ask, whatever the view before it was, and shows the book's rows
+// in the book's order (rows without a price, negative prices, a price typed
+// as text). The rowids of a view read whole fit whatever its count, larger
+// or smaller than the view's before it.
+TEST_F(DatabaseTest, DataControlReadsEachViewInItsOwnWayWhateverTheViewBefore)
+{
+    db->execute("CREATE INDEX seller_user_end ON seller (username, \"End\")");
+    {
+        Transaction tx(*db);
+        Statement st = db->prepare(
+            "INSERT INTO seller (item, username, Title, Price, Completed, \"End\") VALUES (?, ?, ?, ?, ?, ?)");
+        for (int i = 0; i < 3000; ++i) {
+            // Some rows have no price; one of the other account's was typed as text.
+            const QVariant price = i == 8 ? QVariant(QStringLiteral("about 12 EUR"))
+                                   : i % 50 == 7 ? QVariant()
+                                                 : QVariant(qint64(1000 + (i * 37) % 500 - (i % 11 == 0 ? 1500 : 0)));
+            st.execute({QString::number(110000000000LL + i * 7919), i % 4 ? "tidewater" : "harbourfinds",
+                        QStringLiteral("Art Deco chrome and bakelite %1 lamp, original shade, rewired 2025")
+                            .arg(i % 9 ? QStringLiteral("table") : QStringLiteral("floor")),
+                        price, qint64(i % 3 == 0),
+                        i % 40 == 0 ? QVariant() : QVariant(QStringLiteral("2026-03-%1 10:00:00").arg(1 + i % 28, 2, 10, QChar('0')))});
+        }
+        tx.commit();
+    }
+    const SqlCondition account{"username = ?", {"tidewater"}};
+    const SqlCondition floor_lamps{"username = ? AND Title LIKE ?", {"tidewater", "%floor lamp%"}};
+    const SqlCondition other{"username = ?", {"harbourfinds"}};
+    struct Step {
+        const char* name;
+        const SqlCondition& where;
+        const char* order;
+        bool read_whole;
+    };
+    const std::vector<Step> steps = {
+        {"floor lamps by end, a condition no index tells", floor_lamps, "ORDER BY \"End\" DESC", true},
+        {"the account by title, more rows than the view before", account, "ORDER BY Title", true},
+        {"the account by end, an indexed order", account, "ORDER BY \"End\" DESC", false},
+        {"the account by price, highest first", account, "ORDER BY \"Price\" DESC", true},
+        {"the account by price, lowest first", account, "ORDER BY Price ASC", true},
+        {"the account by ended and price", account, "ORDER BY \"Completed\" DESC, \"Price\" ASC", true},
+        {"the account by title again, the other way", account, "ORDER BY Title DESC", true},
+        {"floor lamps by title, far fewer rows", floor_lamps, "ORDER BY Title", true},
+        {"floor lamps by price", floor_lamps, "ORDER BY \"Price\" DESC", true},
+        {"the other account by end", other, "ORDER BY \"End\"", false},
+        {"the other account by price, one of them text", other, "ORDER BY \"Price\" ASC", true},
+    };
+    DataControl dc(*db);
+    dc.set_sum_field("Price");
+    dc.set_own_thread_from(0);
+    dc.set_wait([](const std::function<bool()>& ended) {
+        while (!ended())
+            QCoreApplication::processEvents();
+    });
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::vector<Record> expected = db->rows(
+            QStringLiteral("SELECT item FROM seller WHERE %1 %2, rowid").arg(step.where.sql, QLatin1String(step.order)), step.where.values);
+        dc.set_record_source("seller", step.where, QLatin1String(step.order));
+        dc.refresh();
+        EXPECT_EQ(dc.keeps_order(), step.read_whole);
+        ASSERT_EQ(dc.record_count(), qint64(expected.size()));
+        EXPECT_EQ(dc.sum_if_unchanged().value_or(QVariant()).toLongLong(),
+                  db->scalar(QStringLiteral("SELECT sum(Price) FROM seller WHERE %1").arg(step.where.sql), step.where.values).toLongLong());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(dc.row(qint64(i))["item"].toString(), expected[i]["item"].toString()) << i;
     }
 }
 
