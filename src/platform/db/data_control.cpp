@@ -302,6 +302,18 @@ bool read_sorted_here(Database& db, const WholeNumberOrder& order, const QVarian
     return true;
 }
 
+// Whether SQLite answers `sql` from indexes alone, never reading a row.
+bool reads_only_indexes(Database& db, const QString& sql, const QVariantList& values)
+{
+    for (const Record& r : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values)) {
+        const QString detail = r.value_at(3).toString();
+        if ((detail.startsWith(QLatin1String("SCAN ")) || detail.startsWith(QLatin1String("SEARCH ")))
+            && !detail.contains(QLatin1String("COVERING INDEX")))
+            return false;
+    }
+    return true;
+}
+
 // The whole read on `db`: sorted here when the order allows it, else by SQLite.
 WholeRead read_whole_here(Database& db, const std::optional<WholeNumberOrder>& sort_here, const QString& rowids_sql,
                           const QString& summed_sql, int kinds, const QString& sum_sql, const QVariantList& values,
@@ -360,6 +372,16 @@ QVariant DataControl::read_sum(const QString& table, const SqlCondition& where)
     return db_.scalar(QStringLiteral("SELECT ") + sum_sql() + where_sql(table, where), where.values);
 }
 
+// The rows of a whole read. Rows that a covering index finds (the count
+// reads no row) are looked up in rowid order, one pass along the table
+// rather than a jump across it for each row in the index's order.
+QString DataControl::whole_read_from() const
+{
+    if (where_.empty() || count_scans_ || count_planned_sql_ != QStringLiteral("SELECT count(*)") + select_sql())
+        return select_sql();
+    return QStringLiteral(" FROM \"") + table_ + QStringLiteral("\" WHERE rowid IN (SELECT rowid") + select_sql() + QLatin1Char(')');
+}
+
 QString DataControl::rowids_sql() const
 {
     return QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ') + order_with_tie_break(order_sql_);
@@ -376,13 +398,7 @@ bool DataControl::needs_whole_read(qint64 schema)
         // to count them. Another order of the same rows is counted the same way.
         const QString count_sql = QStringLiteral("SELECT count(*)") + select_sql();
         if (count_sql != count_planned_sql_ || schema != planned_schema_) {
-            bool scans = false;
-            for (const Record& r : db_.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + count_sql, where_.values)) {
-                const QString detail = r.value_at(3).toString();
-                if ((detail.startsWith(QLatin1String("SCAN ")) || detail.startsWith(QLatin1String("SEARCH ")))
-                    && !detail.contains(QLatin1String("COVERING INDEX")))
-                    scans = true;
-            }
+            const bool scans = !reads_only_indexes(db_, count_sql, where_.values);
             count_planned_sql_ = count_sql;
             count_scans_ = scans;
         }
@@ -428,14 +444,18 @@ void DataControl::read_whole(bool with_sum)
             for (const QString& kind : sum_kind_fields_)
                 summed += db_.has_column(table_, kind) ? QStringLiteral(", \"") + kind + QLatin1Char('"') : QStringLiteral(", NULL");
         }
-        summed += select_sql() + QLatin1Char(' ') + order_sorted_after_reading(order_sql_);
+        summed += whole_read_from() + QLatin1Char(' ') + order_sorted_after_reading(order_sql_);
     }
-    const QString read_sql = QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ') + order_sorted_after_reading(order_sql_);
+    const QString read_sql = QStringLiteral("SELECT rowid") + whole_read_from() + QLatin1Char(' ') + order_sorted_after_reading(order_sql_);
     const QVariantList values = where_.values;
     // The same rows in another order of whole numbers are sorted here.
     std::optional<WholeNumberOrder> sort_here;
-    if (!with_sum)
+    if (!with_sum) {
         sort_here = whole_number_order(db_, table_, order_sql_, select_sql());
+        // Keys an index holds are read from it; others from the rows, in rowid order.
+        if (sort_here && !reads_only_indexes(db_, sort_here->keys_sql, values))
+            sort_here = whole_number_order(db_, table_, order_sql_, whole_read_from());
+    }
     WholeRead read;
     sqlite3* handle = native_handle(db_);
     // A book that is a file, large enough, and not in the middle of this

@@ -131,6 +131,7 @@ private:
     // One UPDATE of these columns of the current row, cache kept in step.
     void write_columns(const std::map<int, QVariant>& columns);
     QString select_sql() const;
+    QString whole_read_from() const;
     // The sum a total is read from, over the rows the sum condition takes.
     QString sum_sql() const;
 
