@@ -450,12 +450,19 @@ void RecordPanel::account_value_left(const Bound& b)
     }
 }
 
+std::vector<const RecordPanel::Bound*> RecordPanel::typed_account_values() const
+{
+    std::vector<const Bound*> typed;
+    for (const Bound& b : bound_)
+        if (b.kind == Kind::AccountText && typed_in(qobject_cast<QLineEdit*>(b.widget.data())))
+            typed.push_back(&b);
+    return typed;
+}
+
 bool RecordPanel::save_account_values()
 {
-    for (const Bound& b : bound_) {
-        auto* box = qobject_cast<QLineEdit*>(b.widget.data());
-        if (b.kind != Kind::AccountText || !typed_in(box))
-            continue;
+    for (const Bound* b : typed_account_values()) {
+        auto* box = static_cast<QLineEdit*>(b->widget.data());
         try {
             store_location(ctx_, *box);
         } catch (const db::DbError& e) {
@@ -473,7 +480,7 @@ bool RecordPanel::save_account_values()
                                           QStringLiteral("Unable to Save"), core::PromptIcon::Warning))
                 return false;
             set_typed(box, false);
-            show_account_value(b);
+            show_account_value(*b);
         }
     }
     return true;
@@ -481,12 +488,9 @@ bool RecordPanel::save_account_values()
 
 std::optional<core::Unsaved> RecordPanel::save_account_values_for_quit()
 {
-    for (const Bound& b : bound_) {
-        auto* box = qobject_cast<QLineEdit*>(b.widget.data());
-        if (b.kind != Kind::AccountText || !typed_in(box))
-            continue;
+    for (const Bound* b : typed_account_values()) {
         try {
-            store_location(ctx_, *box);
+            store_location(ctx_, *static_cast<QLineEdit*>(b->widget.data()));
         } catch (const db::DbError& e) {
             return core::Unsaved{QStringLiteral("the item location"), core::refusal_reason(e, ctx_.db_main)};
         }

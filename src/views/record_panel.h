@@ -186,6 +186,8 @@ private:
     bool save_account_values();
     // Quit's save: no box; what is left and why.
     std::optional<core::Unsaved> save_account_values_for_quit();
+    // The account's boxes that hold typed text, in binding order.
+    std::vector<const Bound*> typed_account_values() const;
     void drop_account_values();
     // Typed text that waits for the user to leave its box goes into the row
     // of this element (0: seller, 1: Bidder) before that row is saved.
