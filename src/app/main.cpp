@@ -3,6 +3,7 @@
 #include "app/fee_imports.h"
 #include "app/first_paint_report.h"
 #include "app/ftp_commands.h"
+#include "app/unattended_windows.h"
 #include "app/listing_commands.h"
 #include "app/seller_imports.h"
 #include "app/utility_menu.h"
@@ -36,6 +37,7 @@
 #include "setup/accounts_wiring.h"
 
 #include <QApplication>
+#include <optional>
 
 using namespace gavelry;
 
@@ -52,6 +54,9 @@ int main(int argc, char* argv[])
     ui::MessageBoxPrompter boxes;
     const auto recording = core::RecordingPrompter::from_environment(boxes);
     core::Prompter& prompter = recording ? static_cast<core::Prompter&>(*recording) : boxes;
+    std::optional<app::UnattendedWindows> unattended_windows;
+    if (recording)
+        unattended_windows.emplace(*recording);
 
     core::SettingsStore settings;
     core::SystemClock clock;
@@ -110,7 +115,9 @@ int main(int argc, char* argv[])
     });
     splash.show();
     splash.Form_Activate();
-    if (converter_took_over)
+    // Leaving before the event loop runs (Quit on the first-run wizard) ends
+    // here: the application's quit() does nothing until its loop runs.
+    if (converter_took_over || window.ending())
         return 0;
     return app.exec();
 }

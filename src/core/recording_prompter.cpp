@@ -48,6 +48,17 @@ std::optional<QString> RecordingPrompter::next_answer()
     return answers_.takeFirst();
 }
 
+std::optional<QString> RecordingPrompter::next_window_answer()
+{
+    if (answers_.isEmpty())
+        return std::nullopt;
+    const QString a = answers_.first().trimmed();
+    if (a != QLatin1String("Escape") && a != QLatin1String("Close"))
+        return std::nullopt;
+    answers_.removeFirst();
+    return a;
+}
+
 PromptAnswer RecordingPrompter::message(PromptIcon icon, const QString& title, const QString& text, PromptButtons buttons)
 {
     log(icon_name(icon), title, text);

@@ -118,3 +118,47 @@ TEST(ProgramEndToEnd, TheBrowserPageStartsTheWebEngineWithoutQtsWarning)
     for (const char* warning : {"initialized from a plugin", "AA_ShareOpenGLContexts"})
         EXPECT_FALSE(err.contains(warning)) << err.toStdString();
 }
+
+// The first-run wizard is shown before the program's event loop runs: Yes to
+// "Quit Gavelry?" ends the process there, whether the wizard was left with
+// Escape or with its close box.
+TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
+{
+    for (const char* leave : {"Escape", "Close"}) {
+        SCOPED_TRACE(leave);
+        QTemporaryDir home;
+        const QString log = home.path() + "/prompts.log";
+        const QString answers = home.path() + "/answers.txt";
+        QFile a(answers);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write(QByteArray(leave) + "\nYes\n");
+        a.close();
+
+        QProcess program;
+        QProcessEnvironment env = fresh_home(home.path());
+        env.insert("GAVELRY_PROMPT_LOG", log);
+        env.insert("GAVELRY_PROMPT_ANSWERS", answers);
+        program.setProcessEnvironment(env);
+        program.start(program_file, {});
+        ASSERT_TRUE(program.waitForStarted(60000));
+        const QDeadlineTimer asked_by(120000);
+        QByteArray logged;
+        while (!logged.contains("Quit Gavelry?") && program.state() == QProcess::Running && !asked_by.hasExpired()) {
+            program.waitForFinished(100);
+            QFile l(log);
+            if (l.open(QIODevice::ReadOnly))
+                logged = l.readAll();
+        }
+        ASSERT_TRUE(logged.contains("question|Simple Setup Wizard|Quit Gavelry?")) << logged.toStdString();
+        const bool ended = program.waitForFinished(5000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+        ASSERT_TRUE(ended) << "the process runs on after Yes";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        // Only the question was asked: the wizard took its answer itself.
+        EXPECT_EQ(QString::fromUtf8(logged).split('\n', Qt::SkipEmptyParts).size(), 1) << logged.toStdString();
+    }
+}
