@@ -5,6 +5,7 @@
 #include "core/long_work.h"
 #include "core/schema_upgrade.h"
 #include "core/schema.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/db_error.h"
 
 #include <QDir>
@@ -31,15 +32,26 @@ db::Database open_in_default(const QString& file_name, const QString& default_fo
     const QString path = default_folder + file_name;
     if (!QFileInfo::exists(path))
         return db::Database::create(path, QString::fromUtf8(schema_sql()), schema_version);
-    return db::Database::open_existing(path);
+    return db::Database::open_untouched(path);
 }
 
-// A book that lacks a table fails here, not as an empty view later on.
-void check_book_tables(db::Database& book)
+// Whether the file is a book of this program, before anything is written to
+// it: another program's file is left as it was. A book that lacks a table
+// fails here, not as an empty view later on; a book of a newer layout is
+// never written by this version.
+void check_book(db::Database& book)
 {
+    QStringList missing;
     for (const char* table : book_tables)
         if (!book.has_table(QLatin1String(table)))
-            throw db::DbError(db::DbErrorCode::NoSuchTable, QStringLiteral("no such table: ") + QLatin1String(table));
+            missing << QLatin1String(table);
+    if (missing.size() == std::ssize(book_tables))
+        throw db::DbError(db::DbErrorCode::NotADatabase, cause::sentence(cause::not_a_book()));
+    if (!missing.isEmpty())
+        throw db::DbError(db::DbErrorCode::NoSuchTable, cause::sentence(cause::book_lacks_table(missing.first())),
+                          QStringLiteral("no such table: ") + missing.first());
+    if (const int version = book.user_version(); version > schema_version)
+        throw db::DbError(db::DbErrorCode::Other, cause::sentence(cause::book_newer(version, schema_version)));
 }
 
 db::Database open_or_fall_back(QString& folder, const QString& file_name, const QString& default_folder)
@@ -47,7 +59,7 @@ db::Database open_or_fall_back(QString& folder, const QString& file_name, const 
     if (is_default(folder, default_folder))
         return open_in_default(file_name, default_folder);
     try {
-        return db::Database::open_existing(folder + file_name);
+        return db::Database::open_untouched(folder + file_name);
     } catch (const db::DbError& e) {
         if (e.code() != db::DbErrorCode::FileNotFound)
             throw;
@@ -94,9 +106,14 @@ void say_if_never_written(Prompter& prompter, db::Database::WriteBar bar, const 
         return;
     const QString reason = bar == db::Database::WriteBar::File ? QStringLiteral("the book is read-only")
                                                                : QStringLiteral("the folder that holds it is read-only");
+    // The view kept for the next start lives beside the book: it is said here, never at each Quit.
+    const QString view = bar == db::Database::WriteBar::Folder
+                             ? QStringLiteral("\nThe view shown is not kept for the next start either.")
+                             : QString();
     prompter.warning(QStringLiteral("The book %1 cannot be written: %2.\n"
                                     "You can look at your auctions, but no change you make can be saved.")
-                         .arg(file, reason),
+                             .arg(file, reason)
+                         + view,
                      QStringLiteral("Read-Only Book"));
 }
 
@@ -109,7 +126,8 @@ std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& pro
         QString folder = settings.get(QStringLiteral("Database"), QStringLiteral("Path"), default_folder);
         const QString file_name = settings.get(QStringLiteral("Database"), QStringLiteral("Dbname"), default_database_file_name());
         db::Database database = open_or_fall_back(folder, file_name, default_folder);
-        check_book_tables(database);
+        check_book(database);
+        database.take_for_writing();
         add_missing_indexes(database, prompter);
         // Opening asks nothing of the keyring yet; the first secret read does.
         std::unique_ptr<secrets::SecretStore> store = secrets::open_secret_store(secrets::backend_from_environment());

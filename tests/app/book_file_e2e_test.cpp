@@ -1,14 +1,22 @@
+#include "core/schema.h"
 #include "core/settings_store.h"
 #include "platform/db/database.h"
 #include "support/temp_book.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 
 using namespace gavelry;
 
@@ -91,4 +99,156 @@ TEST(BookFileEndToEnd, ConverterBackupHoldsRowsTheProgramStillKeepsInItsLog)
     ASSERT_EQ(copies.size(), 1) << copies.join(" ").toStdString();
     db::Database copy = db::Database::open_existing(home.path() + "/backup/" + copies[0]);
     EXPECT_EQ(copy.scalar("SELECT count(*) FROM seller WHERE username = 'alice'").toInt(), 40);
+}
+
+namespace {
+
+// Statements run on a file through SQLite alone, as another program writes it.
+void run_sqlite(const QString& path, const QStringList& statements)
+{
+    const QString name = QStringLiteral("other-program");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& statement : statements)
+            ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray bytes_of(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+constexpr QFileDevice::Permissions mode_0644 =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions mode_0555 = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+// A file at the book's place when the program starts.
+struct StartFile {
+    const char* what;
+    std::function<void(const QString& path)> make;
+    bool folder_read_only;
+    // A phrase of the start's box; none for a book that opens.
+    const char* cause;
+};
+
+}
+
+// Whatever file lies at the book's place, the start leaves it byte for byte
+// and mode for mode as it was, with no side file beside it: a file that is no
+// book of this program, or of a newer layout, is refused with a sentence in
+// the program's words and the program ends; a book last left in write-ahead
+// mode in a folder the user cannot write opens read-only with its notice.
+// The program runs as a user does: root's right to write past file modes is
+// dropped before it starts.
+TEST(BookFileEndToEnd, EachStartFileIsLeftAsItWasAndTheBoxSaysWhyInTheProgramsWords)
+{
+    const QString newer = QStringLiteral("version 99, newer than version %1").arg(core::schema_version);
+    const StartFile files[] = {
+        {"another program's SQLite file",
+         [](const QString& path) {
+             run_sqlite(path, {"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)",
+                               "INSERT INTO notes (body) VALUES ('Post the Whitby jet brooch to Mrs Ramsden on Monday')"});
+         },
+         false, "The file is not a book of this program, or it is damaged."},
+        {"0-byte file", [](const QString& path) { write_file(path, QByteArray()); }, false,
+         "The file is not a book of this program, or it is damaged."},
+        {"text file",
+         [](const QString& path) { write_file(path, "Harrogate antiques fair, stand 14\nBring the jet brooches and the spaniels.\n"); },
+         false, "The file is not a book of this program, or it is damaged."},
+        {"book of a newer layout",
+         [](const QString& path) {
+             test::create_book(path);
+             run_sqlite(path, {"PRAGMA user_version = 99"});
+         },
+         false, nullptr},
+        {"write-ahead book in a read-only folder",
+         [](const QString& path) {
+             test::create_book(path);
+             db::Database::open_existing(path).execute("UPDATE setup SET Userid = 'harrogate_finds'");
+         },
+         true, nullptr},
+    };
+    for (const StartFile& file : files) {
+        SCOPED_TRACE(file.what);
+        QTemporaryDir home;
+        const QString folder = home.path() + "/books";
+        const QString book = folder + "/lv.mdb";
+        QDir().mkpath(folder);
+        file.make(book);
+        ASSERT_TRUE(QFile::setPermissions(book, mode_0644));
+        if (file.folder_read_only)
+            ASSERT_TRUE(QFile::setPermissions(folder, mode_0555));
+        const bool write_ahead = bytes_of(book).mid(18, 2) == QByteArray("\x02\x02", 2);
+        if (file.folder_read_only)
+            EXPECT_TRUE(write_ahead) << "the book of the read-only folder was left in write-ahead mode";
+        QDir().mkpath(home.path() + "/.config");
+        core::SettingsStore(home.path() + "/.config/Gavelry.ini").set("Database", "Path", folder);
+        const QByteArray bytes = bytes_of(book);
+        const QFileDevice::Permissions mode = QFile::permissions(book);
+        const QStringList beside = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const QString log = home.path() + "/prompts.log";
+        const QString answers = home.path() + "/answers.txt";
+        write_file(answers, "OK\n");
+
+        QProcess program;
+        QProcessEnvironment env = home_environment(home.path());
+        env.insert("GAVELRY_PROMPT_LOG", log);
+        env.insert("GAVELRY_PROMPT_ANSWERS", answers);
+        env.insert("GAVELRY_FIRST_PAINT_REPORT", "1");
+        program.setProcessEnvironment(env);
+        program.setChildProcessModifier([] { ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0); });
+        program.start(QStringLiteral(GAVELRY_BUILD_DIR "/bin/gavelry"), {});
+        ASSERT_TRUE(program.waitForStarted(60000));
+        QByteArray out;
+        const QDeadlineTimer deadline(120000);
+        while (!out.contains("first paint\n") && program.state() == QProcess::Running && !deadline.hasExpired()) {
+            program.waitForReadyRead(200);
+            out += program.readAllStandardOutput();
+        }
+        const bool opened = out.contains("first paint\n");
+        if (program.state() == QProcess::Running) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+        const QStringList lines = lines_of(log);
+        const bool refused = !file.folder_read_only;
+        if (refused) {
+            EXPECT_FALSE(opened);
+            EXPECT_NE(program.exitCode(), 0);
+            ASSERT_EQ(lines.size(), 1) << lines.join("\n").toStdString();
+            const QString prefix = QStringLiteral("critical|Startup Error|Error message is: ");
+            ASSERT_TRUE(lines[0].startsWith(prefix)) << lines[0].toStdString();
+            const QString said = lines[0].mid(prefix.size());
+            EXPECT_TRUE(said.at(0).isUpper() && said.endsWith(QLatin1Char('.'))) << said.toStdString();
+            EXPECT_TRUE(file.cause ? said == QLatin1String(file.cause) : said.contains(newer)) << said.toStdString();
+            for (const char* raw : {"sqlite", "SQL", "no such", "not a database", "/lv.mdb"})
+                EXPECT_FALSE(said.contains(QLatin1String(raw))) << said.toStdString();
+        } else {
+            EXPECT_TRUE(opened) << program.readAllStandardError().toStdString();
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_EQ(lines[0], QStringLiteral("warning|Read-Only Book|The book lv.mdb cannot be written: the folder that "
+                                               "holds it is read-only.\\nYou can look at your auctions, but no change you "
+                                               "make can be saved.\\nThe view shown is not kept for the next start either."));
+        }
+        EXPECT_EQ(bytes_of(book), bytes);
+        EXPECT_EQ(QFile::permissions(book), mode);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), beside);
+        QFile::setPermissions(folder, mode_0644 | QFileDevice::ExeOwner);
+    }
 }

@@ -8,6 +8,17 @@ QString book_busy() { return QStringLiteral("the book is in use by another progr
 QString book_read_only() { return QStringLiteral("the book is read-only"); }
 QString disk_full() { return QStringLiteral("the disk is full"); }
 QString not_a_book() { return QStringLiteral("the file is not a book of this program, or it is damaged"); }
+QString book_lacks_table(const QString& table)
+{
+    return QStringLiteral("the book has no table %1").arg(table);
+}
+QString book_newer(int book_version, int known_version)
+{
+    return QStringLiteral("the book's layout is version %1, newer than version %2, the newest this version of Gavelry "
+                          "knows; the book was left as it is")
+        .arg(book_version)
+        .arg(known_version);
+}
 QString book_missing() { return QStringLiteral("the book could not be found"); }
 QString book_folder_missing() { return QStringLiteral("the book's folder could not be found"); }
 QString book_there_already() { return QStringLiteral("a file of the book's name is there already"); }

@@ -15,6 +15,9 @@ QString book_busy();        // "the book is in use by another program"
 QString book_read_only();   // "the book is read-only"
 QString disk_full();        // "the disk is full"
 QString not_a_book();       // "the file is not a book of this program, or it is damaged"
+QString book_lacks_table(const QString& table);  // "the book has no table Bidder"
+// A book a later version of the program wrote, in a layout this one does not know.
+QString book_newer(int book_version, int known_version);
 // Opening the book, or making the first one.
 QString book_missing();          // "the book could not be found"
 QString book_folder_missing();   // "the book's folder could not be found"

@@ -197,14 +197,35 @@ Statement& StatementCache::get(const QString& sql)
     return *found->second;
 }
 
+bool read_without_side_files(bool folder_writable, bool left_in_write_ahead_mode)
+{
+    return !folder_writable && left_in_write_ahead_mode;
+}
+
+bool read_without_side_files(const QString& path)
+{
+    const QFileInfo info(path);
+    if (QFileInfo(info.absolutePath()).isWritable())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The header's read and write versions (bytes 18 and 19) are 2 in write-ahead mode.
+    const QByteArray header = file.read(20);
+    const bool write_ahead = header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
+    return read_without_side_files(false, write_ahead);
+}
+
 QSqlDatabase Database::connect(const QString& path, bool create)
 {
     const QString name = QStringLiteral("gavelry-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // mode=rw refuses to create a file that is not there.
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    db.setDatabaseName(QStringLiteral("file:") + url.path(QUrl::FullyEncoded)
-                       + (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
+    const QString mode = create                           ? QStringLiteral("?mode=rwc")
+                         : read_without_side_files(path) ? QStringLiteral("?mode=ro&immutable=1")
+                                                         : QStringLiteral("?mode=rw");
+    db.setDatabaseName(QStringLiteral("file:") + url.path(QUrl::FullyEncoded) + mode);
     // The window's thread waits a moment for another program's lock; work
     // on a thread of its own waits longer, from its first statement on.
     const QCoreApplication* app = QCoreApplication::instance();
@@ -231,6 +252,13 @@ Database::Database(QSqlDatabase db, QString path)
 
 Database Database::open_existing(const QString& path)
 {
+    Database db = open_untouched(path);
+    db.take_for_writing();
+    return db;
+}
+
+Database Database::open_untouched(const QString& path)
+{
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         throw DbError(DbErrorCode::PathNotFound, cause::sentence(cause::book_folder_missing()));
@@ -238,6 +266,9 @@ Database Database::open_existing(const QString& path)
         throw DbError(DbErrorCode::FileNotFound, cause::sentence(cause::book_missing()));
     if (info.isDir())
         throw DbError(DbErrorCode::NotADatabase, cause::sentence(QStringLiteral("the book's name is that of a folder")));
+    // SQLite takes an empty file for an empty database, and would write its header at the first change.
+    if (info.size() == 0)
+        throw DbError(DbErrorCode::NotADatabase, cause::sentence(cause::not_a_book()));
     Database db(connect(path, false), path);
     // SQLite reads the header lazily; make a file that is no database fail here.
     // A file that is no book is someone else's: it is left as it was.
@@ -246,11 +277,18 @@ Database Database::open_existing(const QString& path)
     } catch (const DbError& e) {
         throw DbError(DbErrorCode::NotADatabase, cause::sentence(e.message()), e.reason());
     }
-    keep_file_private(path);
-    keep_file_private(path + QStringLiteral("-wal"));
+    // A setting of this connection, nothing written to the file.
     db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    db.use_write_ahead_log();
     return db;
+}
+
+void Database::take_for_writing()
+{
+    if (write_bar() != WriteBar::None)
+        return;
+    keep_file_private(path_);
+    keep_file_private(path_ + QStringLiteral("-wal"));
+    use_write_ahead_log();
 }
 
 Database Database::open_reader(const QString& path)
@@ -506,6 +544,9 @@ void Database::backup_to(const QString& target_path)
 
 Database::WriteBar Database::write_bar()
 {
+    // A book read without its side files is read-only because of its folder.
+    if (db_.databaseName().endsWith(QLatin1String("immutable=1")))
+        return WriteBar::Folder;
     if (sqlite3* native = native_handle(*this); native && sqlite3_db_readonly(native, "main") == 1)
         return WriteBar::File;
     if (!QFileInfo(QFileInfo(path_).absolutePath()).isWritable())

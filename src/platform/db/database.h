@@ -70,12 +70,28 @@ private:
 inline constexpr int window_lock_wait_ms = 250;
 inline constexpr int own_thread_lock_wait_ms = 5000;
 
+// A book left in write-ahead mode in a folder the program cannot write is
+// read without its side files (opened immutable): SQLite can neither make
+// them there nor read the book through them.
+bool read_without_side_files(bool folder_writable, bool left_in_write_ahead_mode);
+// The same for the file at `path`, from its folder and its header.
+bool read_without_side_files(const QString& path);
+
 // The one open connection to a book file.
 class Database {
 public:
-    // Opens an existing file; never creates one. Throws DbError:
-    // PathNotFound, FileNotFound, NotADatabase.
+    // Opens an existing book for the program's writes (open_untouched, then
+    // take_for_writing); never creates one. Throws DbError: PathNotFound,
+    // FileNotFound, NotADatabase.
     static Database open_existing(const QString& path);
+    // Opens an existing file and writes nothing to it, nor changes its mode:
+    // until the caller knows it is a book of this program, it may be another
+    // program's. An empty file or one SQLite cannot read throws NotADatabase.
+    static Database open_untouched(const QString& path);
+    // Readies a file known to be a book for the program's writes: private
+    // mode, write-ahead log. A book the program can never write is left as
+    // it is.
+    void take_for_writing();
     // A second connection to an open book, for reading on a thread of its
     // own (a connection belongs to the thread that opened it); it refuses
     // writes and waits own_thread_lock_wait_ms for a lock.

@@ -30,7 +30,7 @@ QString plain_text(DbErrorCode code, int native, const QString& text)
     case DbErrorCode::NoSuchTable: {
         const QString name = named_after(text, QLatin1String("no such table: "));
         return name.isEmpty() ? QStringLiteral("the book lacks a table this program needs")
-                              : QStringLiteral("the book has no table %1").arg(name);
+                              : cause::book_lacks_table(name);
     }
     case DbErrorCode::NoSuchColumn: {
         QString name = named_after(text, QLatin1String("no such column: "));

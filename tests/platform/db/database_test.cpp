@@ -94,6 +94,61 @@ TEST(DatabaseOpen, TellsMissingFileMissingFolderAndForeignFileApart)
     EXPECT_FALSE(QFile::exists(dir.path() + "/absent.db"));
 }
 
+// Only a book left in write-ahead mode in a folder the program cannot write
+// is read without its side files: elsewhere they can be made, and a book in
+// another journal mode needs none to be read.
+TEST(DatabaseOpen, OnlyAWriteAheadBookInAFolderThatTakesNoFileIsReadWithoutItsSideFiles)
+{
+    struct Case {
+        bool folder_writable;
+        bool write_ahead;
+        bool without_side_files;
+    };
+    for (const Case c : {Case{true, true, false}, Case{true, false, false}, Case{false, false, false}, Case{false, true, true}})
+        EXPECT_EQ(db::read_without_side_files(c.folder_writable, c.write_ahead), c.without_side_files)
+            << c.folder_writable << c.write_ahead;
+}
+
+// Until the caller knows a file is a book, opening it writes nothing to it:
+// an empty file is refused as it is, and another program's database keeps
+// its bytes, its mode and its journal.
+TEST(DatabaseOpen, OpeningUntouchedWritesNothingToTheFile)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.path() + "/lv.mdb";
+    QFile e(empty);
+    ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+    e.close();
+    try {
+        Database::open_untouched(empty);
+        ADD_FAILURE() << "an empty file opened";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.code(), DbErrorCode::NotADatabase);
+        EXPECT_EQ(error.message(), QStringLiteral("The file is not a book of this program, or it is damaged."));
+    }
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
+
+    const QString other = dir.path() + "/notes.db";
+    {
+        Database made = Database::create(other, QStringLiteral("CREATE TABLE notes (body TEXT);"), 0);
+        made.scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    }
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(other, mode));
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    {
+        Database opened = Database::open_untouched(other);
+        EXPECT_TRUE(opened.has_table(QStringLiteral("notes")));
+        EXPECT_EQ(opened.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QFile::permissions(other), mode);
+}
+
 TEST(DatabaseOpen, CreateRefusesAnExistingFile)
 {
     QTemporaryDir dir;
