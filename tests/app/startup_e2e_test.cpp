@@ -150,7 +150,8 @@ TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
                 logged = l.readAll();
         }
         ASSERT_TRUE(logged.contains("question|Simple Setup Wizard|Quit Gavelry?")) << logged.toStdString();
-        const bool ended = program.waitForFinished(5000);
+        // Ended already while the log was read, or within 5 s of the question.
+        const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(5000);
         if (!ended) {
             program.kill();
             program.waitForFinished(10000);
