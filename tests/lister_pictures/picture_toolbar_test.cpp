@@ -1,11 +1,14 @@
 #include "picture_fixture.h"
 
 #include "lister/pictures/picture_file.h"
+#include "platform/ui/file_chooser_dialog.h"
+#include "support/file_dialog_typing.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMimeDatabase>
 
 using namespace gavelry;
 using gavelry::test::PictureWindow;
@@ -249,4 +252,30 @@ TEST_F(PictureToolbarTest, BrowseOfAFileThatIsNoPictureStillStoresItsPath)
     EXPECT_FALSE(slot(0).picture().loaded());
 }
 
+}
+
+// A path typed into Browse's and Save Image As's dialogs may reach /proc,
+// where a read of kmsg waits for good (as root): each dialog lists the
+// folder, names its files' types from their names alone, and Escape closes it.
+TEST_F(PictureToolbarTest, TypingIntoProcKeepsEachDialogAnswering)
+{
+    slot_zero_clicked();
+    ui::FileChooserDialog own_dialogs(&window);
+    pictures.set_file_chooser(own_dialogs);
+    const QString before = dump("seller") + dump("Bidder");
+    // A picture under a name that says nothing of what it is.
+    const QString probe = book.folder() + QStringLiteral("/pics/lot17 scan");
+    ASSERT_TRUE(QFile::copy(front, probe));
+    for (int tool_index : {5, 3}) {
+        SCOPED_TRACE(tool_index);
+        const test::TypedIntoDialog seen =
+            test::type_into_file_dialog([&] { tool(tool_index); }, QStringLiteral("/proc/"), QStringLiteral("kmsg"), probe);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_TRUE(seen.listed);
+        EXPECT_TRUE(seen.cancelled);
+        EXPECT_FALSE(seen.probe_type.isEmpty());
+        EXPECT_NE(seen.probe_type, QMimeDatabase().mimeTypeForFile(probe).comment()) << "the type came from the file's bytes";
+    }
+    EXPECT_EQ(dump("seller") + dump("Bidder"), before);
+    EXPECT_TRUE(prompter().shown.empty());
 }

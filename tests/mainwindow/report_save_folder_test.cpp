@@ -5,6 +5,7 @@
 #include "reports/widgets/report_viewer.h"
 #include "reports/widgets/reports_page.h"
 #include "platform/ui/file_chooser_dialog.h"
+#include "support/file_dialog_typing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QTest>
 
 using namespace gavelry;
@@ -166,4 +168,28 @@ TEST_F(ReportSaveFolder, TheNextDialogStartsWhereAFileWasLastWritten)
     EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Report Error"));
     EXPECT_EQ(next_dialog_start(), written);
     EXPECT_FALSE(QFileInfo::exists(refused));
+}
+
+// A path typed into Save Report's dialog may reach /proc, where a read of
+// kmsg waits for good (as root): the dialog lists the folder, names its
+// files' types from their names alone, and Escape still closes it.
+TEST_F(ReportSaveDialog, TypingIntoProcKeepsTheDialogAnswering)
+{
+    const QString probe = home.path() + QStringLiteral("/Sales notes");
+    QFile f(probe);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n");
+    f.close();
+    const test::TypedIntoDialog seen = test::type_into_file_dialog(
+        [this] {
+            page().ctToolBar6->actions().at(1)->trigger();
+            EXPECT_TRUE(QTest::qWaitFor([this] { return page().arv->job() == reports::ViewerWaits::Job::None; }, 60000));
+        },
+        QStringLiteral("/proc/"), QStringLiteral("kmsg"), probe);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.listed);
+    EXPECT_TRUE(seen.cancelled);
+    EXPECT_FALSE(seen.probe_type.isEmpty());
+    EXPECT_NE(seen.probe_type, QMimeDatabase().mimeTypeForFile(probe).comment()) << "the type came from the file's bytes";
+    EXPECT_TRUE(book.prompter.shown.empty());
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 
 namespace gavelry::ui {
@@ -38,11 +39,44 @@ QString with_filter_suffix(const QString& path, const QString& selected_filter)
     return m.hasMatch() ? path + u'.' + m.captured(1) : path;
 }
 
+QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const
+{
+    // A stat, never a read.
+    if (info.isDir())
+        return QFileIconProvider::icon(Folder);
+    return QFileIconProvider::icon(File);
+}
+
+QString NameOnlyIconProvider::type(const QFileInfo& info) const
+{
+    if (info.isDir())
+        return QFileIconProvider::type(info);
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+}
+
+namespace {
+
+// The dialog the static functions show, with icons and types from names.
+// Empty when it was cancelled.
+QString chosen_in(QFileDialog& dialog, QAbstractFileIconProvider& icons)
+{
+    dialog.setIconProvider(&icons);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+}
+
 std::optional<QString> FileChooserDialog::open_file(const core::FileRequest& request)
 {
     const KeyboardBack keyboard;
     const PointerForQuestion pointer;
-    const QString chosen = QFileDialog::getOpenFileName(parent_, request.title, start_path(request), request.filter);
+    QFileDialog dialog(parent_, request.title, start_path(request), request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString chosen = chosen_in(dialog, icons_);
     if (chosen.isEmpty())
         return std::nullopt;
     remember_opened(chosen);
@@ -51,13 +85,14 @@ std::optional<QString> FileChooserDialog::open_file(const core::FileRequest& req
 
 std::optional<QString> FileChooserDialog::save_file(const core::FileRequest& request)
 {
-    QString selected_filter;
     const KeyboardBack keyboard;
     const PointerForQuestion pointer;
-    const QString chosen = with_filter_suffix(
-        QFileDialog::getSaveFileName(parent_, request.title, start_path(request), request.filter, &selected_filter,
-                                     QFileDialog::DontConfirmOverwrite),
-        selected_filter);
+    QFileDialog dialog(parent_, request.title, start_path(request), request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QString picked = chosen_in(dialog, icons_);
+    const QString chosen = with_filter_suffix(picked, picked.isEmpty() ? QString() : dialog.selectedNameFilter());
     // The folder is kept only once a file is there: a name that the command
     // then fails to write (a folder that takes no file) must not be where the
     // next dialog opens. The command names the file it wrote in its request.

@@ -2,6 +2,7 @@
 
 #include "core/file_chooser.h"
 
+#include <QFileIconProvider>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +17,16 @@ namespace gavelry::ui {
 // written there, and it names that file in its next request.
 QString with_filter_suffix(const QString& path, const QString& selected_filter);
 
+// Icons and types of the dialogs' files from their names alone: the default
+// provider reads a file's first bytes, and a read of /proc/kmsg (as root)
+// waits for good, with the dialog's thread, once a typed path reaches /proc.
+class NameOnlyIconProvider final : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
+};
+
 class FileChooserDialog final : public core::FileChooser {
 public:
     explicit FileChooserDialog(QWidget* parent = nullptr) : parent_(parent) {}
@@ -29,6 +40,7 @@ private:
 
     QPointer<QWidget> parent_;
     QString last_folder_;
+    NameOnlyIconProvider icons_;
 };
 
 }
