@@ -17,6 +17,8 @@ constexpr const char* locked[] = {
     "Auction_type_lst", "Userid_lst", "site_lst",  "Auction_status_lst", "ctListBar1",
     "Apply_flt_chk",    "field_lst",  "compare_lst", "Filter_value_txt", "print_filter_btn",
     "tab_views_mnu",    "File_menu",  "db_menu",   "help_menu",          "duplicate_auction_over_menu",
+    // Its title on the menu bar, greyed with its entry.
+    "duplicate_over_menu",
 };
 
 }

@@ -4,6 +4,8 @@
 #include "navigation/list_bar.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QTest>
 
@@ -88,6 +90,33 @@ TEST_F(GreyedListBar, AddAuctionUnderAnUnsavedIdWritesNothing)
     EXPECT_EQ(seller_rows(), rows);
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE username = 'saltmarsh_prints_trade'")).toLongLong(), 0);
     EXPECT_TRUE(shown().empty()) << shown_texts();
+}
+
+}
+
+namespace {
+
+// While Setup is open the menu bar's titles that lead to commands it locks
+// are grey, the Duplicate title with its entry; Save and leave brings them back.
+TEST_F(GreyedListBar, SetupGreysTheMenuBarTitlesOfTheCommandsItLocks)
+{
+    QMenuBar* bar = window().menuBar();
+    auto title = [bar](const char* name) -> QAction* {
+        auto* menu = bar->findChild<QMenu*>(QLatin1String(name));
+        return menu ? menu->menuAction() : nullptr;
+    };
+    const char* locked[] = {"File_menu", "db_menu", "help_menu", "duplicate_over_menu"};
+    for (const char* name : locked) {
+        ASSERT_NE(title(name), nullptr) << name;
+        EXPECT_TRUE(title(name)->isEnabled()) << name;
+    }
+    QTest::keyClick(&window(), Qt::Key_F11);
+    ASSERT_EQ(window().current_page(), mainwindow::setup_page);
+    for (const char* name : locked)
+        EXPECT_FALSE(title(name)->isEnabled()) << name;
+    auto* entry = window().findChild<QAction*>(QStringLiteral("duplicate_auction_over_menu"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isEnabled());
 }
 
 }

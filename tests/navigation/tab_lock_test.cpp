@@ -37,7 +37,7 @@ TEST_F(TabLockTest, SetupPageLocksEverythingElseAndStaysShown)
                                    "ctListBar1",       "Apply_flt_chk", "field_lst", "compare_lst",
                                    "Filter_value_txt", "print_filter_btn", "tab_views_mnu", "File_menu",
                                    "db_menu",          "help_menu",  "duplicate_auction_over_menu",
-                                   "setup_txt_0",      "setup_txt_1"};
+                                   "duplicate_over_menu", "setup_txt_0", "setup_txt_1"};
     EXPECT_EQ(window.disabled, locked);
     EXPECT_EQ(swatch_fills, 1);
     EXPECT_FALSE(window.checked[QStringLiteral("setup_chk_6")]);
