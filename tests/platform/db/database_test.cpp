@@ -135,6 +135,7 @@ TEST(DatabaseOpen, OpeningUntouchedWritesNothingToTheFile)
     }
     const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     ASSERT_TRUE(QFile::setPermissions(other, mode));
+    const QFileDevice::Permissions mode_before = QFile::permissions(other);
     QFile f(other);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
@@ -146,7 +147,7 @@ TEST(DatabaseOpen, OpeningUntouchedWritesNothingToTheFile)
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
-    EXPECT_EQ(QFile::permissions(other), mode);
+    EXPECT_EQ(QFile::permissions(other), mode_before);
 }
 
 TEST(DatabaseOpen, CreateRefusesAnExistingFile)
