@@ -45,9 +45,36 @@ void BrowserPageRules::view_search_page() { request_browser_page(&core::PageRequ
 void BrowserPageRules::view_myebay_page() { request_browser_page(&core::PageRequestFlags::myebay_page_request); }
 void BrowserPageRules::view_account_page() { request_browser_page(&core::PageRequestFlags::account_page_request); }
 void BrowserPageRules::view_system_status_page() { request_browser_page(&core::PageRequestFlags::status_page_request); }
-void BrowserPageRules::view_gavelry_support_page() { request_browser_page(&core::PageRequestFlags::support_page_request); }
+void BrowserPageRules::view_gavelry_support_page()
+{
+    if (maker_site_said_unset())
+        return;
+    request_browser_page(&core::PageRequestFlags::support_page_request);
+}
 void BrowserPageRules::view_paypal_home_page() { request_browser_page(&core::PageRequestFlags::paypal_page_request); }
-void BrowserPageRules::view_gavelry_update_page() { request_browser_page(&core::PageRequestFlags::update_page_request); }
+void BrowserPageRules::view_gavelry_update_page()
+{
+    if (maker_site_said_unset())
+        return;
+    request_browser_page(&core::PageRequestFlags::update_page_request);
+}
+
+// The maker's pages need its address: without it the command says so at
+// once, and the page shown stays (no other page loads on the way).
+bool BrowserPageRules::maker_site_said_unset()
+{
+    if (!PageHosts::from_settings(ctx_.settings).maker_site.isEmpty())
+        return false;
+    say_maker_site_unset();
+    return true;
+}
+
+void BrowserPageRules::say_maker_site_unset()
+{
+    ctx_.prompter.info(QStringLiteral("This page is on the program maker's web site, whose address is not set. Fill the setting "
+                                      "\"%1\" in section [%2] of the settings first.")
+                           .arg(QLatin1String(setting::maker_site.key), QLatin1String(setting::maker_site.section)));
+}
 
 void BrowserPageRules::view_bulkmail()
 {
@@ -147,8 +174,7 @@ void BrowserPageRules::open_maker_page(const std::optional<QString>& address, co
     if (!address) {
         // Said once: the next visit to the page is not this request again.
         ctx_.page_request_flags.*request = false;
-        ctx_.prompter.info(QStringLiteral("This page is on the program maker's web site, whose address is not set. Fill the setting \"%1\" in section [%2] of the settings first.")
-                               .arg(QLatin1String(setting::maker_site.key), QLatin1String(setting::maker_site.section)));
+        say_maker_site_unset();
         return;
     }
     open(*address);

@@ -61,6 +61,8 @@ public:
 private:
     void open_requested_page();
     void request_browser_page(bool core::PageRequestFlags::*flag);
+    bool maker_site_said_unset();
+    void say_maker_site_unset();
     void open(const QString& address);
     void open_item_page();
     // Without an address it says so and drops `request`.

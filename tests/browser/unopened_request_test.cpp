@@ -26,10 +26,14 @@ TEST_P(UnopenedRequest, IsDroppedOnceSaid)
     ctx().db_main.execute("UPDATE Misc SET servername_fees = ?", {QString::fromLatin1(c.fees_server)});
 
     (rules.*c.routine)();
-    rules.refresh_for_requests();
+    // The browser page refreshes when the command shows it.
+    if (!pages.empty())
+        rules.refresh_for_requests();
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_TRUE(book.prompter.shown[0].text.contains(QLatin1String(c.said))) << book.prompter.shown[0].text.toStdString();
     EXPECT_TRUE(controls.navigated.isEmpty());
+    if (QString::fromLatin1(c.said).contains(QLatin1String("maker_site")))
+        EXPECT_TRUE(pages.empty()) << "no page is shown on the way to a box";
 
     rules.secure_login_mnu_Click();
     rules.refresh_for_requests();
