@@ -358,7 +358,8 @@ protected:
         };
         int n = 0;
         for (const auto& entry : ctx().commands.entries()) {
-            if (entry.kind == core::CommandKind::shows || !runs(entry.name))
+            // Quit asks its one question instead (QuitWithPending).
+            if (entry.kind == core::CommandKind::shows || entry.kind == core::CommandKind::quits || !runs(entry.name))
                 continue;
             SCOPED_TRACE(entry.name.toStdString());
             ++n;
@@ -564,8 +565,8 @@ bool buyer_entry(const QString& name)
 // Every command of the window's table starts the same way. The current row's
 // edits, typed and not left, are in the book first; a box holding refused
 // text then stops the command: it is named, nothing else is stored and
-// nothing is sent. A row change, a view change and Quit stop at that box
-// before anything is saved.
+// nothing is sent. A row change and a view change stop at that box before
+// anything is saved.
 TEST_F(GateWindow, EveryCommandOfTheTableSavesTheRowThenStopsAtARefusedBox)
 {
     fill_listing();

@@ -244,7 +244,9 @@ TEST_P(QuitWithPending, OneQuestionNamesWhatIsLeftAndTheProgramCanBeLeft)
         kept = w<QComboBox>("list_region_combo").lineEdit();
         kept_text = QStringLiteral("XX-Nowhere");
         type_over(*kept, kept_text);
-        question = QStringLiteral("List Items Regionally holds text that is none of its list's entries. Quit without saving them?");
+        // The preferences around it are not stored past it either.
+        question = QStringLiteral("List Items Regionally holds text that is none of its list's entries; the listing preferences "
+                                  "could not be saved: one of their boxes holds refused text. Quit without saving them?");
         break;
     }
     // What typing said is not the leaving's.

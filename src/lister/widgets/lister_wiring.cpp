@@ -450,7 +450,7 @@ std::optional<core::Unsaved> ListerWiring::save_for_quit()
     // Quit names the box itself; what it holds is never stored, nor the
     // preferences around it.
     if (refused || holds_non_entry())
-        return core::Unsaved{QStringLiteral("the ") + unsaved_what(), QStringLiteral("a box on the Lister holds text it does not take")};
+        return core::Unsaved{QStringLiteral("the ") + unsaved_what(), QStringLiteral("one of their boxes holds refused text")};
     core::AppContext& ctx = window_.context();
     try {
         store_preferences(p);
