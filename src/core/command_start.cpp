@@ -51,8 +51,8 @@ bool CommandStart::check(CommandKind kind)
         return (!save_row_ || save_row_()) && boxes_.allow_command() && save_preferences() && save_held();
     // The row stays while a box holds what it refuses: leaving would drop it.
     case CommandKind::moves: return boxes_.allow_command() && save_row();
-    // Refused text is named as for a move; nothing else holds Quit.
-    case CommandKind::quits: return boxes_.allow_command() && save_or_leave_pending();
+    // Nothing holds Quit: refused text is named in its one question.
+    case CommandKind::quits: return save_or_leave_pending();
     }
     return false;
 }
@@ -80,6 +80,14 @@ bool CommandStart::save_held() const
 
 bool CommandStart::save_or_leave_pending()
 {
+    QStringList refused;
+    std::function<void()> forward;
+    if (!leaving_)
+        for (const TypedBoxes::Box& box : boxes_.all_refused()) {
+            refused << TypedBoxes::leftover_text(box);
+            if (!forward)
+                forward = box.bring_forward;
+        }
     std::vector<Unsaved> unsaved;
     std::vector<std::function<void()>> drops;
     for (const auto& [key, h] : holders_) {
@@ -90,10 +98,14 @@ bool CommandStart::save_or_leave_pending()
             drops.push_back(h.drop);
         }
     }
-    if (unsaved.empty())
+    if (unsaved.empty() && refused.isEmpty())
         return true;
-    if (!boxes_.prompter().ask_yes_no(quit_question(unsaved), QStringLiteral("Unable to Save"), PromptIcon::Warning))
+    if (!boxes_.prompter().ask_yes_no(quit_question(unsaved, refused), QStringLiteral("Unable to Save"), PromptIcon::Warning)) {
+        // The seller stays to correct it.
+        boxes_.bring_forward(forward);
         return false;
+    }
+    leaving_ = !refused.isEmpty();
     for (const auto& drop : drops)
         if (drop)
             drop();
@@ -112,7 +124,7 @@ QString joined(const QStringList& items)
 
 }
 
-QString quit_question(const std::vector<Unsaved>& unsaved)
+QString quit_question(const std::vector<Unsaved>& unsaved, const QStringList& refused)
 {
     // Each reason once, in the order met, with everything it held back.
     std::vector<std::pair<QString, QStringList>> by_reason;
@@ -123,7 +135,7 @@ QString quit_question(const std::vector<Unsaved>& unsaved)
         else if (!at->second.contains(u.what))
             at->second << u.what;
     }
-    QStringList parts;
+    QStringList parts = refused;
     for (const auto& [reason, whats] : by_reason)
         parts << joined(whats) + QStringLiteral(" could not be saved: ") + reason;
     QString text = parts.join(QStringLiteral("; "));

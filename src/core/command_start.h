@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -70,7 +71,9 @@ struct PendingHolder {
 // The question Quit asks about what could not be saved, each reason once:
 // "The changes to this auction and the listing preferences could not be
 // saved: the book is in use by another program. Quit without saving them?"
-QString quit_question(const std::vector<Unsaved>& unsaved);
+// Boxes holding text they refuse come first ("Min Bid holds text that is no
+// amount; the item location could not be saved: ...").
+QString quit_question(const std::vector<Unsaved>& unsaved, const QStringList& refused = {});
 
 // The one start every command passes. Nothing the seller typed is dropped
 // by a command, and nothing is stored or sent past a refused box.
@@ -115,8 +118,8 @@ private:
     bool save_row() const { return (!save_row_ || save_row_()) && save_preferences() && save_held(); }
 
     bool check(CommandKind kind);
-    // Quit's start: every holder saves what it can; what is left is named
-    // in one question, and Yes drops it.
+    // Quit's start: every holder saves what it can; what is left, and every
+    // box holding text it refuses, is named in one question, and Yes drops it.
     bool save_or_leave_pending();
 
     TypedBoxes& boxes_;
@@ -124,6 +127,9 @@ private:
     std::function<bool()> save_row_;
     std::function<bool()> save_preferences_;
     bool stopped_ = false;
+    // The seller chose to leave without what was refused: a later road of
+    // the same Quit does not ask again.
+    bool leaving_ = false;
 };
 
 // The window's commands, declared here as they are wired: a click on a

@@ -24,6 +24,18 @@ QString typed_refusal(const QString& caption, TypedKind kind, const QString& ran
     return QStringLiteral("\"%1\" must be a number.").arg(caption);
 }
 
+QString typed_leftover(const QString& caption, TypedKind kind, bool amount)
+{
+    switch (kind) {
+    case TypedKind::whole_number: return QStringLiteral("%1 holds text that is no whole number").arg(caption);
+    case TypedKind::list_entry: return QStringLiteral("%1 holds text that is none of its list's entries").arg(caption);
+    case TypedKind::item_number: return QStringLiteral("%1 holds text that is no eBay item number").arg(caption);
+    case TypedKind::number: break;
+    }
+    return amount ? QStringLiteral("%1 holds text that is no amount").arg(caption)
+                  : QStringLiteral("%1 holds text that is no number").arg(caption);
+}
+
 TypedBoxes::Registration::Registration(Registration&& other) noexcept
     : boxes_(std::exchange(other.boxes_, nullptr)), alive_(std::move(other.alive_)), id_(other.id_)
 {
@@ -92,12 +104,17 @@ TypedBoxes::Box* TypedBoxes::find(const QString& name)
     return it == boxes_.end() ? nullptr : &it->box;
 }
 
+bool TypedBoxes::holds_refused(const Box& b)
+{
+    return (!b.counts || b.counts()) && b.refused && b.refused();
+}
+
 const TypedBoxes::Box* TypedBoxes::first_refused()
 {
     const Box* out_of_sight = nullptr;
     for (const Entry& e : boxes_) {
         const Box& b = e.box;
-        if ((b.counts && !b.counts()) || !b.refused || !b.refused())
+        if (!holds_refused(b))
             continue;
         if (b.in_sight && b.in_sight())
             return &b;
@@ -107,20 +124,52 @@ const TypedBoxes::Box* TypedBoxes::first_refused()
     return out_of_sight;
 }
 
-QString TypedBoxes::refusal_text(const Box& box)
+std::vector<TypedBoxes::Box> TypedBoxes::all_refused()
 {
-    const QString page = box.page ? box.page() : QString();
-    const bool named_with_page = !page.isEmpty() && !(box.in_sight && box.in_sight());
-    return typed_refusal(named_with_page ? QStringLiteral("%1 (%2)").arg(box.caption, page) : box.caption, box.kind,
-                         box.beyond ? box.beyond() : QString());
+    read_typing();
+    std::vector<Box> in_sight;
+    std::vector<Box> out_of_sight;
+    for (const Entry& e : boxes_)
+        if (holds_refused(e.box))
+            (e.box.in_sight && e.box.in_sight() ? in_sight : out_of_sight).push_back(e.box);
+    in_sight.insert(in_sight.end(), out_of_sight.begin(), out_of_sight.end());
+    return in_sight;
 }
 
-bool TypedBoxes::allow_command()
+QString TypedBoxes::refusal_text(const Box& box)
+{
+    return typed_refusal(box.caption, box.kind, box.beyond ? box.beyond() : QString());
+}
+
+QString TypedBoxes::leftover_text(const Box& box)
+{
+    // A box with an amount's rules takes an amount.
+    return typed_leftover(box.caption, box.kind, static_cast<bool>(box.beyond));
+}
+
+void TypedBoxes::read_typing()
 {
     // Copied: a reading may register or drop boxes.
     const auto readings = readings_;
     for (const auto& [id, read] : readings)
         read();
+}
+
+void TypedBoxes::bring_forward(const std::function<void()>& forward)
+{
+    if (!forward)
+        return;
+    const bool was = std::exchange(forwarding_, true);
+    forward();
+    forwarding_ = was;
+}
+
+bool TypedBoxes::allow_command()
+{
+    // The move to the refused box's own page is the gate's.
+    if (forwarding_)
+        return true;
+    read_typing();
     const Box* first = first_refused();
     if (!first)
         return true;
@@ -128,8 +177,7 @@ bool TypedBoxes::allow_command()
     const Box box = *first;
     if (!named_now_.contains(box.name))
         tell(box, refusal_text(box));
-    if (box.bring_forward)
-        box.bring_forward();
+    bring_forward(box.bring_forward);
     return false;
 }
 
@@ -168,7 +216,14 @@ void TypedBoxes::tell_left(const QString& name)
     if (!box)
         return;
     const Box copy = *box;
-    tell(copy, typed_refusal(copy.caption, copy.kind, copy.beyond ? copy.beyond() : QString()));
+    tell(copy, refusal_text(copy));
+    // Once the box is read, after the click or key that left it has gone.
+    QTimer::singleShot(0, &turn_, [this, name] {
+        const Box* left = find(name);
+        // Copied: bringing it forward changes the page, which may replace the entry.
+        if (left && holds_refused(*left))
+            bring_forward(std::function<void()>(left->bring_forward));
+    });
 }
 
 }

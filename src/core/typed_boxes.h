@@ -23,11 +23,15 @@ enum class TypedKind { number, whole_number, list_entry, item_number };
 // amount of 0 or more.").
 QString typed_refusal(const QString& caption, TypedKind kind, const QString& range = {});
 
+// What Quit's question says of a box holding refused text: "Min Bid holds
+// text that is no amount".
+QString typed_leftover(const QString& caption, TypedKind kind, bool amount);
+
 // Every box of the window that takes a typed amount or count, registered by
 // the page or dialog that owns it, and the one gate that every command which
 // stores or sends passes first: while any box holds text its reader refuses,
-// the command stops and one critical box names the first such box (with its
-// page when the user cannot see it) and brings it forward.
+// the command stops and one critical box names the first such box and brings
+// it forward, its text selected for the correction.
 class TypedBoxes {
 public:
     struct Box {
@@ -51,7 +55,7 @@ public:
         std::function<bool()> in_sight = {};
         // The page it is on ("Auction Details", a dialog's title).
         std::function<QString()> page = {};
-        // Its page forward and the keyboard in it.
+        // Its page forward, the keyboard in it and its text selected.
         std::function<void()> bring_forward = {};
     };
 
@@ -94,16 +98,25 @@ public:
     bool allow_command();
     // The box the gate would name, or nullptr.
     const Box* first_refused();
-    // The gate's text for it: the caption, with the page when out of sight.
+    // What Quit names: each box that counts and holds refused text, read
+    // first as the gate reads them, in the gate's order; nothing is said.
+    std::vector<Box> all_refused();
+    // The gate's text for it: one caption a box, wherever it is named (the
+    // gate brings the box forward, so its page is in sight once the box is read).
     static QString refusal_text(const Box& box);
+    // Quit's words for it ("Min Bid holds text that is no amount").
+    static QString leftover_text(const Box& box);
 
     // The user left the box: refused text is named (once per mistyping),
     // text it reads forgets the mistyping.
     void left(const QString& name);
     // The user typed in the box: even the same text again is a new mistyping.
     void retyped(const QString& name);
+    // Runs a box's bring_forward: the page change it makes passes the gate.
+    void bring_forward(const std::function<void()>& forward);
     // Names a refused box the user has just left (its owner knows that this
-    // mistyping was not named yet).
+    // mistyping was not named yet); the box then takes the keyboard back, so
+    // what is typed next corrects it instead of landing in the next box.
     void tell_left(const QString& name);
 
 private:
@@ -114,6 +127,9 @@ private:
     void remove(int id);
     Box* find(const QString& name);
     void tell(const Box& box, const QString& text);
+    void read_typing();
+    // Whether it counts now and holds refused text.
+    static bool holds_refused(const Box& box);
 
     Prompter& prompter_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
@@ -125,6 +141,7 @@ private:
     // The boxes named in this turn of the event loop.
     QSet<QString> named_now_;
     QTimer turn_;
+    bool forwarding_ = false;
 };
 
 }

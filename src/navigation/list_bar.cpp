@@ -106,6 +106,10 @@ void ListBar::add_group(const QString& caption)
     list->setFrameShape(QFrame::NoFrame);
     list->viewport()->setAutoFillBackground(false);
     list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    // A command bar, as a toolbar is: a click leaves the keyboard in the box
+    // the seller types in, so the command's start reads it and names a
+    // refused text once; Tab still reaches the bar.
+    list->setFocusPolicy(Qt::TabFocus);
     list->viewport()->installEventFilter(this);
     layout_->addWidget(header);
     layout_->addWidget(list, 1);

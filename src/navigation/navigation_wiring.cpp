@@ -86,8 +86,10 @@ bool NavigationWiring::enter_page(int page)
         // shows over the page it left, which stays still while it is up (a
         // box of Setup's own that the start brings forward opens Setup itself).
         show_quietly(from);
-        const bool allowed = page == setup_page ? ctx_.command_start.begin(core::CommandKind::moves) : refresh_.save_for_page_change();
-        if (!allowed)
+        // Every page change is a move, by key, tab, menu or command: while a
+        // box holds refused text the page stays and the box keeps the
+        // keyboard. An account rename in Setup saves nothing meanwhile.
+        if (!refresh_.rename_pending() && !ctx_.command_start.begin(core::CommandKind::moves))
             return false;
         show_quietly(page);
     }

@@ -38,9 +38,8 @@ void PageRefresh::status(const QString& text)
 
 bool PageRefresh::save_for_page_change()
 {
-    const bool renaming = links_.userid_rename_pending && links_.userid_rename_pending();
     // A move saves what the Lister and the other holders hold pending too.
-    return renaming || ((!ctx_.views || ctx_.views->save_pending_edits()) && ctx_.command_start.save_preferences()
+    return rename_pending() || ((!ctx_.views || ctx_.views->save_pending_edits()) && ctx_.command_start.save_preferences()
                         && ctx_.command_start.save_held());
 }
 

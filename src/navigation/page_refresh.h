@@ -55,6 +55,8 @@ public:
     // A page change saves the row's pending edits first (not while an
     // account rename is pending); false when the book refused them (said).
     bool save_for_page_change();
+    // True while the Setup page renames an account.
+    bool rename_pending() const { return links_.userid_rename_pending && links_.userid_rename_pending(); }
     // Filled by the subsystems as they are composed into the window.
     PageRefreshLinks& links() { return links_; }
 

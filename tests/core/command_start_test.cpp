@@ -255,6 +255,47 @@ TEST_F(CommandStartTest, QuitSavesEveryHolderAndAsksOnceAboutTheRest)
     EXPECT_TRUE(prompter.shown.empty());
 }
 
+// A box holding refused text never holds Quit: the holders save what they
+// can, and the one question names the box first; No brings the box forward
+// and stays, Yes leaves, and the same Quit's next road asks nothing again.
+TEST_F(CommandStartTest, QuitNamesARefusedBoxInItsOneQuestion)
+{
+    int forward = 0;
+    core::TypedBoxes::Box bid;
+    bid.name = QStringLiteral("Minbid_txt_0");
+    bid.caption = QStringLiteral("Min Bid");
+    bid.title = QStringLiteral("Invalid Entry");
+    bid.refused = [this] { return refused; };
+    // An amount box: it says why beyond its kind.
+    bid.beyond = [] { return QString(); };
+    bid.bring_forward = [&forward] { ++forward; };
+    registration = boxes.add(std::move(bid));
+    refused = true;
+    std::optional<core::Unsaved> location;
+    start.hold_pending(QStringLiteral("location"), {[&location] { return location; }, [] {}});
+
+    prompter.answers.push_back(core::PromptAnswer::No);
+    EXPECT_FALSE(start.begin(CommandKind::quits));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Min Bid holds text that is no amount. Quit without saving them?"));
+    EXPECT_EQ(prompter.shown[0].buttons, core::PromptButtons::YesNo);
+    EXPECT_EQ(forward, 1);
+
+    location = core::Unsaved{QStringLiteral("the item location"), QStringLiteral("the book is in use by another program")};
+    prompter.answers.push_back(core::PromptAnswer::Yes);
+    EXPECT_TRUE(start.begin(CommandKind::quits));
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text, QStringLiteral("Min Bid holds text that is no amount; the item location could not be saved: "
+                                                     "the book is in use by another program. Quit without saving them?"));
+    EXPECT_EQ(forward, 1);
+    location.reset();
+    EXPECT_TRUE(start.begin(CommandKind::quits));
+    EXPECT_EQ(prompter.shown.size(), 2u);
+    // A move still stops at it.
+    EXPECT_FALSE(start.begin(CommandKind::moves));
+    start.release_pending(QStringLiteral("location"));
+}
+
 // A holder that saves for commands (the details page's item location) is
 // saved by a move and by a store after the row, never by a command that only
 // shows; the first holder whose save stays stops the command, and no holder

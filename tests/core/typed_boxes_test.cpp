@@ -52,7 +52,9 @@ protected:
     TypedBoxes gate{prompter};
 };
 
-TEST_F(TypedBoxesTest, TheFirstRefusedBoxStopsTheCommandNamedWithItsPageWhenOutOfSight)
+// One caption a box, wherever it is named: the gate brings the box forward,
+// so the seller reads it on its page.
+TEST_F(TypedBoxesTest, TheFirstRefusedBoxStopsTheCommandNamedByItsCaptionInSightOrNot)
 {
     FakeBox reserve{QStringLiteral("1O.00")}, tax{QStringLiteral("7,5x")}, quantity{QStringLiteral("2.5")};
     const auto r1 = add(reserve, "Reserve_txt_0", "Reserve", "Auction Details");
@@ -68,7 +70,7 @@ TEST_F(TypedBoxesTest, TheFirstRefusedBoxStopsTheCommandNamedWithItsPageWhenOutO
     quantity.refused = false;
     next_turn();
     EXPECT_FALSE(gate.allow_command());
-    EXPECT_EQ(texts(), QStringList({"\"Quantity\" must be a whole number.", "\"Reserve (Auction Details)\" must be a number."}));
+    EXPECT_EQ(texts(), QStringList({"\"Quantity\" must be a whole number.", "\"Reserve\" must be a number."}));
     EXPECT_EQ(prompter.shown[1].icon, core::PromptIcon::Critical);
     EXPECT_EQ(prompter.shown[1].title, "Invalid Entry");
     EXPECT_EQ(quantity.brought_forward, 1);
@@ -94,6 +96,56 @@ TEST_F(TypedBoxesTest, ABoxNamedAsItWasLeftIsNotNamedAgainInTheSameTurn)
     next_turn();
     EXPECT_FALSE(gate.allow_command());
     EXPECT_EQ(prompter.shown.size(), 2u);
+}
+
+// A box left holding refused text takes the keyboard back once the click or
+// key that left it is done, so the correction typed next lands in it; a box
+// corrected meanwhile, or one that no longer counts, stays where it is.
+TEST_F(TypedBoxesTest, ABoxNamedAsItIsLeftTakesTheKeyboardBack)
+{
+    FakeBox bid{QStringLiteral("12.345"), true}, region{QStringLiteral("XX-Nowhere"), true};
+    const auto r1 = add(bid, "Minbid_txt_0", "Min Bid", "Auction Details");
+    const auto r2 = add(region, "list_region_combo_line", "List Items Regionally", "Lister", core::TypedKind::list_entry);
+    gate.tell_left(QStringLiteral("Minbid_txt_0"));
+    EXPECT_EQ(bid.brought_forward, 0) << "not inside the leaving";
+    next_turn();
+    EXPECT_EQ(bid.brought_forward, 1);
+
+    gate.tell_left(QStringLiteral("Minbid_txt_0"));
+    bid.refused = false;
+    gate.tell_left(QStringLiteral("list_region_combo_line"));
+    region.counts = false;
+    next_turn();
+    EXPECT_EQ(bid.brought_forward, 1);
+    EXPECT_EQ(region.brought_forward, 0);
+    EXPECT_EQ(texts(), QStringList({"\"Min Bid\" must be a number.", "\"Min Bid\" must be a number.",
+                                    "\"List Items Regionally\" must be one of the list's entries."}));
+}
+
+// Quit names every box that counts and holds refused text, in the gate's
+// order, in words that say what the box takes; it tells nothing itself.
+TEST_F(TypedBoxesTest, QuitsWordsNameEveryRefusedBox)
+{
+    FakeBox bid{QStringLiteral("abc"), true}, region{QStringLiteral("XX-Nowhere"), true}, quantity{QStringLiteral("2.5"), true},
+        item{QStringLiteral("12O"), true}, rate{QStringLiteral("7,5x"), true}, closed{QStringLiteral("x"), true};
+    const auto r1 = add(region, "list_region_combo_line", "List Items Regionally", "Lister", core::TypedKind::list_entry);
+    const auto r2 = add(bid, "Minbid_txt_0", "Min Bid", "Auction Details");
+    const auto r3 = add(quantity, "Quantity_txt_2", "Quantity", "Lister", core::TypedKind::whole_number);
+    const auto r4 = add(item, "itemno_txt_0", "Item Number", "Adv. Edit", core::TypedKind::item_number);
+    const auto r5 = add(rate, "setup_txt_27", "Sales Tax Percentage Rate", "Setup");
+    const auto r6 = add(closed, "frmcharges/charges_1", "Shipping", "Taxes and Charges");
+    closed.counts = false;
+    region.in_sight = false;
+    QStringList words;
+    for (const TypedBoxes::Box& box : gate.all_refused())
+        words << TypedBoxes::leftover_text(box);
+    EXPECT_EQ(words, QStringList({"Min Bid holds text that is no number", "Quantity holds text that is no whole number",
+                                  "Item Number holds text that is no eBay item number",
+                                  "Sales Tax Percentage Rate holds text that is no number",
+                                  "List Items Regionally holds text that is none of its list's entries"}));
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(core::typed_leftover(QStringLiteral("Min Bid"), core::TypedKind::number, true),
+              "Min Bid holds text that is no amount");
 }
 
 TEST_F(TypedBoxesTest, LeavingNamesAMistypingOnceUntilItIsTypedAgain)

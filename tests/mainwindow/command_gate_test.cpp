@@ -358,7 +358,8 @@ protected:
         };
         int n = 0;
         for (const auto& entry : ctx().commands.entries()) {
-            if (entry.kind == core::CommandKind::shows || !runs(entry.name))
+            // Quit asks its one question instead (QuitWithPending).
+            if (entry.kind == core::CommandKind::shows || entry.kind == core::CommandKind::quits || !runs(entry.name))
                 continue;
             SCOPED_TRACE(entry.name.toStdString());
             ++n;
@@ -410,9 +411,10 @@ protected:
 class CommandGate : public GateWindow, public ::testing::WithParamInterface<GateCase> {};
 
 // A box left holding text that is no amount is named once; every command
-// that stores or sends then stops, names that box once (with its page when
-// it is out of sight) and brings it forward, and neither eBay nor the book
-// gets anything, whether the command reads the box or not.
+// that stores or sends then stops, names that box once by the same caption
+// (in sight or not) and brings it forward, and neither eBay nor the book gets
+// anything, whether the command reads the box or not; a page change first
+// stops at it too.
 TEST_P(CommandGate, ACommandStopsWhileABoxHoldsRefusedText)
 {
     const GateCase& c = GetParam();
@@ -442,8 +444,16 @@ TEST_P(CommandGate, ACommandStopsWhileABoxHoldsRefusedText)
     switch (c.then) {
     case GateCase::Then::nothing: break;
     case GateCase::Then::shipping_costs_later: click(w<QRadioButton>("shipping_cost_opt_0")); break;
-    case GateCase::Then::to_lister: show_page(mainwindow::lister_page); break;
-    case GateCase::Then::to_list: show_page(mainwindow::list_page); break;
+    case GateCase::Then::to_lister:
+    case GateCase::Then::to_list:
+        // The page change is a move: it stops at the box, which stays in sight.
+        show_page(c.then == GateCase::Then::to_lister ? mainwindow::lister_page : mainwindow::list_page);
+        ASSERT_EQ(shown().size(), 1u) << "page change: " << shown_texts().toStdString();
+        EXPECT_EQ(shown()[0].text, QLatin1String(c.named));
+        EXPECT_EQ(window().current_page(), c.page);
+        shown().clear();
+        QApplication::processEvents();
+        break;
     case GateCase::Then::to_first_lister_tab: composed.lister.page().SSTab2().setCurrentIndex(0); break;
     }
     // Every command's start saves the row's own edits first; what the
@@ -489,22 +499,22 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"ValidatePostQuantityFraction", Command::validate_post, "Quantity_txt_2", "2.5",
                  "\"Quantity\" must be a whole number.", "\"Quantity\" must be a whole number.", "Invalid Listing Data", lister},
         GateCase{"BulkListingItemSalesTaxOnAnotherTab", Command::bulk_listing_item, "Ipurhase_sales_tax_txt", "7,5x",
-                 "\"Sales Tax\" must be a number.", "\"Sales Tax (More Shipping Details)\" must be a number.",
+                 "\"Sales Tax\" must be a number.", "\"Sales Tax\" must be a number.",
                  "Listing Preferences", lister, Then::to_first_lister_tab},
         GateCase{"BulkListingItemMinBidOnAuctionDetails", Command::bulk_listing_item, "Minbid_txt_0", "1O.00",
-                 "\"Min Bid\" must be a number.", "\"Min Bid (Auction Details)\" must be a number.", "Invalid Entry", details,
+                 "\"Min Bid\" must be a number.", "\"Min Bid\" must be a number.", "Invalid Entry", details,
                  Then::to_lister},
         GateCase{"SubmitBulkStartingBid", Command::submit_bulk, "Minbid_txt_2", "9x", "\"Starting Bid\" must be a number.",
                  "\"Starting Bid\" must be a number.", "Invalid Listing Data", lister},
         GateCase{"RelistMinBid", Command::relist, "Minbid_txt_0", "1O.00", "\"Min Bid\" must be a number.",
                  "\"Min Bid\" must be a number.", "Invalid Entry", details},
         GateCase{"RelistSalesTaxFromTheList", Command::relist, "Ipurhase_sales_tax_txt", "7,5x",
-                 "\"Sales Tax\" must be a number.", "\"Sales Tax (Lister)\" must be a number.", "Listing Preferences", lister,
+                 "\"Sales Tax\" must be a number.", "\"Sales Tax\" must be a number.", "Listing Preferences", lister,
                  Then::to_list},
         GateCase{"RemoveAllFeesMinBid", Command::remove_fees_menu, "Minbid_txt_0", "1O.00", "\"Min Bid\" must be a number.",
                  "\"Min Bid\" must be a number.", "Invalid Entry", details},
         GateCase{"MenuBarDuplicateSalesTaxFromTheList", Command::duplicate_menu, "Ipurhase_sales_tax_txt", "7,5x",
-                 "\"Sales Tax\" must be a number.", "\"Sales Tax (Lister)\" must be a number.", "Listing Preferences", lister,
+                 "\"Sales Tax\" must be a number.", "\"Sales Tax\" must be a number.", "Listing Preferences", lister,
                  Then::to_list},
         GateCase{"SaveSettingsHours", Command::save_settings, "setup_txt_21", "abc",
                  "\"Time in hours between eBay and this computer\" must be a whole number.",
@@ -555,8 +565,8 @@ bool buyer_entry(const QString& name)
 // Every command of the window's table starts the same way. The current row's
 // edits, typed and not left, are in the book first; a box holding refused
 // text then stops the command: it is named, nothing else is stored and
-// nothing is sent. A row change, a view change and Quit stop at that box
-// before anything is saved.
+// nothing is sent. A row change and a view change stop at that box before
+// anything is saved.
 TEST_F(GateWindow, EveryCommandOfTheTableSavesTheRowThenStopsAtARefusedBox)
 {
     fill_listing();
@@ -683,20 +693,19 @@ TEST_F(GateWindow, BulkListingItemKeepsWhatTheListerHolds)
 
 namespace {
 
-// A move away from the current row, as the user makes it.
-// Opening Setup is one too, by its key, its tab or the Tab Views menu.
+// A move away from the current row, as the user makes it on the page of the
+// refused box (the grid's page is one move away). Every page change is one
+// too, by its key, its tab or the Tab Views menu (Quit is not: its one
+// question names the box).
 enum class Move {
-    grid_click,
-    header_click,
     navigator,
     status_list,
     show_bulk_auctions,
-    quit_menu,
-    quit_list_bar,
-    close_window,
     setup_key,
     setup_tab,
-    setup_menu
+    setup_menu,
+    list_key,
+    list_tab
 };
 
 struct MoveCase {
@@ -708,34 +717,11 @@ void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class MovesWithRefusedText : public GateWindow, public ::testing::WithParamInterface<MoveCase> {
 protected:
-    // The seller grid on its page, and its first column shown (the bulk
-    // listing columns are hidden outside the bulk view).
-    std::pair<QTableView*, int> seller_grid()
-    {
-        show_page(mainwindow::list_page);
-        auto* grid = window().findChild<QTableView*>(QStringLiteral("seller_grid"));
-        int column = 0;
-        while (grid->isColumnHidden(column))
-            ++column;
-        return {grid, column};
-    }
     void make_move(Move move)
     {
         views::AuctionViews& views = window().auction_views();
         const qint64 other = views.seller().current_index() == 0 ? views.seller().record_count() - 1 : 0;
         switch (move) {
-        case Move::grid_click: {
-            const auto [grid, column] = seller_grid();
-            const QModelIndex cell = grid->model()->index(int(other), column);
-            grid->scrollTo(cell);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-            break;
-        }
-        case Move::header_click: {
-            const auto [grid, column] = seller_grid();
-            emit grid->horizontalHeader()->sectionClicked(column);
-            break;
-        }
         case Move::navigator:
             click(w<QToolButton>(other == 0 ? "db_seller_action_control_first" : "db_seller_action_control_last"));
             break;
@@ -746,13 +732,13 @@ protected:
             break;
         }
         case Move::show_bulk_auctions: click_list_bar({4, 2}); break;
-        case Move::quit_menu: window().findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger(); break;
-        case Move::quit_list_bar: click_list_bar({1, 1}); break;
-        case Move::close_window: window().close(); break;
         case Move::setup_key: QTest::keyClick(&window(), Qt::Key_F11); break;
-        case Move::setup_tab: {
+        case Move::list_key: QTest::keyClick(&window(), Qt::Key_F2); break;
+        case Move::setup_tab:
+        case Move::list_tab: {
             QTabBar& tabs = *window().SSTab1().tabBar();
-            QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(mainwindow::setup_page).center());
+            const int page = move == Move::setup_tab ? mainwindow::setup_page : mainwindow::list_page;
+            QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(page).center());
             break;
         }
         case Move::setup_menu: {
@@ -773,8 +759,8 @@ protected:
 }
 
 // With Min Bid holding refused text and Reserve changed, a row change, a view
-// change or Quit names Min Bid and stays: the text stays for correction and
-// nothing is saved. Corrected, the same move saves both.
+// change or a page change names Min Bid and stays: the text stays for
+// correction and nothing is saved. Corrected, the same move saves both.
 TEST_P(MovesWithRefusedText, TheMoveStopsAndNamesTheBox)
 {
     book.db().execute(QStringLiteral("INSERT INTO seller (username, site, pending, quantity, Title, Minbid, Length, End) "
@@ -793,18 +779,12 @@ TEST_P(MovesWithRefusedText, TheMoveStopsAndNamesTheBox)
     key_in(w<QLineEdit>("Reserve_txt_0"), QStringLiteral("45.00"), Qt::Key_Tab);
     EXPECT_TRUE(shown().empty()) << shown_texts().toStdString();
     QApplication::processEvents();
-    // A grid is clicked on its page; going there saves the row, as a page change does.
-    if (GetParam().move == Move::grid_click || GetParam().move == Move::header_click)
-        show_page(mainwindow::list_page);
     const QStringList before = book_rows();
     const QString status = window().view_bar().Auction_status_lst->currentText();
 
     make_move(GetParam().move);
     ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
-    // With its page when the move had left it.
-    EXPECT_TRUE(shown()[0].text.startsWith(QLatin1String("\"Min Bid")) &&
-                shown()[0].text.endsWith(QLatin1String("\" must be a number.")))
-        << shown()[0].text.toStdString();
+    EXPECT_EQ(shown()[0].text, QStringLiteral("\"Min Bid\" must be a number."));
     EXPECT_EQ(current_rowid(), rowid);
     EXPECT_EQ(book_rows(), before) << "nothing is saved: " << changed(before, book_rows()).toStdString();
     EXPECT_FALSE(ended) << "the program stays";
@@ -827,12 +807,11 @@ TEST_P(MovesWithRefusedText, TheMoveStopsAndNamesTheBox)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryMove, MovesWithRefusedText,
-    ::testing::Values(MoveCase{"GridClick", Move::grid_click}, MoveCase{"HeaderClick", Move::header_click},
-                      MoveCase{"Navigator", Move::navigator},
+    ::testing::Values(MoveCase{"Navigator", Move::navigator},
                       MoveCase{"AuctionStatusList", Move::status_list}, MoveCase{"ShowBulkAuctions", Move::show_bulk_auctions},
-                      MoveCase{"QuitMenu", Move::quit_menu}, MoveCase{"QuitListBar", Move::quit_list_bar},
-                      MoveCase{"CloseWindow", Move::close_window}, MoveCase{"SetupKey", Move::setup_key},
-                      MoveCase{"SetupTab", Move::setup_tab}, MoveCase{"SetupMenu", Move::setup_menu}),
+                      MoveCase{"SetupKey", Move::setup_key}, MoveCase{"SetupTab", Move::setup_tab},
+                      MoveCase{"SetupMenu", Move::setup_menu}, MoveCase{"ListKey", Move::list_key},
+                      MoveCase{"ListTab", Move::list_tab}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 // A status or taxable tick is a command of the table: while Min Bid holds

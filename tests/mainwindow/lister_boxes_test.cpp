@@ -290,10 +290,16 @@ TEST_F(ListerBoxes, ACategoryThatIsNoNumberIsNeverSent)
     key_in("category_no_txt_0", QStringLiteral("abc"), Qt::Key_Tab);
     ASSERT_EQ(shown().size(), 1u) << shown_texts();
     shown().clear();
+    // The browser page, where the listing buttons are, is a move away: it stops.
     show_page(mainwindow::browser_page);
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(shown()[0].text, "\"Category #\" must be a whole number.");
+    EXPECT_EQ(window().current_page(), lister);
+    shown().clear();
+    QApplication::processEvents();
     listing_button(1).trigger();
     ASSERT_EQ(shown().size(), 1u) << shown_texts();
-    EXPECT_EQ(shown()[0].text, "\"Category # (Lister)\" must be a whole number.");
+    EXPECT_EQ(shown()[0].text, "\"Category #\" must be a whole number.");
     EXPECT_TRUE(ebay.requests_for("VerifyAddItem").empty());
     EXPECT_EQ(stored(rowid, "category_no").toString(), "37908");
 }

@@ -486,6 +486,7 @@ TEST_F(ListingRequests, ADurationTheListDoesNotOfferIsRefusedByNameAndNothingIsS
     for (const char* typed : {"abc", "4", "7.5"}) {
         SCOPED_TRACE(typed);
         preview();
+        show_page(mainwindow::lister_page);
         book.prompter.shown.clear();
         choose_duration("duration_lst_1", QLatin1String(typed));
         ASSERT_EQ(book.prompter.shown.size(), 1u) << titles_shown().join(", ").toStdString();
@@ -500,11 +501,15 @@ TEST_F(ListingRequests, ADurationTheListDoesNotOfferIsRefusedByNameAndNothingIsS
         EXPECT_TRUE(ebay.requests_for("VerifyAddItem").empty());
         ASSERT_EQ(book.prompter.shown.size(), 2u);
         EXPECT_EQ(book.prompter.shown[1].title, "Invalid Listing Data");
-        // The listing buttons are on the browser page: the box is named with its page.
-        EXPECT_EQ(book.prompter.shown[1].text, "\"Duration (days) (Lister)\" must be one of the list's entries.");
+        // The listing buttons are on the browser page: the box is named by the same caption.
+        EXPECT_EQ(book.prompter.shown[1].text, "\"Duration (days)\" must be one of the list's entries.");
 
-        // Another page saves the row: it keeps its duration, the Lister the typed text.
+        // Another page is a move: it stops at the list, and the row keeps its duration.
+        QCoreApplication::processEvents();
         EXPECT_EQ(shown_duration(mainwindow::auction_details_page), "7");
+        ASSERT_EQ(book.prompter.shown.size(), 3u);
+        EXPECT_EQ(book.prompter.shown[2].text, "\"Duration (days)\" must be one of the list's entries.");
+        EXPECT_EQ(window().current_page(), mainwindow::lister_page);
         EXPECT_EQ(stored(rowid, "Length").toString(), "7");
         EXPECT_EQ(shown_duration(mainwindow::lister_page), QLatin1String(typed));
 

@@ -20,8 +20,9 @@ const QString typed_title = QStringLiteral("Pair of Staffordshire flatback spani
 const QString typed_location = QStringLiteral("Hudson, New York 12534, USA");
 
 // The book as the seller finds it when leaving; busy_details: busy, with
-// the item location typed on the details page.
-enum class BookState { read_only, busy, full, busy_details };
+// the item location typed on the details page; refused_bid and refused_list:
+// writable, with Min Bid or a list of the Lister holding text they refuse.
+enum class BookState { read_only, busy, full, busy_details, refused_bid, refused_list };
 // The road out the seller takes.
 enum class Road { list_bar_quit, file_exit, close_box };
 
@@ -40,7 +41,9 @@ test::TempBook::File file_of(BookState state)
     case BookState::read_only: return test::TempBook::File::read_only;
     case BookState::full: return test::TempBook::File::on_small_disk;
     case BookState::busy:
-    case BookState::busy_details: break;
+    case BookState::busy_details:
+    case BookState::refused_bid:
+    case BookState::refused_list: break;
     }
     return test::TempBook::File::writable;
 }
@@ -66,6 +69,8 @@ protected:
     QLineEdit& location_box() { return w<QLineEdit>("location_txt_1"); }
     QVariant book_title() { return book.db().scalar(QStringLiteral("SELECT Title FROM seller WHERE item = '120000000002'")); }
     QVariant book_location() { return book.db().scalar(QStringLiteral("SELECT Location FROM setup WHERE Userid = ?"), {seller}); }
+    QVariant book_bid() { return book.db().scalar(QStringLiteral("SELECT Minbid FROM seller WHERE item = '120000000002'")); }
+    QVariant book_region() { return book.db().scalar(QStringLiteral("SELECT listregionally FROM setup WHERE Userid = ?"), {seller}); }
 
     // Types at the end of what the box shows, and stays in it.
     static void type_over(QLineEdit& box, const QString& text)
@@ -187,11 +192,15 @@ TEST_P(QuitWithPending, OneQuestionNamesWhatIsLeftAndTheProgramCanBeLeft)
     const QuitCase& c = GetParam();
     ASSERT_EQ(book_title().toString(), stored_title);
     ASSERT_EQ(book_location().toString(), stored_location);
-    const bool on_details = c.state == BookState::busy_details;
+    const QVariant bid = book_bid();
+    const QVariant region = book_region();
+    const bool on_details = c.state == BookState::busy_details || c.state == BookState::refused_bid;
     const int page = on_details ? mainwindow::auction_details_page : mainwindow::lister_page;
     press_key(on_details ? Qt::Key_F3 : Qt::Key_F7);
     ASSERT_EQ(window().current_page(), page);
-    QLineEdit& location = on_details ? w<QLineEdit>("location_txt_0") : location_box();
+    // The box whose typing is still on screen after No.
+    QLineEdit* kept = on_details ? &w<QLineEdit>("location_txt_0") : &location_box();
+    QString kept_text = typed_location;
 
     QString question;
     switch (c.state) {
@@ -219,9 +228,25 @@ TEST_P(QuitWithPending, OneQuestionNamesWhatIsLeftAndTheProgramCanBeLeft)
         break;
     case BookState::busy_details:
         lock();
-        type_over(location, typed_location);
+        type_over(*kept, typed_location);
         question = QStringLiteral("The item location could not be saved: the book is in use by another program. "
                                   "Quit without saving them?");
+        break;
+    // Refused text never holds Quit: the one question names its box.
+    case BookState::refused_bid:
+        kept = &w<QLineEdit>("Minbid_txt_0");
+        kept_text = QStringLiteral("abc");
+        type_over(*kept, kept_text);
+        question = QStringLiteral("Min Bid holds text that is no amount. Quit without saving them?");
+        break;
+    case BookState::refused_list:
+        open_lister_tab("schedule_tab");
+        kept = w<QComboBox>("list_region_combo").lineEdit();
+        kept_text = QStringLiteral("XX-Nowhere");
+        type_over(*kept, kept_text);
+        // The preferences around it are not stored past it either.
+        question = QStringLiteral("List Items Regionally holds text that is none of its list's entries; the listing preferences "
+                                  "could not be saved: one of their boxes holds refused text. Quit without saving them?");
         break;
     }
     // What typing said is not the leaving's.
@@ -237,14 +262,19 @@ TEST_P(QuitWithPending, OneQuestionNamesWhatIsLeftAndTheProgramCanBeLeft)
     if (!c.yes) {
         EXPECT_TRUE(window().isVisible());
         EXPECT_EQ(window().current_page(), page);
-        EXPECT_EQ(location.text(), typed_location);
+        EXPECT_EQ(kept->text(), kept_text);
         if (c.state == BookState::busy || c.state == BookState::full) {
             EXPECT_EQ(title_box().text(), typed_title);
+        }
+        if (c.state == BookState::refused_bid || c.state == BookState::refused_list) {
+            EXPECT_TRUE(kept->hasFocus()) << "the box comes forward for its correction";
         }
     }
     unlock();
     EXPECT_EQ(book_title().toString(), stored_title);
     EXPECT_EQ(book_location().toString(), stored_location);
+    EXPECT_EQ(book_bid(), bid);
+    EXPECT_EQ(book_region(), region);
 }
 
 namespace {
@@ -263,13 +293,15 @@ std::vector<QuitCase> quit_cases()
     std::vector<QuitCase> cases;
     for (const State s : {State{"ReadOnlyWithLocation", BookState::read_only}, State{"BusyWithRowAndLocation", BookState::busy},
                           State{"FullWithRowAndLocation", BookState::full},
-                          State{"BusyWithTheDetailsPagesLocation", BookState::busy_details}})
+                          State{"BusyWithTheDetailsPagesLocation", BookState::busy_details},
+                          State{"RefusedMinBid", BookState::refused_bid}, State{"RefusedListerList", BookState::refused_list}})
         for (const Way w : {Way{"ListBarQuit", Road::list_bar_quit}, Way{"FileExit", Road::file_exit}, Way{"CloseBox", Road::close_box}})
             for (const bool yes : {true, false})
                 names.push_back(std::string(s.name) + w.name + (yes ? "Yes" : "No"));
     std::size_t n = 0;
     for (const State s : {State{"", BookState::read_only}, State{"", BookState::busy}, State{"", BookState::full},
-                          State{"", BookState::busy_details}})
+                          State{"", BookState::busy_details}, State{"", BookState::refused_bid},
+                          State{"", BookState::refused_list}})
         for (const Road r : {Road::list_bar_quit, Road::file_exit, Road::close_box})
             for (const bool yes : {true, false})
                 cases.push_back({names[n++].c_str(), s.state, r, yes});

@@ -143,8 +143,8 @@ TEST_F(BulkCollectionTest, ARowWhoseReserveHoldsNoAmountIsNotTagged)
 
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Invalid Entry"));
-    // Named with its page, which comes forward.
-    EXPECT_EQ(shown()[0].text, QStringLiteral("\"Reserve (Auction Details)\" must be a number."));
+    // Named by its caption; its page comes forward.
+    EXPECT_EQ(shown()[0].text, QStringLiteral("\"Reserve\" must be a number."));
     EXPECT_EQ(e.t.window.SSTab1().currentIndex(), 1);
     EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Bulk_list").toInt(), 0) << "the cell is taken back";
     EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Bulk_data").toString(), QStringLiteral("old request Brass lamp"));

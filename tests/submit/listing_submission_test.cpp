@@ -411,9 +411,9 @@ TEST_F(ListingSubmissionTest, ABoxThatIsNoNumberIsNamedAndNothingIsSent)
 
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
-    // Typed, the box is the gate's: it is named with its tab.
+    // Typed, the box is the gate's: it is named by its caption, its tab brought forward.
     EXPECT_EQ(shown()[0].title, "Listing Preferences");
-    EXPECT_EQ(shown()[0].text, "\"Shipping and Handling (More Shipping Details)\" must be a number.");
+    EXPECT_EQ(shown()[0].text, "\"Shipping and Handling\" must be a number.");
     EXPECT_TRUE(server.requests().empty());
     EXPECT_FALSE(button(1).isEnabled());
     EXPECT_FALSE(button(2).isEnabled());

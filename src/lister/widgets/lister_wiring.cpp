@@ -147,6 +147,17 @@ void ListerWiring::refuse_mistyped_entries()
             ui::type_over_on_click(*box);
 }
 
+bool ListerWiring::holds_non_entry() const
+{
+    for (const ListingList& list : listing_lists()) {
+        const auto* box = page_->findChild<QComboBox*>(QLatin1String(list.object_name));
+        const QLineEdit* line = box ? box->lineEdit() : nullptr;
+        if (line && line->isModified() && !takes_typed(list, line->text()))
+            return true;
+    }
+    return false;
+}
+
 void ListerWiring::show_prices_in_site_currency()
 {
     auto* site = page_->findChild<QComboBox*>(QStringLiteral("country_loc_combo"));
@@ -436,9 +447,10 @@ std::optional<core::Unsaved> ListerWiring::save_for_quit()
         return std::nullopt;
     bool refused = false;
     const ListingPreferences p = read_page(&refused);
-    // A number box holding no number is named by the gate before this.
-    if (refused)
-        return std::nullopt;
+    // Quit names the box itself; what it holds is never stored, nor the
+    // preferences around it.
+    if (refused || holds_non_entry())
+        return core::Unsaved{QStringLiteral("the ") + unsaved_what(), QStringLiteral("one of their boxes holds refused text")};
     core::AppContext& ctx = window_.context();
     try {
         store_preferences(p);

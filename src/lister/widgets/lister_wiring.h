@@ -93,6 +93,8 @@ private:
     // Every list the seller types into takes only its entries, named when
     // left holding other text; a click into one selects its text.
     void refuse_mistyped_entries();
+    // Whether a list the seller types into holds typing that is none of its entries.
+    bool holds_non_entry() const;
     // The shipping service follows the listing's site.
     void keep_shipping_service_of_site();
     // The Lister's price and cost boxes show the listing's currency.

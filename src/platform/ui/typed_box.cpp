@@ -84,6 +84,11 @@ void bring_forward(QWidget* box)
     }
     if (in_sight(box)) {
         box->setFocus();
+        // What is typed next replaces the refused text whole.
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->selectAll();
+        else if (auto* list = qobject_cast<QComboBox*>(box); list && list->lineEdit())
+            list->lineEdit()->selectAll();
         scroll_into_view(*box);
     }
 }
@@ -135,14 +140,20 @@ private:
 namespace {
 
 // Selects the list's text once the click that gave it the keyboard has
-// placed the cursor.
+// placed the cursor; a click into a list that holds none of its entries (a
+// refused text keeps the keyboard) selects it too.
 class TypeOver : public QObject {
 public:
     explicit TypeOver(QComboBox& list) : QObject(&list), list_(&list) {}
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+        const bool mouse_focus =
+            event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        const bool click_on_non_entry =
+            event->type() == QEvent::MouseButtonRelease && list_ && list_->lineEdit() && list_->lineEdit()->hasFocus()
+            && !list_->lineEdit()->text().isEmpty() && list_->findText(list_->lineEdit()->text()) < 0;
+        if (mouse_focus || click_on_non_entry)
             QTimer::singleShot(0, this, [this] {
                 if (list_ && list_->lineEdit())
                     list_->lineEdit()->selectAll();
