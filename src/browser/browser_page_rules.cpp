@@ -25,10 +25,11 @@ BrowserPageRules::BrowserPageRules(core::AppContext& ctx, BrowserControls& contr
 
 // ---- page requests ----
 
-void BrowserPageRules::request_browser_page(bool core::PageRequestFlags::*flag)
+void BrowserPageRules::request_page(bool core::PageRequestFlags::*flag, int page)
 {
     ctx_.page_request_flags.*flag = true;
-    // Through the list page, so the browser page refreshes even when shown.
+    // Through the list page, so the page refreshes even when shown and
+    // serves the request now, not at some later visit.
     if (links_.select_page) {
         links_.select_page(list_page);
         // A move the book refused has said why in its box; the command ends
@@ -37,8 +38,13 @@ void BrowserPageRules::request_browser_page(bool core::PageRequestFlags::*flag)
             ctx_.page_request_flags.*flag = false;
             return;
         }
-        links_.select_page(browser_page);
+        links_.select_page(page);
     }
+}
+
+void BrowserPageRules::request_browser_page(bool core::PageRequestFlags::*flag)
+{
+    request_page(flag, browser_page);
 }
 
 void BrowserPageRules::view_search_page() { request_browser_page(&core::PageRequestFlags::search_page_request); }
@@ -76,12 +82,7 @@ void BrowserPageRules::say_maker_site_unset()
                            .arg(QLatin1String(setting::maker_site.key), QLatin1String(setting::maker_site.section)));
 }
 
-void BrowserPageRules::view_bulkmail()
-{
-    ctx_.page_request_flags.bulkmail_page_request = true;
-    if (links_.select_page)
-        links_.select_page(mail_page);
-}
+void BrowserPageRules::view_bulkmail() { request_page(&core::PageRequestFlags::bulkmail_page_request, mail_page); }
 
 void BrowserPageRules::secure_login_mnu_Click()
 {

@@ -60,6 +60,8 @@ public:
 
 private:
     void open_requested_page();
+    // Sets the request and shows the page that serves it, refreshed even when shown.
+    void request_page(bool core::PageRequestFlags::*flag, int page);
     void request_browser_page(bool core::PageRequestFlags::*flag);
     bool maker_site_said_unset();
     void say_maker_site_unset();

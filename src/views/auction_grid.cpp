@@ -165,12 +165,16 @@ void AuctionGrid::restore_column_widths()
     const core::SettingsStore& settings = views_.context().settings;
     // The widest date the grid shows, in this region's form.
     const QString widest_date = cell_text(ColumnFormat::date, QStringLiteral("2026-12-28 20:08:08"), views_.context().locale);
+    // And a seven-figure price with its sign and cents.
+    const QString widest_price = cell_text(ColumnFormat::currency, qint64(99999999900), views_.context().locale);
     const int cell_margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
     for (int i = 0; i < int(columns.size()); ++i) {
         int width = int(columns[size_t(i)].width * dpi / 96.0);
         // A designed date column grows where the font needs it for a whole date and time.
         if (columns[size_t(i)].format == ColumnFormat::date)
             width = std::max(width, fontMetrics().horizontalAdvance(widest_date) + cell_margins);
+        if (columns[size_t(i)].format == ColumnFormat::currency)
+            width = std::max(width, fontMetrics().horizontalAdvance(widest_price) + cell_margins);
         if (const auto twips = core::grid_column_width(settings, section_of(grid_), i, views_.context().locale)) {
             const int stored = core::twips_to_pixels(*twips, dpi);
             // A width the grid cannot show keeps the designed one.

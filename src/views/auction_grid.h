@@ -57,6 +57,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Typing over a cell that takes none does nothing: it neither jumps to
+    // another row nor reads every row of a large view to find one.
+    void keyboardSearch(const QString&) override {}
 
 private:
     // True, with the keyboard back in the editor, while one is held.

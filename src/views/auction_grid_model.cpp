@@ -120,6 +120,10 @@ Qt::ItemFlags AuctionGridModel::flags(const QModelIndex& index) const
         return f;
     if (columns_[size_t(index.column())].format == ColumnFormat::yes_no)
         return f | Qt::ItemIsUserCheckable;
+    // Outside the advanced edit mode the item number, the price and the
+    // dates simply do not edit, as their boxes on the record page.
+    if (!views_.cell_takes_typing(grid_, index.column()))
+        return f;
     return f | Qt::ItemIsEditable;
 }
 

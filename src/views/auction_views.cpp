@@ -771,9 +771,7 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
     if (!typed) {
         // The old grid refused such a value with the engine's conversion
         // error; say which column and leave the row as it was.
-        ctx_.prompter.critical(QStringLiteral("\"%1\" is not a valid value for the column \"%2\".")
-                                   .arg(value.toString(), QString::fromLatin1(c.caption)),
-                               QStringLiteral("Data Type Conversion Error"));
+        ctx_.prompter.critical(cell_refusal(c, value.toString()), QStringLiteral("Data Type Conversion Error"));
         emit cell_value_refused(grid);
         return false;
     }
@@ -795,6 +793,17 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
     if (c.format == ColumnFormat::currency && grid == ctx_.selection.layout())
         sum_grid();
     return true;
+}
+
+bool AuctionViews::cell_takes_typing(ViewTable grid, int column) const
+{
+    const auto columns = grid_columns(grid);
+    if (column < 0 || column >= int(columns.size()))
+        return false;
+    const GridColumn& c = columns[size_t(column)];
+    if (!locked_outside_advanced_edit(c))
+        return true;
+    return locked_box_open_ && locked_box_open_(grid, QString::fromLatin1(c.field));
 }
 
 void AuctionViews::seller_grid_bulk_edit_end(int column)

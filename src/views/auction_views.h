@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace gavelry::views {
@@ -126,6 +127,13 @@ public:
     // A grid cell was edited: the value is checked against the column's
     // format and the row saved. False when the value does not fit.
     bool edit_cell(ViewTable grid, qint64 row, int column, const QVariant& value);
+    // Whether the record page's box of `field` takes typing now, for the
+    // fields it locks outside the advanced edit mode; the record panel answers.
+    using LockedBoxOpen = std::function<bool(ViewTable, const QString& field)>;
+    void set_locked_box_open(LockedBoxOpen open) { locked_box_open_ = std::move(open); }
+    // Whether a cell of this column takes typing now: the item number, the
+    // price and the dates only while their box on the record page does.
+    bool cell_takes_typing(ViewTable grid, int column) const;
     // After a Bulk List cell edit: a failed listing check takes the tick back.
     void seller_grid_bulk_edit_end(int column);
 
@@ -231,6 +239,7 @@ private:
     // The field, comparison and value of the filter the view shows.
     QString applied_filter_;
     bool apply_flt_guard_ = false;
+    LockedBoxOpen locked_box_open_;
 };
 
 }

@@ -1,8 +1,13 @@
 #include "views/grid_cell_delegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace gavelry::views {
 
@@ -29,6 +34,35 @@ const QStaticText& GridCellDelegate::laid_out(const QString& text, int width, co
     return *it;
 }
 
+QRect GridCellDelegate::text_area(const QStyleOptionViewItem& opt)
+{
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    area.adjust(margin, 0, -margin, 0);
+    return area;
+}
+
+bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index)
+{
+    if (!event || !view || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    // Only the cell's own text, and only when the column cuts it: the rows
+    // are read a page at a time, and this reads no more than the cell.
+    const int room = text_area(opt).width();
+    if (!opt.text.isEmpty() && opt.fontMetrics.elidedText(opt.text, opt.textElideMode, std::max(room, 0)) != opt.text) {
+        QToolTip::showText(event->globalPos(), opt.text, view->viewport(), view->visualRect(index));
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
+
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
@@ -42,9 +76,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (text.isEmpty())
         return;
     opt.text = text;
-    QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    area.adjust(margin, 0, -margin, 0);
+    const QRect area = text_area(opt);
     if (area.width() <= 0)
         return;
     const QStaticText& shaped = laid_out(text, area.width(), opt);

@@ -16,8 +16,15 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A cell whose text the column cuts shows it whole as its tip (a
+    // seven-figure price in a narrowed column); other cells show none.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
+    // Where the cell's text goes; empty when there is no room.
+    static QRect text_area(const QStyleOptionViewItem& opt);
+
     // The text as laid out for this width; kept until the font changes or the store is full.
     const QStaticText& laid_out(const QString& text, int width, const QStyleOptionViewItem& option) const;
 

@@ -110,6 +110,30 @@ std::span<const GridColumn> grid_columns(ViewTable grid)
     return buyer_columns;
 }
 
+bool locked_outside_advanced_edit(const GridColumn& column)
+{
+    const QLatin1String field(column.field);
+    for (const char* locked : {"Item", "Price", "start", "End"})
+        if (field.compare(QLatin1String(locked), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString cell_refusal(const GridColumn& column, const QString& typed)
+{
+    constexpr qsizetype quoted = 40;
+    QString shown = typed;
+    if (shown.size() > quoted) {
+        qsizetype cut = quoted;
+        // A character of two halves is kept whole or left out.
+        if (shown[cut - 1].isHighSurrogate())
+            --cut;
+        shown = shown.left(cut) + QChar(0x2026);
+    }
+    return QStringLiteral("The column \"%1\" cannot take \"%2\": it is not a valid value.")
+        .arg(QString::fromLatin1(column.caption), shown);
+}
+
 QString column_width_section(ViewTable grid)
 {
     return grid == ViewTable::seller ? QStringLiteral("Sellergrid") : QStringLiteral("Buyergrid");

@@ -37,6 +37,15 @@ struct GridColumn {
 // The columns of seller_grid and buyer_grid, by index.
 std::span<const GridColumn> grid_columns(ViewTable grid);
 
+// The item number, the price and the two dates: the record page locks their
+// boxes outside the advanced edit mode, and the grid's cells follow them.
+bool locked_outside_advanced_edit(const GridColumn& column);
+
+// The refusal of a text typed into a cell of the column: the column named
+// first, then the text quoted up to 40 characters ("…" for the rest), so the
+// box stays a line whatever was typed.
+QString cell_refusal(const GridColumn& column, const QString& typed);
+
 // The settings section that keeps the grid's column widths.
 QString column_width_section(ViewTable grid);
 

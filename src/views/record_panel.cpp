@@ -785,6 +785,10 @@ void RecordPanel::follow(AuctionViews& views)
     });
     connect(&views, &AuctionViews::layout_shown, this, &RecordPanel::load_rows);
     connect(&views, &AuctionViews::saving_row, this, [this, element_of](ViewTable t) { commit_typed(element_of(t)); });
+    // The grid's item number, price and date cells take typing as their boxes here do.
+    views.set_locked_box_open([panel = QPointer<RecordPanel>(this), element_of](ViewTable t, const QString& field) {
+        return panel && panel->locked_box_open(element_of(t), field);
+    });
 }
 
 // ---- helpers -------------------------------------------------------------

@@ -213,6 +213,9 @@ private:
     void status_box_released(StatusBox box, const QString& control, int element);
     void date_edited();
     void set_edit_mode(bool advanced);
+    // Whether the box of the item number, the price or a date (`field`)
+    // takes typing now for this element: the state the mode left it in.
+    bool locked_box_open(int element, const QString& field) const;
     // Sets the popup's caption; false (no popup) when that view has no current row.
     bool price_popup(int element, bool from_price);
     void stamp_status_date(int index);

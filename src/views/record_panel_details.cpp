@@ -275,6 +275,25 @@ void RecordPanel::set_edit_mode(bool advanced)
             editor->setVisible(advanced);
 }
 
+bool RecordPanel::locked_box_open(int i, const QString& field) const
+{
+    if (field.compare(QLatin1String("Item"), Qt::CaseInsensitive) == 0) {
+        const auto* item = find<QLineEdit>(element("itemno_txt", i));
+        return item && !item->isReadOnly();
+    }
+    if (field.compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0) {
+        // The box's own state, not its page's (a page out of sight is no lock).
+        const auto* price = find(element("ctRealInput1", i));
+        return price && !price->testAttribute(Qt::WA_ForceDisabled);
+    }
+    // The date editors are one set for both layouts: shown, they take the dates.
+    const bool start = field.compare(QLatin1String("start"), Qt::CaseInsensitive) == 0;
+    if (!start && field.compare(QLatin1String("End"), Qt::CaseInsensitive) != 0)
+        return false;
+    const auto* editor = find(element("ctDEdit1", start ? 2 : 1));
+    return editor && !editor->isHidden();
+}
+
 void RecordPanel::date_edited()
 {
     auto* end_time = find<QTimeEdit>(QStringLiteral("ctDEdit1_0"));

@@ -193,11 +193,13 @@ TEST_F(PageChoice, TheAccountPageNeedsAnHttpsFeesServer)
     EXPECT_TRUE(book.prompter.shown[0].text.contains("Server name for importing auction fees"));
 }
 
-TEST_F(PageChoice, BulkMailGoesToTheMailPageOnly)
+// Through the list page, as the browser's requests, so the mail page serves
+// it even when it is the page shown.
+TEST_F(PageChoice, BulkMailGoesToTheMailPageThroughTheListPage)
 {
     rules.view_bulkmail();
     EXPECT_TRUE(ctx().page_request_flags.bulkmail_page_request);
-    EXPECT_EQ(pages, std::vector<int>{6});
+    EXPECT_EQ(pages, (std::vector<int>{0, 6}));
 }
 
 struct ItemPageCase {

@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTableView>
 #include <QToolBar>
 
@@ -91,6 +93,33 @@ TEST_F(BulkMailQueue, TwoAddressesAreRefusedWhenQueuedAndTheStatusStays)
     EXPECT_EQ(queued(), 1);
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT emailtext_to FROM Bulk")).toString(), QStringLiteral("tankard.buyer@example.org"));
     EXPECT_EQ(contact().toInt(), 1);
+}
+
+// "View Bulkmail" pressed while the Email page shows its letter shows the
+// Bulk Emailing sub-page at once; the next visit by F8 is a visit like any
+// other, which leaves the sub-page the seller chose, not the queue again.
+TEST_F(BulkMailQueue, ViewBulkmailOnTheEmailPageShowsTheQueueAtOnceAndOnlyOnce)
+{
+    QTest::keyClick(&composed.window, Qt::Key_F8);
+    ASSERT_EQ(composed.window.current_page(), mainwindow::email_page);
+    auto& sub_pages = w<QTabWidget>("SSTab3");
+    ASSERT_EQ(sub_pages.currentIndex(), 0);
+
+    composed.click_list_bar(3, 3);
+    EXPECT_EQ(composed.window.current_page(), mainwindow::email_page);
+    EXPECT_EQ(sub_pages.currentIndex(), 1);
+    EXPECT_FALSE(ctx().page_request_flags.bulkmail_page_request);
+    EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown[0].text.toStdString();
+
+    // Back to the letter, away to the list page, and F8.
+    QTabBar& tabs = *sub_pages.tabBar();
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(0).center());
+    ASSERT_EQ(sub_pages.currentIndex(), 0);
+    QTest::keyClick(&composed.window, Qt::Key_F2);
+    ASSERT_EQ(composed.window.current_page(), mainwindow::list_page);
+    QTest::keyClick(&composed.window, Qt::Key_F8);
+    EXPECT_EQ(composed.window.current_page(), mainwindow::email_page);
+    EXPECT_EQ(sub_pages.currentIndex(), 0);
 }
 
 // Delete and Delete All on the Bulk Mailing List meet a book another program

@@ -85,6 +85,54 @@ TEST_P(ChargesKeys, EscapeNeitherClosesTheDialogNorDropsWhatWasTyped)
     EXPECT_EQ(stored().toLongLong(), 200000);
 }
 
+// Cancel and the close box drop what was typed, text that is no amount too:
+// they name no box and store nothing. Escape neither closes the dialog nor
+// names the text; OK then does.
+TEST_P(ChargesKeys, CancelDropsTextThatIsNoAmountWithoutABox)
+{
+    enum class Close { cancel_clicked, close_box };
+    for (const Close close : {Close::cancel_clicked, Close::close_box}) {
+        SCOPED_TRACE(close == Close::cancel_clicked ? "Cancel" : "close box");
+        QDialog* dialog = open_dialog();
+        ASSERT_NE(dialog, nullptr);
+        const QVariant before = stored();
+        auto& box = test::control<QLineEdit>(*dialog, QStringLiteral("charges_%1").arg(GetParam().box));
+        QTest::mouseClick(&box, Qt::LeftButton);
+        box.selectAll();
+        QTest::keyClicks(&box, QStringLiteral("12,5o"));
+        book.prompter.shown.clear();
+
+        QTest::keyClick(&box, Qt::Key_Escape);
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown[0].text.toStdString();
+        EXPECT_EQ(box.text(), QStringLiteral("12,5o"));
+
+        if (close == Close::cancel_clicked)
+            QTest::mouseClick(&test::control<QPushButton>(*dialog, QStringLiteral("CancelButton")), Qt::LeftButton);
+        else
+            dialog->close();
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown[0].text.toStdString();
+        EXPECT_EQ(stored(), before);
+    }
+
+    // Shown again, OK names the text it cannot store.
+    QDialog* dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    auto& box = test::control<QLineEdit>(*dialog, QStringLiteral("charges_%1").arg(GetParam().box));
+    QTest::mouseClick(&box, Qt::LeftButton);
+    box.selectAll();
+    QTest::keyClicks(&box, QStringLiteral("12,5o"));
+    QTest::mouseClick(&test::control<QPushButton>(*dialog, QStringLiteral("OKButton")), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_TRUE(book.prompter.shown[0].text.endsWith(QStringLiteral("must be a number."))) << book.prompter.shown[0].text.toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::mouseClick(&test::control<QPushButton>(*dialog, QStringLiteral("CancelButton")), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BothDialogs, ChargesKeys,
     ::testing::Values(ChargesDialogCase{"taxes_and_charges", "Taxes and Charges", &charges::ChargesWiring::shipping_price_txt_Click, 1,

@@ -45,6 +45,7 @@ const std::string ebay_token = "AgAAAA**bitsnbobs&hudson==";
 constexpr std::pair<int, int> add_auction{2, 2};
 constexpr std::pair<int, int> relist{1, 5};
 constexpr std::pair<int, int> submit_bulk_auctions{4, 3};
+constexpr std::pair<int, int> advanced_edit{2, 3};
 
 // Every command that stores or sends.
 enum class Command {
@@ -869,6 +870,9 @@ TEST_F(GateWindow, StatusAndTaxableTicksStopEveryTimeWhileMinBidIsRefused)
 TEST_F(GateWindow, APriceCellThatIsNoAmountKeepsItsTextForCorrection)
 {
     const qint64 rowid = two_listed_rows();
+    // The price edits in the advanced edit mode only.
+    click_list_bar(advanced_edit);
+    show_page(mainwindow::list_page);
     QTableView& grid = seller_grid();
     const QModelIndex cell = current_cell(QStringLiteral("Price"));
     const int row = cell.row();
@@ -882,7 +886,7 @@ TEST_F(GateWindow, APriceCellThatIsNoAmountKeepsItsTextForCorrection)
     QApplication::processEvents();
     ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
     EXPECT_EQ(shown()[0].title, QStringLiteral("Data Type Conversion Error"));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("\"12.5x\" is not a valid value for the column \"Price\"."));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("The column \"Price\" cannot take \"12.5x\": it is not a valid value."));
     ASSERT_TRUE(editor->isVisible()) << "the text is kept for correction";
     EXPECT_EQ(editor->text(), QStringLiteral("12.5x"));
     EXPECT_EQ(current_rowid(), rowid);
@@ -912,6 +916,9 @@ TEST_F(GateWindow, AnItemCellThatIsNoItemNumberKeepsItsTextForCorrection)
     const auto stored_item = [&] {
         return book.db().scalar(QStringLiteral("SELECT item FROM seller WHERE rowid = ?"), {rowid}).toString();
     };
+    // The item number edits in the advanced edit mode only.
+    click_list_bar(advanced_edit);
+    show_page(mainwindow::list_page);
     const QModelIndex cell = current_cell(QStringLiteral("Item"));
     QLineEdit* editor = open_cell(cell);
     ASSERT_NE(editor, nullptr);
@@ -926,7 +933,7 @@ TEST_F(GateWindow, AnItemCellThatIsNoItemNumberKeepsItsTextForCorrection)
         QApplication::processEvents();
         ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
         EXPECT_EQ(shown()[0].title, QStringLiteral("Data Type Conversion Error"));
-        EXPECT_EQ(shown()[0].text, QStringLiteral("\"%1\" is not a valid value for the column \"Item\".").arg(typed));
+        EXPECT_EQ(shown()[0].text, QStringLiteral("The column \"Item\" cannot take \"%1\": it is not a valid value.").arg(typed));
         ASSERT_TRUE(editor->isVisible()) << "the text is kept for correction";
         EXPECT_EQ(editor->text(), typed);
         EXPECT_EQ(stored_item(), QStringLiteral("110588213461"));

@@ -58,6 +58,10 @@ TEST_F(ShownFollowsBook, ADateTypedIntoTheStartCellKeepsTheTimeOfDay)
 {
     const qint64 rowid = rowid_of(QStringLiteral("660000000054"));
     click_cell(rowid, column("Start"));
+    // The dates edit in the advanced edit mode only.
+    composed.click_list_bar(2, 3);
+    composed.window.set_current_page(mainwindow::list_page);
+    click_cell(rowid, column("Start"));
     // A double click on the cell opens its editor, as in any table.
     const QModelIndex cell = grid().currentIndex().siblingAtColumn(column("Start"));
     QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(cell).center());

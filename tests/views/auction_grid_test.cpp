@@ -7,7 +7,10 @@
 
 #include <QHeaderView>
 #include <QStyleOptionHeader>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 using namespace gavelry;
 using gavelry::test::ViewsTest;
@@ -126,7 +129,7 @@ TEST_P(GridEdits, SaveTheRowOrRefuseTheValue)
         EXPECT_EQ(after, before);
         ASSERT_EQ(book.prompter.shown.size(), 1u);
         EXPECT_EQ(book.prompter.shown[0].title, "Data Type Conversion Error");
-        EXPECT_EQ(book.prompter.shown[0].text, "\"lots\" is not a valid value for the column \"Price\".");
+        EXPECT_EQ(book.prompter.shown[0].text, "The column \"Price\" cannot take \"lots\": it is not a valid value.");
     }
 }
 
@@ -281,6 +284,70 @@ TEST_F(ViewsTest, TheStartAndEndColumnsShowAWholeDateAndTimeInTheRegionsForm)
         ASSERT_EQ(text.size(), 19) << text.toStdString(); // 28/11/2026 10:00:00
         EXPECT_GT(grid.horizontalHeader()->sectionSize(column), grid.fontMetrics().horizontalAdvance(text)) << column;
     }
+}
+
+// A seven-figure price shows whole in the designed Price column, in the
+// region's form; cut in a column the seller narrowed, it shows whole as the
+// cell's tip. A cell shown whole has no tip.
+TEST_F(ViewsTest, ASevenFigurePriceShowsWholeInTheColumnOrInItsTip)
+{
+    book.context().locale = QLocale(QLocale::Dutch, QLocale::Netherlands);
+    book.db().execute("UPDATE seller SET Price = 12345678900 WHERE item = ?", {item_of("bob99", "eBay", "prog")});
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views::AuctionGrid grid(*views, ViewTable::seller);
+    grid.resize(1600, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    auto& m = grid.grid_model();
+    const QModelIndex price = m.index(0, seller_price);
+    const QString whole = m.data(price).toString();
+    ASSERT_TRUE(whole.contains(QStringLiteral("1.234.567,89"))) << whole.toStdString();
+    EXPECT_GT(grid.horizontalHeader()->sectionSize(seller_price), grid.fontMetrics().horizontalAdvance(whole));
+
+    auto tip_over = [&](const QModelIndex& cell) {
+        QToolTip::hideText();
+        const QPoint at = grid.visualRect(cell).center();
+        QHelpEvent hover(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &hover);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tip_over(price), QString());
+    grid.horizontalHeader()->resizeSection(seller_price, grid.fontMetrics().horizontalAdvance(whole) * 2 / 3);
+    EXPECT_EQ(tip_over(m.index(1, seller_price)), QString()) << "a short price fits";
+    EXPECT_EQ(tip_over(price), whole);
+}
+
+// A refused text is quoted up to 40 characters, whatever was typed, after
+// the column's name.
+TEST(GridRefusal, NamesTheColumnAndQuotesAtMostFortyCharacters)
+{
+    const views::GridColumn& price = views::grid_columns(ViewTable::seller)[seller_price];
+    const QString forty(40, QLatin1Char('9'));
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        QString typed;
+        QString quoted;
+    };
+    for (const Case& c : {Case{QStringLiteral("lots"), QStringLiteral("lots")}, Case{forty, forty},
+                          Case{forty + QLatin1Char('x'), forty + QChar(0x2026)},
+                          Case{QString(5000, QLatin1Char('7')), QString(40, QLatin1Char('7')) + QChar(0x2026)},
+                          // A character of two halves across the cut is left out whole.
+                          Case{QString(39, QLatin1Char('1')) + smile + QStringLiteral("2"), QString(39, QLatin1Char('1')) + QChar(0x2026)}}) {
+        EXPECT_EQ(views::cell_refusal(price, c.typed),
+                  QStringLiteral("The column \"Price\" cannot take \"%1\": it is not a valid value.").arg(c.quoted))
+            << c.typed.size();
+    }
+}
+
+TEST_F(ViewsTest, FiveThousandCharactersTypedIntoACellAreRefusedInAShortBox)
+{
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views::AuctionGridModel model(*views, ViewTable::seller);
+    EXPECT_FALSE(model.setData(model.index(1, seller_price), QString(5000, QLatin1Char('9')) + QLatin1Char('x')));
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, "Data Type Conversion Error");
+    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("The column \"Price\" cannot take \"%1\u2026\": it is not a valid value.")
+                                               .arg(QString(40, QLatin1Char('9'))));
 }
 
 TEST(GridSort, TheArrowsColumnIsTheOneWhoseClickGivesTheOrder)

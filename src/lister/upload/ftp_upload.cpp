@@ -117,7 +117,7 @@ void FtpUpload::ctToolBar1_ButtonClick(int button)
         disconnect_server();
         break;
     case 3:
-        // An upload the seller declined says so itself.
+        // An upload refused here or declined by the seller says so itself.
         if (!upload_file())
             return;
         break;
@@ -169,6 +169,12 @@ void FtpUpload::disconnect_server()
 
 bool FtpUpload::upload_file()
 {
+    // A picture that is not there (deleted, never chosen) or a name the
+    // server cannot take is refused before any question or connection.
+    if (const int refused = net::FtpClient::upload_refusal(image_loc_, pic_name_)) {
+        form_.set_status(core::ftp_status_text(refused));
+        return false;
+    }
     // A picture of that name already on the server may be one a live
     // listing shows: it is replaced only when the seller says so.
     if (ftp_.remote_file(pic_name_) == net::FtpClient::RemoteFile::present) {

@@ -47,7 +47,8 @@ public:
 private:
     void connect_server();
     void disconnect_server();
-    // False when the seller kept the server's file of that name.
+    // False when the upload was refused before it started (the status says
+    // why) or the seller kept the server's file of that name.
     bool upload_file();
     void exit_window();
     void show_connected(bool connected);

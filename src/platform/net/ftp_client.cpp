@@ -156,6 +156,16 @@ bool FtpClient::safe_remote_name(const QString& name)
            && !name.contains(QLatin1Char('\\')) && !has_control_character(name);
 }
 
+int FtpClient::upload_refusal(const QString& source, const QString& destination)
+{
+    if (!source.isEmpty() && !is_regular_or_missing(source))
+        return ftp_error::not_regular_file;
+    QFile file;
+    if (source.isEmpty() || !safe_remote_name(destination) || !open_regular_file(file, source))
+        return ftp_error::file_not_opened;
+    return 0;
+}
+
 void FtpClient::fail(int number, const QString& description)
 {
     error_ = number;
@@ -218,13 +228,16 @@ void FtpClient::run(int code)
             break;
         }
         QFile file;
-        if (!values.source_file.isEmpty() && !is_regular_or_missing(values.source_file)) {
-            fail(ftp_error::not_regular_file, QStringLiteral("Only a regular file can be uploaded."));
+        int refused = upload_refusal(values.source_file, values.destination_file);
+        // Opened for the transfer itself: what was checked may have gone since.
+        if (refused == 0 && !open_regular_file(file, values.source_file))
+            refused = ftp_error::file_not_opened;
+        if (refused == ftp_error::not_regular_file) {
+            fail(refused, QStringLiteral("Only a regular file can be uploaded."));
             break;
         }
-        if (values.source_file.isEmpty() || !safe_remote_name(values.destination_file)
-            || !open_regular_file(file, values.source_file)) {
-            fail(ftp_error::file_not_opened, QStringLiteral("Could not open file"));
+        if (refused != 0) {
+            fail(refused, QStringLiteral("Could not open file"));
             break;
         }
         Transfer t{Transfer::Kind::upload, &file};

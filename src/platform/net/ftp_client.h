@@ -104,6 +104,10 @@ public:
     // A name on the server that names one file in the current directory:
     // not empty, not "." or "..", no "/" or "\" and no control character.
     static bool safe_remote_name(const QString& name);
+    // Why an upload of `source` as `destination` cannot start, found here
+    // before anything is asked or sent (ftp_error::not_regular_file,
+    // file_not_opened); 0 when it can.
+    static int upload_refusal(const QString& source, const QString& destination);
 
 signals:
     void error(int number, const QString& description);

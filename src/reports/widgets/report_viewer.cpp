@@ -3,6 +3,7 @@
 #include "platform/report/page_painter.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -69,6 +70,31 @@ private:
 };
 
 namespace {
+
+// The page box's text would take Ctrl+Home and Ctrl+End for its cursor; the
+// viewer's turning keys stay theirs there, so a key does what its button does.
+class TurningKeys : public QObject {
+public:
+    TurningKeys(QObject& box, QList<QAction*> turns) : QObject(&box), turns_(std::move(turns)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* turn : turns_)
+            if (turn->shortcut() == pressed) {
+                // Not taken here: the shortcut runs.
+                event->ignore();
+                return true;
+            }
+        return false;
+    }
+
+private:
+    QList<QAction*> turns_;
+};
+
 // Re-fits the page when the room for it changes.
 class PageScroll : public QScrollArea {
 public:
@@ -159,6 +185,7 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     action("Page Width", "arv_page_width", &ReportViewer::fit_width);
     action("Whole Page", "arv_whole_page", &ReportViewer::fit_page);
     connect(page_box_, &QSpinBox::valueChanged, this, [this](int n) { go_to(n - 1); });
+    page_box_->installEventFilter(new TurningKeys(*page_box_, back_ + on_));
 
     auto* scroll = new PageScroll(this);
     scroll->setObjectName(QStringLiteral("arv_preview"));

@@ -152,6 +152,39 @@ TEST_F(PictureUpload, AScanGoesUnderItsOwnNameAndNeverOverTheClickedPicture)
     EXPECT_EQ(peer.file(folder + QLatin1Char('/') + uploaded_name), live);
 }
 
+// A picture that is not on the disk (the slot's image deleted, or its file
+// gone since it was chosen) is refused before any question and before the
+// server is asked anything, though a file of that name is there.
+TEST_F(PictureUpload, AMissingPictureIsRefusedBeforeAnyQuestionOrRequest)
+{
+    enum class Missing { file_gone, image_deleted };
+    for (const Missing missing : {Missing::file_gone, Missing::image_deleted}) {
+        SCOPED_TRACE(missing == Missing::image_deleted ? "Delete Image" : "file gone");
+        const QByteArray live = "the picture a live listing shows";
+        peer.put_file(folder + QStringLiteral("/lot17 front.jpg"), live);
+        if (missing == Missing::image_deleted)
+            w.tool(6);
+        else
+            ASSERT_TRUE(QFile::remove(w.front));
+        w.prompter().shown.clear();
+        QString status;
+        QStringList asked_on_upload;
+        upload_image([&](lister::UploadWindow& window) {
+            type(window, peer.address(), folder);
+            window.button(1).trigger();
+            ASSERT_EQ(window.status(), QStringLiteral("No Errors"));
+            const qsizetype connected = peer.commands().size();
+            window.button(3).trigger();
+            status = window.status();
+            asked_on_upload = peer.commands().mid(connected);
+        });
+        EXPECT_EQ(status, QStringLiteral("Could not open file"));
+        EXPECT_TRUE(w.prompter().shown.empty()) << w.prompter().shown[0].text.toStdString();
+        EXPECT_TRUE(asked_on_upload.isEmpty()) << asked_on_upload.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(peer.file(folder + QStringLiteral("/lot17 front.jpg")), live);
+    }
+}
+
 TEST_F(PictureUpload, ANameBoxWithAFolderIsRefused)
 {
     w.w<QLineEdit>(QStringLiteral("pic_name_txt_0")).setText(QStringLiteral("../up.jpg"));

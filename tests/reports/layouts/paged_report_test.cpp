@@ -450,6 +450,43 @@ TEST_F(ReportViewerPages, TurnsJumpsAndShowsEachPageAsTheWholeRunPrintsIt)
     EXPECT_TRUE(test::lines_of(last).join(u'\n').contains(QStringLiteral("420 | Items Sold")));
 }
 
+// With the keyboard in the page box after a page number typed and Enter,
+// Ctrl+End and Ctrl+Home turn to the last and first page, as Last Page and
+// First Page do.
+TEST_F(ReportViewerPages, CtrlEndAndCtrlHomeTurnAsTheirButtonsWhileThePageBoxHasTheKeyboard)
+{
+    QApplication::setActiveWindow(&window);
+    click_entry(4);
+    wait_for_count();
+    const int n = viewer().browser().count();
+    ASSERT_GE(n, 5);
+    auto* box = viewer().findChild<QSpinBox*>(QStringLiteral("arv_page"));
+    struct Turn {
+        Qt::Key key;
+        const char* button;
+        int expected; // from 0
+    };
+    for (const Turn& turn : {Turn{Qt::Key_End, "arv_last", n - 1}, Turn{Qt::Key_Home, "arv_first", 0}}) {
+        SCOPED_TRACE(turn.button);
+        for (const bool by_key : {true, false}) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QStringLiteral("3"));
+            QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(viewer().browser().current(), 2);
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            if (by_key)
+                QTest::keyClick(QApplication::focusWidget(), turn.key, Qt::ControlModifier);
+            else
+                tool(turn.button);
+            QApplication::processEvents();
+            EXPECT_EQ(viewer().browser().current(), turn.expected) << (by_key ? "key" : "button");
+            EXPECT_EQ(box->value(), turn.expected + 1) << (by_key ? "key" : "button");
+        }
+    }
+}
+
 // A long report is counted while the window goes on answering: its first
 // page shows with "of …", the count's progress and Cancel; Cancel stops the
 // count and keeps what was counted; Last Page counts again and waits for it.

@@ -66,6 +66,9 @@ void ChargesDialog::add_buttons(QLayout& layout)
     update_ = button("Updatebutton", QStringLiteral("Update"));
     cancel_ = button("CancelButton", QStringLiteral("Cancel"));
     update_->setEnabled(false);
+    // A click on Cancel leaves the keyboard where it is: leaving a box by
+    // that click would name the text Cancel is about to drop.
+    cancel_->setFocusPolicy(Qt::TabFocus);
     ctx_.commands.wire(ok_, &QPushButton::clicked, core::CommandKind::stores, [this] { ok_clicked(); });
     ctx_.commands.wire(update_, &QPushButton::clicked, core::CommandKind::stores, [this] { update_clicked(); });
     connect(cancel_, &QPushButton::clicked, this, &ChargesDialog::cancel_clicked);
@@ -146,7 +149,22 @@ void ChargesDialog::ok_clicked()
 
 void ChargesDialog::cancel_clicked()
 {
+    drop_typing();
     close_by_button(Rejected);
+}
+
+void ChargesDialog::reject()
+{
+    drop_typing();
+    QDialog::reject();
+}
+
+void ChargesDialog::drop_typing()
+{
+    // The next showing fills every box afresh; until then nothing typed
+    // counts as the user's, so the box left as the dialog hides names nothing.
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        box->setModified(false);
 }
 
 void ChargesDialog::close_by_button(int result)

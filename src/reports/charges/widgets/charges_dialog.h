@@ -46,6 +46,9 @@ public:
     QPushButton* cancel_button() const { return cancel_; }
     const std::vector<AmountBox>& boxes() const { return boxes_; }
 
+    // The close box stores nothing and checks nothing, as Cancel.
+    void reject() override;
+
 protected:
     // Escape is no Cancel here: the dialog closes by its buttons or its close box.
     void keyPressEvent(QKeyEvent* event) override;
@@ -87,6 +90,9 @@ private:
     void cancel_clicked();
     void close_by_button(int result);
     bool store();
+    // What was typed is dropped, refused text too: closing without a store
+    // names no box.
+    void drop_typing();
 
     Hooks hooks_;
     std::vector<AmountBox> boxes_;
