@@ -15,6 +15,8 @@ TradingItem read_trading_item(pugi::xml_node item)
     t.site = text_at(item, "Site");
     t.start_time = time_at(item, "ListingDetails/StartTime", t.unreadable_times);
     t.end_time = time_at(item, "ListingDetails/EndTime", t.unreadable_times);
+    t.listing_duration = text_at(item, "ListingDuration");
+    t.uuid = text_at(item, "UUID");
     t.quantity = integer_at(item, "Quantity", t.unreadable);
     t.quantity_sold = integer_at(item, "SellingStatus/QuantitySold", t.unreadable);
     t.bid_count = integer_at(item, "SellingStatus/BidCount", t.unreadable);

@@ -21,6 +21,10 @@ struct TradingItem {
     std::optional<QString> site;           // eBay's site code ("US")
     std::optional<QString> start_time;     // "YYYY-MM-DD HH:MM:SS" as eBay gives it (GMT)
     std::optional<QString> end_time;
+    // ListingDuration as eBay names it ("Days_7", "GTC").
+    std::optional<QString> listing_duration;
+    // The UUID the listing was sent with, which names it before its number is known.
+    std::optional<QString> uuid;
     std::optional<qint64> quantity;
     std::optional<qint64> quantity_sold;
     std::optional<qint64> bid_count;

@@ -268,9 +268,15 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
     if (stop_import_chain(ctx, failure) || own_words_box(ctx, failure))
         return;
     if (failure.kind == FailureKind::LostConnection) {
+        // A lost answer reads one way on every road that sends: one box with
+        // the cause and what eBay may have done.
+        if (sends && failure.answer_lost) {
+            general_failure_box(ctx.prompter, failure.number, failure.detail + QLatin1Char('\n') + ebay_may_have_done_it());
+            return;
+        }
         // The cause is told in the connection box, not again below.
         ebayapi::resource_error(ctx.prompter, failure.detail);
-        general_failure_box(ctx.prompter, failure.number, sends && failure.answer_lost ? ebay_may_have_done_it() : QString());
+        general_failure_box(ctx.prompter, failure.number);
         return;
     }
     general_failure_box(ctx.prompter, failure.number, failure.detail);

@@ -85,6 +85,7 @@ ListedItem listed_item(const ebayapi::TradingItem& t)
     ListedItem l;
     l.refused = item_refusal(t);
     l.item = t.item_id.value_or(QString()).trimmed();
+    l.uuid = t.uuid.value_or(QString()).trimmed();
     l.start = time_of(t.start_time);
     l.end = time_of(t.end_time);
     l.title = kept_text(t.title, text_limit::title);
@@ -211,26 +212,59 @@ void ListingRowWriter::prefetch(const std::vector<ListedItem>& items)
             pending_.insert(l.item.toLower());
 }
 
-std::optional<ListingRowWriter::LookupRow> ListingRowWriter::lookup(const QString& item)
+std::optional<ListingRowWriter::LookupRow> ListingRowWriter::lookup(const ListedItem& listed)
 {
+    const QString& item = listed.item;
     const QString key = item.toLower();
     // Only the first write of a prefetched item uses the page's rows: an item
     // met twice is looked up again, as the first may have added its row.
     if (pending_.remove(key)) {
         const auto found = prefetched_.constFind(key);
-        if (found == prefetched_.constEnd())
-            return std::nullopt;
-        return *found;
+        if (found != prefetched_.constEnd())
+            return *found;
+        return waiting_row(listed.uuid);
     }
     db::Statement& one = statement(QStringLiteral("SELECT ") + lookup_columns +
                                    QStringLiteral(" FROM seller WHERE item = ? AND Duplicated = 0 AND username = ?") +
                                        listing_rows_only + QStringLiteral(" ORDER BY rowid LIMIT 1"));
     one.query({item, userid_});
     if (!one.next())
+        return waiting_row(listed.uuid);
+    LookupRow row;
+    for (int i = 0; i < int(row.size()); ++i)
+        row[size_t(i)] = one.value(i);
+    return row;
+}
+
+std::optional<ListingRowWriter::LookupRow> ListingRowWriter::waiting_row(const QString& uuid)
+{
+    if (uuid.isEmpty())
+        return std::nullopt;
+    // The rows whose listing lost its answer are few: read once a run, not a
+    // scan of the book for each new item.
+    if (!waiting_) {
+        waiting_.emplace();
+        db::Statement& all = statement(QStringLiteral("SELECT upper(trim(post_uuid)), rowid FROM seller WHERE post_uuid IS NOT NULL "
+                                                      "AND username = ? AND Duplicated = 0 AND (item IS NULL OR trim(item) = '')") +
+                                       listing_rows_only + QStringLiteral(" ORDER BY rowid DESC"));  // the first row of a UUID wins
+        all.query({userid_});
+        while (all.next())
+            waiting_->insert(all.value(0).toString(), all.value(1).toLongLong());
+    }
+    // Taken once: the row then holds the item's number, which finds it.
+    const auto found = waiting_->constFind(uuid.toUpper());
+    if (found == waiting_->constEnd())
+        return std::nullopt;
+    const qint64 rowid = *found;
+    waiting_->erase(found);
+    db::Statement& one = statement(QStringLiteral("SELECT ") + lookup_columns + QStringLiteral(" FROM seller WHERE rowid = ?"));
+    one.query({rowid});
+    if (!one.next())
         return std::nullopt;
     LookupRow row;
     for (int i = 0; i < int(row.size()); ++i)
         row[size_t(i)] = one.value(i);
+    filing_waiting_row_ = true;
     return row;
 }
 
@@ -240,7 +274,8 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
         refused_items_ << shown_id(l.item) + QStringLiteral(": ") + l.refused;
         return Outcome::Refused;
     }
-    const std::optional<LookupRow> looked_up = lookup(l.item);
+    filing_waiting_row_ = false;
+    const std::optional<LookupRow> looked_up = lookup(l);
     const bool found = looked_up.has_value();
     const LookupRow no_row{};
     const LookupRow& row = found ? *looked_up : no_row;
@@ -294,6 +329,10 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
         put("transactionid", 0);
     }
     put("pending", 0);
+    // The waiting row's listing is made: out of the bulk collection, its UUID
+    // kept, so that a post or run of it again records this item.
+    if (filing_waiting_row_)
+        put("Bulk_list", 0);
     put("username", userid_);
     put("site", site_);
     if (l.siteid)

@@ -29,6 +29,8 @@ namespace gavelry::sellerimport {
 // updated row keeps what it holds.
 struct ListedItem {
     QString item;
+    // The UUID eBay holds with the listing; empty without one.
+    QString uuid;
     std::optional<QDateTime> start;  // eBay's times as eBay gives them (GMT, no zone)
     std::optional<QDateTime> end;
     std::optional<QString> title;
@@ -74,7 +76,9 @@ enum class ListingFields { All, SaleState };
 // Writes listings into `seller`: each item's listing row of the account (not
 // a sale row, not a duplicate) is added or brought up to date; the item's sale
 // rows are never taken for it, so an item whose sales came in first gets its
-// listing row. A row in contact with its buyer is left alone. One row is
+// listing row. An item no row holds yet whose UUID is that of a row still
+// waiting for eBay's answer to its listing is filed on that row, not added.
+// A row in contact with its buyer is left alone. One row is
 // written once, every value bound, with statements kept for the whole run.
 class ListingRowWriter {
 public:
@@ -105,7 +109,9 @@ private:
     db::Statement& statement(const QString& sql);
     db::Statement& row_statement(RowStatements& statements, const std::vector<const char*>& columns,
                                  const std::function<QString()>& sql);
-    std::optional<LookupRow> lookup(const QString& item);
+    std::optional<LookupRow> lookup(const ListedItem& item);
+    // The row waiting for eBay's answer to the listing it sent under `uuid`.
+    std::optional<LookupRow> waiting_row(const QString& uuid);
 
     db::Database& db_;
     db::StatementCache statements_;
@@ -118,6 +124,10 @@ private:
     RowStatements inserts_;
     RowStatements updates_;
     QHash<QString, LookupRow> prefetched_;
+    // The rows waiting for eBay's answer to their listing, by its UUID (upper case); read at the first need.
+    std::optional<QHash<QString, qint64>> waiting_;
+    // The item in hand goes on a row that waited for its listing's answer.
+    bool filing_waiting_row_ = false;
     // Items prefetched whose first write has not come yet.
     QSet<QString> pending_;
     QStringList unreadable_items_;

@@ -5,6 +5,7 @@
 #include "ebayapi/code_tables.h"
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/legacy_xml_api.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "sellerimport/import_failure.h"
@@ -12,6 +13,7 @@
 #include "ebayapi/trading_call.h"
 #include "submit/auction_number.h"
 #include "submit/book_listing.h"
+#include "submit/held_listing.h"
 #include "submit/listed_uuid.h"
 #include "submit/listing_editor_snapshot.h"
 #include "submit/listing_rules.h"
@@ -47,8 +49,7 @@ std::optional<QString> refusal(const pugi::xml_document& reply)
 QString answer_lost_text(const net::TransportError& e)
 {
     // An answer cut or unreadable is said in plain words, not the parser's.
-    QString cause = e.kind() == net::TransportFailure::NotXml ? QStringLiteral("eBay's answer came cut off or unreadable")
-                                                              : QString::fromUtf8(e.what()).trimmed();
+    QString cause = e.kind() == net::TransportFailure::NotXml ? cause::answer_not_xml() : QString::fromUtf8(e.what()).trimmed();
     cause = db::cause_sentence(cause);
     if (!cause.endsWith(QLatin1Char('.')))
         cause += QLatin1Char('.');
@@ -259,7 +260,9 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
         if (const auto listed = item_listed_before(row, *reply.document, facts)) {
             ListingReplyFacts listed_before;
             listed_before.item_number = *listed;
-            if (!store_posted(row, show_fees, true, listed_before, result))
+            // Recorded as eBay holds it, not as the row was remade for this run.
+            const HeldListing held = held_by_ebay(*listed);
+            if (!store_posted(row, show_fees, true, listed_before, result, &held))
                 return false;
             pugi::xml_document shown;
             held_listing_reply(shown, facts.ebay_time, *listed);
@@ -285,13 +288,16 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
 }
 
 bool BulkRun::store_posted(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts,
-                           BulkRunResult& result)
+                           BulkRunResult& result, const HeldListing* held)
 {
     const QString& item_number = facts.item_number;
     QElapsedTimer clock;
     clock.start();
     try {
-        store_outcome(row, show_fees, listed, facts);
+        if (held)
+            store_held(row, *held);
+        else
+            store_outcome(row, show_fees, listed, facts);
         timings_.transaction += clock.nsecsElapsed();
     } catch (const db::DbError& e) {
         // eBay has done its part: say what it did, and what the book lacks.
@@ -324,6 +330,15 @@ std::optional<QString> BulkRun::item_listed_before(const BulkRow& row, const pug
     } catch (const std::exception&) {
         // Not found is not listed here: the refusal stands as eBay sent it.
         return std::nullopt;
+    }
+}
+
+HeldListing BulkRun::held_by_ebay(const QString& item_id)
+{
+    try {
+        return held_listing(ebayapi::prepare_api_context(ctx_, secrets_, http_), item_id);
+    } catch (const std::exception&) {
+        return HeldListing{item_id, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     }
 }
 
@@ -368,10 +383,29 @@ void BulkRun::store_outcome(const BulkRow& row, bool show_fees, bool listed, con
                                        "WHERE rowid = ?"))
             .execute({bulk_data, row.site_id, set_item ? 1 : 0, item_number, duration ? QVariant(*duration) : QVariant(),
                       listing_time(facts.start_time), listing_time(facts.end_time), row.rowid});
+        join_rows_of_item(ctx_.db_main, row.rowid);
     } else {
         statements_.get(QStringLiteral("UPDATE seller SET Bulk_data = ?, Bulk_list_siteid = ? WHERE rowid = ?"))
             .execute({bulk_data, row.site_id, row.rowid});
     }
+    transaction.commit();
+}
+
+// A row an earlier run listed: what eBay holds of it, not the request made
+// from the row for this run (its site or duration may have changed since),
+// and the stored request stays as it was.
+void BulkRun::store_held(const BulkRow& row, const HeldListing& held)
+{
+    const bool set_item = blank(row.item) && held.item_id.toULongLong() > 0;
+    db::Transaction transaction(ctx_.db_main);
+    statements_.get(QStringLiteral("UPDATE seller SET Bulk_list = 0, pending = 0, Bulk_list_siteid = coalesce(?, Bulk_list_siteid), "
+                                   "item = CASE WHEN ? THEN ? ELSE item END, Length = coalesce(?, Length), "
+                                   "start = coalesce(?, start), \"End\" = coalesce(?, \"End\"), post_uuid = NULL "
+                                   "WHERE rowid = ?"))
+        .execute({held.site_id ? QVariant(*held.site_id) : QVariant(), set_item ? 1 : 0, held.item_id,
+                  held.duration ? QVariant(*held.duration) : QVariant(), listing_time(held.start_time),
+                  listing_time(held.end_time), row.rowid});
+    join_rows_of_item(ctx_.db_main, row.rowid);
     transaction.commit();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "submit/auction_number.h"
 #include "submit/bulk_results.h"
+#include "submit/held_listing.h"
 
 #include <QString>
 #include <QVariant>
@@ -80,7 +81,11 @@ private:
     // The row with the request made again from it under its UUID; nullopt when it has a
     // problem, which is on the page.
     std::optional<BulkRow> as_it_stands(const BulkRow& row, const QString& uuid, BulkRunResult& result);
-    bool store_posted(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts, BulkRunResult& result);
+    // `held`: the listing an earlier post made, as eBay holds it.
+    bool store_posted(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts, BulkRunResult& result,
+                      const HeldListing* held = nullptr);
+    HeldListing held_by_ebay(const QString& item_id);
+    void store_held(const BulkRow& row, const HeldListing& held);
     // `done` says what eBay did, for a file that cannot be written.
     bool write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply, const QString& done);
     // The item an earlier post of the row listed, after eBay refused its UUID.

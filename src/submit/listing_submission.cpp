@@ -15,6 +15,7 @@
 #include "submit/book_listing.h"
 #include "submit/bulk_collection.h"
 #include "submit/bulk_item_data.h"
+#include "submit/held_listing.h"
 #include "submit/listed_uuid.h"
 #include "submit/listing_codes.h"
 #include "submit/listing_rules.h"
@@ -80,11 +81,9 @@ void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bo
         }
         return;
     }
-    if (failure.kind == FailureKind::LostConnection && !connection_box) {
-        QString cause = failure.detail;
-        if (sends && failure.answer_lost)
-            cause += QLatin1Char('\n') + sellerimport::ebay_may_have_done_it();
-        sellerimport::general_failure_box(ctx.prompter, failure.number, cause);
+    // A lost answer reads as the other sending roads read it.
+    if (failure.kind == FailureKind::LostConnection && !connection_box && !(sends && failure.answer_lost)) {
+        sellerimport::general_failure_box(ctx.prompter, failure.number, failure.detail);
         return;
     }
     sellerimport::report_general_import_failure(ctx, failure, sends);
@@ -290,8 +289,12 @@ void ListingSubmission::validate_auction_ebaysdk()
             added.item_id = *listed;
             done = listed_before_text(*listed, RowSend::listing);
         }
+        // A listing made earlier is recorded as eBay holds it, not as the Lister shows it now.
+        const HeldListing record = done ? held_listing(api, added.item_id)
+                                        : HeldListing{added.item_id, listing.site_id, listing.duration, added.start_time,
+                                                      added.end_time};
         busy.reset();
-        if (!record_new_item(rowid, added, listing.duration, listing.site_id))
+        if (!record_new_item(rowid, record))
             done = not_recorded_text(added.item_id);
         if (!done)
             done = *new_auction_text(added.item_id, added.fees, ctx_.locale, true, listing.item.currency.value_or(QString()));
@@ -328,23 +331,27 @@ void ListingSubmission::post_on_older_road()
 // duration and site it was listed for, the start and end eBay gave it (the
 // view's order, its status and End follow them before any import), no
 // longer pending and out of the bulk collection (a bulk run would list it
-// again); its post's UUID goes once this is recorded. eBay has listed it
-// whatever the book does, so a refusal here names the item number, and the
-// UUID kept makes the next post record it without listing it again.
-bool ListingSubmission::record_new_item(std::optional<qint64> rowid, const ebayapi::ListingCallResult& added,
-                                        const QString& duration, std::optional<int> site_id)
+// again); a row an import filed the item on meanwhile is joined into it; its
+// post's UUID goes once this is recorded. eBay has listed it whatever the
+// book does, so a refusal here names the item number, and the UUID kept
+// makes the next post record it without listing it again.
+bool ListingSubmission::record_new_item(std::optional<qint64> rowid, const HeldListing& listed)
 {
     if (!rowid)
         return true;
-    const QString& item_id = added.item_id;
+    const QString& item_id = listed.item_id;
     try {
         const bool numbered = item_id.toLongLong() > 0;
+        db::Transaction tx(ctx_.db_main);
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET item = CASE WHEN ? AND (item IS NULL OR trim(item) = '') "
-                                            "THEN ? ELSE item END, pending = 0, Bulk_list = 0, Length = ?, "
+                                            "THEN ? ELSE item END, pending = 0, Bulk_list = 0, Length = coalesce(?, Length), "
                                             "Bulk_list_siteid = coalesce(?, Bulk_list_siteid), start = coalesce(?, start), "
                                             "\"End\" = coalesce(?, \"End\"), post_uuid = NULL WHERE rowid = ?"),
-                             {numbered ? 1 : 0, item_id, duration, site_id ? QVariant(*site_id) : QVariant(),
-                              listing_time(added.start_time), listing_time(added.end_time), *rowid});
+                             {numbered ? 1 : 0, item_id, listed.duration ? QVariant(*listed.duration) : QVariant(),
+                              listed.site_id ? QVariant(*listed.site_id) : QVariant(), listing_time(listed.start_time),
+                              listing_time(listed.end_time), *rowid});
+        join_rows_of_item(ctx_.db_main, *rowid);
+        tx.commit();
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("eBay listed the item as %1, but the book could not record it: %2\n\n"
                                               "Validate/Post Listing again records it without listing it twice.")

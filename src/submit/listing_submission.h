@@ -4,6 +4,7 @@
 #include "ebayapi/add_item_call.h"
 #include "platform/net/http_client.h"
 #include "lister/preferences/listing_preferences.h"
+#include "submit/held_listing.h"
 #include "submit/listing_editor_snapshot.h"
 #include "submit/older_post.h"
 
@@ -73,8 +74,7 @@ private:
     bool refuse_without_row();
     void invalid_listing(const QStringList& problems);
     // False when the book refused it (said in a box).
-    bool record_new_item(std::optional<qint64> rowid, const ebayapi::ListingCallResult& added, const QString& duration,
-                         std::optional<int> site_id);
+    bool record_new_item(std::optional<qint64> rowid, const HeldListing& listed);
     void post_on_older_road();
     // The UUID the row's post goes with: the one an earlier post left in the
     // book, else a new one kept there first. nullopt (said) when the book

@@ -13,6 +13,7 @@
 #include "platform/db/db_error.h"
 #include "sellerimport/import_failure.h"
 #include "submit/auction_number.h"
+#include "submit/held_listing.h"
 #include "submit/listed_uuid.h"
 #include "submit/row_uuid.h"
 #include "submit/request_text.h"
@@ -358,11 +359,15 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
     bool listed = !root.child("Errors") && !facts.item_number.isEmpty() && facts.item_number != QLatin1String("0");
     // An earlier post whose answer was lost listed it: that listing is the row's.
     std::optional<QString> listed_before;
+    // What eBay holds of that listing, recorded in place of what was sent now.
+    std::optional<HeldListing> held_by_ebay;
     if (!listed && is_duplicate_uuid_refusal(*reply.document)) {
         try {
             const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
             const QDateTime ebay_now = ebayapi::parse_ebay_time(facts.ebay_time).value_or(ctx_.clock.now());
             listed_before = item_listed_under(api, *reply.document, uuid, ebay_now);
+            if (listed_before)
+                held_by_ebay = held_listing(api, *listed_before);
         } catch (const std::exception&) {
             // Not found is not listed here: the refusal stands as eBay sent it.
         }
@@ -392,10 +397,18 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
     try {
         db::Transaction transaction(ctx_.db_main);
         // The start and end eBay gave the listing, as an import stores them.
+        const QVariant duration = !held_by_ebay ? QVariant(data.duration)
+                                  : held_by_ebay->duration ? QVariant(*held_by_ebay->duration)
+                                                           : QVariant();
+        const QVariant site = held_by_ebay && held_by_ebay->site_id ? QVariant(*held_by_ebay->site_id) : QVariant();
+        const std::optional<QString> start = held_by_ebay ? held_by_ebay->start_time : facts.start_time;
+        const std::optional<QString> end = held_by_ebay ? held_by_ebay->end_time : facts.end_time;
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET pending = 0, Bulk_list = 0, item = CASE WHEN item IS NULL OR trim(item) = '' "
-                                            "THEN ? ELSE item END, Length = ?, start = coalesce(?, start), "
+                                            "THEN ? ELSE item END, Length = coalesce(?, Length), "
+                                            "Bulk_list_siteid = coalesce(?, Bulk_list_siteid), start = coalesce(?, start), "
                                             "\"End\" = coalesce(?, \"End\"), post_uuid = NULL WHERE rowid = ?"),
-                             {facts.item_number, data.duration, listing_time(facts.start_time), listing_time(facts.end_time), rowid});
+                             {facts.item_number, duration, site, listing_time(start), listing_time(end), rowid});
+        join_rows_of_item(ctx_.db_main, rowid);
         transaction.commit();
     } catch (const db::DbError& e) {
         failed(QStringLiteral("eBay listed the item as %1, but the book could not record it: %2\n\n"

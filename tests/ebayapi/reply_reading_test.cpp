@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"other_calls_response", "<GetItemResponse><Ack>Success</Ack></GetItemResponse>", "its root element is <GetItemResponse>"},
         ReplyCase{"legacy_reply", "<eBay><EBayTime>2026-12-12 12:00:00</EBayTime></eBay>", "its root element is <eBay>"},
         ReplyCase{"no_ack", "<GetSellerListResponse><Timestamp>x</Timestamp></GetSellerListResponse>", "it holds no Ack"},
-        ReplyCase{"empty_body", "", "not an XML document"},
-        ReplyCase{"html_page", "<html><body><p>Hi<br></p></body></html>", "not an XML document"},
+        ReplyCase{"empty_body", "", "came cut off or unreadable"},
+        ReplyCase{"html_page", "<html><body><p>Hi<br></p></body></html>", "came cut off or unreadable"},
         ReplyCase{"nested_100000_deep", "<GetSellerListResponse><Ack>Failure</Ack>" + nested(100000, "x") + "</GetSellerListResponse>",
                   "nested more than 256 levels deep"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -94,16 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"xhtml_page", xhtml_page, "its root element is <html>"},
         ReplyCase{"trading_reply", "<GetSellerListResponse><Ack>Success</Ack></GetSellerListResponse>",
                   "its root element is <GetSellerListResponse>"},
-        ReplyCase{"empty_body", "", "not an XML document"},
+        ReplyCase{"empty_body", "", "came cut off or unreadable"},
         ReplyCase{"nested_100000_deep", "<eBay><Errors><Error><LongMessage>" + nested(100000, "x") + "</LongMessage></Error></Errors></eBay>",
                   "nested more than 256 levels deep"},
         ReplyCase{"names_in_other_scripts", "<eBay><Item><Gebühr\xc2\xb7x>1</Gebühr\xc2\xb7x><_a-1.b a:b=\"1\">2</_a-1.b></Item></eBay>", nullptr},
         ReplyCase{"text_with_broken_utf8", "<eBay><Errors><Error><LongMessage>Menge \xff angepasst</LongMessage></Error></Errors></eBay>", nullptr},
-        ReplyCase{"element_name_broken_utf8", "<eBay><Item><Id>1</Id><Fee\xff\xfe>1</Fee\xff\xfe></Item></eBay>", "not an XML document"},
-        ReplyCase{"element_name_cut_utf8", "<eBay><Item><Fee\xc3>1</Fee\xc3></Item></eBay>", "not an XML document"},
-        ReplyCase{"element_name_no_break_space", "<eBay><Item><a\xc2\xa0" "b>1</a\xc2\xa0" "b></Item></eBay>", "not an XML document"},
-        ReplyCase{"element_name_starting_with_a_combining_mark", "<eBay><Item><\xcc\x80" "b>1</\xcc\x80" "b></Item></eBay>", "not an XML document"},
-        ReplyCase{"attribute_name_broken_utf8", "<eBay><Item><Fees currency\xff=\"EUR\">1</Fees></Item></eBay>", "not an XML document"}),
+        ReplyCase{"element_name_broken_utf8", "<eBay><Item><Id>1</Id><Fee\xff\xfe>1</Fee\xff\xfe></Item></eBay>", "came cut off or unreadable"},
+        ReplyCase{"element_name_cut_utf8", "<eBay><Item><Fee\xc3>1</Fee\xc3></Item></eBay>", "came cut off or unreadable"},
+        ReplyCase{"element_name_no_break_space", "<eBay><Item><a\xc2\xa0" "b>1</a\xc2\xa0" "b></Item></eBay>", "came cut off or unreadable"},
+        ReplyCase{"element_name_starting_with_a_combining_mark", "<eBay><Item><\xcc\x80" "b>1</\xcc\x80" "b></Item></eBay>", "came cut off or unreadable"},
+        ReplyCase{"attribute_name_broken_utf8", "<eBay><Item><Fees currency\xff=\"EUR\">1</Fees></Item></eBay>", "came cut off or unreadable"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }

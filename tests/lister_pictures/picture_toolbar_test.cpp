@@ -208,10 +208,13 @@ TEST_F(PictureToolbarTest, BuyerBrowseFillsTheBidderRowAndNoSellerRow)
     EXPECT_EQ(dump("seller"), sellers);
 }
 
-// Any picture kind the dialog offers shows in the buyer's view at once.
+// Any picture kind the dialog offers shows in the buyer's view at once,
+// with its own details, not the "no picture" of a row that had none.
 TEST_F(PictureToolbarTest, BuyerBrowseShowsEveryKindTheDialogOffersAtOnce)
 {
     open("Bidder");
+    pictures.refresh_picture();
+    ASSERT_EQ(label(89), "NA");
     for (const char* name : {"Lot17 side.png", "lot17 top.bmp", "Lot17-Base.JPG"}) {
         SCOPED_TRACE(name);
         const QString path = book.folder() + "/pics/" + QLatin1String(name);
@@ -225,6 +228,11 @@ TEST_F(PictureToolbarTest, BuyerBrowseShowsEveryKindTheDialogOffersAtOnce)
         EXPECT_EQ(slot(0).path(), path);
         EXPECT_TRUE(slot(0).picture().loaded());
         EXPECT_FALSE(slot(0).isHidden());
+        EXPECT_EQ(label(89), "64");
+        EXPECT_EQ(label(91), "48");
+        EXPECT_EQ(label(92), QString::number(QFileInfo(path).size()));
+        EXPECT_NE(label(93), "NA");
+        EXPECT_NE(label(93), "0");
     }
 }
 

@@ -91,12 +91,12 @@ TEST_F(FeedbackDeskTest, EbayRefusalShowsItsBoxAndLeavesTheRow)
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Feedback not posted"));
 }
 
+// A lost answer is one box, as Validate/Post and Relist tell it.
 TEST_F(FeedbackDeskTest, LostConnectionShowsTheConnectionBoxThenTheError)
 {
     production.fail({.mode = fake_ebay::FailureMode::Http500, .call = "LeaveFeedback"});
     desk.ctToolBar2_ButtonClick(1, {kComment, mail::FeedbackKind::neutral}, {});
-    ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
+    ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown().back().title, QStringLiteral("Error -2146697211"));
     EXPECT_EQ(stored("Feedback"), QStringList{"0"});
     // The request may have reached eBay: the box and the bar both say so.

@@ -195,7 +195,7 @@ const std::vector<CauseCase>& cases()
                                                                    net::transfer_failure_text(CURLE_RECV_ERROR)));
              return Shown{told(book.prompter), {book.folder()}, {}};
          }},
-        {"AnAnswerThatIsNoXml", "The answer is not an XML document.",
+        {"AnAnswerThatIsNoXml", "eBay's answer came cut off or unreadable.",
          [] {
              test::TempBook book;
              try {

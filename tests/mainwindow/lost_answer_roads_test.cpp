@@ -404,3 +404,142 @@ TEST_F(LostAnswerRoads, TheFirstRunUnderALockedBookSaysWhatEbayListed)
     EXPECT_EQ(stored(rowid, "pending").toInt(), 0);
     EXPECT_TRUE(ctx().clock_offset_taken);
 }
+
+namespace {
+
+// What happens between a lost answer and its retry.
+enum class Between { import_wizard, quick_import, import_without_uuid, site_changed };
+
+const char* name_of(Between between)
+{
+    switch (between) {
+    case Between::import_wizard: return "the Import Wizard";
+    case Between::quick_import: return "Quick Import (Changed)";
+    case Between::import_without_uuid: return "the Import Wizard with eBay's items carrying no UUID";
+    case Between::site_changed: return "Country Location changed to United Kingdom";
+    }
+    return "";
+}
+
+constexpr std::pair<int, int> quick_import_item{1, 3};
+
+}
+
+// A listing on the US site whose answer was lost (HTTP 500 once eBay listed
+// it), then an import or a change of site on the Lister, then the retry on
+// the same road. eBay holds the item once; the book holds it on one row, the
+// row the seller made, with eBay's site (an import files the item on the
+// waiting row by its UUID and takes it out of the bulk collection; a row an
+// import could not tell apart is joined into it by the retry); and Relist
+// sends the item's own currency.
+TEST_F(LostAnswerRoads, AnImportOrASiteChangeBeforeTheRetryLeavesOneRowAsEbayHoldsIt)
+{
+    const Road roads[] = {Road::validate_post, Road::tag_and_run};
+    const Between betweens[] = {Between::import_wizard, Between::quick_import, Between::import_without_uuid,
+                                Between::site_changed};
+    for (const Road road : roads) {
+        for (const Between between : betweens) {
+            SCOPED_TRACE(std::string(name_of(road)) + ", " + name_of(between) + ", the retry");
+            ebay.clear_requests();
+            book.prompter.shown.clear();
+            const qint64 rowid = fill_listing();
+            ASSERT_EQ(w<QComboBox>("country_loc_combo").currentText(), QStringLiteral("United States"));
+            const auto send = [&] {
+                if (road == Road::validate_post) {
+                    validate_and_post();
+                    return;
+                }
+                submit_bulk();
+            };
+            if (road == Road::tag_and_run) {
+                bulk_listing_item();
+                ASSERT_EQ(stored(rowid, "Bulk_list").toInt(), 1) << shown_texts();
+            }
+            ebay.fail({.mode = fake_ebay::FailureMode::Http500AfterWork, .call = "AddItem"});
+            send();
+            ASSERT_EQ(uuids_sent().size(), 1u) << shown_texts();
+            ASSERT_EQ(listed_on_ebay(title.toStdString()), 1) << "eBay listed it";
+            const std::string uuid = uuids_sent()[0];
+            const QString listed = QString::fromStdString(ebay.state().listed_uuids.at(uuid));
+            ASSERT_TRUE(stored(rowid, "item").isNull()) << "the answer never came";
+            const auto rows_of_item = [&] {
+                return book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE item = ?"), {listed}).toInt();
+            };
+
+            switch (between) {
+            case Between::import_without_uuid:
+                ebay.edit([](fake_ebay::State& s) {
+                    for (auto& item : s.items)
+                        if (const auto at = item.xml.find("<UUID>"); at != std::string::npos)
+                            item.xml.erase(at, item.xml.find("</UUID>") + 7 - at);
+                });
+                [[fallthrough]];
+            case Between::import_wizard:
+                click_list_bar(import_wizard_item);
+                break;
+            case Between::quick_import: click_list_bar(quick_import_item); break;
+            case Between::site_changed:
+                show_status(QStringLiteral("All Auctions"));
+                select_row(rowid);
+                open_lister_tab("schedule_tab");
+                key_in("country_loc_combo", QStringLiteral("United Kingdom"), Qt::Key_Tab);
+                break;
+            }
+            if (between == Between::import_without_uuid) {
+                ASSERT_EQ(rows_of_item(), 1) << "an import that cannot tell files the item on a row of its own";
+                ASSERT_TRUE(stored(rowid, "item").isNull());
+            }
+            // An import that knows the item by its UUID files it on the waiting row.
+            const bool filed = between == Between::import_wizard || between == Between::quick_import;
+            if (filed) {
+                EXPECT_EQ(stored(rowid, "item").toString(), listed) << "filed on the waiting row " << shown_texts();
+                EXPECT_EQ(rows_of_item(), 1);
+                EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0) << "listed: out of the bulk collection";
+                EXPECT_EQ(stored(rowid, "post_uuid").toString().toStdString(), uuid) << "a post again records it";
+            }
+
+            show_status(QStringLiteral("All Auctions"));
+            select_row(rowid);
+            book.prompter.shown.clear();
+            send();
+
+            // Filed and untagged, the bulk run has nothing to send; every other retry meets 488.
+            const bool retried = !(filed && road == Road::tag_and_run);
+            const auto uuids = uuids_sent();
+            ASSERT_EQ(uuids.size(), retried ? 2u : 1u) << shown_texts();
+            if (retried)
+                EXPECT_EQ(uuids[1], uuid) << "the row's one UUID";
+            EXPECT_EQ(listed_on_ebay(title.toStdString()), 1) << "listed once";
+            EXPECT_EQ(rows_of_item(), 1) << "one row for the item";
+            EXPECT_EQ(stored(rowid, "item").toString(), listed) << shown_texts();
+            EXPECT_EQ(stored(rowid, "Bulk_list_siteid").toInt(), 0) << "eBay's site, not the Lister's later one";
+            EXPECT_TRUE(stored(rowid, "siteid").isNull() || stored(rowid, "siteid").toInt() == 0);
+            EXPECT_EQ(stored(rowid, "Length").toString(), QStringLiteral("7"));
+            EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0);
+            if (!retried)
+                EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("No auctions are tagged for bulk listing."));
+            else if (road == Road::validate_post)
+                EXPECT_TRUE(ctx().status_bar.status().contains(first_sent)) << ctx().status_bar.status().toStdString();
+            else
+                EXPECT_TRUE(results_page().contains(first_sent.toUtf8()));
+            if (retried)
+                EXPECT_TRUE(stored(rowid, "post_uuid").isNull()) << "answered";
+
+            // Relist Auction sends the item in its own currency.
+            show_status(QStringLiteral("All Auctions"));
+            select_row(rowid);
+            click_list_bar(relist_item);
+            const auto relists = ebay.requests_for("RelistItem");
+            ASSERT_EQ(relists.size(), 1u) << shown_texts();
+            EXPECT_EQ(relists[0].body_value("//Item/ItemID"), listed.toStdString());
+            EXPECT_EQ(relists[0].body_value("//Item/Currency"), "USD");
+            EXPECT_EQ(relists[0].header("X-EBAY-API-SITEID"), "0");
+
+            // The next case starts from the account's own site and an empty eBay.
+            open_lister_tab("schedule_tab");
+            if (w<QComboBox>("country_loc_combo").currentText() != QStringLiteral("United States"))
+                key_in("country_loc_combo", QStringLiteral("United States"), Qt::Key_Tab);
+            ebay.edit([](fake_ebay::State& s) { s.items.clear(); });
+        }
+    }
+}

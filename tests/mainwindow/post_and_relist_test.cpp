@@ -274,7 +274,11 @@ TEST_F(PostAndRelist, APostWhoseAnswerWasLostIsRecordedNotListedTwice)
 
     ASSERT_EQ(ebay.requests_for("AddItem").size(), 1u) << shown_texts();
     EXPECT_EQ(listed_on_ebay(title.toStdString()), 1);
-    ASSERT_GE(book.prompter.shown.size(), 2u) << shown_texts();
+    // One box after the fee question, as Relist and feedback tell a lost answer.
+    ASSERT_EQ(std::count_if(book.prompter.shown.begin(), book.prompter.shown.end(),
+                            [](const auto& box) { return box.icon != core::PromptIcon::Question; }),
+              1)
+        << shown_texts();
     EXPECT_EQ(book.prompter.shown.back().title, "Error -2146697211") << shown_texts();
     EXPECT_TRUE(book.prompter.shown.back().text.contains(QLatin1String("eBay may have done it"))) << shown_texts();
     EXPECT_EQ(stored(rowid, "pending").toInt(), 1);
@@ -368,7 +372,7 @@ TEST_F(PostAndRelist, ARelistWhoseAnswerWasLostIsNotMadeTwice)
     book.prompter.shown.clear();
     click_list_bar(relist_item);
     ASSERT_EQ(ebay.requests_for("RelistItem").size(), 1u) << shown_texts();
-    ASSERT_FALSE(book.prompter.shown.empty()) << "the lost answer is told";
+    ASSERT_EQ(book.prompter.shown.size(), 1u) << "the lost answer is told in one box";
     EXPECT_TRUE(book.prompter.shown.back().text.contains(QLatin1String("eBay may have done it"))) << shown_texts();
     EXPECT_EQ(listed_on_ebay(unsold.title), 2) << "eBay relisted it";
     const std::string uuid = ebay.requests_for("RelistItem")[0].body_value("//Item/UUID");

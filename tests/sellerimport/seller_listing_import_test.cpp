@@ -203,11 +203,11 @@ TEST_P(FailureOnPageTwo, KeepsNothingAndSaysTheImportStoppedAndTheNextRunComplet
 INSTANTIATE_TEST_SUITE_P(Transport, FailureOnPageTwo,
                          ::testing::Values(PageTwoFailure{"Http500", FailureMode::Http500, "HTTP status 500"},
                                            PageTwoFailure{"TruncatedBody", FailureMode::TruncatedBody, ""},
-                                           PageTwoFailure{"CutXml", FailureMode::CutXml, "not an XML document"},
+                                           PageTwoFailure{"CutXml", FailureMode::CutXml, "came cut off or unreadable"},
                                            PageTwoFailure{"XhtmlPage", FailureMode::XhtmlPage, "its root element is <html>"},
                                            PageTwoFailure{"OtherDocument", FailureMode::OtherDocument,
                                                           "its root element is <ServiceStatusResponse>"},
-                                           PageTwoFailure{"EmptyBody", FailureMode::EmptyBody, "not an XML document"},
+                                           PageTwoFailure{"EmptyBody", FailureMode::EmptyBody, "came cut off or unreadable"},
                                            PageTwoFailure{"ErrorNested100000Deep", FailureMode::DeepReply, "nested more than"},
                                            PageTwoFailure{"PageOneAgain", FailureMode::RepeatPage, "same entries as page 1"}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -195,8 +195,9 @@ TEST_F(BulkRunTest, ARefusedUuidIsTheListingEbayAlreadyHas)
         std::vector<std::string> calls;
         bool recorded;
     } cases[] = {
-        {"named in the refusal", true, true, {"AddItem", "AddItem", "AddItem"}, true},
-        {"found among the seller's listings", false, true, {"AddItem", "AddItem", "GetSellerList", "AddItem"}, true},
+        // A listing found is recorded as eBay holds it (GetItem).
+        {"named in the refusal", true, true, {"AddItem", "AddItem", "GetItem", "AddItem"}, true},
+        {"found among the seller's listings", false, true, {"AddItem", "AddItem", "GetSellerList", "GetItem", "AddItem"}, true},
         {"found nowhere", false, false, {"AddItem", "AddItem", "GetSellerList", "AddItem"}, false},
     };
     for (const auto& c : cases) {
@@ -305,10 +306,10 @@ TEST_F(BulkRunTest, AReplyWithANameXmlDoesNotAllowStopsTheRunAndThePageKeepsTheR
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(result.posted, 1);
     ASSERT_TRUE(result.page_written) << status().toStdString();
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of: Pewter jug (The answer is not an XML document")))
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of: Pewter jug (eBay's answer came cut off or unreadable")))
         << status().toStdString();
     const QByteArray page = file("validateitem_bulk.html");
-    for (const char* text : {"Walnut desk tidy", "0.30", "Pewter jug", "The answer is not an XML document."})
+    for (const char* text : {"Walnut desk tidy", "0.30", "Pewter jug", "answer came cut off or unreadable."})
         EXPECT_TRUE(page.contains(text)) << text;
     EXPECT_TRUE(page.contains("not sent: the run stopped at Pewter jug")) << page.toStdString();
     EXPECT_EQ(titles_sent(), (std::vector<std::string>{desk.toStdString(), jug.toStdString()})) << "the run stopped at the jug";

@@ -3,6 +3,7 @@
 
 #include "platform/db/db_error.h"
 #include "submit/bulk_run.h"
+#include "submit/held_listing.h"
 #include "submit/listed_uuid.h"
 #include "submit/older_post.h"
 #include "submit/request_text.h"
@@ -155,4 +156,41 @@ TEST_F(RowUuidTest, TheRowKeepsOneUuidUntilItsAnswerIsRecorded)
     ctx().db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 0, post_uuid = NULL WHERE rowid = ?"), {rowid});
     const test::HeldBookLock other(book.path());
     EXPECT_THROW(submit::row_uuid(ctx().db_main, rowid, RowSend::listing), db::DbError);
+}
+
+// The row that waited for its listing's answer takes the item's number while
+// an import had filed the item on a row of its own: that row is joined into
+// the waiting row's place. eBay's state and the sale's handling come with
+// it, the listing the seller made stays; sale rows of the item and another
+// account's row of the same number are not the item's listing row here.
+TEST_F(RowUuidTest, ARowAnImportFiledIsJoinedIntoTheRowThatWaited)
+{
+    const QString item = QStringLiteral("300000000002");
+    ctx().db_main.execute(QStringLiteral("INSERT INTO seller (item, username, Title, siteid, transactionid, \"End\", Price, Id, "
+                                         "Contact, Comments, fee_insertion, Completed) VALUES (?, 'alice', 'Brass lamp (eBay)', "
+                                         "15, 0, '2026-12-08 10:00:00', 270000, 'kookaburra_finds', 1, 'Asked about postage to "
+                                         "Hobart.', 3000, 1)"),
+                          {item});
+    ctx().db_main.execute(QStringLiteral("INSERT INTO seller (item, username, Title, transactionid, Price) VALUES "
+                                         "(?, 'alice', 'Brass lamp', 88120001, 270000), (?, 'bob', 'Brass lamp', 0, 0)"),
+                          {item, item});
+    ctx().db_main.execute(QStringLiteral("UPDATE seller SET item = ? WHERE rowid = ?"), {item, rowid});
+
+    submit::join_rows_of_item(ctx().db_main, rowid);
+
+    EXPECT_EQ(ctx().db_main.scalar(QStringLiteral("SELECT count(*) FROM seller WHERE item = ? AND username = 'alice' AND "
+                                                  "(transactionid IS NULL OR transactionid = 0)"),
+                                   {item}).toInt(),
+              1);
+    EXPECT_EQ(field("Title").toString(), QStringLiteral("Brass lamp")) << "the listing the seller made";
+    EXPECT_EQ(field("Description1").toString(), QStringLiteral("Solid brass."));
+    EXPECT_EQ(field("siteid").toInt(), 15);
+    EXPECT_EQ(field("End").toString(), QStringLiteral("2026-12-08 10:00:00"));
+    EXPECT_EQ(field("Id").toString(), QStringLiteral("kookaburra_finds"));
+    EXPECT_EQ(field("Completed").toInt(), 1);
+    EXPECT_EQ(field("Contact").toInt(), 1);
+    EXPECT_EQ(field("Comments").toString(), QStringLiteral("Asked about postage to Hobart."));
+    EXPECT_EQ(field("fee_insertion").toInt(), 3000);
+    EXPECT_EQ(ctx().db_main.scalar(QStringLiteral("SELECT count(*) FROM seller WHERE item = ?"), {item}).toInt(), 3)
+        << "the sale row and bob's row stay";
 }

@@ -57,9 +57,11 @@ public:
     // A field of the current row, Null when there is no row.
     static QVariant current_field(db::DataControl& dc, const QString& field);
 
+    // The detail labels describe the picture the slot shows.
+    void show_details(int slot);
+
 private:
     void set_view_mode(ViewMode mode);
-    void show_details(int slot);
 
     core::AppContext& ctx_;
     PictureControls& controls_;

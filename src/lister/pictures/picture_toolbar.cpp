@@ -296,6 +296,8 @@ void PictureToolbar::browse()
         // Every kind the dialog offers is shown at once, not only jpg and gif.
         controls_.load_slot(0, *chosen);
         controls_.set_slot_visible(0, true);
+        // Its details too, not the "no picture" the labels held.
+        slots_.show_details(0);
         return;
     }
     if (!rows_.seller.has_current())

@@ -29,7 +29,7 @@ QString folder_not_writable() { return QStringLiteral("the folder does not take 
 QString folder_missing() { return QStringLiteral("the folder is not there"); }
 QString folder_not_made() { return QStringLiteral("the folder for it could not be made"); }
 
-QString answer_not_xml() { return QStringLiteral("the answer is not an XML document"); }
+QString answer_not_xml() { return QStringLiteral("eBay's answer came cut off or unreadable"); }
 
 QString of_os_error(int os_error)
 {

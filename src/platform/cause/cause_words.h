@@ -31,7 +31,8 @@ QString folder_missing();
 QString folder_not_made();
 
 // The network.
-QString answer_not_xml();
+QString answer_not_xml();  // "eBay's answer came cut off or unreadable": cut, not XML, or no reply
+
 
 // The cause of a failed file write or folder creation from the operating
 // system's error number (errno), in the program's words.

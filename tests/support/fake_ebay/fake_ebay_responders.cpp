@@ -3,6 +3,9 @@
 #include "support/fake_ebay/fake_ebay_pictures.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
 #include <cstdio>
 #include <sstream>
 
@@ -431,6 +434,21 @@ Reply list_item(const Call& call, State& state, pugi::xml_node source)
                         fees(call, state, item.child_value("Currency")));
 }
 
+// eBay's site code and currency of a legacy SiteId.
+std::optional<std::pair<std::string, std::string>> legacy_site(const std::string& site_id)
+{
+    static const std::map<std::string, std::pair<std::string, std::string>> sites = {
+        {"0", {"US", "USD"}},          {"2", {"Canada", "CAD"}},   {"3", {"UK", "GBP"}},
+        {"15", {"Australia", "AUD"}},  {"16", {"Austria", "EUR"}}, {"23", {"Belgium_French", "EUR"}},
+        {"71", {"France", "EUR"}},     {"77", {"Germany", "EUR"}}, {"100", {"eBayMotors", "USD"}},
+        {"101", {"Italy", "EUR"}},     {"123", {"Belgium_Dutch", "EUR"}}, {"146", {"Netherlands", "EUR"}},
+        {"186", {"Spain", "EUR"}},     {"193", {"Switzerland", "CHF"}}};
+    const auto found = sites.find(trimmed(site_id));
+    if (found == sites.end())
+        return std::nullopt;
+    return found->second;
+}
+
 // The legacy listing calls: the item's fields stand directly in <request>.
 // A missing title, category or minimum bid is an error of severity 1, as
 // the legacy API marked the errors that stopped a call.
@@ -478,6 +496,11 @@ Reply legacy_add_item(const Call& call, State& state)
         spec.start_time = ebay_time_after(call.timestamp, 0);
         spec.end_time = end;
         spec.uuid = uuid;
+        // Listed on the request's site, in its currency.
+        if (const auto site = legacy_site(call.value("SiteId"))) {
+            spec.site = site->first;
+            spec.currency = site->second;
+        }
         if (!uuid.empty())
             state.listed_uuids[uuid] = id;
         state.items.push_back(stored_item(item_xml(spec)));

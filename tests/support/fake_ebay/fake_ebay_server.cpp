@@ -392,6 +392,11 @@ void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response
         std::lock_guard lock(mutex);
         last_answers[recorded.call_name] = reply.body;
     }
+    if (failure && failure->mode == FailureMode::Http500AfterWork) {
+        res.status = 500;
+        res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
+        return;
+    }
     if (failure && failure->mode == FailureMode::MoreWithoutPageCount) {
         std::string& body = reply.body;
         if (const auto from = body.find("<PaginationResult>"); from != std::string::npos) {

@@ -59,6 +59,7 @@ using Responder = std::function<Reply(const Call&, State&)>;
 
 enum class FailureMode {
     Http500,        // status 500 with an HTML page
+    Http500AfterWork,  // status 500 with an HTML page once the call has done its work (eBay listed, the answer lost)
     TruncatedBody,  // the announced length is not delivered: the connection closes halfway
     CutXml,         // a complete HTTP answer whose XML stops halfway
     Delay,          // waits, then answers normally
