@@ -2,6 +2,7 @@
 
 #include "letters/composed_letter.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct QueuedLetter {
     bool copy_comments = false;
 };
 
+// What a queued letter says (recipient, subject, text) as a hex SHA-256, so
+// that a record of it never matches another letter given the same row id.
+QByteArray queued_letter_digest(const QueuedLetter& letter);
+
 // The bulk mail queue: letters kept to be sent later in one run, each with
 // one status note per auction it covers. Queueing advances the auctions'
 // status at once; the notes are written when the letter is sent.
@@ -37,7 +42,9 @@ public:
     // "Bulk Mail Send": queues the composed letter. The subject loses its
     // apostrophes (the letter's subject shows it). current_address is the
     // counterpart address of the view's current row, by which the status
-    // advances. True when the letter was queued.
+    // advances. A Send Now of this letter whose answer was lost goes into the
+    // queue with it, so the run asks before sending it. True when the letter
+    // was queued.
     bool set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const QString& current_address);
 
     // The queued letters of the current account and site, in stored order.
