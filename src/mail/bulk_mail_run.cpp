@@ -4,6 +4,7 @@
 #include "core/settings_store.h"
 #include "letters/kept_attempts.h"
 #include "letters/letter_checks.h"
+#include "mail/book_cause.h"
 #include "mail/sent_letter_journal.h"
 #include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
@@ -59,13 +60,6 @@ QString held_key(const BulkLetter& letter)
     return QString::number(letter.id) + QLatin1Char(' ') + QString::fromLatin1(SentLetterJournal::digest(letter).toHex());
 }
 
-// The cause of a failed book step as a phrase: the book's own words.
-QString cause_of(const std::exception& e)
-{
-    if (const auto* book = dynamic_cast<const db::DbError*>(&e))
-        return book->message();
-    return QString::fromUtf8(e.what());
-}
 
 // The copies to self that did not go, one line each, in one box.
 QString copies_text(const QStringList& lines)
@@ -224,7 +218,7 @@ bool BulkMailRun::run(BulkTransport& transport)
     } catch (const std::exception& e) {
         // The book, not the mail: nothing was sent. The steps before the
         // queue is read write the book as well.
-        fail(cause::under(QStringLiteral("No letter was sent: the book could not be made ready for the run."), cause_of(e)));
+        fail(cause::under(QStringLiteral("No letter was sent: the book could not be made ready for the run."), book_cause(e)));
         return false;
     }
     QStringList recorded;
@@ -291,7 +285,7 @@ bool BulkMailRun::run(BulkTransport& transport)
         try {
             apply_notes_and_remove(letter);
         } catch (const std::exception& e) {
-            return stop(with_not_sent(unnoted + cause::ending(cause_of(e)), queue, letter));
+            return stop(with_not_sent(unnoted + cause::ending(book_cause(e)), queue, letter));
         }
     }
     if (!copies.isEmpty())
@@ -343,7 +337,7 @@ bool BulkMailRun::settle_unanswered(std::vector<BulkLetter>& queue, QStringList&
             apply_notes_and_remove(letter);
         } catch (const std::exception& e) {
             // It is out of the queue already: the next run writes its notes.
-            fail(with_not_sent(unnoted + cause::ending(cause_of(e)) + QStringLiteral(" The next Send Bulk Mail Now writes them."), whole,
+            fail(with_not_sent(unnoted + cause::ending(book_cause(e)) + QStringLiteral(" The next Send Bulk Mail Now writes them."), whole,
                                letter));
             return false;
         }
@@ -369,7 +363,7 @@ std::optional<QString> BulkMailRun::mark_sent(const BulkLetter& letter)
             if (e.code() != db::DbErrorCode::Busy)
                 break;
         } catch (const std::exception& e) {
-            reason = cause_of(e);
+            reason = book_cause(e);
             break;
         }
     }

@@ -3,11 +3,11 @@
 #include "core/app_context.h"
 #include "letters/kept_attempts.h"
 #include "letters/letter_checks.h"
+#include "mail/book_cause.h"
 #include "mail/sent_now_journal.h"
 #include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
 #include "platform/cause/cause_words.h"
-#include "platform/db/db_error.h"
 
 #include <QProcess>
 #include <optional>
@@ -33,14 +33,6 @@ core::Outcome status_text(const QString& text)
     return said;
 }
 const QString mapi_error = QStringLiteral("Mapi Mail error - message is: ");
-
-// The cause of a failed book step as a phrase: the book's own words.
-QString cause_of(const std::exception& e)
-{
-    if (const auto* book = dynamic_cast<const db::DbError*>(&e))
-        return book->message();
-    return QString::fromUtf8(e.what());
-}
 
 class BusyLink {
 public:
@@ -258,7 +250,7 @@ void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices
             // A letter of no stage is offered again whenever asked for.
             kept = QStringLiteral("\nThe letter is recorded as sent and its note is written on its auctions at the next chance. "
                                   "This letter is still offered: do not send it again.");
-        fail(QStringLiteral("Mail sent, but the auction status could not be updated: ") + cause::ending(cause_of(e)) + kept
+        fail(QStringLiteral("Mail sent, but the auction status could not be updated: ") + cause::ending(book_cause(e)) + kept
              + (copy_refused ? QStringLiteral("\n") + copy_text : QString()));
     }
     if (links_.view_back)
