@@ -123,9 +123,26 @@ std::vector<QueuedLetter> BulkQueue::queued_letters()
     return out;
 }
 
+void BulkQueue::return_attempts(const QString& which, const QVariantList& values)
+{
+    auto& db = ctx_.db_main;
+    const auto rows = db.rows(QStringLiteral("select s.auction_number, s.auction_type, b.emailtext_to, b.emailtext_subject from bulkstatuslog s "
+                                             "join Bulk b on b.id = s.bulk_id where b.send_unanswered <> 0 and b.bulkmail <> 0 and ")
+                                  + which,
+                              values);
+    for (const auto& r : rows) {
+        const bool seller = r.value_at(1).toString() == QLatin1String("Seller");
+        db.execute(QStringLiteral("update %1 set letter_unanswered = ? where Item = ? and lower(%2) = lower(?)")
+                       .arg(seller ? QStringLiteral("seller") : QStringLiteral("Bidder"),
+                            seller ? QStringLiteral("email") : QStringLiteral("Seller_email")),
+                   {r.value_at(3), r.value_at(0), r.value_at(2)});
+    }
+}
+
 void BulkQueue::delete_letter(qint64 id)
 {
     db::Transaction t(ctx_.db_main);
+    return_attempts(QStringLiteral("b.id = ?"), {id});
     ctx_.db_main.execute(QStringLiteral("delete from bulkstatuslog where bulk_id = ?"), {id});
     ctx_.db_main.execute(QStringLiteral("delete from Bulk where id = ?"), {id});
     t.commit();
@@ -137,6 +154,7 @@ bool BulkQueue::delete_all()
         return false;
     const QVariantList mine{ctx_.selection.userid, ctx_.selection.site};
     db::Transaction t(ctx_.db_main);
+    return_attempts(QStringLiteral("b.username = ? and b.site = ?"), mine);
     ctx_.db_main.execute(QStringLiteral("delete from bulkstatuslog where bulk_id in "
                                         "(select id from Bulk where bulkmail <> 0 and username = ? and site = ?)"),
                          mine);

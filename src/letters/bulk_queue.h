@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantList>
 #include <vector>
 
 namespace gavelry::core {
@@ -49,7 +50,8 @@ public:
 
     // The queued letters of the current account and site, in stored order.
     std::vector<QueuedLetter> queued_letters();
-    // A row deleted in the queue grid: the letter and exactly its notes.
+    // A row deleted in the queue grid: the letter and exactly its notes
+    // (a lost sending's attempt goes back to its auctions).
     void delete_letter(qint64 id);
     // "Delete All": after the question, the current account's and site's
     // letters and their notes; saved feedback comments stay. True on Yes.
@@ -57,6 +59,9 @@ public:
 
 private:
     void advance_status(ComposedLetter& letter, const QString& current_address);
+    // Queued letters that may have gone, taken out of the queue unsent: the
+    // attempt goes back to their auctions, so a Send Now of one asks first.
+    void return_attempts(const QString& which, const QVariantList& values);
 
     core::AppContext& ctx_;
 };
