@@ -2,12 +2,26 @@
 
 #include "core/app_context.h"
 #include "letters/combined_auctions.h"
+#include "letters/kept_attempts.h"
 #include "letters/letter_checks.h"
 #include "platform/db/database.h"
 #include "platform/db/record.h"
 #include "views/record_dates.h"
 
+#include <QCryptographicHash>
+
 namespace gavelry::letters {
+
+QByteArray queued_letter_digest(const QueuedLetter& letter)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& part : {letter.to, letter.subject, letter.text}) {
+        const QByteArray bytes = part.toUtf8();
+        hash.addData(QByteArray::number(bytes.size()) + ':');
+        hash.addData(bytes);
+    }
+    return hash.result().toHex();
+}
 
 BulkQueue::BulkQueue(core::AppContext& ctx)
     : ctx_(ctx)
@@ -16,6 +30,8 @@ BulkQueue::BulkQueue(core::AppContext& ctx)
 
 bool BulkQueue::set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const QString& current_address)
 {
+    // Send Now kept its lost attempt under the subject as it went.
+    const ComposedLetter as_sent = letter;
     // The duplicate test compares subjects without apostrophes.
     letter.subject.remove(QLatin1Char('\''));
     if (letter.letter_items.isEmpty()) {
@@ -40,12 +56,15 @@ bool BulkQueue::set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const
     // The current row's pending edits go in before the status statement.
     if (ctx_.views)
         ctx_.views->save_data_changed();
+    KeptAttempts attempts(ctx_);
+    // The letter may have gone already: the attempt goes with it.
+    const bool may_have_gone = attempts.kept(as_sent);
     {
         db::Transaction t(db);
-        db.execute(QStringLiteral("insert into Bulk (emailtext, emailtext_to, emailtext_subject, username, site, bulkmail, sendcc, copyt_comments) "
-                                  "values (?, ?, ?, ?, ?, 1, ?, ?)"),
+        db.execute(QStringLiteral("insert into Bulk (emailtext, emailtext_to, emailtext_subject, username, site, bulkmail, sendcc, copyt_comments, "
+                                  "send_unanswered) values (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
                    {letter.body, letter.recipient, letter.subject, ctx_.selection.userid, ctx_.selection.site, choices.send_cc ? 1 : 0,
-                    choices.copy_comments ? 1 : 0});
+                    choices.copy_comments ? 1 : 0, may_have_gone ? 1 : 0});
         const qint64 id = db.scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
         // Entry 0 is always written: a letter covers at least one auction.
         const qint64 notes = std::min<qint64>(std::max<qint64>(letter.combined_count, 1), letter.letter_items.size());
@@ -54,8 +73,12 @@ bool BulkQueue::set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const
                                       "values (?, ?, ?, ?, ?, ?)"),
                        {letter.letter_items.at(int(i)), letter.status_log_note, ctx_.selection.auction_type, letter.subject, letter.recipient, id});
         advance_status(letter, current_address);
+        if (may_have_gone)
+            attempts.clear_in_book(as_sent);
         t.commit();
     }
+    if (may_have_gone)
+        attempts.forget(as_sent);
     if (ctx_.views) {
         ctx_.views->current_row_written(ctx_.selection.layout());
         ctx_.views->refresh_grids();
@@ -100,9 +123,26 @@ std::vector<QueuedLetter> BulkQueue::queued_letters()
     return out;
 }
 
+void BulkQueue::return_attempts(const QString& which, const QVariantList& values)
+{
+    auto& db = ctx_.db_main;
+    const auto rows = db.rows(QStringLiteral("select s.auction_number, s.auction_type, b.emailtext_to, b.emailtext_subject from bulkstatuslog s "
+                                             "join Bulk b on b.id = s.bulk_id where b.send_unanswered <> 0 and b.bulkmail <> 0 and ")
+                                  + which,
+                              values);
+    for (const auto& r : rows) {
+        const bool seller = r.value_at(1).toString() == QLatin1String("Seller");
+        db.execute(QStringLiteral("update %1 set letter_unanswered = ? where Item = ? and lower(%2) = lower(?)")
+                       .arg(seller ? QStringLiteral("seller") : QStringLiteral("Bidder"),
+                            seller ? QStringLiteral("email") : QStringLiteral("Seller_email")),
+                   {r.value_at(3), r.value_at(0), r.value_at(2)});
+    }
+}
+
 void BulkQueue::delete_letter(qint64 id)
 {
     db::Transaction t(ctx_.db_main);
+    return_attempts(QStringLiteral("b.id = ?"), {id});
     ctx_.db_main.execute(QStringLiteral("delete from bulkstatuslog where bulk_id = ?"), {id});
     ctx_.db_main.execute(QStringLiteral("delete from Bulk where id = ?"), {id});
     t.commit();
@@ -114,6 +154,7 @@ bool BulkQueue::delete_all()
         return false;
     const QVariantList mine{ctx_.selection.userid, ctx_.selection.site};
     db::Transaction t(ctx_.db_main);
+    return_attempts(QStringLiteral("b.username = ? and b.site = ?"), mine);
     ctx_.db_main.execute(QStringLiteral("delete from bulkstatuslog where bulk_id in "
                                         "(select id from Bulk where bulkmail <> 0 and username = ? and site = ?)"),
                          mine);

@@ -2,7 +2,9 @@
 
 #include "letters/composed_letter.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QVariantList>
 #include <vector>
 
 namespace gavelry::core {
@@ -27,6 +29,10 @@ struct QueuedLetter {
     bool copy_comments = false;
 };
 
+// What a queued letter says (recipient, subject, text) as a hex SHA-256, so
+// that a record of it never matches another letter given the same row id.
+QByteArray queued_letter_digest(const QueuedLetter& letter);
+
 // The bulk mail queue: letters kept to be sent later in one run, each with
 // one status note per auction it covers. Queueing advances the auctions'
 // status at once; the notes are written when the letter is sent.
@@ -37,12 +43,15 @@ public:
     // "Bulk Mail Send": queues the composed letter. The subject loses its
     // apostrophes (the letter's subject shows it). current_address is the
     // counterpart address of the view's current row, by which the status
-    // advances. True when the letter was queued.
+    // advances. A Send Now of this letter whose answer was lost goes into the
+    // queue with it, so the run asks before sending it. True when the letter
+    // was queued.
     bool set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const QString& current_address);
 
     // The queued letters of the current account and site, in stored order.
     std::vector<QueuedLetter> queued_letters();
-    // A row deleted in the queue grid: the letter and exactly its notes.
+    // A row deleted in the queue grid: the letter and exactly its notes
+    // (a lost sending's attempt goes back to its auctions).
     void delete_letter(qint64 id);
     // "Delete All": after the question, the current account's and site's
     // letters and their notes; saved feedback comments stay. True on Yes.
@@ -50,6 +59,9 @@ public:
 
 private:
     void advance_status(ComposedLetter& letter, const QString& current_address);
+    // Queued letters that may have gone, taken out of the queue unsent: the
+    // attempt goes back to their auctions, so a Send Now of one asks first.
+    void return_attempts(const QString& which, const QVariantList& values);
 
     core::AppContext& ctx_;
 };

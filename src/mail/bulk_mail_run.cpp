@@ -2,10 +2,13 @@
 
 #include "core/app_context.h"
 #include "core/settings_store.h"
+#include "letters/kept_attempts.h"
 #include "letters/letter_checks.h"
+#include "mail/book_cause.h"
 #include "mail/sent_letter_journal.h"
 #include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/record.h"
@@ -55,6 +58,13 @@ QString stopped_at(QString said, const std::vector<BulkLetter>& queue, const Bul
 QString held_key(const BulkLetter& letter)
 {
     return QString::number(letter.id) + QLatin1Char(' ') + QString::fromLatin1(SentLetterJournal::digest(letter).toHex());
+}
+
+
+// The copies to self that did not go, one line each, in one box.
+QString copies_text(const QStringList& lines)
+{
+    return QStringLiteral("Each of these letters went and is recorded as sent, but its copy to yourself did not go:\n") + lines.join(QLatin1Char('\n'));
 }
 
 QString one_line(QString text)
@@ -199,21 +209,24 @@ bool BulkMailRun::run(BulkTransport& transport)
         if (ctx_.views)
             ctx_.views->save_data_changed();
         take_in_journal();
+        letters::KeptAttempts(ctx_).settle();
         for (const BulkLetter& sent : sent_letters_without_notes()) {
             apply_notes_and_remove(sent);
             ++noted;
         }
         queue = letters::BulkQueue(ctx_).queued_letters();
     } catch (const std::exception& e) {
-        // The book, not the mail: nothing was sent.
-        fail(QStringLiteral("No letter was sent: the Bulk Mailing List could not be read. ") + QString::fromUtf8(e.what()));
+        // The book, not the mail: nothing was sent. The steps before the
+        // queue is read write the book as well.
+        fail(cause::under(QStringLiteral("No letter was sent: the book could not be made ready for the run."), book_cause(e)));
         return false;
     }
-    qsizetype recorded = 0;
+    QStringList recorded;
     if (!settle_unanswered(queue, recorded))
         return false;
-    if (queue.empty() && recorded > 0) {
-        ctx_.status_bar.show_status(QStringLiteral("%1 letter(s) recorded as sent, not sent again. No other letter is queued.").arg(recorded));
+    const QString recorded_text = QStringLiteral("Recorded as sent, not sent again: ") + recorded.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (queue.empty() && !recorded.isEmpty()) {
+        ctx_.status_bar.show_status(QStringLiteral("%1 letter(s) recorded as sent, not sent again. No other letter is queued.").arg(recorded.size()));
         return true;
     }
     if (queue.empty() && noted > 0) {
@@ -227,76 +240,75 @@ bool BulkMailRun::run(BulkTransport& transport)
         ctx_.outcome.report({QStringLiteral("Nothing to send: the Bulk Mailing List holds no letter for this account."), {}, {}});
         return true;
     }
+    // A refused copy never stops the run: the copies are told once, at the
+    // end, or with whatever stopped the run, as are the letters taken as sent.
+    QStringList copies;
+    const auto stop = [&](QString text) {
+        if (!copies.isEmpty())
+            text += QStringLiteral("\n\n") + copies_text(copies);
+        if (!recorded.isEmpty())
+            text += QStringLiteral("\n\n") + recorded_text;
+        fail(text);
+        return false;
+    };
+    QString last_sent;
     for (const BulkLetter& letter : queue) {
-        if (const auto refusal = letters::recipient_refusal(letter.to)) {
-            fail(stopped_at(transport.failure_prefix() + *refusal, queue, letter, false));
-            return false;
-        }
+        if (const auto refusal = letters::recipient_refusal(letter.to))
+            return stop(stopped_at(transport.failure_prefix() + *refusal, queue, letter, false));
         try {
             transport.send(letter);
         } catch (const net::MailError& e) {
             if (e.answer_lost())
                 keep_unanswered(letter);
-            fail(stopped_at(transport.failure_prefix() + e.text(), queue, letter, e.answer_lost()));
-            return false;
+            return stop(stopped_at(transport.failure_prefix() + e.text(), queue, letter, e.answer_lost()));
         } catch (const std::exception& e) {
-            fail(stopped_at(transport.failure_prefix() + QString::fromUtf8(e.what()), queue, letter, false));
-            return false;
+            return stop(stopped_at(transport.failure_prefix() + QString::fromUtf8(e.what()), queue, letter, false));
         }
         const QString unnoted = QStringLiteral("Mail sent to ") + letter.to + QStringLiteral(", but the auction status could not be updated: ");
         // Out of the queue before anything else can fail.
-        if (const auto refused = mark_sent(letter)) {
-            fail(with_not_sent(unnoted + *refused, queue, letter));
-            return false;
-        }
+        if (const auto refused = mark_sent(letter))
+            return stop(with_not_sent(unnoted + *refused, queue, letter));
         unanswered_.remove(held_key(letter));
-        ctx_.status_bar.show_status(transport.success_text(letter.to));
+        letters::KeptAttempts(ctx_).forget(letter);
+        last_sent = transport.success_text(letter.to);
+        ctx_.status_bar.show_status(last_sent);
         // The letter went whatever becomes of its copy: it is recorded as
-        // sent first, and a refused copy is told as such.
-        std::optional<QString> copy_refused;
+        // sent first, and a refused copy is told at the end.
         try {
             transport.send_copy(letter);
         } catch (const std::exception& e) {
-            copy_refused = QString::fromUtf8(e.what());
+            const CopyFailure failure = copy_failure(e);
+            copies << QStringLiteral("%1, \"%2\": %3%4")
+                          .arg(letter.to, letter.subject,
+                               failure.may_have_gone ? QStringLiteral("it may not have gone, ") : QStringLiteral("not sent, "), failure.cause);
         }
         try {
             apply_notes_and_remove(letter);
         } catch (const std::exception& e) {
-            fail(with_not_sent(unnoted + QString::fromUtf8(e.what()), queue, letter));
-            return false;
-        }
-        if (copy_refused) {
-            fail(with_not_sent(QStringLiteral("Mail sent to ") + letter.to
-                                   + QStringLiteral(" and its auction status updated, but the copy to yourself could not be sent: ") + *copy_refused,
-                               queue, letter));
-            return false;
+            return stop(with_not_sent(unnoted + cause::ending(book_cause(e)), queue, letter));
         }
     }
+    if (!copies.isEmpty())
+        fail(copies_text(copies) + (recorded.isEmpty() ? QString() : QStringLiteral("\n\n") + recorded_text));
+    else if (!recorded.isEmpty())
+        // The letters taken as sent are said after the last one that went.
+        ctx_.outcome.report({last_sent + QStringLiteral(". ") + recorded_text, {}, {}});
     return true;
 }
 
 void BulkMailRun::keep_unanswered(const BulkLetter& letter)
 {
+    // In the book, else beside it; and for this run in any case.
     unanswered_.insert(held_key(letter));
-    try {
-        ctx_.db_main.execute(QStringLiteral("update Bulk set send_unanswered = 1 where id = ?"), {letter.id});
-    } catch (const std::exception&) {
-        // A busy book: the attempt is still held for this run.
-    }
+    letters::KeptAttempts(ctx_).keep(letter);
 }
 
 bool BulkMailRun::unanswered(const BulkLetter& letter) const
 {
-    if (unanswered_.contains(held_key(letter)))
-        return true;
-    try {
-        return ctx_.db_main.scalar(QStringLiteral("select send_unanswered from Bulk where id = ?"), {letter.id}).toLongLong() != 0;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return unanswered_.contains(held_key(letter)) || letters::KeptAttempts(ctx_).kept(letter);
 }
 
-bool BulkMailRun::settle_unanswered(std::vector<BulkLetter>& queue, qsizetype& recorded)
+bool BulkMailRun::settle_unanswered(std::vector<BulkLetter>& queue, QStringList& recorded)
 {
     std::vector<BulkLetter> asked;
     for (const BulkLetter& letter : queue)
@@ -325,13 +337,14 @@ bool BulkMailRun::settle_unanswered(std::vector<BulkLetter>& queue, qsizetype& r
             apply_notes_and_remove(letter);
         } catch (const std::exception& e) {
             // It is out of the queue already: the next run writes its notes.
-            fail(with_not_sent(unnoted + QString::fromUtf8(e.what()) + QStringLiteral(". The next Send Bulk Mail Now writes them."), whole,
+            fail(with_not_sent(unnoted + cause::ending(book_cause(e)) + QStringLiteral(" The next Send Bulk Mail Now writes them."), whole,
                                letter));
             return false;
         }
         unanswered_.remove(held_key(letter));
+        letters::KeptAttempts(ctx_).forget(letter);
         std::erase_if(queue, [&](const BulkLetter& l) { return l.id == letter.id; });
-        ++recorded;
+        recorded << letter.to;
     }
     return true;
 }
@@ -350,7 +363,7 @@ std::optional<QString> BulkMailRun::mark_sent(const BulkLetter& letter)
             if (e.code() != db::DbErrorCode::Busy)
                 break;
         } catch (const std::exception& e) {
-            reason = QString::fromUtf8(e.what());
+            reason = book_cause(e);
             break;
         }
     }
@@ -359,11 +372,11 @@ std::optional<QString> BulkMailRun::mark_sent(const BulkLetter& letter)
     try {
         journal.record(letter);
     } catch (const std::exception& e) {
-        return reason + QStringLiteral(". It could not be recorded as sent either (") + QString::fromUtf8(e.what())
+        return cause::ending(reason) + QStringLiteral(" It could not be recorded as sent either (") + QString::fromUtf8(e.what())
             + QStringLiteral("): delete it from the Bulk Mailing List before the next run, or it is sent again.");
     }
-    return reason + QStringLiteral(". It is recorded as sent beside the book and will not be sent again; "
-                                   "the next Send Bulk Mail Now writes its notes.");
+    return cause::ending(reason) + QStringLiteral(" It is recorded as sent beside the book and will not be sent again; "
+                                                    "the next Send Bulk Mail Now writes its notes.");
 }
 
 void BulkMailRun::take_in_journal()

@@ -5,6 +5,7 @@
 #include "platform/net/mail_client.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -84,10 +85,12 @@ struct BulkRunLinks {
 // sent in a file beside the book, which the next run reads before its queue.
 // The first failure ends the run with the letter and those after it still
 // queued, and shows a box as well as the status text naming the letter that
-// failed and those still queued. A letter whose sending lost the server's
-// answer keeps the attempt in its queue row; the next run asks once, for all
-// such letters, whether they go again or are recorded as sent. True when
-// every letter went.
+// failed and those still queued. A refused copy to self is no failure: every
+// letter goes, and the copies that did not are named in one box at the end.
+// A letter whose sending lost the server's answer keeps the attempt in its
+// queue row (beside the book when the book refuses it); the next run asks
+// once, for all such letters, whether they go again or are recorded as sent.
+// True when every letter went.
 class BulkMailRun {
 public:
     BulkMailRun(core::AppContext& ctx, BulkRunLinks links = {});
@@ -110,9 +113,9 @@ private:
     void keep_unanswered(const BulkLetter& letter);
     bool unanswered(const BulkLetter& letter) const;
     // Asks about the queued letters that may have gone; those the seller does
-    // not send again are recorded as sent and leave `queue`. False when the
-    // run stops there (told already).
-    bool settle_unanswered(std::vector<BulkLetter>& queue, qsizetype& recorded);
+    // not send again are recorded as sent and leave `queue` (their addresses
+    // go into `recorded`). False when the run stops there (told already).
+    bool settle_unanswered(std::vector<BulkLetter>& queue, QStringList& recorded);
 
     core::AppContext& ctx_;
     BulkRunLinks links_;

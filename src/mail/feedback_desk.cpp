@@ -8,6 +8,7 @@
 #include "ebayapi/api_context.h"
 #include "ebayapi/leave_feedback_call.h"
 #include "mail/mail_account.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/data_control.h"
 #include "sellerimport/import_failure.h"
 
@@ -228,7 +229,7 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
         for (const auto& [field, value] : posted)
             rows.set_value(field, value);
         const QString text = QStringLiteral("Feedback posted, but the auction's Feedback tick and status note could not be saved: ")
-            + QString::fromUtf8(e.what()) + QStringLiteral("\nThey are kept and are saved with your next command.");
+            + cause::ending(QString::fromUtf8(e.what())) + QStringLiteral("\nThey are kept and are saved with your next command.");
         ctx_.outcome.report({text, text, QStringLiteral("Send Feedback")});
     }
     ctx_.views->current_row_written(ctx_.selection.layout());

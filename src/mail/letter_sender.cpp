@@ -1,10 +1,13 @@
 #include "mail/letter_sender.h"
 
 #include "core/app_context.h"
+#include "letters/kept_attempts.h"
 #include "letters/letter_checks.h"
+#include "mail/book_cause.h"
 #include "mail/sent_now_journal.h"
 #include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
+#include "platform/cause/cause_words.h"
 
 #include <QProcess>
 #include <optional>
@@ -80,6 +83,7 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
         }
     }
     settle_sent_now_letters(ctx_);
+    letters::KeptAttempts(ctx_).settle();
     bool mapi = false;
     try {
         mapi = read_mail_account(ctx_).mapi_compliant;
@@ -105,7 +109,7 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
 
 void LetterSender::send_pop_mail(letters::ComposedLetter& letter, const SendChoices& choices)
 {
-    std::optional<QString> copy_refused;
+    std::optional<CopyFailure> copy_refused;
     try {
         check_recipient(letter.recipient);
         BusyLink busy(links_.set_busy);
@@ -117,15 +121,18 @@ void LetterSender::send_pop_mail(letters::ComposedLetter& letter, const SendChoi
         } catch (const net::MailError& e) {
             if (!e.answer_lost())
                 throw;
-            keep_unanswered(letter, true);
-            fail(pop_error + e.text() + QStringLiteral(".\nThe next Send Now of this letter asks before sending it again."));
+            const bool kept = keep_unanswered(letter, true);
+            fail(pop_error + e.text()
+                 + (kept ? QStringLiteral(".\nThe next Send Now of this letter asks before sending it again.")
+                         : QStringLiteral(".\nThe next Send Now of this letter asks before sending it again while the program runs; "
+                                          "the attempt could not be kept for a restart.")));
             return;
         }
         // The letter went: its copy never decides it.
         try {
             smtp_send_copy(ctx_, client_, account, message);
         } catch (const std::exception& e) {
-            copy_refused = QString::fromUtf8(e.what());
+            copy_refused = copy_failure(e);
         }
     } catch (const std::exception& e) {
         fail(pop_error + QString::fromUtf8(e.what()));
@@ -173,45 +180,24 @@ QStringList covered_rows_keys(const letters::ComposedLetter& letter)
     return keys;
 }
 
-QString table_of(const letters::ComposedLetter& letter)
-{
-    return letter.view == letters::LetterView::seller ? QStringLiteral("seller") : QStringLiteral("Bidder");
 }
 
-QString email_field_of(const letters::ComposedLetter& letter)
-{
-    return letter.view == letters::LetterView::seller ? QStringLiteral("email") : QStringLiteral("Seller_email");
-}
-
-}
-
-void LetterSender::keep_unanswered(const letters::ComposedLetter& letter, bool keep)
+bool LetterSender::keep_unanswered(const letters::ComposedLetter& letter, bool keep)
 {
     // Nothing to clear is no write: a busy book is not waited for.
     if (!keep && !unanswered(letter))
-        return;
+        return true;
     for (const QString& key : covered_rows_keys(letter)) {
         if (keep)
             unanswered_.insert(key);
         else
             unanswered_.remove(key);
     }
-    const QString table = table_of(letter);
-    const QString email = email_field_of(letter);
-    try {
-        for (const QString& item : letter.covered_items()) {
-            if (keep)
-                ctx_.db_main.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = ? WHERE Item = ? AND %2 = ?").arg(table, email),
-                                     {letter.subject, item, letter.counterpart_email});
-            else
-                ctx_.db_main.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = NULL WHERE Item = ? AND %2 = ? "
-                                                    "AND letter_unanswered = ?")
-                                         .arg(table, email),
-                                     {item, letter.counterpart_email, letter.subject});
-        }
-    } catch (const std::exception&) {
-        // A busy book: the attempt is still held for this run.
-    }
+    letters::KeptAttempts attempts(ctx_);
+    if (keep)
+        return attempts.keep(letter);
+    attempts.clear(letter);
+    return true;
 }
 
 bool LetterSender::unanswered(const letters::ComposedLetter& letter) const
@@ -219,23 +205,11 @@ bool LetterSender::unanswered(const letters::ComposedLetter& letter) const
     for (const QString& key : covered_rows_keys(letter))
         if (unanswered_.contains(key))
             return true;
-    const QString table = table_of(letter);
-    const QString email = email_field_of(letter);
-    try {
-        for (const QString& item : letter.covered_items())
-            if (ctx_.db_main.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE Item = ? AND %2 = ? AND letter_unanswered = ?").arg(table, email),
-                                    {item, letter.counterpart_email, letter.subject})
-                    .toLongLong()
-                > 0)
-                return true;
-    } catch (const std::exception&) {
-        // A book that cannot be read now: only this run's attempts count.
-    }
-    return false;
+    return letters::KeptAttempts(ctx_).kept(letter);
 }
 
 void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices& choices, const QString& sent_text,
-                              const std::optional<QString>& copy_refused)
+                              const std::optional<CopyFailure>& copy_refused)
 {
     const QDateTime sent = ctx_.clock.now();
     const QString note = dated_note(ctx_, letter, sent);
@@ -249,16 +223,20 @@ void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices
     } catch (const std::exception& e) {
         unrecorded = QString::fromUtf8(e.what());
     }
-    const QString copy_text = copy_refused ? QStringLiteral("The copy to yourself could not be sent: ") + *copy_refused
-                                           : QString();
+    const QString copy_text = copy_refused ? copy_failure_text(*copy_refused) : QString();
     // Sent or recorded as sent: no question before it any more.
     keep_unanswered(letter, false);
+    // A letter of no stage (a feedback request, a blank letter) moves no
+    // status: its note is what it wrote.
+    const bool moves_status = letter.pending.any();
     try {
         update_status_log(ctx_, letter, note, choices.copy_to_comments, sent);
         if (key)
             journal.remove(*key);
         if (copy_refused)
-            fail(QStringLiteral("Mail sent to ") + letter.recipient + QStringLiteral(" and the auction status updated. ") + copy_text);
+            fail(QStringLiteral("Mail sent to ") + letter.recipient
+                 + (moves_status ? QStringLiteral(" and the auction status updated. ") : QStringLiteral(" and its note written. "))
+                 + copy_text);
         else
             ctx_.outcome.report(status_text(sent_text));
     } catch (const std::exception& e) {
@@ -272,7 +250,7 @@ void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices
             // A letter of no stage is offered again whenever asked for.
             kept = QStringLiteral("\nThe letter is recorded as sent and its note is written on its auctions at the next chance. "
                                   "This letter is still offered: do not send it again.");
-        fail(QStringLiteral("Mail sent, but the auction status could not be updated: ") + QString::fromUtf8(e.what()) + kept
+        fail(QStringLiteral("Mail sent, but the auction status could not be updated: ") + cause::ending(book_cause(e)) + kept
              + (copy_refused ? QStringLiteral("\n") + copy_text : QString()));
     }
     if (links_.view_back)

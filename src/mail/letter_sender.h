@@ -2,6 +2,7 @@
 
 #include "letters/composed_letter.h"
 #include "mail/mail_account.h"
+#include "mail/smtp_letter.h"
 #include "platform/net/mail_client.h"
 
 #include <QSet>
@@ -56,10 +57,11 @@ private:
     // The letter went (`sent_text` says so): its auctions are noted. A copy
     // to self that did not go is told with it.
     void after_send(letters::ComposedLetter& letter, const SendChoices& choices, const QString& sent_text,
-                    const std::optional<QString>& copy_refused = std::nullopt);
+                    const std::optional<CopyFailure>& copy_refused = std::nullopt);
     // The letter's last sending lost the server's answer: kept with its
-    // auctions in the book (and for this run), or cleared once it is recorded.
-    void keep_unanswered(const letters::ComposedLetter& letter, bool keep);
+    // auctions (in the book, else beside it, and for this run), or cleared
+    // once it is recorded. False when only this run holds it.
+    bool keep_unanswered(const letters::ComposedLetter& letter, bool keep);
     bool unanswered(const letters::ComposedLetter& letter) const;
     // A failed send: the status text and a box say it, once the command ends.
     void fail(const QString& text);

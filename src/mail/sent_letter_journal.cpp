@@ -2,8 +2,6 @@
 
 #include "platform/db/private_files.h"
 
-#include <QCryptographicHash>
-
 namespace gavelry::mail {
 
 SentLetterJournal::SentLetterJournal(const QString& book_path) : path_(book_path + QStringLiteral(".sent-letters"))
@@ -12,13 +10,7 @@ SentLetterJournal::SentLetterJournal(const QString& book_path) : path_(book_path
 
 QByteArray SentLetterJournal::digest(const letters::QueuedLetter& letter)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString& part : {letter.to, letter.subject, letter.text}) {
-        const QByteArray bytes = part.toUtf8();
-        hash.addData(QByteArray::number(bytes.size()) + ':');
-        hash.addData(bytes);
-    }
-    return hash.result().toHex();
+    return letters::queued_letter_digest(letter);
 }
 
 std::vector<SentLetterJournal::Entry> SentLetterJournal::entries() const

@@ -2,6 +2,7 @@
 
 #include "core/account_secrets.h"
 #include "core/app_context.h"
+#include "platform/cause/cause_words.h"
 
 namespace gavelry::mail {
 
@@ -11,6 +12,28 @@ QString send_again_question(qsizetype letters)
         return QStringLiteral("The mail server did not answer when this letter was last sent; it may already have gone. Send it again?");
     return QStringLiteral("The mail server did not answer when these letters were last sent; they may already have gone. "
                           "Send them again?");
+}
+
+CopyFailure copy_failure(const std::exception& e)
+{
+    CopyFailure out;
+    const auto* mail = dynamic_cast<const net::MailError*>(&e);
+    out.may_have_gone = mail && mail->answer_lost();
+    QString cause = QString::fromUtf8(e.what()).trimmed();
+    // Said of the copy by its own words below, not as the letter's.
+    if (out.may_have_gone)
+        cause.remove(QStringLiteral("; ") + net::may_have_sent_words());
+    if (cause.isEmpty())
+        cause = QStringLiteral("the mail server gave no reason");
+    out.cause = cause::ending(cause);
+    return out;
+}
+
+QString copy_failure_text(const CopyFailure& failure)
+{
+    return (failure.may_have_gone ? QStringLiteral("The copy to yourself may not have gone: ")
+                                  : QStringLiteral("The copy to yourself could not be sent: "))
+        + failure.cause;
 }
 
 net::MailMessage smtp_letter(const MailAccount& account, const QString& to, const QString& subject, const QString& body,

@@ -13,6 +13,18 @@ namespace gavelry::mail {
 // answer go again (one question for them all).
 QString send_again_question(qsizetype letters = 1);
 
+// Why the copy to self did not go: the cause as a phrase with its full stop
+// ("the mail server refused it (server: 550 no such user)."), and whether
+// its answer was lost, so that the server may have it all the same.
+struct CopyFailure {
+    QString cause;
+    bool may_have_gone = false;
+};
+CopyFailure copy_failure(const std::exception& e);
+// "The copy to yourself could not be sent: …", or after a lost answer
+// "The copy to yourself may not have gone: …".
+QString copy_failure_text(const CopyFailure& failure);
+
 // A letter as it goes out over SMTP from this account: the account's From
 // line and "X-Mailer: Gavelry", with the account's address as copy when asked.
 net::MailMessage smtp_letter(const MailAccount& account, const QString& to, const QString& subject, const QString& body,

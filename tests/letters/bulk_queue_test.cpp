@@ -71,6 +71,35 @@ TEST_F(RobotsQueue, QueueingTheWinningLetterWritesTheLetterItsNotesAndTheStatus)
     EXPECT_TRUE(field(goods, "Status_date").isEmpty());
 }
 
+// A Send Now whose answer was lost left its attempt on the auctions: the
+// letter queued takes it into the queue (the run asks before sending it),
+// and a queued letter deleted unsent gives it back to the auctions.
+TEST_F(RobotsQueue, TheAttemptOfALetterThatMayHaveGoneGoesWithIt)
+{
+    ComposedLetter& letter = desk.letter();
+    letter.subject = QStringLiteral("Your tin robots from harbourfinds");
+    db().execute(QStringLiteral("update seller set letter_unanswered = ? where rowid in (?, ?)"), {letter.subject, first, second});
+    const ComposedLetter sent = letter;
+
+    ASSERT_TRUE(queue.set_bulk_mail(letter, {}, QStringLiteral("robots.buyer@example.jp")));
+
+    EXPECT_EQ(count("select count(*) from Bulk where send_unanswered <> 0"), 1);
+    EXPECT_EQ(count("select count(*) from seller where letter_unanswered is not null"), 0);
+    // Another letter to the same buyer carries nothing.
+    ComposedLetter other = sent;
+    other.subject = QStringLiteral("Payment reminder");
+    ASSERT_TRUE(queue.set_bulk_mail(other, {}, QStringLiteral("robots.buyer@example.jp")));
+    EXPECT_EQ(count("select count(*) from Bulk where send_unanswered <> 0"), 1);
+
+    const auto queued = queue.queued_letters();
+    ASSERT_EQ(queued.size(), 2u);
+    queue.delete_letter(queued[0].id);
+
+    EXPECT_EQ(field(first, "letter_unanswered"), sent.subject);
+    EXPECT_EQ(field(second, "letter_unanswered"), sent.subject);
+    EXPECT_TRUE(field(goods, "letter_unanswered").isEmpty());
+}
+
 TEST_F(RobotsQueue, TheSameSubjectAndRecipientAreQueuedOnce)
 {
     desk.letter().subject = QStringLiteral("Kids' 'vintage' tin robots");

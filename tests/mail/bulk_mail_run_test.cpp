@@ -564,10 +564,11 @@ TEST_F(BulkRunTest, AnEmptyQueueIsNoFailureAndSaysSoInTheStatusBarOnly)
     }
 }
 
-// The mail program takes the letter and refuses only the copy to self: the
-// letter is recorded as sent (out of the queue, its notes and its Comments
-// copy written) and the box says that the letter went and the copy did not.
-TEST_F(BulkRunTest, ARefusedCopyToSelfLeavesTheDeliveredLetterRecordedAsSent)
+// The mail program takes every letter and refuses only the copies to self:
+// one run sends every queued letter, each recorded as sent (out of the
+// queue, its notes and its Comments copy written), and one box at the end
+// names the copies that did not go, with the cause.
+TEST_F(BulkRunTest, RefusedCopiesToSelfNeverStopTheRunAndAreToldOnceAtTheEnd)
 {
     RecordingSendmail sendmail = use_sendmail();
     sendmail.write(QStringLiteral("refusing-copies"),
@@ -577,36 +578,64 @@ TEST_F(BulkRunTest, ARefusedCopyToSelfLeavesTheDeliveredLetterRecordedAsSent)
     const QString program = book.folder() + QStringLiteral("/bin/refusing-copies");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     book.settings.set(core::setting::sendmail_program, program);
+    db().execute(QStringLiteral("UPDATE Bulk SET sendcc = 1 WHERE username = 'harbourfinds'"));
 
-    EXPECT_FALSE(run.send_bulk_mail_now());
+    EXPECT_TRUE(run.send_bulk_mail_now());
 
     const auto runs = sendmail.runs();
-    ASSERT_EQ(runs.size(), 1);
+    ASSERT_EQ(runs.size(), 3);
     EXPECT_TRUE(runs[0].contains("\nTo: robots.buyer@example.jp\n"));
-    const QString said = book.status_bar.status();
-    EXPECT_FALSE(said.startsWith(QStringLiteral("Mapi Mail error"))) << said.toStdString();
-    EXPECT_TRUE(said.startsWith(QStringLiteral("Mail sent to robots.buyer@example.jp"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("copy to yourself"))) << said.toStdString();
-    EXPECT_TRUE(said.endsWith(QStringLiteral("copy refused. Not sent, still in the Bulk Mailing List: kettle@example.net, "
-                                             "lamp@example.net.")))
-        << said.toStdString();
+    EXPECT_TRUE(runs[1].contains("\nTo: kettle@example.net\n"));
+    EXPECT_TRUE(runs[2].contains("\nTo: lamp@example.net\n"));
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    const QString said = book.prompter.shown[0].text;
+    EXPECT_EQ(said.toStdString(),
+              "Each of these letters went and is recorded as sent, but its copy to yourself did not go:\n"
+              "robots.buyer@example.jp, \"Kids vintage tin robots\": not sent, copy refused.\n"
+              "kettle@example.net, \"Invoice 5\": not sent, copy refused.\n"
+              "lamp@example.net, \"Invoice 6\": not sent, copy refused.");
+    EXPECT_EQ(book.status_bar.status(), said);
     const QString note = QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf;
     for (const char* item : {"2209114", "2209130"}) {
         EXPECT_EQ(seller(item, "status_log"), note + QStringLiteral("older note"));
         EXPECT_TRUE(seller(item, "Comments").startsWith(QStringLiteral("------Copied to Comments 12/12/26------")));
     }
-    EXPECT_FALSE(queued(robots));
-    EXPECT_EQ(notes_of(robots), 0);
-    EXPECT_TRUE(queued(kettle) && queued(lamp));
+    for (const char* item : {"4410925", "5500001"})
+        EXPECT_EQ(seller(item, "status_log"), note + QStringLiteral("older note"));
+    EXPECT_FALSE(queued(robots) || queued(kettle) || queued(lamp));
+    EXPECT_EQ(notes_of(robots) + notes_of(kettle) + notes_of(lamp), 0);
 
-    // The next run sends the rest, and the robots letter never again.
+    // Nothing is left to send again.
     QFile::remove(program);
     book.settings.set(core::setting::sendmail_program, sendmail.program());
     EXPECT_TRUE(run.send_bulk_mail_now());
-    const auto after = sendmail.runs();
-    ASSERT_EQ(after.size(), 3);
-    EXPECT_TRUE(after[1].contains("Subject: Invoice 5\n"));
-    EXPECT_TRUE(after[2].contains("Subject: Invoice 6\n"));
+    EXPECT_EQ(sendmail.runs().size(), 3);
+}
+
+// A copy stopped on the SMTP road is named with the letter that stopped the
+// run, in the one box: the run stops for the letter, never for its copy.
+TEST_F(BulkRunTest, RefusedCopiesAreNamedWithTheLetterThatStopsTheRun)
+{
+    MailPeer peer({nullptr, {}, {}});
+    db().execute(QStringLiteral("UPDATE setup SET smtphost = ?, emailusername = '', mailconnecttype = 0"), {peer.smtp_server()});
+    db().execute(QStringLiteral("UPDATE Bulk SET sendcc = 1 WHERE username = 'harbourfinds'"));
+    peer.refuse_recipient(QStringLiteral("sales@harbourfinds.test"));
+    peer.refuse_messages_containing("Subject: Invoice 6");
+    mail::SmtpBulkTransport smtp(book.context(), {std::chrono::milliseconds(20000), {}});
+
+    EXPECT_FALSE(run.run(smtp));
+
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    const QString said = book.prompter.shown[0].text;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("POP3/SMTP mail error. Error message is "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(" The letter to lamp@example.net was not sent; it stays in the Bulk Mailing List.\n\n"
+                                             "Each of these letters went and is recorded as sent, but its copy to yourself did not go:\n"
+                                             "robots.buyer@example.jp, \"Kids vintage tin robots\": not sent, the mail server refused it")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("\nkettle@example.net, \"Invoice 5\": not sent, the mail server refused it"))) << said.toStdString();
+    EXPECT_EQ(int(said.count(QStringLiteral("550 no such user"))), 2) << said.toStdString();
+    EXPECT_FALSE(queued(robots) || queued(kettle));
+    EXPECT_TRUE(queued(lamp));
 }
 
 // A run the mail server stops (a refusal, a lost answer, a server gone) says
@@ -695,6 +724,9 @@ TEST_F(BulkRunTest, LettersThatMayHaveGoneAreAskedAboutOnceBeforeTheRunSendsAnyt
         EXPECT_TRUE(m.contains("Subject: Kids vintage tin robots\r\n"));
     EXPECT_EQ(peer.messages().size(), 2);
     EXPECT_FALSE(queued(robots) || queued(kettle) || queued(lamp));
+    // The status ends on the letter that went, and names those recorded.
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully to robots.buyer@example.jp. Recorded as sent, not sent again: "
+                                                       "kettle@example.net, lamp@example.net."));
     EXPECT_EQ(seller("4410925", "status_log"), QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf + QStringLiteral("older note"));
     EXPECT_EQ(seller("5500001", "status_log"), QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf + QStringLiteral("older note"));
 }
@@ -715,8 +747,10 @@ TEST_F(BulkRunTest, ALockedBookAtTheStartIsNotToldAsAMailError)
 
     const QString said = book.status_bar.status();
     EXPECT_FALSE(said.contains(QStringLiteral("mail error"), Qt::CaseInsensitive)) << said.toStdString();
-    EXPECT_TRUE(said.startsWith(QStringLiteral("No letter was sent"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("the book is in use by another program"))) << said.toStdString();
+    // The step that failed wrote the book: not said to be a read. The cause
+    // stands as a sentence of its own.
+    EXPECT_EQ(said, QStringLiteral("No letter was sent: the book could not be made ready for the run.\n"
+                                   "The book is in use by another program."));
     EXPECT_TRUE(peer.messages().isEmpty());
     EXPECT_TRUE(queued(robots) && queued(lamp));
 }

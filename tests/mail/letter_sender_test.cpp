@@ -217,6 +217,52 @@ TEST_F(LetterSenderTest, FailedStatusUpdateRollsBackAndSaysTheMailWent)
     EXPECT_EQ(views_back, QStringList{QStringLiteral("4410925")});
 }
 
+// The copy to self that did not go is told as what it is, refused or its
+// answer lost (it may not have gone), and the letter as what it did: a
+// letter of a stage updated the auction status; one of no stage (a feedback
+// request, a blank letter) only wrote its note.
+TEST_F(LetterSenderTest, ACopyThatDidNotGoIsToldAsWhatItIsAndTheLetterAsWhatItDid)
+{
+    const struct {
+        const char* name;
+        bool stage;
+        bool lost;
+        const char* said;
+    } cases[] = {
+        {"goods letter, copy refused", true, false,
+         "Mail sent to kettle@example.net and the auction status updated. The copy to yourself could not be sent: the mail server "
+         "refused it (server: 550 no such user)."},
+        {"blank letter, copy refused", false, false,
+         "Mail sent to kettle@example.net and its note written. The copy to yourself could not be sent: the mail server refused it "
+         "(server: 550 no such user)."},
+        {"blank letter, the copy's answer lost", false, true,
+         "Mail sent to kettle@example.net and its note written. The copy to yourself may not have gone: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
+        point_at(peer);
+        if (c.lost)
+            peer.drop_after_data_for(QStringLiteral("sales@harbourfinds.test"));
+        else
+            peer.refuse_recipient(QStringLiteral("sales@harbourfinds.test"));
+        letters::ComposedLetter sent = letter;
+        if (!c.stage)
+            sent.pending.clear();
+        book.prompter.shown.clear();
+
+        sender().ctToolBar4_ButtonClick(1, sent, {true, false});
+
+        EXPECT_EQ(peer.messages().size(), c.lost ? 2 : 1);
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        const QString said = book.prompter.shown[0].text;
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.said))) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QLatin1Char('.'))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("may have sent the letter"))) << said.toStdString();
+        EXPECT_TRUE(row(QStringLiteral("4410925")).at(2).startsWith(kNote)) << row(QStringLiteral("4410925")).at(2).toStdString();
+    }
+}
+
 class MapiTest : public LetterSenderTest {
 protected:
     MapiTest() { book.db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1")); }

@@ -83,7 +83,8 @@ TEST_F(CommandOutcome, ALetterSentWhoseStatusCouldNotBeWrittenIsSaidOnceOverTheP
     EXPECT_EQ(box.icon, core::PromptIcon::Critical);
     EXPECT_EQ(box.title, QStringLiteral("Send Now"));
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Mail sent, but the auction status could not be updated: "))) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains(QStringLiteral("could not be updated: the book is in use by another program\n"))) << box.text.toStdString();
+    // The cause closes its sentence with a full stop.
+    EXPECT_TRUE(box.text.contains(QStringLiteral("could not be updated: the book is in use by another program.\n"))) << box.text.toStdString();
     EXPECT_EQ(book.status_bar.status(), box.text);
     EXPECT_EQ(composed.window.current_page(), mainwindow::list_page);
     EXPECT_EQ(sale("Contact").toInt(), 0);

@@ -161,7 +161,9 @@ TEST_P(LetterAnswerRoads, OneDeliveryOrAQuestionAndACopyNeverStopsTheLetter)
         const auto rcpt_own = events.indexOf(QStringLiteral("smtp rcpt ") + own_address);
         EXPECT_TRUE(rcpt_buyer >= 0 && rcpt_buyer < data && data < rcpt_own) << events.join('|').toStdString();
         const QString said = critical_text();
-        EXPECT_TRUE(said.contains(QStringLiteral("the copy to yourself could not be sent"), Qt::CaseInsensitive)) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.road == Road::send_now ? QStringLiteral("The copy to yourself could not be sent: ")
+                                                           : QStringLiteral("but its copy to yourself did not go:\n") + buyer))
+            << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("550 no such user"))) << said.toStdString();
         EXPECT_FALSE(said.startsWith(QStringLiteral("POP3/SMTP mail error"))) << said.toStdString();
         EXPECT_EQ(sale("Contact").toInt(), 1);

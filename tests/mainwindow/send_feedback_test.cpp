@@ -101,6 +101,9 @@ TEST_F(SendFeedback, PostedUnderALockSaysSoAndASecondPressAsksFirst)
     EXPECT_EQ(shown()[0].title, QStringLiteral("Send Feedback"));
     EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("Feedback posted, but "))) << shown()[0].text.toStdString();
     EXPECT_FALSE(shown()[0].text.contains(QStringLiteral("Error 3043")));
+    // The cause closes its sentence.
+    EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("could not be saved: the book is in use by another program.\nThey are kept")))
+        << shown()[0].text.toStdString();
     EXPECT_EQ(book.status_bar.status(), shown()[0].text);
     EXPECT_TRUE(w<QCheckBox>("feedback_chk_0").isChecked());
 

@@ -67,6 +67,17 @@ QString sentence(const QString& phrase)
     return out;
 }
 
+QString ending(const QString& phrase)
+{
+    QString out = phrase.trimmed();
+    if (out.isEmpty())
+        return out;
+    const QChar last = out.back();
+    if (last != u'.' && last != u'!' && last != u'?')
+        out += u'.';
+    return out;
+}
+
 QString under(const QString& text, const QString& phrase)
 {
     if (phrase.trimmed().isEmpty())

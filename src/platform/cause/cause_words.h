@@ -45,6 +45,10 @@ QString of_file_error(QFileDevice::FileError error, int os_error);
 // keeps its case) and a full stop. A sentence stays as it is.
 QString sentence(const QString& phrase);
 
+// The phrase closing a sentence after a colon ("… could not be updated: the
+// book is in use by another program."): its case kept, a full stop added.
+QString ending(const QString& phrase);
+
 // `text`, then the cause as a sentence on a line of its own; `text` alone
 // when there is no cause.
 QString under(const QString& text, const QString& phrase);

@@ -13,6 +13,11 @@
 
 namespace gavelry::net {
 
+QString may_have_sent_words()
+{
+    return QStringLiteral("the mail server may have sent the letter");
+}
+
 namespace {
 
 struct EasyDeleter {
@@ -385,7 +390,7 @@ public:
             text = QStringLiteral("the server offers no encrypted connection, so the password was not sent");
         const bool lost = server_lines_.refusal.isEmpty() && answer_lost(result) && (handed_over || !upload);
         if (result != CURLE_USE_SSL_FAILED && lost)
-            text += QStringLiteral("; the mail server may have sent the letter");
+            text += QStringLiteral("; ") + may_have_sent_words();
         const QString reply = server_lines_.quoted();
         if (!reply.isEmpty() && !text.contains(reply))
             text += QStringLiteral(" (server: %1)").arg(reply);

@@ -9,6 +9,9 @@
 
 namespace gavelry::net {
 
+// What a failure's text adds when the whole message went and no answer came.
+QString may_have_sent_words();
+
 // A mail session that failed. The text is libcurl's and the server's last
 // reply, never a password.
 class MailError : public std::runtime_error {

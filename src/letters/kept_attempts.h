@@ -1,0 +1,54 @@
+#pragma once
+
+#include "letters/bulk_queue.h"
+#include "letters/composed_letter.h"
+
+#include <QString>
+
+namespace gavelry::core {
+class AppContext;
+}
+
+namespace gavelry::letters {
+
+// A letter whose sending lost the mail server's answer may have gone: the
+// attempt is kept with the letter, on the auctions a Send Now letter covers
+// or on a queued letter's row, until the letter is sent or recorded as sent,
+// so that it never goes again without a question. Where the book cannot take
+// it (busy, full) it is kept in a small file beside the book, as the letters
+// sent are, and the book takes it at the next chance: a restart asks too.
+class KeptAttempts {
+public:
+    explicit KeptAttempts(core::AppContext& ctx);
+
+    // Send Now's letter, by its covered auctions, counterpart and subject.
+    // False when neither the book nor the file took it.
+    bool keep(const ComposedLetter& letter);
+    bool kept(const ComposedLetter& letter) const;
+    // Sent or recorded as sent. A book that refuses keeps its mark (a
+    // question too many, never a letter sent twice blind).
+    void clear(const ComposedLetter& letter);
+    // Bulk Mail Send: the attempt leaves the auctions with the letter, inside
+    // the caller's transaction (which then marks the queue row); the file's
+    // copy goes with forget() once that is committed.
+    void clear_in_book(const ComposedLetter& letter);
+    void forget(const ComposedLetter& letter);
+
+    // A queued letter, by its row and what it says (a row id freed by a
+    // deleted letter may come back for another).
+    bool keep(const QueuedLetter& letter);
+    bool kept(const QueuedLetter& letter) const;
+    // The queue row carries its own mark away; the file's copy goes here.
+    void forget(const QueuedLetter& letter);
+
+    // What the file holds goes into the book, in one transaction; the file
+    // goes once the book has it. A book that refuses leaves the file.
+    void settle();
+
+    QString path() const;
+
+private:
+    core::AppContext& ctx_;
+};
+
+}
