@@ -669,7 +669,7 @@ TEST_F(DatabaseTest, EveryConnectionGathersDistinctRowsInOnePass)
     Database reader = Database::open_reader(path);
     for (Database* on : {db.get(), &reader}) {
         const auto rows = read_distinct_rows(on->scalar(
-            "SELECT distinct_rows(a, b) FROM (VALUES (1, 'x'), (1, 'x'), (NULL, 'x'), (1, 'X'), (1.5, NULL), (1, 'x'), ('1', 'x'))"));
+            "SELECT distinct_rows(column1, column2) FROM (VALUES (1, 'x'), (1, 'x'), (NULL, 'x'), (1, 'X'), (1.5, NULL), (1, 'x'), ('1', 'x'))"));
         ASSERT_EQ(rows.size(), 5u);
         EXPECT_EQ(rows[0], (QVariantList{qint64(1), QStringLiteral("x")}));
         EXPECT_TRUE(rows[1][0].isNull());
