@@ -313,7 +313,8 @@ BENCHMARK(BM_BareSqlCountSumFirstScreen)->Unit(benchmark::kMillisecond);
 // floor of a view change is bare SQLite's count and total of the view shown
 // after it and its first screen in its order (in a text order, after every
 // rowid of the view in that order, which a grid that scrolls needs), after
-// the command's own write; Quit has no floor.
+// the command's own write; Quit has no floor. A write of the program's own
+// comes before each command, so it reads its view anew.
 namespace {
 
 enum class Change { status_pick, account_switch, to_buyer, to_seller, untick_filter, delete_row, fee_reset, quit, count };
@@ -536,6 +537,9 @@ void BM_ViewChangeStall(benchmark::State& state)
             break;
         case Change::count: break;
         }
+        // A write of the program's own before each command, so that nothing
+        // read for an earlier view serves: each command reads its view anew.
+        ctx.db_main.execute(QStringLiteral("UPDATE seller SET Comments = Comments WHERE rowid = 1"));
         ++turn;
         state.ResumeTiming();
         const auto began = std::chrono::steady_clock::now();
