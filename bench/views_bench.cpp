@@ -5,22 +5,31 @@
 // switch runs beside its floor in bare SQLite (count, plain sum, first screen).
 #include "bench_book.h"
 #include "bench_floor.h"
+#include "stall_watch.h"
 #include "core/app_context.h"
 #include "core/schema.h"
 #include "core/settings_store.h"
 #include "core/status_bar.h"
 #include "platform/db/database.h"
+#include "mainwindow/shutdown.h"
+#include "views/auction_delete.h"
 #include "views/auction_grid.h"
 #include "views/auction_grid_model.h"
 #include "views/auction_views.h"
+#include "views/grid_columns.h"
 #include "views/status_filter.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace gavelry;
 
@@ -289,5 +298,276 @@ void BM_BareSqlCountSumFirstScreen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareSqlCountSumFirstScreen)->Unit(benchmark::kMillisecond);
+
+}
+
+// ---------------------------------------------------------------------------
+// BM_ViewChangeStall: each command that shows the view anew, as the window
+// runs it, in the order every start shows (End) and in a text order (a
+// header click on Title): a status pick, an account switch, the layout
+// switch both ways, unticking the free filter, Delete, the fee reset, and
+// Quit up to its backup question. The book: GAVELRY_BENCH_ROWS listing rows
+// over five accounts, their sale rows, as many buyer rows, on two sites of
+// two currencies. longest_stall_ms is the longest the event loop went
+// without turning during the command (as long_work_bench measures it). The
+// floor of a view change is bare SQLite's count and total of the view shown
+// after it and its first screen in its order (in a text order, after every
+// rowid of the view in that order, which a grid that scrolls needs), after
+// the command's own write; Quit has no floor. A write of the program's own
+// comes before each command, so it reads its view anew.
+namespace {
+
+enum class Change { status_pick, account_switch, to_buyer, to_seller, untick_filter, delete_row, fee_reset, quit, count };
+constexpr const char* change_names[] = {"status pick", "account switch", "Seller to Bidder", "Bidder to Seller",
+                                        "free filter unticked", "Delete", "fee reset", "Quit up to its question"};
+
+class AnsweringPrompter final : public core::Prompter {
+public:
+    core::PromptAnswer message(core::PromptIcon, const QString& title, const QString&, core::PromptButtons buttons) override
+    {
+        if (title == QLatin1String("Backup Database")) {
+            asked_backup = std::chrono::steady_clock::now();
+            return core::PromptAnswer::No;
+        }
+        return buttons == core::PromptButtons::YesNo ? core::PromptAnswer::Yes : core::PromptAnswer::Ok;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString& default_text) override { return default_text; }
+    std::chrono::steady_clock::time_point asked_backup;
+};
+
+// A connection of bare SQLite on the book.
+class BareBook {
+public:
+    explicit BareBook(const QString& path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~BareBook() { sqlite3_close(db_); }
+    BareBook(const BareBook&) = delete;
+    BareBook& operator=(const BareBook&) = delete;
+
+    // Runs `sql` with these values, each row handed to `row`.
+    template <class Row>
+    void each(const QString& sql, const QVariantList& values, Row&& row)
+    {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr);
+        for (int i = 0; i < values.size(); ++i) {
+            if (values[i].typeId() == QMetaType::QString) {
+                const QByteArray v = values[i].toString().toUtf8();
+                sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_int64(st, i + 1, values[i].toLongLong());
+            }
+        }
+        while (sqlite3_step(st) == SQLITE_ROW)
+            row(st);
+        sqlite3_finalize(st);
+    }
+    void run(const QString& sql, const QVariantList& values = {})
+    {
+        each(sql, values, [](sqlite3_stmt*) {});
+    }
+
+    // The view's count and total, then its first screen in `order`; a text
+    // order reads every rowid of the view in that order first.
+    void view(const QString& table, const db::SqlCondition& where, const QString& order, bool text_order)
+    {
+        const QString from = QStringLiteral(" FROM ") + table + (where.empty() ? QString() : QStringLiteral(" WHERE ") + where.sql);
+        each(QStringLiteral("SELECT count(*), sum(Price)") + from, where.values,
+             [](sqlite3_stmt* st) { benchmark::DoNotOptimize(sqlite3_column_int64(st, 0)); });
+        std::vector<qint64> rowids;
+        each(QStringLiteral("SELECT rowid") + from + QLatin1Char(' ') + order + QStringLiteral(", rowid")
+                 + (text_order ? QString() : QStringLiteral(" LIMIT 60")),
+             where.values, [&](sqlite3_stmt* st) { rowids.push_back(sqlite3_column_int64(st, 0)); });
+        rowids.resize(std::min<size_t>(rowids.size(), 60));
+        for (const qint64 id : rowids)
+            each(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE rowid = ?"), {id}, [](sqlite3_stmt* st) {
+                for (int c = 0; c < 20; ++c)
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            });
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+struct StallBook {
+    QTemporaryDir dir;
+    QString path = dir.path() + QStringLiteral("/lv.mdb");
+    core::SettingsStore settings{dir.path() + QStringLiteral("/settings.ini")};
+    AnsweringPrompter prompter;
+    core::SystemClock clock;
+    core::MemoryStatusBar status_bar;
+    std::unique_ptr<core::AppContext> ctx;
+    std::unique_ptr<views::AuctionViews> views;
+    views::HousekeepingHooks hooks;
+    std::unique_ptr<views::AuctionDelete> commands;
+
+    StallBook()
+    {
+        {
+            auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
+            bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
+            bench::add_sale_rows(db);
+            // Every seventh row on eBay Germany, the rest on eBay US.
+            db.execute(QStringLiteral("UPDATE seller SET siteid = CASE WHEN rowid % 7 = 0 THEN 77 ELSE 0 END"));
+            db.execute(QStringLiteral(
+                "INSERT INTO Bidder (item, Title, username, site, siteid, Completed, Trans_comp, watching, Price, start, \"End\", "
+                "Id, Seller_id) SELECT item, Title, username, site, siteid, Completed, Trans_comp, 0, Price, start, \"End\", "
+                "'bidder' || (rowid % 977), 'seller' || (rowid % 1009) FROM seller WHERE transactionid = 0"));
+            db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
+                                                 db::Database::open_existing(path));
+        ctx->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx->selection.userid = QStringLiteral("user2");
+        views = std::make_unique<views::AuctionViews>(*ctx);
+        commands = std::make_unique<views::AuctionDelete>(*ctx, hooks);
+        views->load_default_view();
+    }
+};
+
+StallBook& stall_book()
+{
+    static StallBook b;
+    return b;
+}
+
+int title_column(core::ViewTable layout)
+{
+    const auto columns = views::grid_columns(layout);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (QLatin1String(columns[i].field) == QLatin1String("Title"))
+            return int(i);
+    return -1;
+}
+
+void BM_ViewChangeStall(benchmark::State& state)
+{
+    StallBook& b = stall_book();
+    views::AuctionViews& v = *b.views;
+    core::AppContext& ctx = *b.ctx;
+    const auto change = Change(state.range(0));
+    const bool text_order = state.range(1) != 0;
+    BareBook bare(b.path);
+    // Every command starts from the seller's "All Auctions" of user2, in the order asked.
+    const auto start_view = [&] {
+        if (ctx.selection.layout() != core::ViewTable::seller)
+            v.Auction_type_lst_Click(QStringLiteral("Seller"));
+        ctx.selection.userid = QStringLiteral("user2");
+        v.reset_order_clause();
+        v.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+        if (text_order)
+            v.header_click(core::ViewTable::seller, title_column(core::ViewTable::seller));
+    };
+    const auto bare_view = [&] {
+        const core::ViewTable layout = ctx.selection.layout();
+        bare.view(layout == core::ViewTable::seller ? QStringLiteral("seller") : QStringLiteral("Bidder"), v.where_clause(),
+                  v.current_data_control().order_sql(), text_order);
+    };
+    bench::FloorRun run(1.5);
+    bench::StallWatch stalls;
+    qint64 turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        start_view();
+        std::function<void()> command;
+        std::function<void()> floor_write = [] {};
+        switch (change) {
+        case Change::status_pick:
+            command = [&] { v.Auction_status_lst_Click(QStringLiteral("Auctions in Progress")); };
+            break;
+        case Change::account_switch:
+            // What the account list's pick asks of the views.
+            command = [&] {
+                v.save_data_changed();
+                ctx.selection.userid = QStringLiteral("user3");
+                v.auction_filter();
+                v.records_returned();
+                v.sum_grid();
+            };
+            break;
+        case Change::to_buyer: command = [&] { v.Auction_type_lst_Click(QStringLiteral("Bidder")); }; break;
+        case Change::to_seller:
+            v.Auction_type_lst_Click(QStringLiteral("Bidder"));
+            command = [&] { v.Auction_type_lst_Click(QStringLiteral("Seller")); };
+            break;
+        case Change::untick_filter:
+            v.field_lst_select(QStringLiteral("Title"));
+            v.compare_lst_changed(QStringLiteral("like"));
+            v.Filter_value_txt_changed(QStringLiteral("7"));
+            v.Apply_flt_chk_Click(true);
+            command = [&] { v.Apply_flt_chk_Click(false); };
+            break;
+        case Change::delete_row: {
+            v.move_to_row(core::ViewTable::seller, 5 + turn % 50);
+            const qint64 other = v.seller().rowid_at(60 + turn % 50);
+            command = [&] { b.commands->del_mnu_Click(); };
+            floor_write = [&bare, other] { bare.run(QStringLiteral("DELETE FROM seller WHERE rowid = ?"), {other}); };
+            break;
+        }
+        case Change::fee_reset: {
+            v.move_to_row(core::ViewTable::seller, 5 + turn % 50);
+            const qint64 other = v.seller().rowid_at(60 + turn % 50);
+            command = [&] { b.commands->remove_fees_mnu_Click(); };
+            floor_write = [&bare, other] {
+                bare.run(QStringLiteral("UPDATE seller SET fee_ref_no = ' ', fee_insertion = 0 WHERE rowid = ?"), {other});
+            };
+            break;
+        }
+        case Change::quit:
+            command = [&] {
+                if (!ctx.command_start.begin(core::CommandKind::quits))
+                    return;
+                v.save_data_changed();
+                mainwindow::ShownView shown;
+                shown.seller_record_count = v.seller().record_count();
+                shown.free_filter_checked = v.apply_flt_chk();
+                shown.auction_type = ctx.selection.auction_type;
+                shown.userid = ctx.selection.userid;
+                shown.status = ctx.selection.status;
+                shown.site = ctx.selection.site;
+                shown.query = v.saved_query_text();
+                mainwindow::save_user_settings(ctx, {12000, 9000, 0, 0}, shown);
+                b.settings.remove(QStringLiteral("Database"), QStringLiteral("Backupdate"));
+                mainwindow::offer_backup(ctx, 0);
+            };
+            break;
+        case Change::count: break;
+        }
+        // A write of the program's own before each command, so that nothing
+        // read for an earlier view serves: each command reads its view anew.
+        ctx.db_main.execute(QStringLiteral("UPDATE seller SET Comments = Comments WHERE rowid = 1"));
+        ++turn;
+        state.ResumeTiming();
+        const auto began = std::chrono::steady_clock::now();
+        stalls.run(command);
+        state.PauseTiming();
+        if (change == Change::quit) {
+            run.project().add(std::chrono::duration<double>(b.prompter.asked_backup - began).count());
+        } else {
+            run.project().add(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+            run.floor().time([&] {
+                floor_write();
+                bare_view();
+            });
+        }
+        state.ResumeTiming();
+    }
+    run.report(state);
+    if (change == Change::quit) {
+        state.counters.erase("floor_ratio");
+        state.counters.erase("floor_ms");
+    }
+    state.counters["longest_stall_ms"] = stalls.longest_ms();
+    state.counters["stall_goal_ms"] = 250;
+    state.SetLabel(std::string(change_names[size_t(change)]) + (text_order ? ", Title order" : ", End order"));
+}
+BENCHMARK(BM_ViewChangeStall)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(Change::count) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }

@@ -310,10 +310,11 @@ CREATE TABLE CategoryUpdate (
     category_total INTEGER
 );
 
--- View counts and totals are answered from the index alone: every status filter is in it, Price and has_sales.
-CREATE INDEX seller_view_status ON seller (username, site, Completed, Trans_comp, pending, template, Price, has_sales);
+-- View counts and totals are answered from the index alone: every status filter is in it, Price and has_sales,
+-- and the sites that tell the total's currencies.
+CREATE INDEX seller_view_status ON seller (username, site, Completed, Trans_comp, pending, template, Price, has_sales, siteid, Bulk_list_siteid);
 -- Unsubmitted and template views, which do not filter on Completed.
-CREATE INDEX seller_view_pending ON seller (username, site, pending, template, Price, has_sales);
+CREATE INDEX seller_view_pending ON seller (username, site, pending, template, Price, has_sales, siteid, Bulk_list_siteid);
 -- The first screen of a view, newest end first.
 CREATE INDEX seller_view_end ON seller (username, site, "End");
 -- A sales report over a period, in end order: its first page without sorting the
@@ -350,7 +351,7 @@ WHEN OLD.item IS NOT NEW.item OR OLD.username IS NOT NEW.username OR OLD.transac
 END;
 
 -- Every buyer view filters on watching first.
-CREATE INDEX Bidder_view_status ON Bidder (username, site, watching, Completed, Trans_comp, Price);
+CREATE INDEX Bidder_view_status ON Bidder (username, site, watching, Completed, Trans_comp, Price, siteid);
 CREATE INDEX Bidder_view_end ON Bidder (username, site, "End");
 CREATE INDEX Bidder_item ON Bidder (item, username);
 CREATE INDEX Bidder_seller_email ON Bidder (Seller_email);

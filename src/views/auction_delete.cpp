@@ -72,6 +72,13 @@ bool AuctionDelete::delete_auction()
         report_book_failure(ctx_, QStringLiteral("The auction could not be deleted."), QStringLiteral("Delete Auction"), e);
         return false;
     }
+    try {
+        // Read after the commit, so a large view is read off the window's
+        // thread; the deleted row's edits go with it.
+        dc.refresh();
+    } catch (const db::DbError&) {
+        // The view's own re-read below meets the same failure and says why.
+    }
     dc.set_current_index(0);
     views->refresh_grids();
     // Through the details page back to the list, so the list page is filled afresh.

@@ -3,21 +3,18 @@
 #include "ebayapi/code_tables.h"
 #include "platform/db/book_versions.h"
 #include "platform/db/database.h"
+#include "platform/db/distinct_rows.h"
 
 #include <set>
 
 namespace gavelry::views {
 
-bool TotalCurrencies::several(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted)
+QString TotalCurrencies::sites_sql(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted)
 {
-    const qint64 version = db::data_version(db), changes = db.total_changes();
-    if (version == version_ && changes == changes_ && table == table_ && where == where_ && counted == counted_)
-        return several_;
-    if (!db.has_column(table, QStringLiteral("siteid")))
-        return false;
-    // Only the rows' sites are read, each pair once.
+    // Only the rows' sites are read, each pair once, in one pass over the
+    // index that counts the view, which holds them.
     const bool listed = db.has_column(table, QStringLiteral("Bulk_list_siteid"));
-    QString sql = QStringLiteral("SELECT DISTINCT siteid, %1 FROM \"%2\"")
+    QString sql = QStringLiteral("SELECT distinct_rows(siteid, %1) FROM \"%2\"")
                       .arg(listed ? QStringLiteral("Bulk_list_siteid") : QStringLiteral("NULL"), table);
     QStringList conditions;
     if (!where.empty())
@@ -26,9 +23,17 @@ bool TotalCurrencies::several(db::Database& db, const QString& table, const db::
         conditions << QLatin1Char('(') + counted + QLatin1Char(')');
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    std::vector<QVariantList> sites;
-    for (const db::Record& r : db.rows(sql, where.values))
-        sites.push_back({r.value_at(0), r.value_at(1)});
+    return sql;
+}
+
+bool TotalCurrencies::several(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted)
+{
+    const qint64 version = db::data_version(db), changes = db.total_changes();
+    if (version == version_ && changes == changes_ && table == table_ && where == where_ && counted == counted_)
+        return several_;
+    if (!db.has_column(table, QStringLiteral("siteid")))
+        return false;
+    const std::vector<QVariantList> sites = db::read_distinct_rows(db.scalar(sites_sql(db, table, where, counted), where.values));
     table_ = table;
     where_ = where;
     counted_ = counted;

@@ -24,6 +24,9 @@ public:
     // pairs, already read with their total, without reading the rows again.
     bool several(db::Database& db, const QString& table, const std::vector<QVariantList>& sites);
 
+    // The read of the first form: the distinct pairs of those rows, as one value.
+    static QString sites_sql(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted);
+
     // The rows' columns whose pairs the second form takes.
     static QStringList site_fields() { return {QStringLiteral("siteid"), QStringLiteral("Bulk_list_siteid")}; }
 

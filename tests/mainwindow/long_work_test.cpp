@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QHeaderView>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <optional>
@@ -166,6 +167,55 @@ TEST_F(LongWork, ASortOfALargeAccountLeavesTheWindowPainting)
     EXPECT_EQ(shown, (QStringList{"54", "53", "52", "47"}));
     EXPECT_EQ(rows.current_index(), 0);
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Records Returned: 4"));
+}
+
+// Delete in a text order on a large account reads the view again after its
+// commit, on the reading thread: the window paints under the hourglass
+// meanwhile, then the grid shows the rows left, in the same order.
+TEST_F(LongWork, ADeleteInATextOrderReadsTheViewOnTheReadingThread)
+{
+    db::DataControl& view = views().seller();
+    const int title = column("Title");
+    QHeaderView& header = *grid().horizontalHeader();
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                      QPoint(header.sectionViewportPosition(title) + header.sectionSize(title) / 2, header.height() / 2));
+    ASSERT_TRUE(view.keeps_order());
+    click_cell(rowid_of(QStringLiteral("660000000053")), title);
+    // The small book stands in for a large one whose read takes long.
+    view.set_own_thread_from(0);
+    const std::thread::id window_thread = std::this_thread::get_id();
+    std::atomic<int> reads_off_the_window{0};
+    view.set_before_own_read([&] {
+        if (std::this_thread::get_id() != window_thread)
+            ++reads_off_the_window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    });
+    PaintCounter paints(composed.window);
+    int paints_while_reading = -1;
+    bool hourglass = false;
+    QObject timer_owner;
+    QTimer::singleShot(250, &timer_owner, [&] {
+        composed.window.update();
+        QTimer::singleShot(150, &timer_owner, [&] {
+            paints_while_reading = paints.count;
+            hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+    });
+
+    QTest::keyClick(&composed.window, Qt::Key_D, Qt::ControlModifier);
+
+    ASSERT_EQ(book.prompter.shown.size(), 1u) << boxes();
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Delete Auction"));
+    EXPECT_EQ(rows("item = '660000000053'"), 0);
+    EXPECT_GE(reads_off_the_window.load(), 1);
+    EXPECT_GT(paints_while_reading, 0);
+    EXPECT_TRUE(hourglass);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(view.keeps_order());
+    QStringList shown;
+    for (int r = 0; r < grid().model()->rowCount(); ++r)
+        shown << grid().model()->index(r, title).data().toString().right(2);
+    EXPECT_EQ(shown, (QStringList{"54", "52", "47"}));
 }
 
 // A book of an older layout gets its view indexes and triggers before the

@@ -8,6 +8,8 @@
 #include "views/purge_commands.h"
 #include "views/grid_columns.h"
 #include "views/status_filter.h"
+#include "views/total_currencies.h"
+#include "platform/db/book_versions.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <sqlite3.h>
 
 using namespace gavelry;
 
@@ -178,6 +181,11 @@ TEST_P(ViewTotalOfAnOlderBook, IsMarkedAtStartAndCountsEachSaleOnce)
                   .toString(),
               QStringLiteral("seller_has_sales_delete seller_has_sales_insert seller_has_sales_update"));
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'seller_view_status'")).toString().contains("has_sales"));
+    // The view indexes hold the sites the Total's currencies come from.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('seller_view_status', 'seller_view_pending', "
+                                       "'Bidder_view_status') AND sql LIKE '%siteid%'"))
+                  .toInt(),
+              3);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM seller")).toInt(), 7);
     EXPECT_EQ(total_of(*ctx, QStringLiteral("All Auctions")), QStringLiteral("Total: $87.50"));
     // The triggers work on the upgraded book: the other account's sale goes.
@@ -520,5 +528,133 @@ TEST(ViewTotalCurrencies, OfAFilteredViewAreThoseOfItsRowsInItsOrder)
             EXPECT_EQ(read, expected) << dc.order_sql().toStdString();
             EXPECT_EQ(shown.ctx.status_bar.total(), QLatin1String(c.total));
         }
+    }
+}
+
+namespace {
+
+// SQLite's plan of `sql` (its parameters unbound), one step a line.
+QString plan_of(db::Database& db, const QString& sql)
+{
+    QString plan;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+    if (sqlite3_prepare_v2(db::native_handle(db), text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        return QStringLiteral("(no plan: ") + QString::fromUtf8(sqlite3_errmsg(db::native_handle(db))) + QLatin1Char(')');
+    while (sqlite3_step(st) == SQLITE_ROW)
+        plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + QLatin1Char('\n');
+    sqlite3_finalize(st);
+    return plan;
+}
+
+// Whether the plan reads a table's rows: a step over the table that no
+// index alone serves, a row looked up by its rowid aside.
+bool reads_rows(const QString& plan)
+{
+    for (const QString& step : plan.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if ((step.startsWith(QLatin1String("SCAN ")) || step.startsWith(QLatin1String("SEARCH ")))
+            && !step.contains(QLatin1String("COVERING INDEX")) && !step.contains(QLatin1String("INTEGER PRIMARY KEY")))
+            return true;
+    return false;
+}
+
+// The statements run on the connection while it lives (as prepared, their
+// values unbound), triggers' own steps left out.
+class StatementLog {
+public:
+    explicit StatementLog(db::Database& db) : handle_(db::native_handle(db))
+    {
+        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementLog::traced, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+
+    QStringList run;
+
+private:
+    static int traced(unsigned, void* self, void* stmt, void* text)
+    {
+        const QString sql = QString::fromUtf8(static_cast<const char*>(text));
+        if (!sql.startsWith(QLatin1String("--")))
+            static_cast<StatementLog*>(self)->run << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+        return 0;
+    }
+    sqlite3* handle_;
+};
+
+}
+
+// Where the Total's sites are read apart from the count (a view whose count
+// was not read with it), they come from the index that counts the view,
+// never from the table's rows, in every status view of both layouts.
+TEST(ViewTotalCurrencies, AreReadFromTheViewsIndexAlone)
+{
+    test::TempBook book;
+    struct Layout {
+        core::ViewTable layout;
+        const char* table;
+        const char* counted;
+    };
+    for (const Layout& l : {Layout{core::ViewTable::seller, "seller", "has_sales = 0"}, Layout{core::ViewTable::Bidder, "Bidder", ""}}) {
+        for (const QString& status : views::status_entries(l.layout)) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(QLatin1String(l.table), status).toStdString());
+            const auto where = views::status_condition(l.layout, status, QStringLiteral("harbourfinds"), QStringLiteral("eBay"));
+            ASSERT_TRUE(where);
+            const QString sql = views::TotalCurrencies::sites_sql(book.db(), QLatin1String(l.table), *where, QLatin1String(l.counted));
+            const QString plan = plan_of(book.db(), sql);
+            EXPECT_TRUE(plan.contains(QLatin1String("USING COVERING INDEX"))) << plan.toStdString();
+            EXPECT_FALSE(reads_rows(plan)) << plan.toStdString();
+        }
+    }
+}
+
+// A view chosen in the order every start shows (End) reads its Total's
+// sites in the pass that counts it, from the same index, and nowhere else;
+// the note stays right on each view, in both layouts and back.
+TEST(ViewTotalCurrencies, ComeWithTheCountAndNoReadOfTheirOwn)
+{
+    ShownBook shown;
+    db::Database& db = shown.book.db();
+    // eBay US and eBay Germany among the seller's rows, eBay US alone running,
+    // eBay Germany alone among the sales whose transaction is in progress;
+    // the buyer's two purchases in progress on eBay US and eBay UK.
+    db.execute(QStringLiteral("UPDATE seller SET siteid = 0 WHERE item IN ('270100', '270300')"));
+    db.execute(QStringLiteral("UPDATE seller SET siteid = 77 WHERE item = '270200'"));
+    db.execute(QStringLiteral("INSERT INTO Bidder (item, username, site, siteid, Title, Price, watching, Completed, Trans_comp, \"End\") "
+                              "VALUES ('380100', 'harbourfinds', 'eBay', 0, 'Walnut writing slope', 800000, 0, 1, 0, '2026-12-01 10:00:00'), "
+                              "('380200', 'harbourfinds', 'eBay', 3, 'Oak barometer', 1200000, 0, 1, 0, '2026-12-02 10:00:00')"));
+    views::AuctionViews& v = *shown.views;
+    struct Step {
+        const char* name;
+        std::function<void()> pick;
+        const char* total;
+    };
+    const Step steps[] = {
+        {"All Auctions", [&] { v.Auction_status_lst_Click(QStringLiteral("All Auctions")); }, "Total: $87.50 (several currencies)"},
+        {"Auctions in Progress", [&] { v.Auction_status_lst_Click(QStringLiteral("Auctions in Progress")); }, "Total: $25.00"},
+        {"Auctions Ended - Transaction in Progress",
+         [&] { v.Auction_status_lst_Click(QStringLiteral("Auctions Ended - Transaction in Progress")); }, "Total: $20.00"},
+        {"to the buyer", [&] { v.Auction_type_lst_Click(QStringLiteral("Bidder")); }, "Total: $200.00 (several currencies)"},
+        {"back to the seller", [&] { v.Auction_type_lst_Click(QStringLiteral("Seller")); }, "Total: $20.00"},
+        {"All Auctions again", [&] { v.Auction_status_lst_Click(QStringLiteral("All Auctions")); }, "Total: $87.50 (several currencies)"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        StatementLog log(db);
+        s.pick();
+        EXPECT_EQ(shown.ctx.status_bar.total(), QLatin1String(s.total));
+        QStringList sites;
+        for (const QString& sql : log.run)
+            if (sql.contains(QLatin1String("siteid"), Qt::CaseInsensitive) && !sql.startsWith(QLatin1String("EXPLAIN")))
+                sites << sql;
+        // At most one read per view shown, the count's; none where the
+        // view's count and Total were kept (the same rows, no write since).
+        EXPECT_LE(sites.size(), 1) << sites.join(QLatin1Char('\n')).toStdString();
+        for (const QString& sql : sites) {
+            EXPECT_TRUE(sql.startsWith(QLatin1String("SELECT count(*)"))) << sql.toStdString();
+            EXPECT_FALSE(reads_rows(plan_of(db, sql))) << sql.toStdString() << "\n" << plan_of(db, sql).toStdString();
+        }
+        EXPECT_EQ(v.current_data_control().keeps_order(), false);
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/db/book_versions.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/distinct_rows.h"
 #include "platform/db/native_statement.h"
 
 #include <QFileInfo>
@@ -367,6 +368,19 @@ QString DataControl::sum_sql() const
     return sql;
 }
 
+QString DataControl::kinds_sql() const
+{
+    if (sum_kind_fields_.isEmpty())
+        return {};
+    QStringList columns;
+    for (const QString& kind : sum_kind_fields_)
+        columns << (fields_->index_of(kind) >= 0 ? QLatin1Char('"') + kind + QLatin1Char('"') : QStringLiteral("NULL"));
+    QString sql = QStringLiteral("distinct_rows(") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (!sum_condition_.isEmpty())
+        sql += QStringLiteral(" FILTER (WHERE ") + sum_condition_ + QLatin1Char(')');
+    return sql;
+}
+
 QVariant DataControl::read_sum(const QString& table, const SqlCondition& where)
 {
     return db_.scalar(QStringLiteral("SELECT ") + sum_sql() + where_sql(table, where), where.values);
@@ -546,30 +560,6 @@ void DataControl::refresh()
         sum_kinds_.reset();
     }
     const qint64 schema = db::schema_version(db_);
-    const bool whole = needs_whole_read(schema);
-    if (!whole)
-        kept_.reset();
-    if (whole) {
-        read_whole(!same_rows && !sum_field_.isEmpty());
-    } else if (same_rows) {
-    } else if (sum_field_.isEmpty()) {
-        count_ = db_.scalar(QStringLiteral("SELECT count(*)") + select_sql(), where_.values).toLongLong();
-    } else {
-        // One pass for the count and the total; the change count dates the total.
-        const QString sql = QStringLiteral("SELECT count(*), ") + sum_sql() + QStringLiteral(", total_changes()") + select_sql();
-        Statement st = db_.prepare(sql);
-        st.query(where_.values);
-        if (st.next()) {
-            count_ = st.value(0).toLongLong();
-            sum_ = st.value(1);
-            sum_changes_ = st.value(2).isNull() ? -1 : st.value(2).toLongLong();
-            counted_table_ = table_;
-            counted_where_ = where_;
-            counted_version_ = version;
-        } else {
-            count_ = 0;
-        }
-    }
     // The field names come from the table itself, so an empty view still has
     // them; read again only when the table or the book's schema changed.
     if (fields_table_ != table_ || fields_schema_ != schema) {
@@ -579,6 +569,35 @@ void DataControl::refresh()
         fields_ = std::make_shared<const FieldList>(names);
         fields_table_ = table_;
         fields_schema_ = schema;
+    }
+    const bool whole = needs_whole_read(schema);
+    if (!whole)
+        kept_.reset();
+    if (whole) {
+        read_whole(!same_rows && !sum_field_.isEmpty());
+    } else if (same_rows) {
+    } else if (sum_field_.isEmpty()) {
+        count_ = db_.scalar(QStringLiteral("SELECT count(*)") + select_sql(), where_.values).toLongLong();
+    } else {
+        // One pass for the count, the total and the kinds of the rows it
+        // takes (an index holds them too); the change count dates the total.
+        const QString kinds = kinds_sql();
+        const QString sql = QStringLiteral("SELECT count(*), ") + sum_sql() + QStringLiteral(", total_changes()")
+                            + (kinds.isEmpty() ? QString() : QStringLiteral(", ") + kinds) + select_sql();
+        Statement st = db_.prepare(sql);
+        st.query(where_.values);
+        if (st.next()) {
+            count_ = st.value(0).toLongLong();
+            sum_ = st.value(1);
+            sum_changes_ = st.value(2).isNull() ? -1 : st.value(2).toLongLong();
+            if (!kinds.isEmpty())
+                sum_kinds_ = read_distinct_rows(st.value(3));
+            counted_table_ = table_;
+            counted_where_ = where_;
+            counted_version_ = version;
+        } else {
+            count_ = 0;
+        }
     }
     current_ = count_ > 0 ? 0 : -1;
 }
@@ -907,9 +926,6 @@ void DataControl::delete_current()
     if (!has_current())
         throw DbError(DbErrorCode::NoCurrentRow, QStringLiteral("No current record."));
     db_.execute(QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(table_), {rowid_at(current_)});
-    const qint64 keep = current_;
-    refresh();
-    set_current_index(std::min(keep, count_ - 1));
 }
 
 }

@@ -41,12 +41,12 @@ public:
     // The total of these rows as refresh() reads it.
     QVariant read_sum(const QString& table, const SqlCondition& where);
     // Columns whose distinct values over the rows the sum takes (the rows of
-    // the sum condition) a whole read gathers in the same pass as the sum; a
-    // column the table lacks reads as null.
+    // the sum condition) refresh() gathers in the same pass as the sum, in a
+    // whole read or in the count; a column the table lacks reads as null.
     void set_sum_kinds(const QStringList& fields) { sum_kind_fields_ = fields; }
     // Those values as the last refresh() read them, each distinct combination
     // once, while the sum it read with them holds (sum_if_unchanged); nullopt
-    // when that refresh read no sum in a whole read.
+    // when that refresh read no sum.
     std::optional<std::vector<QVariantList>> sum_kinds_if_unchanged();
 
     // Re-reads the count and forgets cached rows; the current row becomes the
@@ -106,6 +106,9 @@ public:
 
     // Inserts a row with these fields and returns its rowid; does not refresh.
     qint64 insert(const std::vector<std::pair<QString, QVariant>>& values);
+    // Deletes the current row from the book; the view shows it till the next
+    // refresh(), which its caller runs once the delete is committed (a read
+    // inside a transaction cannot go to a thread of its own).
     void delete_current();
 
 private:
@@ -134,6 +137,9 @@ private:
     QString whole_read_from() const;
     // The sum a total is read from, over the rows the sum condition takes.
     QString sum_sql() const;
+    // The distinct kinds of those rows, as an aggregate of the count's pass;
+    // empty when none are asked for. Needs fields_ read.
+    QString kinds_sql() const;
 
     Database& db_;
     QString table_;

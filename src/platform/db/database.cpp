@@ -4,6 +4,7 @@
 #include "platform/db/book_versions.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/distinct_rows.h"
 #include "platform/db/native_statement.h"
 #include "platform/db/private_files.h"
 #include "platform/db/recordset.h"
@@ -241,6 +242,7 @@ QSqlDatabase Database::connect(const QString& path, bool create)
     if (sqlite3* native = native_handle(db)) {
         sqlite3_db_config(native, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(native, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        add_distinct_rows(native);
     }
     return db;
 }

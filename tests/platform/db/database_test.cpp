@@ -1,6 +1,7 @@
 #include "platform/db/book_job.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
+#include "platform/db/distinct_rows.h"
 #include "platform/db/db_error.h"
 #include "platform/db/deferred_checkpoint.h"
 #include "platform/db/recordset.h"
@@ -674,6 +675,65 @@ TEST_F(DatabaseTest, DataControlReadsAFilteredViewWholeWithItsSumAndTheKindsItAd
         db->execute("UPDATE seller SET siteid = siteid + 3 WHERE rowid = ?", {expected.front()});
         EXPECT_FALSE(dc.sum_kinds_if_unchanged());
         db->execute("UPDATE seller SET siteid = siteid - 3 WHERE rowid = ?", {expected.front()});
+    }
+}
+
+// A view paged in an order an index gives, its count read from an index
+// alone: the kinds of the rows the sum takes come from the count's own pass
+// (the index holds them), each combination once, every kind of value as the
+// driver reads it; a write retires them.
+TEST_F(DatabaseTest, DataControlCountsAPagedViewWithTheKindsItAdds)
+{
+    add_larger_than_the_cache(*db);
+    db->execute("ALTER TABLE seller ADD COLUMN siteid INTEGER");
+    db->execute("ALTER TABLE seller ADD COLUMN listed_on");
+    db->execute("UPDATE seller SET Completed = rowid % 2, \"End\" = '2026-03-0' || (rowid % 9) || ' 18:30:00', "
+                "siteid = CASE rowid % 5 WHEN 0 THEN NULL WHEN 1 THEN 77 ELSE 0 END, "
+                "listed_on = CASE rowid % 7 WHEN 0 THEN 'Germany' WHEN 1 THEN 3.5 ELSE NULL END");
+    db->execute("CREATE INDEX seller_user_end ON seller (username, \"End\")");
+    db->execute("CREATE INDEX seller_user_count ON seller (username, Completed, Price, siteid, listed_on)");
+    DataControl dc(*db);
+    dc.set_sum_field("Price");
+    dc.set_sum_condition("Completed = 1");
+    dc.set_sum_kinds({"siteid", "listed_on", "no_such_column"});
+    dc.set_record_source("seller", {"username = ?", {"tidewater"}}, "ORDER BY \"End\" DESC");
+    dc.refresh();
+    EXPECT_FALSE(dc.keeps_order());
+    EXPECT_EQ(dc.record_count(), 25000);
+    const auto kinds = dc.sum_kinds_if_unchanged();
+    ASSERT_TRUE(kinds);
+    std::set<QString> read, sql;
+    for (const QVariantList& kind : *kinds) {
+        ASSERT_EQ(kind.size(), 3);
+        EXPECT_TRUE(kind[2].isNull());
+        read.insert(kind[0].toString() + '/' + kind[0].typeName() + ' ' + kind[1].toString() + '/' + kind[1].typeName());
+    }
+    for (const Record& r : db->rows("SELECT DISTINCT siteid, listed_on FROM seller WHERE username = 'tidewater' AND Completed = 1"))
+        sql.insert(r.value_at(0).toString() + '/' + r.value_at(0).typeName() + ' ' + r.value_at(1).toString() + '/'
+                   + r.value_at(1).typeName());
+    EXPECT_EQ(read, sql);
+    EXPECT_EQ(kinds->size(), sql.size());
+    EXPECT_EQ(sql.size(), 9u);
+    db->execute("UPDATE seller SET siteid = 3 WHERE rowid = 2");
+    EXPECT_FALSE(dc.sum_kinds_if_unchanged());
+}
+
+// distinct_rows on every connection the book opens, the reader's too: each
+// combination once, in the order first met, none over no row.
+TEST_F(DatabaseTest, EveryConnectionGathersDistinctRowsInOnePass)
+{
+    Database reader = Database::open_reader(path);
+    for (Database* on : {db.get(), &reader}) {
+        const auto rows = read_distinct_rows(on->scalar(
+            "SELECT distinct_rows(column1, column2) FROM (VALUES (1, 'x'), (1, 'x'), (NULL, 'x'), (1, 'X'), (1.5, NULL), (1, 'x'), ('1', 'x'))"));
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(rows[0], (QVariantList{qint64(1), QStringLiteral("x")}));
+        EXPECT_TRUE(rows[1][0].isNull());
+        EXPECT_EQ(rows[2][1], QStringLiteral("X"));
+        EXPECT_EQ(rows[3][0], 1.5);
+        EXPECT_TRUE(rows[3][1].isNull());
+        EXPECT_EQ(rows[4][0], QStringLiteral("1"));
+        EXPECT_TRUE(read_distinct_rows(on->scalar("SELECT distinct_rows(item) FROM seller WHERE 0 = 1")).empty());
     }
 }
 
