@@ -6,6 +6,7 @@
 #include "core/setting_values.h"
 #include "core/setup_form.h"
 #include "core/typed_numbers.h"
+#include "core/update_check.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 
@@ -180,6 +181,14 @@ void SetupPage::setup_btn_Click(int element)
     }
 }
 
+QString SetupPage::server_name_refusal(int box)
+{
+    QString caption = server_name_caption(box);
+    caption[0] = caption[0].toLower();
+    return box == 14 ? QStringLiteral("You must enter an https address on an eBay domain as the %1 before exiting").arg(caption)
+                     : QStringLiteral("You must enter a host name such as cgi.ebay.com as the %1 before exiting").arg(caption);
+}
+
 void SetupPage::refuse(int box, const QString& status)
 {
     ctx_.status_bar.show_status(status);
@@ -266,6 +275,15 @@ void SetupPage::save()
     if (!rate) {
         refuse(taxrate_box, QStringLiteral("You must enter a number for the sales tax rate before exiting"));
         return;
+    }
+    // The update check takes only real server names; a typed one is held to the same rule.
+    // An empty box (an older book's) stays allowed.
+    for (const int box : update_name_boxes) {
+        const QString name = form_.text(box);
+        if (!name.isEmpty() && !is_server_name(box, name)) {
+            refuse(box, server_name_refusal(box));
+            return;
+        }
     }
 
     const QString previous = accounts_.previous_userid;

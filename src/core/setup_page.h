@@ -84,6 +84,8 @@ public:
     // The status texts of the refused checks.
     static QString userid_refusal() { return QStringLiteral("You must enter valid userid and password details before exiting"); }
     static QString name_refusal() { return QStringLiteral("You must enter your name before exiting"); }
+    // A server name box whose text is no server name.
+    static QString server_name_refusal(int box);
 
 private:
     bool check_userid();

@@ -43,6 +43,33 @@ bool is_host_name(const QString& text)
     return true;
 }
 
+QString server_name_caption(int box)
+{
+    switch (box) {
+    case 6:
+        return QStringLiteral("Server name for importing Seller auctions");
+    case 10:
+        return QStringLiteral("Server name for importing Bidder auctions");
+    case 11:
+        return QStringLiteral("Server name for getting auction descriptions");
+    case 12:
+        return QStringLiteral("Server name for getting e-mail addresses");
+    case 13:
+        return QStringLiteral("Server name for getting Dutch Auction details");
+    case 26:
+        return QStringLiteral("Server name for ebaymotors auction descriptions");
+    case 14:
+        return QStringLiteral("Server name for importing auction fees");
+    default:
+        return {};
+    }
+}
+
+bool is_server_name(int box, const QString& text)
+{
+    return box == 14 ? is_ebay_https_address(text) : is_host_name(text);
+}
+
 bool is_ebay_https_address(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);
@@ -69,12 +96,9 @@ std::optional<UpdateFile> parse_update_file(const QByteArray& content)
     UpdateFile file;
     file.latest_version = version;
     file.server_names = fields.mid(1, 7);
-    for (int i = 0; i < 6; ++i) {
-        if (!is_host_name(file.server_names[i]))
+    for (int i = 0; i < 7; ++i)
+        if (!is_server_name(update_name_boxes[i], file.server_names[i]))
             return std::nullopt;
-    }
-    if (!is_ebay_https_address(file.server_names[6]))
-        return std::nullopt;
     return file;
 }
 

@@ -32,6 +32,12 @@ bool is_ebay_https_address(const QString& text);
 
 // The setup_txt boxes the server names go to, in the file's order.
 inline constexpr int update_name_boxes[] = {6, 10, 11, 12, 13, 26, 14};
+// The Setup page's caption of a server name box ("Server name for importing
+// Seller auctions"), empty for another box.
+QString server_name_caption(int box);
+// Whether the text may stand in that server name box: a host name, or for
+// the fees server (box 14) an https address on an eBay domain.
+bool is_server_name(int box, const QString& text);
 
 // "Check for Updates": fetches incoming/server.ini from the update server
 // (the "Update" settings) over the program's FTP connection into a temporary

@@ -11,7 +11,12 @@ std::optional<QString> text_at(pugi::xml_node node, const char* path)
     const pugi::xml_node found = node.first_element_by_path(path);
     if (!found)
         return std::nullopt;
-    return QString::fromUtf8(found.text().get());
+    // A text may come in pieces: plain text and CDATA sections, read as one.
+    std::string whole;
+    for (const pugi::xml_node piece : found.children())
+        if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata)
+            whole += piece.value();
+    return QString::fromStdString(whole);
 }
 
 std::optional<qint64> integer_at(pugi::xml_node node, const char* path)

@@ -30,7 +30,8 @@ report::PagedReport::Factory RecordPrint::layout(const QString& name, const std:
         twips[i] = *m;
     }
     // Each page shown later is laid out from a fresh instance set up the same way.
-    return [factory = layouts_.factory(name), locale = ctx_.locale, twips, account = ctx_.selection.userid, adjust = std::move(adjust)] {
+    report::PagedReport::Factory make = [factory = layouts_.factory(name), locale = ctx_.locale, twips, account = ctx_.selection.userid,
+                                         adjust = std::move(adjust)] {
         std::shared_ptr<report::Report> r = factory();
         r->set_locale(locale);
         r->page.left_margin = twips[0];
@@ -42,6 +43,10 @@ report::PagedReport::Factory RecordPrint::layout(const QString& name, const std:
             adjust(*r);
         return r;
     };
+    // Margins that leave nothing of the sheet between them are no margins either.
+    if (!make()->page.leaves_room())
+        throw std::runtime_error("Invalid page margin");
+    return make;
 }
 
 ReportRunResult RecordPrint::run(const report::PagedReport::Factory& layout, const ReportQuery& query) const

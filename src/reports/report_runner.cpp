@@ -128,6 +128,21 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
         margins[i] = *m;
     }
     const LayoutFactory layout_factory = layouts_.factory(entry.layout);
+    {
+        // Margins that leave nothing of the entry's sheet between them are no margins either.
+        std::shared_ptr<report::Report> sheet = layout_factory();
+        sheet->set_locale(ctx_.locale);
+        if (entry.landscape)
+            sheet->page.orientation = report::Orientation::Landscape;
+        sheet->page.left_margin = margins[0];
+        sheet->page.right_margin = margins[1];
+        sheet->page.top_margin = margins[2];
+        sheet->page.bottom_margin = margins[3];
+        if (!sheet->page.leaves_room()) {
+            ctx_.status_bar.show_status(QStringLiteral("Invalid page margin"));
+            return {};
+        }
+    }
 
     // The invoice lists the rows stamped today, so the stamp reaches the book first.
     if (entry.stamps_status_date && seller_ && seller_->has_current()) {

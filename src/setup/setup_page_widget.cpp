@@ -7,6 +7,7 @@
 #include "core/ebay_time.h"
 #include "core/setup_page.h"
 #include "core/typed_numbers.h"
+#include "core/update_check.h"
 #include "platform/ui/typed_box.h"
 
 #include <QAction>
@@ -282,14 +283,8 @@ void SetupPageWidget::build_general_properties(QWidget* tab)
     boxes_[hours_box]->setToolTip(QStringLiteral("Ebay time difference"));
     advanced_layout->addWidget(time);
     auto* servers = new QFormLayout;
-    const std::pair<int, const char*> names[] = {
-        {6, "Server name for importing Seller auctions"},       {10, "Server name for importing Bidder auctions"},
-        {11, "Server name for getting auction descriptions"},   {12, "Server name for getting e-mail addresses"},
-        {13, "Server name for getting Dutch Auction details"},  {26, "Server name for ebaymotors auction descriptions"},
-        {14, "Server name for importing auction fees"},
-    };
-    for (const auto& [index, caption] : names)
-        servers->addRow(QString::fromLatin1(caption), add_box(advanced, index));
+    for (const int index : core::update_name_boxes)
+        servers->addRow(core::server_name_caption(index), add_box(advanced, index));
     advanced_layout->addLayout(servers);
     layout->addWidget(advanced);
 

@@ -2,6 +2,7 @@
 
 #include "core/account_secrets.h"
 #include "core/setting_values.h"
+#include "core/update_check.h"
 #include "platform/secrets/file_secret_store.h"
 
 
@@ -117,6 +118,50 @@ TEST_F(SetupPageTest, ABoxThatIsNoUsableNumberIsRefusedWithItsMessage)
         EXPECT_TRUE(bob("taxrate").isNull()) << c.text;
         EXPECT_EQ(tabs_enabled, 0) << c.text;
     }
+}
+
+// Save holds the seven server names to the rule the update check holds
+// them to: host names, the fees server an https address on an eBay domain.
+// A name that breaks it is refused by the box's name, the box takes the
+// focus and nothing is stored; an empty box (an older book's) passes.
+TEST_F(SetupPageTest, AServerNameThatIsNoHostNameIsRefusedByName)
+{
+    const struct {
+        int box;
+        const char* text;
+        bool refused;
+    } cases[] = {
+        {6, "cgi.ebay.com/ws/eBayISAPI.dll", true},  {10, "import server", true},  {12, "http://cgi.ebay.com", true},
+        {13, "cgi.ebay.com:8080", true},              {11, "-cgi.ebay.com", true},  {26, "cgi.ebaymotors.com", false},
+        {14, "http://cgi3.ebay.com/aw-cgi/", true},   {14, "https://fees.example.com/aw-cgi/", true},
+        {14, "cgi3.ebay.com", true},                  {14, "https://cgi3.ebay.de/aw-cgi/", false},
+        {11, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + c.text);
+        book.db().execute("UPDATE Misc SET servername_fees = 'https://cgi3.ebay.com/aw-cgi/', servername_ebaymotors = 'cgi.ebaymotors.com'");
+        book.db().execute("UPDATE setup SET taxrate = NULL WHERE Userid = 'bob'");
+        for (const int box : core::update_name_boxes)
+            form.set_text(box, box == 14 ? "https://cgi3.ebay.com/aw-cgi/" : box == 26 ? "cgi.ebaymotors.com" : "cgi.ebay.com");
+        book.status_bar.show_status(QString());
+        form.focused = -1;
+        form.set_text(27, "8.25");
+        form.set_text(c.box, c.text);
+        page.save();
+        if (c.refused) {
+            EXPECT_EQ(status(), core::SetupPage::server_name_refusal(c.box));
+            EXPECT_EQ(form.focused, c.box);
+            EXPECT_TRUE(bob("taxrate").isNull());
+            EXPECT_EQ(book.db().scalar("SELECT servername_fees FROM Misc").toString(), "https://cgi3.ebay.com/aw-cgi/");
+        } else {
+            EXPECT_NE(status(), core::SetupPage::server_name_refusal(c.box));
+            EXPECT_DOUBLE_EQ(bob("taxrate").toDouble(), 8.25);
+        }
+    }
+    EXPECT_EQ(core::SetupPage::server_name_refusal(10),
+              "You must enter a host name such as cgi.ebay.com as the server name for importing Bidder auctions before exiting");
+    EXPECT_EQ(core::SetupPage::server_name_refusal(14),
+              "You must enter an https address on an eBay domain as the server name for importing auction fees before exiting");
 }
 
 TEST_F(SetupPageTest, SaveKeepsTheAccountsSiteAndStoresTheBoxes)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace gavelry;
@@ -172,6 +173,38 @@ TEST(CategoryImport, UkFileReplacesSiteThreeAndShowsTheTree)
     EXPECT_EQ(t.tree().findItems(QStringLiteral("Spares"), Qt::MatchStartsWith | Qt::MatchRecursive).size(), 0);
     // Other sites' rows and the other update rows stay as they were.
     EXPECT_EQ(t.update_field("category_total", 15).toInt(), 0);
+}
+
+// A site's whole file (here 40,000 categories, some megabytes) is read on a
+// thread of its own: the window's event loop turns while it is read, and
+// every category reaches the book.
+TEST(CategoryImport, ALargeFileIsReadWhileTheWindowTurns)
+{
+    CategoryWindow t;
+    t.open();
+    QByteArray categories;
+    for (int i = 1; i <= 40000; ++i) {
+        const QByteArray id = QByteArray::number(100000 + i);
+        const QByteArray parent = i <= 40 ? id : QByteArray::number(100000 + 1 + i % 40);
+        categories += positional(id.constData(), i <= 40 ? "1" : "2",
+                                 QStringLiteral("Porzellan & Keramik, Sammelgebiet %1 (Manufaktur, Jahrgang, Zustand)").arg(i),
+                                 parent.constData());
+    }
+    t.write(QStringLiteral("getUKcategoryupdate.xml"), uk_update);
+    t.write(QStringLiteral("getallUKcategories.xml"), wrapped(categories));
+    int turns = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&turns] { ++turns; });
+    ticking.start(5);
+
+    t.run("update_UK_catno_mnu");
+    ticking.stop();
+
+    EXPECT_TRUE(t.book.prompter.shown.empty()) << t.book.prompter.shown.front().text.toStdString();
+    EXPECT_GT(turns, 0) << "the window's event loop stood still while the file was read";
+    EXPECT_EQ(t.update_field("category_total", 3).toInt(), 40000);
+    EXPECT_EQ(t.book.status_bar.status(), QStringLiteral("Loading Auction Categories ..... Completed."));
+    EXPECT_FALSE(t.exists(QStringLiteral("getallUKcategories.xml")));
 }
 
 TEST(CategoryImport, PicksFillTheBoxYouClickedLastAndReachTheRow)

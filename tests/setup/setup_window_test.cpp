@@ -129,6 +129,38 @@ TEST_F(SetupWindowTest, ShowingThePageLocksTheWindowAndSaveReleasesIt)
     EXPECT_EQ(book.db().scalar("SELECT name FROM setup WHERE Userid = 'alice'").toString(), "Alice Anne");
 }
 
+// A fees server typed as a plain http address is refused by the box's name
+// and the page stays; typed again as an https address on an eBay domain,
+// Save stores it and leaves the page.
+TEST_F(SetupWindowTest, SaveRefusesAServerNameThatIsNone)
+{
+    with_accounts();
+    load();
+    Userid_lst().setCurrentText("alice");
+    ctx().selection.userid = "alice";
+    window.set_current_page(8);
+    w<QTabWidget>("SSTab4")->setCurrentIndex(3);
+    QLineEdit* fees = w<QLineEdit>("setup_txt_14");
+    ASSERT_NE(fees, nullptr);
+    const QString stored = book.db().scalar("SELECT servername_fees FROM Misc").toString();
+    fees->setFocus();
+    fees->selectAll();
+    QTest::keyClick(fees, Qt::Key_Delete);
+    QTest::keyClicks(fees, "http://cgi3.ebay.de/aw-cgi/");
+    QTest::mouseClick(w<QPushButton>("setup_btn_0"), Qt::LeftButton);
+    EXPECT_EQ(book.status_bar.status(),
+              "You must enter an https address on an eBay domain as the server name for importing auction fees before exiting");
+    EXPECT_EQ(window.current_page(), 8);
+    EXPECT_EQ(book.db().scalar("SELECT servername_fees FROM Misc").toString(), stored);
+
+    fees->selectAll();
+    QTest::keyClick(fees, Qt::Key_Delete);
+    QTest::keyClicks(fees, "https://cgi3.ebay.de/aw-cgi/");
+    QTest::mouseClick(w<QPushButton>("setup_btn_0"), Qt::LeftButton);
+    EXPECT_EQ(window.current_page(), 0);
+    EXPECT_EQ(book.db().scalar("SELECT servername_fees FROM Misc").toString(), "https://cgi3.ebay.de/aw-cgi/");
+}
+
 // The menu bar's "Duplicate Auction No ID" writes a row and applies the view
 // again, which would read the account's row back over the page's edits.
 TEST_F(SetupWindowTest, TheDuplicateMenuIsLockedWithTheRestOfTheWindow)

@@ -1,11 +1,15 @@
 #include "lister/categories/category_import.h"
 
 #include "core/app_context.h"
+#include "core/long_work.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace gavelry::lister {
 
@@ -47,6 +51,29 @@ private:
 
 CategoryImport::CategoryImport(core::AppContext& ctx, CategoryImportLinks links) : ctx_(ctx), links_(std::move(links)) {}
 
+CategoryFileContent CategoryImport::read_off_the_window(const QString& path, const QString& name)
+{
+    // A site's file runs to tens of megabytes: it is read on a thread of its
+    // own while the window paints and the work window says what runs.
+    CategoryFileContent content;
+    std::exception_ptr failure;
+    std::atomic<bool> ended{false};
+    std::thread reader([&] {
+        try {
+            content = read_category_file(path);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended = true;
+    });
+    core::show_work(ctx_.prompter, title, QStringLiteral("Reading %1 ..... please wait").arg(name),
+                    [&ended] { return core::WorkShown{0, 0, ended.load()}; });
+    reader.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return content;
+}
+
 bool CategoryImport::run(const CategorySite& site)
 {
     // The save writes the site the combo shows; a refused box stops here, nothing read.
@@ -75,7 +102,7 @@ bool CategoryImport::run(const CategorySite& site)
 
     const QString category_file = site.category_file();
     const QString category_path = ctx_.folder_file(QLatin1Char('/') + category_file);
-    const CategoryFileContent content = read_category_file(category_path);
+    const CategoryFileContent content = read_off_the_window(category_path, category_file);
     if (content.state == CategoryFileContent::State::NotFound) {
         busy.off();
         // Which folder: the user downloads the file by hand and must know where it goes.

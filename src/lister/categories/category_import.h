@@ -43,6 +43,8 @@ private:
     class Busy;
     void refuse(Busy& busy, const QString& file, const char* element_name, const CategoryFileProblem& problem);
     void store(qint64 site_id, const std::vector<CategoryEntry>& entries, const std::optional<QDateTime>& update_date);
+    // The category file read on a thread of its own, the window turning meanwhile.
+    CategoryFileContent read_off_the_window(const QString& path, const QString& name);
 
     core::AppContext& ctx_;
     CategoryImportLinks links_;

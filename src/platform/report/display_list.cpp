@@ -1,5 +1,7 @@
 #include "platform/report/display_list.h"
 
+#include "core/money.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -116,7 +118,7 @@ bool lone_group(const QString& text, int start, int end)
     return true;
 }
 
-void wrap(QTextLayout& layout, const QFont& font, Twips width, Align align)
+void begin_layout(QTextLayout& layout, const QFont& font, Align align)
 {
     layout.setFont(font);
     QTextOption option;
@@ -125,6 +127,11 @@ void wrap(QTextLayout& layout, const QFont& font, Twips width, Align align)
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     layout.beginLayout();
+}
+
+void wrap(QTextLayout& layout, const QFont& font, Twips width, Align align)
+{
+    begin_layout(layout, font, align);
     Twips y = 0;
     for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
         l.setLineWidth(std::max<Twips>(width, 1));
@@ -208,9 +215,72 @@ QFont fitted_font(const QString& text, const Font& font, Twips width)
     return narrowed(f, text, room);
 }
 
-void lay_out(QTextLayout& layout, const Font& font, Twips width, Align align)
+int stretch_of(const QFont& f)
 {
-    wrap(layout, fitted_font(layout.text(), font, width), width, align);
+    return f.stretch() > 0 ? f.stretch() : int(QFont::Unstretched);
+}
+
+// Where the note that a total sums several currencies starts, after the
+// figure of one word it follows and the space between, else -1.
+int note_start(const QString& text)
+{
+    static const QString note = QLatin1String(core::several_currencies_note);
+    if (!text.endsWith(note))
+        return -1;
+    const auto figure = text.size() - note.size();
+    if (figure == 0 || std::any_of(text.begin(), text.begin() + figure, [](QChar c) { return breaks_line(c) || c == QChar::LineSeparator; }))
+        return -1;
+    return int(figure) + 1;
+}
+
+// A figure with the note: on one line where both fit; else the figure takes
+// its own lines, broken as a figure alone is, and the note a line of its
+// own, whole, set narrower at its size where the box is narrower than it.
+// Returns each line's stretch.
+std::vector<int> lay_out_noted(QTextLayout& layout, int note, const Font& font, Twips width, Align align)
+{
+    const QString text = layout.text();
+    const QFont base = twips_font(font);
+    const qreal room = width - text_clearance;
+    if (QFontMetricsF(base).horizontalAdvance(text) <= room) {
+        wrap(layout, base, width, align);
+        return std::vector<int>(size_t(layout.lineCount()), stretch_of(base));
+    }
+    const QString figure = text.left(note - 1);
+    const QFont figure_font = fitted_font(figure, font, width);
+    QTextLayout alone(figure);
+    wrap(alone, figure_font, width, align);
+    const QFont note_font = narrowed(base, text.mid(note), std::max<qreal>(room, 1));
+    QTextLayout::FormatRange noted;
+    noted.start = note;
+    noted.length = int(text.size()) - note;
+    noted.format.setFont(note_font);
+    layout.setFormats({noted});
+    begin_layout(layout, figure_font, align);
+    std::vector<int> stretches;
+    Twips y = 0;
+    const auto place = [&](int columns, const QFont& f) {
+        QTextLine l = layout.createLine();
+        l.setNumColumns(columns, std::max<Twips>(width, 1));
+        l.setPosition(QPointF(0, y));
+        y += l.height();
+        stretches.push_back(stretch_of(f));
+    };
+    for (int i = 0; i < alone.lineCount(); ++i)
+        place(alone.lineAt(i).textLength() + (i + 1 == alone.lineCount() ? 1 : 0), figure_font);
+    place(noted.length, note_font);
+    layout.endLayout();
+    return stretches;
+}
+
+// Lays the text out; returns the stretch of each line's font.
+std::vector<int> lay_out(QTextLayout& layout, const Font& font, Twips width, Align align)
+{
+    if (const int note = note_start(layout.text()); note > 0)
+        return lay_out_noted(layout, note, font, width, align);
+    const QFont f = fitted_font(layout.text(), font, width);
+    wrap(layout, f, width, align);
+    return std::vector<int>(size_t(layout.lineCount()), stretch_of(f));
 }
 
 }
@@ -221,11 +291,11 @@ std::vector<TextLine> text_lines(const QString& text, const Font& font, Twips wi
     if (text.isEmpty())
         return out;
     QTextLayout layout(layout_text(text));
-    lay_out(layout, font, width, align);
+    const std::vector<int> stretches = lay_out(layout, font, width, align);
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine l = layout.lineAt(i);
         const QRectF natural = l.naturalTextRect();
-        out.push_back({l.textStart(), l.textLength(), QRectF(natural.left(), l.y(), natural.width(), l.height())});
+        out.push_back({l.textStart(), l.textLength(), QRectF(natural.left(), l.y(), natural.width(), l.height()), stretches[size_t(i)]});
     }
     return out;
 }

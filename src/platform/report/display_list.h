@@ -74,6 +74,8 @@ QFont twips_font(const Font& font);
 struct TextLine {
     int start = 0, length = 0;
     QRectF ink;  // from the box's top-left corner
+    // How wide its font is set, in percent of its own width (QFont::stretch).
+    int stretch = 100;
 };
 // What a text shrunk or broken to fit its box keeps free of the box's
 // edge, so that it never runs into the next box's text.

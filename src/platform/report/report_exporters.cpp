@@ -9,6 +9,7 @@
 #include "platform/report/xlsx_calls.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
@@ -940,31 +941,97 @@ void write_text(const PageRun& run, const QString& path) { write_table(TableForm
 
 void write_text(const DisplayList& list, const QString& path) { write_text(pages_of(list), path); }
 
+namespace {
+// A text as the printed page lays it out: each of its lines where the page
+// prints it, never wrapped again, set as narrow as the page sets it. Each
+// line keeps to the side it is aligned to, so a browser whose font runs a
+// little wider grows it into its own box, not into its neighbour's.
+QString html_lines(const DisplayItem& item, double page_width, double down)
+{
+    QString font = QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;")
+                       .arg(installed_family(item.font.family), QString::number(item.font.points), css_colour(item.color));
+    if (item.font.bold)
+        font += QStringLiteral("font-weight:bold;");
+    if (item.font.italic)
+        font += QStringLiteral("font-style:italic;");
+    QString out;
+    for (const TextLine& l : text_lines(item.text, item.font, item.rect.width(), item.align)) {
+        QString shown = item.text.mid(l.start, l.length);
+        while (!shown.isEmpty() && (shown.back() == u'\n' || shown.back() == u'\r' || shown.back() == QChar::LineSeparator
+                                    || shown.back() == u' ' || shown.back() == u'\t'))
+            shown.chop(1);
+        if (shown.isEmpty())
+            continue;
+        const double left = (item.rect.left() + l.ink.left()) / 15.0, right = (item.rect.left() + l.ink.right()) / 15.0;
+        QString style = QStringLiteral("top:%1px;line-height:%2px;")
+                            .arg((item.rect.top() + l.ink.top()) / 15.0 * down)
+                            .arg(l.ink.height() / 15.0 * down);
+        QString transform;
+        switch (item.align) {
+        case Align::Right:
+            style += QStringLiteral("right:%1px;transform-origin:100% 0;").arg(page_width - right);
+            break;
+        case Align::Center:
+            style += QStringLiteral("left:%1px;transform-origin:50% 0;").arg((left + right) / 2);
+            transform = QStringLiteral("translateX(-50%)");
+            break;
+        case Align::Left:
+            style += QStringLiteral("left:%1px;transform-origin:0 0;").arg(left);
+            break;
+        }
+        if (l.stretch != 100)
+            transform += QStringLiteral(" scaleX(%1)").arg(l.stretch / 100.0);
+        if (!transform.isEmpty())
+            style += QStringLiteral("transform:%1;").arg(transform.trimmed());
+        out += QStringLiteral("<div class=\"l\" style=\"%1%2\">%3</div>\n").arg(style, font, shown.toHtmlEscaped());
+    }
+    return out;
+}
+
+// How much taller a page is drawn than it prints: a browser rounds a font's
+// height above and below its baseline to whole pixels, so a line of it may
+// stand up to a pixel taller than the printed line; the page is drawn that
+// much taller throughout, so that no line reaches into the one below it.
+double html_height_factor(const DisplayPage& page)
+{
+    std::map<std::tuple<QString, double, bool, bool>, double> of_font;
+    double most = 1;
+    for (const DisplayItem& item : page.items) {
+        if (item.kind != ItemKind::Text || item.text.isEmpty())
+            continue;
+        const auto key = std::make_tuple(item.font.family, item.font.points, item.font.bold, item.font.italic);
+        auto it = of_font.find(key);
+        if (it == of_font.end()) {
+            const QFontMetricsF m(twips_font(item.font));
+            const double printed = (m.ascent() + m.descent()) / 15.0;
+            const double shown = std::round(m.ascent() / 15.0) + std::round(m.descent() / 15.0);
+            it = of_font.emplace(key, printed > 0 ? shown / printed : 1.0).first;
+        }
+        most = std::max(most, it->second);
+    }
+    return most;
+}
+}
+
 void write_html(const PageSetup& setup, const PageRun& run, const QString& path)
 {
     OutFile file(path);
     const double w = setup.paper_width() / 15.0, h = setup.paper_height() / 15.0;  // twips to CSS px
     file.write(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Report</title>\n"
                               "<style>.page{position:relative;margin:12px auto;border:1px solid #999;background:#fff;overflow:hidden}"
-                              ".page div{position:absolute;white-space:pre-wrap;overflow:visible}</style></head><body>\n"));
+                              ".page div{position:absolute;overflow:visible}.page .l{white-space:pre}</style></head><body>\n"));
     run([&](DisplayPage&& page) {
-        QString out = QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n").arg(w).arg(h);
+        const double down = html_height_factor(page);
+        QString out = QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n").arg(w).arg(h * down);
         for (const DisplayItem& item : page.items) {
-            const QRectF r(item.rect.left() / 15.0, item.rect.top() / 15.0, item.rect.width() / 15.0, item.rect.height() / 15.0);
+            const QRectF r(item.rect.left() / 15.0, item.rect.top() / 15.0 * down, item.rect.width() / 15.0, item.rect.height() / 15.0 * down);
             QString style = QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
             switch (item.kind) {
-            case ItemKind::Text: {
-                style += QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;text-align:%4;")
-                             .arg(installed_family(item.font.family), QString::number(item.font.points), css_colour(item.color),
-                                  item.align == Align::Right ? QStringLiteral("right")
-                                  : item.align == Align::Center ? QStringLiteral("center") : QStringLiteral("left"));
-                if (item.font.bold)
-                    style += QStringLiteral("font-weight:bold;");
+            case ItemKind::Text:
                 if (item.fill)
-                    style += QStringLiteral("background:%1;").arg(css_colour(*item.fill));
-                out += QStringLiteral("<div style=\"%1\">%2</div>\n").arg(style, item.text.toHtmlEscaped());
+                    out += QStringLiteral("<div style=\"%1background:%2;\"></div>\n").arg(style, css_colour(*item.fill));
+                out += html_lines(item, w, down);
                 break;
-            }
             case ItemKind::Line: {
                 const bool horizontal = r.height() == 0;
                 style = QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;background:%5;")

@@ -55,6 +55,11 @@ Twips PageSetup::printable_width() const
     return paper_width() - left_margin - right_margin;
 }
 
+bool PageSetup::leaves_room() const
+{
+    return printable_width() > 0 && paper_height() - top_margin - bottom_margin > 0;
+}
+
 void Report::set_locale(const QLocale& l)
 {
     locale = l;

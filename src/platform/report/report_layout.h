@@ -131,6 +131,9 @@ struct PageSetup {
     Twips paper_height() const;
     // Between the left and right margins.
     Twips printable_width() const;
+    // Whether the margins leave room across and down the sheet to print on
+    // (else a report would run off the paper's edge).
+    bool leaves_room() const;
 };
 
 // What a run has changed in an instance of a layout at some row: the

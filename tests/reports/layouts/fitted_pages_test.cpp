@@ -35,39 +35,8 @@ class FittedPages : public ::testing::Test {
 protected:
     FittedPages() { register_report_layouts(f.layouts, [this] { return f.book.clock.now(); }); }
 
-    void use(const QLocale& locale)
-    {
-        f.book.context().locale = locale;
-        f.book.context().locale_strings = core::read_locale_strings(locale);
-        f.start_text = locale.toString(QDate(2026, 2, 1), QLocale::ShortFormat);
-        f.end_text = locale.toString(QDate(2026, 2, 28), QLocale::ShortFormat);
-        for (QString& m : f.margins)
-            m = locale.toString(0.5, 'f', 2);
-        f.margins[0] = f.margins[1] = locale.toString(0.25, 'f', 2);
-    }
-
-    // Every column a layout shows as an amount holds `ten_thousandths`, in
-    // every row of the tables that have it.
-    void every_amount(qint64 ten_thousandths)
-    {
-        QSet<QString> bound;
-        for (const QString& name : f.layouts.names()) {
-            auto r = f.layouts.create(name);
-            for (const Section& s : r->sections())
-                for (const Control& c : s.controls)
-                    if (c.money && !c.binding.isEmpty())
-                        bound.insert(c.binding.section(u'.', -1).toLower());
-        }
-        db::Database& db = f.book.db();
-        for (const char* table : {"seller", "Bidder"})
-            for (const db::Record& column : db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table)))) {
-                const QString name = column.value(QStringLiteral("name")).toString();
-                if (bound.contains(name.toLower()))
-                    db.execute(QStringLiteral("UPDATE %1 SET \"%2\" = ?").arg(QLatin1String(table), name), {ten_thousandths});
-            }
-        f.seller.refresh();
-        f.select_seller_row(QStringLiteral("T1"));
-    }
+    void use(const QLocale& locale) { f.use_locale(locale); }
+    void every_amount(qint64 ten_thousandths) { f.every_amount(ten_thousandths); }
 
     // The font sizes the layout gives its texts, and the heights of its headings' boxes.
     Drawn drawn(const QString& layout)

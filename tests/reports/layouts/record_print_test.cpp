@@ -246,5 +246,28 @@ TEST_F(RecordPrintTest, AMarginThatIsNotANumberStopsThePrint)
     EXPECT_THROW(print.mailing_label(margins, QStringLiteral("a@x.example")), std::runtime_error);
 }
 
+// The record toolbar's prints refuse margins that leave no room on their
+// sheet, as the Reports page does, before the invoice stamps its row.
+TEST_F(RecordPrintTest, MarginsThatLeaveNoRoomStopThePrint)
+{
+    std::array<QString, 4> margins = f.margins;
+    margins[0] = margins[1] = QStringLiteral("6.00");
+    const auto refused = [](const auto& print_it) {
+        try {
+            print_it();
+        } catch (const std::runtime_error& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    EXPECT_EQ(refused([&] { print.mailing_label(margins, QStringLiteral("a@x.example")); }), QStringLiteral("Invalid page margin"));
+    EXPECT_EQ(refused([&] { print.envelope(margins, QStringLiteral("55019977")); }), QStringLiteral("Invalid page margin"));
+    const QVariant stamped = f.book.db().scalar(QStringLiteral("SELECT Status_date FROM seller WHERE item = 'T1'"));
+    EXPECT_EQ(refused([&] { print.invoice(margins); }), QStringLiteral("Invalid page margin"));
+    EXPECT_EQ(f.book.db().scalar(QStringLiteral("SELECT Status_date FROM seller WHERE item = 'T1'")), stamped);
+    margins[0] = margins[1] = QStringLiteral("1.00");
+    EXPECT_TRUE(print.mailing_label(margins, QStringLiteral("a@x.example")).pages);
+}
+
 }
 }

@@ -1,5 +1,6 @@
 #include "report_fixture.h"
 
+#include <QSet>
 #include <mutex>
 
 namespace gavelry::test {
@@ -141,6 +142,38 @@ void ReportFixture::select_seller_row(const QString& item)
             seller.set_current_index(i);
             return;
         }
+}
+
+void ReportFixture::use_locale(const QLocale& locale)
+{
+    book.context().locale = locale;
+    book.context().locale_strings = core::read_locale_strings(locale);
+    start_text = locale.toString(QDate(2026, 2, 1), QLocale::ShortFormat);
+    end_text = locale.toString(QDate(2026, 2, 28), QLocale::ShortFormat);
+    for (QString& m : margins)
+        m = locale.toString(0.5, 'f', 2);
+    margins[0] = margins[1] = locale.toString(0.25, 'f', 2);
+}
+
+void ReportFixture::every_amount(qint64 ten_thousandths)
+{
+    QSet<QString> bound;
+    for (const QString& name : layouts.names()) {
+        auto r = layouts.create(name);
+        for (const report::Section& s : r->sections())
+            for (const report::Control& c : s.controls)
+                if (c.money && !c.binding.isEmpty())
+                    bound.insert(c.binding.section(u'.', -1).toLower());
+    }
+    db::Database& db = book.db();
+    for (const char* table : {"seller", "Bidder"})
+        for (const db::Record& column : db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table)))) {
+            const QString name = column.value(QStringLiteral("name")).toString();
+            if (bound.contains(name.toLower()))
+                db.execute(QStringLiteral("UPDATE %1 SET \"%2\" = ?").arg(QLatin1String(table), name), {ten_thousandths});
+        }
+    seller.refresh();
+    select_seller_row(QStringLiteral("T1"));
 }
 
 reports::ReportPageInput ReportFixture::input(int node) const

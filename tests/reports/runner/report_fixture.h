@@ -25,6 +25,11 @@ public:
 
     // Makes the seller row with this item current.
     void select_seller_row(const QString& item);
+    // The region's settings, its short dates for the period and its form of the margins.
+    void use_locale(const QLocale& locale);
+    // Every column a registered layout shows as an amount holds
+    // `ten_thousandths`, in every row of the tables that have it; T1 current.
+    void every_amount(qint64 ten_thousandths);
     reports::ReportPageInput input(int node) const;
     reports::ReportRunResult run(int node);
 

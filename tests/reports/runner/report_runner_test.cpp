@@ -230,6 +230,42 @@ TEST(ReportRunnerMargins, ConvertToTwipsOrRefuse)
     EXPECT_EQ(f.last_layout, nullptr);
 }
 
+// Margins that leave no room on the entry's sheet (as it lies) are refused
+// as text that is no margin is; what leaves some room runs.
+TEST(ReportRunnerMargins, MarginsThatLeaveNoRoomAreRefused)
+{
+    const QLocale german(QLocale::German, QLocale::Germany), american(QLocale::English, QLocale::UnitedStates);
+    const struct {
+        const char* name;
+        const QLocale& locale;
+        int node;
+        size_t first, second;
+        const char* margin;
+        bool refused;
+    } cases[] = {
+        {"6.00 + 6.00 across portrait Letter", american, 3, 0, 1, "6.00", true},
+        {"4.25 + 4.25 across portrait Letter", american, 3, 0, 1, "4.25", true},
+        {"4.00 + 4.00 across portrait Letter", american, 3, 0, 1, "4.00", false},
+        {"6,00 + 6,00 across landscape A4", german, 4, 0, 1, "6,00", true},
+        {"5,50 + 5,50 across landscape A4", german, 4, 0, 1, "5,50", false},
+        {"4,50 + 4,50 down landscape A4", german, 4, 2, 3, "4,50", true},
+        {"5,50 + 5,50 down portrait A4", german, 3, 2, 3, "5,50", false},
+        {"6,00 on the left only", german, 4, 0, 0, "6,00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportFixture f;
+        f.use_locale(c.locale);
+        f.margins[c.first] = f.margins[c.second] = QString::fromLatin1(c.margin);
+        f.book.status_bar.show_status(QString());
+        const ReportRunResult r = f.run(c.node);
+        EXPECT_EQ(r.pages == nullptr, c.refused);
+        EXPECT_EQ(f.book.status_bar.status() == QStringLiteral("Invalid page margin"), c.refused) << f.book.status_bar.status().toStdString();
+        if (c.refused)
+            EXPECT_EQ(f.last_layout, nullptr);
+    }
+}
+
 TEST(ReportRunnerAccounts, QuotesInTheAccountAndTitleJustWork)
 {
     ReportFixture f;

@@ -166,18 +166,29 @@ TEST_F(ReportsPageTest, SaveOnAHeadingWritesNothingNowOrAfterTheNextClick)
     EXPECT_FALSE(QFile::exists(book.folder() + QStringLiteral("/q2.txt")));
 }
 
+// Text that is no margin, and margins that leave no room across the sheet
+// (6.00 + 6.00 inches on landscape Letter), are refused alike.
 TEST_F(ReportsPageTest, RefusedMarginKeepsTheShownReportAndThePointer)
 {
-    page().ctNEdit1[0]->setText(QStringLiteral("0.75"));
-    click_entry(16);
-    const auto shown = page().arv->pages();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->page.left_margin, 1080);
-    page().ctNEdit1[0]->setText(QStringLiteral("abc"));
-    click_entry(17);
-    EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("Invalid page margin"));
-    EXPECT_EQ(page().arv->pages(), shown);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const struct {
+        const char *left, *right;
+    } refused[] = {{"abc", "0.50"}, {"6.00", "6.00"}};
+    for (const auto& margins : refused) {
+        SCOPED_TRACE(std::string(margins.left) + " + " + margins.right);
+        page().ctNEdit1[0]->setText(QStringLiteral("0.75"));
+        page().ctNEdit1[1]->setText(QStringLiteral("0.50"));
+        click_entry(16);
+        const auto shown = page().arv->pages();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->page.left_margin, 1080);
+        ctx().status_bar.show_status(QString());
+        page().ctNEdit1[0]->setText(QString::fromLatin1(margins.left));
+        page().ctNEdit1[1]->setText(QString::fromLatin1(margins.right));
+        click_entry(17);
+        EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("Invalid page margin"));
+        EXPECT_EQ(page().arv->pages(), shown);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 TEST_F(ReportsPageTest, FailedRunShowsReportErrorAndRestoresThePointer)
