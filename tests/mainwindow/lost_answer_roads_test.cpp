@@ -509,9 +509,16 @@ TEST_F(LostAnswerRoads, AnImportOrASiteChangeBeforeTheRetryLeavesOneRowAsEbayHol
             ASSERT_EQ(uuids.size(), retried ? 2u : 1u) << shown_texts();
             if (retried)
                 EXPECT_EQ(uuids[1], uuid) << "the row's one UUID";
+            if (between == Between::site_changed) {
+                const auto retry = ebay.requests_for("AddItem").back();
+                EXPECT_EQ(road == Road::validate_post ? retry.body_value("//Item/Site") : retry.body_value("/request/SiteId"),
+                          road == Road::validate_post ? "UK" : "3")
+                    << "the retry went with the Lister's new site";
+            }
             EXPECT_EQ(listed_on_ebay(title.toStdString()), 1) << "listed once";
             EXPECT_EQ(rows_of_item(), 1) << "one row for the item";
             EXPECT_EQ(stored(rowid, "item").toString(), listed) << shown_texts();
+            ASSERT_FALSE(stored(rowid, "Bulk_list_siteid").isNull());
             EXPECT_EQ(stored(rowid, "Bulk_list_siteid").toInt(), 0) << "eBay's site, not the Lister's later one";
             EXPECT_TRUE(stored(rowid, "siteid").isNull() || stored(rowid, "siteid").toInt() == 0);
             EXPECT_EQ(stored(rowid, "Length").toString(), QStringLiteral("7"));

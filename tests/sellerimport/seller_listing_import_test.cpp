@@ -727,3 +727,43 @@ TEST_F(SellerListingImportTest, PagesFetchedTogetherAreLoggedOneWholeEntryEach)
 }
 
 }
+
+// eBay's items carry the UUID they were listed with. One that no row holds by
+// number but whose UUID a row still waits under (its listing's answer was
+// lost) is filed on that row, not added, and leaves the bulk collection; a
+// row that holds the number keeps it, even when another row waits under the
+// UUID; a waiting row that holds another item, or another account's, is not
+// the item's.
+TEST_F(SellerListingImportTest, AnItemIsFiledOnTheRowWaitingUnderItsUuid)
+{
+    const std::string waited = "3A1F9C0E55B24D7A9E0C11D2F3A4B5C6";
+    const std::string numbered = "5B2E7D1C66A34E8B8F1D22E3A4B5C6D7";
+    ItemSpec vase = lamp("300000000002");
+    vase.uuid = waited;
+    vase.title = "Bohemian cranberry glass vase, gilt rim";
+    ItemSpec jug = lamp("300000000003");
+    jug.uuid = numbered;
+    production.add_items({vase, jug});
+    book.db().execute(QStringLiteral("INSERT INTO seller (username, Title, pending, Bulk_list, post_uuid, transactionid) VALUES "
+                                     "('alice', 'Vase B', 1, 1, ?, NULL), ('bob', 'Vase B', 1, 1, ?, NULL), "
+                                     "('alice', 'Jug', 1, 0, ?, NULL), ('alice', 'Jug (listed)', 0, 0, NULL, 0)"),
+                      {QString::fromStdString(waited).toLower(), QString::fromStdString(waited), QString::fromStdString(numbered)});
+    book.db().execute(QStringLiteral("UPDATE seller SET item = '300000000003' WHERE Title = 'Jug (listed)'"));
+    const qint64 rows = count(QStringLiteral("1"));
+    run();
+
+    EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  0 Auctions Added.  2 Auctions Updated."));
+    EXPECT_EQ(count(QStringLiteral("1")), rows);
+    const QString vase_id = QStringLiteral("300000000002");
+    EXPECT_EQ(count(QStringLiteral("item = '300000000002'")), 1);
+    EXPECT_EQ(field(vase_id, "username").toString(), QStringLiteral("alice"));
+    EXPECT_EQ(field(vase_id, "Title").toString(), QString::fromStdString(vase.title));
+    EXPECT_EQ(field(vase_id, "Bulk_list").toInt(), 0);
+    EXPECT_EQ(field(vase_id, "pending").toInt(), 0);
+    EXPECT_EQ(field(vase_id, "post_uuid").toString().toUpper(), QString::fromStdString(waited)) << "a retry records it";
+    EXPECT_EQ(count(QStringLiteral("item = '300000000003'")), 1);
+    EXPECT_EQ(field(QStringLiteral("300000000003"), "Title").toString(), QStringLiteral("Brass lamp"));
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE Title = 'Jug' AND item IS NULL")).toInt(), 1)
+        << "the number's own row took the item";
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Bulk_list FROM seller WHERE username = 'bob'")).toInt(), 1);
+}
