@@ -674,7 +674,7 @@ TEST_F(ListingSubmissionTest, AMistypedAmountStopsEveryRoadUntilItIsCorrected)
 }
 
 // Leaving the program saves the row: a box still holding text that is no
-// amount is named once and gives the row nothing.
+// amount is named once, in Quit's one question, and gives the row nothing.
 TEST_F(ListingSubmissionTest, ExitNamesABoxThatHoldsNoAmountAndStoresNothingOfIt)
 {
     e.key_in("Reserve_txt_2", QStringLiteral("100.00"));
@@ -685,12 +685,12 @@ TEST_F(ListingSubmissionTest, ExitNamesABoxThatHoldsNoAmountAndStoresNothingOfIt
     reserve.selectAll();
     QTest::keyClicks(&reserve, QStringLiteral("12,5x"));
     window().exit_program();
-    std::vector<QString> critical;
+    // The backup offered at Quit follows; no other box names the box.
+    ASSERT_FALSE(shown().empty());
     for (const auto& s : shown())
-        if (s.icon == core::PromptIcon::Critical)
-            critical.push_back(s.text);
-    ASSERT_EQ(critical.size(), 1u);
-    EXPECT_EQ(critical[0], "\"Reserve\" must be a number.");
+        EXPECT_NE(s.icon, core::PromptIcon::Critical) << s.text.toStdString();
+    EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNo);
+    EXPECT_EQ(shown()[0].text, "Reserve holds text that is no amount. Quit without saving them?");
     EXPECT_EQ(field("Reserve").toLongLong(), 1000000);
 }
 
