@@ -106,6 +106,9 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
         return QProcess::startDetached(program, arguments);
     };
     program_end_ = [] { QCoreApplication::quit(); };
+    // A folder that takes no file keeps no view for the next start; the
+    // start's notice said so, and Quit does not ask about it again.
+    view_left_ = ctx_.db_main.write_bar() == db::Database::WriteBar::Folder;
     // The view kept for the next start is written before Quit's one question,
     // so a disk that refuses it is named there, beside what else is left.
     ctx_.command_start.hold_pending(QStringLiteral("view"), {[this]() -> std::optional<core::Unsaved> {
@@ -517,10 +520,17 @@ void frmmainfrm::restore_geometry()
     const double dpi = logicalDpiX();
     QSize size = this->size();
     QPoint at = pos();
-    // Nothing stored (a first start): the designed 11445 by 9000 twips cut
+    // Nothing stored (a first start), or a size that is no size (text, a
+    // negative or out-of-range number): the designed 11445 by 9000 twips cut
     // the page captions and lists short, so the window takes what its
     // contents ask for, within the screen less room for a title bar.
-    if (!ctx_.settings.contains(core::setting::screen_width) || !ctx_.settings.contains(core::setting::screen_height)) {
+    const bool stored_size = ctx_.settings.contains(core::setting::screen_width)
+                             && ctx_.settings.contains(core::setting::screen_height) && g.width && g.height
+                             && *g.width > 0 && *g.height > 0
+                             && core::twips_to_pixels(*g.width, dpi) > 0 && core::twips_to_pixels(*g.height, logicalDpiY()) > 0;
+    if (stored_size) {
+        size = QSize(core::twips_to_pixels(*g.width, dpi), core::twips_to_pixels(*g.height, logicalDpiY()));
+    } else {
         ensurePolished();
         const QSize designed(core::twips_to_pixels(11445, dpi), core::twips_to_pixels(9000, logicalDpiY()));
         QSize available = designed;
@@ -538,10 +548,6 @@ void frmmainfrm::restore_geometry()
             wanted.rheight() += std::max(0, tallest - shown->sizeHint().height());
         size = first_start_size(wanted, designed, available);
     }
-    if (g.width && ctx_.settings.contains(core::setting::screen_width))
-        size.setWidth(core::twips_to_pixels(*g.width, dpi));
-    if (g.height && ctx_.settings.contains(core::setting::screen_height))
-        size.setHeight(core::twips_to_pixels(*g.height, logicalDpiY()));
     if (g.left)
         at.setX(core::twips_to_pixels(*g.left, dpi));
     if (g.top)

@@ -4,6 +4,16 @@
 #include "mainwindow/pages.h"
 #include "platform/db/data_control.h"
 #include "views/auction_views.h"
+#include "core/program_start.h"
+#include "support/killed_child.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 
 #include <QAction>
 #include <QLineEdit>
@@ -205,3 +215,75 @@ INSTANTIATE_TEST_SUITE_P(EveryMove, ReadOnlyMove,
                          ::testing::Values(MoveCase{"ContactDetails", Move::key_f4}, MoveCase{"NextRow", Move::next_row},
                                            MoveCase{"Quit", Move::quit}),
                          [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The child of the test below, run as a user runs the program: without
+// root's right to write past file modes. A book in a folder that takes no
+// file is started as the program starts it.
+TEST(ReadOnlyFolderChild, QuitAsksNothingOfTheViewTheStartHasSaidIsNotKept)
+{
+    if (test::child_task() != QLatin1String("read-only folder"))
+        GTEST_SKIP() << "run by ReadOnlyFolder.TheViewNotKeptIsSaidOnceAtStartAndNotAtQuit";
+    QTemporaryDir home;
+    const QString folder = home.path() + QStringLiteral("/books");
+    QDir().mkpath(folder);
+    test::create_book(folder + QStringLiteral("/lv.mdb"));
+    db::Database::open_existing(folder + QStringLiteral("/lv.mdb")).execute(QStringLiteral("UPDATE setup SET Userid = ?"), {seller});
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther));
+    ASSERT_FALSE(QFileInfo(folder).isWritable()) << "the child can still write past file modes";
+    core::SettingsStore settings(home.path() + QStringLiteral("/Gavelry.ini"));
+    settings.set("Database", "Path", folder);
+    test::ScriptedPrompter prompter;
+    core::FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    core::MemoryStatusBar status_bar;
+    auto ctx = core::program_start(settings, prompter, clock, status_bar, home.path() + QStringLiteral("/default"));
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("The book lv.mdb cannot be written: the folder that holds it is read-only.\n"
+                                                     "You can look at your auctions, but no change you make can be saved.\n"
+                                                     "The view shown is not kept for the next start either."));
+    prompter.shown.clear();
+    {
+        test::ComposedWindow composed(*ctx);
+        bool ended = false;
+        composed.window.set_program_end([&ended] { ended = true; });
+        composed.open();
+        // Nothing typed: Quit asks nothing of the view, at each Quit.
+        composed.window.findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger();
+        EXPECT_TRUE(ended);
+    }
+    for (const auto& box : prompter.shown)
+        EXPECT_FALSE(box.text.contains(QLatin1String("view shown"))) << box.text.toStdString();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    test::tell_parent("quit done");
+}
+
+// A book in a folder the user cannot write says at start, with its notice,
+// that the view shown is not kept; Quit with nothing typed then asks nothing.
+TEST(ReadOnlyFolder, TheViewNotKeptIsSaidOnceAtStartAndNotAtQuit)
+{
+    if (!test::child_task().isEmpty())
+        GTEST_SKIP();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(test::child_variable), QStringLiteral("read-only folder"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setChildProcessModifier([] { ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0); });
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ReadOnlyFolderChild.QuitAsksNothingOfTheViewTheStartHasSaidIsNotKept")});
+    ASSERT_TRUE(child.waitForStarted(60000));
+    const bool ended = child.waitForFinished(120000);
+    const QByteArray output = child.readAll();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(10000);
+    }
+    ASSERT_TRUE(ended) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("quit done") && output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+}
+
+}

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 
@@ -65,6 +66,30 @@ TEST_F(WindowSizes, AStoredSizeIsHonoured)
     EXPECT_EQ(w.width(), core::twips_to_pixels(9000, w.logicalDpiX()));
     EXPECT_EQ(w.height(), core::twips_to_pixels(7500, w.logicalDpiY()));
 }
+
+// A stored size that is no size (a million 9s, a negative, zero, text)
+// opens the window as a first start does, never at whatever size the window
+// had before its size was set.
+class NoStoredSize : public WindowSizes, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(NoStoredSize, OpensAtTheFirstStartSize)
+{
+    const auto [width, height] = GetParam();
+    const QString nines(1000000, QLatin1Char('9'));
+    book.settings.set("Screen", "Width", qstrcmp(width, "nines") == 0 ? nines : QString::fromLatin1(width));
+    book.settings.set("Screen", "Height", qstrcmp(height, "nines") == 0 ? nines : QString::fromLatin1(height));
+    auto& w = loaded();
+    const QSize designed(core::twips_to_pixels(11445, w.logicalDpiX()), core::twips_to_pixels(9000, w.logicalDpiY()));
+    const QSize least = designed.boundedTo(available() - QSize(0, w.style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+    EXPECT_GE(w.width(), least.width());
+    EXPECT_GE(w.height(), least.height());
+    EXPECT_LE(w.width(), available().width());
+    EXPECT_LE(w.height(), available().height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Garbage, NoStoredSize,
+                         ::testing::Values(std::pair("nines", "7500"), std::pair("11445", "nines"), std::pair("11445", "-4000"),
+                                           std::pair("0", "9000"), std::pair("wide", "tall")));
 
 TEST_F(WindowSizes, TheNavigatorsStatusListAndTimeLeftShowTheirTextsWhole)
 {
