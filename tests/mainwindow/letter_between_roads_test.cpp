@@ -237,8 +237,9 @@ TEST_P(LetterBetweenRoads, OneDeliveryOrAQuestionAndEveryQueuedLetterGoesInOneRu
 
     if (c.fault == Fault::book_busy) {
         restart();
-        if (!bulk)
+        if (!bulk) {
             ASSERT_NO_FATAL_FAILURE(write_letter(first));
+        }
     }
     if (!bulk) {
         // The seller queues it instead of sending it again, and the two others.

@@ -507,8 +507,9 @@ TEST_F(LostAnswerRoads, AnImportOrASiteChangeBeforeTheRetryLeavesOneRowAsEbayHol
             const bool retried = !(filed && road == Road::tag_and_run);
             const auto uuids = uuids_sent();
             ASSERT_EQ(uuids.size(), retried ? 2u : 1u) << shown_texts();
-            if (retried)
+            if (retried) {
                 EXPECT_EQ(uuids[1], uuid) << "the row's one UUID";
+            }
             if (between == Between::site_changed) {
                 const auto retry = ebay.requests_for("AddItem").back();
                 EXPECT_EQ(road == Road::validate_post ? retry.body_value("//Item/Site") : retry.body_value("/request/SiteId"),
@@ -523,14 +524,16 @@ TEST_F(LostAnswerRoads, AnImportOrASiteChangeBeforeTheRetryLeavesOneRowAsEbayHol
             EXPECT_TRUE(stored(rowid, "siteid").isNull() || stored(rowid, "siteid").toInt() == 0);
             EXPECT_EQ(stored(rowid, "Length").toString(), QStringLiteral("7"));
             EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0);
-            if (!retried)
+            if (!retried) {
                 EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("No auctions are tagged for bulk listing."));
-            else if (road == Road::validate_post)
+            } else if (road == Road::validate_post) {
                 EXPECT_TRUE(ctx().status_bar.status().contains(first_sent)) << ctx().status_bar.status().toStdString();
-            else
+            } else {
                 EXPECT_TRUE(results_page().contains(first_sent.toUtf8()));
-            if (retried)
+            }
+            if (retried) {
                 EXPECT_TRUE(stored(rowid, "post_uuid").isNull()) << "answered";
+            }
 
             // Relist Auction sends the item in its own currency.
             show_status(QStringLiteral("All Auctions"));

@@ -261,8 +261,9 @@ TEST(ReportRunnerMargins, MarginsThatLeaveNoRoomAreRefused)
         const ReportRunResult r = f.run(c.node);
         EXPECT_EQ(r.pages == nullptr, c.refused);
         EXPECT_EQ(f.book.status_bar.status() == QStringLiteral("Invalid page margin"), c.refused) << f.book.status_bar.status().toStdString();
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(f.last_layout, nullptr);
+        }
     }
 }
 
