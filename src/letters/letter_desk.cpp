@@ -1,6 +1,7 @@
 #include "letters/letter_desk.h"
 
 #include "core/app_context.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/db_error.h"
 
 namespace gavelry::letters {
@@ -172,7 +173,8 @@ bool LetterDesk::compose(const std::function<std::optional<Composition>(LetterCo
         ctx_.status_bar.show_status(QStringLiteral("No letter: no auction of this counterpart is at this stage."));
     } catch (const db::DbError& e) {
         letter_.clear_boxes_and_flags();
-        ctx_.prompter.critical(QStringLiteral("The letter could not be composed.\n") + e.message(), QStringLiteral("Letter"));
+        ctx_.prompter.critical(cause::under(QStringLiteral("The letter could not be composed."),
+                                            e.message()), QStringLiteral("Letter"));
     } catch (const std::exception& e) {
         letter_.clear_boxes_and_flags();
         ctx_.prompter.critical(QStringLiteral("The letter could not be composed.\n") + QString::fromUtf8(e.what()),
