@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                           t.production.fail(
                               {.mode = fake_ebay::FailureMode::Http500, .call = "GetSellerList", .times = -1});
                       },
-                      {"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}, "The system cannot locate the resource specified.", false,
+                      // The server answered: its box says so, not that the computer may be offline.
+                      {"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}, "eBay Call Failed", false,
                       "Imported: seller events.\nNot imported: listings, sales transactions."},
         ChainStopCase{"ConnectionLostAtTheTransactions",
                       [](SellerListBar& t) {

@@ -133,7 +133,7 @@ TEST_P(TransactionsSecondPage, KeepsNothingAndTheNextRunCompletesWithoutDuplicat
               QStringLiteral("Importing Transactions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral(GetParam().mode == fake_ebay::FailureMode::RepeatPage
+    EXPECT_TRUE(shown()[0].text.startsWith(QString::fromLatin1(GetParam().mode == fake_ebay::FailureMode::RepeatPage
                                                               ? "You may not be connected to the Internet.\n"
                                                               : "A server answered, but not with eBay's reply.\n")))
         << shown()[0].text.toStdString();
