@@ -61,7 +61,7 @@ private:
     QToolBar* listing_toolbar_ = nullptr;
     QLabel* bid_label_ = nullptr;
     QHBoxLayout* bid_row_ = nullptr;
-    std::optional<ui::BusyCursor> busy_;
+    std::optional<ui::LoadingPointer> busy_;
     BrowserPageRules rules_;
 };
 

@@ -240,7 +240,7 @@ void Accounts::delete_userid()
     const auto answer = ctx_.prompter.message(
         PromptIcon::None, QStringLiteral("Delete User Id"),
         QStringLiteral("Deleting this User Id will also delete all auctions for this User.\nDo you want to continue"),
-        PromptButtons::YesNo);
+        PromptButtons::YesNoDefaultNo);
     if (answer != PromptAnswer::Yes)
         return;
     const qint64 rowid = setup_rowid();

@@ -100,7 +100,7 @@ bool CommandStart::save_or_leave_pending()
     }
     if (unsaved.empty() && refused.isEmpty())
         return true;
-    if (!boxes_.prompter().ask_yes_no(quit_question(unsaved, refused), QStringLiteral("Unable to Save"), PromptIcon::Warning)) {
+    if (!boxes_.prompter().ask_yes_no_default_no(quit_question(unsaved, refused), QStringLiteral("Unable to Save"), PromptIcon::Warning)) {
         // The seller stays to correct it.
         boxes_.bring_forward(forward);
         return false;

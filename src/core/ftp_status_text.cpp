@@ -1,5 +1,6 @@
 #include "core/ftp_status_text.h"
 
+#include "platform/cause/cause_words.h"
 #include "platform/net/ftp_client.h"
 
 namespace gavelry::core {
@@ -14,6 +15,11 @@ QString ftp_status_text(int error_number)
         return QStringLiteral("The IP address provided is not valid or doesn't exist");
     case e::host_not_found:
         return QStringLiteral("Remote host could not be found.");
+    // A refused or silent server is said as such, with the number for support.
+    case e::refused:
+        return cause::sentence(cause::connection_refused()) + QStringLiteral(" Error Number: ") + QString::number(error_number);
+    case e::timed_out:
+        return cause::sentence(cause::no_answer_in_time()) + QStringLiteral(" Error Number: ") + QString::number(error_number);
     case e::negative_reply + 530:
         return QStringLiteral("Not logged in. ");
     case e::already_connected:

@@ -566,8 +566,8 @@ void edit_feedback_comment(AppContext& ctx, const QString& old_text, const QStri
 
 void delete_feedback_comment(AppContext& ctx, const QString& text)
 {
-    if (!ctx.prompter.ask_yes_no(QStringLiteral("Do you want to delete the feedback comment \"") + text + QStringLiteral("\"?"),
-                                 QStringLiteral("Delete Feedback Comment")))
+    if (!ctx.prompter.ask_yes_no_default_no(QStringLiteral("Do you want to delete the feedback comment \"") + text + QStringLiteral("\"?"),
+                                            QStringLiteral("Delete Feedback Comment")))
         return;
     ctx.db_main.execute(QStringLiteral("DELETE FROM Bulk WHERE feedback_comment = ? AND username IS NULL"), {text});
 }

@@ -112,6 +112,16 @@ void resource_error(core::Prompter& prompter, const QString& cause)
                   QStringLiteral("The system cannot locate the resource specified."));
 }
 
+void no_usable_answer(core::Prompter& prompter, const QString& cause, bool server_answered)
+{
+    if (!server_answered) {
+        resource_error(prompter, cause);
+        return;
+    }
+    prompter.critical(cause::under(QStringLiteral("A server answered, but not with eBay's reply."), cause),
+                      QStringLiteral("eBay Call Failed"));
+}
+
 void login_msgbox(core::Prompter& prompter)
 {
     prompter.info(QStringLiteral("You need to login when using Gavelry for the first time\n"
@@ -121,7 +131,8 @@ void login_msgbox(core::Prompter& prompter)
 
 void report_transport_failure(core::AppContext& ctx, const QString& call_name, const net::TransportError& failure)
 {
-    resource_error(ctx.prompter);
+    if (!failure.server_answered())
+        resource_error(ctx.prompter);
     ctx.prompter.critical(QStringLiteral("eBay's %1 call got no usable answer.\n%2").arg(call_name, failure.detail()),
                           QStringLiteral("eBay Call Failed"));
 }

@@ -42,11 +42,15 @@ void ebay_error_msgbox(core::AppContext& ctx, const ErrorElement& error, ErrorBo
 // The connection message; a known cause (HTTP status, time-out, a reply
 // that is not eBay's) goes on a line of its own below it.
 void resource_error(core::Prompter& prompter, const QString& cause = {});
+// A call that got no usable answer: the connection message when no server
+// answered; one that did (a failure status, a web page) is said as such, the
+// cause on the line below.
+void no_usable_answer(core::Prompter& prompter, const QString& cause, bool server_answered);
 // The missing-login message.
 void login_msgbox(core::Prompter& prompter);
 
-// A call that got no usable answer: the connection message, then what
-// went wrong, naming the call.
+// A call that got no usable answer: the connection message (when no server
+// answered), then what went wrong, naming the call.
 void report_transport_failure(core::AppContext& ctx, const QString& call_name, const net::TransportError& failure);
 
 }

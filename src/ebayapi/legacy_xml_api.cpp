@@ -61,6 +61,12 @@ public:
 
 }
 
+QString not_ebays_reply(const QString& root_name)
+{
+    return root_name.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0 ? cause::answer_is_web_page()
+                                                                                : cause::answer_not_ebays();
+}
+
 std::unique_ptr<pugi::xml_document> parse_xml_reply(const QByteArray& body)
 {
     auto document = std::make_unique<pugi::xml_document>();
@@ -85,9 +91,7 @@ LegacyReply read_legacy_reply(QByteArray body)
     reply.text = std::move(body);
     const pugi::xml_node root = reply.document->document_element();
     if (std::string_view(root.name()) != "eBay")
-        throw net::TransportError(net::TransportFailure::NotXml,
-                                  QStringLiteral("The answer is not eBay's reply (its root element is <%1>).")
-                                      .arg(QString::fromUtf8(root.name()).left(64)));
+        throw net::TransportError(net::TransportFailure::NotXml, not_ebays_reply(QString::fromUtf8(root.name())));
     return reply;
 }
 

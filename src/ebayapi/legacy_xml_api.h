@@ -35,6 +35,10 @@ inline constexpr int deepest_reply_level = 256;
 // net::TransportError (NotXml).
 std::unique_ptr<pugi::xml_document> parse_xml_reply(const QByteArray& body);
 
+// Why a well-formed answer with this root element is no reply of eBay's, in
+// the program's words: a web page says so; the element's name stays out.
+QString not_ebays_reply(const QString& root_name);
+
 // A legacy reply: an XML document whose root is eBay's "eBay" element (an
 // error reply included). Anything else (a web page with status 200, another
 // document, an empty body) throws net::TransportError (NotXml).

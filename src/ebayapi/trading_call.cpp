@@ -2,6 +2,7 @@
 
 #include "ebayapi/legacy_xml_api.h"
 #include "ebayapi/xml_text.h"
+#include "platform/cause/cause_words.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -162,12 +163,9 @@ TradingReply read_trading_reply(QByteArray body, const QString& call_name)
     const pugi::xml_node root = reply.root();
     const QString root_name = QString::fromUtf8(root.name());
     if (root_name != call_name + QStringLiteral("Response"))
-        throw net::TransportError(net::TransportFailure::NotXml,
-                                  QStringLiteral("The answer is not eBay's %1 reply (its root element is <%2>).")
-                                      .arg(call_name, root_name.left(64)));
+        throw net::TransportError(net::TransportFailure::NotXml, not_ebays_reply(root_name));
     if (!root.child("Ack"))
-        throw net::TransportError(net::TransportFailure::NotXml,
-                                  QStringLiteral("The answer is not eBay's %1 reply (it holds no Ack).").arg(call_name));
+        throw net::TransportError(net::TransportFailure::NotXml, cause::answer_not_ebays());
     reply.ack = text_of(root.child("Ack"));
     reply.timestamp = text_of(root.child("Timestamp"));
     for (pugi::xml_node e : root.children("Errors"))

@@ -150,7 +150,7 @@ void BulkQueue::delete_letter(qint64 id)
 
 bool BulkQueue::delete_all()
 {
-    if (!ctx_.prompter.ask_yes_no(QStringLiteral("Delete all bulk mail?"), QStringLiteral("Delete Mail")))
+    if (!ctx_.prompter.ask_yes_no_default_no(QStringLiteral("Delete all bulk mail?"), QStringLiteral("Delete Mail")))
         return false;
     const QVariantList mine{ctx_.selection.userid, ctx_.selection.site};
     db::Transaction t(ctx_.db_main);

@@ -105,6 +105,7 @@ ImportFailure current_failure()
         f.number = failure_number::resource_not_found;
         f.detail = e.detail();
         f.answer_lost = e.answer_lost();
+        f.server_answered = e.server_answered();
     } catch (const db::DbError& e) {
         f.kind = FailureKind::Database;
         f.number = e.code() == db::DbErrorCode::NoCurrentRow ? failure_number::no_current_record
@@ -229,7 +230,7 @@ bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure)
     if (failure.kind == FailureKind::EbayError)
         ebayapi::ebay_error_msgbox(ctx, *failure.ebay_error, ebayapi::ErrorBoxForm::Import);
     else if (failure.kind == FailureKind::LostConnection)
-        ebayapi::resource_error(ctx.prompter, failure.detail);
+        ebayapi::no_usable_answer(ctx.prompter, failure.detail, failure.server_answered);
     else
         own_words_box(ctx, failure);
     return true;
@@ -248,7 +249,7 @@ void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& f
         return;
     case FailureKind::LostConnection:
         // The cause is told in the connection box, not again below.
-        ebayapi::resource_error(ctx.prompter, failure.detail);
+        ebayapi::no_usable_answer(ctx.prompter, failure.detail, failure.server_answered);
         import_failure_box(ctx.prompter, item, failure.number);
         return;
     case FailureKind::Database:
@@ -275,7 +276,7 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
             return;
         }
         // The cause is told in the connection box, not again below.
-        ebayapi::resource_error(ctx.prompter, failure.detail);
+        ebayapi::no_usable_answer(ctx.prompter, failure.detail, failure.server_answered);
         general_failure_box(ctx.prompter, failure.number);
         return;
     }

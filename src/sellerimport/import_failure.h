@@ -61,6 +61,9 @@ struct ImportFailure {
     // A LostConnection after the request may have reached eBay (its answer
     // was cut, late or unreadable), not one that never left.
     bool answer_lost = false;
+    // A LostConnection where a server answered (a failure status, a page that
+    // is no reply of eBay's): the connection is there.
+    bool server_answered = false;
 };
 
 // The failure being handled; call inside a catch block. Anything that is not

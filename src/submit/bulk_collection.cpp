@@ -1,9 +1,10 @@
 #include "submit/bulk_collection.h"
 
 #include "core/app_context.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/data_control.h"
-#include "platform/db/db_error.h"
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "sellerimport/import_failure.h"
 
 namespace gavelry::submit {
@@ -70,7 +71,8 @@ void BulkListing::bulk_list_cell_changed(qint64 row)
         // Made from the book, which may refuse the read.
         data = hooks_.create_bulk_item_data(rowid);
     } catch (const db::DbError& e) {
-        ctx_.prompter.critical(QStringLiteral("The listing was not tagged for bulk listing.\n") + sellerimport::book_failure_cause(e),
+        ctx_.prompter.critical(cause::under(QStringLiteral("The listing was not tagged for bulk listing."),
+                                            sellerimport::book_failure_cause(e)),
                                QStringLiteral("Bulk Listing"));
         ctx_.listing_check_failed = true;
         return;
@@ -91,7 +93,8 @@ void BulkListing::bulk_list_cell_changed(qint64 row)
     try {
         store_bulk_request(ctx_, rowid, *data.site_id, data);
     } catch (const db::DbError& e) {
-        ctx_.prompter.critical(QStringLiteral("The bulk listing request could not be stored.\n") + sellerimport::book_failure_cause(e),
+        ctx_.prompter.critical(cause::under(QStringLiteral("The bulk listing request could not be stored."),
+                                            sellerimport::book_failure_cause(e)),
                                QStringLiteral("Bulk Listing"));
         ctx_.listing_check_failed = true;
         return;
@@ -144,8 +147,8 @@ void BulkListing::clear_bulklist_tags()
 {
     if (!ctx_.views)
         return;
-    if (!ctx_.prompter.ask_yes_no(QStringLiteral("Remove Bulk Listing Tags for this User Only? Do you want to continue?"),
-                                  QStringLiteral("Removing Bulk Listing Tags"))) {
+    if (!ctx_.prompter.ask_yes_no_default_no(QStringLiteral("Remove Bulk Listing Tags for this User Only? Do you want to continue?"),
+                                             QStringLiteral("Removing Bulk Listing Tags"))) {
         ctx_.status_bar.show_status(QStringLiteral("Remove bulk listing tags cancelled "));
         return;
     }
@@ -159,7 +162,7 @@ void BulkListing::clear_bulklist_tags()
         transaction.commit();
     } catch (const db::DbError& e) {
         call(hooks_.busy, false);
-        ctx_.prompter.critical(QStringLiteral("The bulk listing tags could not be removed.\n") + e.message(),
+        ctx_.prompter.critical(cause::under(QStringLiteral("The bulk listing tags could not be removed."), e.message()),
                                QStringLiteral("Removing Bulk Listing Tags"));
         return;
     }
@@ -180,8 +183,8 @@ void BulkListing::submit_bulk_auctions_to_ebay()
         if (hooks_.save_bulk_listing_values && !hooks_.save_bulk_listing_values())
             return;
     } catch (const db::DbError& e) {
-        ctx_.prompter.critical(QStringLiteral("Nothing was sent: the listing preferences could not be saved.\n") +
-                                   sellerimport::book_failure_cause(e),
+        ctx_.prompter.critical(cause::under(QStringLiteral("Nothing was sent: the listing preferences could not be saved."),
+                                            sellerimport::book_failure_cause(e)),
                                QStringLiteral("Bulk Listing"));
         return;
     }

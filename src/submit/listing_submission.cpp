@@ -5,6 +5,7 @@
 #include "core/view_services.h"
 #include "ebayapi/api_context.h"
 #include "lister/preferences/code_tables.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
@@ -370,9 +371,9 @@ std::optional<QString> ListingSubmission::post_uuid(qint64 rowid)
     } catch (const db::DbError& e) {
         if (links_.set_listing_buttons)
             links_.set_listing_buttons(false);
-        ctx_.prompter.critical(QStringLiteral("The listing was not sent: the book could not keep its listing identifier, "
-                                              "which stops a second post from listing it twice.\n") +
-                                   sellerimport::book_failure_cause(e),
+        ctx_.prompter.critical(cause::under(QStringLiteral("The listing was not sent: the book could not keep its listing identifier, "
+                                              "which stops a second post from listing it twice."),
+                                             sellerimport::book_failure_cause(e)),
                                QStringLiteral("Validate/Post Listing"));
         return std::nullopt;
     }
@@ -410,8 +411,8 @@ void ListingSubmission::bulk_listing_item()
         store_bulk_request(ctx_, *rowid, *data.site_id, data);
         tx.commit();
     } catch (const db::DbError& e) {
-        ctx_.prompter.critical(QStringLiteral("The auction could not be added to the bulk listing collection.\n") +
-                                   sellerimport::book_failure_cause(e),
+        ctx_.prompter.critical(cause::under(QStringLiteral("The auction could not be added to the bulk listing collection."),
+                                            sellerimport::book_failure_cause(e)),
                                QStringLiteral("Bulk Listing Item"));
         return;
     }
@@ -440,7 +441,8 @@ void ListingSubmission::API_relist_auction()
         }
         setup = book_setup_row(ctx_.db_main, ctx_.selection.userid);
     } catch (const db::DbError& e) {
-        ctx_.prompter.critical(QStringLiteral("The auction could not be read from the book.\n") + sellerimport::book_failure_cause(e),
+        ctx_.prompter.critical(cause::under(QStringLiteral("The auction could not be read from the book."),
+                                            sellerimport::book_failure_cause(e)),
                                QStringLiteral("Error"));
         return;
     }
@@ -461,9 +463,9 @@ void ListingSubmission::API_relist_auction()
     try {
         relisted.call.uuid = row_uuid(ctx_.db_main, *rowid, RowSend::relist);
     } catch (const db::DbError& e) {
-        ctx_.prompter.critical(QStringLiteral("The auction was not relisted: the book could not keep its relist identifier, "
-                                              "which stops a second relist from being made.\n") +
-                                   sellerimport::book_failure_cause(e),
+        ctx_.prompter.critical(cause::under(QStringLiteral("The auction was not relisted: the book could not keep its relist identifier, "
+                                              "which stops a second relist from being made."),
+                                             sellerimport::book_failure_cause(e)),
                                QStringLiteral("Error"));
         return;
     }

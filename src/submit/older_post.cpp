@@ -1,22 +1,23 @@
 #include "submit/older_post.h"
 
 #include "core/app_context.h"
+#include "ebayapi/api_context.h"
 #include "ebayapi/api_keys.h"
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/ebay_errors.h"
 #include "ebayapi/legacy_xml_api.h"
+#include "ebayapi/trading_call.h"
 #include "ebayapi/upload_picture_call.h"
 #include "ebayapi/xml_text.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/database.h"
-#include "ebayapi/api_context.h"
-#include "ebayapi/trading_call.h"
 #include "platform/db/db_error.h"
 #include "sellerimport/import_failure.h"
 #include "submit/auction_number.h"
 #include "submit/held_listing.h"
 #include "submit/listed_uuid.h"
-#include "submit/row_uuid.h"
 #include "submit/request_text.h"
+#include "submit/row_uuid.h"
 #include "submit/xslt_page.h"
 
 #include <QFile>
@@ -301,9 +302,8 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
     try {
         uuid = row_uuid(ctx_.db_main, rowid, RowSend::listing);
     } catch (const db::DbError& e) {
-        failed(QStringLiteral("The listing was not sent: the book could not keep its listing identifier, which stops a "
-                              "second post from listing it twice.\n") +
-               sellerimport::book_failure_cause(e));
+        failed(cause::under(QStringLiteral("The listing was not sent: the book could not keep its listing identifier, which stops a "
+                              "second post from listing it twice."), sellerimport::book_failure_cause(e)));
         return;
     }
     const BulkItemData data = hooks_.create_bulk_item_data(uuid);

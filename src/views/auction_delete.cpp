@@ -45,7 +45,7 @@ bool AuctionDelete::delete_auction()
     db::DataControl& dc = seller_view ? views->seller() : views->Bidder();
     if (!dc.has_current())
         return false;
-    if (!ctx_.prompter.ask_yes_no(QStringLiteral("Do you want to delete this auction?"), QStringLiteral("Delete Auction")))
+    if (!ctx_.prompter.ask_yes_no_default_no(QStringLiteral("Do you want to delete this auction?"), QStringLiteral("Delete Auction")))
         return false;
     if (seller_view) {
         // Null means no fee was ever applied; the single blank a fee reset

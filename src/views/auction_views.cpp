@@ -346,9 +346,9 @@ bool AuctionViews::save_pending(ViewTable table, SaveBy by)
             say_typing_refused(e, false);
             return false;
         }
-        if (!ctx_.prompter.ask_yes_no(QStringLiteral("The changes to this auction cannot be saved: %1. Leave them unsaved?")
-                                          .arg(never_saved_reason(e)),
-                                      QStringLiteral("Unable to Save"), core::PromptIcon::Warning)) {
+        if (!ctx_.prompter.ask_yes_no_default_no(QStringLiteral("The changes to this auction cannot be saved: %1. Leave them unsaved?")
+                                                     .arg(never_saved_reason(e)),
+                                                 QStringLiteral("Unable to Save"), core::PromptIcon::Warning)) {
             save_refused_ = true;
             return false;
         }

@@ -2,9 +2,10 @@
 
 #include "core/app_context.h"
 #include "core/long_work.h"
+#include "platform/cause/cause_words.h"
+#include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
-#include "platform/db/data_control.h"
 #include "platform/ui/busy_cursor.h"
 #include "views/housekeeping_hooks.h"
 
@@ -95,7 +96,7 @@ QString purge_confirmation(ViewTable table)
 qint64 PurgeCommands::run(Purge purge)
 {
     const PurgeInfo& p = purge_info(purge);
-    if (!ctx_.prompter.ask_yes_no(purge_confirmation(p.table), QStringLiteral("Purging Database"))) {
+    if (!ctx_.prompter.ask_yes_no_default_no(purge_confirmation(p.table), QStringLiteral("Purging Database"))) {
         ctx_.status_bar.show_status(QStringLiteral("Purging Cancelled"));
         return -1;
     }
@@ -134,8 +135,8 @@ qint64 PurgeCommands::run(Purge purge)
                     dc.move_to_rowid(*current);
             } catch (const db::DbError& e) {
                 busy.reset();
-                ctx_.prompter.critical(QStringLiteral("The auctions were deleted, but the view could not be read again.\n")
-                                           + e.message(),
+                ctx_.prompter.critical(cause::under(QStringLiteral("The auctions were deleted, but the view could not be read again."),
+                                                    e.message()),
                                        QStringLiteral("Purging Database"));
             }
         }

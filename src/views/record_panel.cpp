@@ -475,9 +475,9 @@ bool RecordPanel::save_account_values()
                 return false;
             }
             // A book that can never take it never holds the seller.
-            if (!ctx_.prompter.ask_yes_no(QStringLiteral("The item location cannot be saved: %1. Leave them unsaved?")
-                                              .arg(core::refusal_reason(e, ctx_.db_main)),
-                                          QStringLiteral("Unable to Save"), core::PromptIcon::Warning))
+            if (!ctx_.prompter.ask_yes_no_default_no(QStringLiteral("The item location cannot be saved: %1. Leave them unsaved?")
+                                                         .arg(core::refusal_reason(e, ctx_.db_main)),
+                                                     QStringLiteral("Unable to Save"), core::PromptIcon::Warning))
                 return false;
             set_typed(box, false);
             show_account_value(*b);

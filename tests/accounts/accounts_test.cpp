@@ -18,7 +18,7 @@ TEST_F(AccountsTest, DeleteAsksAndNoChangesNothing)
     EXPECT_EQ(book.prompter.shown[0].title, "Delete User Id");
     EXPECT_EQ(book.prompter.shown[0].text,
               "Deleting this User Id will also delete all auctions for this User.\nDo you want to continue");
-    EXPECT_EQ(book.prompter.shown[0].buttons, core::PromptButtons::YesNo);
+    EXPECT_EQ(book.prompter.shown[0].buttons, core::PromptButtons::YesNoDefaultNo) << "Return keeps the account";
     EXPECT_EQ(count("SELECT COUNT(*) FROM seller WHERE username = 'bob'"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM setup"), 2);
     EXPECT_EQ(accounts.userid_entries(), QStringList({"alice", "bob"}));

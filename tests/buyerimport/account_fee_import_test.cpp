@@ -388,9 +388,10 @@ TEST_F(FeeFailure, Http500OnPageTwoShowsTheConnectionBoxThenTheImportBox)
     choose("Since Last Import");
 
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Information);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet.\n"
+    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
+    // The server answered: the box says so, not that the computer may be offline.
+    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("A server answered, but not with eBay's reply.\n"
                                               "The server answered with HTTP status 500."));
     EXPECT_EQ(shown()[1].icon, core::PromptIcon::Critical);
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));

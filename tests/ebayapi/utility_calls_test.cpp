@@ -174,12 +174,16 @@ TEST_F(UtilityCallsTest, NoUsableAnswerShowsTheConnectionBoxesAndWritesNoReply)
 
         calls.API_getreturnURL();
 
-        ASSERT_EQ(shown().size(), 2u) << c.name << ": " << box_titles().toStdString();
-        EXPECT_EQ(shown()[0].icon, PromptIcon::Information) << c.name;
-        EXPECT_EQ(shown()[0].title, "The system cannot locate the resource specified.") << c.name;
-        EXPECT_EQ(shown()[0].text, "You may not be connected to the Internet.") << c.name;
-        EXPECT_EQ(shown()[1].icon, PromptIcon::Critical) << c.name;
-        EXPECT_TRUE(shown()[1].text.contains(QStringLiteral("GetReturnURL"))) << c.name;
+        // A server that answered (a status, a document) is not told as no connection.
+        const bool answered = c.name != std::string("closed port") && c.name != std::string("truncated body");
+        ASSERT_EQ(shown().size(), answered ? 1u : 2u) << c.name << ": " << box_titles().toStdString();
+        if (!answered) {
+            EXPECT_EQ(shown()[0].icon, PromptIcon::Information) << c.name;
+            EXPECT_EQ(shown()[0].title, "The system cannot locate the resource specified.") << c.name;
+            EXPECT_EQ(shown()[0].text, "You may not be connected to the Internet.") << c.name;
+        }
+        EXPECT_EQ(shown().back().icon, PromptIcon::Critical) << c.name;
+        EXPECT_TRUE(shown().back().text.contains(QStringLiteral("GetReturnURL"))) << c.name;
         EXPECT_FALSE(has_file("GetReturnURL.xml")) << c.name << ": a failure is not a reply";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
     }

@@ -100,7 +100,7 @@ const std::vector<ReadCase> read_cases{
      State::Refused, {}, 2, "inside another Category element"},
     {"not_well_formed_names_where_it_broke",
      file_of(positional("1", "1", "A", "1") + positional("2", "1", "B", "2") + "  <Category><CategoryID>3</Category"),
-     State::Refused, {}, 3, "not well-formed"},
+     State::Refused, {}, 3, "not a whole XML document: it is cut short or damaged"},
 };
 
 class CategoryFileRead : public testing::TestWithParam<ReadCase> {};

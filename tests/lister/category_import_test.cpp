@@ -307,7 +307,7 @@ const std::vector<Refusal> refusals{
      [](CategoryWindow& t) {
          t.write(QStringLiteral("getallUKcategories.xml"), wrapped(positional("1", "1", QStringLiteral("A"), "1")).left(200));
      },
-     "update_UK_catno_mnu", core::PromptIcon::Critical, "Update Categories", "~not well-formed", true},
+     "update_UK_catno_mnu", core::PromptIcon::Critical, "Update Categories", "~of 'getallUKcategories.xml': the file is not a whole XML document: it is cut short or damaged.", true},
     {"update_date_that_is_no_date",
      [](CategoryWindow& t) {
          t.write(QStringLiteral("getUKcategoryupdate.xml"), "<r><Category><v>1</v><t>tomorrow</t></Category></r>");

@@ -4,6 +4,7 @@
 #include "core/program_start.h"
 #include "ebayapi/ebay_errors.h"
 #include "ebayapi/legacy_xml_api.h"
+#include "ebayapi/trading_call.h"
 #include "lister/widgets/lister_page.h"
 #include "mainwindow/pages.h"
 #include "mainwindow/shutdown.h"
@@ -12,6 +13,7 @@
 #include "platform/net/transfer_failure_text.h"
 #include "reports/widgets/reports_page.h"
 #include "sellerimport/import_failure.h"
+#include "support/book_lock.h"
 #include "support/small_disk.h"
 
 #include <QDir>
@@ -205,6 +207,36 @@ const std::vector<CauseCase>& cases()
              }
              return Shown{told(book.prompter), {book.folder()}, {}};
          }},
+        // A proxy's page where eBay's reply should be: the server answered, so
+        // nothing says the computer may be offline.
+        {"AWebPageForAnAnswer", "The answer is a web page, not eBay's reply: a proxy or a sign-in page may stand in the way.",
+         [] {
+             test::TempBook book;
+             try {
+                 ebayapi::read_trading_reply("<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>"
+                                             "Sign in</title></head><body><p>Please sign in to continue.</p></body></html>",
+                                             QStringLiteral("GeteBayOfficialTime"));
+             } catch (const net::TransportError& e) {
+                 ebayapi::report_transport_failure(book.context(), QStringLiteral("GeteBayOfficialTime"), e);
+             }
+             Shown s{told(book.prompter), {book.folder()}, {}};
+             for (const auto& b : s.boxes)
+                 if (b.text.contains(QLatin1String("not be connected")))
+                     s.faults << QStringLiteral("an answer told as no connection");
+             return s;
+         }},
+        {"AServerFailureStatus", "The server answered with HTTP status 500.",
+         [] {
+             test::TempBook book;
+             ebayapi::report_transport_failure(
+                 book.context(), QStringLiteral("GetSellerList"),
+                 net::TransportError(net::TransportFailure::HttpStatus, QStringLiteral("The server answered with HTTP status 500."), 500));
+             Shown s{told(book.prompter), {book.folder()}, {}};
+             for (const auto& b : s.boxes)
+                 if (b.text.contains(QLatin1String("not be connected")))
+                     s.faults << QStringLiteral("an answer told as no connection");
+             return s;
+         }},
         {"AnImportIntoABookAnotherProgramHolds", "The book is in use by another program.",
          [] {
              test::TempBook book;
@@ -323,6 +355,19 @@ const std::vector<CauseCase>& cases()
          }},
         {"AReportSavedWhereNoFileCanBe", "The report was not saved as Sales Q1 2026.pdf.",
          [] { return report_saved_to(QStringLiteral("/proc/Sales Q1 2026.pdf")); }},
+        // /proc is there but makes no file: no missing folder is told.
+        {"AReportSavedIntoProcSaysWhy", "The folder does not take new files.",
+         [] { return report_saved_to(QStringLiteral("/proc/Sales Q1 2026.pdf")); }},
+        // The book's cause under what was not done, as a sentence of its own.
+        {"BulkListingTagsRemovedOnALockedBook", "The bulk listing tags could not be removed.\nThe book is in use by another program.",
+         [] {
+             Window win;
+             add_sales(win.book.db());
+             win.book.db().execute(QStringLiteral("UPDATE seller SET Bulk_list = 1 WHERE username = ?"), {account});
+             test::HeldBookLock lock(win.book.path());
+             win.composed.click_list_bar(4, 4);
+             return Shown{told(win.book.prompter), {win.book.folder()}, {}};
+         }},
         {"AReportSavedIntoAFolderThatTakesNoFile", "The report was not saved as Sales Q1 2026.xlsx.",
          [] { return report_saved_to(QStringLiteral("/sys/Sales Q1 2026.xlsx")); }},
         {"AReportSavedIntoAMissingFolder", "The report was not saved as Sales Q1 2026.txt.",

@@ -124,7 +124,7 @@ TEST_F(ReadOnlyListerPreferences, AMoveAsksAndYesLetsTheSellerGo)
     show_status(QStringLiteral("Unsubmitted Auctions"));
     ASSERT_EQ(shown().size(), 1u) << shown_texts();
     EXPECT_EQ(shown()[0].text, question);
-    EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNo);
+    EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNoDefaultNo) << "Return keeps it";
     EXPECT_EQ(window().current_page(), mainwindow::lister_page);
     EXPECT_EQ(location_box().text(), typed_location);
     shown().clear();
@@ -163,7 +163,7 @@ TEST_F(ReadOnlyListerPreferences, TheDetailsPagesLocationAsksAndYesLetsTheSeller
     press_key(Qt::Key_F2);
     ASSERT_EQ(shown().size(), 1u) << shown_texts();
     EXPECT_EQ(shown()[0].text, question);
-    EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNo);
+    EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNoDefaultNo) << "Return keeps it";
     EXPECT_EQ(window().current_page(), mainwindow::auction_details_page);
     EXPECT_EQ(location.text(), typed_location);
     shown().clear();

@@ -80,7 +80,8 @@ protected:
     void expect_question(const QString& question = never_saved_question)
     {
         ASSERT_EQ(shown().size(), 1u) << shown_texts();
-        EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNo);
+        // Return leaves the edit on screen.
+        EXPECT_EQ(shown()[0].buttons, question == quit_question ? core::PromptButtons::YesNo : core::PromptButtons::YesNoDefaultNo);
         EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to Save"));
         EXPECT_EQ(shown()[0].text, question);
     }
@@ -286,4 +287,23 @@ TEST(ReadOnlyFolder, TheViewNotKeptIsSaidOnceAtStartAndNotAtQuit)
     EXPECT_TRUE(output.contains("quit done") && output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
 }
 
+}  // namespace
+
+// Return on "Leave them unsaved?" answers No: the title typed stays on
+// screen and the window where it was, on every move that asks.
+TEST_F(ReadOnlyMove, ReturnKeepsWhatWasTyped)
+{
+    const qint64 rowid = current_rowid();
+    const QString typed = QStringLiteral("Whitby jet mourning brooch, carved rose, Victorian, original pin and clasp, boxed");
+    book.prompter.answer_as_return = true;
+    for (Move move : {Move::key_f4, Move::next_row}) {
+        SCOPED_TRACE(int(move));
+        type_title(typed);
+        make_move(move);
+        expect_question();
+        EXPECT_EQ(window().current_page(), details_tab);
+        EXPECT_EQ(current_rowid(), rowid);
+        EXPECT_EQ(title_box().text(), typed);
+        shown().clear();
+    }
 }

@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                           t.production.fail(
                               {.mode = fake_ebay::FailureMode::Http500, .call = "GetSellerList", .times = -1});
                       },
-                      {"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}, "The system cannot locate the resource specified.", false,
+                      // The server answered: its box says so, not that the computer may be offline.
+                      {"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}, "eBay Call Failed", false,
                       "Imported: seller events.\nNot imported: listings, sales transactions."},
         ChainStopCase{"ConnectionLostAtTheTransactions",
                       [](SellerListBar& t) {
@@ -256,8 +257,9 @@ TEST_P(LostConnectionOnEveryRoad, ShowsTheCauseUnderTheStandardText)
     road.run(*this);
 
     ASSERT_EQ(shown().size(), road.second_title ? 2u : 1u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet.\n"
+    // The server answered: the box says so, not that the computer may be offline.
+    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("A server answered, but not with eBay's reply.\n"
                                               "The server answered with HTTP status 500."));
     if (road.second_title) {
         EXPECT_EQ(shown()[1].title, QString::fromLatin1(road.second_title));

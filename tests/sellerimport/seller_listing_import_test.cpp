@@ -167,6 +167,9 @@ struct PageTwoFailure {
     const char* name;
     FailureMode mode;
     const char* cause;  // the connection box's second line holds this
+    // A server answered (a status, a document): the box says so, not that
+    // the computer may be offline.
+    bool answered;
 };
 
 class FailureOnPageTwo : public SellerListingImportTest, public ::testing::WithParamInterface<PageTwoFailure> {};
@@ -183,11 +186,17 @@ TEST_P(FailureOnPageTwo, KeepsNothingAndSaysTheImportStoppedAndTheNextRunComplet
     EXPECT_TRUE(stored_start().isEmpty()) << "the window does not move";
     EXPECT_EQ(ctx().from_date_string, QStringLiteral("2026-11-20 00:00:00"));
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
-    EXPECT_EQ(shown()[0].icon, PromptIcon::Information);
     const QStringList lines = shown()[0].text.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2) << shown()[0].text.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("You may not be connected to the Internet."));
+    if (GetParam().answered) {
+        EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+        EXPECT_EQ(shown()[0].icon, PromptIcon::Critical);
+        EXPECT_EQ(lines[0], QStringLiteral("A server answered, but not with eBay's reply."));
+    } else {
+        EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
+        EXPECT_EQ(shown()[0].icon, PromptIcon::Information);
+        EXPECT_EQ(lines[0], QStringLiteral("You may not be connected to the Internet."));
+    }
     EXPECT_TRUE(lines[1].contains(QLatin1String(GetParam().cause))) << lines[1].toStdString();
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
     EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message The system cannot locate the resource specified."));
@@ -201,15 +210,15 @@ TEST_P(FailureOnPageTwo, KeepsNothingAndSaysTheImportStoppedAndTheNextRunComplet
 }
 
 INSTANTIATE_TEST_SUITE_P(Transport, FailureOnPageTwo,
-                         ::testing::Values(PageTwoFailure{"Http500", FailureMode::Http500, "HTTP status 500"},
-                                           PageTwoFailure{"TruncatedBody", FailureMode::TruncatedBody, ""},
-                                           PageTwoFailure{"CutXml", FailureMode::CutXml, "came cut off or unreadable"},
-                                           PageTwoFailure{"XhtmlPage", FailureMode::XhtmlPage, "its root element is <html>"},
+                         ::testing::Values(PageTwoFailure{"Http500", FailureMode::Http500, "HTTP status 500", true},
+                                           PageTwoFailure{"TruncatedBody", FailureMode::TruncatedBody, "", false},
+                                           PageTwoFailure{"CutXml", FailureMode::CutXml, "came cut off or unreadable", true},
+                                           PageTwoFailure{"XhtmlPage", FailureMode::XhtmlPage, "The answer is a web page", true},
                                            PageTwoFailure{"OtherDocument", FailureMode::OtherDocument,
-                                                          "its root element is <ServiceStatusResponse>"},
-                                           PageTwoFailure{"EmptyBody", FailureMode::EmptyBody, "came cut off or unreadable"},
-                                           PageTwoFailure{"ErrorNested100000Deep", FailureMode::DeepReply, "nested more than"},
-                                           PageTwoFailure{"PageOneAgain", FailureMode::RepeatPage, "same entries as page 1"}),
+                                                          "The answer is not eBay's reply", true},
+                                           PageTwoFailure{"EmptyBody", FailureMode::EmptyBody, "came cut off or unreadable", true},
+                                           PageTwoFailure{"ErrorNested100000Deep", FailureMode::DeepReply, "nested more than", true},
+                                           PageTwoFailure{"PageOneAgain", FailureMode::RepeatPage, "same entries as page 1", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SellerListingImportTest, MoreWithoutAPageCountIsTheLastPageAndTheRunStops)

@@ -133,7 +133,10 @@ TEST_P(TransactionsSecondPage, KeepsNothingAndTheNextRunCompletesWithoutDuplicat
               QStringLiteral("Importing Transactions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("You may not be connected to the Internet.\n")));
+    EXPECT_TRUE(shown()[0].text.startsWith(QString::fromLatin1(GetParam().mode == fake_ebay::FailureMode::RepeatPage
+                                                              ? "You may not be connected to the Internet.\n"
+                                                              : "A server answered, but not with eBay's reply.\n")))
+        << shown()[0].text.toStdString();
     EXPECT_TRUE(shown()[0].text.contains(QLatin1String(GetParam().cause))) << shown()[0].text.toStdString();
     EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
     EXPECT_EQ(shown()[1].text, QStringLiteral("The system cannot locate the resource specified."));
@@ -148,7 +151,7 @@ TEST_P(TransactionsSecondPage, KeepsNothingAndTheNextRunCompletesWithoutDuplicat
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TransactionsSecondPage,
-    ::testing::Values(SecondPageReply{"XhtmlPage", fake_ebay::FailureMode::XhtmlPage, "its root element is <html>"},
+    ::testing::Values(SecondPageReply{"XhtmlPage", fake_ebay::FailureMode::XhtmlPage, "The answer is a web page"},
                       SecondPageReply{"ErrorNested100000Deep", fake_ebay::FailureMode::DeepReply, "nested more than"},
                       SecondPageReply{"PageOneAgain", fake_ebay::FailureMode::RepeatPage, "same entries as page 1"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -163,7 +163,7 @@ TEST_F(BulkCollectionTest, ABookThatCannotBeReadLeavesTheRowUntagged)
 
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Bulk Listing"));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("The listing was not tagged for bulk listing.\nthe book is in use by another program"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("The listing was not tagged for bulk listing.\nThe book is in use by another program."));
     EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Bulk_list").toInt(), 0) << "the cell is taken back";
     EXPECT_EQ(field(QStringLiteral("Brass lamp"), "Bulk_data").toString(), QStringLiteral("old request Brass lamp"));
 }

@@ -10,7 +10,8 @@
 namespace gavelry::test {
 
 // Records every box and answers from a queue; with the queue empty it
-// answers OK / Yes and an input box with its default text.
+// answers OK / Yes (or the default button, see answer_as_return) and an
+// input box with its default text.
 class ScriptedPrompter final : public core::Prompter {
 public:
     struct Shown {
@@ -30,9 +31,9 @@ public:
             answers.pop_front();
             return a;
         }
-        return buttons == core::PromptButtons::YesNo || buttons == core::PromptButtons::YesNoCancel
-                    || buttons == core::PromptButtons::YesNoDefaultNo
-                ? core::PromptAnswer::Yes
+        if (buttons == core::PromptButtons::YesNoDefaultNo)
+            return answer_as_return ? core::PromptAnswer::No : core::PromptAnswer::Yes;
+        return buttons == core::PromptButtons::YesNo || buttons == core::PromptButtons::YesNoCancel ? core::PromptAnswer::Yes
                                                                                                      : core::PromptAnswer::Ok;
     }
 
@@ -53,6 +54,9 @@ public:
     // Runs as each message box shows, to look at the window behind it.
     std::function<void()> on_message;
     std::deque<core::PromptAnswer> answers;
+    // With the queue empty, a question is answered as Return answers the
+    // real box: its default button (No where the question says so).
+    bool answer_as_return = false;
     // A null QString answers Cancel.
     std::deque<QString> inputs;
 };

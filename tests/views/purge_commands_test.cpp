@@ -86,7 +86,7 @@ TEST_P(PurgeTest, DeletesExactlyItsRowsAndReportsTheCount)
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[0].title, "Purging Database");
     EXPECT_EQ(shown()[0].icon, core::PromptIcon::Question);
-    EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNo);
+    EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNoDefaultNo) << "Return deletes nothing";
     EXPECT_EQ(shown()[0].text, purge_confirmation(seller ? ViewTable::seller : ViewTable::Bidder));
     EXPECT_EQ(shown()[1].title, "Purging Complete");
     EXPECT_EQ(shown()[1].icon, core::PromptIcon::Information);

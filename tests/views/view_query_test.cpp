@@ -234,7 +234,7 @@ TEST_F(ViewsTest, ASaveTheDatabaseRefusesForGoodAsksBeforeDroppingTheEdit)
     EXPECT_FALSE(views->save_pending_edits());
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].title, "Unable to Save");
-    EXPECT_EQ(book.prompter.shown[0].buttons, core::PromptButtons::YesNo);
+    EXPECT_EQ(book.prompter.shown[0].buttons, core::PromptButtons::YesNoDefaultNo) << "Return keeps the edit";
     EXPECT_EQ(book.prompter.shown[0].text,
               "The changes to this auction cannot be saved: the book does not accept these values. Leave them unsaved?");
     EXPECT_TRUE(views->seller().dirty());

@@ -1,6 +1,7 @@
 #include "lister/categories/category_file.h"
 
 #include "core/setting_values.h"
+#include "platform/cause/cause_words.h"
 
 #include <QFile>
 #include <pugixml.hpp>
@@ -195,9 +196,8 @@ CategoryFileContent parse_category_file(const char* data, std::size_t size)
     if (!parsed) {
         content.state = CategoryFileContent::State::Refused;
         content.problem.element = std::max<qint64>(1, categories_begun(data, size, parsed.offset));
-        content.problem.reason = QStringLiteral("the file is not well-formed XML (%1 at byte %2)")
-                                     .arg(QString::fromLatin1(parsed.description()))
-                                     .arg(qint64(parsed.offset));
+        // Where it broke is the element named; the parser's own words stay out.
+        content.problem.reason = cause::file_not_whole_xml();
         return content;
     }
     ElementCollector categories("Category");

@@ -41,14 +41,14 @@ QString copy_file(const QString& from, const QString& to)
     QSaveFile target(to);
     errno = 0;
     if (!target.open(QIODevice::WriteOnly))
-        return cause::sentence(cause::of_file_error(target.error(), errno));
+        return cause::sentence(cause::of_file_error(target.error(), errno, to));
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
             return cause::sentence(QStringLiteral("the picture could not be read"));
         errno = 0;
         if (target.write(chunk) != chunk.size())
-            return cause::sentence(cause::of_file_error(target.error(), errno));
+            return cause::sentence(cause::of_file_error(target.error(), errno, to));
     }
     if (const QString why = db::commit_whole_file(target); !why.isEmpty())
         return cause::sentence(why);
@@ -60,11 +60,11 @@ QString write_jpeg(const QImage& image, const QString& path)
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return cause::sentence(cause::of_file_error(file.error(), errno));
+        return cause::sentence(cause::of_file_error(file.error(), errno, path));
     QImageWriter writer(&file, "jpg");
     if (!writer.write(image))
         return cause::sentence(file.error() == QFileDevice::NoError ? QStringLiteral("the picture could not be made a JPEG file")
-                                                                    : cause::of_file_error(file.error(), errno));
+                                                                    : cause::of_file_error(file.error(), errno, path));
     if (const QString why = db::commit_whole_file(file); !why.isEmpty())
         return cause::sentence(why);
     return {};
@@ -127,7 +127,7 @@ void PictureToolbar::ctToolBar8_Click(int index)
         }
     } catch (const db::DbError& e) {
         // A row that cannot be written (locked or read-only book) keeps what it held.
-        ctx_.prompter.critical(QStringLiteral("The picture could not be stored in the book.\n") + e.message(),
+        ctx_.prompter.critical(cause::under(QStringLiteral("The picture could not be stored in the book."), e.message()),
                                captions[index - 1]);
     }
 }
@@ -261,7 +261,8 @@ void PictureToolbar::save_image_as()
         try {
             write_seller({{QStringLiteral("pic_name"), title}});
         } catch (const db::DbError& e) {
-            ctx_.prompter.critical(QStringLiteral("The picture was saved, but its name could not be stored.\n") + e.message(),
+            ctx_.prompter.critical(cause::under(QStringLiteral("The picture was saved, but its name could not be stored."),
+                                                e.message()),
                                    save_title);
             return;
         }

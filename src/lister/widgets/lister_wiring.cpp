@@ -406,9 +406,9 @@ bool ListerWiring::write_preferences(const ListingPreferences& p)
         // A book that can never take them never holds the seller: the
         // command asks whether to go on without them.
         if (!core::kept_for_retry(e, ctx.db_main)) {
-            if (!ctx.prompter.ask_yes_no(QStringLiteral("The %1 cannot be saved: %2. Leave them unsaved?")
-                                             .arg(unsaved_what(), core::refusal_reason(e, ctx.db_main)),
-                                         QStringLiteral("Listing Preferences"), core::PromptIcon::Warning))
+            if (!ctx.prompter.ask_yes_no_default_no(QStringLiteral("The %1 cannot be saved: %2. Leave them unsaved?")
+                                                        .arg(unsaved_what(), core::refusal_reason(e, ctx.db_main)),
+                                                    QStringLiteral("Listing Preferences"), core::PromptIcon::Warning))
                 return false;
             drop_pending();
             return true;

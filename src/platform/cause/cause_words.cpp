@@ -1,5 +1,7 @@
 #include "platform/cause/cause_words.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 
 namespace gavelry::cause {
@@ -30,9 +32,23 @@ QString folder_missing() { return QStringLiteral("the folder is not there"); }
 QString folder_not_made() { return QStringLiteral("the folder for it could not be made"); }
 
 QString answer_not_xml() { return QStringLiteral("eBay's answer came cut off or unreadable"); }
-
-QString of_os_error(int os_error)
+QString answer_is_web_page()
 {
+    return QStringLiteral("the answer is a web page, not eBay's reply: a proxy or a sign-in page may stand in the way");
+}
+QString answer_not_ebays() { return QStringLiteral("the answer is not eBay's reply to this request"); }
+QString connection_refused()
+{
+    return QStringLiteral("the server refused the connection: it may be down, or its address or port may be wrong");
+}
+QString no_answer_in_time() { return QStringLiteral("the server did not answer in time"); }
+
+QString file_not_whole_xml() { return QStringLiteral("the file is not a whole XML document: it is cut short or damaged"); }
+
+QString of_os_error(int os_error, const QString& path)
+{
+    if ((os_error == ENOENT || os_error == ENOTDIR) && !path.isEmpty() && QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return folder_not_writable();
     switch (os_error) {
     case ENOSPC:
     case EDQUOT:
@@ -49,9 +65,9 @@ QString of_os_error(int os_error)
     }
 }
 
-QString of_file_error(QFileDevice::FileError error, int os_error)
+QString of_file_error(QFileDevice::FileError error, int os_error, const QString& path)
 {
-    return error == QFileDevice::ResourceError ? disk_full() : of_os_error(os_error);
+    return error == QFileDevice::ResourceError ? disk_full() : of_os_error(os_error, path);
 }
 
 QString sentence(const QString& phrase)

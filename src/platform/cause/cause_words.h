@@ -32,14 +32,24 @@ QString folder_not_made();
 
 // The network.
 QString answer_not_xml();  // "eBay's answer came cut off or unreadable": cut, not XML, or no reply
+// A reply of another kind than the call's: a web page (a proxy, a sign-in
+// page, a busy front end) or another document.
+QString answer_is_web_page();
+QString answer_not_ebays();
+QString connection_refused();  // nothing took the connection
+QString no_answer_in_time();
 
+// A file the program reads that is no whole XML document.
+QString file_not_whole_xml();
 
 // The cause of a failed file write or folder creation from the operating
-// system's error number (errno), in the program's words.
-QString of_os_error(int os_error);
+// system's error number (errno), in the program's words. With the file's
+// path, "no such file" in a folder that is there is a folder that takes no
+// new files (/proc), not a missing folder.
+QString of_os_error(int os_error, const QString& path = {});
 // The same for a file Qt wrote: its error kind first (a full disk is its
 // ResourceError), else errno taken right after the failure.
-QString of_file_error(QFileDevice::FileError error, int os_error);
+QString of_file_error(QFileDevice::FileError error, int os_error, const QString& path = {});
 
 // The phrase as a sentence: a capital letter (a word cased inside, "eBay",
 // keeps its case) and a full stop. A sentence stays as it is.

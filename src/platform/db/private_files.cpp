@@ -60,7 +60,7 @@ namespace {
 // The cause of the failure `file` just had; `os_error` is errno right after it.
 QString cause_of(const QFileDevice& file, int os_error)
 {
-    return cause::of_file_error(file.error(), os_error);
+    return cause::of_file_error(file.error(), os_error, file.fileName());
 }
 
 }

@@ -52,13 +52,17 @@ public:
     {
         return kind_ != TransportFailure::Unreachable && kind_ != TransportFailure::NotAllowed && kind_ != TransportFailure::Tls;
     }
+    // A server answered, with a failure status or with something that is no
+    // reply of the call's: the connection itself is there.
+    bool server_answered() const { return kind_ == TransportFailure::HttpStatus || kind_ == TransportFailure::NotXml; }
 
 private:
     TransportFailure kind_;
     long http_status_;
 };
 
-// Lets the window repaint while a request waits; user input stays queued.
+// Lets the window repaint while a request waits; user input stays queued,
+// and the command's hourglass (ui::BusyCursor) drops it when it ends.
 void pump_window_events();
 
 // Blocking HTTP POST. HTTPS with certificate and host verification always;

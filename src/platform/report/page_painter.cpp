@@ -130,7 +130,7 @@ PdfPages::PdfPages(const QString& path, const PageSetup& page) : path_(path), fi
 {
     errno = 0;
     if (!file_->open(QIODevice::WriteOnly))
-        throw std::runtime_error(cause::sentence(cause::of_file_error(file_->error(), errno)).toStdString());
+        throw std::runtime_error(cause::sentence(cause::of_file_error(file_->error(), errno, path_)).toStdString());
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(int(twips_per_inch));
     writer_->setPageLayout(layout_of(page));
@@ -158,7 +158,7 @@ void PdfPages::close()
     // A write that failed part way (a full disk) leaves a short file, not an empty one.
     errno = 0;
     const bool written = file_->flush() && file_->error() == QFileDevice::NoError;
-    const QString why = cause::of_file_error(file_->error(), errno);
+    const QString why = cause::of_file_error(file_->error(), errno, path_);
     file_->close();
     if (!written)
         throw std::runtime_error(cause::sentence(why).toStdString());

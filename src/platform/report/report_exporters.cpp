@@ -65,7 +65,7 @@ public:
 private:
     [[noreturn]] void fail() const
     {
-        throw std::runtime_error(cause::sentence(cause::of_file_error(file_.error(), errno)).toStdString());
+        throw std::runtime_error(cause::sentence(cause::of_file_error(file_.error(), errno, file_.fileName())).toStdString());
     }
     void flush()
     {

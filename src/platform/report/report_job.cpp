@@ -142,7 +142,7 @@ QString not_saved(const QString& target, const QString& why)
 
 std::runtime_error cannot_write(const QString& target, int error)
 {
-    return std::runtime_error(not_saved(target, cause::of_os_error(error)).toStdString());
+    return std::runtime_error(not_saved(target, cause::of_os_error(error, target)).toStdString());
 }
 }
 

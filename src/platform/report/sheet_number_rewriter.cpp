@@ -147,7 +147,7 @@ std::runtime_error cannot_write(const QString& /*path*/, const QString& why)
 
 QString cause_of(const QFileDevice& file)
 {
-    return cause::of_file_error(file.error(), errno);
+    return cause::of_file_error(file.error(), errno, file.fileName());
 }
 
 // A workbook this does not rewrite, left as the library wrote it.

@@ -1,5 +1,6 @@
 #include "platform/secrets/file_secret_store.h"
 
+#include "platform/cause/cause_words.h"
 #include "platform/db/private_files.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ QJsonObject FileSecretStore::load() const
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
-        throw SecretStoreError(QStringLiteral("The secret file %1 cannot be read: %2").arg(path_, file.errorString()));
+        throw SecretStoreError(cause::sentence(QStringLiteral("the file that holds the account secrets could not be read")));
     const QByteArray bytes = file.readAll();
     if (bytes.trimmed().isEmpty())
         return {};
@@ -44,19 +45,21 @@ QJsonObject FileSecretStore::load() const
     return document.object();
 }
 
+// The causes speak the program's words, without the file's path: the box
+// that shows one says what was not stored.
 void FileSecretStore::save(const QJsonObject& entries) const
 {
     const QFileInfo info(path_);
     QDir folder = info.dir();
     if (!folder.exists()) {
         if (!folder.mkpath(QStringLiteral(".")))
-            throw SecretStoreError(QStringLiteral("The folder %1 cannot be created.").arg(folder.path()));
+            throw SecretStoreError(cause::sentence(cause::folder_not_made()));
         QFile::setPermissions(folder.path(), owner_folder);
     }
     // Private before a byte goes in; a full disk leaves the earlier file.
     const QByteArray bytes = QJsonDocument(entries).toJson(QJsonDocument::Indented);
     if (const QString why = db::write_whole_file(path_, bytes, db::FileAccess::owner_only); !why.isEmpty())
-        throw SecretStoreError(QStringLiteral("The secret file %1 cannot be written: %2.").arg(path_, why));
+        throw SecretStoreError(cause::sentence(why));
 }
 
 std::optional<QString> FileSecretStore::read(const QString& key)

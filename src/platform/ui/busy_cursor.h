@@ -2,16 +2,101 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
 
 namespace gavelry::ui {
 
-// The hourglass for as long as this lives, restored on every exit path.
+// What the user clicks or types while a call blocks the window is dropped,
+// never held and done later on whatever the window shows then. A close is
+// no input: it goes its own way (the program's own closes travel the same
+// road as the close box's). A box or menu the blocked work itself opens
+// takes input as usual.
+class DroppedInput : public QObject {
+public:
+    DroppedInput() : box_at_start_(QApplication::activeModalWidget()), popup_at_start_(QApplication::activePopupWidget()) {}
+
+    static bool is_user_input(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::NativeGesture:
+        case QEvent::Gesture:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (QWidget* box = QApplication::activeModalWidget(); box && box != box_at_start_)
+            return false;
+        if (QWidget* menu = QApplication::activePopupWidget(); menu && menu != popup_at_start_)
+            return false;
+        return is_user_input(event->type());
+    }
+
+private:
+    QPointer<QWidget> box_at_start_;
+    QPointer<QWidget> popup_at_start_;
+};
+
+// The hourglass for as long as this lives, restored on every exit path; the
+// window takes no input meanwhile (see DroppedInput). Input the wait's event
+// loop held back is let out at the end into the drop, so none of it acts after.
 class BusyCursor {
 public:
-    BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor()
+    {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        qApp->installEventFilter(&dropped_);
+    }
+    ~BusyCursor()
+    {
+        // Twice: the first turn may only turn what the display sent into events.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        qApp->removeEventFilter(&dropped_);
+        QApplication::restoreOverrideCursor();
+    }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    DroppedInput dropped_;
+};
+
+// The hourglass alone, for work that does not block the window (a web page
+// that loads): what the user does meanwhile acts as usual.
+class LoadingPointer {
+public:
+    LoadingPointer() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~LoadingPointer() { QApplication::restoreOverrideCursor(); }
+    LoadingPointer(const LoadingPointer&) = delete;
+    LoadingPointer& operator=(const LoadingPointer&) = delete;
 };
 
 // The ordinary pointer while a question waits for the user, over any

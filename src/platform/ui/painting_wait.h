@@ -6,7 +6,8 @@ namespace gavelry::ui {
 
 // Waits for work on another thread with the hourglass: the event loop turns
 // meanwhile, so the windows paint and timers run, while what the user types
-// or clicks waits for the end (a command never starts inside another).
+// or clicks is dropped at the end with the hourglass (a command never starts
+// inside another, nor after it on a screen the user did not choose).
 void wait_painting(const std::function<bool()>& ended);
 
 }
