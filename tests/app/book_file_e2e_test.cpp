@@ -192,11 +192,13 @@ TEST(BookFileEndToEnd, EachStartFileIsLeftAsItWasAndTheBoxSaysWhyInTheProgramsWo
         QDir().mkpath(folder);
         file.make(book);
         ASSERT_TRUE(QFile::setPermissions(book, mode_0644));
-        if (file.folder_read_only)
+        if (file.folder_read_only) {
             ASSERT_TRUE(QFile::setPermissions(folder, mode_0555));
+        }
         const bool write_ahead = bytes_of(book).mid(18, 2) == QByteArray("\x02\x02", 2);
-        if (file.folder_read_only)
+        if (file.folder_read_only) {
             EXPECT_TRUE(write_ahead) << "the book of the read-only folder was left in write-ahead mode";
+        }
         QDir().mkpath(home.path() + "/.config");
         core::SettingsStore(home.path() + "/.config/Gavelry.ini").set("Database", "Path", folder);
         const QByteArray bytes = bytes_of(book);

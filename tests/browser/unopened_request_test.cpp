@@ -32,8 +32,9 @@ TEST_P(UnopenedRequest, IsDroppedOnceSaid)
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_TRUE(book.prompter.shown[0].text.contains(QLatin1String(c.said))) << book.prompter.shown[0].text.toStdString();
     EXPECT_TRUE(controls.navigated.isEmpty());
-    if (QString::fromLatin1(c.said).contains(QLatin1String("maker_site")))
+    if (QString::fromLatin1(c.said).contains(QLatin1String("maker_site"))) {
         EXPECT_TRUE(pages.empty()) << "no page is shown on the way to a box";
+    }
 
     rules.secure_login_mnu_Click();
     rules.refresh_for_requests();

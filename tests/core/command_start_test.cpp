@@ -278,7 +278,7 @@ TEST_F(CommandStartTest, QuitNamesARefusedBoxInItsOneQuestion)
     EXPECT_FALSE(start.begin(CommandKind::quits));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Min Bid holds text that is no amount. Quit without saving them?"));
-    EXPECT_EQ(prompter.shown[0].buttons, core::PromptButtons::YesNo);
+    EXPECT_EQ(prompter.shown[0].buttons, core::PromptButtons::YesNoDefaultNo);
     EXPECT_EQ(forward, 1);
 
     location = core::Unsaved{QStringLiteral("the item location"), QStringLiteral("the book is in use by another program")};

@@ -246,8 +246,9 @@ TEST(WholeFileOnAFullDisk, TheEarlierFileStaysWhole)
         const QString why = w.write(path, true);
         EXPECT_TRUE(why.contains("the disk is full", Qt::CaseInsensitive)) << why.toStdString();
         // The cause alone, in a sentence: the box says what was not stored, and no path.
-        if (QLatin1String(w.file) == QLatin1String("secrets.json"))
+        if (QLatin1String(w.file) == QLatin1String("secrets.json")) {
             EXPECT_EQ(why, "The disk is full.");
+        }
         EXPECT_EQ(read_bytes(path), before);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", w.file}));
     }

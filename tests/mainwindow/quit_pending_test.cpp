@@ -256,7 +256,7 @@ TEST_P(QuitWithPending, OneQuestionNamesWhatIsLeftAndTheProgramCanBeLeft)
     leave(c.road);
 
     ASSERT_EQ(shown().size(), 1u) << shown_texts();
-    EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNo);
+    EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNoDefaultNo);
     EXPECT_EQ(shown()[0].text, question);
     EXPECT_EQ(ended, c.yes);
     if (!c.yes) {

@@ -81,7 +81,7 @@ protected:
     {
         ASSERT_EQ(shown().size(), 1u) << shown_texts();
         // Return leaves the edit on screen.
-        EXPECT_EQ(shown()[0].buttons, question == quit_question ? core::PromptButtons::YesNo : core::PromptButtons::YesNoDefaultNo);
+        EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNoDefaultNo);
         EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to Save"));
         EXPECT_EQ(shown()[0].text, question);
     }
