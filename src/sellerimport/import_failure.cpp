@@ -141,6 +141,14 @@ void general_failure_box(core::Prompter& prompter, qint32 number, const QString&
 
 void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number, const QString& cause)
 {
+    // A locked, read-only or full book: what was not done, then why, in the
+    // words of the other import boxes rather than a run-time error's.
+    if (book_state(number, cause)) {
+        const QString what = item.isEmpty() ? QStringLiteral("The import was not finished.")
+                                            : QStringLiteral("The import was not finished at auction ") + item + QStringLiteral(".");
+        prompter.critical(with_cause(what, cause), QStringLiteral("Unable to complete Import"));
+        return;
+    }
     // Outside any auction there is none to name.
     const QString where = item.isEmpty() ? QStringLiteral("Error occurred during the import, with message ")
                                          : QStringLiteral("Error occurred at auction ") + item + QStringLiteral(" with message ");

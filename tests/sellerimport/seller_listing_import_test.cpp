@@ -262,12 +262,13 @@ TEST_P(BookRefusesTheRows, TheBoxKeepsItsTextAndSaysWhy)
     const QString text = shown()[0].text;
     // A refused write may stop the page before its first row (the transaction
     // takes the write lock at its start), so the item named may be none.
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Error occurred at auction ")) ||
-                text.startsWith(QStringLiteral("Error occurred during the import, with message ")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The import was not finished at auction ")) ||
+                text.startsWith(QStringLiteral("The import was not finished.\n")))
         << text.toStdString();
-    // A locked, read-only or full book is no disk or network error.
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" with message The book could not be written.\n") + QLatin1String(GetParam().cause)))
-        << text.toStdString();
+    // A locked, read-only or full book is no disk or network error: no
+    // run-time error's words, and the cause as a sentence on its own line.
+    EXPECT_FALSE(text.contains(QStringLiteral("Error occurred"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(".\n") + QLatin1String(GetParam().cause))) << text.toStdString();
     EXPECT_EQ(count(), 0) << "the page's rows are rolled back";
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_TRUE(stored_start().isEmpty());
@@ -350,8 +351,10 @@ TEST_F(SellerListingImportTest, ABookLockedByAnotherProgramPastTheTimeOutSaysSoU
     run();
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("The book could not be written.\nThe book is in use by another program.")))
-        << shown()[0].text.toStdString();
+    const QString text = shown()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The import was not finished")) && !text.contains(QStringLiteral("Error occurred")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QLatin1String(".\nThe book is in use by another program."))) << text.toStdString();
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
 }
 
