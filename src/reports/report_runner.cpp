@@ -39,6 +39,21 @@ public:
     WaitPointer(const WaitPointer&) = delete;
     WaitPointer& operator=(const WaitPointer&) = delete;
 };
+
+// A fresh layout on the entry's sheet: its locale, orientation and the margins typed (in twips).
+std::shared_ptr<report::Report> sheet_of(const LayoutFactory& factory, const CatalogueEntry& entry, const QLocale& locale,
+                                         const std::array<float, 4>& margins)
+{
+    std::shared_ptr<report::Report> sheet = factory();
+    sheet->set_locale(locale);
+    if (entry.landscape)
+        sheet->page.orientation = report::Orientation::Landscape;
+    sheet->page.left_margin = margins[0];
+    sheet->page.right_margin = margins[1];
+    sheet->page.top_margin = margins[2];
+    sheet->page.bottom_margin = margins[3];
+    return sheet;
+}
 }
 
 ReportRunner::ReportRunner(core::AppContext& ctx, const LayoutRegistry& layouts, db::DataControl* seller)
@@ -128,20 +143,10 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
         margins[i] = *m;
     }
     const LayoutFactory layout_factory = layouts_.factory(entry.layout);
-    {
-        // Margins that leave nothing of the entry's sheet between them are no margins either.
-        std::shared_ptr<report::Report> sheet = layout_factory();
-        sheet->set_locale(ctx_.locale);
-        if (entry.landscape)
-            sheet->page.orientation = report::Orientation::Landscape;
-        sheet->page.left_margin = margins[0];
-        sheet->page.right_margin = margins[1];
-        sheet->page.top_margin = margins[2];
-        sheet->page.bottom_margin = margins[3];
-        if (!sheet->page.leaves_room()) {
-            ctx_.status_bar.show_status(QStringLiteral("Invalid page margin"));
-            return {};
-        }
+    // Margins that leave nothing of the entry's sheet between them are no margins either.
+    if (!sheet_of(layout_factory, entry, ctx_.locale, margins)->page.leaves_room()) {
+        ctx_.status_bar.show_status(QStringLiteral("Invalid page margin"));
+        return {};
     }
 
     // The invoice lists the rows stamped today, so the stamp reaches the book first.
@@ -161,14 +166,7 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
     // Every page shown later is laid out from a fresh instance set up the same way.
     report::PagedReport::Factory make = [layout_factory, &entry, locale = ctx_.locale, margins, account = values.account, query,
                                          period = std::pair(values.period_start, values.period_end)] {
-        std::shared_ptr<report::Report> layout = layout_factory();
-        layout->set_locale(locale);
-        if (entry.landscape)
-            layout->page.orientation = report::Orientation::Landscape;
-        layout->page.left_margin = margins[0];
-        layout->page.right_margin = margins[1];
-        layout->page.top_margin = margins[2];
-        layout->page.bottom_margin = margins[3];
+        std::shared_ptr<report::Report> layout = sheet_of(layout_factory, entry, locale, margins);
         // The sales and purchase page headers print the dates the query used.
         layout->parameters.insert(QStringLiteral("period_start"), period.first);
         layout->parameters.insert(QStringLiteral("period_end"), period.second);
