@@ -143,7 +143,11 @@ TEST_F(ScannerTest, NoDeviceShowsAMessageAndTheWindowGoesOn)
 TEST_F(ScannerTest, ADeviceThatEndsItsDataEarlyGivesNoPicture)
 {
     // The device announces its size, then reports the end before any line.
-    const SaneConfig config("test\n", "read-status-code \"SANE_STATUS_EOF\"\n");
+    // The scan waits for the device's first data where the device offers a
+    // descriptor to wait on: the stop that follows then finds the backend's
+    // reader thread at its write, past the set-up a stop may leave locked.
+    // The picture is more than a pipe holds, so that write does not end.
+    const SaneConfig config("test\n", "read-status-code \"SANE_STATUS_EOF\"\nselect-fd true\nresolution 100\n");
     try {
         lister::make_sane_scanner()->acquire("test:0");
         ADD_FAILURE() << "a picture was made from lines that never came";

@@ -20,6 +20,7 @@ const SaneCalls& sane_calls()
         c.start = library.function<decltype(c.start)>("sane_start");
         c.get_parameters = library.function<decltype(c.get_parameters)>("sane_get_parameters");
         c.read = library.function<decltype(c.read)>("sane_read");
+        c.get_select_fd = library.function<decltype(c.get_select_fd)>("sane_get_select_fd");
         c.strstatus = library.function<decltype(c.strstatus)>("sane_strstatus");
         return c;
     });

@@ -16,6 +16,7 @@ struct SaneCalls {
     decltype(&::sane_start) start;
     decltype(&::sane_get_parameters) get_parameters;
     decltype(&::sane_read) read;
+    decltype(&::sane_get_select_fd) get_select_fd;
     decltype(&::sane_strstatus) strstatus;
 };
 
@@ -44,6 +45,7 @@ inline SANE_Status read(SANE_Handle handle, SANE_Byte* data, SANE_Int max_length
 {
     return sane_calls().read(handle, data, max_length, length);
 }
+inline SANE_Status get_select_fd(SANE_Handle handle, SANE_Int* fd) { return sane_calls().get_select_fd(handle, fd); }
 inline SANE_String_Const strstatus(SANE_Status status) { return sane_calls().strstatus(status); }
 
 }

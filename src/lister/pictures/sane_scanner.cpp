@@ -1,9 +1,16 @@
 #include "lister/pictures/scanner.h"
 
 #include "lister/pictures/sane_calls.h"
+#include "lister/pictures/stall_watch.h"
+#include "platform/cause/cause_words.h"
 #include "platform/loading/shared_library.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -41,16 +48,36 @@ public:
     SaneSession& operator=(const SaneSession&) = delete;
 };
 
+// The device a scan has open, so that a watch on another thread can stop it
+// (SANE allows sane_cancel at any time, even from a signal handler).
+struct OpenDevice {
+    std::mutex mutex;
+    SANE_Handle handle = nullptr;
+
+    void stop()
+    {
+        const std::lock_guard lock(mutex);
+        if (handle)
+            sane::cancel(handle);
+    }
+};
+
 class SaneDevice {
 public:
-    explicit SaneDevice(const QString& name)
+    SaneDevice(const QString& name, OpenDevice& open) : open_(open)
     {
         const QByteArray n = name.toLocal8Bit();
         if (const SANE_Status s = sane::open(n.constData(), &handle_); s != SANE_STATUS_GOOD)
             fail(QStringLiteral("The device %1 could not be opened").arg(name), s);
+        const std::lock_guard lock(open_.mutex);
+        open_.handle = handle_;
     }
     ~SaneDevice()
     {
+        {
+            const std::lock_guard lock(open_.mutex);
+            open_.handle = nullptr;
+        }
         sane::cancel(handle_);
         sane::close(handle_);
     }
@@ -59,8 +86,32 @@ public:
     SANE_Handle handle() const { return handle_; }
 
 private:
+    OpenDevice& open_;
     SANE_Handle handle_ = nullptr;
 };
+
+[[noreturn]] void stopped(const QString& why = cause::scanner_stopped())
+{
+    throw ScanError(cause::sentence(why).toStdString());
+}
+
+// Waits for data where the device offers a descriptor to wait on (asked
+// before each read: it is gone once the pass ends), so that a silent device
+// ends the scan instead of holding a read for good.
+void wait_for_data(SANE_Handle h, std::chrono::milliseconds quiet)
+{
+    SANE_Int fd = -1;
+    if (sane::get_select_fd(h, &fd) != SANE_STATUS_GOOD || fd < 0)
+        return;
+    pollfd wanted{fd, POLLIN, 0};
+    const int limit = int(std::min<long long>(quiet.count(), INT_MAX));
+    int ready = 0;
+    do {
+        ready = ::poll(&wanted, 1, limit);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0)
+        stopped();
+}
 
 struct Frame {
     SANE_Parameters p{};
@@ -100,25 +151,29 @@ struct Frame {
     }
 };
 
-Frame read_frame(SANE_Handle h)
+Frame read_frame(SANE_Handle h, const Beat& beat, std::chrono::milliseconds quiet)
 {
     Frame f;
     if (const SANE_Status s = sane::start(h); s != SANE_STATUS_GOOD)
         fail(QStringLiteral("The scan could not start"), s);
     if (const SANE_Status s = sane::get_parameters(h, &f.p); s != SANE_STATUS_GOOD)
         fail(QStringLiteral("The scan has no picture size"), s);
+    beat();
     if (f.p.depth != 1 && f.p.depth != 8 && f.p.depth != 16)
         throw ScanError(QStringLiteral("The scanner sends %1 bits a sample, which this program cannot read.").arg(f.p.depth).toStdString());
     if (f.p.lines > 0 && f.p.bytes_per_line > 0)
         f.data.reserve(std::size_t(f.p.lines) * std::size_t(f.p.bytes_per_line));
     std::array<SANE_Byte, 65536> buffer{};
     for (;;) {
+        wait_for_data(h, quiet);
         SANE_Int length = 0;
         const SANE_Status s = sane::read(h, buffer.data(), SANE_Int(buffer.size()), &length);
         if (s == SANE_STATUS_EOF)
             break;
         if (s != SANE_STATUS_GOOD)
             fail(QStringLiteral("The scan stopped"), s);
+        if (length > 0)
+            beat();
         f.data.insert(f.data.end(), buffer.begin(), buffer.begin() + length);
     }
     return f;
@@ -160,37 +215,64 @@ QImage to_image(const std::vector<Frame>& frames)
     return image;
 }
 
+// SANE keeps one state for the whole process. A call left behind on a
+// silent device may hold it for good, so the next one waits a while only.
+using SaneLock = std::shared_ptr<std::timed_mutex>;
+
+std::unique_lock<std::timed_mutex> take(const SaneLock& sane, std::chrono::milliseconds quiet, const QString& why)
+{
+    std::unique_lock lock(*sane, quiet);
+    if (!lock)
+        stopped(why);
+    return lock;
+}
+
+// The driver's calls run on a thread of their own under a watch: a device
+// that goes silent ends the command with the program's words, never holds it.
 class SaneScanner final : public Scanner {
 public:
     std::vector<ScanSource> sources() override
     {
-        const std::lock_guard lock(mutex_);
-        SaneSession session;
-        const SANE_Device** devices = nullptr;
-        if (const SANE_Status s = sane::get_devices(&devices, SANE_FALSE); s != SANE_STATUS_GOOD)
-            fail(QStringLiteral("The devices could not be listed"), s);
-        const auto text = [](const char* t) { return t ? QString::fromLocal8Bit(t) : QString(); };
-        std::vector<ScanSource> found;
-        for (const SANE_Device** d = devices; d && *d; ++d)
-            found.push_back({text((*d)->name), text((*d)->vendor), text((*d)->model), text((*d)->type)});
-        return found;
+        auto found = std::make_shared<std::vector<ScanSource>>();
+        run_watched(
+            [sane = sane_, found, quiet = limits_.quiet](const Beat&) {
+                const auto lock = take(sane, quiet, cause::scanners_no_answer());
+                SaneSession session;
+                const SANE_Device** devices = nullptr;
+                if (const SANE_Status s = sane::get_devices(&devices, SANE_FALSE); s != SANE_STATUS_GOOD)
+                    fail(QStringLiteral("The devices could not be listed"), s);
+                const auto text = [](const char* t) { return t ? QString::fromLocal8Bit(t) : QString(); };
+                for (const SANE_Device** d = devices; d && *d; ++d)
+                    found->push_back({text((*d)->name), text((*d)->vendor), text((*d)->model), text((*d)->type)});
+            },
+            [] {}, limits_, cause::scanners_no_answer());
+        return *found;
     }
 
     QImage acquire(const QString& source) override
     {
-        const std::lock_guard lock(mutex_);
-        SaneSession session;
-        SaneDevice device(source);
-        std::vector<Frame> frames;
-        do {
-            frames.push_back(read_frame(device.handle()));
-        } while (!frames.back().p.last_frame && frames.size() < 3);
-        return to_image(frames);
+        auto image = std::make_shared<QImage>();
+        auto open = std::make_shared<OpenDevice>();
+        run_watched(
+            [sane = sane_, open, image, source, quiet = limits_.quiet](const Beat& beat) {
+                const auto lock = take(sane, quiet, cause::scanner_stopped());
+                beat();
+                SaneSession session;
+                SaneDevice device(source, *open);
+                beat();
+                std::vector<Frame> frames;
+                do {
+                    frames.push_back(read_frame(device.handle(), beat, quiet));
+                } while (!frames.back().p.last_frame && frames.size() < 3);
+                *image = to_image(frames);
+            },
+            [open] { open->stop(); }, limits_, cause::scanner_stopped());
+        return *image;
     }
 
 private:
-    // SANE keeps one state for the whole process.
-    std::mutex mutex_;
+    SaneLock sane_ = std::make_shared<std::timed_mutex>();
+    StallLimits limits_;
 };
 
 }

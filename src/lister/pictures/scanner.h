@@ -34,7 +34,8 @@ public:
     // The devices found now. Throws ScanError.
     virtual std::vector<ScanSource> sources() = 0;
     // One picture from that device. Blocks until it is read, so callers run
-    // it off the user-interface thread. Throws ScanError.
+    // it off the user-interface thread. Throws ScanError, also when the
+    // device goes silent (the calls above give up on it after a while).
     virtual QImage acquire(const QString& source) = 0;
 };
 

@@ -43,6 +43,9 @@ QString connection_refused()
 }
 QString no_answer_in_time() { return QStringLiteral("the server did not answer in time"); }
 
+QString scanner_stopped() { return QStringLiteral("the scanner stopped sending the picture"); }
+QString scanners_no_answer() { return QStringLiteral("the scanners did not answer in time"); }
+
 QString file_not_whole_xml() { return QStringLiteral("the file is not a whole XML document: it is cut short or damaged"); }
 
 QString of_os_error(int os_error, const QString& path)

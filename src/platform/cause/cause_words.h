@@ -39,6 +39,10 @@ QString answer_not_ebays();
 QString connection_refused();  // nothing took the connection
 QString no_answer_in_time();
 
+// A scanner or camera that went silent.
+QString scanner_stopped();     // "the scanner stopped sending the picture"
+QString scanners_no_answer();  // "the scanners did not answer in time"
+
 // A file the program reads that is no whole XML document.
 QString file_not_whole_xml();
 
