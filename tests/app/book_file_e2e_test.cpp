@@ -1,9 +1,9 @@
 #include "core/schema.h"
 #include "core/settings_store.h"
 #include "platform/db/database.h"
+#include "support/program_run.h"
 #include "support/temp_book.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,24 +22,9 @@ using namespace gavelry;
 
 namespace {
 
-// A home of its own for one run of a built program.
-QProcessEnvironment home_environment(const QString& home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/.config");
-    env.insert("XDG_DATA_HOME", home + "/.local/share");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    return env;
-}
-
-QStringList lines_of(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-}
+using test::answered_home;
+using test::built_program;
+using test::lines_of;
 
 }
 
@@ -52,22 +37,12 @@ TEST(BookFileEndToEnd, BookWithoutBidderEndsWithStartupError)
     db::Database::open_existing(folder + "/lv.mdb").execute("DROP TABLE Bidder");
     QDir().mkpath(home.path() + "/.config");
     core::SettingsStore(home.path() + "/.config/Gavelry.ini").set("Database", "Path", folder);
-    const QString log = home.path() + "/prompts.log";
-    const QString answers = home.path() + "/answers.txt";
-    QFile a(answers);
-    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-    a.write("OK\n");
-    a.close();
+    const auto answered = answered_home(home.path(), "OK\n");
 
-    QProcess program;
-    QProcessEnvironment env = home_environment(home.path());
-    env.insert("GAVELRY_PROMPT_LOG", log);
-    env.insert("GAVELRY_PROMPT_ANSWERS", answers);
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(GAVELRY_BUILD_DIR "/bin/gavelry"), {});
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_NE(program.exitCode(), 0);
-    const QStringList lines = lines_of(log);
+    const test::RunEnd run = test::run_to_end(answered);
+    ASSERT_TRUE(run.ended);
+    EXPECT_NE(run.exit_code, 0);
+    const QStringList lines = lines_of(answered.log);
     ASSERT_EQ(lines.size(), 1) << lines.join("\n").toStdString();
     EXPECT_TRUE(lines[0].startsWith("critical|Startup Error|Error message is: ")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains("Bidder")) << lines[0].toStdString();
@@ -89,8 +64,8 @@ TEST(BookFileEndToEnd, ConverterBackupHoldsRowsTheProgramStillKeepsInItsLog)
     ASSERT_GT(QFileInfo(book + "-wal").size(), 0);
 
     QProcess convert;
-    convert.setProcessEnvironment(home_environment(home.path()));
-    convert.start(QStringLiteral(GAVELRY_BUILD_DIR "/bin/gavelry-convert"), {"backup", book});
+    convert.setProcessEnvironment(test::fresh_home(home.path()));
+    convert.start(built_program("gavelry-convert"), {"backup", book});
     ASSERT_TRUE(convert.waitForFinished(60000));
     ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
 
@@ -204,26 +179,16 @@ TEST(BookFileEndToEnd, EachStartFileIsLeftAsItWasAndTheBoxSaysWhyInTheProgramsWo
         const QByteArray bytes = bytes_of(book);
         const QFileDevice::Permissions mode = QFile::permissions(book);
         const QStringList beside = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-        const QString log = home.path() + "/prompts.log";
-        const QString answers = home.path() + "/answers.txt";
-        write_file(answers, "OK\n");
+        auto answered = answered_home(home.path(), "OK\n");
+        const QString& log = answered.log;
 
         QProcess program;
-        QProcessEnvironment env = home_environment(home.path());
-        env.insert("GAVELRY_PROMPT_LOG", log);
-        env.insert("GAVELRY_PROMPT_ANSWERS", answers);
-        env.insert("GAVELRY_FIRST_PAINT_REPORT", "1");
-        program.setProcessEnvironment(env);
+        answered.env.insert("GAVELRY_FIRST_PAINT_REPORT", "1");
+        program.setProcessEnvironment(answered.env);
         program.setChildProcessModifier([] { ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0); });
-        program.start(QStringLiteral(GAVELRY_BUILD_DIR "/bin/gavelry"), {});
+        program.start(built_program(), {});
         ASSERT_TRUE(program.waitForStarted(60000));
-        QByteArray out;
-        const QDeadlineTimer deadline(120000);
-        while (!out.contains("first paint\n") && program.state() == QProcess::Running && !deadline.hasExpired()) {
-            program.waitForReadyRead(200);
-            out += program.readAllStandardOutput();
-        }
-        const bool opened = out.contains("first paint\n");
+        const bool opened = test::output_until(program, "first paint\n").contains("first paint\n");
         if (program.state() == QProcess::Running) {
             program.kill();
             program.waitForFinished(10000);

@@ -1,4 +1,5 @@
 #include "core/settings_store.h"
+#include "support/program_run.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,21 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using gavelry::test::answered_home;
+using gavelry::test::built_program;
+using gavelry::test::fresh_home;
+
 namespace {
-
-const QString program_file = QStringLiteral(GAVELRY_BUILD_DIR "/bin/gavelry");
-
-// The program's environment over a fresh home, off screen.
-QProcessEnvironment fresh_home(const QString& home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/.config");
-    env.insert("XDG_DATA_HOME", home + "/.local/share");
-    env.insert("XDG_RUNTIME_DIR", home);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    return env;
-}
 
 // Starts the program over a fresh home with its first paint reported as
 // GAVELRY_FIRST_PAINT_REPORT asks (the first-run questions answered with their
@@ -32,16 +23,8 @@ QByteArray start_until(QProcess& program, const QString& home, const char* repor
     env.insert("GAVELRY_FIRST_PAINT_REPORT", report);
     env.insert("GAVELRY_PROMPT_LOG", home + "/prompts.log");
     program.setProcessEnvironment(env);
-    program.start(program_file, {});
-    QByteArray out;
-    if (!program.waitForStarted(60000))
-        return out;
-    const QDeadlineTimer deadline(120000);
-    while (!out.contains(line) && program.state() == QProcess::Running && !deadline.hasExpired()) {
-        program.waitForReadyRead(1000);
-        out += program.readAllStandardOutput();
-    }
-    return out;
+    program.start(built_program(), {});
+    return gavelry::test::output_until(program, line);
 }
 
 }
@@ -57,25 +40,14 @@ TEST(ProgramEndToEnd, StartupErrorIsLoggedAndTheProgramEndsWithoutAWindow)
         gavelry::core::SettingsStore settings(config + "/Gavelry.ini");
         settings.set("Database", "Path", home.path() + "/no/such/folder");
     }
-    const QString log = home.path() + "/prompts.log";
-    const QString answers = home.path() + "/answers.txt";
-    QFile a(answers);
-    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-    a.write("OK\n");
-    a.close();
+    const auto answered = answered_home(home.path(), "OK\n");
 
-    QProcess program;
-    QProcessEnvironment env = fresh_home(home.path());
-    env.insert("GAVELRY_PROMPT_LOG", log);
-    env.insert("GAVELRY_PROMPT_ANSWERS", answers);
-    program.setProcessEnvironment(env);
-    program.start(program_file, {});
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_NE(program.exitCode(), 0);
+    const gavelry::test::RunEnd run = gavelry::test::run_to_end(answered);
+    ASSERT_TRUE(run.ended);
+    EXPECT_NE(run.exit_code, 0);
 
-    QFile l(log);
-    ASSERT_TRUE(l.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(l.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_TRUE(QFile::exists(answered.log));
+    const QStringList lines = gavelry::test::lines_of(answered.log);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("critical|Startup Error|Error message is: ")) << lines[0].toStdString();
     // Nothing was created where the settings pointed.
@@ -127,19 +99,12 @@ TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
     for (const char* leave : {"Escape", "Close"}) {
         SCOPED_TRACE(leave);
         QTemporaryDir home;
-        const QString log = home.path() + "/prompts.log";
-        const QString answers = home.path() + "/answers.txt";
-        QFile a(answers);
-        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-        a.write(QByteArray(leave) + "\nYes\n");
-        a.close();
+        const auto answered = answered_home(home.path(), QByteArray(leave) + "\nYes\n");
+        const QString& log = answered.log;
 
         QProcess program;
-        QProcessEnvironment env = fresh_home(home.path());
-        env.insert("GAVELRY_PROMPT_LOG", log);
-        env.insert("GAVELRY_PROMPT_ANSWERS", answers);
-        program.setProcessEnvironment(env);
-        program.start(program_file, {});
+        program.setProcessEnvironment(answered.env);
+        program.start(built_program(), {});
         ASSERT_TRUE(program.waitForStarted(60000));
         const QDeadlineTimer asked_by(120000);
         QByteArray logged;

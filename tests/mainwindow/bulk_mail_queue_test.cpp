@@ -1,7 +1,4 @@
-#include "composed_window.h"
-
-#include "mainwindow/pages.h"
-#include "views/auction_views.h"
+#include "letter_roads.h"
 
 #include "support/book_lock.h"
 
@@ -34,12 +31,7 @@ protected:
                            "'tankardfan', 1, 240000, '2026-12-01 10:00:00')"),
             {QStringLiteral("Victorian solid brass & copper oil lamp, fully restored, with etched glass shade"), account});
         ctx().rs_setup.requery();
-        composed.open();
-        test::pick_account(composed.window, account);
-        composed.window.show();
-        QApplication::setActiveWindow(&composed.window);
-        composed.window.auction_views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
-        composed.window.set_current_page(mainwindow::auction_details_page);
+        test::open_on_all_auctions(composed, account, mainwindow::auction_details_page);
     }
 
     core::AppContext& ctx() { return book.context(); }
@@ -49,7 +41,7 @@ protected:
         return composed.w<W>(QLatin1String(name));
     }
     QAction& bulk_mail_send() { return *w<QToolBar>("ctToolBar4").actions().at(1); }
-    qint64 queued() { return book.db().scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE bulkmail <> 0")).toLongLong(); }
+    qint64 queued() { return test::queued_letters(book.db()); }
     QVariant contact() { return book.db().scalar(QStringLiteral("SELECT Contact FROM seller")); }
 
     test::TempBook book;

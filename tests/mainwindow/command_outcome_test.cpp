@@ -1,9 +1,6 @@
-#include "composed_window.h"
+#include "letter_roads.h"
 
-#include "mainwindow/pages.h"
 #include "support/book_lock.h"
-#include "support/mail_peer.h"
-#include "views/auction_views.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -24,22 +21,12 @@ protected:
     CommandOutcome()
     {
         test::start_book(book, account);
-        book.db().execute(QStringLiteral("UPDATE setup SET UserEmail = 'sales@harbourfinds.test', emailusername = '', "
-                                         "mailconnecttype = 0, mapi_compliant = 0, smtphost = ?"),
-                          {peer.smtp_server()});
-        book.db().execute(QStringLiteral("DELETE FROM seller"));
-        book.db().execute(
-            QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Reserve_met, email, Id, quantity_sold, "
-                           "Price, \"End\") VALUES ('110000000001', ?, ?, 'eBay', 1, 1, 'lampe.kaeufer@example.de', "
-                           "'lampenfreund', 1, 240000, '2026-12-01 10:00:00')"),
-            {QStringLiteral("Jugendstil Messinglampe mit geätztem Glasschirm, restauriert, voll funktionsfähig, 1910"), account});
-        ctx().rs_setup.requery();
-        composed.open();
-        test::pick_account(composed.window, account);
-        composed.window.show();
-        QApplication::setActiveWindow(&composed.window);
-        composed.window.auction_views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
-        composed.window.set_current_page(mainwindow::auction_details_page);
+        test::hold_due_letters(
+            book, account, QStringLiteral("sales@harbourfinds.test"), peer.smtp_server(),
+            {{QStringLiteral("110000000001"),
+              QStringLiteral("Jugendstil Messinglampe mit geätztem Glasschirm, restauriert, voll funktionsfähig, 1910"),
+              QStringLiteral("lampe.kaeufer@example.de"), QStringLiteral("lampenfreund"), 240000}});
+        test::open_on_all_auctions(composed, account, mainwindow::auction_details_page);
     }
 
     core::AppContext& ctx() { return book.context(); }
@@ -48,11 +35,7 @@ protected:
     {
         return composed.w<W>(QLatin1String(name));
     }
-    void click_send_now()
-    {
-        auto& toolbar = w<QToolBar>("ctToolBar4");
-        QTest::mouseClick(toolbar.widgetForAction(toolbar.actions().at(0)), Qt::LeftButton);
-    }
+    void click_send_now() { test::press_send_now(composed); }
     QVariant sale(const char* field)
     {
         return book.db().scalar(QStringLiteral("SELECT %1 FROM seller WHERE item = '110000000001'").arg(QLatin1String(field)));

@@ -1,9 +1,6 @@
-#include "composed_window.h"
+#include "letter_roads.h"
 
-#include "mainwindow/pages.h"
 #include "support/book_lock.h"
-#include "support/mail_peer.h"
-#include "views/auction_views.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,8 +17,8 @@ namespace {
 const QString account = QStringLiteral("harbourfinds");
 const QString own_address = QStringLiteral("sales@harbourfinds.test");
 const QString buyer = QStringLiteral("lampe.kaeufer@example.de");
-const QString send_again = QStringLiteral("The mail server did not answer when this letter was last sent; it may already have gone. "
-                                          "Send it again?");
+using test::delivered_to;
+using test::send_again_question;
 
 enum class Road { send_now, bulk };
 enum class Fault { answer_lost_then_no, answer_lost_then_yes, copy_refused };
@@ -40,22 +37,12 @@ protected:
     LetterWindow()
     {
         test::start_book(book, account);
-        book.db().execute(QStringLiteral("UPDATE setup SET UserEmail = ?, emailusername = '', mailconnecttype = 0, mapi_compliant = 0, "
-                                         "smtphost = ?"),
-                          {own_address, peer.smtp_server()});
-        book.db().execute(QStringLiteral("DELETE FROM seller"));
-        book.db().execute(
-            QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Reserve_met, email, Id, quantity_sold, "
-                           "Price, \"End\") VALUES ('110000000001', ?, ?, 'eBay', 1, 1, ?, 'lampenfreund', 1, 240000, "
-                           "'2026-12-01 10:00:00')"),
-            {QStringLiteral("Jugendstil Messinglampe mit geätztem Glasschirm, restauriert, voll funktionsfähig, 1910"), account, buyer});
-        ctx().rs_setup.requery();
-        composed.open();
-        test::pick_account(composed.window, account);
-        composed.window.show();
-        QApplication::setActiveWindow(&composed.window);
-        composed.window.auction_views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
-        composed.window.set_current_page(mainwindow::list_page);
+        test::hold_due_letters(
+            book, account, own_address, peer.smtp_server(),
+            {{QStringLiteral("110000000001"),
+              QStringLiteral("Jugendstil Messinglampe mit geätztem Glasschirm, restauriert, voll funktionsfähig, 1910"), buyer,
+              QStringLiteral("lampenfreund"), 240000}});
+        test::open_on_all_auctions(composed, account);
     }
 
     core::AppContext& ctx() { return book.context(); }
@@ -64,42 +51,16 @@ protected:
     {
         return composed.w<W>(QLatin1String(name));
     }
-    void click(QToolBar& toolbar, int action)
-    {
-        QTest::mouseClick(toolbar.widgetForAction(toolbar.actions().at(action)), Qt::LeftButton);
-    }
-    // Messages the server took for this envelope recipient.
-    int delivered_to(const QString& address) const
-    {
-        int n = 0;
-        QString recipient;
-        for (const QString& e : peer.events()) {
-            if (e.startsWith(QStringLiteral("smtp rcpt ")))
-                recipient = e.mid(10);
-            else if (e.startsWith(QStringLiteral("smtp data ")) && !e.contains(QStringLiteral("refused")) && recipient == address)
-                ++n;
-        }
-        return n;
-    }
-    qint64 queued() { return book.db().scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE bulkmail <> 0")).toLongLong(); }
+    qint64 queued() { return test::queued_letters(book.db()); }
     QVariant sale(const char* field)
     {
         return book.db().scalar(QStringLiteral("SELECT %1 FROM seller WHERE item = '110000000001'").arg(QLatin1String(field)));
     }
-    std::vector<test::ScriptedPrompter::Shown> questions() const
-    {
-        std::vector<test::ScriptedPrompter::Shown> out;
-        for (const auto& shown : book.prompter.shown)
-            if (shown.icon == core::PromptIcon::Question)
-                out.push_back(shown);
-        return out;
-    }
+    std::vector<test::ScriptedPrompter::Shown> questions() const { return test::shown_with(book.prompter, core::PromptIcon::Question); }
     QString critical_text() const
     {
-        for (const auto& shown : book.prompter.shown)
-            if (shown.icon == core::PromptIcon::Critical)
-                return shown.text;
-        return {};
+        const auto boxes = test::shown_with(book.prompter, core::PromptIcon::Critical);
+        return boxes.empty() ? QString() : boxes.front().text;
     }
 
     test::TempBook book;
@@ -113,29 +74,19 @@ protected:
     // F8 shows the letter; for the bulk road it goes into the queue.
     void write_letter()
     {
-        QTest::keyClick(&composed.window, Qt::Key_F8);
-        ASSERT_EQ(composed.window.current_page(), mainwindow::email_page);
-        ASSERT_EQ(w<QLineEdit>("emailletter_txt_1").text(), buyer);
-        auto& cc = w<QCheckBox>("check1_0");
-        cc.setFocus();
-        if (!cc.isChecked())
-            QTest::keyClick(&cc, Qt::Key_Space);
-        ASSERT_TRUE(cc.isChecked());
+        ASSERT_NO_FATAL_FAILURE(test::write_letter_with_copy(composed, buyer));
         if (GetParam().road == Road::bulk) {
-            click(w<QToolBar>("ctToolBar4"), 1);
+            test::press_bulk_mail_send(composed);
             ASSERT_EQ(queued(), 1);
         }
     }
     // The command the seller presses to send it.
     void press_send()
     {
-        if (GetParam().road == Road::send_now) {
-            click(w<QToolBar>("ctToolBar4"), 0);
-            return;
-        }
-        composed.window.set_current_page(mainwindow::email_page);
-        w<QTabWidget>("SSTab3").setCurrentIndex(1);
-        click(w<QToolBar>("ctToolBar7"), 0);
+        if (GetParam().road == Road::send_now)
+            test::press_send_now(composed);
+        else
+            test::press_send_bulk_mail_now(composed);
     }
 };
 
@@ -177,7 +128,7 @@ TEST_P(LetterAnswerRoads, OneDeliveryOrAQuestionAndACopyNeverStopsTheLetter)
     press_send();
     ASSERT_EQ(peer.messages().size(), 1);
     // No copy says that a letter went whose answer never came.
-    EXPECT_EQ(delivered_to(own_address), 0);
+    EXPECT_EQ(delivered_to(peer, own_address), 0);
     EXPECT_TRUE(critical_text().contains(QStringLiteral("may have"))) << critical_text().toStdString();
     EXPECT_TRUE(sale("status_log").toString().isEmpty());
     EXPECT_EQ(queued(), c.road == Road::bulk ? 1 : 0);
@@ -191,10 +142,10 @@ TEST_P(LetterAnswerRoads, OneDeliveryOrAQuestionAndACopyNeverStopsTheLetter)
     press_send();
     const auto asked = questions();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(asked[0].text.startsWith(send_again)) << asked[0].text.toStdString();
+    EXPECT_TRUE(asked[0].text.startsWith(send_again_question)) << asked[0].text.toStdString();
     EXPECT_EQ(asked[0].buttons, core::PromptButtons::YesNoDefaultNo);
-    EXPECT_EQ(delivered_to(buyer), again ? 2 : 1);
-    EXPECT_EQ(delivered_to(own_address), again ? 1 : 0);
+    EXPECT_EQ(delivered_to(peer, buyer), again ? 2 : 1);
+    EXPECT_EQ(delivered_to(peer, own_address), again ? 1 : 0);
     EXPECT_EQ(sale("Contact").toInt(), 1);
     EXPECT_EQ(sale("status_log").toString().count(QStringLiteral("Winning Bidder")), 1) << sale("status_log").toString().toStdString();
     EXPECT_EQ(queued(), 0);
@@ -248,8 +199,7 @@ TEST_F(LetterPage, ALetterOfNoStageWhoseNoteWaitsIsNotSaidToBeWithdrawn)
     book.prompter.shown.clear();
     {
         test::HeldBookLock other(book.path());
-        auto& toolbar = w<QToolBar>("ctToolBar4");
-        QTest::mouseClick(toolbar.widgetForAction(toolbar.actions().at(0)), Qt::LeftButton);
+        test::press_send_now(composed);
     }
 
     ASSERT_EQ(peer.messages().size(), 1);

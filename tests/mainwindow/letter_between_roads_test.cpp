@@ -1,8 +1,8 @@
+#include "letter_roads.h"
 #include "seller_window.h"
 
 #include "platform/secrets/file_secret_store.h"
 #include "support/book_lock.h"
-#include "support/mail_peer.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -18,8 +18,8 @@ namespace {
 
 const QString account = QStringLiteral("lanternehaus");
 const QString own_address = QStringLiteral("verkauf@lanternehaus.test");
-const QString send_again = QStringLiteral("The mail server did not answer when this letter was last sent; it may already have gone. "
-                                          "Send it again?");
+using test::delivered_to;
+using test::send_again_question;
 
 struct Sale {
     QString item;
@@ -56,16 +56,10 @@ protected:
     LetterBetweenRoads()
     {
         test::start_book(book, account, QLocale(QLocale::German, QLocale::Germany));
-        book.db().execute(QStringLiteral("UPDATE setup SET UserEmail = ?, emailusername = '', mailconnecttype = 0, mapi_compliant = 0, "
-                                         "smtphost = ?"),
-                          {own_address, peer.smtp_server()});
-        book.db().execute(QStringLiteral("DELETE FROM seller"));
+        std::vector<test::DueLetter> due;
         for (const Sale& s : sales)
-            book.db().execute(
-                QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Reserve_met, email, Id, quantity_sold, "
-                               "Price, \"End\") VALUES (?, ?, ?, 'eBay', 1, 1, ?, ?, 1, 185000, '2026-12-01 10:00:00')"),
-                {s.item, s.title, account, s.buyer, s.buyer.section(QLatin1Char('@'), 0, 0)});
-        book.context().rs_setup.requery();
+            due.push_back({s.item, s.title, s.buyer, s.buyer.section(QLatin1Char('@'), 0, 0), 185000});
+        test::hold_due_letters(book, account, own_address, peer.smtp_server(), due);
         open_window(book.context());
     }
 
@@ -80,12 +74,7 @@ protected:
     {
         composed.emplace(context);
         composed->window.resize(1366, 768);
-        composed->open();
-        test::pick_account(composed->window, account);
-        composed->window.show();
-        QApplication::setActiveWindow(&composed->window);
-        composed->window.auction_views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
-        composed->window.set_current_page(mainwindow::list_page);
+        test::open_on_all_auctions(*composed, account);
     }
     // The program ends and starts again: what it held in memory is gone.
     void restart()
@@ -100,53 +89,24 @@ protected:
         open_window(*restarted);
     }
 
-    void click(QToolBar& toolbar, int action)
-    {
-        QTest::mouseClick(toolbar.widgetForAction(toolbar.actions().at(action)), Qt::LeftButton);
-    }
     // The sale's row clicked, F8, and "Send CC to myself" ticked.
     void write_letter(const Sale& sale)
     {
         const qint64 rowid =
             ctx().db_main.scalar(QStringLiteral("SELECT rowid FROM seller WHERE item = ?"), {sale.item}).toLongLong();
         ASSERT_NO_FATAL_FAILURE(test::click_seller_row(composed->window, rowid));
-        QTest::keyClick(&composed->window, Qt::Key_F8);
-        ASSERT_EQ(composed->window.current_page(), mainwindow::email_page);
-        ASSERT_EQ(w<QLineEdit>("emailletter_txt_1").text(), sale.buyer);
-        auto& cc = w<QCheckBox>("check1_0");
-        cc.setFocus();
-        if (!cc.isChecked())
-            QTest::keyClick(&cc, Qt::Key_Space);
-        ASSERT_TRUE(cc.isChecked());
+        ASSERT_NO_FATAL_FAILURE(test::write_letter_with_copy(*composed, sale.buyer));
     }
-    void send_now() { click(w<QToolBar>("ctToolBar4"), 0); }
+    void send_now() { test::press_send_now(*composed); }
     void bulk_mail_send()
     {
         const qint64 before = queued();
-        click(w<QToolBar>("ctToolBar4"), 1);
+        test::press_bulk_mail_send(*composed);
         ASSERT_EQ(queued(), before + 1) << ctx().status_bar.status().toStdString();
     }
-    void send_bulk_mail_now()
-    {
-        composed->window.set_current_page(mainwindow::email_page);
-        w<QTabWidget>("SSTab3").setCurrentIndex(1);
-        click(w<QToolBar>("ctToolBar7"), 0);
-    }
+    void send_bulk_mail_now() { test::press_send_bulk_mail_now(*composed); }
 
-    // Messages the server took (its answer lost or not) for this envelope recipient.
-    int delivered_to(const QString& address) const
-    {
-        int n = 0;
-        QString recipient;
-        for (const QString& e : peer.events()) {
-            if (e.startsWith(QStringLiteral("smtp rcpt ")))
-                recipient = e.mid(10);
-            else if (e.startsWith(QStringLiteral("smtp data ")) && !e.contains(QStringLiteral("refused")) && recipient == address)
-                ++n;
-        }
-        return n;
-    }
-    qint64 queued() { return ctx().db_main.scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE bulkmail <> 0")).toLongLong(); }
+    qint64 queued() { return test::queued_letters(ctx().db_main); }
     QVariant sale(const Sale& s, const char* field)
     {
         return ctx().db_main.scalar(QStringLiteral("SELECT %1 FROM seller WHERE item = ?").arg(QLatin1String(field)), {s.item});
@@ -156,14 +116,7 @@ protected:
         return ctx().db_main.scalar(QStringLiteral("SELECT send_unanswered FROM Bulk WHERE emailtext_to = ?"), {sales[0].buyer});
     }
     QString kept_beside() const { return book.path() + QStringLiteral(".may-have-gone"); }
-    std::vector<test::ScriptedPrompter::Shown> shown(core::PromptIcon icon) const
-    {
-        std::vector<test::ScriptedPrompter::Shown> out;
-        for (const auto& s : book.prompter.shown)
-            if (s.icon == icon)
-                out.push_back(s);
-        return out;
-    }
+    std::vector<test::ScriptedPrompter::Shown> shown(core::PromptIcon icon) const { return test::shown_with(book.prompter, icon); }
 
     test::TempBook book;
     test::MailPeer peer{{nullptr, {}, {}}};
@@ -199,7 +152,7 @@ TEST_P(LetterBetweenRoads, OneDeliveryOrAQuestionAndEveryQueuedLetterGoesInOneRu
             other.emplace(book.path());
         bulk ? send_bulk_mail_now() : send_now();
     }
-    EXPECT_EQ(delivered_to(first.buyer), 1);
+    EXPECT_EQ(delivered_to(peer, first.buyer), 1);
     auto boxes = shown(core::PromptIcon::Critical);
     ASSERT_EQ(boxes.size(), 1u);
     if (c.fault == Fault::copy_refused) {
@@ -208,7 +161,7 @@ TEST_P(LetterBetweenRoads, OneDeliveryOrAQuestionAndEveryQueuedLetterGoesInOneRu
         const QString said = boxes[0].text;
         EXPECT_EQ(int(said.count(QStringLiteral("550 no such user"))), int(copied.size())) << said.toStdString();
         for (const Sale& s : copied) {
-            EXPECT_EQ(delivered_to(s.buyer), 1) << s.buyer.toStdString();
+            EXPECT_EQ(delivered_to(peer, s.buyer), 1) << s.buyer.toStdString();
             EXPECT_TRUE(said.contains(s.buyer)) << said.toStdString();
             EXPECT_EQ(sale(s, "Contact").toInt(), 1) << s.buyer.toStdString();
             EXPECT_EQ(sale(s, "status_log").toString().count(QStringLiteral("Winning Bidder")), 1) << s.buyer.toStdString();
@@ -225,7 +178,7 @@ TEST_P(LetterBetweenRoads, OneDeliveryOrAQuestionAndEveryQueuedLetterGoesInOneRu
     } else {
         const QString said = boxes[0].text;
         EXPECT_TRUE(said.contains(QStringLiteral("may have"))) << said.toStdString();
-        EXPECT_EQ(delivered_to(own_address), 0) << "no copy says that a letter went whose answer never came";
+        EXPECT_EQ(delivered_to(peer, own_address), 0) << "no copy says that a letter went whose answer never came";
         EXPECT_EQ(queued(), bulk ? 3 : 0);
         // A busy book could not take the attempt: it waits beside the book.
         EXPECT_EQ(QFile::exists(kept_beside()), c.fault == Fault::book_busy);
@@ -266,7 +219,7 @@ TEST_P(LetterBetweenRoads, OneDeliveryOrAQuestionAndEveryQueuedLetterGoesInOneRu
 
     EXPECT_EQ(queued(), 0) << "every queued letter went in one run";
     for (const Sale& s : sales) {
-        EXPECT_EQ(delivered_to(s.buyer), 1) << s.buyer.toStdString();
+        EXPECT_EQ(delivered_to(peer, s.buyer), 1) << s.buyer.toStdString();
         EXPECT_EQ(sale(s, "Contact").toInt(), 1) << s.buyer.toStdString();
         EXPECT_EQ(sale(s, "status_log").toString().count(QStringLiteral("Winning Bidder")), 1) << s.buyer.toStdString();
         EXPECT_TRUE(sale(s, "letter_unanswered").isNull()) << s.buyer.toStdString();
@@ -280,11 +233,11 @@ TEST_P(LetterBetweenRoads, OneDeliveryOrAQuestionAndEveryQueuedLetterGoesInOneRu
         const QString said = boxes[0].text;
         EXPECT_EQ(int(said.count(QStringLiteral("550 no such user"))), 2) << said.toStdString();
         EXPECT_TRUE(said.contains(sales[1].buyer) && said.contains(sales[2].buyer)) << said.toStdString();
-        EXPECT_EQ(delivered_to(own_address), 0);
+        EXPECT_EQ(delivered_to(peer, own_address), 0);
         return;
     }
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(asked[0].text.startsWith(send_again)) << asked[0].text.toStdString();
+    EXPECT_TRUE(asked[0].text.startsWith(send_again_question)) << asked[0].text.toStdString();
     EXPECT_TRUE(asked[0].text.contains(first.buyer)) << asked[0].text.toStdString();
     EXPECT_EQ(asked[0].buttons, core::PromptButtons::YesNoDefaultNo);
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
@@ -292,7 +245,7 @@ TEST_P(LetterBetweenRoads, OneDeliveryOrAQuestionAndEveryQueuedLetterGoesInOneRu
     // rather than sent.
     EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("Mail sent successfully to %1. Recorded as sent, not sent again: %2.")
                                              .arg(sales[2].buyer, first.buyer));
-    EXPECT_EQ(delivered_to(own_address), 2) << "the copies of the two letters that went";
+    EXPECT_EQ(delivered_to(peer, own_address), 2) << "the copies of the two letters that went";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LetterBetweenRoads,

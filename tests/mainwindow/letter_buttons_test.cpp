@@ -1,8 +1,6 @@
-#include "composed_window.h"
+#include "letter_roads.h"
 
-#include "mainwindow/pages.h"
 #include "support/book_lock.h"
-#include "views/auction_views.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -35,12 +33,7 @@ protected:
                           {account});
         ctx().rs_setup.requery();
         composed.window.resize(1366, 768);
-        composed.open();
-        test::pick_account(composed.window, account);
-        composed.window.show();
-        QApplication::setActiveWindow(&composed.window);
-        composed.window.auction_views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
-        composed.window.set_current_page(mainwindow::auction_details_page);
+        test::open_on_all_auctions(composed, account, mainwindow::auction_details_page);
         QApplication::processEvents();
     }
 

@@ -93,26 +93,7 @@ protected:
     // Cancel). Returns that folder.
     QString save_through_dialog(const QString& pick)
     {
-        QString shown;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
-            shown = dialog->directory().absolutePath();
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (pick.isNull() || !name) {
-                EXPECT_TRUE(pick.isNull()) << "the dialog has no name box";
-                static_cast<QDialog*>(dialog)->reject();
-                return;
-            }
-            name->setText(pick);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        poll.start();
-        page().ctToolBar6->actions().at(1)->trigger();
+        const QString shown = test::pick_in_file_dialog([this] { page().ctToolBar6->actions().at(1)->trigger(); }, pick);
         EXPECT_TRUE(QTest::qWaitFor([this] { return page().arv->job() == reports::ViewerWaits::Job::None; }, 60000));
         return shown;
     }

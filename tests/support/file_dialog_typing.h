@@ -10,10 +10,47 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include <functional>
 
 namespace gavelry::test {
+
+// Runs `command`; once a file dialog of the program is up, hands it to
+// `answer` (which closes it, as a person does).
+inline void answer_file_dialog(const std::function<void()>& command, const std::function<void(QFileDialog&)>& answer)
+{
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        answer(*dialog);
+    });
+    poll.start();
+    command();
+}
+
+// Runs `command`; in its file dialog puts `pick` in the name box and
+// accepts (a null `pick`: Cancel). Returns the folder the dialog opened in.
+inline QString pick_in_file_dialog(const std::function<void()>& command, const QString& pick)
+{
+    QString shown;
+    answer_file_dialog(command, [&](QFileDialog& dialog) {
+        shown = dialog.directory().absolutePath();
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (pick.isNull() || !name) {
+            EXPECT_TRUE(pick.isNull()) << "the dialog has no name box";
+            static_cast<QDialog&>(dialog).reject();
+            return;
+        }
+        name->setText(pick);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    return shown;
+}
 
 // What a file dialog of the program did while a person typed a path into it.
 struct TypedIntoDialog {
@@ -32,13 +69,8 @@ inline TypedIntoDialog type_into_file_dialog(const std::function<void()>& comman
                                              const QString& name, const QString& probe)
 {
     TypedIntoDialog seen;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
+    answer_file_dialog(command, [&](QFileDialog& shown) {
+        QFileDialog* dialog = &shown;
         seen.shown = true;
         auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         auto* model = dialog->findChild<QFileSystemModel*>();
@@ -64,8 +96,6 @@ inline TypedIntoDialog type_into_file_dialog(const std::function<void()>& comman
         if (dialog->isVisible())
             dialog->reject();
     });
-    poll.start();
-    command();
     return seen;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/file_chooser_dialog.h"
+#include "support/file_dialog_typing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,22 +20,8 @@ namespace {
 // (selectFile leaves a name box that has the keyboard as it is.)
 QString folder_shown_saving(ui::FileChooserDialog& chooser, const core::FileRequest& request, const QString& pick)
 {
-    QString shown;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
-        shown = dialog->directory().absolutePath();
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(pick);
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    poll.start();
-    const std::optional<QString> chosen = chooser.save_file(request);
+    std::optional<QString> chosen;
+    const QString shown = test::pick_in_file_dialog([&] { chosen = chooser.save_file(request); }, pick);
     EXPECT_EQ(chosen.value_or(QString()), pick);
     return shown;
 }

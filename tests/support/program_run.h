@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace gavelry::test {
+
+// A built program of this project: "gavelry", "gavelry-convert".
+inline QString built_program(const char* name = "gavelry")
+{
+    return QStringLiteral(GAVELRY_BUILD_DIR "/bin/") + QLatin1String(name);
+}
+
+// The program's environment over a fresh home, off screen.
+inline QProcessEnvironment fresh_home(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("XDG_RUNTIME_DIR", home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+// A fresh home whose program logs its message boxes to `log` and answers
+// them from `answers`, one button a line ("OK\n", "Escape\nYes\n").
+struct AnsweredHome {
+    QProcessEnvironment env;
+    QString log;
+};
+
+inline AnsweredHome answered_home(const QString& home, const QByteArray& answers)
+{
+    const QString answers_file = home + "/answers.txt";
+    QFile f(answers_file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << answers_file.toStdString();
+    f.write(answers);
+    f.close();
+    AnsweredHome answered{fresh_home(home), home + "/prompts.log"};
+    answered.env.insert("GAVELRY_PROMPT_LOG", answered.log);
+    answered.env.insert("GAVELRY_PROMPT_ANSWERS", answers_file);
+    return answered;
+}
+
+// The program run over that home to its end (a minute at most).
+struct RunEnd {
+    bool ended = false;
+    int exit_code = -1;
+};
+
+inline RunEnd run_to_end(const AnsweredHome& answered)
+{
+    QProcess program;
+    program.setProcessEnvironment(answered.env);
+    program.start(built_program(), {});
+    if (!program.waitForFinished(60000))
+        return {};
+    return {true, program.exitCode()};
+}
+
+// The lines of a text file; none when there is no file.
+inline QStringList lines_of(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// What a started program printed until it printed `line`, ended or took two minutes.
+inline QByteArray output_until(QProcess& program, const QByteArray& line)
+{
+    QByteArray out;
+    if (!program.waitForStarted(60000))
+        return out;
+    const QDeadlineTimer deadline(120000);
+    while (!out.contains(line) && program.state() == QProcess::Running && !deadline.hasExpired()) {
+        program.waitForReadyRead(200);
+        out += program.readAllStandardOutput();
+    }
+    return out;
+}
+
+}
