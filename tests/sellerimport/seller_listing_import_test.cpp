@@ -357,7 +357,9 @@ TEST_F(SellerListingImportTest, ABookLockedByAnotherProgramPastTheTimeOutSaysSoU
     const QString text = shown()[0].text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("The import was not finished")) && !text.contains(QStringLiteral("Error occurred")))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QLatin1String(".\nThe book is in use by another program."))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QLatin1String(". No auction of this import was kept.\nThe book is in use by another program.")))
+        << text.toStdString();
+    EXPECT_EQ(count(), 0);
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
 }
 
