@@ -56,7 +56,7 @@ void AccountFeeImport::import_account_API()
     } catch (...) {
         const sellerimport::ImportFailure failure = sellerimport::current_failure();
         run.normal_pointer();
-        sellerimport::report_listing_import_failure(ctx_, failure, item_in_hand_);
+        sellerimport::report_listing_import_failure(ctx_, failure, item_in_hand_, kept());
     }
 
     counts_.completed = end == End::Completed;
@@ -148,7 +148,7 @@ AccountFeeImport::End AccountFeeImport::read_pages(sellerimport::ImportRun& run,
             if (const auto error = ebayapi::first_error_element(*reply))
                 ebayapi::ebay_error_msgbox(ctx_, *error, ebayapi::ErrorBoxForm::Import);
             else
-                sellerimport::import_failure_box(ctx_.prompter, item_in_hand_, sellerimport::failure_number::object_not_set,
+                sellerimport::import_failure_box(ctx_.prompter, item_in_hand_, kept(), sellerimport::failure_number::object_not_set,
                                                  QStringLiteral("eBay's answer held no account statement."));
             return End::Stopped;
         }
@@ -170,6 +170,12 @@ AccountFeeImport::End AccountFeeImport::read_pages(sellerimport::ImportRun& run,
         if (page_number <= sent || double(page_number) > total_pages)
             return every_page_read ? End::Completed : End::Stopped;
     }
+}
+
+sellerimport::ImportKept AccountFeeImport::kept() const
+{
+    // Set once the fees are committed: what it holds was kept.
+    return {sellerimport::ImportKept::Rows::AuctionFees, counts_.fees_added};
 }
 
 ebayapi::ApiContext AccountFeeImport::time_api(ebayapi::LegacyXmlApi& api) const

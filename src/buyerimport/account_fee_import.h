@@ -17,6 +17,7 @@ class LegacyXmlApi;
 }
 namespace gavelry::sellerimport {
 class ImportRun;
+struct ImportKept;
 }
 
 namespace gavelry::buyerimport {
@@ -54,6 +55,8 @@ private:
     End read_pages(sellerimport::ImportRun& run, std::optional<db::Transaction>& transaction, qint64& fees_added);
     QDateTime window_start(const QDateTime& now) const;
     ebayapi::ApiContext time_api(ebayapi::LegacyXmlApi& api) const;
+    // The fees this run has committed, for its failure box.
+    sellerimport::ImportKept kept() const;
     void take_clock_offset(const QString& ebay_time);
     // Returns how many entries were added.
     qint64 apply_page(const AccountPage& page, sellerimport::ImportRun& run);

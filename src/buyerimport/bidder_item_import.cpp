@@ -154,7 +154,7 @@ void import_bidder_getitem_API(core::AppContext& ctx, const ebayapi::CredentialS
     } catch (...) {
         const sellerimport::ImportFailure failure = sellerimport::current_failure();
         run.normal_pointer();
-        sellerimport::report_general_import_failure(ctx, failure);
+        sellerimport::report_general_import_failure(ctx, failure, {sellerimport::ImportKept::Rows::Auctions, updated}, item_id);
         ctx.status_bar.show_status(sellerimport::import_end_text(false, 0, updated));
     }
 

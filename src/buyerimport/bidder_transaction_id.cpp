@@ -22,6 +22,7 @@ void import_bidder_transactionid_API(core::AppContext& ctx, const ebayapi::Crede
     const QString& item_id = current->item_id;
 
     std::optional<sellerimport::ImportRun> run;
+    qint64 stored = 0;
     try {
         const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx, secrets);
         const QDateTime now = ebayapi::ebay_now(ctx, api);
@@ -46,8 +47,10 @@ void import_bidder_transactionid_API(core::AppContext& ctx, const ebayapi::Crede
             request.page_number = int(page.page_number) + 1;
         }
         // Every sale would write the same row; the last one is what stays.
-        if (last_id)
+        if (last_id) {
             bidder.update_current({{QStringLiteral("transactionid"), *last_id}});
+            stored = 1;
+        }
         if (run)
             run->normal_pointer();
         ctx.status_bar.show_status(QStringLiteral("Importing TransactionID ") + QString::number(last_id.value_or(0)) +
@@ -56,7 +59,8 @@ void import_bidder_transactionid_API(core::AppContext& ctx, const ebayapi::Crede
         const sellerimport::ImportFailure failure = sellerimport::current_failure();
         if (run)
             run->normal_pointer();
-        sellerimport::report_general_import_failure(ctx, failure);
+        sellerimport::report_general_import_failure(ctx, failure, {sellerimport::ImportKept::Rows::TransactionIds, stored},
+                                                    item_id);
     }
     ctx.views->refresh_grids();
 }

@@ -72,7 +72,8 @@ void import_biddingwatchinglist_API(core::AppContext& ctx, const ebayapi::Creden
     } catch (...) {
         const ImportFailure failure = sellerimport::current_failure();
         run.normal_pointer();
-        sellerimport::report_general_import_failure(ctx, failure);
+        // Set once the rows are committed: what they count was kept.
+        sellerimport::report_general_import_failure(ctx, failure, {sellerimport::ImportKept::Rows::Auctions, added + updated});
         ctx.status_bar.show_status(sellerimport::import_end_text(false, added, updated));
     }
 }

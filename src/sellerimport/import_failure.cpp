@@ -9,6 +9,7 @@
 #include "platform/net/http_client.h"
 #include "platform/secrets/secret_store.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
@@ -139,14 +140,41 @@ void general_failure_box(core::Prompter& prompter, qint32 number, const QString&
                       book_state(number, cause) ? QStringLiteral("Unable to Save") : QStringLiteral("Error ") + QString::number(number));
 }
 
-void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number, const QString& cause)
+QString kept_text(const ImportKept& kept)
 {
-    // A locked, read-only or full book: what was not done, then why, in the
-    // words of the other import boxes rather than a run-time error's.
+    struct Words {
+        ImportKept::Rows rows;
+        const char* one;
+        const char* many;
+    };
+    static constexpr std::array<Words, 4> words = {{
+        {ImportKept::Rows::Auctions, "auction", "auctions"},
+        {ImportKept::Rows::Sales, "sale", "sales"},
+        {ImportKept::Rows::AuctionFees, "auction fee", "auction fees"},
+        {ImportKept::Rows::TransactionIds, "transaction id", "transaction ids"},
+    }};
+    const auto* w = std::find_if(words.begin(), words.end(), [&](const Words& x) { return x.rows == kept.rows; });
+    if (kept.count <= 0)
+        return QStringLiteral("No ") + QLatin1String(w->one) + QStringLiteral(" of this import was kept.");
+    return QString::number(kept.count) + QLatin1Char(' ') + QLatin1String(kept.count == 1 ? w->one : w->many) +
+           QStringLiteral(" of this import ") + QLatin1String(kept.count == 1 ? "was" : "were") + QStringLiteral(" kept.");
+}
+
+QString book_refused_import_text(const QString& item, const ImportKept& kept, const QString& cause)
+{
+    const QString what = item.isEmpty() ? QStringLiteral("The import was not finished.")
+                                        : QStringLiteral("The import was not finished at auction ") + item + QStringLiteral(".");
+    return with_cause(what + QLatin1Char(' ') + kept_text(kept), cause);
+}
+
+void import_failure_box(core::Prompter& prompter, const QString& item, const ImportKept& kept, qint32 number,
+                        const QString& cause)
+{
+    // A locked, read-only or full book: what was not done, what was kept,
+    // then why, in the words of the other import boxes rather than a
+    // run-time error's.
     if (book_state(number, cause)) {
-        const QString what = item.isEmpty() ? QStringLiteral("The import was not finished.")
-                                            : QStringLiteral("The import was not finished at auction ") + item + QStringLiteral(".");
-        prompter.critical(with_cause(what, cause), QStringLiteral("Unable to complete Import"));
+        prompter.critical(book_refused_import_text(item, kept, cause), QStringLiteral("Unable to complete Import"));
         return;
     }
     // Outside any auction there is none to name.
@@ -244,7 +272,8 @@ bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure)
     return true;
 }
 
-void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& failure, const QString& item)
+void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& failure, const QString& item,
+                                   const ImportKept& kept)
 {
     if (stop_import_chain(ctx, failure) || own_words_box(ctx, failure))
         return;
@@ -258,13 +287,13 @@ void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& f
     case FailureKind::LostConnection:
         // The cause is told in the connection box, not again below.
         ebayapi::no_usable_answer(ctx.prompter, failure.detail, failure.server_answered);
-        import_failure_box(ctx.prompter, item, failure.number);
+        import_failure_box(ctx.prompter, item, kept, failure.number);
         return;
     case FailureKind::Database:
     case FailureKind::File:
         break;
     }
-    import_failure_box(ctx.prompter, item, failure.number, failure.detail);
+    import_failure_box(ctx.prompter, item, kept, failure.number, failure.detail);
 }
 
 QString ebay_may_have_done_it()
@@ -289,6 +318,18 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
         return;
     }
     general_failure_box(ctx.prompter, failure.number, failure.detail);
+}
+
+void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure, const ImportKept& kept,
+                                   const QString& item)
+{
+    if (failure.kind == FailureKind::Database && book_state(failure.number, failure.detail)) {
+        // The chain ends at a book that refused its rows; the box is this one.
+        stop_import_chain(ctx, failure);
+        import_failure_box(ctx.prompter, item, kept, failure.number, failure.detail);
+        return;
+    }
+    report_general_import_failure(ctx, failure);
 }
 
 void report_unreadable_items(core::AppContext& ctx, const QStringList& items, const QStringList& refused)

@@ -74,12 +74,34 @@ ImportFailure current_failure();
 // book is in use by another program", else the book's error in the program's words.
 QString book_failure_cause(const db::DbError& error);
 
+// What a stopped import had kept in the book: the rows of its kind it had
+// committed when it stopped (each import writes in one transaction, so
+// none unless the failure came after the commit).
+struct ImportKept {
+    enum class Rows { Auctions, Sales, AuctionFees, TransactionIds };
+    Rows rows = Rows::Auctions;
+    qint64 count = 0;
+};
+
+// The sentence on what an import kept: "No auction of this import was
+// kept.", "1 sale of this import was kept.", "250 auctions of this import
+// were kept."
+QString kept_text(const ImportKept& kept);
+
+// The import box's text for a book that refused its rows (locked, read-only,
+// full): what was not done ("The import was not finished[ at auction N]."),
+// what was kept, then the cause on a line of its own.
+QString book_refused_import_text(const QString& item, const ImportKept& kept, const QString& cause);
+
 // "Error N" with the standard text and, when known, the cause below it.
 void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause = {});
 // "Error occurred at auction " item " with message " standard text,
 // titled "Unable to complete Import"; a known cause on a line below it.
 // Without an item: "Error occurred during the import, with message ".
-void import_failure_box(core::Prompter& prompter, const QString& item, qint32 number, const QString& cause = {});
+// A book that refused the rows (locked, read-only, full) gets
+// book_refused_import_text instead, saying what was kept.
+void import_failure_box(core::Prompter& prompter, const QString& item, const ImportKept& kept, qint32 number,
+                        const QString& cause = {});
 // "Error 91" for an answer from eBay that holds no item, saying so.
 void item_missing_box(core::Prompter& prompter);
 // The seller events import's box for 430.
@@ -90,7 +112,9 @@ void token_box(core::Prompter& prompter);
 // chain stopped); a lost connection is the connection box and then the
 // import failure box; missing keys name the settings to fill; anything else
 // is the import failure box for the item in hand.
-void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& failure, const QString& item);
+// `kept`: what the run had committed when it stopped.
+void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& failure, const QString& item,
+                                   const ImportKept& kept);
 
 // A failure the next eBay call would meet again: the keys missing, no token
 // or one eBay refuses, the secret store silent, the connection lost.
@@ -109,6 +133,11 @@ bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure);
 // `sends`: the call asks eBay to do something (list, relist, post
 // feedback); when its answer was lost the box says eBay may have done it.
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure, bool sends = false);
+// The same for an import that writes rows: a book that refused them gets the
+// import box saying what was kept (`kept`) and why; `item` names the auction
+// in hand when there is one.
+void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure, const ImportKept& kept,
+                                   const QString& item = {});
 // The line a lost answer of a call that asks eBay to do something adds.
 QString ebay_may_have_done_it();
 

@@ -193,7 +193,7 @@ void import_seller_getitem_API(core::AppContext& ctx, const ebayapi::CredentialS
     } catch (...) {
         const ImportFailure failure = current_failure();
         run.normal_pointer();
-        report_general_import_failure(ctx, failure);
+        report_general_import_failure(ctx, failure, {ImportKept::Rows::Auctions, updated}, item_id);
         ctx.status_bar.show_status(import_end_text(false, 0, updated));
     }
 

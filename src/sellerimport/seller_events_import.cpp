@@ -21,7 +21,7 @@ constexpr int first_run_days = 28;
 
 // The events import's own failure: a missing or refused token (930, 931)
 // gets the token box, anything else the general handling.
-void report_events_failure(core::AppContext& ctx, const ImportFailure& f)
+void report_events_failure(core::AppContext& ctx, const ImportFailure& f, const ImportKept& kept)
 {
     if (stop_import_chain(ctx, f))
         return;
@@ -34,7 +34,7 @@ void report_events_failure(core::AppContext& ctx, const ImportFailure& f)
     if (token_refused)
         token_box(ctx.prompter);
     else
-        report_general_import_failure(ctx, f);
+        report_general_import_failure(ctx, f, kept);
 }
 
 }
@@ -107,7 +107,8 @@ void import_sellerevents_API(core::AppContext& ctx, const ebayapi::CredentialSou
     } catch (...) {
         const ImportFailure failure = current_failure();
         run.normal_pointer();
-        report_events_failure(ctx, failure);
+        // Set once the rows are committed: what they count was kept.
+        report_events_failure(ctx, failure, {ImportKept::Rows::Auctions, added + updated});
         ctx.status_bar.show_status(import_end_text(false, added, updated, refused.size()));
     }
 }

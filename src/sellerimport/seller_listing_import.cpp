@@ -214,7 +214,9 @@ void SellerListingImport::import_sellerlisting_API()
     } catch (...) {
         const ImportFailure failure = current_failure();
         run.normal_pointer();
-        report_listing_import_failure(ctx_, failure, item_in_hand);
+        // The counts are set once the rows are committed: what they hold was kept.
+        report_listing_import_failure(ctx_, failure, item_in_hand,
+                                      {ImportKept::Rows::Auctions, counts_.added + counts_.updated});
         // Rows all in and only the view's refresh failed: the import itself completed.
         ctx_.status_bar.show_status(
             import_end_text(counts_.completed, counts_.added, counts_.updated, counts_.refused_items.size()));

@@ -118,7 +118,8 @@ void failed(core::AppContext& ctx, ImportRun& run, const Counts& counts)
 {
     const ImportFailure failure = current_failure();
     run.normal_pointer();
-    report_general_import_failure(ctx, failure);
+    // Set once the sales are committed: what they count was kept.
+    report_general_import_failure(ctx, failure, {ImportKept::Rows::Sales, counts.added + counts.updated});
     ctx.status_bar.show_status(transactions_end_text(false, counts.added, counts.updated, counts.refused_items.size()));
     report_unreadable_items(ctx, counts.unreadable_items, counts.refused_items);
 }

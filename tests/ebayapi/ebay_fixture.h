@@ -25,7 +25,8 @@ public:
 // one fake eBay and the sandbox keys at another.
 class EbayFixture : public ::testing::Test {
 public:
-    EbayFixture()
+    // `file`: the book as TempBook makes it (read-only, on a small disk).
+    explicit EbayFixture(TempBook::File file = TempBook::File::writable) : book(file)
     {
         book.db().execute(QStringLiteral("INSERT INTO setup (Userid, countrylocation) VALUES ('alice', 3)"));
         ctx().selection.userid = QStringLiteral("alice");

@@ -251,7 +251,8 @@ const std::vector<CauseCase>& cases()
                  f = sellerimport::current_failure();
              }
              other.execute(QStringLiteral("ROLLBACK"));
-             sellerimport::report_listing_import_failure(book.context(), f, QStringLiteral("220000000001"));
+             sellerimport::report_listing_import_failure(book.context(), f, QStringLiteral("220000000001"),
+                                                         {sellerimport::ImportKept::Rows::Auctions, 0});
              sellerimport::report_general_import_failure(book.context(), f, false);
              Shown s{told(book.prompter), {book.folder()}, {}};
              for (const auto& b : s.boxes)

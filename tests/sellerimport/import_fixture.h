@@ -12,7 +12,7 @@ namespace gavelry::test {
 // eBay's clock fixed an hour before the book's.
 class ImportTest : public EbayFixture {
 public:
-    ImportTest()
+    explicit ImportTest(TempBook::File file = TempBook::File::writable) : EbayFixture(file)
     {
         ctx().selection.site = QStringLiteral("eBay");
         ctx().selection.status = QStringLiteral("All Auctions");

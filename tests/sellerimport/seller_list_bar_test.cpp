@@ -1,6 +1,7 @@
 #include "qstring_printer.h"
 #include "buyerimport/account_fee_import.h"
 #include "buyerimport/bidder_item_import.h"
+#include "buyerimport/bidder_transaction_id.h"
 #include "buyerimport/buying_list_import.h"
 #include "core/setting_values.h"
 #include "ebayapi/ebay_clock.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <tuple>
 
 using namespace gavelry;
 
@@ -35,7 +37,7 @@ using test::PageWindow;
 // The seller list bar with the imports behind its items, against the fake eBay.
 class SellerListBar : public test::ImportTest {
 public:
-    SellerListBar()
+    explicit SellerListBar(test::TempBook::File file = test::TempBook::File::writable) : test::ImportTest(file)
     {
         ctx().show_browser_page = [this] { window.page = navigation::browser_page; };
         rules.build_at_load();
@@ -605,9 +607,225 @@ TEST_F(SellerListBar, ImportWizardEndsAtALockedBookInTheListings)
 
     EXPECT_EQ(calls_sent(), (QStringList{"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}));
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program."))) << shown()[0].text.toStdString();
+    // The step's box speaks of its own rows; the summary of the steps before it.
+    EXPECT_EQ(shown()[0].text, QStringLiteral("The import was not finished. No auction of this import was kept.\n"
+                                              "The book is in use by another program."));
     EXPECT_EQ(shown()[1].title, QStringLiteral("Import Wizard Stopped"));
     EXPECT_EQ(shown()[1].text, QStringLiteral("Imported: seller events.\nNot imported: listings, sales transactions."));
     EXPECT_FALSE(ctx().import_chain_running);
     EXPECT_FALSE(window.busy);
 }
+
+namespace {
+
+// The book refuses an import's rows: another program holds it past the
+// wait, the seller may not write it, or its disk is full.
+enum class Refusal { Locked, ReadOnly, DiskFull };
+
+struct RefusedRoad {
+    const char* name;
+    // What eBay holds for the road to write, and the rows it goes onto.
+    std::function<void(SellerListBar&)> arrange;
+    std::function<void(SellerListBar&)> run;
+    // What the box says was not done and what was kept.
+    const char* not_done;
+    const char* kept;
+};
+
+using RefusedCase = std::tuple<RefusedRoad, Refusal>;
+
+test::TempBook::File book_for(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::Locked: return test::TempBook::File::writable;
+    case Refusal::ReadOnly: return test::TempBook::File::read_only;
+    case Refusal::DiskFull: return test::TempBook::File::on_small_disk;
+    }
+    return test::TempBook::File::writable;
+}
+
+const char* cause_of(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::Locked: return "The book is in use by another program.";
+    case Refusal::ReadOnly: return "The book is read-only.";
+    case Refusal::DiskFull: return "The disk is full.";
+    }
+    return "";
+}
+
+std::string refusal_name(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::Locked: return "Locked";
+    case Refusal::ReadOnly: return "ReadOnly";
+    case Refusal::DiskFull: return "DiskFull";
+    }
+    return {};
+}
+
+class BookRefusesTheImport : public SellerListBar, public ::testing::WithParamInterface<RefusedCase> {
+public:
+    BookRefusesTheImport() : SellerListBar(book_for(std::get<1>(GetParam()))) {}
+
+    // Every auction, sale, fee and buyer row of the book, field by field.
+    QStringList book_rows()
+    {
+        QStringList out;
+        for (const char* table : {"seller", "Bidder"})
+            for (const db::Record& r : book.db().rows(QStringLiteral("SELECT rowid, * FROM ") + QLatin1String(table) +
+                                                      QStringLiteral(" ORDER BY rowid"))) {
+                QStringList fields;
+                for (int i = 0; i < r.field_count(); ++i)
+                    fields << r.field_name(i) + QLatin1Char('=') + r.value_at(i).toString();
+                out << fields.join(QLatin1Char('|'));
+            }
+        return out;
+    }
+
+    // A listing row of alice's shown in the seller view, as the single-auction roads need.
+    void seller_row_shown(const char* item)
+    {
+        add_row(QStringLiteral("item, username, site, Title, siteid, transactionid, Duplicated"),
+                {QString::fromLatin1(item), QStringLiteral("alice"), QStringLiteral("eBay"),
+                 QStringLiteral("Vintage Kodak Retina IIa Messsucherkamera mit Ledertasche, geprüft"), 0, 0, 0});
+        ctx().views = &views;
+        views.auction_filter();
+        ASSERT_TRUE(views.seller().has_current());
+    }
+    // A buyer row of alice's shown in the buyer view.
+    void buyer_row_shown(const char* item)
+    {
+        book.db().execute(QStringLiteral("INSERT INTO Bidder (item, username, site, Title, Duplicated, Contact, auction_type) "
+                                         "VALUES (?, 'alice', 'eBay', ?, 0, 0, '7')"),
+                          {QString::fromLatin1(item), QStringLiteral("Leica Summicron 50mm f/2 M-Mount, Glas klar, Blende gängig")});
+        ctx().views = &views;
+        views.Auction_type_lst_Click(QStringLiteral("Bidder"));
+        views.auction_filter();
+        ASSERT_TRUE(views.Bidder().has_current());
+    }
+    void sale_of(const char* item)
+    {
+        add_transactions({{.item_id = item, .transaction_id = "2600117743", .listing_type = "FixedPriceItem", .price = "89.00",
+                           .buyer_id = "k.mueller", .buyer_email = "k.mueller@example.de"}});
+    }
+};
+
+TEST_P(BookRefusesTheImport, TheBoxSaysWhatWasNotDoneWhatWasKeptAndWhy)
+{
+    const auto& [road, refusal] = GetParam();
+    if (refusal == Refusal::DiskFull && !book.small_disk_absent().isEmpty())
+        GTEST_SKIP() << book.small_disk_absent().toStdString();
+    road.arrange(*this);
+    const QStringList before = book_rows();
+
+    std::optional<test::HeldBookLock> other;
+    if (refusal == Refusal::Locked)
+        other.emplace(book.path());
+    if (refusal == Refusal::DiskFull)
+        ASSERT_TRUE(book.fill_disk());
+    road.run(*this);
+    other.reset();
+
+    ASSERT_EQ(shown().size(), 1u) << shown().size();
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
+    EXPECT_EQ(shown()[0].text, QLatin1String(road.not_done) + QLatin1Char(' ') + QLatin1String(road.kept) + QLatin1Char('\n') +
+                                   QLatin1String(cause_of(refusal)));
+    // Nothing kept, and the book holds exactly that.
+    EXPECT_EQ(book_rows(), before);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(window.busy);
+}
+
+void full_import_now(SellerListBar& t)
+{
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<sellerimport::ImportDaysForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("import_now_btn")), Qt::LeftButton);
+    });
+    t.click(4);
+}
+
+const RefusedRoad refused_roads[] = {
+    {"Listings", [](SellerListBar& t) { t.production.add_items(lamps(3)); }, [](SellerListBar& t) { t.listing_import(); },
+     "The import was not finished.", "No auction of this import was kept."},
+    {"FullImportWithOptions", [](SellerListBar& t) { t.production.add_items(lamps(3)); }, full_import_now,
+     "The import was not finished.", "No auction of this import was kept."},
+    {"QuickImport", [](SellerListBar& t) { t.production.add_items(lamps(3)); }, [](SellerListBar& t) { t.click(3); },
+     "The import was not finished.", "No auction of this import was kept."},
+    {"ImportWizard", [](SellerListBar& t) { t.production.add_items(lamps(3)); }, [](SellerListBar& t) { t.click(2); },
+     "The import was not finished.", "No auction of this import was kept."},
+    {"Transactions",
+     [](SellerListBar& t) {
+         t.production.add_items(lamps(1));
+         static_cast<BookRefusesTheImport&>(t).sale_of("110000100000");
+     },
+     [](SellerListBar& t) { sellerimport::import_seller_transactions_API(t.ctx(), t.credentials); },
+     "The import was not finished.", "No sale of this import was kept."},
+    {"ThisAuctionOnly",
+     [](SellerListBar& t) {
+         auto& f = static_cast<BookRefusesTheImport&>(t);
+         f.production.add_items(lamps(1));
+         f.seller_row_shown("110000100000");
+         f.sale_of("110000100000");
+     },
+     [](SellerListBar& t) { sellerimport::import_seller_transactions_singleauctiononly_API(t.ctx(), t.credentials); },
+     "The import was not finished.", "No sale of this import was kept."},
+    {"SingleRefresh",
+     [](SellerListBar& t) {
+         t.production.add_items(lamps(1));
+         static_cast<BookRefusesTheImport&>(t).seller_row_shown("110000100000");
+     },
+     [](SellerListBar& t) { sellerimport::import_seller_getitem_API(t.ctx(), t.credentials); },
+     "The import was not finished at auction 110000100000.", "No auction of this import was kept."},
+    {"Fees",
+     [](SellerListBar& t) {
+         t.add_row(QStringLiteral("item, username, site, Completed, \"End\""),
+                   {QStringLiteral("110000100000"), QStringLiteral("alice"), QStringLiteral("eBay"), 1,
+                    QStringLiteral("2026-12-05 10:00:00")});
+         t.production.edit([](fake_ebay::State& s) {
+             s.legacy_account_pages = {{"<Entry><Date>2026-12-11 10:00:00</Date><Number>71</Number><ItemNumber>110000100000"
+                                        "</ItemNumber><Type>1</Type><Memo>fee</Memo><Debit>0.35</Debit><Credit>0.00</Credit>"
+                                        "<Balance>1.00</Balance></Entry>"}};
+         });
+     },
+     [](SellerListBar& t) { buyerimport::AccountFeeImport(t.ctx(), t.credentials).import_account_API(); },
+     "The import was not finished.", "No auction fee of this import was kept."},
+    {"BuyerLists",
+     [](SellerListBar& t) {
+         t.production.edit([](fake_ebay::State& s) {
+             fake_ebay::ItemSpec watched;
+             watched.item_id = "230000000088";
+             watched.end_time = "2026-12-14T10:00:00.000Z";
+             s.buyer_lists["WatchList"].push_back(fake_ebay::item_xml(watched));
+         });
+     },
+     [](SellerListBar& t) { buyerimport::import_biddingwatchinglist_API(t.ctx(), t.credentials); },
+     "The import was not finished.", "No auction of this import was kept."},
+    {"BuyersGetAuctionDetails",
+     [](SellerListBar& t) {
+         t.production.add_items({{.item_id = "230000000088", .current_price = "41.00", .bid_count = 3}});
+         static_cast<BookRefusesTheImport&>(t).buyer_row_shown("230000000088");
+     },
+     [](SellerListBar& t) { buyerimport::import_bidder_getitem_API(t.ctx(), t.credentials); },
+     "The import was not finished at auction 230000000088.", "No auction of this import was kept."},
+    {"BuyersTransactionId",
+     [](SellerListBar& t) {
+         auto& f = static_cast<BookRefusesTheImport&>(t);
+         f.production.add_items({{.item_id = "230000000088", .listing_type = "FixedPriceItem"}});
+         f.buyer_row_shown("230000000088");
+         f.sale_of("230000000088");
+     },
+     [](SellerListBar& t) { buyerimport::import_bidder_transactionid_API(t.ctx(), t.credentials); },
+     "The import was not finished at auction 230000000088.", "No transaction id of this import was kept."},
+};
+
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, BookRefusesTheImport,
+                         ::testing::Combine(::testing::ValuesIn(refused_roads),
+                                            ::testing::Values(Refusal::Locked, Refusal::ReadOnly, Refusal::DiskFull)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + refusal_name(std::get<1>(info.param));
+                         });

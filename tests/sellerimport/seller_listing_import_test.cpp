@@ -262,8 +262,11 @@ TEST_P(BookRefusesTheRows, TheBoxKeepsItsTextAndSaysWhy)
     const QString text = shown()[0].text;
     // A refused write may stop the page before its first row (the transaction
     // takes the write lock at its start), so the item named may be none.
-    EXPECT_TRUE(text.startsWith(QStringLiteral("The import was not finished at auction ")) ||
-                text.startsWith(QStringLiteral("The import was not finished.\n")))
+    // Every page goes in one transaction: the box says nothing was kept.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^The import was not finished( at auction \\d+)?\\. "
+                                                  "No auction of this import was kept\\.\n"))
+                    .match(text)
+                    .hasMatch())
         << text.toStdString();
     // A locked, read-only or full book is no disk or network error: no
     // run-time error's words, and the cause as a sentence on its own line.
@@ -354,7 +357,9 @@ TEST_F(SellerListingImportTest, ABookLockedByAnotherProgramPastTheTimeOutSaysSoU
     const QString text = shown()[0].text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("The import was not finished")) && !text.contains(QStringLiteral("Error occurred")))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QLatin1String(".\nThe book is in use by another program."))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QLatin1String(". No auction of this import was kept.\nThe book is in use by another program.")))
+        << text.toStdString();
+    EXPECT_EQ(count(), 0);
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
 }
 
