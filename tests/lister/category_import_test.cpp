@@ -212,9 +212,10 @@ QByteArray nested_site(int total)
 }
 
 // A site's whole file (here 60,000 categories over six levels, some
-// megabytes) is read and written on a thread and a connection of its own:
-// the window's event loop turns all along, the work window counts the rows
-// written up to the whole, and every category reaches the book.
+// megabytes) is read and written, and the tree read back, on a thread and a
+// connection of its own: the window's event loop turns all along, the work
+// window counts the rows written up to the whole, and every category
+// reaches the book and the tree.
 TEST(CategoryImport, ALargeFileIsReadAndWrittenWhileTheWindowTurns)
 {
     constexpr int total = 60000;
@@ -269,7 +270,8 @@ TEST(CategoryImport, ALargeFileIsReadAndWrittenWhileTheWindowTurns)
     EXPECT_TRUE(last.ended);
     EXPECT_EQ(last.done, total);
     EXPECT_EQ(last.total, total);
-    EXPECT_EQ(last.text, QStringLiteral("Writing 60,000 of 60,000 categories ..... please wait"));
+    // The tree is read back off the window's thread too; the window only shows it.
+    EXPECT_EQ(last.text, QStringLiteral("Loading categories now this may take a few moments ..... please wait"));
     // Not a speed target: the event loop's longest stall is a small part of
     // the whole work, as it would not be with the work on the window's thread.
     const qint64 whole = work.seen.back().second;

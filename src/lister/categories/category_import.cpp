@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <atomic>
 
 namespace gavelry::lister {
 
@@ -86,21 +87,28 @@ private:
 CategoryImport::CategoryImport(core::AppContext& ctx, CategoryImportLinks links) : ctx_(ctx), links_(std::move(links)) {}
 
 CategoryFileContent CategoryImport::read_and_write(const QString& path, const QString& name, std::optional<qint64> site_id,
-                                                   const std::optional<QDateTime>& update_date)
+                                                   const std::optional<QDateTime>& update_date, CategoryTree& tree)
 {
     // A site's file runs to tens of megabytes and hundreds of thousands of
-    // rows: both are off the window's thread while the window paints and
-    // the work window says how far they have come.
+    // rows: the read, the write and the tree's read are off the window's
+    // thread while the window paints and the work window says how far they
+    // have come.
     CategoryFileContent content;
+    std::atomic<bool> written{false};
     db::BookJob job(ctx_.db_main, [&](db::Database& own, db::WorkCount& count) {
         content = read_category_file(path);
-        if (content.state == CategoryFileContent::State::Read && site_id)
-            write_categories(own, count, *site_id, content.entries, update_date);
+        if (content.state != CategoryFileContent::State::Read || !site_id)
+            return;
+        write_categories(own, count, *site_id, content.entries, update_date);
+        written = true;
+        tree = read_category_tree(own, QVariant(*site_id));
     });
     const QLocale& locale = ctx_.locale;
-    core::show_work(ctx_.prompter, title, QStringLiteral("Reading %1 ..... please wait").arg(name), [&job, &locale] {
+    core::show_work(ctx_.prompter, title, QStringLiteral("Reading %1 ..... please wait").arg(name), [&job, &locale, &written] {
         core::WorkShown shown{job.done(), job.total(), job.ended()};
-        if (shown.total > 0)
+        if (written)
+            shown.text = QStringLiteral("Loading categories now this may take a few moments ..... please wait");
+        else if (shown.total > 0)
             shown.text = QStringLiteral("Writing %1 of %2 categories ..... please wait")
                              .arg(locale.toString(shown.done), locale.toString(shown.total));
         return shown;
@@ -144,8 +152,10 @@ bool CategoryImport::run(const CategorySite& site)
     bool site_ok = false;
     const qint64 site_id = links_.stored_site ? links_.stored_site().toString().trimmed().toLongLong(&site_ok) : 0;
     CategoryFileContent content;
+    CategoryTree tree;
     try {
-        content = read_and_write(category_path, category_file, site_ok ? std::optional<qint64>(site_id) : std::nullopt, update.date);
+        content = read_and_write(category_path, category_file, site_ok ? std::optional<qint64>(site_id) : std::nullopt, update.date,
+                                 tree);
     } catch (const StoreFailure& failure) {
         // A locked, read-only or full book is no fault of the file.
         if (const QString cause = failure.error.cause(); !cause.isEmpty())
@@ -179,8 +189,8 @@ bool CategoryImport::run(const CategorySite& site)
     }
 
     ctx_.status_bar.show_status(QStringLiteral("Loading categories now this may take a few moments ..... please wait"));
-    if (links_.load_categories)
-        links_.load_categories();
+    if (links_.show_categories)
+        links_.show_categories(tree);
     busy.off();
     ctx_.status_bar.show_status(QStringLiteral("Loading Auction Categories ..... Completed."));
     // Only now: a run that stopped earlier leaves the file for the next try.

@@ -2,6 +2,7 @@
 
 #include "lister/categories/category_file.h"
 #include "lister/categories/category_sites.h"
+#include "lister/categories/category_tree.h"
 
 #include <QString>
 #include <QVariant>
@@ -21,8 +22,8 @@ struct CategoryImportLinks {
     std::function<QString()> listing_site_text;
     // The saved site of the listing shown: a tagged row's own, else the account's.
     std::function<QVariant()> stored_site;
-    // Rebuilds the category tree from the book (load_categories).
-    std::function<void()> load_categories;
+    // Shows the site's category tree, read from the book once written.
+    std::function<void(const CategoryTree&)> show_categories;
     // The busy pointer on or off.
     std::function<void(bool)> set_busy;
 };
@@ -46,10 +47,11 @@ private:
     void refuse(Busy& busy, const QString& file, const char* element_name, const CategoryFileProblem& problem);
     // The book refused the write (`cause`: in the program's words): nothing changed.
     void refuse_book(Busy& busy, const QString& file, const QString& cause);
-    // The category file read, and its rows written for the site when it has
-    // one, off the window's thread; the window turns and shows the count meanwhile.
+    // The category file read, and for the site, when it has one, its rows
+    // written and its tree read back into `tree`, off the window's thread;
+    // the window turns and shows the count meanwhile.
     CategoryFileContent read_and_write(const QString& path, const QString& name, std::optional<qint64> site_id,
-                                       const std::optional<QDateTime>& update_date);
+                                       const std::optional<QDateTime>& update_date, CategoryTree& tree);
 
     core::AppContext& ctx_;
     CategoryImportLinks links_;
