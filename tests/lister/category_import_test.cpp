@@ -56,7 +56,8 @@ const QByteArray uk_update = "<?xml version=\"1.0\"?>\n<GetCategoriesResponse><C
 
 class CategoryWindow : public test::ListerWindow {
 public:
-    CategoryWindow()
+    explicit CategoryWindow(test::TempBook::File file = test::TempBook::File::writable)
+        : ListerWindow(QLocale(QLocale::English, QLocale::UnitedStates), file)
     {
         book.db().execute(QStringLiteral("UPDATE setup SET Userid = ?, countrylocation = 3 WHERE Userid = ?"), {fernhill, test::shop});
         ctx().rs_setup.requery();
@@ -441,28 +442,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoryImportRefusal, testing::ValuesIn(refusal
                          [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // A book that refuses the write once the import has begun: another program
-// takes it while the file is read and holds it past the wait, or its file is
-// read-only for the user. The work's transaction rolls back: the site's old
-// categories, the total, the date and the file stay, and the box says why in
-// the program's words.
+// takes it while the file is read and holds it past the wait, its disk fills
+// meanwhile, or its file is read-only for the user. The work's transaction
+// rolls back: the site's old categories, the total, the date and the file
+// stay, and the box says why in the program's words.
 struct RefusingBook {
     const char* name;
+    test::TempBook::File file;
+    // Large enough that the refusal comes while it is read; small enough for the small disk.
+    int categories;
     // What refuses, held while the import runs.
     std::function<std::shared_ptr<void>(CategoryWindow&)> refuse;
     const char* cause;
 };
 
-// Another program's lock, taken at the first look at the work's progress.
-std::shared_ptr<void> lock_while_reading(CategoryWindow& t)
+// `refuse` done at the first look at the work's progress, while the file is read.
+std::shared_ptr<void> while_reading(CategoryWindow& t, std::function<std::shared_ptr<void>()> refuse)
 {
-    auto lock = std::make_shared<std::unique_ptr<test::HeldBookLock>>();
-    t.book.prompter.on_work = [&t, slot = lock.get()](const core::WorkShown& w) {
+    auto held = std::make_shared<std::shared_ptr<void>>();
+    t.book.prompter.on_work = [slot = held.get(), refuse = std::move(refuse)](const core::WorkShown& w) {
         if (*slot)
             return;
-        EXPECT_EQ(w.total, 0) << "the rows were being written before the other program came";
-        *slot = std::make_unique<test::HeldBookLock>(t.book.path());
+        EXPECT_EQ(w.total, 0) << "the rows were being written before the book refused";
+        *slot = refuse();
     };
-    return lock;
+    return held;
 }
 
 void PrintTo(const RefusingBook& r, std::ostream* out)
@@ -471,10 +475,20 @@ void PrintTo(const RefusingBook& r, std::ostream* out)
 }
 
 const std::vector<RefusingBook> refusing_books{
-    {"locked_by_another_program",
-     lock_while_reading,
+    {"locked_by_another_program", test::TempBook::File::writable, 30000,
+     [](CategoryWindow& t) {
+         return while_reading(t, [&t] { return std::make_shared<test::HeldBookLock>(t.book.path()); });
+     },
      "The book is in use by another program."},
-    {"read_only_for_the_user",
+    {"disk_filled", test::TempBook::File::on_small_disk, 20000,
+     [](CategoryWindow& t) {
+         return while_reading(t, [&t] {
+             EXPECT_TRUE(t.book.fill_disk());
+             return std::make_shared<int>(0);
+         });
+     },
+     "The disk is full."},
+    {"read_only_for_the_user", test::TempBook::File::writable, 2000,
      [](CategoryWindow& t) -> std::shared_ptr<void> {
          EXPECT_TRUE(test::make_read_only(t.book.path()));
          return std::make_shared<test::FileModesHold>();
@@ -487,13 +501,14 @@ class CategoryImportOnARefusingBook : public testing::TestWithParam<RefusingBook
 TEST_P(CategoryImportOnARefusingBook, RollsBackAndSaysWhy)
 {
     const RefusingBook& r = GetParam();
-    CategoryWindow t;
+    CategoryWindow t(r.file);
+    if (r.file == test::TempBook::File::on_small_disk && !t.book.small_disk_absent().isEmpty())
+        GTEST_SKIP() << t.book.small_disk_absent().toStdString();
     t.open();
     t.window.seams.check_categories();
     const QStringList tree_before = t.top_names();
     t.write(QStringLiteral("getUKcategoryupdate.xml"), uk_update);
-    // Large enough that the other program comes while it is read.
-    t.write(QStringLiteral("getallUKcategories.xml"), nested_site(30000));
+    t.write(QStringLiteral("getallUKcategories.xml"), nested_site(r.categories));
     const QStringList before = t.snapshot();
 
     {
