@@ -101,6 +101,8 @@ CategoryFileContent CategoryImport::read_and_write(const QString& path, const QS
             return;
         write_categories(own, count, *site_id, content.entries, update_date);
         written = true;
+        // Freed here: hundreds of thousands of names would hold the window's thread.
+        std::vector<CategoryEntry>().swap(content.entries);
         tree = read_category_tree(own, QVariant(*site_id));
     });
     const QLocale& locale = ctx_.locale;
