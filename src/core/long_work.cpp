@@ -13,6 +13,11 @@ void show_work(Prompter& prompter, const QString& title, const QString& text, co
         window->show_work(title, text, poll);
         return;
     }
+    turn_until_ended(poll);
+}
+
+void turn_until_ended(const std::function<WorkShown()>& poll)
+{
     if (poll().ended)
         return;
     QEventLoop loop;

@@ -14,6 +14,8 @@ struct WorkShown {
     qint64 done = 0;
     qint64 total = 0;
     bool ended = false;
+    // What the window says now; empty: the text it opened with.
+    QString text{};
 };
 
 // A prompter that shows a window while long work runs: it says what runs
@@ -28,6 +30,9 @@ public:
 // The prompter's window of long work where it has one; otherwise the event
 // loop only turns till the work ends.
 void show_work(Prompter& prompter, const QString& title, const QString& text, const std::function<WorkShown()>& poll);
+
+// The event loop turns, asking `poll` every 20 ms, till the work ended.
+void turn_until_ended(const std::function<WorkShown()>& poll);
 
 // Long work on the book runs as a db::BookJob, off the window's thread,
 // while the prompter shows `text` titled `title` and the window goes on

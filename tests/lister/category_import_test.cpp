@@ -3,6 +3,8 @@
 #include "lister/widgets/category_panel.h"
 #include "lister/widgets/category_wiring.h"
 #include "mainwindow/pages.h"
+#include "support/book_lock.h"
+#include "support/read_only_file.h"
 
 #include <QAction>
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
+#include <memory>
 
 using namespace gavelry;
 
@@ -52,7 +56,8 @@ const QByteArray uk_update = "<?xml version=\"1.0\"?>\n<GetCategoriesResponse><C
 
 class CategoryWindow : public test::ListerWindow {
 public:
-    CategoryWindow()
+    explicit CategoryWindow(test::TempBook::File file = test::TempBook::File::writable)
+        : ListerWindow(QLocale(QLocale::English, QLocale::UnitedStates), file)
     {
         book.db().execute(QStringLiteral("UPDATE setup SET Userid = ?, countrylocation = 3 WHERE Userid = ?"), {fernhill, test::shop});
         ctx().rs_setup.requery();
@@ -175,23 +180,51 @@ TEST(CategoryImport, UkFileReplacesSiteThreeAndShowsTheTree)
     EXPECT_EQ(t.update_field("category_total", 15).toInt(), 0);
 }
 
-// A site's whole file (here 40,000 categories, some megabytes) is read on a
-// thread of its own: the window's event loop turns while it is read, and
-// every category reaches the book.
-TEST(CategoryImport, ALargeFileIsReadWhileTheWindowTurns)
+// A site's file as eBay gives it, `total` categories over six levels: each
+// level's categories hang under those of the level above, the names as
+// eBay's (ampersands, commas, accents).
+QByteArray nested_site(int total)
 {
+    static const char* const words[] = {"Antiques", "Cameras & Photography", "Collectables", "Porzellan & Keramik", "Vintage",
+                                        "Parts & Accessories", "Lenses & Filters", "Men's Clothing", "Über-Größen", "Other"};
+    constexpr int per_level[5] = {35, 400, 3000, 12000, 24000};
+    QByteArray categories;
+    int first_of_previous = 0;
+    int first_of_level = 1;
+    int made = 0;
+    for (int level = 1; level <= 6 && made < total; ++level) {
+        const int count = level < 6 ? std::min(per_level[level - 1], total - made) : total - made;
+        for (int i = 0; i < count; ++i) {
+            const int n = first_of_level + i;
+            const QByteArray id = QByteArray::number(100000 + n);
+            const QByteArray parent = QByteArray::number(100000 + (level == 1 ? n : first_of_previous + i % per_level[level - 2]));
+            const QString name = QStringLiteral("%1, %2 (%3)")
+                                     .arg(QString::fromUtf8(words[n % 10]), QString::fromUtf8(words[(n / 10) % 10]))
+                                     .arg(n)
+                                     .toHtmlEscaped();
+            categories += positional(id.constData(), QByteArray::number(level).constData(), name, parent.constData(),
+                                     level == 6 ? "true" : "false");
+        }
+        made += count;
+        first_of_previous = first_of_level;
+        first_of_level += count;
+    }
+    return wrapped(categories);
+}
+
+// A site's whole file (here 60,000 categories over six levels, some
+// megabytes) is read and written, and the tree read back, on a thread and a
+// connection of its own: the window's event loop turns all along, the work
+// window counts the rows written up to the whole, and every category
+// reaches the book and the tree.
+TEST(CategoryImport, ALargeFileIsReadAndWrittenWhileTheWindowTurns)
+{
+    constexpr int total = 60000;
     CategoryWindow t;
     t.open();
-    QByteArray categories;
-    for (int i = 1; i <= 40000; ++i) {
-        const QByteArray id = QByteArray::number(100000 + i);
-        const QByteArray parent = i <= 40 ? id : QByteArray::number(100000 + 1 + i % 40);
-        categories += positional(id.constData(), i <= 40 ? "1" : "2",
-                                 QStringLiteral("Porzellan & Keramik, Sammelgebiet %1 (Manufaktur, Jahrgang, Zustand)").arg(i),
-                                 parent.constData());
-    }
     t.write(QStringLiteral("getUKcategoryupdate.xml"), uk_update);
-    t.write(QStringLiteral("getallUKcategories.xml"), wrapped(categories));
+    t.write(QStringLiteral("getallUKcategories.xml"), nested_site(total));
+    const QStringList australia = t.ids(15);
     int turns = 0;
     QTimer ticking;
     QObject::connect(&ticking, &QTimer::timeout, [&turns] { ++turns; });
@@ -201,10 +234,50 @@ TEST(CategoryImport, ALargeFileIsReadWhileTheWindowTurns)
     ticking.stop();
 
     EXPECT_TRUE(t.book.prompter.shown.empty()) << t.book.prompter.shown.front().text.toStdString();
-    EXPECT_GT(turns, 0) << "the window's event loop stood still while the file was read";
-    EXPECT_EQ(t.update_field("category_total", 3).toInt(), 40000);
+    EXPECT_GT(turns, 0) << "the window's event loop stood still while the file was read and written";
+    EXPECT_EQ(t.update_field("category_total", 3).toInt(), total);
+    EXPECT_EQ(t.ids(3).size(), total);
+    EXPECT_EQ(t.ids(15), australia);
+    EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT count(*) FROM Categories WHERE AppSiteId = 3 AND CategoryLevel = 6")).toInt(),
+              total - (35 + 400 + 3000 + 12000 + 24000));
+    EXPECT_EQ(t.book.db().scalar(QStringLiteral("SELECT CategoryName FROM Categories WHERE Categoryid = 100008")).toString(),
+              QStringLiteral("Über-Größen, Antiques (8)"));
     EXPECT_EQ(t.book.status_bar.status(), QStringLiteral("Loading Auction Categories ..... Completed."));
     EXPECT_FALSE(t.exists(QStringLiteral("getallUKcategories.xml")));
+    EXPECT_EQ(t.top_names().size(), 35);
+
+    ASSERT_EQ(t.book.prompter.worked.size(), 1u);
+    const auto& work = t.book.prompter.worked.front();
+    EXPECT_EQ(work.title, QStringLiteral("Update Categories"));
+    EXPECT_EQ(work.text, QStringLiteral("Reading getallUKcategories.xml ..... please wait"));
+    ASSERT_FALSE(work.seen.empty());
+    qint64 before = 0;
+    qint64 longest_stall = 0;
+    int seen_while_writing = 0;
+    for (std::size_t i = 0; i < work.seen.size(); ++i) {
+        const core::WorkShown& w = work.seen[i].first;
+        EXPECT_GE(w.done, before) << "the count went back at look " << i;
+        before = w.done;
+        if (w.total > 0 && w.done < w.total && !w.ended) {
+            ++seen_while_writing;
+            EXPECT_EQ(w.total, total);
+            EXPECT_EQ(w.text, QStringLiteral("Writing %1 of 60,000 categories ..... please wait").arg(QLocale(QLocale::English).toString(w.done)));
+        }
+        if (i > 0)
+            longest_stall = std::max(longest_stall, work.seen[i].second - work.seen[i - 1].second);
+    }
+    EXPECT_GT(seen_while_writing, 0) << "the window's event loop stood still while the rows were written";
+    const core::WorkShown& last = work.seen.back().first;
+    EXPECT_TRUE(last.ended);
+    EXPECT_EQ(last.done, total);
+    EXPECT_EQ(last.total, total);
+    // The tree is read back off the window's thread too; the window only shows it.
+    EXPECT_EQ(last.text, QStringLiteral("Loading categories now this may take a few moments ..... please wait"));
+    // Not a speed target: the event loop's longest stall is a small part of
+    // the whole work, as it would not be with the work on the window's thread.
+    const qint64 whole = work.seen.back().second;
+    RecordProperty("longest_stall_ms", int(longest_stall));
+    EXPECT_LT(longest_stall * 2, whole) << "longest stall " << longest_stall << " ms of " << whole << " ms";
 }
 
 TEST(CategoryImport, PicksFillTheBoxYouClickedLastAndReachTheRow)
@@ -367,6 +440,100 @@ TEST_P(CategoryImportRefusal, LeavesCategoriesAndUpdateRowsAsTheyWere)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CategoryImportRefusal, testing::ValuesIn(refusals),
                          [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// A book that refuses the write once the import has begun: another program
+// takes it while the file is read and holds it past the wait, its disk fills
+// meanwhile, or its file is read-only for the user. The work's transaction
+// rolls back: the site's old categories, the total, the date and the file
+// stay, and the box says why in the program's words.
+struct RefusingBook {
+    const char* name;
+    test::TempBook::File file;
+    // Large enough that the refusal comes while it is read; small enough for the small disk.
+    int categories;
+    // What refuses, held while the import runs.
+    std::function<std::shared_ptr<void>(CategoryWindow&)> refuse;
+    const char* cause;
+};
+
+// `refuse` done at the first look at the work's progress, while the file is read.
+std::shared_ptr<void> while_reading(CategoryWindow& t, std::function<std::shared_ptr<void>()> refuse)
+{
+    auto held = std::make_shared<std::shared_ptr<void>>();
+    t.book.prompter.on_work = [slot = held.get(), refuse = std::move(refuse)](const core::WorkShown& w) {
+        if (*slot)
+            return;
+        EXPECT_EQ(w.total, 0) << "the rows were being written before the book refused";
+        *slot = refuse();
+    };
+    return held;
+}
+
+void PrintTo(const RefusingBook& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
+const std::vector<RefusingBook> refusing_books{
+    {"locked_by_another_program", test::TempBook::File::writable, 30000,
+     [](CategoryWindow& t) {
+         return while_reading(t, [&t] { return std::make_shared<test::HeldBookLock>(t.book.path()); });
+     },
+     "The book is in use by another program."},
+    {"disk_filled", test::TempBook::File::on_small_disk, 20000,
+     [](CategoryWindow& t) {
+         return while_reading(t, [&t] {
+             EXPECT_TRUE(t.book.fill_disk());
+             return std::make_shared<int>(0);
+         });
+     },
+     "The disk is full."},
+    {"read_only_for_the_user", test::TempBook::File::writable, 2000,
+     [](CategoryWindow& t) -> std::shared_ptr<void> {
+         EXPECT_TRUE(test::make_read_only(t.book.path()));
+         return std::make_shared<test::FileModesHold>();
+     },
+     "The book is read-only."},
+};
+
+class CategoryImportOnARefusingBook : public testing::TestWithParam<RefusingBook> {};
+
+TEST_P(CategoryImportOnARefusingBook, RollsBackAndSaysWhy)
+{
+    const RefusingBook& r = GetParam();
+    CategoryWindow t(r.file);
+    if (r.file == test::TempBook::File::on_small_disk && !t.book.small_disk_absent().isEmpty())
+        GTEST_SKIP() << t.book.small_disk_absent().toStdString();
+    t.open();
+    t.window.seams.check_categories();
+    const QStringList tree_before = t.top_names();
+    t.write(QStringLiteral("getUKcategoryupdate.xml"), uk_update);
+    t.write(QStringLiteral("getallUKcategories.xml"), nested_site(r.categories));
+    const QStringList before = t.snapshot();
+
+    {
+        const std::shared_ptr<void> refusing = r.refuse(t);
+        t.run("update_UK_catno_mnu");
+        t.book.prompter.on_work = nullptr;
+    }
+
+    ASSERT_EQ(t.book.prompter.shown.size(), 1u);
+    const auto& box = t.book.prompter.shown.front();
+    EXPECT_EQ(box.icon, core::PromptIcon::Critical);
+    EXPECT_EQ(box.title, QStringLiteral("Update Categories"));
+    EXPECT_EQ(box.text, QStringLiteral("The categories were not updated.\nThe book's categories were left as they were, and "
+                                       "'getallUKcategories.xml' is kept for another try.\n")
+                            + QLatin1String(r.cause));
+    EXPECT_EQ(t.snapshot(), before);
+    EXPECT_EQ(t.ids(3), (QStringList{"101", "102", "103", "104"}));
+    EXPECT_EQ(t.top_names(), tree_before);
+    EXPECT_EQ(t.book.status_bar.status(), QStringLiteral("Updating Categories ..... Stopped."));
+    EXPECT_TRUE(t.exists(QStringLiteral("getallUKcategories.xml")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CategoryImportOnARefusingBook, testing::ValuesIn(refusing_books),
+                         [](const testing::TestParamInfo<RefusingBook>& info) { return std::string(info.param.name); });
 
 TEST(CategoryImport, WithoutUpdateFileTheDateStaysAndTheCategoriesAreReplaced)
 {

@@ -27,7 +27,9 @@ inline const QString shop_email = QStringLiteral("orders@bitsnbobs.test");
 // an apostrophe) and "plainseller", which is shown after the load.
 class ListerWindow {
 public:
-    explicit ListerWindow(const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates))
+    explicit ListerWindow(const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates),
+                          TempBook::File file = TempBook::File::writable)
+        : book(file)
     {
         ctx().locale = locale;
         ctx().locale_strings = core::read_locale_strings(locale);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/long_work.h"
 #include "core/prompter.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -11,8 +13,9 @@ namespace gavelry::test {
 
 // Records every box and answers from a queue; with the queue empty it
 // answers OK / Yes (or the default button, see answer_as_return) and an
-// input box with its default text.
-class ScriptedPrompter final : public core::Prompter {
+// input box with its default text. Long work turns the event loop as
+// without a work window, and what it showed is recorded.
+class ScriptedPrompter final : public core::Prompter, public core::WorkWindow {
 public:
     struct Shown {
         core::PromptIcon icon;
@@ -50,7 +53,33 @@ public:
         return default_text;
     }
 
+    // One long work: what it said at the start, and each look at its progress
+    // with the milliseconds since the start.
+    struct Work {
+        QString title;
+        QString text;
+        std::vector<std::pair<core::WorkShown, qint64>> seen;
+    };
+
+    void show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll) override
+    {
+        worked.push_back({title, text, {}});
+        const std::size_t at = worked.size() - 1;
+        QElapsedTimer since;
+        since.start();
+        core::turn_until_ended([&] {
+            const core::WorkShown w = poll();
+            worked[at].seen.emplace_back(w, since.elapsed());
+            if (on_work)
+                on_work(w);
+            return w;
+        });
+    }
+
     std::vector<Shown> shown;
+    std::vector<Work> worked;
+    // Runs at each look at long work's progress.
+    std::function<void(const core::WorkShown&)> on_work;
     // Runs as each message box shows, to look at the window behind it.
     std::function<void()> on_message;
     std::deque<core::PromptAnswer> answers;

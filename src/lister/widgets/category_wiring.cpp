@@ -27,7 +27,7 @@ CategoryWiring::CategoryWiring(mainwindow::frmmainfrm& window, db::DataControl& 
                                     },
                                     [&preferences] { return preferences.list_text(List::country_loc_combo); },
                                     [this] { return listing_site(); },
-                                    [this] { load_categories(); },
+                                    [this](const CategoryTree& tree) { panel_.show_tree(tree); },
                                     [this](bool on) {
                                         if (on)
                                             busy_ = std::make_unique<ui::BusyCursor>();

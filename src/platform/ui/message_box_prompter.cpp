@@ -93,6 +93,8 @@ void MessageBoxPrompter::show_work(const QString& title, const QString& text, co
             box.setMaximum(1000);
             box.setValue(int(std::clamp<qint64>(w.done * 1000 / w.total, 0, 1000)));
         }
+        if (!w.text.isEmpty() && w.text != box.labelText())
+            box.setLabelText(w.text);
         if (w.ended)
             loop.quit();
     });

@@ -196,3 +196,36 @@ TEST(MessageBoxPrompter, LongWorkShowsAWindowSayingWhatRunsWhileTheWindowPaints)
 }
 
 }
+
+namespace {
+
+// Work that counts says how far it has come: the window's text follows
+// the work's own, the text it opened with standing till then.
+TEST(MessageBoxPrompter, LongWorkThatCountsSaysHowFarItHasCome)
+{
+    QWidget window;
+    window.resize(480, 320);
+    window.show();
+    ui::MessageBoxPrompter prompter(&window);
+    QElapsedTimer clock;
+    clock.start();
+    QStringList said;
+    const auto look = [&said] {
+        if (auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()))
+            said << box->labelText();
+    };
+    QTimer::singleShot(350, look);
+    QTimer::singleShot(800, look);
+    prompter.show_work(QStringLiteral("Update Categories"), QStringLiteral("Reading getallUKcategories.xml ..... please wait"), [&clock] {
+        const qint64 ms = clock.elapsed();
+        if (ms < 500)
+            return core::WorkShown{0, 0, false};
+        return core::WorkShown{ms, 1100, ms >= 1100, QStringLiteral("Writing %1 of 1,100 categories ..... please wait").arg(ms)};
+    });
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[0], QStringLiteral("Reading getallUKcategories.xml ..... please wait"));
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("Writing ")) && said[1].endsWith(QStringLiteral(" of 1,100 categories ..... please wait")))
+        << said[1].toStdString();
+}
+
+}
