@@ -37,7 +37,8 @@ class YesPrompter final : public core::Prompter {
 public:
     core::PromptAnswer message(core::PromptIcon, const QString&, const QString&, core::PromptButtons buttons) override
     {
-        return buttons == core::PromptButtons::YesNo ? core::PromptAnswer::Yes : core::PromptAnswer::Ok;
+        return buttons == core::PromptButtons::YesNo || buttons == core::PromptButtons::YesNoDefaultNo ? core::PromptAnswer::Yes
+                                                                                                         : core::PromptAnswer::Ok;
     }
     std::optional<QString> input(const QString&, const QString&, const QString& default_text) override { return default_text; }
 };
@@ -56,14 +57,14 @@ struct Books {
 
     Books()
     {
-        {
-            auto db = db::Database::create(current, QString::fromUtf8(core::schema_sql()), core::schema_version);
+        bench::cached_book(current, QStringLiteral("long-work"), [](const QString& path) {
+            auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
             bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
             bench::add_sale_rows(db);
             // Completed and sold: what the purge takes.
             db.execute(QStringLiteral("UPDATE seller SET Trans_comp = 1 WHERE transactionid <> 0 AND rowid % 2 = 0"));
             db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        }
+        });
         QFile::copy(current, older);
         auto db = db::Database::open_existing(older);
         for (const char* name : built_at_start) {
