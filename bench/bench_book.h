@@ -2,8 +2,12 @@
 
 // The large seller book the benchmarks share: 200,000 rows over five
 // accounts, in every status, ends spread over a year.
+#include "bench_floor.h"
+#include "core/schema.h"
 #include "platform/db/database.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 namespace gavelry::bench {
@@ -41,6 +45,32 @@ inline void add_sale_rows(db::Database& db, int every = 20)
                    "WHERE transactionid = 0 AND ((seller.rowid - 1) / %1) % %2 = 0")
                    .arg(book_accounts)
                    .arg(every));
+}
+
+// A filled book kept between runs: with GAVELRY_BENCH_BOOK_CACHE naming a
+// folder, the first run keeps the book `fill` made at `path` there (by its
+// name, row count and layout version) and later runs copy it instead of
+// filling again, which takes minutes at a million rows. `fill` leaves the
+// book closed, its journal written back. Empty the folder after changing a fill.
+template <class Fill>
+void cached_book(const QString& path, const QString& name, Fill&& fill)
+{
+    const QString folder = qEnvironmentVariable("GAVELRY_BENCH_BOOK_CACHE");
+    const QString kept = folder.isEmpty() ? QString()
+                                          : QDir(folder).filePath(QStringLiteral("%1-%2-v%3.mdb")
+                                                                      .arg(name)
+                                                                      .arg(rows_setting(book_rows))
+                                                                      .arg(core::schema_version));
+    if (!kept.isEmpty() && QFile::exists(kept) && QFile::copy(kept, path))
+        return;
+    fill(path);
+    if (kept.isEmpty() || !QDir().mkpath(folder))
+        return;
+    // Whole or not at all, so a run stopped midway leaves no half book.
+    const QString part = kept + QStringLiteral(".part");
+    QFile::remove(part);
+    if (QFile::copy(path, part))
+        QFile::rename(part, kept);
 }
 
 }

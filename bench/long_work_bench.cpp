@@ -17,6 +17,7 @@
 #include "core/status_bar.h"
 #include "mainwindow/shutdown.h"
 #include "platform/db/database.h"
+#include "views/auction_views.h"
 #include "views/purge_commands.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -35,11 +37,19 @@ namespace {
 
 class YesPrompter final : public core::Prompter {
 public:
-    core::PromptAnswer message(core::PromptIcon, const QString&, const QString&, core::PromptButtons buttons) override
+    core::PromptAnswer message(core::PromptIcon, const QString& title, const QString&, core::PromptButtons buttons) override
     {
-        return buttons == core::PromptButtons::YesNo ? core::PromptAnswer::Yes : core::PromptAnswer::Ok;
+        // Quit's backup question, when asked to stop there: when it came.
+        if (no_backup && title == QLatin1String("Backup Database")) {
+            asked_backup = std::chrono::steady_clock::now();
+            return core::PromptAnswer::No;
+        }
+        return buttons == core::PromptButtons::YesNo || buttons == core::PromptButtons::YesNoDefaultNo ? core::PromptAnswer::Yes
+                                                                                                         : core::PromptAnswer::Ok;
     }
     std::optional<QString> input(const QString&, const QString&, const QString& default_text) override { return default_text; }
+    bool no_backup = false;
+    std::chrono::steady_clock::time_point asked_backup;
 };
 
 // What the start builds on a book of the older layout.
@@ -56,14 +66,14 @@ struct Books {
 
     Books()
     {
-        {
-            auto db = db::Database::create(current, QString::fromUtf8(core::schema_sql()), core::schema_version);
+        bench::cached_book(current, QStringLiteral("long-work"), [](const QString& path) {
+            auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
             bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
             bench::add_sale_rows(db);
             // Completed and sold: what the purge takes.
             db.execute(QStringLiteral("UPDATE seller SET Trans_comp = 1 WHERE transactionid <> 0 AND rowid % 2 = 0"));
             db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        }
+        });
         QFile::copy(current, older);
         auto db = db::Database::open_existing(older);
         for (const char* name : built_at_start) {
@@ -116,10 +126,16 @@ void bare(const QString& path, const char* sql)
     sqlite3_close(db);
 }
 
+// /1: with the seller's view shown (End order), which the purge reads
+// again; then Quit up to its backup question, timed as quit_ms with its own
+// longest stall (quit_stall_ms).
 void BM_PurgeCompletedAuctions(benchmark::State& state)
 {
+    const bool shown = state.range(0) != 0;
     bench::FloorRun run(1.5);
     StallWatch stalls;
+    StallWatch quit_stalls;
+    bench::Samples quit;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -127,16 +143,51 @@ void BM_PurgeCompletedAuctions(benchmark::State& state)
             run.floor().time([&] { bare(floor.path, "DELETE FROM seller WHERE Trans_comp = 1"); });
         }
         Program program(books().current);
+        std::unique_ptr<views::AuctionViews> view;
+        if (shown) {
+            program.ctx->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+            view = std::make_unique<views::AuctionViews>(*program.ctx);
+            view->load_default_view();
+            view->records_returned();
+            view->sum_grid();
+        }
         views::PurgeCommands purge(*program.ctx);
         state.ResumeTiming();
         run.project().time([&] {
             stalls.run([&] { benchmark::DoNotOptimize(purge.run(views::Purge::purge_complete_1_mnu)); });
         });
+        state.PauseTiming();
+        if (view) {
+            program.prompter.no_backup = true;
+            program.settings.remove(QStringLiteral("Database"), QStringLiteral("Backupdate"));
+            const auto began = std::chrono::steady_clock::now();
+            quit_stalls.run([&] {
+                if (!program.ctx->command_start.begin(core::CommandKind::quits))
+                    return;
+                view->save_data_changed();
+                mainwindow::ShownView seen;
+                seen.seller_record_count = view->seller().record_count();
+                seen.auction_type = program.ctx->selection.auction_type;
+                seen.userid = program.ctx->selection.userid;
+                seen.status = program.ctx->selection.status;
+                seen.site = program.ctx->selection.site;
+                seen.query = view->saved_query_text();
+                mainwindow::save_user_settings(*program.ctx, {12000, 9000, 0, 0}, seen);
+                mainwindow::offer_backup(*program.ctx, 0);
+            });
+            quit.add(std::chrono::duration<double>(program.prompter.asked_backup - began).count());
+        }
+        state.ResumeTiming();
     }
     run.report(state);
     state.counters["longest_stall_ms"] = stalls.longest_ms();
+    if (shown) {
+        state.counters["quit_ms"] = quit.median() * 1000;
+        state.counters["quit_stall_ms"] = quit_stalls.longest_ms();
+    }
+    state.SetLabel(shown ? "the seller's view shown, then Quit" : "no view");
 }
-BENCHMARK(BM_PurgeCompletedAuctions)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PurgeCompletedAuctions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BackupAtQuit(benchmark::State& state)
 {

@@ -329,7 +329,8 @@ public:
             asked_backup = std::chrono::steady_clock::now();
             return core::PromptAnswer::No;
         }
-        return buttons == core::PromptButtons::YesNo ? core::PromptAnswer::Yes : core::PromptAnswer::Ok;
+        return buttons == core::PromptButtons::YesNo || buttons == core::PromptButtons::YesNoDefaultNo ? core::PromptAnswer::Yes
+                                                                                                         : core::PromptAnswer::Ok;
     }
     std::optional<QString> input(const QString&, const QString&, const QString& default_text) override { return default_text; }
     std::chrono::steady_clock::time_point asked_backup;
@@ -407,7 +408,7 @@ struct StallBook {
 
     StallBook()
     {
-        {
+        bench::cached_book(path, QStringLiteral("stall"), [](const QString& path) {
             auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
             bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
             bench::add_sale_rows(db);
@@ -418,7 +419,7 @@ struct StallBook {
                 "Id, Seller_id) SELECT item, Title, username, site, siteid, Completed, Trans_comp, 0, Price, start, \"End\", "
                 "'bidder' || (rowid % 977), 'seller' || (rowid % 1009) FROM seller WHERE transactionid = 0"));
             db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        }
+        });
         ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
                                                  db::Database::open_existing(path));
         ctx->locale = QLocale(QLocale::English, QLocale::UnitedStates);
@@ -541,10 +542,16 @@ void BM_ViewChangeStall(benchmark::State& state)
         // read for an earlier view serves: each command reads its view anew.
         ctx.db_main.execute(QStringLiteral("UPDATE seller SET Comments = Comments WHERE rowid = 1"));
         ++turn;
+        const qint64 rows_before = v.current_data_control().record_count();
         state.ResumeTiming();
         const auto began = std::chrono::steady_clock::now();
         stalls.run(command);
         state.PauseTiming();
+        // A Delete the question kept from running would time nothing.
+        if (change == Change::delete_row && v.seller().record_count() != rows_before - 1) {
+            state.SkipWithError("Delete left the view's rows as they were");
+            break;
+        }
         if (change == Change::quit) {
             run.project().add(std::chrono::duration<double>(b.prompter.asked_backup - began).count());
         } else {

@@ -658,3 +658,74 @@ TEST(ViewTotalCurrencies, ComeWithTheCountAndNoReadOfTheirOwn)
         EXPECT_EQ(v.current_data_control().keeps_order(), false);
     }
 }
+
+// In a text order (a header click on Title) the view is read whole. After a
+// command's write its Total and the Total's sites come from one pass over
+// the index that counts the view, and the sort reads the rowids alone, not
+// every row's price and sites beside its title; the Total and its note stay
+// right. Each road that writes and shows the view again.
+TEST(ViewTotalCurrencies, InATextOrderComeFromTheCountsIndexNotFromTheSort)
+{
+    struct Road {
+        const char* name;
+        std::function<void(views::AuctionDelete&)> command;
+        const char* item;
+        // An item another program deleted before, or none.
+        const char* gone;
+        const char* total;
+    };
+    const Road roads[] = {
+        {"Delete", [](views::AuctionDelete& d) { d.del_mnu_Click(); }, "270100", "", "Total: $62.50 (several currencies)"},
+        {"fee reset", [](views::AuctionDelete& d) { d.remove_fees_mnu_Click(); }, "270300", "", "Total: $87.50 (several currencies)"},
+        {"Delete of the last row on eBay US", [](views::AuctionDelete& d) { d.del_mnu_Click(); }, "270300", "270100", "Total: $20.00"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        ShownBook shown;
+        db::Database& db = shown.book.db();
+        db.execute(QStringLiteral("UPDATE seller SET siteid = 0 WHERE item IN ('270100', '270300')"));
+        db.execute(QStringLiteral("UPDATE seller SET siteid = 77 WHERE item = '270200'"));
+        db.execute(QStringLiteral("DELETE FROM seller WHERE item = ?"), {QLatin1String(road.gone)});
+        views::AuctionViews& v = *shown.views;
+        v.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+        const auto columns = views::grid_columns(core::ViewTable::seller);
+        int title = -1;
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (QLatin1String(columns[i].field) == QLatin1String("Title"))
+                title = int(i);
+        ASSERT_GE(title, 0);
+        v.header_click(core::ViewTable::seller, title);
+        db::DataControl& dc = v.seller();
+        ASSERT_TRUE(dc.keeps_order());
+        qint64 row = -1;
+        for (qint64 i = 0; i < dc.record_count(); ++i)
+            if (dc.row(i).value(QStringLiteral("item")).toString() == QLatin1String(road.item)
+                && dc.row(i).value(QStringLiteral("transactionid")).toLongLong() == 0)
+                row = i;
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(v.move_to_row(core::ViewTable::seller, row));
+        const views::HousekeepingHooks hooks;
+        views::AuctionDelete commands(shown.ctx, hooks);
+        StatementLog log(db);
+        road.command(commands);
+        EXPECT_EQ(shown.ctx.status_bar.total(), QLatin1String(road.total));
+        EXPECT_TRUE(dc.keeps_order());
+        QStringList sites, sorts;
+        for (const QString& sql : log.run) {
+            if (sql.startsWith(QLatin1String("EXPLAIN")))
+                continue;
+            if (sql.contains(QLatin1String("siteid"), Qt::CaseInsensitive))
+                sites << sql;
+            if (sql.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive) && sql.contains(QLatin1String("Title")))
+                sorts << sql;
+        }
+        // One pass for the Total and its sites, from the index alone.
+        ASSERT_EQ(sites.size(), 1) << sites.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(sites.front().startsWith(QLatin1String("SELECT SUM("), Qt::CaseInsensitive)) << sites.front().toStdString();
+        EXPECT_FALSE(reads_rows(plan_of(db, sites.front()))) << plan_of(db, sites.front()).toStdString();
+        // One sort, of the rowids alone.
+        ASSERT_EQ(sorts.size(), 1) << sorts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(sorts.front().startsWith(QLatin1String("SELECT rowid FROM"))) << sorts.front().toStdString();
+        EXPECT_FALSE(sorts.front().contains(QLatin1String("Price"))) << sorts.front().toStdString();
+    }
+}

@@ -327,6 +327,62 @@ WholeRead read_whole_here(Database& db, const std::optional<WholeNumberOrder>& s
     }
     return read_whole_on(db, rowids_sql, summed_sql, kinds, sum_sql, values, std::move(rowids));
 }
+
+// One read transaction over the statements of its life, so that they see the
+// same book; none inside a transaction already open.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Database& db) : db_(db)
+    {
+        sqlite3* handle = native_handle(db_);
+        if (handle && sqlite3_get_autocommit(handle)) {
+            db_.execute(QStringLiteral("BEGIN"));
+            open_ = true;
+        }
+    }
+    ~ReadSnapshot()
+    {
+        if (!open_)
+            return;
+        try {
+            db_.execute(QStringLiteral("COMMIT"));
+        } catch (const DbError&) {
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Database& db_;
+    bool open_ = false;
+};
+
+// The whole read, its sum (and the kinds of the rows it takes) from
+// `counted_sql` ("SELECT sum, kinds FROM … WHERE …") when given: that pass
+// goes over an index alone, and the read then sorts the rowids alone.
+WholeRead read_whole_counted(Database& db, const std::optional<WholeNumberOrder>& sort_here, const QString& rowids_sql,
+                             const QString& summed_sql, int kinds, const QString& sum_sql, const QString& counted_sql,
+                             const QVariantList& values, std::vector<qint64> rowids)
+{
+    if (counted_sql.isEmpty())
+        return read_whole_here(db, sort_here, rowids_sql, summed_sql, kinds, sum_sql, values, std::move(rowids));
+    const ReadSnapshot snapshot(db);
+    QVariant sum;
+    QVariant kinds_read;
+    {
+        Statement st = db.prepare(counted_sql);
+        st.query(values);
+        if (st.next()) {
+            sum = st.value(0);
+            if (kinds > 0)
+                kinds_read = st.value(1);
+        }
+    }
+    WholeRead out = read_whole_here(db, sort_here, rowids_sql, {}, 0, {}, values, std::move(rowids));
+    out.sum = sum;
+    out.kinds = read_distinct_rows(kinds_read);
+    return out;
+}
 }
 
 // Statements on the connection's SQLite handle, prepared once: a page read
@@ -462,9 +518,19 @@ void DataControl::read_whole(bool with_sum)
     }
     const QString read_sql = QStringLiteral("SELECT rowid") + whole_read_from() + QLatin1Char(' ') + order_sorted_after_reading(order_sql_);
     const QVariantList values = where_.values;
+    // Rows an index alone counts give their sum and kinds from one pass over
+    // that index, as a paged view's count does; the read then sorts their
+    // rowids alone, not every row's sum and kinds beside its sort key.
+    QString counted;
+    if (with_sum && !count_scans_ && count_planned_sql_ == QStringLiteral("SELECT count(*)") + select_sql()) {
+        const QString kinds_of_rows = kinds_sql();
+        counted = QStringLiteral("SELECT ") + sum_sql() + QStringLiteral(", ")
+                  + (kinds_of_rows.isEmpty() ? QStringLiteral("NULL") : kinds_of_rows) + select_sql();
+        summed.clear();
+    }
     // The same rows in another order of whole numbers are sorted here.
     std::optional<WholeNumberOrder> sort_here;
-    if (!with_sum) {
+    if (summed.isEmpty()) {
         sort_here = whole_number_order(db_, table_, order_sql_, select_sql());
         // Keys an index holds are read from it; others from the rows, in rowid order.
         if (sort_here && !reads_only_indexes(db_, sort_here->keys_sql, values))
@@ -479,7 +545,7 @@ void DataControl::read_whole(bool with_sum)
                             && db_.scalar(QStringLiteral("SELECT max(rowid) FROM \"") + table_ + QLatin1Char('"')).toLongLong()
                                    >= own_thread_from_;
     if (!own_thread) {
-        read = read_whole_here(db_, sort_here, read_sql, summed, kinds, sum_text, values, {});
+        read = read_whole_counted(db_, sort_here, read_sql, summed, kinds, sum_text, counted, values, {});
     } else {
         struct Shared {
             WholeRead read;
@@ -493,13 +559,13 @@ void DataControl::read_whole(bool with_sum)
         // The view's last count is this one's in a header click.
         std::vector<qint64> room;
         room.reserve(size_t(count_ + count_ / 8 + page_size));
-        std::thread reader([shared, path = db_.path(), read_sql, summed, kinds, sum_text, values, hook = before_own_read_,
+        std::thread reader([shared, path = db_.path(), read_sql, summed, kinds, sum_text, counted, values, hook = before_own_read_,
                             room = std::move(room), sort_here]() mutable {
             try {
                 if (hook)
                     hook();
                 Database own = Database::open_reader(path);
-                shared->read = read_whole_here(own, sort_here, read_sql, summed, kinds, sum_text, values, std::move(room));
+                shared->read = read_whole_counted(own, sort_here, read_sql, summed, kinds, sum_text, counted, values, std::move(room));
             } catch (...) {
                 shared->failure = std::current_exception();
             }
