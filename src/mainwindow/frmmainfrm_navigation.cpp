@@ -73,7 +73,7 @@ void frmmainfrm::hold_ways_out()
     // on the item, while the bar is not greyed.
     quit_hold_->add_way_out([this](QObject* target, QEvent* event) -> ui::QuitHold::Road {
         if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton ||
-            !list_bar_->isEnabled())
+            !navigation_ || !list_bar_->isEnabled())
             return {};
         const auto [group, item] = list_bar_->item_at(target, static_cast<QMouseEvent*>(event)->position().toPoint());
         if (group == 0 || item == 0 || navigation_->listbar().kind_of(group, item) != core::CommandKind::quits)
