@@ -184,6 +184,8 @@ void CommandTable::declare(const QString& name, CommandKind kind)
 
 bool CommandTable::run(CommandKind kind, const std::function<void()>& command, const QString& caption)
 {
+    if (kind == CommandKind::quits && hold_quit_ && hold_quit_([this, kind, command, caption] { run(kind, command, caption); }))
+        return false;
     if (!start_.begin(kind))
         return false;
     if (command)

@@ -160,6 +160,11 @@ public:
                 stopped();
         });
     }
+    // Quit made while a call blocks the window: `hold` keeps the road for
+    // after the call and says true, and nothing is asked meanwhile. Unset,
+    // Quit runs at once.
+    void set_quit_hold(std::function<bool(std::function<void()> road)> hold) { hold_quit_ = std::move(hold); }
+
     // A command that is not a control's click (a list bar item, a grid
     // tick), declared under `name`.
     void declare(const QString& name, CommandKind kind);
@@ -185,6 +190,7 @@ private:
     CommandStart& start_;
     CommandOutcome& outcome_;
     std::vector<Declared> entries_;
+    std::function<bool(std::function<void()> road)> hold_quit_;
 };
 
 }

@@ -204,6 +204,7 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
     views::install_housekeeping_menus(*menuBar(), *menu(QStringLiteral("db_menu")), *housekeeping_);
     connect_view_bar();
     build_navigation();
+    hold_ways_out();
 }
 
 void frmmainfrm::add_record_navigators(QWidget& list_page)
@@ -227,6 +228,7 @@ void frmmainfrm::add_record_navigators(QWidget& list_page)
 
 frmmainfrm::~frmmainfrm()
 {
+    ctx_.commands.set_quit_hold({});
     ctx_.command_start.release_pending(QStringLiteral("view"));
     // Hidden while every part is whole: a shown window is closed by the base
     // destructor, whose grids would then ask the views freed below for rows.
@@ -854,6 +856,11 @@ QString frmmainfrm::save_user_settings()
 
 void frmmainfrm::closeEvent(QCloseEvent* event)
 {
+    // Closed while a call blocks the window: closed again once it has ended.
+    if (quit_hold_->hold([this] { close(); })) {
+        event->ignore();
+        return;
+    }
     // Closing is Quit: it waits while a box holds text it refuses.
     exit_program();
     if (!exiting_) {

@@ -26,6 +26,9 @@ class RecordPanel;
 namespace gavelry::browser {
 class BrowserPage;
 }
+namespace gavelry::ui {
+class QuitHold;
+}
 namespace gavelry::navigation {
 class ListBar;
 class NavigationWiring;
@@ -172,6 +175,8 @@ private:
     void add_record_navigators(QWidget& list_page);
     void connect_view_bar();
     void build_navigation();
+    // Quit, Exit and the close box made while a call blocks the window run once it ends.
+    void hold_ways_out();
     void scroll_page_to_top();
     std::vector<LoadStep> load_steps();
 
@@ -204,6 +209,7 @@ private:
     // Quit's one question named the view that could not be kept, and Yes left it.
     bool view_left_ = false;
     std::function<void()> program_end_;
+    ui::QuitHold* quit_hold_ = nullptr;
     QPointer<startup> about_;
     bool activating_ = false;
     QString activated_userid_;

@@ -3,9 +3,11 @@
 #include "mainwindow/frmmainfrm.h"
 #include "navigation/list_bar.h"
 #include "navigation/navigation_wiring.h"
+#include "platform/ui/quit_hold.h"
 #include "views/housekeeping_menus.h"
 #include "views/record_panel.h"
 
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -60,6 +62,27 @@ void frmmainfrm::build_navigation()
     seams.tab_refresh = [this] { navigation_->tab_refresh(); };
     seams.build_list_bar = [this] { navigation_->build_listbar_at_load(); };
     seams.add_remove_listbar_icons = [this] { navigation_->add_remove_listbar_icons(); };
+}
+
+void frmmainfrm::hold_ways_out()
+{
+    quit_hold_ = new ui::QuitHold(*this);
+    // File, Exit.
+    ctx_.commands.set_quit_hold([this](std::function<void()> road) { return quit_hold_->hold(std::move(road)); });
+    // The list bar's Quit, clicked as the bar takes a click: a left release
+    // on the item, while the bar is not greyed.
+    quit_hold_->add_way_out([this](QObject* target, QEvent* event) -> ui::QuitHold::Road {
+        if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton ||
+            !navigation_ || !list_bar_->isEnabled())
+            return {};
+        const auto [group, item] = list_bar_->item_at(target, static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (group == 0 || item == 0 || navigation_->listbar().kind_of(group, item) != core::CommandKind::quits)
+            return {};
+        return [bar = QPointer<navigation::ListBar>(list_bar_), group, item] {
+            if (bar)
+                bar->click_item(group, item);
+        };
+    });
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 class QListWidget;
@@ -40,6 +41,10 @@ public:
     // The item's list and its place in it, for a pointer over it.
     QListWidget* item_list(int group) const;
     QRect item_rect(int group, int item) const;
+    // Group and item under a point of a group's list's viewport; item 0 when none.
+    std::pair<int, int> item_at(QObject* viewport, const QPoint& pos) const { return locate(viewport, pos); }
+    // The item's left click, for one that was held while the window waited.
+    void click_item(int group, int item) { emit item_clicked(group, item); }
 
     void set_background(const QColor& colour);
     QColor background() const;

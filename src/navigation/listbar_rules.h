@@ -86,6 +86,8 @@ public:
     // The item's entry in the window's command table, and how it starts.
     static QString command_name(ListBarLayout layout, int group, int item);
     static core::CommandKind item_kind(ListBarLayout layout, int group, int item);
+    // How the item of the layout shown starts.
+    core::CommandKind kind_of(int group, int item) const { return item_kind(layout(), group, item); }
 
     // The main window's load: the seller layout on the bar's designed group 1.
     void build_at_load();

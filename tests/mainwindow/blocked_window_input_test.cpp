@@ -1,10 +1,14 @@
 #include "three_accounts_window.h"
 
 #include "core/account_secrets.h"
+#include "core/setting_values.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay/fake_ebay_state.h"
 #include "support/fake_ebay_keys.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -22,7 +26,7 @@ constexpr std::pair<int, int> import_listings{1, 4};
 // answers only after a while: the window is blocked meanwhile.
 class BlockedWindowInput : public test::ThreeAccountsWindow {
 protected:
-    BlockedWindowInput()
+    explicit BlockedWindowInput(test::TempBook::File file = test::TempBook::File::writable) : ThreeAccountsWindow(file)
     {
         test::point_production_keys_at(book.settings, ebay);
         ebay.add_token(ebay_token);
@@ -147,5 +151,157 @@ TEST_F(BlockedWindowInput, ClicksAndKeysMadeWhileACallWaitsAreDropped)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The way out the seller takes while the call waits.
+enum class Road { close_box, list_bar_quit, file_exit };
+// What Quit meets once the call has ended: the backup is due (answered No),
+// or the disk filled meanwhile so the view kept for the next start cannot
+// be written (answered Yes or No).
+enum class After { backup_due, disk_full_yes, disk_full_no };
+
+struct HeldQuitCase {
+    const char* name;
+    Road road;
+    After after;
+};
+
+void PrintTo(const HeldQuitCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldQuit : public BlockedWindowInput, public ::testing::WithParamInterface<HeldQuitCase> {
+protected:
+    HeldQuit()
+        : BlockedWindowInput(GetParam().after == After::backup_due ? test::TempBook::File::writable
+                                                                   : test::TempBook::File::on_small_disk)
+    {
+        composed.window.set_program_end([this] { ++ends; });
+        const bool backup_due = GetParam().after == After::backup_due;
+        // "Always", and never made: the backup question comes at Quit.
+        book.context().settings.set_date(core::setting::backupdate, book.context().clock.now().date().addDays(backup_due ? -30 : 0));
+        composed.w<QComboBox>("Combo1_1").setCurrentIndex(backup_due ? 0 : 4);
+    }
+
+    // As the display sends it: the window system's close, the bar's item
+    // clicked through the window, the menu item chosen.
+    void take(Road road)
+    {
+        switch (road) {
+        case Road::close_box: composed.window.windowHandle()->close(); break;
+        case Road::list_bar_quit: {
+            navigation::ListBar& bar = composed.window.ctListBar1();
+            const QPoint quit = bar.item_list(1)->viewport()->mapTo(&composed.window, bar.item_rect(1, 1).center());
+            QTest::mouseClick(composed.window.windowHandle(), Qt::LeftButton, {}, quit);
+            break;
+        }
+        case Road::file_exit: composed.window.findChild<QAction*>(QStringLiteral("Exit_menu"))->trigger(); break;
+        }
+    }
+
+    std::vector<test::ScriptedPrompter::Shown> questions() const
+    {
+        std::vector<test::ScriptedPrompter::Shown> asked;
+        for (const auto& shown : book.prompter.shown)
+            if (shown.buttons == core::PromptButtons::YesNo || shown.buttons == core::PromptButtons::YesNoDefaultNo)
+                asked.push_back(shown);
+        return asked;
+    }
+
+    std::string shown_texts() const
+    {
+        std::string texts;
+        for (const auto& shown : book.prompter.shown)
+            texts += shown.text.toStdString() + "\n";
+        return texts;
+    }
+
+    int ends = 0;
+};
+
+// Quit, Exit and the close box made while the import's call waits (twice,
+// among clicks and keys) do nothing meanwhile; once the call has ended
+// Quit runs once on the road taken: its one question comes, Yes (or No to
+// the backup) ends the program once, No stays with the window and the
+// list. The clicks and keys made with it are still dropped.
+TEST_P(HeldQuit, RunsOnceAfterTheCall)
+{
+    const HeldQuitCase& c = GetParam();
+    if (c.after != After::backup_due && !book.small_disk_absent().isEmpty())
+        GTEST_SKIP() << book.small_disk_absent().toStdString();
+    const QString question = c.after == After::backup_due
+                                 ? QStringLiteral("Do you want to backup the database now?")
+                                 : QStringLiteral("The view shown for the next start could not be saved: the disk is full. Quit without "
+                                                  "saving them?");
+    // The import's own box on a full disk is answered as any.
+    const core::PromptAnswer answer = c.after == After::disk_full_yes ? core::PromptAnswer::Yes : core::PromptAnswer::No;
+    book.prompter.on_message = [&] {
+        if (book.prompter.shown.back().text == question)
+            book.prompter.answers.push_front(answer);
+    };
+    const bool leaves = c.after != After::disk_full_no;
+
+    ebay.fail({.mode = fake_ebay::FailureMode::Delay, .call = "GetSellerList", .delay = std::chrono::milliseconds(1500)});
+    const qint64 clicked = rowid_of(QStringLiteral("660000000047"));
+    bool input_sent = false;
+    bool shown_meanwhile = false;
+    int ends_meanwhile = -1;
+    std::size_t asked_meanwhile = 0;
+    QTimer meanwhile;
+    while_the_call_waits(meanwhile, [&] {
+        if (c.after != After::backup_due) {
+            ASSERT_TRUE(book.fill_disk());
+        }
+        window_click(tc_box(clicked));
+        take(c.road);
+        window_key(Qt::Key_F9);
+        take(c.road);
+        QApplication::processEvents();
+        shown_meanwhile = composed.window.isVisible();
+        ends_meanwhile = ends;
+        asked_meanwhile = questions().size();
+        input_sent = true;
+    });
+    import_listings_now();
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
+
+    ASSERT_TRUE(input_sent) << "the call did not block the window";
+    EXPECT_TRUE(shown_meanwhile) << "the window closed during the call";
+    EXPECT_EQ(ends_meanwhile, 0);
+    EXPECT_EQ(asked_meanwhile, 0u);
+    const auto asked = questions();
+    ASSERT_EQ(asked.size(), 1u) << shown_texts();
+    EXPECT_EQ(asked[0].text, question);
+    EXPECT_EQ(ends, leaves ? 1 : 0);
+    EXPECT_EQ(composed.window.isVisible(), !leaves);
+    EXPECT_EQ(composed.window.current_page(), mainwindow::list_page);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT ifnull(Trans_comp, 0) FROM seller WHERE rowid = ?"), {clicked}).toInt(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    if (!leaves) {
+        // The window goes on as before: a later Quit asks again and may end it.
+        book.prompter.on_message = nullptr;
+        book.prompter.shown.clear();
+        book.prompter.answers.push_back(core::PromptAnswer::Yes);
+        take(c.road);
+        QApplication::processEvents();
+        EXPECT_EQ(questions().size(), 1u) << shown_texts();
+        EXPECT_EQ(ends, 1);
+    }
+}
+
+std::vector<HeldQuitCase> held_quit_cases()
+{
+    return {
+        {"CloseBoxBackupDue", Road::close_box, After::backup_due},
+        {"CloseBoxDiskFullYes", Road::close_box, After::disk_full_yes},
+        {"CloseBoxDiskFullNo", Road::close_box, After::disk_full_no},
+        {"ListBarQuitBackupDue", Road::list_bar_quit, After::backup_due},
+        {"ListBarQuitDiskFullYes", Road::list_bar_quit, After::disk_full_yes},
+        {"ListBarQuitDiskFullNo", Road::list_bar_quit, After::disk_full_no},
+        {"FileExitBackupDue", Road::file_exit, After::backup_due},
+        {"FileExitDiskFullYes", Road::file_exit, After::disk_full_yes},
+        {"FileExitDiskFullNo", Road::file_exit, After::disk_full_no},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, HeldQuit, ::testing::ValuesIn(held_quit_cases()),
+                         [](const ::testing::TestParamInfo<HeldQuitCase>& info) { return std::string(info.param.name); });
 
 }

@@ -23,7 +23,7 @@ protected:
     const QString account = QStringLiteral("harbourfinds_uk");
     const QString item = QStringLiteral("660000000047");
 
-    ThreeAccountsWindow()
+    explicit ThreeAccountsWindow(TempBook::File file = TempBook::File::writable) : book(file)
     {
         start_book(book, account);
         book.db().execute(QStringLiteral("DELETE FROM seller"));

@@ -1,21 +1,27 @@
 #pragma once
 
+#include "platform/ui/quit_hold.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
 namespace gavelry::ui {
 
 // What the user clicks or types while a call blocks the window is dropped,
-// never held and done later on whatever the window shows then. A close is
-// no input: it goes its own way (the program's own closes travel the same
-// road as the close box's). A box or menu the blocked work itself opens
-// takes input as usual.
+// never held and done later on whatever the window shows then; a click on a
+// window's Quit is its hold's (see QuitHold). A close is no input: the
+// window's hold keeps it. A box or menu the blocked work itself opens takes
+// input as usual.
 class DroppedInput : public QObject {
 public:
-    DroppedInput() : box_at_start_(QApplication::activeModalWidget()), popup_at_start_(QApplication::activePopupWidget()) {}
+    explicit DroppedInput(std::vector<QPointer<QuitHold>> holds = {})
+        : box_at_start_(QApplication::activeModalWidget()), popup_at_start_(QApplication::activePopupWidget()), holds_(std::move(holds))
+    {
+    }
 
     static bool is_user_input(QEvent::Type type)
     {
@@ -50,27 +56,37 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* target, QEvent* event) override
     {
         if (QWidget* box = QApplication::activeModalWidget(); box && box != box_at_start_)
             return false;
         if (QWidget* menu = QApplication::activePopupWidget(); menu && menu != popup_at_start_)
             return false;
-        return is_user_input(event->type());
+        if (!is_user_input(event->type()))
+            return false;
+        // Dropped; a way out is held for after the wait besides.
+        for (const QPointer<QuitHold>& hold : holds_)
+            if (hold && hold->hold_input(target, event))
+                break;
+        return true;
     }
 
 private:
     QPointer<QWidget> box_at_start_;
     QPointer<QWidget> popup_at_start_;
+    std::vector<QPointer<QuitHold>> holds_;
 };
 
 // The hourglass for as long as this lives, restored on every exit path; the
 // window takes no input meanwhile (see DroppedInput). Input the wait's event
-// loop held back is let out at the end into the drop, so none of it acts after.
+// loop held back is let out at the end into the drop, so none of it acts after;
+// a way out made meanwhile is taken after the outermost wait (see QuitHold).
 class BusyCursor {
 public:
-    BusyCursor()
+    BusyCursor() : holds_(QuitHold::of_windows()), dropped_(holds_)
     {
+        for (const QPointer<QuitHold>& hold : holds_)
+            hold->wait_begins();
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         qApp->installEventFilter(&dropped_);
     }
@@ -81,11 +97,15 @@ public:
         QCoreApplication::processEvents();
         qApp->removeEventFilter(&dropped_);
         QApplication::restoreOverrideCursor();
+        for (const QPointer<QuitHold>& hold : holds_)
+            if (hold)
+                hold->wait_ends();
     }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
 private:
+    std::vector<QPointer<QuitHold>> holds_;
     DroppedInput dropped_;
 };
 

@@ -1,0 +1,82 @@
+#include "platform/ui/quit_hold.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace gavelry::ui {
+
+QuitHold::QuitHold(QWidget& window) : QObject(&window)
+{
+}
+
+bool QuitHold::hold(Road road)
+{
+    if (!waiting())
+        return false;
+    if (!held_)
+        held_ = std::move(road);
+    return true;
+}
+
+bool QuitHold::hold_input(QObject* target, QEvent* event)
+{
+    if (!waiting())
+        return false;
+    // The display's click comes to the window first: it is offered as the
+    // control under the pointer would take it.
+    auto* window = qobject_cast<QWindow*>(target);
+    if (!window || !event->isPointerEvent())
+        return offer(target, event);
+    const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+    if (!mouse)
+        return false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != window)
+            continue;
+        QWidget* under = top->childAt(mouse->position().toPoint());
+        if (!under)
+            under = top;
+        QMouseEvent at(mouse->type(), under->mapFrom(top, mouse->position()), mouse->scenePosition(), mouse->globalPosition(),
+                       mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+        return offer(under, &at);
+    }
+    return false;
+}
+
+bool QuitHold::offer(QObject* target, QEvent* event)
+{
+    for (const WayOut& way_out : ways_out_)
+        if (Road road = way_out(target, event))
+            return hold(std::move(road));
+    return false;
+}
+
+std::vector<QPointer<QuitHold>> QuitHold::of_windows()
+{
+    std::vector<QPointer<QuitHold>> holds;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (QuitHold* hold : window->findChildren<QuitHold*>(Qt::FindDirectChildrenOnly))
+            holds.emplace_back(hold);
+    return holds;
+}
+
+void QuitHold::wait_ends()
+{
+    if (waits_ > 0)
+        --waits_;
+    if (!waiting() && held_)
+        QTimer::singleShot(0, this, &QuitHold::take_held);
+}
+
+void QuitHold::take_held()
+{
+    if (waiting() || !held_)
+        return;
+    const Road road = std::exchange(held_, nullptr);
+    road();
+}
+
+}

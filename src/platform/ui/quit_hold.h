@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class QEvent;
+class QWidget;
+
+namespace gavelry::ui {
+
+// Quit, Exit and the close box made while a call blocks the window are the
+// one input not dropped: the way out is kept and taken once the outermost
+// wait has ended, on the road the user took, so its questions come after
+// the call, and once however often it was asked for. A window keeps one as
+// its child; each wait (BusyCursor) finds those of the windows there are
+// and tells them when it begins and ends.
+class QuitHold : public QObject {
+    Q_OBJECT
+public:
+    using Road = std::function<void()>;
+    // The road a piece of input takes out of the program; empty for other input.
+    using WayOut = std::function<Road(QObject* target, QEvent* event)>;
+
+    explicit QuitHold(QWidget& window);
+
+    // Input the window takes as a way out (a click on its Quit).
+    void add_way_out(WayOut way_out) { ways_out_.push_back(std::move(way_out)); }
+    bool waiting() const { return waits_ > 0; }
+    // While a wait runs: keeps `road` for after it (the first way out made;
+    // a later one is the same request) and says true.
+    bool hold(Road road);
+    // Input that is one of the window's ways out, held while a wait runs.
+    bool hold_input(QObject* target, QEvent* event);
+
+    // The holds of the windows there are.
+    static std::vector<QPointer<QuitHold>> of_windows();
+    void wait_begins() { ++waits_; }
+    void wait_ends();
+
+private:
+    bool offer(QObject* target, QEvent* event);
+    // From the event loop, after what the command does once its wait ended;
+    // a wait that began meanwhile keeps it until its own end.
+    void take_held();
+
+    std::vector<WayOut> ways_out_;
+    Road held_;
+    int waits_ = 0;
+};
+
+}

@@ -1,0 +1,92 @@
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/quit_hold.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace gavelry;
+
+namespace {
+
+// A window with a Quit button, which is its way out, and another button.
+class QuitWindow : public ::testing::Test {
+protected:
+    QuitWindow()
+    {
+        auto* buttons = new QVBoxLayout(&window);
+        buttons->addWidget(quit);
+        buttons->addWidget(refresh);
+        QObject::connect(quit, &QPushButton::clicked, [this] { ++quits; });
+        QObject::connect(refresh, &QPushButton::clicked, [this] { ++refreshes; });
+        hold.add_way_out([this](QObject* target, QEvent* event) -> ui::QuitHold::Road {
+            if (target != quit || event->type() != QEvent::MouseButtonRelease)
+                return {};
+            return [this] { quit->click(); };
+        });
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    static void turn()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    QWidget window;
+    QPushButton* quit = new QPushButton(QStringLiteral("Quit"), &window);
+    QPushButton* refresh = new QPushButton(QStringLiteral("Refresh"), &window);
+    ui::QuitHold hold{window};
+    int quits = 0;
+    int refreshes = 0;
+};
+
+}
+
+// Quit clicked twice during a wait inside a wait runs once, after the
+// outer one; the other click made with it is dropped.
+TEST_F(QuitWindow, QuitMadeInANestedWaitRunsOnceAfterTheOuterWait)
+{
+    std::optional<ui::BusyCursor> outer(std::in_place);
+    {
+        const ui::BusyCursor inner;
+        QTest::mouseClick(quit, Qt::LeftButton);
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QTest::mouseClick(quit, Qt::LeftButton);
+        turn();
+        EXPECT_EQ(quits, 0);
+    }
+    turn();
+    EXPECT_EQ(quits, 0) << "the outer wait still runs";
+    outer.reset();
+    EXPECT_EQ(quits, 0) << "taken from the event loop, after what the command does next";
+    turn();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(refreshes, 0);
+    QTest::mouseClick(quit, Qt::LeftButton);
+    EXPECT_EQ(quits, 2) << "no wait: the click acts at once";
+}
+
+// A wait that begins before the held Quit was taken keeps it until its own end.
+TEST_F(QuitWindow, AWaitThatFollowsKeepsTheHeldQuitUntilItEnds)
+{
+    std::optional<ui::BusyCursor> first(std::in_place);
+    EXPECT_TRUE(hold.hold([this] { quit->click(); }));
+    first.reset();
+    {
+        const ui::BusyCursor second;
+        turn();
+        EXPECT_EQ(quits, 0);
+    }
+    turn();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(hold.hold([this] { quit->click(); })) << "no wait: nothing is held";
+    turn();
+    EXPECT_EQ(quits, 1);
+}
