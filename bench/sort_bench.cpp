@@ -9,12 +9,15 @@
 //   and first page;
 // - worst_page_turn_ms: the slowest Page Down or Ctrl+End after a click;
 // - longest_stall_ms: the longest the event loop went without turning.
+// GAVELRY_BENCH_BOOK_DIR keeps the book in that folder, made once for each
+// size and layout and read again by later runs (a 1M book takes minutes).
 #include "bench_book.h"
 #include "bench_floor.h"
 #include "core/app_context.h"
 #include "core/schema.h"
 #include "core/settings_store.h"
 #include "core/status_bar.h"
+#include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "stall_watch.h"
 #include "views/auction_grid_model.h"
@@ -61,9 +64,19 @@ void fill_bidder_rows(db::Database& db)
         "FROM seller WHERE transactionid = 0"));
 }
 
+// Where the book is: a folder the runs share (GAVELRY_BENCH_BOOK_DIR), or
+// the run's own.
+QString book_path(const QTemporaryDir& dir)
+{
+    const QString kept = qEnvironmentVariable("GAVELRY_BENCH_BOOK_DIR");
+    if (kept.isEmpty())
+        return dir.path() + QStringLiteral("/lv.mdb");
+    return kept + QStringLiteral("/sort_bench-%1-v%2.mdb").arg(bench::rows_setting(bench::book_rows)).arg(core::schema_version);
+}
+
 struct Book {
     QTemporaryDir dir;
-    QString path = dir.path() + QStringLiteral("/lv.mdb");
+    QString path = book_path(dir);
     core::SettingsStore settings{dir.path() + QStringLiteral("/settings.ini")};
     SilentPrompter prompter;
     core::SystemClock clock;
@@ -73,14 +86,20 @@ struct Book {
 
     Book()
     {
-        {
-            auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
-            bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
-            bench::add_sale_rows(db);
-            // The high bidders of the sold rows, to sort by.
-            db.execute(QStringLiteral("UPDATE seller SET Id = 'bidder' || (rowid % 977) WHERE transactionid <> 0"));
-            fill_bidder_rows(db);
-            db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (!QFile::exists(path)) {
+            // Made under another name first: a run stopped halfway leaves no book to reuse.
+            const QString made = path + QStringLiteral(".part");
+            QFile::remove(made);
+            {
+                auto db = db::Database::create(made, QString::fromUtf8(core::schema_sql()), core::schema_version);
+                bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
+                bench::add_sale_rows(db);
+                // The high bidders of the sold rows, to sort by.
+                db.execute(QStringLiteral("UPDATE seller SET Id = 'bidder' || (rowid % 977) WHERE transactionid <> 0"));
+                fill_bidder_rows(db);
+                db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            }
+            QFile::rename(made, path);
         }
         ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
                                                  db::Database::open_existing(path));
@@ -222,7 +241,7 @@ void BM_SortEachColumn(benchmark::State& state)
             const auto order = views::column_sort(grid, column, descending);
             const db::SqlCondition where = b.views->where_clause();
             const double floor_ms = ms_of([&] {
-                bare.read(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE %2 %3, rowid LIMIT 64").arg(table, where.sql, order->sql()),
+                bare.read(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE %2 %3 LIMIT 64").arg(table, where.sql, db::order_with_tie_break(order->sql())),
                           where.values);
             });
             state.ResumeTiming();
@@ -277,7 +296,8 @@ void BM_FreeFilter(benchmark::State& state)
             bare.read(QStringLiteral("SELECT count(*), sum(Price) FROM \"%1\" WHERE %2").arg(table, where.sql), where.values);
         });
         const double page_ms = ms_of([&] {
-            bare.read(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE %2 %3, rowid LIMIT 64").arg(table, where.sql, order), where.values);
+            bare.read(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE %2 %3 LIMIT 64").arg(table, where.sql, db::order_with_tie_break(order)),
+                      where.values);
         });
         const double floor_ms = count_ms + page_ms;
         state.ResumeTiming();

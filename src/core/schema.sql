@@ -353,6 +353,8 @@ END;
 -- Every buyer view filters on watching first.
 CREATE INDEX Bidder_view_status ON Bidder (username, site, watching, Completed, Trans_comp, Price, siteid);
 CREATE INDEX Bidder_view_end ON Bidder (username, site, "End");
+-- The AE order a page at a time: the rowid, which breaks its ties, follows Completed here.
+CREATE INDEX Bidder_view_ended ON Bidder (username, site, watching, Completed);
 CREATE INDEX Bidder_item ON Bidder (item, username);
 CREATE INDEX Bidder_seller_email ON Bidder (Seller_email);
 

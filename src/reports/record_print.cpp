@@ -128,8 +128,8 @@ ReportRunResult RecordPrint::list_print(const std::array<QString, 4>& margins, b
         where.sql = QStringLiteral("1");
     // The grid's order, rowid breaking ties as it does; a page far in is
     // taken up by its keys.
-    QString order = view.order_sql().trimmed();
-    order = order.isEmpty() ? QStringLiteral("rowid") : order.mid(order.indexOf(QLatin1String("BY"), 0, Qt::CaseInsensitive) + 2) + QStringLiteral(", rowid");
+    QString order = db::order_with_tie_break(view.order_sql());
+    order = order.mid(order.indexOf(QLatin1String("BY"), 0, Qt::CaseInsensitive) + 2).trimmed();
     if (seller_view)
         return run(r, seller_rows_as_sold(ctx_.db_main, where, order));
     return run(r, report_query(keyed_query(QStringLiteral("*"), QStringLiteral("\"%1\"").arg(view.table()), where, order, view.table())));

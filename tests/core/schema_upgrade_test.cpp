@@ -32,6 +32,8 @@ TEST(SchemaUpgrade, AddsWhatAnOldBookLacksAndKeepsItsRows)
     // The reports' own orders come from indexes.
     EXPECT_TRUE(added.contains("index seller_report_contact"));
     EXPECT_TRUE(added.contains("index seller_report_title"));
+    // The buyer's AE order is paged from its own index.
+    EXPECT_TRUE(added.contains("index Bidder_view_ended"));
     EXPECT_EQ(book.scalar("SELECT Title FROM seller WHERE username = 'o''brien'").toString(), "Lamp");
     // New yes/no fields read false on the old rows; new text fields compare without case.
     EXPECT_EQ(book.scalar("SELECT Completed FROM seller").toInt(), 0);

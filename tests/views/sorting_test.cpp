@@ -1,6 +1,11 @@
 #include "views_fixture.h"
 
+#include "platform/db/book_versions.h"
 #include "views/grid_columns.h"
+#include "views/status_filter.h"
+
+#include <set>
+#include <sqlite3.h>
 
 using namespace gavelry;
 using gavelry::test::ViewsTest;
@@ -22,6 +27,57 @@ constexpr int seller_bn = 6;
 constexpr int seller_price = 12;
 constexpr int seller_rating = 15;
 constexpr int buyer_seller_id = 13;
+
+// The statements run on the connection while it lives, as prepared.
+class StatementLog {
+public:
+    explicit StatementLog(db::Database& db) : handle_(db::native_handle(db))
+    {
+        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementLog::traced, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+
+    std::set<QString> run;
+
+private:
+    static int traced(unsigned, void* self, void* stmt, void*)
+    {
+        static_cast<StatementLog*>(self)->run.insert(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
+        return 0;
+    }
+    sqlite3* handle_;
+};
+
+// The plan of a statement as prepared, its values unbound.
+QString plan_of(db::Database& db, const QString& sql)
+{
+    QString plan;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+    if (sqlite3_prepare_v2(db::native_handle(db), text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        return QStringLiteral("(no plan: ") + QString::fromUtf8(sqlite3_errmsg(db::native_handle(db))) + QLatin1Char(')');
+    while (sqlite3_step(st) == SQLITE_ROW)
+        plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + QLatin1Char('\n');
+    sqlite3_finalize(st);
+    return plan;
+}
+
+// A hundred more auctions of bob99 on eBay in each table, ended or not,
+// paid or not, many at the same end and price: a view of them pages from
+// both ends, and its order has ties to break.
+void add_a_busy_season(db::Database& db)
+{
+    for (const char* table : {"seller", "Bidder"})
+        db.execute(QStringLiteral(
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                       "INSERT INTO %1 (item, username, site, Title, Price, \"End\", Completed, Trans_comp, Contact, Payment) "
+                       "SELECT 'bob99-eBay-season' || i, 'bob99', 'eBay', 'Victorian brass carriage clock, lot ' || i, "
+                       "(i % 4) * 125000 + 99900, '2026-10-0' || (1 + i % 5) || ' 20:00:00', i % 3 <> 0, i % 3 <> 0 AND i % 4 = 0, "
+                       "i % 2, i % 5 = 0 FROM n")
+                       .arg(QLatin1String(table)));
+}
 
 TEST_F(ViewsTest, FirstHeaderClickSortsDescendingAndEveryNextClickReverses)
 {
@@ -113,6 +169,68 @@ TEST_F(ViewsTest, AHeaderClickSavesThePendingEditFirst)
     views->seller().set_value("Title", "Edited before sorting");
     views->header_click(ViewTable::seller, seller_price);
     EXPECT_EQ(book.db().scalar("SELECT Title FROM seller WHERE item = ?", {item}).toString(), "Edited before sorting");
+}
+
+// Every order an index gives, in every status view of both layouts, is read
+// a page at a time from the index alone in its order, the rowid breaking
+// ties the way the order runs: no page read sorts (SQLite's "TEMP B-TREE"),
+// from the first page or from the view's end. An order an index gives only
+// in part is read whole once instead. The orders every start shows (End),
+// Price, and the buyer's AE are among those paged, both ways.
+TEST_F(ViewsTest, EveryOrderAnIndexGivesIsPagedWithoutASort)
+{
+    add_a_busy_season(book.db());
+    std::set<QString> paged;
+    for (const QString layout : {QStringLiteral("Seller"), QStringLiteral("Bidder")}) {
+        const ViewTable grid = layout == QLatin1String("Seller") ? ViewTable::seller : ViewTable::Bidder;
+        const auto columns = views::grid_columns(grid);
+        for (const QString& status : views::status_entries(grid)) {
+            for (int column = 0; column < int(columns.size()); ++column) {
+                if (columns[size_t(column)].sort == views::ColumnSort::none)
+                    continue;
+                show(layout, "bob99", "eBay", status);
+                for (int click = 0; click < 2; ++click) {
+                    StatementLog log(book.db());
+                    views->header_click(grid, column);
+                    db::DataControl& dc = views->current_data_control();
+                    const QStringList shown = items_shown();
+                    if (dc.keeps_order())
+                        continue;
+                    const QString name = layout + QLatin1Char(' ') + status + QLatin1Char(' ')
+                                         + QLatin1String(columns[size_t(column)].caption) + QLatin1Char(' ') + views->sort_direction();
+                    SCOPED_TRACE(name.toStdString());
+                    paged.insert(name);
+                    int page_reads = 0;
+                    for (const QString& sql : log.run) {
+                        if (!sql.startsWith(QLatin1String("SELECT rowid FROM")) || !sql.endsWith(QLatin1String("LIMIT ? OFFSET ?")))
+                            continue;
+                        ++page_reads;
+                        const QString plan = plan_of(book.db(), sql);
+                        EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << sql.toStdString() << "\n" << plan.toStdString();
+                    }
+                    // From the top, and from the end for the pages in the second half
+                    // (a view of more than two screens has some).
+                    EXPECT_GE(page_reads, 1);
+                    if (shown.size() > 64) {
+                        EXPECT_EQ(page_reads, 2);
+                    }
+                    const QString ties = dc.order_sql().endsWith(QLatin1String("DESC")) ? QStringLiteral(", rowid DESC")
+                                                                                         : QStringLiteral(", rowid");
+                    QStringList expected;
+                    for (const db::Record& r : book.db().rows(QStringLiteral("SELECT item FROM \"%1\" WHERE %2 %3%4")
+                                                                  .arg(dc.table(), dc.where().sql, dc.order_sql(), ties),
+                                                              dc.where().values))
+                        expected << r.value_at(0).toString();
+                    EXPECT_EQ(shown.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+                }
+            }
+        }
+    }
+    for (const char* order : {"Seller All Auctions End desc", "Seller All Auctions End asc", "Seller All Auctions Price desc",
+                              "Seller All Auctions Price asc", "Seller Auctions in Progress End desc", "Bidder All Auctions End desc",
+                              "Bidder All Auctions End asc", "Bidder All Auctions AE desc", "Bidder All Auctions AE asc",
+                              "Bidder Watching AE asc"})
+        EXPECT_TRUE(paged.contains(QLatin1String(order))) << order;
 }
 
 }

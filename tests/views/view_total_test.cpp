@@ -181,6 +181,8 @@ TEST_P(ViewTotalOfAnOlderBook, IsMarkedAtStartAndCountsEachSaleOnce)
                   .toString(),
               QStringLiteral("seller_has_sales_delete seller_has_sales_insert seller_has_sales_update"));
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'seller_view_status'")).toString().contains("has_sales"));
+    // And the index the buyer's AE order is paged from.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Bidder_view_ended'")).toInt(), 1);
     // The view indexes hold the sites the Total's currencies come from.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('seller_view_status', 'seller_view_pending', "
                                        "'Bidder_view_status') AND sql LIKE '%siteid%'"))
@@ -519,9 +521,9 @@ TEST(ViewTotalCurrencies, OfAFilteredViewAreThoseOfItsRowsInItsOrder)
                 v.header_click(core::ViewTable::seller, title_column);
             ASSERT_TRUE(dc.order_sql().contains(QLatin1String(clicked))) << dc.order_sql().toStdString();
             QStringList expected, read;
-            for (const db::Record& r : db.rows(QStringLiteral("SELECT item, Title") + where + QLatin1Char(' ') + dc.order_sql()
-                                                   + QStringLiteral(", rowid"),
-                                               like))
+            // Ties by rowid the way the order runs.
+            const QString ties = dc.order_sql().endsWith(QLatin1String("DESC")) ? QStringLiteral(", rowid DESC") : QStringLiteral(", rowid");
+            for (const db::Record& r : db.rows(QStringLiteral("SELECT item, Title") + where + QLatin1Char(' ') + dc.order_sql() + ties, like))
                 expected << r.value_at(0).toString() + QLatin1Char(' ') + r.value_at(1).toString();
             for (qint64 i = 0; i < dc.record_count(); ++i)
                 read << dc.row(i)["item"].toString() + QLatin1Char(' ') + dc.row(i)["Title"].toString();

@@ -26,12 +26,11 @@ constexpr size_t max_pages = 128;
 // between two orders, a status switch among a handful of conditions.
 constexpr size_t max_page_statements = 16;
 
-// The view's order with rowid breaking ties, so that pages never overlap or
-// skip a row.
-QString order_with_tie_break(const QString& order_sql)
+// Whether the order's last term runs downwards ("… DESC").
+bool last_term_descending(const QString& order_sql)
 {
     const QString order = order_sql.trimmed();
-    return order.isEmpty() ? QStringLiteral("ORDER BY rowid") : order + QStringLiteral(", rowid");
+    return order.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive);
 }
 
 // The view's order with its tie break, each term an expression ("+field",
@@ -51,11 +50,12 @@ QString order_sorted_after_reading(const QString& order_sql)
             return order_with_tie_break(order_sql);
         terms << QLatin1Char('+') + term;
     }
-    return QStringLiteral("ORDER BY ") + terms.join(QStringLiteral(", ")) + QStringLiteral(", rowid");
+    return QStringLiteral("ORDER BY ") + terms.join(QStringLiteral(", ")) + QStringLiteral(", rowid")
+           + (last_term_descending(order) ? QStringLiteral(" DESC") : QString());
 }
 
 // The exact reverse of the view's order with its tie break: each term's
-// direction turned, and the rowid last, descending. Nullopt for an order
+// direction turned, and the rowid last, turned too. Nullopt for an order
 // whose terms are not plain "field [ASC|DESC]".
 std::optional<QString> reversed_order(const QString& order_sql)
 {
@@ -80,7 +80,8 @@ std::optional<QString> reversed_order(const QString& order_sql)
             return std::nullopt;
         terms << words.join(QLatin1Char(' '));
     }
-    return QStringLiteral("ORDER BY ") + terms.join(QStringLiteral(", ")) + QStringLiteral(", rowid DESC");
+    return QStringLiteral("ORDER BY ") + terms.join(QStringLiteral(", ")) + QStringLiteral(", rowid")
+           + (last_term_descending(order) ? QString() : QStringLiteral(" DESC"));
 }
 
 // A column as Qt's SQLite driver gives it, so a row read here equals one
@@ -250,7 +251,8 @@ std::optional<WholeNumberOrder> whole_number_order(Database& db, const QString& 
 }
 
 // The view's rowids in the order's order, into `rowids`: no value before
-// any number ascending and after it descending, ties by rowid. False (and
+// any number ascending and after it descending, ties by rowid the way the
+// last key runs. False (and
 // `rowids` emptied) when a key holds anything but a whole number.
 bool read_sorted_here(Database& db, const WholeNumberOrder& order, const QVariantList& values, std::vector<qint64>& rowids)
 {
@@ -294,7 +296,7 @@ bool read_sorted_here(Database& db, const WholeNumberOrder& order, const QVarian
                 continue;
             return order.descending[k] ? a.key[k] > b.key[k] : a.key[k] < b.key[k];
         }
-        return a.rowid < b.rowid;
+        return order.descending.back() ? a.rowid > b.rowid : a.rowid < b.rowid;
     };
     std::sort(entries.begin(), entries.end(), before);
     rowids.clear();
@@ -385,6 +387,14 @@ WholeRead read_whole_counted(Database& db, const std::optional<WholeNumberOrder>
 }
 }
 
+QString order_with_tie_break(const QString& order_sql)
+{
+    const QString order = order_sql.trimmed();
+    if (order.isEmpty())
+        return QStringLiteral("ORDER BY rowid");
+    return order + (last_term_descending(order) ? QStringLiteral(", rowid DESC") : QStringLiteral(", rowid"));
+}
+
 // Statements on the connection's SQLite handle, prepared once: a page read
 // is one index walk for the rowids and a look-up of each row. They are made
 // again when the connection or the book's schema changes (a column added by
@@ -473,10 +483,14 @@ bool DataControl::needs_whole_read(qint64 schema)
             count_scans_ = scans;
         }
         whole = count_scans_;
-        // An order no index gives sorts every row of the view for each page.
-        for (const Record& r : db_.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, where_.values))
-            if (r.value_at(3).toString().contains(QLatin1String("TEMP B-TREE FOR ORDER BY")))
+        // An order no index gives sorts every row of the view for each page;
+        // one an index gives only in part ("FOR RIGHT PART OF ORDER BY")
+        // sorts each run of equal keys it passes, the whole view for a tick.
+        for (const Record& r : db_.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, where_.values)) {
+            const QString detail = r.value_at(3).toString();
+            if (detail.contains(QLatin1String("TEMP B-TREE")) && detail.contains(QLatin1String("ORDER BY")))
                 whole = true;
+        }
     } catch (const DbError&) {
         // A view the book cannot read fails where it always did: its count, or its first page.
         count_planned_sql_.clear();

@@ -17,6 +17,11 @@ namespace gavelry::db {
 
 class Database;
 
+// The order with the rowid breaking ties, the way the order's last term
+// runs: pages never overlap or skip a row, and an index on the order's
+// fields (the rowid ends every index) gives the whole order either way.
+QString order_with_tie_break(const QString& order_sql);
+
 // A record source over one table (condition and order), with a current row,
 // read page by page so a grid over a million rows opens at once.
 // Edits to the current row are held until save(), as a bound form did.

@@ -62,6 +62,14 @@ void add_larger_than_the_cache(Database& db)
     tx.commit();
 }
 
+// The order as a grid shows it: the rowid breaks ties the way the last term
+// runs, so an index on the order's fields gives the whole order.
+QString with_ties_by_rowid(const QString& order)
+{
+    return order + (order.trimmed().endsWith(QLatin1String("DESC"), Qt::CaseInsensitive) ? QStringLiteral(", rowid DESC")
+                                                                                             : QStringLiteral(", rowid"));
+}
+
 QByteArray table_dump(Database& db)
 {
     QByteArray all;
@@ -386,11 +394,12 @@ TEST_F(DatabaseTest, DataControlFindsARowByRowidInViewOrderReadOrNot)
         const qint64 rowid = db->scalar("SELECT rowid FROM seller WHERE item = ?", {item}).toLongLong();
         return dc.move_to_rowid(rowid) ? dc.current_index() : -1;
     };
-    // Far down, in no page read yet: price 0 rows come last, by rowid.
-    EXPECT_EQ(position_of("270"), 299);
-    EXPECT_EQ(dc.value("item").toString(), "270");
-    EXPECT_EQ(position_of("29"), 0);
-    EXPECT_EQ(position_of("59"), 1);
+    // Far down, in no page read yet: price 0 rows come last, by rowid the
+    // way the price runs (highest first).
+    EXPECT_EQ(position_of("0"), 299);
+    EXPECT_EQ(dc.value("item").toString(), "0");
+    EXPECT_EQ(position_of("299"), 0);
+    EXPECT_EQ(position_of("269"), 1);
     dc.row(150);
     const QString read = dc.row(150)["item"].toString();
     EXPECT_EQ(position_of(read), 150);
@@ -518,7 +527,8 @@ TEST_F(DatabaseTest, DataControlLeavesNoReadOpenAfterAPageOrAFailedOne)
 
 // An order an index gives is read page by page; a page in the second half
 // comes from the view's end in the reverse order. Either way every row is
-// where the book's own ORDER BY puts it, ties broken by rowid.
+// where the book's own ORDER BY puts it, ties broken by rowid the way the
+// order runs.
 TEST_F(DatabaseTest, DataControlReadsFarPagesOfAnIndexedOrderFromTheEnd)
 {
     db->execute("CREATE INDEX seller_user_end ON seller (username, \"End\")");
@@ -532,9 +542,7 @@ TEST_F(DatabaseTest, DataControlReadsFarPagesOfAnIndexedOrderFromTheEnd)
     for (const char* order : {"ORDER BY \"End\" DESC", "order by end", "ORDER BY \"End\" ASC"}) {
         SCOPED_TRACE(order);
         const std::vector<Record> expected =
-            db->rows(QStringLiteral("SELECT item FROM seller WHERE username = ? %1%2 rowid")
-                         .arg(QLatin1String(order), QStringLiteral(",")),
-                     {"a"});
+            db->rows(QStringLiteral("SELECT item FROM seller WHERE username = ? ") + with_ties_by_rowid(QLatin1String(order)), {"a"});
         DataControl dc(*db);
         dc.set_record_source("seller", {"username = ?", {"a"}}, QLatin1String(order));
         dc.refresh();
@@ -558,7 +566,7 @@ TEST_F(DatabaseTest, DataControlReadsAnUnindexedOrderWholeOnAThreadOfItsOwn)
     const QString order = "ORDER BY Title DESC";
     const SqlCondition where{"username = ?", {"tidewater"}};
     const std::vector<Record> expected =
-        db->rows("SELECT item, Title FROM seller WHERE username = ? ORDER BY Title DESC, rowid", {"tidewater"});
+        db->rows("SELECT item, Title FROM seller WHERE username = ? ORDER BY Title DESC, rowid DESC", {"tidewater"});
     struct Case {
         const char* name;
         qint64 own_thread_from;
@@ -654,7 +662,7 @@ TEST_F(DatabaseTest, DataControlReadsAFilteredViewWholeWithItsSumAndTheKindsItAd
         dc.refresh();
         ASSERT_TRUE(dc.keeps_order());
         std::vector<qint64> expected;
-        for (const Record& r : db->rows("SELECT rowid" + rows + " " + c.order + ", rowid"))
+        for (const Record& r : db->rows("SELECT rowid" + rows + " " + with_ties_by_rowid(c.order)))
             expected.push_back(r.value_at(0).toLongLong());
         ASSERT_EQ(dc.record_count(), qint64(expected.size()));
         std::vector<qint64> read;
@@ -795,7 +803,8 @@ TEST_F(DatabaseTest, DataControlReadsEachViewInItsOwnWayWhateverTheViewBefore)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         const std::vector<Record> expected = db->rows(
-            QStringLiteral("SELECT item FROM seller WHERE %1 %2, rowid").arg(step.where.sql, QLatin1String(step.order)), step.where.values);
+            QStringLiteral("SELECT item FROM seller WHERE %1 %2").arg(step.where.sql, with_ties_by_rowid(QLatin1String(step.order))),
+            step.where.values);
         dc.set_record_source("seller", step.where, QLatin1String(step.order));
         dc.refresh();
         EXPECT_EQ(dc.keeps_order(), step.read_whole);
