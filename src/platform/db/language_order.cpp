@@ -1,61 +1,53 @@
 #include "platform/db/language_order.h"
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
-#include <QCollator>
-#include <QStringDecoder>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace gavelry::db {
 
 namespace {
 
-// One connection's comparer. A connection runs one statement at a time on
-// one thread, so its buffers are its own.
-class LanguageOrder {
-public:
-    explicit LanguageOrder(const QLocale& locale) : collator_(locale)
-    {
-        collator_.setCaseSensitivity(Qt::CaseInsensitive);
-        // The collator is made ready here, not in the middle of a sort.
-        collator_.compare(QStringView(u"a"), QStringView(u"b"));
-    }
-
-    int compare(const char* a, int a_size, const char* b, int b_size)
-    {
-        // The same bytes are the same text in every language.
-        if (a_size == b_size && std::memcmp(a, b, size_t(a_size)) == 0)
-            return 0;
-        return collator_.compare(utf16(a, a_size, a_buffer_), utf16(b, b_size, b_buffer_));
-    }
-
-private:
-    // SQLite hands the stored UTF-8; the collator reads UTF-16. The buffer
-    // is kept between comparisons, so a sort allocates nothing per row.
-    QStringView utf16(const char* bytes, int size, std::vector<QChar>& buffer)
-    {
-        if (buffer.size() < size_t(size))
-            buffer.resize(size_t(size) + 64);
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QChar* end = decoder.appendToBuffer(buffer.data(), QByteArrayView(bytes, size));
-        return QStringView(buffer.data(), end - buffer.data());
-    }
-
-    QCollator collator_;
-    std::vector<QChar> a_buffer_;
-    std::vector<QChar> b_buffer_;
+// ICU's collator for the locale (the one Qt's QCollator opens), case
+// ignored. ICU compares the stored UTF-8 as it is: no copy per comparison,
+// and its own fast path for Latin text, which follows the locale's
+// tailoring. Ill-formed UTF-8 reads as U+FFFD, the same every time.
+struct Collator {
+    UCollator* ucol = nullptr;
+    ~Collator() { ucol_close(ucol); }
 };
 
-int compare(void* order, int a_size, const void* a, int b_size, const void* b)
+std::unique_ptr<Collator> collator_for(const QLocale& locale)
 {
-    return static_cast<LanguageOrder*>(order)->compare(static_cast<const char*>(a), a_size, static_cast<const char*>(b), b_size);
+    // The C locale has no language: Unicode's own order (ICU's root).
+    const QByteArray name = locale.language() == QLocale::C ? QByteArray() : locale.bcp47Name().toLatin1().replace('-', '_');
+    UErrorCode status = U_ZERO_ERROR;
+    auto out = std::make_unique<Collator>();
+    out->ucol = ucol_open(name.constData(), &status);
+    if (U_FAILURE(status) || !out->ucol)
+        return nullptr;
+    // Case is a tertiary difference: the secondary strength ignores it and keeps accents apart.
+    ucol_setAttribute(out->ucol, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+    ucol_setAttribute(out->ucol, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    ucol_setAttribute(out->ucol, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    return U_FAILURE(status) ? nullptr : std::move(out);
 }
 
-void destroy(void* order)
+int compare(void* collator, int a_size, const void* a, int b_size, const void* b)
 {
-    delete static_cast<LanguageOrder*>(order);
+    // The same bytes are the same text in every language.
+    if (a_size == b_size && std::memcmp(a, b, size_t(a_size)) == 0)
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    return ucol_strcollUTF8(static_cast<Collator*>(collator)->ucol, static_cast<const char*>(a), a_size,
+                            static_cast<const char*>(b), b_size, &status);
+}
+
+void destroy(void* collator)
+{
+    delete static_cast<Collator*>(collator);
 }
 
 }
@@ -64,10 +56,15 @@ void add_language_order(sqlite3* db, const QLocale& locale)
 {
     // The system locale stands for the desktop's settings: its collation is
     // the one LC_COLLATE names.
-    auto order = std::make_unique<LanguageOrder>(locale.collation());
+    std::unique_ptr<Collator> collator = collator_for(locale.collation());
+    if (!collator)
+        collator = collator_for(QLocale::c());
+    if (!collator)
+        return;
+    // A connection runs one statement at a time, so the collator is its own.
     // SQLite owns it once the order is added (and not when adding fails).
-    if (sqlite3_create_collation_v2(db, language_collation, SQLITE_UTF8, order.get(), compare, destroy) == SQLITE_OK)
-        order.release();
+    if (sqlite3_create_collation_v2(db, language_collation, SQLITE_UTF8, collator.get(), compare, destroy) == SQLITE_OK)
+        collator.release();
 }
 
 QString in_language_order(const QString& expression)
