@@ -19,6 +19,7 @@
 #include "core/status_bar.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
+#include "platform/db/language_order.h"
 #include "stall_watch.h"
 #include "views/auction_grid_model.h"
 #include "views/auction_views.h"
@@ -132,6 +133,8 @@ public:
     explicit Bare(const QString& path)
     {
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        // The same text order as the program's: titles and names sort as the user's language does.
+        db::add_language_order(db_);
     }
     ~Bare() { sqlite3_close(db_); }
     Bare(const Bare&) = delete;

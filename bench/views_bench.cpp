@@ -11,6 +11,7 @@
 #include "core/settings_store.h"
 #include "core/status_bar.h"
 #include "platform/db/database.h"
+#include "platform/db/language_order.h"
 #include "mainwindow/shutdown.h"
 #include "views/auction_delete.h"
 #include "views/auction_grid.h"
@@ -342,6 +343,8 @@ public:
     explicit BareBook(const QString& path)
     {
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        // The same text order as the program's: titles and names sort as the user's language does.
+        db::add_language_order(db_);
     }
     ~BareBook() { sqlite3_close(db_); }
     BareBook(const BareBook&) = delete;

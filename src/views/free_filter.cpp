@@ -1,6 +1,7 @@
 #include "views/free_filter.h"
 
 #include "core/typed_numbers.h"
+#include "platform/db/language_order.h"
 
 namespace gavelry::views {
 
@@ -92,7 +93,10 @@ std::optional<db::SqlCondition> FreeFilter::condition(const QString& compare, co
     case FilterKind::text:
         if (like)
             return db::SqlCondition{field + QStringLiteral(" LIKE ? ESCAPE '\\'"), {like_pattern(value)}};
-        return db::SqlCondition{field + QLatin1Char(' ') + compare + QStringLiteral(" ?"), {value}};
+        // Before and after as the grid's order of words has them, so "<" keeps the rows above the value.
+        if (compare != QLatin1String("="))
+            return db::SqlCondition{db::in_language_order(field) + QLatin1Char(' ') + compare + QStringLiteral(" ?"), {value}};
+        return db::SqlCondition{field + QStringLiteral(" = ?"), {value}};
     case FilterKind::yes_no: {
         const auto v = yes_no_value(value);
         if (like || !v)

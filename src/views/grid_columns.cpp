@@ -96,9 +96,9 @@ std::optional<StoredDateTime> stored_iso(const QVariant& value)
     return StoredDateTime{date, time};
 }
 
-SortKey key_of(const char* field, bool descending, bool yes_no)
+SortKey key_of(const char* field, bool descending, bool yes_no, bool language = false)
 {
-    return {QString::fromLatin1(field), descending, yes_no};
+    return {QString::fromLatin1(field), descending, yes_no, language};
 }
 
 }
@@ -209,7 +209,9 @@ std::optional<SortOrder> column_sort(ViewTable grid, int column, bool descending
     case ColumnSort::field:
         break;
     }
-    return SortOrder({key_of(c.field, descending, c.format == ColumnFormat::yes_no)});
+    // Words (titles, names, e-mail addresses, ids) follow the user's
+    // language; item numbers, dates and amounts keep their own order.
+    return SortOrder({key_of(c.field, descending, c.format == ColumnFormat::yes_no, c.format == ColumnFormat::text)});
 }
 
 std::optional<SortedColumn> sorted_column(ViewTable grid, const SortOrder& order)

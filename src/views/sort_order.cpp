@@ -1,5 +1,7 @@
 #include "views/sort_order.h"
 
+#include "platform/db/language_order.h"
+
 #include <QStringList>
 
 namespace gavelry::views {
@@ -16,7 +18,8 @@ QString SortOrder::sql() const
     QStringList parts;
     for (const SortKey& k : keys_) {
         const bool desc = k.yes_no ? !k.descending : k.descending;
-        parts.append(QLatin1Char('"') + k.field + (desc ? QLatin1String("\" DESC") : QLatin1String("\" ASC")));
+        const QString field = QLatin1Char('"') + k.field + QLatin1Char('"');
+        parts.append((k.language ? db::in_language_order(field) : field) + (desc ? QLatin1String(" DESC") : QLatin1String(" ASC")));
     }
     return QStringLiteral("ORDER BY ") + parts.join(QStringLiteral(", "));
 }

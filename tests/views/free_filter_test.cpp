@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FreeFilterCondition,
     ::testing::Values(
         ConditionCase{"TextEquals", "High Bidder ID", "=", "O'Brien", "\"id\" = ?", {"O'Brien"}},
-        ConditionCase{"TextGreater", "Title", ">", "m", "\"Title\" > ?", {"m"}},
+        ConditionCase{"TextGreater", "Title", ">", "m", "\"Title\" COLLATE user_language > ?", {"m"}},
         ConditionCase{"LikeAnywhere", "Title", "like", "abc", "\"Title\" LIKE ? ESCAPE '\\'", {"%abc%"}},
         ConditionCase{"LikeTakesWildcardsLiterally", "Title", "like", "50%_\\", "\"Title\" LIKE ? ESCAPE '\\'",
                       {"%50\\%\\_\\\\%"}},
