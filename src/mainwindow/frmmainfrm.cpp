@@ -826,6 +826,7 @@ void frmmainfrm::leave_program()
     if (exiting_)
         return;
     exiting_ = true;
+    left_without_account_ = true;
     hide();
     if (program_end_)
         program_end_();

@@ -1,7 +1,9 @@
 #include "core/settings_store.h"
+#include "support/temp_book.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -119,19 +121,75 @@ TEST(ProgramEndToEnd, TheBrowserPageStartsTheWebEngineWithoutQtsWarning)
         EXPECT_FALSE(err.contains(warning)) << err.toStdString();
 }
 
+namespace {
+
+// Every file and folder under `root`, relative, folders ending in "/".
+QStringList listing(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        out << QDir(root).relativeFilePath(it.filePath()) + (it.fileInfo().isDir() ? QStringLiteral("/") : QString());
+    }
+    out.sort();
+    return out;
+}
+
+QByteArray bytes_of(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The home a start finds, and how its first wizard is left.
+struct WizardQuit {
+    const char* name;
+    const char* leave;  // the key or the close box that leaves the wizard
+    // The user's own settings file ("" = none); "%1" is the home.
+    const char* ini;
+    // A book of an earlier start, never set up, in the folder "%1/Auctions 2026".
+    bool book_found;
+};
+
+}
+
 // The first-run wizard is shown before the program's event loop runs: Yes to
 // "Quit Gavelry?" ends the process there, whether the wizard was left with
-// Escape or with its close box.
+// Escape or with its close box. The home is then as the start found it: a
+// book and a settings file this start made are gone, the user's own stay.
 TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
 {
-    for (const char* leave : {"Escape", "Close"}) {
-        SCOPED_TRACE(leave);
+    const char* const custom_ini = "[Database]\nPath=%1/Auctions 2026\n\n[Screen]\nWidth=14000\nHeight=9500\n";
+    const WizardQuit cases[] = {
+        {"EscapeOnAFreshHome", "Escape", "", false},
+        {"CloseBoxOnAFreshHome", "Close", "", false},
+        {"TheUsersIniNamesAFolderWithNoBook", "Escape", custom_ini, false},
+        {"TheUsersIniNamesABookNeverSetUp", "Close", custom_ini, true},
+    };
+    for (const WizardQuit& c : cases) {
+        SCOPED_TRACE(c.name);
         QTemporaryDir home;
-        const QString log = home.path() + "/prompts.log";
-        const QString answers = home.path() + "/answers.txt";
+        QTemporaryDir talk;
+        const QString ini = home.path() + "/.config/Gavelry.ini";
+        if (*c.ini) {
+            QDir().mkpath(home.path() + "/.config");
+            QDir().mkpath(home.path() + "/Auctions 2026");
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QString::fromLatin1(c.ini).arg(home.path()).toUtf8());
+        }
+        if (c.book_found)
+            gavelry::test::create_book(home.path() + "/Auctions 2026/lv.mdb");
+        const QStringList before = listing(home.path());
+        const QByteArray ini_before = bytes_of(ini);
+
+        const QString log = talk.path() + "/prompts.log";
+        const QString answers = talk.path() + "/answers.txt";
         QFile a(answers);
         ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-        a.write(QByteArray(leave) + "\nYes\n");
+        a.write(QByteArray(c.leave) + "\nYes\n");
         a.close();
 
         QProcess program;
@@ -161,5 +219,8 @@ TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
         // Only the question was asked: the wizard took its answer itself.
         EXPECT_EQ(QString::fromUtf8(logged).split('\n', Qt::SkipEmptyParts).size(), 1) << logged.toStdString();
+
+        EXPECT_EQ(listing(home.path()), before);
+        EXPECT_EQ(bytes_of(ini), ini_before);
     }
 }
