@@ -329,7 +329,8 @@ void BrowserPageRules::extract_token(const QString& address, const QString& titl
     }
     if (!failure.isNull()) {
         status(QString());
-        ctx_.prompter.critical(QStringLiteral("The eBay token could not be stored.\n") + failure, QStringLiteral("Token Not Stored"));
+        ctx_.prompter.critical(cause::under(QStringLiteral("The eBay token could not be stored."), failure),
+                               QStringLiteral("Token Not Stored"));
         return;
     }
     // The token itself lives in the secret store; the row keeps only the expiry.
