@@ -146,7 +146,9 @@ QByteArray bytes_of(const QString& path)
 // The home a start finds, and how its first wizard is left.
 struct WizardQuit {
     const char* name;
-    const char* leave;  // the key or the close box that leaves the wizard
+    // The lines answering the wizard (Escape or its close box) and "Quit Gavelry?".
+    const char* answers;
+    int questions;
     // The user's own settings file ("" = none); "%1" is the home.
     const char* ini;
     // A book of an earlier start, never set up, in the folder "%1/Auctions 2026".
@@ -163,10 +165,12 @@ TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
 {
     const char* const custom_ini = "[Database]\nPath=%1/Auctions 2026\n\n[Screen]\nWidth=14000\nHeight=9500\n";
     const WizardQuit cases[] = {
-        {"EscapeOnAFreshHome", "Escape", "", false},
-        {"CloseBoxOnAFreshHome", "Close", "", false},
-        {"TheUsersIniNamesAFolderWithNoBook", "Escape", custom_ini, false},
-        {"TheUsersIniNamesABookNeverSetUp", "Close", custom_ini, true},
+        {"EscapeOnAFreshHome", "Escape\nYes\n", 1, "", false},
+        {"CloseBoxOnAFreshHome", "Close\nYes\n", 1, "", false},
+        // After No the wizard comes back inside the running event loop.
+        {"NoThenYesOnAFreshHome", "Escape\nNo\nClose\nYes\n", 2, "", false},
+        {"TheUsersIniNamesAFolderWithNoBook", "Escape\nYes\n", 1, custom_ini, false},
+        {"TheUsersIniNamesABookNeverSetUp", "Close\nYes\n", 1, custom_ini, true},
     };
     for (const WizardQuit& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +193,7 @@ TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
         const QString answers = talk.path() + "/answers.txt";
         QFile a(answers);
         ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-        a.write(QByteArray(c.leave) + "\nYes\n");
+        a.write(c.answers);
         a.close();
 
         QProcess program;
@@ -218,7 +222,10 @@ TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
         // Only the question was asked: the wizard took its answer itself.
-        EXPECT_EQ(QString::fromUtf8(logged).split('\n', Qt::SkipEmptyParts).size(), 1) << logged.toStdString();
+        QFile l(log);
+        ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+        logged = l.readAll();
+        EXPECT_EQ(QString::fromUtf8(logged).split('\n', Qt::SkipEmptyParts).size(), c.questions) << logged.toStdString();
 
         EXPECT_EQ(listing(home.path()), before);
         EXPECT_EQ(bytes_of(ini), ini_before);
