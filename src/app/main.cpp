@@ -58,11 +58,14 @@ int main(int argc, char* argv[])
     if (recording)
         unattended_windows.emplace(*recording);
 
+    // Declared before what it notes: it removes them once they are closed.
+    core::StartFootprint made;
+    made.note_file(core::SettingsStore::user_file_name());
     core::SettingsStore settings;
     core::SystemClock clock;
     mainwindow::StatusPanels status_bar;
 
-    auto context = core::program_start(settings, prompter, clock, status_bar, core::default_database_folder());
+    auto context = core::program_start(settings, prompter, clock, status_bar, core::default_database_folder(), &made);
     if (!context)
         return 1;
 
@@ -117,7 +120,9 @@ int main(int argc, char* argv[])
     splash.Form_Activate();
     // Leaving before the event loop runs (Quit on the first-run wizard) ends
     // here: the application's quit() does nothing until its loop runs.
-    if (converter_took_over || window.ending())
-        return 0;
-    return app.exec();
+    const int code = converter_took_over || window.ending() ? 0 : app.exec();
+    // A first start left from the wizard leaves the home as it found it.
+    if (window.left_without_account())
+        made.remove_at_end();
+    return code;
 }

@@ -6,6 +6,7 @@
 #include "core/account_secrets.h"
 #include "core/app_context.h"
 #include "platform/db/data_control.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/db_error.h"
 
 #include <stdexcept>
@@ -286,7 +287,7 @@ void BrowserPageRules::WebBrowser1_DocumentComplete(const QString& address, cons
             status(QStringLiteral("You must setup your ebay user details before continuing."));
         }
     } catch (const db::DbError& e) {
-        ctx_.prompter.critical(e.message());
+        ctx_.prompter.critical(cause::under(QStringLiteral("The eBay sign-in could not be recorded in the book."), e.message()));
     }
     controls_.set_busy(false);
 }
@@ -328,7 +329,8 @@ void BrowserPageRules::extract_token(const QString& address, const QString& titl
     }
     if (!failure.isNull()) {
         status(QString());
-        ctx_.prompter.critical(QStringLiteral("The eBay token could not be stored.\n") + failure, QStringLiteral("Token Not Stored"));
+        ctx_.prompter.critical(cause::under(QStringLiteral("The eBay token could not be stored."), failure),
+                               QStringLiteral("Token Not Stored"));
         return;
     }
     // The token itself lives in the secret store; the row keeps only the expiry.

@@ -27,11 +27,14 @@ bool is_default(const QString& folder, const QString& default_folder)
 }
 
 // The default folder gets a new book on the first run (the installer's job elsewhere).
-db::Database open_in_default(const QString& file_name, const QString& default_folder)
+db::Database open_in_default(const QString& file_name, const QString& default_folder, StartFootprint* made)
 {
     const QString path = default_folder + file_name;
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        if (made)
+            made->note_book(path);
         return db::Database::create(path, QString::fromUtf8(schema_sql()), schema_version);
+    }
     return db::Database::open_untouched(path);
 }
 
@@ -54,10 +57,11 @@ void check_book(db::Database& book)
         throw db::DbError(db::DbErrorCode::Other, cause::sentence(cause::book_newer(version, schema_version)));
 }
 
-db::Database open_or_fall_back(QString& folder, const QString& file_name, const QString& default_folder)
+db::Database open_or_fall_back(QString& folder, const QString& file_name, const QString& default_folder,
+                               StartFootprint* made)
 {
     if (is_default(folder, default_folder))
-        return open_in_default(file_name, default_folder);
+        return open_in_default(file_name, default_folder, made);
     try {
         return db::Database::open_untouched(folder + file_name);
     } catch (const db::DbError& e) {
@@ -66,7 +70,7 @@ db::Database open_or_fall_back(QString& folder, const QString& file_name, const 
     }
     // One retry from the default folder, never more.
     folder = default_folder;
-    return open_in_default(file_name, default_folder);
+    return open_in_default(file_name, default_folder, made);
 }
 
 // A book with every field but an older layout's indexes gets the new ones
@@ -120,12 +124,12 @@ void say_if_never_written(Prompter& prompter, db::Database::WriteBar bar, const 
 }
 
 std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& prompter, Clock& clock,
-                                          StatusBar& status_bar, const QString& default_folder)
+                                          StatusBar& status_bar, const QString& default_folder, StartFootprint* made)
 {
     try {
         QString folder = settings.get(QStringLiteral("Database"), QStringLiteral("Path"), default_folder);
         const QString file_name = settings.get(QStringLiteral("Database"), QStringLiteral("Dbname"), default_database_file_name());
-        db::Database database = open_or_fall_back(folder, file_name, default_folder);
+        db::Database database = open_or_fall_back(folder, file_name, default_folder, made);
         check_book(database);
         database.take_for_writing();
         add_missing_indexes(database, prompter);

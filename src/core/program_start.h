@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_context.h"
+#include "core/start_footprint.h"
 
 #include <exception>
 #include <memory>
@@ -18,7 +19,9 @@ inline QString default_database_file_name() { return QStringLiteral("/lv.mdb"); 
 // The box of a start that failed: "Error message is: " and the cause, titled "Startup Error".
 void report_startup_failure(Prompter& prompter, const std::exception& e);
 
+// A book the start makes is noted in `made`, when given.
 std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& prompter, Clock& clock,
-                                          StatusBar& status_bar, const QString& default_folder);
+                                          StatusBar& status_bar, const QString& default_folder,
+                                          StartFootprint* made = nullptr);
 
 }

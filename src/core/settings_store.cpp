@@ -69,6 +69,11 @@ SettingsStore::SettingsStore()
     private_settings_file(settings_->fileName());
 }
 
+QString SettingsStore::user_file_name()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Gavelry")).fileName();
+}
+
 SettingsStore::SettingsStore(const QString& ini_path)
     : settings_(std::make_unique<QSettings>(ini_path, QSettings::IniFormat))
 {

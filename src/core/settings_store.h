@@ -87,6 +87,8 @@ public:
     SettingsStore();
     // A given file (tests).
     explicit SettingsStore(const QString& ini_path);
+    // Where the user's own file is, read before the store makes it.
+    static QString user_file_name();
 
     QString get(const QString& section, const QString& key, const QString& default_value = {}) const;
     void set(const QString& section, const QString& key, const QString& value);

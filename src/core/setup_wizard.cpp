@@ -3,7 +3,9 @@
 #include "core/accounts.h"
 #include "core/app_context.h"
 #include "core/setup_form.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 
 namespace gavelry::core {
 
@@ -70,7 +72,7 @@ void SetupWizard::savebtn_Click()
     }
     const QString userid = typed_userid();
 
-    {
+    try {
         db::Transaction t(ctx_.db_main);
         ctx_.db_main.execute(QStringLiteral("UPDATE setup SET Userid = ?, UserEmail = ?, name = ?, address = ?, Location = ?, "
                                             "Signiture = ? WHERE rowid = ?"),
@@ -88,6 +90,12 @@ void SetupWizard::savebtn_Click()
         if (seller_rowid >= 0)
             ctx_.db_main.execute(QStringLiteral("UPDATE seller SET username = ? WHERE rowid = ?"), {userid, seller_rowid});
         t.commit();
+    } catch (const db::DbError& e) {
+        // The book was left as it was; the wizard stays open for another Save.
+        ctx_.prompter.critical(cause::under(QStringLiteral("Your settings were not saved; what you typed stays in the wizard."),
+                                            e.message()),
+                               QStringLiteral("Simple Setup Wizard"));
+        return;
     }
     saved_ = true;
 

@@ -5,6 +5,7 @@
 #include "ebayapi/ebay_errors.h"
 #include "ebayapi/legacy_request.h"
 #include "ebayapi/xml_text.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/busy_cursor.h"
 
@@ -34,7 +35,8 @@ std::optional<LegacyReply> UtilityCalls::guarded(const QString& verb, const std:
     } catch (const DiagnosticFileError& failure) {
         ctx_.prompter.critical(QString::fromUtf8(failure.what()), QStringLiteral("File Error"));
     } catch (const db::DbError& failure) {
-        ctx_.prompter.critical(failure.message(), QStringLiteral("Database Error"));
+        ctx_.prompter.critical(cause::under(QStringLiteral("%1 was not sent.").arg(verb), failure.message()),
+                               QStringLiteral("Database Error"));
     }
     return std::nullopt;
 }

@@ -16,6 +16,7 @@
 #include "mainwindow/view_bar.h"
 #include "navigation/list_bar.h"
 #include "navigation/navigation_wiring.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/busy_cursor.h"
 #include "views/auction_views.h"
@@ -699,7 +700,7 @@ void frmmainfrm::Form_Activate()
     } catch (const db::DbError& e) {
         // No setup or Misc row: the activation ends here, as the old window did.
         if (e.code() != db::DbErrorCode::NoCurrentRow)
-            ctx_.prompter.critical(QStringLiteral("Error message is: ") + e.message());
+            ctx_.prompter.critical(QStringLiteral("Error message is: ") + cause::ending(e.message()));
     } catch (const std::exception& e) {
         ctx_.prompter.critical(QStringLiteral("Error message is: ") + error_text(e));
     }
@@ -828,6 +829,7 @@ void frmmainfrm::leave_program()
     if (exiting_)
         return;
     exiting_ = true;
+    left_without_account_ = true;
     hide();
     if (program_end_)
         program_end_();

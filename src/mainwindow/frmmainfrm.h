@@ -144,6 +144,7 @@ public:
     // The end with nothing to save or offer: the first run left without an account.
     void leave_program();
     bool ending() const { return exiting_; }
+    bool left_without_account() const { return left_without_account_; }
     // Why the view shown could not be kept for the next start; empty when it was.
     QString save_user_settings();
     // What ends the program; the application's quit unless a test records it.
@@ -206,6 +207,7 @@ private:
     QString help_file_;
     bool end_program_ = false;
     bool exiting_ = false;
+    bool left_without_account_ = false;
     // Quit's one question named the view that could not be kept, and Yes left it.
     bool view_left_ = false;
     std::function<void()> program_end_;

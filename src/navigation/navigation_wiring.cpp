@@ -1,6 +1,7 @@
 #include "navigation/navigation_wiring.h"
 
 #include "core/app_context.h"
+#include "core/command_start.h"
 #include "core/money.h"
 #include "core/setting_values.h"
 #include "core/typed_numbers.h"
@@ -110,7 +111,7 @@ void NavigationWiring::guarded(const std::function<void()>& command)
     try {
         command();
     } catch (const std::exception& e) {
-        ctx_.prompter.critical(QString::fromUtf8(e.what()));
+        core::report_command_failure(ctx_.prompter, QString(), e);
     }
 }
 

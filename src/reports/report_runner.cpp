@@ -6,7 +6,9 @@
 #include "core/app_context.h"
 #include "core/short_dates.h"
 #include "core/typed_numbers.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/data_control.h"
+#include "platform/db/db_error.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/paged_report.h"
 #include "platform/report/paginator.h"
@@ -101,6 +103,8 @@ ReportRunResult ReportRunner::select_report(const ReportPageInput& input)
             result.layout = built.layout;
             result.save = built.save;
             result.save_path = built.save_path;
+        } catch (const db::DbError& e) {
+            failure = cause::under(QStringLiteral("The report could not be made."), e.message());
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }

@@ -6,6 +6,8 @@
 
 #include "core/app_context.h"
 #include "core/setup_page.h"
+#include "platform/cause/cause_words.h"
+#include "platform/db/db_error.h"
 #include "platform/ui/first_show.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
@@ -102,6 +104,10 @@ void AccountsWiring::wire_feedback_grid()
         core::AppContext& ctx = window_.context();
         try {
             write(ctx);
+        } catch (const db::DbError& e) {
+            ctx.prompter.critical(cause::under(QStringLiteral("The feedback comment was not saved; the list shows what the book holds."),
+                                               e.message()),
+                                  QStringLiteral("Edit Feedback Comments"));
         } catch (const std::exception& e) {
             ctx.prompter.critical(QString::fromUtf8(e.what()), QStringLiteral("Edit Feedback Comments"));
         }

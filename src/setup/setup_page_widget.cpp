@@ -4,6 +4,7 @@
 
 #include "core/accounts.h"
 #include "core/app_context.h"
+#include "core/command_start.h"
 #include "core/ebay_time.h"
 #include "core/setup_page.h"
 #include "core/typed_numbers.h"
@@ -60,7 +61,7 @@ void guarded(core::Accounts* accounts, F&& command)
     try {
         command();
     } catch (const std::exception& e) {
-        accounts->context().prompter.critical(QString::fromUtf8(e.what()), QStringLiteral("Setup"));
+        core::report_command_failure(accounts->context().prompter, QString(), e);
     }
 }
 

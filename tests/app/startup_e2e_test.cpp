@@ -1,8 +1,10 @@
 #include "core/settings_store.h"
 #include "support/program_run.h"
+#include "support/temp_book.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -91,19 +93,86 @@ TEST(ProgramEndToEnd, TheBrowserPageStartsTheWebEngineWithoutQtsWarning)
         EXPECT_FALSE(err.contains(warning)) << err.toStdString();
 }
 
+namespace {
+
+// Every file and folder under `root`, relative, folders ending in "/".
+QStringList listing(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        out << QDir(root).relativeFilePath(it.filePath()) + (it.fileInfo().isDir() ? QStringLiteral("/") : QString());
+    }
+    out.sort();
+    return out;
+}
+
+QByteArray bytes_of(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The home a start finds, and how its first wizard is left.
+struct WizardQuit {
+    const char* name;
+    // The lines answering the wizard (Escape or its close box) and "Quit Gavelry?".
+    const char* answers;
+    int questions;
+    // The user's own settings file ("" = none); "%1" is the home.
+    const char* ini;
+    // A book of an earlier start, never set up, in the folder "%1/Auctions 2026".
+    bool book_found;
+};
+
+}
+
 // The first-run wizard is shown before the program's event loop runs: Yes to
 // "Quit Gavelry?" ends the process there, whether the wizard was left with
-// Escape or with its close box.
+// Escape or with its close box. The home is then as the start found it: a
+// book and a settings file this start made are gone, the user's own stay.
 TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
 {
-    for (const char* leave : {"Escape", "Close"}) {
-        SCOPED_TRACE(leave);
+    const char* const custom_ini = "[Database]\nPath=%1/Auctions 2026\n\n[Screen]\nWidth=14000\nHeight=9500\n";
+    const WizardQuit cases[] = {
+        {"EscapeOnAFreshHome", "Escape\nYes\n", 1, "", false},
+        {"CloseBoxOnAFreshHome", "Close\nYes\n", 1, "", false},
+        // After No the wizard comes back inside the running event loop.
+        {"NoThenYesOnAFreshHome", "Escape\nNo\nClose\nYes\n", 2, "", false},
+        {"TheUsersIniNamesAFolderWithNoBook", "Escape\nYes\n", 1, custom_ini, false},
+        {"TheUsersIniNamesABookNeverSetUp", "Close\nYes\n", 1, custom_ini, true},
+    };
+    for (const WizardQuit& c : cases) {
+        SCOPED_TRACE(c.name);
         QTemporaryDir home;
-        const auto answered = answered_home(home.path(), QByteArray(leave) + "\nYes\n");
-        const QString& log = answered.log;
+        QTemporaryDir talk;
+        const QString ini = home.path() + "/.config/Gavelry.ini";
+        if (*c.ini) {
+            QDir().mkpath(home.path() + "/.config");
+            QDir().mkpath(home.path() + "/Auctions 2026");
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QString::fromLatin1(c.ini).arg(home.path()).toUtf8());
+        }
+        if (c.book_found)
+            gavelry::test::create_book(home.path() + "/Auctions 2026/lv.mdb");
+        const QStringList before = listing(home.path());
+        const QByteArray ini_before = bytes_of(ini);
+
+        const QString log = talk.path() + "/prompts.log";
+        const QString answers = talk.path() + "/answers.txt";
+        QFile a(answers);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write(c.answers);
+        a.close();
 
         QProcess program;
-        program.setProcessEnvironment(answered.env);
+        QProcessEnvironment env = fresh_home(home.path());
+        env.insert("GAVELRY_PROMPT_LOG", log);
+        env.insert("GAVELRY_PROMPT_ANSWERS", answers);
+        program.setProcessEnvironment(env);
         program.start(built_program(), {});
         ASSERT_TRUE(program.waitForStarted(60000));
         const QDeadlineTimer asked_by(120000);
@@ -125,6 +194,12 @@ TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
         // Only the question was asked: the wizard took its answer itself.
-        EXPECT_EQ(QString::fromUtf8(logged).split('\n', Qt::SkipEmptyParts).size(), 1) << logged.toStdString();
+        QFile l(log);
+        ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+        logged = l.readAll();
+        EXPECT_EQ(QString::fromUtf8(logged).split('\n', Qt::SkipEmptyParts).size(), c.questions) << logged.toStdString();
+
+        EXPECT_EQ(listing(home.path()), before);
+        EXPECT_EQ(bytes_of(ini), ini_before);
     }
 }

@@ -1,5 +1,6 @@
 #include "browser/token_capture.h"
 #include "browser_fixture.h"
+#include "support/book_lock.h"
 
 using namespace gavelry;
 using browser::token_from_accept_address;
@@ -174,9 +175,26 @@ TEST_F(TokenCapture, AFailingSecretStoreIsReportedAndChangesNothing)
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
     EXPECT_EQ(book.prompter.shown[0].title, "Token Not Stored");
-    EXPECT_EQ(book.prompter.shown[0].text, "The eBay token could not be stored.\nthe desktop keyring did not answer");
+    EXPECT_EQ(book.prompter.shown[0].text, "The eBay token could not be stored.\nThe desktop keyring did not answer.");
     // The sign-in page is still wanted.
     EXPECT_TRUE(ctx().signin_page_request);
+}
+
+
+// The book is in use when the accept page is reached: the box says the
+// sign-in was not recorded and why, as a sentence; the old expiry stays.
+TEST_F(TokenCapture, AnAcceptPageOnABookInUseSaysWhyInASentence)
+{
+    ctx().db_main.execute("UPDATE setup SET tknexp = '2008-01-01' WHERE Userid = 'alice'");
+    {
+        test::HeldBookLock other_program(book.path());
+        reach(accept_page + token_query, "Accept");
+    }
+    EXPECT_EQ(tknexp(), "2008-01-01");
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(book.prompter.shown[0].text,
+              "The eBay sign-in could not be recorded in the book.\nThe book is in use by another program.");
 }
 
 }

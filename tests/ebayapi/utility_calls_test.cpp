@@ -278,3 +278,15 @@ TEST_F(UtilityCallsTest, LogoUrlTakesTheLastLogoAndFailsSilently)
 }
 
 }
+
+// The account's row cannot be read: nothing is sent, and the box says so,
+// with the book's cause as a sentence under it.
+TEST_F(UtilityCallsTest, ABookThatCannotGiveTheAccountSaysWhyAndSendsNothing)
+{
+    book.db().execute(QStringLiteral("ALTER TABLE setup RENAME TO setup_kept"));
+    calls.API_ebaytime();
+    EXPECT_TRUE(production.requests().empty());
+    ASSERT_EQ(shown().size(), 1u) << box_titles().toStdString();
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Database Error"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("GeteBayOfficialTime was not sent.\nThe book has no table setup."));
+}

@@ -2,6 +2,7 @@
 
 #include "mainwindow/view_bar.h"
 #include "setup/setup_wizard_dialog.h"
+#include "support/book_lock.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -28,11 +29,10 @@ std::ostream& operator<<(std::ostream& out, const LeaveWizard& c)
 const QString placeholder = QStringLiteral("No Userid Set");
 const char* const five_line_address = "Linden Antiquitäten\nHauptstraße 12\nHinterhaus, 2. OG\n80331 München\nGermany";
 
-// The first start on a fresh book, in the window main composes: the wizard
-// is left without a save, and comes back until it is saved.
-class FirstRun : public ::testing::TestWithParam<LeaveWizard> {
+// The first start on a fresh book, in the window main composes.
+class FirstRunWindow : public ::testing::Test {
 protected:
-    FirstRun()
+    FirstRunWindow()
     {
         ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
         ctx().locale_strings = core::read_locale_strings(ctx().locale);
@@ -65,6 +65,11 @@ protected:
     }
     static void fill_and_save(setup::SetupWizardDialog& wizard)
     {
+        fill(wizard);
+        QTest::mouseClick(wizard.savebtn(), Qt::LeftButton);
+    }
+    static void fill(setup::SetupWizardDialog& wizard)
+    {
         QTest::keyClicks(wizard.box(0), QStringLiteral("Linden_Antiques"));
         QTest::keyClicks(wizard.box(1), QStringLiteral("margarethe.linden@example.de"));
         QTest::keyClicks(wizard.box(2), QStringLiteral("Margarethe Linden"));
@@ -76,13 +81,23 @@ protected:
         }
         type(wizard.box(4), QStringLiteral("München, Bayern"));
         QTest::keyClicks(wizard.box(5), QStringLiteral("Margarethe"));
-        QTest::mouseClick(wizard.savebtn(), Qt::LeftButton);
+    }
+    // The wizard once the user sees it: active, the keyboard in "eBay User Id".
+    static setup::SetupWizardDialog* wizard_shown()
+    {
+        auto* wizard = qobject_cast<setup::SetupWizardDialog*>(QApplication::activeModalWidget());
+        if (!wizard || !wizard->isVisible() || QApplication::focusWidget() != wizard->box(0))
+            return nullptr;
+        return wizard;
     }
 
     test::TempBook book;
     test::ComposedWindow composed{ctx()};
     bool ended = false;
 };
+
+// The wizard is left without a save, and comes back until it is saved.
+class FirstRun : public FirstRunWindow, public ::testing::WithParamInterface<LeaveWizard> {};
 
 TEST_P(FirstRun, AWizardLeftWithoutSavingWritesNothingAndAsksWhetherToQuit)
 {
@@ -93,9 +108,8 @@ TEST_P(FirstRun, AWizardLeftWithoutSavingWritesNothingAndAsksWhetherToQuit)
     QStringList stored_when_back;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* wizard = qobject_cast<setup::SetupWizardDialog*>(QApplication::activeModalWidget());
-        // Once the user sees it: active, the keyboard in "eBay User Id".
-        if (!wizard || !wizard->isVisible() || QApplication::focusWidget() != wizard->box(0))
+        auto* wizard = wizard_shown();
+        if (!wizard)
             return;
         ++shown;
         if (shown == 1) {
@@ -157,5 +171,62 @@ INSTANTIATE_TEST_SUITE_P(Table, FirstRun,
                                            LeaveWizard{"EscapeThenQuit", "typed_id", true, true},
                                            LeaveWizard{"CloseBoxThenQuit", "", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// Save while another program holds the book: the box says what was not done
+// and why, in a sentence; the wizard stays with every box as typed, the book
+// as it was, and the next Save, once the book is free, stores it all.
+TEST_F(FirstRunWindow, ASaveOnABookInUseSaysSoAndKeepsWhatWasTyped)
+{
+    bool saved_again = false;
+    bool open_after_refusal = false;
+    QStringList typed_after_refusal;
+    QStringList stored_after_refusal;
+    std::vector<test::ScriptedPrompter::Shown> told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* wizard = wizard_shown();
+        if (!wizard || saved_again)
+            return;
+        answer.stop();
+        fill(*wizard);
+        {
+            test::HeldBookLock other_program(book.path());
+            QTest::mouseClick(wizard->savebtn(), Qt::LeftButton);
+            told = book.prompter.shown;
+            open_after_refusal = wizard->isVisible();
+            for (int box = 0; box < 6; ++box)
+                typed_after_refusal << wizard->text(box);
+            stored_after_refusal = stored_userids();
+        }
+        book.prompter.shown.clear();
+        saved_again = true;
+        QTest::mouseClick(wizard->savebtn(), Qt::LeftButton);
+    });
+    answer.start(20);
+    composed.window.set_program_end([this] { ended = true; });
+    ASSERT_TRUE(composed.window.Form_Load());
+    composed.window.show();
+    composed.window.Form_Activate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved_again && !QApplication::activeModalWidget(); }, 20000));
+
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(told[0].title, QStringLiteral("Simple Setup Wizard"));
+    EXPECT_EQ(told[0].text, QStringLiteral("Your settings were not saved; what you typed stays in the wizard.\n"
+                                           "The book is in use by another program."));
+    EXPECT_TRUE(open_after_refusal);
+    EXPECT_EQ(typed_after_refusal,
+              (QStringList{QStringLiteral("Linden_Antiques"), QStringLiteral("margarethe.linden@example.de"),
+                           QStringLiteral("Margarethe Linden"), QString::fromUtf8(five_line_address),
+                           QStringLiteral("München, Bayern"), QStringLiteral("Margarethe")}));
+    EXPECT_EQ(stored_after_refusal, QStringList{placeholder});
+
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Simple Setup Wizard Complete"));
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(stored_userids(), QStringList{QStringLiteral("linden_antiques")});
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT address FROM setup")).toString(), QString::fromUtf8(five_line_address));
+}
 
 }

@@ -722,8 +722,9 @@ TEST_P(BookRefusesTheImport, TheBoxSaysWhatWasNotDoneWhatWasKeptAndWhy)
     std::optional<test::HeldBookLock> other;
     if (refusal == Refusal::Locked)
         other.emplace(book.path());
-    if (refusal == Refusal::DiskFull)
+    if (refusal == Refusal::DiskFull) {
         ASSERT_TRUE(book.fill_disk());
+    }
     road.run(*this);
     other.reset();
 

@@ -11,6 +11,7 @@
 #include "mainwindow/view_bar.h"
 #include "navigation/page_refresh.h"
 #include "platform/ui/busy_cursor.h"
+#include "support/book_lock.h"
 #include "support/temp_book.h"
 #include "views/auction_views.h"
 
@@ -462,4 +463,30 @@ TEST_F(SetupWindowTest, SavedCommentsAreEditedAndDeletedAndTheCommentBoxFollows)
     }
     // The queued letter is no saved comment and stays.
     EXPECT_EQ(book.db().scalar("SELECT count(*) FROM Bulk WHERE bulkmail = 1").toInt(), 1);
+}
+
+// A comment edited while another program holds the book: the box says it
+// was not saved and why, as a sentence, and the list shows the book's again.
+TEST_F(SetupWindowTest, ACommentEditedOnABookInUseSaysWhyAndShowsTheSavedOne)
+{
+    mail::FeedbackWiring feedback(ctx(), window);
+    const QString fast = QStringLiteral("Fast payment, great buyer – gerne wieder!");
+    book.db().execute("INSERT INTO Bulk (feedback_comment) VALUES (?)", {fast});
+    with_accounts();
+    load();
+    window.set_current_page(8);
+    auto* grid = w<QTableWidget>("feedback_grid");
+    ASSERT_EQ(grid->rowCount(), 1);
+    {
+        test::HeldBookLock other_program(book.path());
+        grid->item(0, 0)->setText(QStringLiteral("Prompt payment, thank you"));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, "Edit Feedback Comments");
+    EXPECT_EQ(book.prompter.shown[0].text, "The feedback comment was not saved; the list shows what the book holds.\n"
+                                           "The book is in use by another program.");
+    EXPECT_EQ(book.db().scalar("SELECT feedback_comment FROM Bulk").toString(), fast);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), fast);
 }

@@ -186,7 +186,7 @@ TEST_F(StatusBoxesTest, FailedWritesAreReportedAndChangeNothing)
     // The tick goes back: it is named as not stored, in the program's words.
     EXPECT_EQ(book.prompter.shown[0].text,
               QStringLiteral("The tick \"Goods Received / Sent (Transaction Completed)\" was not stored; it shows again what the book "
-                             "holds.\na value breaks a rule of the book"));
+                             "holds.\nA value breaks a rule of the book."));
 
     book.db().execute(QStringLiteral("CREATE TRIGGER refuse_seller BEFORE UPDATE ON seller BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     writer.taxable_released(true);

@@ -136,7 +136,7 @@ TEST_F(ViewsTest, AFieldTheTableLacksEmptiesTheViewAndSaysWhy)
     EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
     EXPECT_EQ(book.prompter.shown[0].title, "Database Error");
     EXPECT_EQ(book.prompter.shown[0].text, "The auctions of this view could not be read from the book.\n"
-                                           "the book has no field Seller_id");
+                                           "The book has no field Seller_id.");
     EXPECT_FALSE(views->query_syntax_error());
     EXPECT_EQ(book.status_bar.status(), "Records Returned: 0");
     EXPECT_EQ(book.status_bar.total(), "Total: $0.00");
@@ -148,7 +148,7 @@ TEST_F(ViewsTest, ATotalTheBookCannotAddIsShownNotZeroed)
     show("Seller", "bob99", "eBay", "All Auctions");
     ASSERT_FALSE(book.prompter.shown.empty());
     EXPECT_EQ(book.prompter.shown[0].title, "Database Error");
-    EXPECT_TRUE(book.prompter.shown[0].text.endsWith("a sum in the book is too large to add up")) << book.prompter.shown[0].text.toStdString();
+    EXPECT_TRUE(book.prompter.shown[0].text.endsWith("\nA sum in the book is too large to add up.")) << book.prompter.shown[0].text.toStdString();
 }
 
 TEST_F(ViewsTest, TheTotalReadWithTheCountFollowsARowChangedSince)
@@ -196,7 +196,7 @@ TEST_F(ViewsTest, ABookWithThreeDamagedPagesShowsABoxNamingTheDamage)
     show("Seller", "bob99", "eBay", "All Auctions");
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].title, "Database Error");
-    EXPECT_TRUE(book.prompter.shown[0].text.endsWith("\nthe book file is damaged")) << book.prompter.shown[0].text.toStdString();
+    EXPECT_TRUE(book.prompter.shown[0].text.endsWith("\nThe book file is damaged.")) << book.prompter.shown[0].text.toStdString();
     EXPECT_EQ(book.status_bar.status(), "Records Returned: 0");
 }
 

@@ -94,8 +94,12 @@ DbError DbError::from_sql(const QSqlError& error, const QString& context)
 QString DbError::with_cause(const QString& text) const
 {
     const QString why = cause();
-    if (why.isEmpty())
+    if (why.isEmpty()) {
+        // A message on the text's last line of its own is its cause, read as a sentence.
+        if (!message_.isEmpty() && text.endsWith(QLatin1Char('\n') + message_))
+            return text.chopped(message_.size()) + cause_sentence(message_);
         return text;
+    }
     // A text that already ends with the cause (its message was the cause)
     // says it once; on a line of its own it starts a sentence.
     if (text.endsWith(why)) {

@@ -1,6 +1,7 @@
 #include "reports/charges/cost_cleanup.h"
 
 #include "core/app_context.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/db_error.h"
 
 #include <array>
@@ -16,7 +17,7 @@ constexpr std::array<const char*, 11> no_bid_cost_fields = {
 
 void report_failure(core::AppContext& ctx, const db::DbError& e)
 {
-    ctx.prompter.critical(QStringLiteral("The costs could not be updated.\n") + e.message(), QStringLiteral("Advanced Update"));
+    ctx.prompter.critical(cause::under(QStringLiteral("The costs could not be updated."), e.message()), QStringLiteral("Advanced Update"));
 }
 
 }

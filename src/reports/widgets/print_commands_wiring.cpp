@@ -3,6 +3,8 @@
 #include "core/app_context.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
+#include "platform/cause/cause_words.h"
+#include "platform/db/db_error.h"
 #include "platform/report/paged_report.h"
 #include "reports/widgets/reports_page.h"
 #include "views/auction_views.h"
@@ -82,6 +84,8 @@ void PrintCommandsWiring::show(int node, const std::function<ReportRunResult(con
         // A print refused has said why.
         if (!status.isEmpty() && built.pages)
             ctx_.status_bar.show_status(status);
+    } catch (const db::DbError& e) {
+        failure = cause::under(QStringLiteral("The report could not be made."), e.message());
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }

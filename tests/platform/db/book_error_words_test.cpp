@@ -66,7 +66,7 @@ TEST_P(BookErrorWordsTable, SpeakTheProgramsWords)
         // as a sentence of its own.
         const QString box = e.with_cause(QStringLiteral("The listing preferences could not be saved.\n") + e.message());
         const QString words = QLatin1String(c.words);
-        EXPECT_EQ(box, QStringLiteral("The listing preferences could not be saved.\n") + (e.cause().isEmpty() ? words : cause_sentence(words)));
+        EXPECT_EQ(box, QStringLiteral("The listing preferences could not be saved.\n") + cause_sentence(words));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "reports/charges/widgets/frmcharges.h"
 #include "reports/charges/widgets/frmpurchasecharges.h"
 
+#include "support/book_lock.h"
 #include "support/temp_book.h"
 #include "views/auction_views.h"
 
@@ -177,6 +178,37 @@ TEST_F(ChargesDialogTest, PurchaseCostsWithTheirOwnRateAndApplyBoxes)
     EXPECT_EQ(d->rate_box()->text(), "5.5");
     EXPECT_EQ(box(d, 1)->text(), "$0.00");
     EXPECT_TRUE(box(d, 0)->text().isEmpty());
+}
+
+// Charges saved while another program holds the book: what was not done,
+// then why, as a sentence; the dialog stays with what was typed, the book as
+// it was. Both roads: the sale's Update and a purchase's apply box.
+TEST_F(ChargesDialogTest, ChargesOnABookInUseSayWhyInASentence)
+{
+    const QString told = QStringLiteral("The charges could not be saved.\nThe book is in use by another program.");
+    {
+        frmcharges* d = open_sale();
+        type(box(d, 1), QStringLiteral("20.00"));
+        test::HeldBookLock other_program(book.path());
+        QTest::mouseClick(d->update_button(), Qt::LeftButton);
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(book.prompter.shown[0].text, told);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(box(d, 1)->text(), QStringLiteral("20.00"));
+        QTest::mouseClick(d->cancel_button(), Qt::LeftButton);
+    }
+    EXPECT_EQ(field("ship_cost").toLongLong(), units("18.42"));
+    book.prompter.shown.clear();
+    {
+        frmpurchasecharges* d = open_purchase();
+        test::HeldBookLock other_program(book.path());
+        QTest::mouseClick(d->apply_box(3), Qt::LeftButton);
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(book.prompter.shown[0].text, told);
+        EXPECT_FALSE(d->apply_box(3)->isChecked());
+        QTest::mouseClick(d->cancel_button(), Qt::LeftButton);
+    }
+    EXPECT_EQ(field("apply_actualothertax").toInt(), 0);
 }
 
 TEST_F(ChargesDialogTest, TextThatIsNotAnAmountIsRefusedAndNothingIsWritten)

@@ -83,7 +83,7 @@ TEST_F(CostCleanupTest, AFailingRowLeavesEveryRowAsItWas)
     EXPECT_TRUE(field("b", "actual_ship_cost").isNull());
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
-    EXPECT_TRUE(book.prompter.shown[0].text.contains("a value breaks a rule of the book"));
+    EXPECT_EQ(book.prompter.shown[0].text, "The costs could not be updated.\nA value breaks a rule of the book.");
     EXPECT_EQ(book.status_bar.status(), "before");
 }
 

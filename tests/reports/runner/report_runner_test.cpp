@@ -1,4 +1,5 @@
 #include "report_fixture.h"
+#include "support/book_lock.h"
 
 #include "platform/report/paginator.h"
 #include "reports/report_catalogue.h"
@@ -289,6 +290,21 @@ TEST(ReportRunnerErrors, MissingLayoutShowsReportError)
     EXPECT_FALSE(r.pages);
     ASSERT_EQ(f.book.prompter.shown.size(), 1u);
     EXPECT_EQ(f.book.prompter.shown[0].title, QStringLiteral("Report Error"));
+}
+
+// The book refuses the invoice's stamp: what was not done, then why, as a sentence.
+TEST(ReportRunnerErrors, AnInvoiceOnABookInUseSaysWhyInASentence)
+{
+    ReportFixture f;
+    const ReportRunResult r = [&] {
+        test::HeldBookLock other_program(f.book.path());
+        return f.run(2);
+    }();
+    EXPECT_FALSE(r.pages);
+    ASSERT_EQ(f.book.prompter.shown.size(), 1u);
+    EXPECT_EQ(f.book.prompter.shown[0].title, QStringLiteral("Report Error"));
+    EXPECT_EQ(f.book.prompter.shown[0].text,
+              QStringLiteral("The report could not be made.\nThe book is in use by another program."));
 }
 
 class ReportRunnerExport : public ::testing::Test {

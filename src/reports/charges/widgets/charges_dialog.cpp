@@ -1,6 +1,7 @@
 #include "reports/charges/widgets/charges_dialog.h"
 
 #include "core/app_context.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/typed_box.h"
 #include "reports/charges/charges_row.h"
@@ -109,7 +110,7 @@ std::optional<Amount> ChargesDialog::read_box(const AmountBox& box)
 
 void ChargesDialog::report_save_failure(const QString& reason)
 {
-    ctx_.prompter.critical(QStringLiteral("The charges could not be saved.\n") + reason, windowTitle());
+    ctx_.prompter.critical(cause::under(QStringLiteral("The charges could not be saved."), reason), windowTitle());
 }
 
 void ChargesDialog::changed()
