@@ -181,7 +181,7 @@ TEST_F(ViewsTest, EveryOrderAnIndexGivesIsPagedWithoutASort)
 {
     add_a_busy_season(book.db());
     std::set<QString> paged;
-    for (const QString layout : {QStringLiteral("Seller"), QStringLiteral("Bidder")}) {
+    for (const QString& layout : {QStringLiteral("Seller"), QStringLiteral("Bidder")}) {
         const ViewTable grid = layout == QLatin1String("Seller") ? ViewTable::seller : ViewTable::Bidder;
         const auto columns = views::grid_columns(grid);
         for (const QString& status : views::status_entries(grid)) {
