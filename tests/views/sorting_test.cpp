@@ -1,4 +1,5 @@
 #include "views_fixture.h"
+#include "support/query_plan.h"
 
 #include "platform/db/book_versions.h"
 #include "views/grid_columns.h"
@@ -28,41 +29,8 @@ constexpr int seller_price = 12;
 constexpr int seller_rating = 15;
 constexpr int buyer_seller_id = 13;
 
-// The statements run on the connection while it lives, as prepared.
-class StatementLog {
-public:
-    explicit StatementLog(db::Database& db) : handle_(db::native_handle(db))
-    {
-        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementLog::traced, this);
-    }
-    ~StatementLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
-    StatementLog(const StatementLog&) = delete;
-    StatementLog& operator=(const StatementLog&) = delete;
-
-    std::set<QString> run;
-
-private:
-    static int traced(unsigned, void* self, void* stmt, void*)
-    {
-        static_cast<StatementLog*>(self)->run.insert(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
-        return 0;
-    }
-    sqlite3* handle_;
-};
-
-// The plan of a statement as prepared, its values unbound.
-QString plan_of(db::Database& db, const QString& sql)
-{
-    QString plan;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
-    if (sqlite3_prepare_v2(db::native_handle(db), text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        return QStringLiteral("(no plan: ") + QString::fromUtf8(sqlite3_errmsg(db::native_handle(db))) + QLatin1Char(')');
-    while (sqlite3_step(st) == SQLITE_ROW)
-        plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + QLatin1Char('\n');
-    sqlite3_finalize(st);
-    return plan;
-}
+using test::plan_of;
+using test::StatementLog;
 
 // A hundred more auctions of bob99 on eBay in each table, ended or not,
 // paid or not, many at the same end and price: a view of them pages from
@@ -201,7 +169,7 @@ TEST_F(ViewsTest, EveryOrderAnIndexGivesIsPagedWithoutASort)
                     SCOPED_TRACE(name.toStdString());
                     paged.insert(name);
                     int page_reads = 0;
-                    for (const QString& sql : log.run) {
+                    for (const QString& sql : log.distinct()) {
                         if (!sql.startsWith(QLatin1String("SELECT rowid FROM")) || !sql.endsWith(QLatin1String("LIMIT ? OFFSET ?")))
                             continue;
                         ++page_reads;

@@ -2,6 +2,7 @@
 #include "core/program_start.h"
 #include "core/schema.h"
 #include "sellerimport/sale_rows.h"
+#include "support/query_plan.h"
 #include "support/temp_book.h"
 #include "views/auction_delete.h"
 #include "views/auction_views.h"
@@ -535,19 +536,8 @@ TEST(ViewTotalCurrencies, OfAFilteredViewAreThoseOfItsRowsInItsOrder)
 
 namespace {
 
-// SQLite's plan of `sql` (its parameters unbound), one step a line.
-QString plan_of(db::Database& db, const QString& sql)
-{
-    QString plan;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
-    if (sqlite3_prepare_v2(db::native_handle(db), text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        return QStringLiteral("(no plan: ") + QString::fromUtf8(sqlite3_errmsg(db::native_handle(db))) + QLatin1Char(')');
-    while (sqlite3_step(st) == SQLITE_ROW)
-        plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + QLatin1Char('\n');
-    sqlite3_finalize(st);
-    return plan;
-}
+using test::plan_of;
+using test::StatementLog;
 
 // Whether the plan reads a table's rows: a step over the table that no
 // index alone serves, a row looked up by its rowid aside.
@@ -560,30 +550,6 @@ bool reads_rows(const QString& plan)
     return false;
 }
 
-// The statements run on the connection while it lives (as prepared, their
-// values unbound), triggers' own steps left out.
-class StatementLog {
-public:
-    explicit StatementLog(db::Database& db) : handle_(db::native_handle(db))
-    {
-        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementLog::traced, this);
-    }
-    ~StatementLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
-    StatementLog(const StatementLog&) = delete;
-    StatementLog& operator=(const StatementLog&) = delete;
-
-    QStringList run;
-
-private:
-    static int traced(unsigned, void* self, void* stmt, void* text)
-    {
-        const QString sql = QString::fromUtf8(static_cast<const char*>(text));
-        if (!sql.startsWith(QLatin1String("--")))
-            static_cast<StatementLog*>(self)->run << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
-        return 0;
-    }
-    sqlite3* handle_;
-};
 
 }
 
