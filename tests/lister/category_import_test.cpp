@@ -139,6 +139,42 @@ public:
 
     void click_box(int i) { QTest::mouseClick(&category_box(i), Qt::LeftButton); }
 
+    // "name|number" of the site's categories one level below `parent` (0: the top), by name.
+    QStringList book_children(qint64 parent, int level)
+    {
+        QStringList out;
+        const QString sql = level == 1 ? QStringLiteral("SELECT CategoryName, Categoryid FROM Categories WHERE AppSiteId = 3 AND CategoryLevel = 1 "
+                                                         "ORDER BY CategoryName")
+                                       : QStringLiteral("SELECT CategoryName, Categoryid FROM Categories WHERE AppSiteId = 3 AND CategoryLevel = ? "
+                                                         "AND CategoryParentId = ? ORDER BY CategoryName");
+        for (const auto& r : level == 1 ? book.db().rows(sql) : book.db().rows(sql, {level, parent}))
+            out << r.value_at(0).toString() + QLatin1Char('|') + r.value_at(1).toString();
+        return out;
+    }
+
+    // The category's number and its ancestors', from the top down.
+    std::vector<qint64> path_to(qint64 number)
+    {
+        std::vector<qint64> path{number};
+        for (int level = book.db().scalar(QStringLiteral("SELECT CategoryLevel FROM Categories WHERE AppSiteId = 3 AND Categoryid = ?"), {number}).toInt();
+             level > 1; --level)
+            path.insert(path.begin(), book.db()
+                                          .scalar(QStringLiteral("SELECT CategoryParentId FROM Categories WHERE AppSiteId = 3 AND Categoryid = ?"),
+                                                  {path.front()})
+                                          .toLongLong());
+        return path;
+    }
+
+    static qint64 number_of(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toLongLong(); }
+
+    static QStringList shown(const QTreeWidgetItem* parent)
+    {
+        QStringList out;
+        for (int i = 0; i < parent->childCount(); ++i)
+            out << parent->child(i)->text(0) + QLatin1Char('|') + QString::number(number_of(parent->child(i)));
+        return out;
+    }
+
     QStringList top_names()
     {
         QStringList names;
@@ -171,6 +207,7 @@ TEST(CategoryImport, UkFileReplacesSiteThreeAndShowsTheTree)
     EXPECT_EQ(t.tree().headerItem()->text(0), QStringLiteral("Ebay Category List"));
     EXPECT_EQ(t.top_names(), (QStringList{"antiques", "Bicycles", "Cameras"}));
     QTreeWidgetItem* cameras = t.tree().topLevelItem(2);
+    t.tree().expandItem(cameras);
     ASSERT_EQ(cameras->childCount(), 2);
     EXPECT_EQ(cameras->child(0)->text(0), QStringLiteral("Film"));
     EXPECT_EQ(cameras->child(1)->text(0), QStringLiteral("Lenses"));
@@ -280,6 +317,103 @@ TEST(CategoryImport, ALargeFileIsReadAndWrittenWhileTheWindowTurns)
     EXPECT_LT(longest_stall * 2, whole) << "longest stall " << longest_stall << " ms of " << whole << " ms";
 }
 
+// After a large import the tree shows every top category, and expanding a
+// node shows exactly its children as the book holds them, on every level.
+TEST(CategoryImport, ALargeTreeShowsEachNodesChildrenWhenExpanded)
+{
+    constexpr int total = 60000;
+    CategoryWindow t;
+    t.open();
+    t.write(QStringLiteral("getallUKcategories.xml"), nested_site(total));
+    t.run("update_UK_catno_mnu");
+    ASSERT_TRUE(t.book.prompter.shown.empty()) << t.book.prompter.shown.front().text.toStdString();
+    ASSERT_EQ(t.ids(3).size(), total);
+
+    QStringList top;
+    for (int i = 0; i < t.tree().topLevelItemCount(); ++i)
+        top << t.tree().topLevelItem(i)->text(0) + QLatin1Char('|') + QString::number(t.number_of(t.tree().topLevelItem(i)));
+    EXPECT_EQ(top, t.book_children(0, 1));
+    EXPECT_EQ(top.size(), 35);
+
+    // The categories whose path is expanded: a top one, one of each level below,
+    // a last-level one, and one of level 5 without children.
+    struct Case {
+        qint64 number;
+        int children;
+    };
+    for (const Case c : {Case{100001, 12}, Case{100036, 8}, Case{100436, 4}, Case{103436, 2}, Case{115436, 1}, Case{139436, 0},
+                         Case{136001, 0}}) {
+        SCOPED_TRACE(c.number);
+        const std::vector<qint64> path = t.path_to(c.number);
+        QTreeWidgetItem* item = nullptr;
+        for (const qint64 step : path) {
+            QTreeWidgetItem* next = nullptr;
+            const int count = item ? item->childCount() : t.tree().topLevelItemCount();
+            for (int i = 0; i < count && !next; ++i) {
+                QTreeWidgetItem* candidate = item ? item->child(i) : t.tree().topLevelItem(i);
+                if (t.number_of(candidate) == step)
+                    next = candidate;
+            }
+            ASSERT_NE(next, nullptr) << "no " << step << " on the way to " << c.number;
+            item = next;
+            t.tree().expandItem(item);
+        }
+        const QStringList expected = t.book_children(c.number, int(path.size()) + 1);
+        EXPECT_EQ(t.shown(item), expected);
+        EXPECT_EQ(expected.size(), c.children);
+        // Collapsed and expanded again: the same children, not twice.
+        t.tree().collapseItem(item);
+        t.tree().expandItem(item);
+        EXPECT_EQ(t.shown(item), expected);
+    }
+}
+
+// The keyboard reaches a last-level category of a large tree: Down to its
+// top category, Right to expand each one on the way, Down among the
+// children, and Return picks it, its ancestors left expanded.
+TEST(CategoryImport, KeysWalkALargeTreeDownToADeepCategoryAndPickIt)
+{
+    CategoryWindow t;
+    t.open();
+    t.write(QStringLiteral("getallUKcategories.xml"), nested_site(60000));
+    t.run("update_UK_catno_mnu");
+    ASSERT_TRUE(t.book.prompter.shown.empty()) << t.book.prompter.shown.front().text.toStdString();
+    const qint64 deep = 159000;
+    const std::vector<qint64> path = t.path_to(deep);
+    ASSERT_EQ(path.size(), 6u);
+
+    QTreeWidget& tree = t.tree();
+    tree.setFocus();
+    tree.setCurrentItem(tree.topLevelItem(0));
+    std::vector<QTreeWidgetItem*> ancestors;
+    for (std::size_t step = 0; step < path.size(); ++step) {
+        if (step > 0) {
+            QTest::keyClick(&tree, Qt::Key_Right);
+            ASSERT_TRUE(tree.currentItem()->isExpanded()) << "Right did not expand " << t.number_of(tree.currentItem());
+            ancestors.push_back(tree.currentItem());
+            QTest::keyClick(&tree, Qt::Key_Down);
+        }
+        for (int presses = 0; presses < 60 && t.number_of(tree.currentItem()) != path[step]; ++presses)
+            QTest::keyClick(&tree, Qt::Key_Down);
+        ASSERT_EQ(t.number_of(tree.currentItem()), path[step]);
+    }
+    QTest::keyClick(&tree, Qt::Key_Return);
+
+    EXPECT_EQ(t.category_box(0).text(), QStringLiteral("159000"));
+    EXPECT_EQ(tree.currentItem()->text(0),
+              t.book.db().scalar(QStringLiteral("SELECT CategoryName FROM Categories WHERE Categoryid = 159000")).toString());
+    ASSERT_EQ(ancestors.size(), 5u);
+    for (std::size_t i = 0; i < ancestors.size(); ++i) {
+        EXPECT_TRUE(ancestors[i]->isExpanded());
+        EXPECT_EQ(t.number_of(ancestors[i]), path[i]);
+    }
+    // Up to the parent, Return: a category with subcategories gives "0".
+    QTest::keyClick(&tree, Qt::Key_Left);
+    QTest::keyClick(&tree, Qt::Key_Return);
+    EXPECT_EQ(t.number_of(tree.currentItem()), path[4]);
+    EXPECT_EQ(t.category_box(0).text(), QStringLiteral("0"));
+}
+
 TEST(CategoryImport, PicksFillTheBoxYouClickedLastAndReachTheRow)
 {
     CategoryWindow t;
@@ -287,8 +421,11 @@ TEST(CategoryImport, PicksFillTheBoxYouClickedLastAndReachTheRow)
     t.write(QStringLiteral("getUKcategoryupdate.xml"), uk_update);
     t.write(QStringLiteral("getallUKcategories.xml"), uk_categories());
     t.run("update_UK_catno_mnu");
-    t.tree().expandAll();
 
+    // Not expanded yet: still a category with subcategories.
+    t.click(QStringLiteral("Cameras"));
+    EXPECT_EQ(t.category_box(0).text(), QStringLiteral("0"));
+    t.tree().expandItem(t.item(QStringLiteral("Cameras")));
     t.click(QStringLiteral("Cameras"));
     EXPECT_EQ(t.category_box(0).text(), QStringLiteral("0"));
     // Leaf flag false, but no children: a leaf to the tree.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <utility>
 #include <atomic>
 
 namespace gavelry::lister {
@@ -192,7 +193,7 @@ bool CategoryImport::run(const CategorySite& site)
 
     ctx_.status_bar.show_status(QStringLiteral("Loading categories now this may take a few moments ..... please wait"));
     if (links_.show_categories)
-        links_.show_categories(tree);
+        links_.show_categories(std::move(tree));
     busy.off();
     ctx_.status_bar.show_status(QStringLiteral("Loading Auction Categories ..... Completed."));
     // Only now: a run that stopped earlier leaves the file for the next try.

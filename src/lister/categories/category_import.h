@@ -23,7 +23,7 @@ struct CategoryImportLinks {
     // The saved site of the listing shown: a tagged row's own, else the account's.
     std::function<QVariant()> stored_site;
     // Shows the site's category tree, read from the book once written.
-    std::function<void(const CategoryTree&)> show_categories;
+    std::function<void(CategoryTree)> show_categories;
     // The busy pointer on or off.
     std::function<void(bool)> set_busy;
 };

@@ -10,22 +10,39 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace gavelry::lister {
 
 namespace {
 
 constexpr int number_role = Qt::UserRole;
+// The node's place in the tree kept.
+constexpr int node_role = Qt::UserRole + 1;
 // Names longer than this carry their whole text as a tip too.
 constexpr int tip_length = 40;
 
-QTreeWidgetItem* new_item(const CategoryTree::Node& node)
+QTreeWidgetItem* new_item(const CategoryTree& tree, int index)
 {
+    const CategoryTree::Node& node = tree.nodes[std::size_t(index)];
     auto* item = new QTreeWidgetItem(QStringList{node.name});
     item->setData(0, number_role, node.number);
+    item->setData(0, node_role, index);
     if (node.name.size() > tip_length)
         item->setToolTip(0, node.name);
+    // Its children are made when it is expanded; the sign shows they are there.
+    if (!node.children.empty())
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return item;
+}
+
+QList<QTreeWidgetItem*> new_items(const CategoryTree& tree, const std::vector<int>& indexes)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(indexes.size()));
+    for (const int index : indexes)
+        items.push_back(new_item(tree, index));
+    return items;
 }
 
 }
@@ -62,47 +79,47 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent)
     tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     layout->addWidget(tree_, 1);
 
+    connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { fill_children(item); });
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { pick(item); });
     // Enter on a node picks it as well, for the keyboard.
     connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { pick(item); });
 }
 
-void CategoryPanel::show_tree(const CategoryTree& tree)
+void CategoryPanel::show_tree(CategoryTree tree)
 {
     const QSignalBlocker quiet(tree_);
     tree_->clear();
-    QList<QTreeWidgetItem*> top;
-    top.reserve(qsizetype(tree.top.size()));
-    // Children are hung under their items before the items join the tree, which keeps a large load fast.
-    std::vector<std::pair<QTreeWidgetItem*, int>> pending;
-    for (const int index : tree.top) {
-        QTreeWidgetItem* item = new_item(tree.nodes[std::size_t(index)]);
-        top.push_back(item);
-        pending.emplace_back(item, index);
-    }
-    while (!pending.empty()) {
-        const auto [item, index] = pending.back();
-        pending.pop_back();
-        const CategoryTree::Node& node = tree.nodes[std::size_t(index)];
-        if (node.children.empty())
-            continue;
-        QList<QTreeWidgetItem*> children;
-        children.reserve(qsizetype(node.children.size()));
-        for (const int child : node.children) {
-            QTreeWidgetItem* child_item = new_item(tree.nodes[std::size_t(child)]);
-            children.push_back(child_item);
-            pending.emplace_back(child_item, child);
-        }
-        item->addChildren(children);
-    }
-    tree_->addTopLevelItems(top);
+    shown_ = std::move(tree);
+    tree_->addTopLevelItems(new_items(shown_, shown_.top));
+}
+
+const CategoryTree::Node* CategoryPanel::node_of(const QTreeWidgetItem* item) const
+{
+    bool ok = false;
+    const int index = item->data(0, node_role).toInt(&ok);
+    if (!ok || index < 0 || std::size_t(index) >= shown_.nodes.size())
+        return nullptr;
+    return &shown_.nodes[std::size_t(index)];
+}
+
+void CategoryPanel::fill_children(QTreeWidgetItem* item)
+{
+    if (!item || item->childCount() > 0)
+        return;
+    const CategoryTree::Node* node = node_of(item);
+    if (!node || node->children.empty())
+        return;
+    item->addChildren(new_items(shown_, node->children));
 }
 
 void CategoryPanel::pick(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    emit picked(item->childCount() > 0, item->data(0, number_role).toLongLong());
+    // Children not made yet count as children.
+    const CategoryTree::Node* node = node_of(item);
+    const bool has_children = node ? !node->children.empty() : item->childCount() > 0;
+    emit picked(has_children, item->data(0, number_role).toLongLong());
 }
 
 bool CategoryPanel::eventFilter(QObject* watched, QEvent* event)

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QLineEdit>
+#include <utility>
 
 namespace gavelry::lister {
 
@@ -27,7 +28,7 @@ CategoryWiring::CategoryWiring(mainwindow::frmmainfrm& window, db::DataControl& 
                                     },
                                     [&preferences] { return preferences.list_text(List::country_loc_combo); },
                                     [this] { return listing_site(); },
-                                    [this](const CategoryTree& tree) { panel_.show_tree(tree); },
+                                    [this](CategoryTree tree) { panel_.show_tree(std::move(tree)); },
                                     [this](bool on) {
                                         if (on)
                                             busy_ = std::make_unique<ui::BusyCursor>();
