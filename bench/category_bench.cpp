@@ -1,6 +1,6 @@
 // Speed of the category import on a file of 30,000 and of 300,000
 // categories over six levels (the largest site's file), and of the category
-// tree on the first. longest_stall_ms is the longest the event loop went
+// tree: read and shown at 30,000, shown from a tree already read at both. longest_stall_ms is the longest the event loop went
 // without turning while the import read and wrote the file.
 #include "stall_watch.h"
 #include "core/app_context.h"
@@ -10,10 +10,13 @@
 #include "lister/widgets/category_panel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <utility>
 
 using namespace gavelry;
 
@@ -120,6 +123,7 @@ void BM_ImportCategories(benchmark::State& state)
 BENCHMARK(BM_ImportCategories)->Arg(total_categories)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCategories)->Arg(10 * total_categories)->Iterations(2)->Unit(benchmark::kMillisecond);
 
+// The tree read back from the book and shown, as "Load Category Numbers" does.
 void BM_Load30kCategoryTree(benchmark::State& state)
 {
     Book book;
@@ -139,5 +143,46 @@ void BM_Load30kCategoryTree(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * total_categories);
 }
 BENCHMARK(BM_Load30kCategoryTree)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the window's thread does with a tree already read (the end of an
+// import): show it, then expand every top category and the first child of
+// each, as a user browsing would. The argument: how many categories.
+void BM_ShowCategoryTree(benchmark::State& state)
+{
+    Book book;
+    const int total = int(state.range(0));
+    book.write(uk().category_file(), category_file(total));
+    lister::CategoryImport import = import_of(book);
+    if (!import.run(uk())) {
+        state.SkipWithError("import failed");
+        return;
+    }
+    const lister::CategoryTree tree = lister::read_category_tree(book.ctx.db_main, 3);
+    lister::CategoryPanel panel;
+    QTreeWidget& control = panel.ctcategorytree();
+    double longest_expand_ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lister::CategoryTree copy = tree;
+        state.ResumeTiming();
+        panel.show_tree(std::move(copy));
+        for (int i = 0; i < control.topLevelItemCount(); ++i) {
+            QElapsedTimer expanding;
+            expanding.start();
+            QTreeWidgetItem* top = control.topLevelItem(i);
+            control.expandItem(top);
+            if (top->childCount() > 0)
+                control.expandItem(top->child(0));
+            longest_expand_ms = std::max(longest_expand_ms, double(expanding.nsecsElapsed()) / 1e6);
+        }
+        benchmark::DoNotOptimize(control.topLevelItemCount());
+    }
+    if (control.topLevelItemCount() != per_level[0] * (total / total_categories))
+        state.SkipWithError("tree incomplete");
+    state.SetItemsProcessed(state.iterations() * total);
+    state.counters["longest_expand_ms"] = longest_expand_ms;
+}
+BENCHMARK(BM_ShowCategoryTree)->Arg(total_categories)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowCategoryTree)->Arg(10 * total_categories)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }
