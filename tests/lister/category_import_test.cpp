@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <map>
 #include <memory>
 
 using namespace gavelry;
@@ -412,6 +413,39 @@ TEST(CategoryImport, KeysWalkALargeTreeDownToADeepCategoryAndPickIt)
     QTest::keyClick(&tree, Qt::Key_Return);
     EXPECT_EQ(t.number_of(tree.currentItem()), path[4]);
     EXPECT_EQ(t.category_box(0).text(), QStringLiteral("0"));
+
+    // "*" on a top category not expanded before shows its whole branch.
+    tree.setCurrentItem(tree.topLevelItem(tree.topLevelItemCount() - 1));
+    const qint64 top = t.number_of(tree.currentItem());
+    QTest::keyClick(&tree, Qt::Key_Asterisk);
+    int expanded_below = 0;
+    std::vector<QTreeWidgetItem*> pending{tree.currentItem()};
+    while (!pending.empty()) {
+        QTreeWidgetItem* node = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < node->childCount(); ++i) {
+            pending.push_back(node->child(i));
+            ++expanded_below;
+            EXPECT_TRUE(node->isExpanded()) << t.number_of(node);
+        }
+    }
+    // The branch's size from the book: each category's children by level and parent.
+    std::map<std::pair<int, qint64>, std::vector<qint64>> ids;
+    for (const auto& r : t.book.db().rows(QStringLiteral("SELECT CategoryLevel, CategoryParentId, Categoryid FROM Categories WHERE AppSiteId = 3")))
+        if (r.value_at(0).toInt() > 1)
+            ids[{r.value_at(0).toInt(), r.value_at(1).toLongLong()}].push_back(r.value_at(2).toLongLong());
+    std::vector<std::pair<int, qint64>> below{{1, top}};
+    int in_book = 0;
+    while (!below.empty()) {
+        const auto [level, id] = below.back();
+        below.pop_back();
+        for (const qint64 child : ids[{level + 1, id}]) {
+            below.emplace_back(level + 1, child);
+            ++in_book;
+        }
+    }
+    EXPECT_EQ(expanded_below, in_book);
+    EXPECT_GT(expanded_below, 100);
 }
 
 TEST(CategoryImport, PicksFillTheBoxYouClickedLastAndReachTheRow)
