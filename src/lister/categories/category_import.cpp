@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <utility>
 #include <atomic>
+#include <utility>
 
 namespace gavelry::lister {
 
