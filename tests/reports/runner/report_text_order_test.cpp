@@ -14,16 +14,18 @@ struct TextOrderCase {
     int node;
     // The items in the order the desktop's language puts their titles.
     QStringList items;
+    // Saved as a PDF file, on the Save's own thread and connection, rather than shown.
+    bool saved = false;
 };
 
 void PrintTo(const TextOrderCase& c, std::ostream* os)
 {
-    *os << c.locale << " report " << c.node;
+    *os << c.locale << " report " << c.node << (c.saved ? " saved" : " shown");
 }
 
 std::string case_name(const testing::TestParamInfo<TextOrderCase>& info)
 {
-    return std::string(info.param.locale) + "_report_" + std::to_string(info.param.node);
+    return std::string(info.param.locale) + "_report_" + std::to_string(info.param.node) + (info.param.saved ? "_saved" : "_shown");
 }
 
 // École before Über before Wool in German; in Swedish Ü goes with Y, after Wool.
@@ -34,10 +36,11 @@ std::vector<TextOrderCase> text_order_cases()
 {
     // "Days Since Auction Ended - All Auctions" and "Top 100 Sales" (all at one price).
     std::vector<TextOrderCase> out;
-    for (const int node : {16, 8}) {
-        out.push_back({"de_DE", node, german});
-        out.push_back({"sv_SE", node, swedish});
-    }
+    for (const int node : {16, 8})
+        for (const bool saved : {false, true}) {
+            out.push_back({"de_DE", node, german, saved});
+            out.push_back({"sv_SE", node, swedish, saved});
+        }
     return out;
 }
 
@@ -68,8 +71,17 @@ protected:
 
 TEST_P(ReportTextOrder, TitlesComeOutInTheDesktopsLanguage)
 {
+    if (GetParam().saved) {
+        f.runner.export_requested = true;
+        f.runner.export_type = ExportType::Pdf;
+        f.runner.export_path = f.book.folder() + QStringLiteral("/Days since ended.pdf");
+    }
     ASSERT_TRUE(f.run(GetParam().node).pages);
     EXPECT_EQ(f.printed, GetParam().items);
+    if (GetParam().saved) {
+        EXPECT_EQ(f.book.status_bar.status(), QStringLiteral("Report saved to ") + f.runner.export_path);
+        EXPECT_TRUE(f.book.prompter.shown.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReportTextOrder, testing::ValuesIn(text_order_cases()), case_name);
