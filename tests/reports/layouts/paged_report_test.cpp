@@ -5,7 +5,6 @@
 
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
-#include "platform/db/language_order.h"
 #include "platform/report/paginator.h"
 #include "reports/widgets/report_viewer.h"
 #include "reports/widgets/reports_page.h"
@@ -13,6 +12,7 @@
 #include "support/scripted_file_chooser.h"
 #include "support/titles_in_languages.h"
 #include "views/auction_views.h"
+#include "views/sort_order.h"
 
 #include <QAction>
 #include <QApplication>
@@ -332,9 +332,9 @@ TEST_P(TitleOrderedListPrint, PagesFarInAreTakenUpAtTheirRow)
     for (const bool descending : {false, true}) {
         SCOPED_TRACE(descending);
         db::DataControl view(db);
+        // The grid's own order after a click on the Title header.
         view.set_record_source(QStringLiteral("seller"), {QStringLiteral("Completed = ?"), {1}},
-                               QStringLiteral("ORDER BY ") + db::in_language_order(QStringLiteral("\"Title\"")) +
-                                   (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+                               views::SortOrder({{QStringLiteral("Title"), descending, false, true}}).sql());
         view.refresh();
         RecordPrint print(f.book.context(), f.layouts, f.seller);
         const ReportRunResult list = print.list_print(f.margins, true, view);
