@@ -6,8 +6,12 @@ namespace gavelry::reports {
 
 std::vector<OrderKey> seek_keys(const QString& order, const QString& table)
 {
-    static const QRegularExpression term(QStringLiteral("^\\s*((?:\\w+\\.)?(?:\"\\w+\"|\\w+))(?:\\s+(ASC|DESC))?\\s*$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    // A text column may carry its order's collation: the conditions that
+    // take a run up compare with the same one, so ties and ranges agree with
+    // the ORDER BY.
+    static const QRegularExpression term(
+        QStringLiteral("^\\s*((?:\\w+\\.)?(?:\"\\w+\"|\\w+)(?:\\s+COLLATE\\s+\\w+)?)(?:\\s+(ASC|DESC))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
     std::vector<OrderKey> keys;
     for (const QString& part : order.split(u',')) {
         const QRegularExpressionMatch m = term.match(part);

@@ -9,7 +9,8 @@
 
 namespace gavelry::reports {
 
-// One term of a query's order: a plain column, and which way it runs.
+// One term of a query's order: a plain column (with its collation, if
+// any), and which way it runs.
 struct OrderKey {
     QString sql;
     bool descending = false;
@@ -18,7 +19,7 @@ struct OrderKey {
 };
 
 // The terms of an order when each is a plain column ("table.column" or
-// "column", optionally ASC or DESC), with `table`'s rowid after them (the way of the
+// "column", optionally with a COLLATE and ASC or DESC), with `table`'s rowid after them (the way of the
 // last) unless it ends the order already: unique together, so a run can be
 // taken up at any row by them. Empty for any other order.
 std::vector<OrderKey> seek_keys(const QString& order, const QString& table);

@@ -1,6 +1,7 @@
 #include "reports/report_catalogue.h"
 
 #include "platform/db/database.h"
+#include "platform/db/language_order.h"
 
 #include <QSet>
 #include <array>
@@ -288,8 +289,8 @@ std::vector<CatalogueEntry> build()
     // its fees fall in that sale's group.
     const QString top_order = QStringLiteral(
         "IFNULL((SELECT MAX(sale.Price) FROM seller AS sale WHERE %1 AND sale.item = seller.item "
-        "AND sale.username = seller.username AND sale.transactionid <> 0), seller.Price) DESC, seller.Title, seller.item, %1")
-                                  .arg(QLatin1String(has_sales));
+        "AND sale.username = seller.username AND sale.transactionid <> 0), seller.Price) DESC, %2, seller.item, %1")
+                                  .arg(QLatin1String(has_sales), db::in_language_order(QStringLiteral("seller.Title")));
     c[8].layout = QStringLiteral("profit100");
     c[8].status_text = QStringLiteral("Top 100 Sales");
     c[8].date_frame = false;
@@ -390,9 +391,9 @@ std::vector<CatalogueEntry> build()
     c[16].date_frame = false;
     c[16].landscape = true;
     c[16].adjustments = {{Kind::ShowSection, QStringLiteral("gftitle"), {}, 0}};
-    c[16].query = joined({QStringLiteral("seller"), ended, QStringLiteral("seller.Title ASC, seller.\"End\" ASC")});
+    c[16].query = joined({QStringLiteral("seller"), ended, db::in_language_order(QStringLiteral("seller.Title")) + QStringLiteral(" ASC, seller.\"End\" ASC")});
     c[16].records = RecordsRule::Set;
-    c[16].records_query = records(ended, QStringLiteral("Title ASC, \"End\" ASC"));
+    c[16].records_query = records(ended, db::in_language_order(QStringLiteral("Title")) + QStringLiteral(" ASC, \"End\" ASC"));
 
     c[17].layout = QStringLiteral("days_ended");
     c[17].status_text = QStringLiteral("Days Since Auction Ended - Transactions in Progress");

@@ -10,7 +10,9 @@
 #include "reports/widgets/reports_page.h"
 #include "reports/widgets/reports_wiring.h"
 #include "support/scripted_file_chooser.h"
+#include "support/titles_in_languages.h"
 #include "views/auction_views.h"
+#include "views/sort_order.h"
 
 #include <QAction>
 #include <QApplication>
@@ -294,6 +296,67 @@ TEST_F(PagedReports, EveryReportJumpedIntoPrintsThePagesOfTheStraightRun)
     ASSERT_TRUE(list.layout->resume_from);
     EXPECT_GE(compare_pages_taken_up(db, [&] { return list.pages->fresh(); }), 10);
 }
+
+// The desktop's language is set before the book opens: each connection takes its text order then.
+class DesktopFirst {
+protected:
+    explicit DesktopFirst(const char* locale) : language(locale) {}
+    test::DesktopLanguage language;
+};
+
+class TitleOrderedListPrint : public DesktopFirst, public PagedReports, public testing::WithParamInterface<const char*> {
+protected:
+    TitleOrderedListPrint() : DesktopFirst(GetParam()) {}
+};
+
+// The print of a view sorted by title in the desktop's language jumps
+// straight to a page far in, taken up at its row by the title in that order
+// and the row: titles that differ only by case or accents, and empty ones,
+// come out where the whole run puts them.
+TEST_P(TitleOrderedListPrint, PagesFarInAreTakenUpAtTheirRow)
+{
+    add_sales(600);
+    db::Database& db = f.book.db();
+    const QStringList titles{test::titles::ecole, QStringLiteral("Ecole de Paris lithograph, signed and numbered 12/150, framed, 45 x 60 cm, c. 1960"),
+                             test::titles::ecole.toLower(), test::titles::trunk, test::titles::trunk.toUpper(),
+                             QStringLiteral("Ubersee-Schrankkoffer von Moritz Mädler, Leipzig, um 1920, mit Bügeln und Schubladen"),
+                             test::titles::rug, test::titles::vase};
+    {
+        db::Transaction t(db);
+        const std::vector<db::Record> rows = db.rows(QStringLiteral("SELECT rowid FROM seller"));
+        for (size_t i = 0; i < rows.size(); ++i)
+            db.execute(QStringLiteral("UPDATE seller SET Title = ? WHERE rowid = ?"),
+                       {i % 37 == 0 ? QVariant() : QVariant(titles[qsizetype(i % size_t(titles.size()))]), rows[i].value(QStringLiteral("rowid"))});
+        t.commit();
+    }
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending);
+        db::DataControl view(db);
+        // The grid's own order after a click on the Title header.
+        view.set_record_source(QStringLiteral("seller"), {QStringLiteral("Completed = ?"), {1}},
+                               views::SortOrder({{QStringLiteral("Title"), descending, false, true}}).sql());
+        view.refresh();
+        RecordPrint print(f.book.context(), f.layouts, f.seller);
+        const ReportRunResult list = print.list_print(f.margins, true, view);
+        ASSERT_TRUE(list.pages);
+        ASSERT_TRUE(list.layout->resume_from);
+        int resumed = 0;
+        EXPECT_GE(compare_pages_taken_up(db,
+                                         [&] {
+                                             std::shared_ptr<report::Report> fresh = list.pages->fresh();
+                                             fresh->resume_from = [&resumed, keyed = fresh->resume_from](const QVariantList& keys) {
+                                                 ++resumed;
+                                                 return keyed(keys);
+                                             };
+                                             return fresh;
+                                         }),
+                  10);
+        EXPECT_GT(resumed, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TitleOrderedListPrint, testing::Values("de_DE", "sv_SE"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(PagedReports, TotalsOfTheLastPageAreThoseOfAllRows)
 {

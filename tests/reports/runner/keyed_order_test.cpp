@@ -49,7 +49,9 @@ TEST(KeyedOrder, TakenUpAtEveryRowReadsTheRestOfTheStraightOrder)
                                   "seller.Contact ASC, seller.Payment ASC, seller.Status_date ASC", "seller.Payment DESC",
                                   "seller.\"End\" DESC, seller.rowid", "seller.Title DESC, seller.Status_date ASC",
                                   // A view's own sort, as the list print takes it.
-                                  "\"Title\" ASC, \"Payment\" DESC, rowid"};
+                                  "\"Title\" ASC, \"Payment\" DESC, rowid",
+                                  // Titles in the desktop's language, as the grid sorts them.
+                                  "seller.Title COLLATE user_language ASC, seller.\"End\" ASC", "\"Title\" COLLATE user_language DESC, rowid"};
     for (const db::SqlCondition& where : {account, bounded}) {
         SCOPED_TRACE(where.sql.toStdString());
         for (const char* order : orders) {
@@ -90,6 +92,7 @@ QString plan_of(db::Database& db, const QString& sql, const QVariantList& values
 // The reports over every sale or finished auction of an account read their
 // rows in order from an index: the first page without sorting them all, and
 // a page far in from the index at its row, not from the account's first.
+// One ordered by title reads the account's rows from the index and sorts them.
 TEST(KeyedOrder, LongReportsReadTheirOrderFromAnIndexAndResumeInIt)
 {
     test::TempBook book;
@@ -106,6 +109,10 @@ TEST(KeyedOrder, LongReportsReadTheirOrderFromAnIndexAndResumeInIt)
         // Where the index starts for the first part and for the last.
         const char* first_range;
         const char* range;
+        // Titles in the desktop's language: an order no stored index can
+        // hold (it changes with the language), so the account's rows found
+        // by the index are sorted.
+        bool sorted = false;
     };
     const Case cases[] = {
         {4, "seller_report_end", {QStringLiteral("2026-02-01T10:00:00"), qint64(42)}, "End>? AND End<?", "End>? AND End<?"},
@@ -114,7 +121,7 @@ TEST(KeyedOrder, LongReportsReadTheirOrderFromAnIndexAndResumeInIt)
         {15, "seller_report_contact", {0, 0, 0, QVariant(), qint64(42)},
          "Contact=? AND Response=? AND Payment=? AND Status_date=? AND rowid>?", "Contact>?"},
         {16, "seller_report_title", {QStringLiteral("Meissen porcelain figurine"), QStringLiteral("2026-02-01T10:00:00"), qint64(42)},
-         "Title=? AND End=? AND rowid>?", "Title>?"},
+         "username=? AND Completed=?", "username=? AND Completed=?", true},
         {17, "seller_report_end", {QStringLiteral("2026-02-01T10:00:00"), qint64(42)}, "End=? AND rowid>?", "End>?"},
     };
     for (const Case& c : cases) {
@@ -122,7 +129,10 @@ TEST(KeyedOrder, LongReportsReadTheirOrderFromAnIndexAndResumeInIt)
         const ReportQuery q = catalogue_entry(c.node)->query(v, db);
         const QString first = plan_of(db, q.sql, q.values);
         EXPECT_TRUE(first.contains(QStringLiteral("USING INDEX %1").arg(QLatin1String(c.index)))) << first.toStdString();
-        EXPECT_FALSE(first.contains(QStringLiteral("TEMP B-TREE"))) << first.toStdString();
+        EXPECT_EQ(first.contains(QStringLiteral("TEMP B-TREE")), c.sorted) << first.toStdString();
+        if (c.sorted) {
+            EXPECT_TRUE(first.contains(QLatin1String(c.first_range))) << first.toStdString();
+        }
         ASSERT_TRUE(q.resume_from);
         // The first part, with the rows tied with the start row on all
         // keys but the last, starts in the index at that row; the rest at
@@ -132,6 +142,11 @@ TEST(KeyedOrder, LongReportsReadTheirOrderFromAnIndexAndResumeInIt)
         for (size_t i = 0; i < parts.size(); ++i) {
             SCOPED_TRACE(i);
             const QString resumed = plan_of(db, parts[i].first, parts[i].second);
+            if (c.sorted) {
+                // Found by an index (the account's, or the rows tied on the title by their end date), never by reading the table.
+                EXPECT_TRUE(resumed.contains(QLatin1String("SEARCH seller USING INDEX"))) << resumed.toStdString();
+                continue;
+            }
             EXPECT_TRUE(resumed.contains(QLatin1String(c.index))) << resumed.toStdString();
             EXPECT_FALSE(resumed.contains(QStringLiteral("TEMP B-TREE"))) << resumed.toStdString();
             if (i == 0 || i + 1 == parts.size()) {
