@@ -66,8 +66,11 @@ int main(int argc, char* argv[])
     mainwindow::StatusPanels status_bar;
 
     auto context = core::program_start(settings, prompter, clock, status_bar, core::default_database_folder(), &made);
-    if (!context)
+    if (!context) {
+        // A start refused before any window leaves the home as it found it.
+        made.remove_at_end();
         return 1;
+    }
 
     // Made before the window: its report commands hold them until it is gone.
     reports::LayoutRegistry report_layouts;

@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -201,5 +205,91 @@ TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
 
         EXPECT_EQ(listing(home.path()), before);
         EXPECT_EQ(bytes_of(ini), ini_before);
+    }
+}
+
+namespace {
+
+// Every file under `root` with its bytes, keyed by its relative path.
+QMap<QString, QByteArray> contents(const QString& root)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString& entry : listing(root))
+        if (!entry.endsWith('/'))
+            out.insert(entry, bytes_of(root + '/' + entry));
+    return out;
+}
+
+// A home the start refuses before any window shows.
+struct RefusedStart {
+    const char* name;
+    // Makes the home's files; "home" is its folder.
+    void (*make)(const QString& home);
+};
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+}
+
+// A start that ends with "Startup Error" leaves the home as it found it:
+// the settings file and the folders this start made are gone, and whatever
+// was there before keeps its bytes.
+TEST(ProgramEndToEnd, AStartRefusedBeforeAnyWindowLeavesTheHomeAsFound)
+{
+    const RefusedStart cases[] = {
+        {"TheUsersIniNamesAFolderWhoseBookIsText",
+         [](const QString& home) {
+             write_file(home + "/.config/Gavelry.ini",
+                        QString("[Database]\nPath=%1/Auctions 2026\n\n[Screen]\nWidth=14000\n").arg(home).toUtf8());
+             write_file(home + "/Auctions 2026/lv.mdb", "Auctions to list in March: the blue teapot, two lamps.\n");
+         }},
+        {"AFreshHomeWhoseDataFolderIsAFile",
+         [](const QString& home) { write_file(home + "/.local/share/gavelry", "not a folder\n"); }},
+        {"AFreshHomeWhoseBookIsOfANewerLayout",
+         [](const QString& home) {
+             const QString book = home + "/.local/share/gavelry/lv.mdb";
+             QDir().mkpath(QFileInfo(book).absolutePath());
+             gavelry::test::create_book(book);
+             QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "newer");
+             raw.setDatabaseName(book);
+             ASSERT_TRUE(raw.open());
+             QSqlQuery(raw).exec("PRAGMA user_version = 99");
+             raw.close();
+             raw = QSqlDatabase();
+             QSqlDatabase::removeDatabase("newer");
+         }},
+    };
+    for (const RefusedStart& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        QTemporaryDir talk;
+        c.make(home.path());
+        const QStringList before = listing(home.path());
+        const QMap<QString, QByteArray> bytes_before = contents(home.path());
+
+        QFile a(talk.path() + "/answers.txt");
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write("OK\n");
+        a.close();
+        QProcess program;
+        QProcessEnvironment env = fresh_home(home.path());
+        env.insert("GAVELRY_PROMPT_LOG", talk.path() + "/prompts.log");
+        env.insert("GAVELRY_PROMPT_ANSWERS", a.fileName());
+        program.setProcessEnvironment(env);
+        program.start(built_program(), {});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_NE(program.exitCode(), 0);
+
+        const QStringList lines = gavelry::test::lines_of(talk.path() + "/prompts.log");
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines[0].startsWith("critical|Startup Error|")) << lines[0].toStdString();
+        EXPECT_EQ(listing(home.path()), before);
+        EXPECT_EQ(contents(home.path()), bytes_before);
     }
 }

@@ -4,15 +4,19 @@
 #include "core/setting_values.h"
 #include "support/fake_ebay/fake_ebay_server.h"
 #include "support/fake_ebay/fake_ebay_state.h"
+#include "platform/ui/message_box_prompter.h"
+#include "support/book_lock.h"
 #include "support/fake_ebay_keys.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 using namespace gavelry;
@@ -302,6 +306,79 @@ std::vector<HeldQuitCase> held_quit_cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, HeldQuit, ::testing::ValuesIn(held_quit_cases()),
+                         [](const ::testing::TestParamInfo<HeldQuitCase>& info) { return std::string(info.param.name); });
+
+// The same ways out made while a purge runs under its progress box, the
+// program's own box over the window: nothing closes or asks meanwhile, the
+// window is not blocked by the box (so the display's close and clicks reach
+// the wait, which keeps the way out), then Quit runs once after the work.
+class HeldQuitUnderWork : public HeldQuit {
+protected:
+    HeldQuitUnderWork() : work_box(&composed.window) { book.prompter.work_window = &work_box; }
+
+    ui::MessageBoxPrompter work_box;
+};
+
+TEST_P(HeldQuitUnderWork, RunsOnceAfterTheWork)
+{
+    const QString question = QStringLiteral("Do you want to backup the database now?");
+    book.prompter.on_message = [&] {
+        if (book.prompter.shown.back().text == question)
+            book.prompter.answers.push_front(core::PromptAnswer::No);
+    };
+    const auto backup_questions = [&] {
+        return std::count_if(book.prompter.shown.begin(), book.prompter.shown.end(),
+                             [&](const test::ScriptedPrompter::Shown& s) { return s.text == question; });
+    };
+    // Another program holds the book: the purge waits under its box till the test lets go.
+    test::HeldBookLock lock(book.path());
+    bool box_seen = false;
+    bool box_modal = true;
+    bool shown_meanwhile = false;
+    int ends_meanwhile = -1;
+    long asked_meanwhile = -1;
+    QTimer meanwhile;
+    meanwhile.setInterval(10);
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        QProgressDialog* box = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QProgressDialog*>(top); shown && shown->isVisible())
+                box = shown;
+        if (!box)
+            return;
+        meanwhile.stop();
+        box_seen = true;
+        box_modal = box->isModal() || QApplication::activeModalWidget() != nullptr;
+        take(GetParam().road);
+        take(GetParam().road);
+        QApplication::processEvents();
+        shown_meanwhile = composed.window.isVisible();
+        ends_meanwhile = ends;
+        asked_meanwhile = backup_questions();
+        lock.release();
+    });
+    meanwhile.start();
+
+    choose_menu_item("d", {QStringLiteral("Purge_db_mnu"), QStringLiteral("purge_complete_3_mnu")});
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
+
+    ASSERT_TRUE(box_seen) << "the purge showed no progress box";
+    EXPECT_FALSE(box_modal);
+    EXPECT_TRUE(shown_meanwhile) << "the window closed during the work";
+    EXPECT_EQ(ends_meanwhile, 0);
+    EXPECT_EQ(asked_meanwhile, 0);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("2 Records Deleted")) << shown_texts();
+    EXPECT_EQ(backup_questions(), 1) << shown_texts();
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(composed.window.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, HeldQuitUnderWork,
+                         ::testing::Values(HeldQuitCase{"CloseBox", Road::close_box, After::backup_due},
+                                           HeldQuitCase{"ListBarQuit", Road::list_bar_quit, After::backup_due},
+                                           HeldQuitCase{"FileExit", Road::file_exit, After::backup_due}),
                          [](const ::testing::TestParamInfo<HeldQuitCase>& info) { return std::string(info.param.name); });
 
 }

@@ -67,17 +67,23 @@ public:
         const std::size_t at = worked.size() - 1;
         QElapsedTimer since;
         since.start();
-        core::turn_until_ended([&] {
+        const auto seen = [&] {
             const core::WorkShown w = poll();
             worked[at].seen.emplace_back(w, since.elapsed());
             if (on_work)
                 on_work(w);
             return w;
-        });
+        };
+        if (work_window)
+            work_window->show_work(title, text, seen);
+        else
+            core::turn_until_ended(seen);
     }
 
     std::vector<Shown> shown;
     std::vector<Work> worked;
+    // Shows long work in its window (the program's progress box) when set.
+    core::WorkWindow* work_window = nullptr;
     // Runs at each look at long work's progress.
     std::function<void(const core::WorkShown&)> on_work;
     // Runs as each message box shows, to look at the window behind it.

@@ -72,7 +72,10 @@ void MessageBoxPrompter::show_work(const QString& title, const QString& text, co
         return;
     QProgressDialog box(text, QString(), 0, 0, parent_);
     box.setWindowTitle(title_or_default(title));
-    box.setWindowModality(parent_ ? Qt::WindowModal : Qt::ApplicationModal);
+    // Over a window the wait itself drops what is clicked and typed; a modal
+    // box would make Qt discard the window's close box, which the window's
+    // hold keeps for after the work instead.
+    box.setWindowModality(parent_ ? Qt::NonModal : Qt::ApplicationModal);
     box.setCancelButton(nullptr);
     box.setAutoClose(false);
     box.setAutoReset(false);

@@ -18,7 +18,7 @@ public:
     std::optional<QString> input(const QString& title, const QString& prompt, const QString& default_text) override;
     // The hourglass, and from a quarter of a second on a progress window over
     // the parent (on its own when there is none yet); the parent takes no
-    // input meanwhile.
+    // input meanwhile but its close, kept for after the work.
     void show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll) override;
 
 private:

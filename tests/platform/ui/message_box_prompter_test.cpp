@@ -22,6 +22,16 @@ using namespace gavelry;
 
 namespace {
 
+// The progress box shown over the window: no modal window, the wait keeps
+// the window from input.
+QProgressDialog* shown_progress_box()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QProgressDialog*>(top); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
 Qt::CursorShape pointer()
 {
     const QCursor* cursor = QApplication::overrideCursor();
@@ -175,7 +185,7 @@ TEST(MessageBoxPrompter, LongWorkShowsAWindowSayingWhatRunsWhileTheWindowPaints)
     int value = -1;
     Qt::CursorShape during = Qt::BlankCursor;
     QTimer::singleShot(450, [&] {
-        if (auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+        if (auto* box = shown_progress_box()) {
             said = box->windowTitle() + u'|' + box->labelText();
             value = box->value();
         }
@@ -211,7 +221,7 @@ TEST(MessageBoxPrompter, LongWorkThatCountsSaysHowFarItHasCome)
     clock.start();
     QStringList said;
     const auto look = [&said] {
-        if (auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()))
+        if (auto* box = shown_progress_box())
             said << box->labelText();
     };
     QTimer::singleShot(350, look);
