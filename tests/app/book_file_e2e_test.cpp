@@ -1,6 +1,7 @@
 #include "core/schema.h"
 #include "core/settings_store.h"
 #include "platform/db/database.h"
+#include "support/home_files.h"
 #include "support/program_run.h"
 #include "support/temp_book.h"
 
@@ -21,6 +22,8 @@
 using namespace gavelry;
 
 namespace {
+
+using gavelry::test::bytes_of;
 
 using test::answered_home;
 using test::built_program;
@@ -100,12 +103,6 @@ void write_file(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-QByteArray bytes_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 constexpr QFileDevice::Permissions mode_0644 =

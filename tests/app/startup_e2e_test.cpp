@@ -1,4 +1,5 @@
 #include "core/settings_store.h"
+#include "support/home_files.h"
 #include "support/program_run.h"
 #include "support/temp_book.h"
 
@@ -19,6 +20,9 @@ using gavelry::test::built_program;
 using gavelry::test::fresh_home;
 
 namespace {
+
+using gavelry::test::bytes_of;
+using gavelry::test::listing;
 
 // Starts the program over a fresh home with its first paint reported as
 // GAVELRY_FIRST_PAINT_REPORT asks (the first-run questions answered with their
@@ -98,26 +102,6 @@ TEST(ProgramEndToEnd, TheBrowserPageStartsTheWebEngineWithoutQtsWarning)
 }
 
 namespace {
-
-// Every file and folder under `root`, relative, folders ending in "/".
-QStringList listing(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        out << QDir(root).relativeFilePath(it.filePath()) + (it.fileInfo().isDir() ? QStringLiteral("/") : QString());
-    }
-    out.sort();
-    return out;
-}
-
-QByteArray bytes_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The home a start finds, and how its first wizard is left.
 struct WizardQuit {

@@ -1,5 +1,6 @@
 #include "core/program_start.h"
 #include "core/start_footprint.h"
+#include "support/home_files.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_book.h"
 
@@ -14,25 +15,8 @@ using namespace gavelry;
 
 namespace {
 
-// Every file and folder under `root`, relative, folders ending in "/".
-QStringList listing(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        out << QDir(root).relativeFilePath(it.filePath()) + (it.fileInfo().isDir() ? QStringLiteral("/") : QString());
-    }
-    out.sort();
-    return out;
-}
-
-QByteArray bytes_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using gavelry::test::bytes_of;
+using gavelry::test::listing;
 
 void write_file(const QString& path, const QByteArray& bytes)
 {
