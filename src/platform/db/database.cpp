@@ -323,10 +323,34 @@ void Database::use_write_ahead_log()
     }
     // With the log, NORMAL loses no committed row on a crash of the program;
     // only a power cut can take back the last commits. A journal needs FULL.
-    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
         scalar(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    else
+        checkpoint_full_log_in_background();
+    } else {
         scalar(QStringLiteral("PRAGMA synchronous = FULL"));
+    }
+}
+
+void Database::checkpoint_full_log_in_background()
+{
+    sqlite3* native = native_handle(*this);
+    if (!native)
+        return;
+    synchronous_ = "PRAGMA synchronous = " + scalar(QStringLiteral("PRAGMA synchronous")).toString().toLatin1();
+    // Turns SQLite's own checkpoint off, then stands in for it.
+    sqlite3_wal_autocheckpoint(native, 0);
+    sqlite3_wal_hook(native, &Database::on_log_commit, this);
+    checkpoints_in_background_ = true;
+}
+
+int Database::on_log_commit(void* self, sqlite3*, const char*, int pages)
+{
+    // Runs after a commit, its write lock released, never inside one of the
+    // book's own transactions (a savepoint's release writes no log).
+    auto* db = static_cast<Database*>(self);
+    if (pages >= checkpoint_log_pages && db->checkpoint_holds_ == 0 && db->transaction_depth_ == 0)
+        db->start_checkpoint();
+    return SQLITE_OK;
 }
 
 Database Database::create(const QString& path, const QString& script, int user_version)
@@ -357,10 +381,14 @@ Database Database::create(const QString& path, const QString& script, int user_v
 
 Database::Database(Database&& other) noexcept
     : db_(std::move(other.db_)), path_(std::move(other.path_)), connection_name_(std::move(other.connection_name_)),
-      transaction_depth_(other.transaction_depth_), checkpoint_(std::move(other.checkpoint_))
+      transaction_depth_(other.transaction_depth_), checkpoint_(std::move(other.checkpoint_)),
+      checkpoints_in_background_(other.checkpoints_in_background_), checkpoint_holds_(other.checkpoint_holds_),
+      synchronous_(std::move(other.synchronous_))
 {
     other.db_ = QSqlDatabase();
     other.connection_name_.clear();
+    other.checkpoints_in_background_ = false;
+    follow_move();
 }
 
 Database& Database::operator=(Database&& other) noexcept
@@ -372,10 +400,24 @@ Database& Database::operator=(Database&& other) noexcept
         connection_name_ = std::move(other.connection_name_);
         transaction_depth_ = other.transaction_depth_;
         checkpoint_ = std::move(other.checkpoint_);
+        checkpoints_in_background_ = other.checkpoints_in_background_;
+        checkpoint_holds_ = other.checkpoint_holds_;
+        synchronous_ = std::move(other.synchronous_);
         other.db_ = QSqlDatabase();
         other.connection_name_.clear();
+        other.checkpoints_in_background_ = false;
+        follow_move();
     }
     return *this;
+}
+
+void Database::follow_move()
+{
+    // The log's hook points at the object that now holds the connection.
+    if (!checkpoints_in_background_)
+        return;
+    if (sqlite3* native = native_handle(*this))
+        sqlite3_wal_hook(native, &Database::on_log_commit, this);
 }
 
 Database::~Database()
@@ -385,12 +427,25 @@ Database::~Database()
 
 void Database::checkpoint_in_background()
 {
-    if (connection_name_.isEmpty() || (checkpoint_.valid() && checkpoint_.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
+    if (connection_name_.isEmpty())
         return;
     // Whatever fails here leaves the log for the next checkpoint: nothing is lost.
     try {
         // The book's own sync level, so the copy is as safe as this connection's would be.
-        const QByteArray synchronous = "PRAGMA synchronous = " + scalar(QStringLiteral("PRAGMA synchronous")).toString().toLatin1();
+        synchronous_ = "PRAGMA synchronous = " + scalar(QStringLiteral("PRAGMA synchronous")).toString().toLatin1();
+    } catch (...) {
+        return;
+    }
+    start_checkpoint();
+}
+
+void Database::start_checkpoint()
+{
+    if (connection_name_.isEmpty() || synchronous_.isEmpty() ||
+        (checkpoint_.valid() && checkpoint_.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
+        return;
+    try {
+        const QByteArray synchronous = synchronous_;
         const QByteArray file = QFile::encodeName(path_);
         checkpoint_ = std::async(std::launch::async, [file, synchronous] {
             sqlite3* own = nullptr;

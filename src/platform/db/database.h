@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+struct sqlite3;
+
 namespace gavelry::db {
 
 class Database;
@@ -150,11 +152,26 @@ public:
     void checkpoint_in_background();
     // Waits for a checkpoint started above.
     void wait_for_checkpoint();
+    // While held (a run of many small commits), a full log waits for the
+    // holder's own checkpoint; calls nest.
+    void hold_checkpoints() { ++checkpoint_holds_; }
+    void release_checkpoints() { --checkpoint_holds_; }
+
+    // Pages the log may hold before a commit asks for a checkpoint in the
+    // background (SQLite's own threshold).
+    static constexpr int checkpoint_log_pages = 1000;
 
 private:
     friend class Transaction;
     Database(QSqlDatabase db, QString path);
     void use_write_ahead_log();
+    // The committing connection never checkpoints on its own: a full log
+    // starts checkpoint_in_background instead, so no sync of the book
+    // stalls the thread that committed.
+    void checkpoint_full_log_in_background();
+    static int on_log_commit(void* self, sqlite3* connection, const char* schema, int pages);
+    void start_checkpoint();
+    void follow_move();
     static QSqlDatabase connect(const QString& path, bool create);
     void close();
 
@@ -163,6 +180,12 @@ private:
     QString connection_name_;
     int transaction_depth_ = 0;
     std::future<void> checkpoint_;
+    // Set once the log's checkpoints are handed to the background.
+    bool checkpoints_in_background_ = false;
+    int checkpoint_holds_ = 0;
+    // The book's sync level, read when the log is set up: a commit's hook may
+    // run no statement on its connection.
+    QByteArray synchronous_;
 };
 
 // While it lives, a statement that meets another program's lock fails at

@@ -27,15 +27,21 @@ DeferredCheckpoint::DeferredCheckpoint(Database& db) : book_(db), db_(native_han
 {
     if (!db_)
         return;
+    // SQLite's own checkpoint is switched off for the run; the book's hook,
+    // which hands a full log to the background, is held instead.
     previous_ = autocheckpoint_pages(db_);
-    sqlite3_wal_autocheckpoint(db_, 0);
+    if (previous_ > 0)
+        sqlite3_wal_autocheckpoint(db_, 0);
+    book_.hold_checkpoints();
 }
 
 DeferredCheckpoint::~DeferredCheckpoint()
 {
     if (!db_)
         return;
-    sqlite3_wal_autocheckpoint(db_, previous_);
+    book_.release_checkpoints();
+    if (previous_ > 0)
+        sqlite3_wal_autocheckpoint(db_, previous_);
     book_.checkpoint_in_background();
 }
 

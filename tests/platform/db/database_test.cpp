@@ -22,12 +22,16 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 using namespace gavelry;
 using namespace gavelry::db;
@@ -1179,3 +1183,183 @@ TEST_F(DatabaseTest, AWriteReportsItsRowsAndInsertIdAndAFailureLeavesNoLock)
     Database other = Database::open_existing(path);
     EXPECT_EQ(other.execute("INSERT INTO seller (item) VALUES ('2')"), 1);
 }
+
+namespace {
+
+// SQLite's own file layer, watched: which threads write the book file itself.
+// A commit in write-ahead mode writes only the log; a checkpoint writes the book.
+class BookWriteWatch {
+public:
+    BookWriteWatch() : base_(sqlite3_vfs_find(nullptr))
+    {
+        watched_.vfs = *base_;
+        watched_.vfs.zName = "book-write-watch";
+        watched_.vfs.szOsFile = int(sizeof(File)) + base_->szOsFile;
+        watched_.vfs.xOpen = &open;
+        watched_.watch = this;
+        sqlite3_vfs_register(&watched_.vfs, 1);
+    }
+    ~BookWriteWatch()
+    {
+        sqlite3_vfs_unregister(&watched_.vfs);
+        sqlite3_vfs_register(base_, 1);
+    }
+    BookWriteWatch(const BookWriteWatch&) = delete;
+    BookWriteWatch& operator=(const BookWriteWatch&) = delete;
+
+    void clear()
+    {
+        const std::lock_guard lock(mutex_);
+        writers_.clear();
+    }
+    int writes_on(std::thread::id thread)
+    {
+        const std::lock_guard lock(mutex_);
+        return int(std::count(writers_.begin(), writers_.end(), thread));
+    }
+    int writes_off(std::thread::id thread)
+    {
+        const std::lock_guard lock(mutex_);
+        return int(writers_.size()) - int(std::count(writers_.begin(), writers_.end(), thread));
+    }
+
+private:
+    struct Vfs {
+        sqlite3_vfs vfs;
+        BookWriteWatch* watch;
+    };
+    struct File {
+        sqlite3_file base;
+        BookWriteWatch* watch;
+        sqlite3_file* real;
+        bool book;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* out_flags)
+    {
+        auto* watched = reinterpret_cast<Vfs*>(vfs);
+        auto* file = reinterpret_cast<File*>(f);
+        file->watch = watched->watch;
+        file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + sizeof(File));
+        file->book = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+        const int rc = watched->watch->base_->xOpen(watched->watch->base_, name, file->real, flags, out_flags);
+        file->base.pMethods = file->real->pMethods ? &methods : nullptr;
+        return rc;
+    }
+    static int close(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
+    static int read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
+    static int write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
+    {
+        auto* file = reinterpret_cast<File*>(f);
+        if (file->book) {
+            const std::lock_guard lock(file->watch->mutex_);
+            file->watch->writers_.push_back(std::this_thread::get_id());
+        }
+        return real(f)->pMethods->xWrite(real(f), b, n, o);
+    }
+    static int truncate(sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); }
+    static int sync(sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
+    static int file_size(sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); }
+    static int lock(sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); }
+    static int unlock(sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
+    static int reserved(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
+    static int control(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
+    static int sector(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
+    static int device(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+    static int shm_map(sqlite3_file* f, int i, int n, int extend, void volatile** out)
+    {
+        return real(f)->pMethods->xShmMap(real(f), i, n, extend, out);
+    }
+    static int shm_lock(sqlite3_file* f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); }
+    static void shm_barrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
+    static int shm_unmap(sqlite3_file* f, int drop) { return real(f)->pMethods->xShmUnmap(real(f), drop); }
+    static int fetch(sqlite3_file* f, sqlite3_int64 o, int n, void** out) { return real(f)->pMethods->xFetch(real(f), o, n, out); }
+    static int unfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
+
+    static constexpr sqlite3_io_methods methods = {3, &close, &read, &write, &truncate, &sync, &file_size, &lock, &unlock,
+                                                   &reserved, &control, &sector, &device, &shm_map, &shm_lock,
+                                                   &shm_barrier, &shm_unmap, &fetch, &unfetch};
+
+    sqlite3_vfs* base_;
+    Vfs watched_{};
+    std::mutex mutex_;
+    std::vector<std::thread::id> writers_;
+};
+
+}
+
+// The window's commits never copy the log into the book themselves (a sync of
+// the book would stall the window): a full log is checkpointed on a thread of
+// its own, so the log stays bounded and the book whole.
+TEST(BookCheckpoint, AFullLogIsCheckpointedOffTheCommittingThread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/book.db");
+    BookWriteWatch watch;
+    const auto window = std::this_thread::get_id();
+    int rows = 0;
+    {
+        Database book = Database::create(path, QStringLiteral("CREATE TABLE seller (item TEXT, Title TEXT, Price INTEGER);\n"
+                                                              "CREATE INDEX seller_title ON seller (Title);\n"), 1);
+        const int page_size = book.scalar("PRAGMA page_size").toInt();
+        auto commit_listings = [&](int commits) {
+            for (int c = 0; c < commits; ++c) {
+                Transaction tx(book);
+                Statement st = book.prepare("INSERT INTO seller (item, Title, Price) VALUES (?, ?, ?)");
+                for (int i = 0; i < 40; ++i, ++rows)
+                    st.execute({QString::number(296400000000LL + rows * 7),
+                                QStringLiteral("Pyrex Butterprint Cinderella Mixing Bowl Set, Turquoise on White, No. %1").arg(rows),
+                                1250 + rows % 9000});
+                tx.commit();
+                // The test waits each background checkpoint out, so the bound
+                // below holds on a loaded disk too; the window does not wait.
+                book.wait_for_checkpoint();
+            }
+        };
+        const auto log_pages = [&] { return QFileInfo(path + QStringLiteral("-wal")).size() / (page_size + 24); };
+
+        watch.clear();
+        commit_listings(400);
+        EXPECT_EQ(watch.writes_on(window), 0) << "the committing thread wrote the book";
+        EXPECT_GT(watch.writes_off(window), 0) << "no checkpoint ran in the background";
+        // The log is reused from its start after each checkpoint (its file
+        // never shrinks), so its size bounds it only before a longer run.
+        EXPECT_LT(log_pages(), Database::checkpoint_log_pages + 200);
+
+        // A run that holds checkpoints back gets one at its end, and the
+        // log's hand-off works again after it.
+        watch.clear();
+        {
+            const DeferredCheckpoint once(book);
+            commit_listings(300);
+            EXPECT_EQ(watch.writes_on(window) + watch.writes_off(window), 0) << "checkpointed during a held run";
+            EXPECT_EQ(book.rows("PRAGMA wal_autocheckpoint").at(0).value_at(0).toInt(), 0);
+        }
+        book.wait_for_checkpoint();
+        EXPECT_EQ(watch.writes_on(window), 0);
+        EXPECT_GT(watch.writes_off(window), 0);
+        watch.clear();
+        commit_listings(400);
+        EXPECT_EQ(watch.writes_on(window), 0);
+        EXPECT_GT(watch.writes_off(window), 0);
+        EXPECT_EQ(book.rows("PRAGMA wal_autocheckpoint").at(0).value_at(0).toInt(), 0);
+
+        // A moved book keeps handing its log off.
+        Database moved = std::move(book);
+        watch.clear();
+        // One commit larger than the threshold on its own.
+        moved.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                      "INSERT INTO seller (item, Title, Price) "
+                      "SELECT 296500000000 + i, 'Fire-King Jadeite Restaurant Ware Mug, Heavy, No. ' || i, 900 FROM n");
+        rows += 60000;
+        moved.wait_for_checkpoint();
+        EXPECT_EQ(watch.writes_on(window), 0);
+        EXPECT_GT(watch.writes_off(window), 0);
+    }
+    // Closed as before (the last connection copies the rest); every row is there.
+    Database again = Database::open_existing(path);
+    EXPECT_EQ(again.scalar("SELECT count(*) FROM seller").toInt(), rows);
+    EXPECT_EQ(again.scalar("PRAGMA integrity_check").toString(), "ok");
+}
+
