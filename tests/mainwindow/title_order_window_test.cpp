@@ -28,12 +28,7 @@ std::vector<TitleCase> title_cases()
     return out;
 }
 
-// The desktop's language is set before the book opens: each connection takes its text order then.
-class DesktopFirst {
-protected:
-    explicit DesktopFirst(const char* locale) : language(locale) {}
-    test::DesktopLanguage language;
-};
+using test::DesktopFirst;
 
 // The composed window over one seller's listings, more than two pages of
 // them, titled in several languages; the view's order is read on the

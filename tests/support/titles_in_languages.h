@@ -91,4 +91,12 @@ private:
     QLocale before_;
 };
 
+// A fixture's first base: the desktop's language is set before the book
+// opens, since each connection takes its text order then.
+class DesktopFirst {
+protected:
+    explicit DesktopFirst(const char* locale) : language(locale) {}
+    DesktopLanguage language;
+};
+
 }

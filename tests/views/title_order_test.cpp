@@ -43,12 +43,7 @@ int title_column(ViewTable grid)
     return -1;
 }
 
-// The desktop's language is set before the book opens: each connection takes its text order then.
-class DesktopFirst {
-protected:
-    explicit DesktopFirst(const char* locale) : language(locale) {}
-    test::DesktopLanguage language;
-};
+using test::DesktopFirst;
 
 // A seller's listings and a buyer's purchases, the same titles in both grids,
 // more than two pages of rows.

@@ -297,12 +297,7 @@ TEST_F(PagedReports, EveryReportJumpedIntoPrintsThePagesOfTheStraightRun)
     EXPECT_GE(compare_pages_taken_up(db, [&] { return list.pages->fresh(); }), 10);
 }
 
-// The desktop's language is set before the book opens: each connection takes its text order then.
-class DesktopFirst {
-protected:
-    explicit DesktopFirst(const char* locale) : language(locale) {}
-    test::DesktopLanguage language;
-};
+using test::DesktopFirst;
 
 class TitleOrderedListPrint : public DesktopFirst, public PagedReports, public testing::WithParamInterface<const char*> {
 protected:

@@ -44,12 +44,7 @@ std::vector<TextOrderCase> text_order_cases()
     return out;
 }
 
-// The desktop's language is set before the book opens: each connection takes its text order then.
-class DesktopFirst {
-protected:
-    explicit DesktopFirst(const char* locale) : language(locale) {}
-    test::DesktopLanguage language;
-};
+using test::DesktopFirst;
 
 // A printed report lists titles in the order the grid shows them: the
 // desktop's language, not the bytes' or English's.
