@@ -749,6 +749,48 @@ TEST_F(DatabaseTest, EveryConnectionGathersDistinctRowsInOnePass)
     }
 }
 
+// LIKE with every letter's case folded, on every connection: the pattern is
+// the free filter's (% any text, _ one character, \ before a plain one).
+TEST_F(DatabaseTest, EveryConnectionMatchesLikeWithTheCaseOfEveryLetterFolded)
+{
+    struct Case {
+        const char* name;
+        const char* pattern;
+        const char* text;
+        int matched;
+    };
+    const Case cases[] = {
+        {"UmlautLowerFindsUpper", "%über%", "Über lamp brass", 1},
+        {"AccentedUpperFindsLower", "%ÉTÉ%", "Bol d'été en grès", 1},
+        {"WordInsideTitle", "%östlich%", "Krug ÖSTLICH der Elbe", 1},
+        {"AccentsKeptApart", "%über%", "Uber eats bag", 0},
+        {"AsciiStillFolded", "%LAMP%", "Über lamp brass", 1},
+        {"UnderscoreIsOneLetterNotOneByte", "%gr_s%", "bol en grès", 1},
+        {"EscapedPercentIsPlain", "%50\\%%", "500 off", 0},
+        {"EscapedPercentFound", "%50\\%%", "50% off", 1},
+        {"RunsBackTrackAcrossRepeats", "%aab%", "aaaab", 1},
+        {"WholeTextMustMatch", "ab", "abc", 0},
+        {"EmptyPatternMatchesEmptyOnly", "", "", 1},
+        {"TrailingRunTakesTheRest", "lot%", "Lot 12 of things", 1},
+        {"RunThenOneLetterAtTheEnd", "%s_", "things", 0},
+        {"RunThenOneLetter", "%g_", "things", 1},
+        {"NoLetterOutsideAsciiInAsciiText", "%é%", "ete", 0},
+    };
+    Database reader = Database::open_reader(path);
+    for (Database* on : {db.get(), &reader}) {
+        for (const Case& c : cases)
+            EXPECT_EQ(on->scalar("SELECT folded_like(?, ?)", {QString::fromUtf8(c.pattern), QString::fromUtf8(c.text)}).toInt(),
+                      c.matched)
+                << c.name;
+        EXPECT_TRUE(on->scalar("SELECT folded_like('%a%', NULL)").isNull());
+        // Bytes that are no UTF-8 are one unknown letter each, never a crash nor a match of something else.
+        EXPECT_EQ(on->scalar("SELECT folded_like('%a_b%', CAST(X'61FF62' AS TEXT))").toInt(), 1);
+        EXPECT_EQ(on->scalar("SELECT folded_like('%a_b%', CAST(X'61E282' AS TEXT))").toInt(), 0);
+        // "\" written in two bytes is no escape: the text is matched as it reads.
+        EXPECT_EQ(on->scalar("SELECT folded_like(CAST(X'C19C5F' AS TEXT), CAST(X'C19C41' AS TEXT))").toInt(), 1);
+    }
+}
+
 // One view after another on the same control, as header clicks and the
 // filter change it: each is paged or read whole as its own order and
 // condition ask, whatever the view before it was, and shows the book's rows
@@ -1362,4 +1404,3 @@ TEST(BookCheckpoint, AFullLogIsCheckpointedOffTheCommittingThread)
     EXPECT_EQ(again.scalar("SELECT count(*) FROM seller").toInt(), rows);
     EXPECT_EQ(again.scalar("PRAGMA integrity_check").toString(), "ok");
 }
-
