@@ -104,30 +104,27 @@ bool matches(const std::vector<Token>& tokens, size_t n, const Letters& at)
     size_t k = 0;
     size_t run = SIZE_MAX;
     size_t resume = 0;
+    // After a "%": straight to the next place the letter after it stands.
+    const auto to_next_letter = [&] {
+        if (k < m && tokens[k].step == Step::letter)
+            while (t < n && at(t) != tokens[k].letter)
+                ++t;
+        resume = t;
+        return t < n;
+    };
     while (t < n) {
         if (k < m && tokens[k].step == Step::any_run) {
             run = k++;
-            // Straight to the next place the letter after "%" stands.
-            if (k < m && tokens[k].step == Step::letter) {
-                while (t < n && at(t) != tokens[k].letter)
-                    ++t;
-                if (t == n)
-                    return false;
-            }
-            resume = t;
+            if (!to_next_letter())
+                return false;
         } else if (k < m && (tokens[k].step == Step::any_one || tokens[k].letter == at(t))) {
             ++k;
             ++t;
         } else if (run != SIZE_MAX) {
             k = run + 1;
-            t = ++resume;
-            if (k < m && tokens[k].step == Step::letter) {
-                while (t < n && at(t) != tokens[k].letter)
-                    ++t;
-                if (t == n)
-                    return false;
-                resume = t;
-            }
+            t = resume + 1;
+            if (!to_next_letter())
+                break;
         } else {
             return false;
         }
