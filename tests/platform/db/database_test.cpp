@@ -559,6 +559,45 @@ TEST_F(DatabaseTest, DataControlReadsFarPagesOfAnIndexedOrderFromTheEnd)
     }
 }
 
+// A few rows of a large table that an index of their own counts are read
+// whole at once, on the caller's thread, so no page walks the order's index
+// past every other row; a view of many rows is still paged along it.
+TEST_F(DatabaseTest, DataControlReadsAFewIndexedRowsOfALargeTableWholeAndManyByPages)
+{
+    db->execute("CREATE INDEX seller_user_end ON seller (username, \"End\")");
+    db->execute("CREATE INDEX seller_user_done ON seller (username, Completed)");
+    {
+        Transaction tx(*db);
+        Statement st = db->prepare("INSERT INTO seller (item, username, Completed, \"End\") VALUES (?, 'harbourfinds', ?, ?)");
+        for (int i = 0; i < 6000; ++i)
+            st.execute({QString::number(i), i % 1000 == 7 ? 1 : 0, QStringLiteral("2026-01-%1 10:00:00").arg(1 + i % 28, 2, 10, QChar('0'))});
+        tx.commit();
+    }
+    struct Case {
+        const char* name;
+        const char* where;
+        bool whole;
+    };
+    for (const Case& c : {Case{"six ended rows", "username = 'harbourfinds' AND Completed = 1", true},
+                          Case{"thousands running", "username = 'harbourfinds' AND Completed = 0", false},
+                          Case{"none", "username = 'tidewater' AND Completed = 1", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString order = "ORDER BY \"End\" DESC";
+        const std::vector<Record> expected = db->rows(QStringLiteral("SELECT item FROM seller WHERE %1 ORDER BY \"End\" DESC, rowid DESC").arg(c.where));
+        DataControl dc(*db);
+        dc.set_own_thread_from(1000);
+        int waits = 0;
+        dc.set_wait([&waits](const std::function<bool()>&) { ++waits; });
+        dc.set_record_source("seller", {QString::fromLatin1(c.where), {}}, order);
+        dc.refresh();
+        EXPECT_EQ(dc.keeps_order(), c.whole);
+        EXPECT_EQ(waits, 0);
+        ASSERT_EQ(dc.record_count(), qint64(expected.size()));
+        for (qint64 i = 0; i < qint64(expected.size()); i += 97)
+            EXPECT_EQ(dc.row(i)["item"], expected[size_t(i)]["item"]) << i;
+    }
+}
+
 // An order no index gives is read whole once, on a connection and thread of
 // its own for a large table, and paged from the rowids kept in that order:
 // the same rows in the same order as the book's own ORDER BY, found by
@@ -836,7 +875,8 @@ TEST_F(DatabaseTest, DataControlReadsEachViewInItsOwnWayWhateverTheViewBefore)
         {"the account by title again, the other way", account, "ORDER BY Title DESC", true},
         {"floor lamps by title, far fewer rows", floor_lamps, "ORDER BY Title", true},
         {"floor lamps by price", floor_lamps, "ORDER BY \"Price\" DESC", true},
-        {"the other account by end", other, "ORDER BY \"End\"", false},
+        // 750 rows of an indexed order: few enough to read whole at once, not page along the index.
+        {"the other account by end", other, "ORDER BY \"End\"", true},
         {"the other account by price, one of them text", other, "ORDER BY \"Price\" ASC", true},
     };
     DataControl dc(*db);
