@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -186,20 +187,31 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
     const auto floors = floors_of(b, statuses);
     qsizetype next = 0;
     bench::FloorRun run(3.0);
+    // The slowest pick of each status: the window waits that long for it.
+    std::vector<double> longest_ms(size_t(statuses.size()), 0.0);
     for (auto _ : state) {
         state.PauseTiming();
         write();
         run.floor().time([&] { floors[size_t(next)]->run(); });
         write();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         run.project().time([&] {
             b.views->Auction_status_lst_Click(statuses[next]);
             read_first_screen(model);
         });
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        longest_ms[size_t(next)] = std::max(longest_ms[size_t(next)], ms);
         next = (next + 1) % statuses.size();
     }
     run.report(state);
-    state.SetLabel(other_connection ? "written by another connection" : "written by the program");
+    const auto worst = std::max_element(longest_ms.begin(), longest_ms.end());
+    state.counters["longest_pick_ms"] = *worst;
+    state.counters["longest_pick_goal_ms"] = 100;
+    state.SetLabel(QStringLiteral("%1; slowest pick: %2")
+                       .arg(QLatin1String(other_connection ? "written by another connection" : "written by the program"),
+                            statuses[worst - longest_ms.begin()])
+                       .toStdString());
     state.counters["rows_in_book"] = double(bench::rows_setting(bench::book_rows));
 }
 BENCHMARK(BM_SwitchStatusViewAfterAWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

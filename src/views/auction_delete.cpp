@@ -4,6 +4,7 @@
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/ui/busy_cursor.h"
 #include "views/fee_display.h"
 
 #include <QStringList>
@@ -65,6 +66,8 @@ bool AuctionDelete::delete_auction()
         }
     }
     try {
+        // Another program's write lock is waited for a moment: the pointer says so, and the box comes after it.
+        ui::BusyCursor busy;
         db::Transaction tx(ctx_.db_main);
         dc.delete_current();
         tx.commit();

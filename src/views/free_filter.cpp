@@ -91,8 +91,9 @@ std::optional<db::SqlCondition> FreeFilter::condition(const QString& compare, co
     const QString field = QLatin1Char('"') + QLatin1String(field_->field) + QLatin1Char('"');
     switch (field_->kind) {
     case FilterKind::text:
+        // Case folded for every letter, as the text orders follow the language ("über" finds "Über").
         if (like)
-            return db::SqlCondition{field + QStringLiteral(" LIKE ? ESCAPE '\\'"), {like_pattern(value)}};
+            return db::SqlCondition{QStringLiteral("folded_like(?, ") + field + QLatin1Char(')'), {like_pattern(value)}};
         // Before and after as the grid's order of words has them, so "<" keeps the rows above the value.
         if (compare != QLatin1String("="))
             return db::SqlCondition{db::in_language_order(field) + QLatin1Char(' ') + compare + QStringLiteral(" ?"), {value}};

@@ -19,7 +19,10 @@ constexpr StatusRow status_rows[] = {
     {QLatin1String("Auctions Ended - Transaction Completed"), "Completed = 1 AND Trans_comp = 1 AND pending = 0",
      "watching = 0 AND Completed = 1 AND Trans_comp = 1"},
     {QLatin1String("Unsubmitted Auctions"), "pending = 1", nullptr},
-    {QLatin1String("Template Auctions"), "template = 1", nullptr},
+    // Any row may be ticked as a template; naming both values of pending lets
+    // the count and the first page seek the status index instead of reading
+    // every row of the account.
+    {QLatin1String("Template Auctions"), "pending IN (0, 1) AND template = 1", nullptr},
     {watching, nullptr, "watching = 1"},
     {all_auctions, "", "watching = 0"},
 };

@@ -41,11 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ConditionCase{"TextEquals", "High Bidder ID", "=", "O'Brien", "\"id\" = ?", {"O'Brien"}},
         ConditionCase{"TextGreater", "Title", ">", "m", "\"Title\" COLLATE user_language > ?", {"m"}},
-        ConditionCase{"LikeAnywhere", "Title", "like", "abc", "\"Title\" LIKE ? ESCAPE '\\'", {"%abc%"}},
-        ConditionCase{"LikeTakesWildcardsLiterally", "Title", "like", "50%_\\", "\"Title\" LIKE ? ESCAPE '\\'",
+        ConditionCase{"LikeAnywhere", "Title", "like", "abc", "folded_like(?, \"Title\")", {"%abc%"}},
+        ConditionCase{"LikeTakesWildcardsLiterally", "Title", "like", "50%_\\", "folded_like(?, \"Title\")",
                       {"%50\\%\\_\\\\%"}},
-        ConditionCase{"LikeStarIsAnyText", "Title", "like", "Lot*", "\"Title\" LIKE ? ESCAPE '\\'", {"%Lot%%"}},
-        ConditionCase{"LikeQuestionMarkIsOneCharacter", "Title", "like", "Lot ?f 3", "\"Title\" LIKE ? ESCAPE '\\'",
+        ConditionCase{"LikeStarIsAnyText", "Title", "like", "Lot*", "folded_like(?, \"Title\")", {"%Lot%%"}},
+        ConditionCase{"LikeQuestionMarkIsOneCharacter", "Title", "like", "Lot ?f 3", "folded_like(?, \"Title\")",
                       {"%Lot _f 3%"}},
         ConditionCase{"YesIsOne", "Response Received", "=", "yes", "\"Response\" = ?", {1}},
         ConditionCase{"FalseIsZero", "Reserve Met", "=", " FALSE ", "\"Reserve_met\" = ?", {0}},
@@ -214,3 +214,58 @@ TEST_F(ViewsTest, TheFreeFilterCoversWatchedRowsInTheBuyerView)
 }
 
 }
+
+// Like finds a title whatever the case of its letters, in German and French
+// as the window runs: umlauts and accents fold as A-Z do, and stay apart from
+// the letters without them.
+struct FoldedCase {
+    const char* name;
+    QLocale::Language language;
+    QLocale::Country country;
+    const char* value;
+    std::vector<const char*> kinds;
+};
+
+class FreeFilterFolded : public ViewsTest, public ::testing::WithParamInterface<FoldedCase> {
+protected:
+    void SetUp() override
+    {
+        const std::vector<std::pair<const char*, const char*>> titles = {
+            {"prog", "Über lamp brass, Messing, 1920er Jahre, Schirm aus Glas, voll funktionsfähig"},
+            {"endprog", "Bol d'ÉTÉ en grès émaillé, signé, vers 1950"},
+            {"endcomp1", "Östlich der Elbe: Krug aus Steinzeug"},
+            {"unsub", "Uber eats bag, insulated, large, never used"}};
+        for (const auto& [kind, title] : titles)
+            book.db().execute("UPDATE seller SET Title = ? WHERE item LIKE ?", {QString::fromUtf8(title), QStringLiteral("%-") + kind});
+        book.context().locale = QLocale(GetParam().language, GetParam().country);
+        show("Seller", "bob99", "eBay", "Auctions in Progress");
+    }
+};
+
+TEST_P(FreeFilterFolded, FindsTheTitlesWhateverTheirCase)
+{
+    const FoldedCase& c = GetParam();
+    views->field_lst_select("Title");
+    views->compare_lst_changed("like");
+    views->Filter_value_txt_changed(QString::fromUtf8(c.value));
+    views->Apply_flt_chk_Click(true);
+    QStringList expected;
+    for (const char* kind : c.kinds)
+        expected << item_of("bob99", "eBay", kind);
+    EXPECT_EQ(items_shown(), expected);
+    EXPECT_TRUE(book.prompter.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreeFilterFolded,
+    ::testing::Values(
+        FoldedCase{"GermanUberLower", QLocale::German, QLocale::Germany, "über", {"prog"}},
+        FoldedCase{"GermanUberUpper", QLocale::German, QLocale::Germany, "ÜBER LAMP", {"prog"}},
+        FoldedCase{"GermanOestlich", QLocale::German, QLocale::Germany, "östlich", {"endcomp1"}},
+        FoldedCase{"GermanOestlichUpper", QLocale::German, QLocale::Germany, "ÖSTLICH", {"endcomp1"}},
+        FoldedCase{"FrenchEteUpper", QLocale::French, QLocale::France, "ÉTÉ", {"endprog"}},
+        FoldedCase{"FrenchEteLower", QLocale::French, QLocale::France, "été en grès", {"endprog"}},
+        FoldedCase{"FrenchEmailleStarred", QLocale::French, QLocale::France, "GRÈS*ÉMAILLÉ", {"endprog"}},
+        FoldedCase{"FrenchUberKeepsItsAccent", QLocale::French, QLocale::France, "ÜBER", {"prog"}},
+        FoldedCase{"GermanUberWithoutUmlaut", QLocale::German, QLocale::Germany, "uber", {"unsub"}}),
+    [](const auto& info) { return std::string(info.param.name); });

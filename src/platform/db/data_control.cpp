@@ -22,6 +22,9 @@ namespace {
 // after reading that many rows.
 constexpr qint64 page_size = 32;
 constexpr size_t max_pages = 128;
+// At most this many rows of a large table found by an index are read whole
+// rather than paged along the order's index (a few milliseconds by rowid).
+constexpr qint64 few_rows = 2048;
 // Page statements kept per connection: a header click goes back and forth
 // between two orders, a status switch among a handful of conditions.
 constexpr size_t max_page_statements = 16;
@@ -455,9 +458,19 @@ QVariant DataControl::read_sum(const QString& table, const SqlCondition& where)
 // The rows of a whole read. Rows that a covering index finds (the count
 // reads no row) are looked up in rowid order, one pass along the table
 // rather than a jump across it for each row in the index's order.
+bool DataControl::counted_from_index() const
+{
+    return !where_.empty() && !count_scans_ && count_planned_sql_ == QStringLiteral("SELECT count(*)") + select_sql();
+}
+
+bool DataControl::table_holds(qint64 rows)
+{
+    return db_.scalar(QStringLiteral("SELECT max(rowid) FROM \"") + table_ + QLatin1Char('"')).toLongLong() >= rows;
+}
+
 QString DataControl::whole_read_from() const
 {
-    if (where_.empty() || count_scans_ || count_planned_sql_ != QStringLiteral("SELECT count(*)") + select_sql())
+    if (!counted_from_index())
         return select_sql();
     return QStringLiteral(" FROM \"") + table_ + QStringLiteral("\" WHERE rowid IN (SELECT rowid") + select_sql() + QLatin1Char(')');
 }
@@ -502,7 +515,7 @@ bool DataControl::needs_whole_read(qint64 schema)
     return whole;
 }
 
-void DataControl::read_whole(bool with_sum)
+void DataControl::read_whole(bool with_sum, bool here)
 {
     const QString sql = rowids_sql();
     const qint64 version = db::data_version(db_);
@@ -536,7 +549,7 @@ void DataControl::read_whole(bool with_sum)
     // that index, as a paged view's count does; the read then sorts their
     // rowids alone, not every row's sum and kinds beside its sort key.
     QString counted;
-    if (with_sum && !count_scans_ && count_planned_sql_ == QStringLiteral("SELECT count(*)") + select_sql()) {
+    if (with_sum && counted_from_index()) {
         const QString kinds_of_rows = kinds_sql();
         counted = QStringLiteral("SELECT ") + sum_sql() + QStringLiteral(", ")
                   + (kinds_of_rows.isEmpty() ? QStringLiteral("NULL") : kinds_of_rows) + select_sql();
@@ -555,9 +568,8 @@ void DataControl::read_whole(bool with_sum)
     // A book that is a file, large enough, and not in the middle of this
     // connection's own transaction (another connection would not see it) is
     // read on a connection and thread of its own.
-    const bool own_thread = handle && sqlite3_get_autocommit(handle) && QFileInfo(db_.path()).isFile()
-                            && db_.scalar(QStringLiteral("SELECT max(rowid) FROM \"") + table_ + QLatin1Char('"')).toLongLong()
-                                   >= own_thread_from_;
+    const bool own_thread = !here && handle && sqlite3_get_autocommit(handle) && QFileInfo(db_.path()).isFile()
+                            && table_holds(own_thread_from_);
     if (!own_thread) {
         read = read_whole_counted(db_, sort_here, read_sql, summed, kinds, sum_text, counted, values, {});
     } else {
@@ -679,6 +691,11 @@ void DataControl::refresh()
             count_ = 0;
         }
     }
+    // A few rows of a large table that an index of their own counts (the
+    // templates, the unsubmitted) are read whole, here: a page along the
+    // order's index would pass every other row of the account to find them.
+    if (!whole && count_ <= few_rows && counted_from_index() && table_holds(own_thread_from_))
+        read_whole(false, true);
     current_ = count_ > 0 ? 0 : -1;
 }
 

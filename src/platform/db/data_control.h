@@ -133,8 +133,12 @@ private:
     // The view's order needs a sort, or its count reads the rows themselves.
     bool needs_whole_read(qint64 schema);
     // Reads the view's rowids in order (and its sum when `with_sum`), on a
-    // connection of its own where the book is large.
-    void read_whole(bool with_sum);
+    // connection of its own where the book is large, unless `here`.
+    void read_whole(bool with_sum, bool here = false);
+    // The view's rows are counted from an index alone (no row read).
+    bool counted_from_index() const;
+    // The table holds at least this many rows (by its largest rowid).
+    bool table_holds(qint64 rows);
     QString rowids_sql() const;
     // One UPDATE of these columns of the current row, cache kept in step.
     void write_columns(const std::map<int, QVariant>& columns);

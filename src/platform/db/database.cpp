@@ -5,6 +5,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/distinct_rows.h"
+#include "platform/db/folded_like.h"
 #include "platform/db/language_order.h"
 #include "platform/db/native_statement.h"
 #include "platform/db/private_files.h"
@@ -244,6 +245,7 @@ QSqlDatabase Database::connect(const QString& path, bool create)
         sqlite3_db_config(native, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(native, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         add_distinct_rows(native);
+        add_folded_like(native);
         add_language_order(native);
     }
     return db;

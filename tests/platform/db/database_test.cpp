@@ -559,6 +559,45 @@ TEST_F(DatabaseTest, DataControlReadsFarPagesOfAnIndexedOrderFromTheEnd)
     }
 }
 
+// A few rows of a large table that an index of their own counts are read
+// whole at once, on the caller's thread, so no page walks the order's index
+// past every other row; a view of many rows is still paged along it.
+TEST_F(DatabaseTest, DataControlReadsAFewIndexedRowsOfALargeTableWholeAndManyByPages)
+{
+    db->execute("CREATE INDEX seller_user_end ON seller (username, \"End\")");
+    db->execute("CREATE INDEX seller_user_done ON seller (username, Completed)");
+    {
+        Transaction tx(*db);
+        Statement st = db->prepare("INSERT INTO seller (item, username, Completed, \"End\") VALUES (?, 'harbourfinds', ?, ?)");
+        for (int i = 0; i < 6000; ++i)
+            st.execute({QString::number(i), i % 1000 == 7 ? 1 : 0, QStringLiteral("2026-01-%1 10:00:00").arg(1 + i % 28, 2, 10, QChar('0'))});
+        tx.commit();
+    }
+    struct Case {
+        const char* name;
+        const char* where;
+        bool whole;
+    };
+    for (const Case& c : {Case{"six ended rows", "username = 'harbourfinds' AND Completed = 1", true},
+                          Case{"thousands running", "username = 'harbourfinds' AND Completed = 0", false},
+                          Case{"none", "username = 'tidewater' AND Completed = 1", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString order = "ORDER BY \"End\" DESC";
+        const std::vector<Record> expected = db->rows(QStringLiteral("SELECT item FROM seller WHERE %1 ORDER BY \"End\" DESC, rowid DESC").arg(c.where));
+        DataControl dc(*db);
+        dc.set_own_thread_from(1000);
+        int waits = 0;
+        dc.set_wait([&waits](const std::function<bool()>&) { ++waits; });
+        dc.set_record_source("seller", {QString::fromLatin1(c.where), {}}, order);
+        dc.refresh();
+        EXPECT_EQ(dc.keeps_order(), c.whole);
+        EXPECT_EQ(waits, 0);
+        ASSERT_EQ(dc.record_count(), qint64(expected.size()));
+        for (qint64 i = 0; i < qint64(expected.size()); i += 97)
+            EXPECT_EQ(dc.row(i)["item"], expected[size_t(i)]["item"]) << i;
+    }
+}
+
 // An order no index gives is read whole once, on a connection and thread of
 // its own for a large table, and paged from the rowids kept in that order:
 // the same rows in the same order as the book's own ORDER BY, found by
@@ -749,6 +788,48 @@ TEST_F(DatabaseTest, EveryConnectionGathersDistinctRowsInOnePass)
     }
 }
 
+// LIKE with every letter's case folded, on every connection: the pattern is
+// the free filter's (% any text, _ one character, \ before a plain one).
+TEST_F(DatabaseTest, EveryConnectionMatchesLikeWithTheCaseOfEveryLetterFolded)
+{
+    struct Case {
+        const char* name;
+        const char* pattern;
+        const char* text;
+        int matched;
+    };
+    const Case cases[] = {
+        {"UmlautLowerFindsUpper", "%über%", "Über lamp brass", 1},
+        {"AccentedUpperFindsLower", "%ÉTÉ%", "Bol d'été en grès", 1},
+        {"WordInsideTitle", "%östlich%", "Krug ÖSTLICH der Elbe", 1},
+        {"AccentsKeptApart", "%über%", "Uber eats bag", 0},
+        {"AsciiStillFolded", "%LAMP%", "Über lamp brass", 1},
+        {"UnderscoreIsOneLetterNotOneByte", "%gr_s%", "bol en grès", 1},
+        {"EscapedPercentIsPlain", "%50\\%%", "500 off", 0},
+        {"EscapedPercentFound", "%50\\%%", "50% off", 1},
+        {"RunsBackTrackAcrossRepeats", "%aab%", "aaaab", 1},
+        {"WholeTextMustMatch", "ab", "abc", 0},
+        {"EmptyPatternMatchesEmptyOnly", "", "", 1},
+        {"TrailingRunTakesTheRest", "lot%", "Lot 12 of things", 1},
+        {"RunThenOneLetterAtTheEnd", "%s_", "things", 0},
+        {"RunThenOneLetter", "%g_", "things", 1},
+        {"NoLetterOutsideAsciiInAsciiText", "%é%", "ete", 0},
+    };
+    Database reader = Database::open_reader(path);
+    for (Database* on : {db.get(), &reader}) {
+        for (const Case& c : cases)
+            EXPECT_EQ(on->scalar("SELECT folded_like(?, ?)", {QString::fromUtf8(c.pattern), QString::fromUtf8(c.text)}).toInt(),
+                      c.matched)
+                << c.name;
+        EXPECT_TRUE(on->scalar("SELECT folded_like('%a%', NULL)").isNull());
+        // Bytes that are no UTF-8 are one unknown letter each, never a crash nor a match of something else.
+        EXPECT_EQ(on->scalar("SELECT folded_like('%a_b%', CAST(X'61FF62' AS TEXT))").toInt(), 1);
+        EXPECT_EQ(on->scalar("SELECT folded_like('%a_b%', CAST(X'61E282' AS TEXT))").toInt(), 0);
+        // "\" written in two bytes is no escape: the text is matched as it reads.
+        EXPECT_EQ(on->scalar("SELECT folded_like(CAST(X'C19C5F' AS TEXT), CAST(X'C19C41' AS TEXT))").toInt(), 1);
+    }
+}
+
 // One view after another on the same control, as header clicks and the
 // filter change it: each is paged or read whole as its own order and
 // condition ask, whatever the view before it was, and shows the book's rows
@@ -794,7 +875,8 @@ TEST_F(DatabaseTest, DataControlReadsEachViewInItsOwnWayWhateverTheViewBefore)
         {"the account by title again, the other way", account, "ORDER BY Title DESC", true},
         {"floor lamps by title, far fewer rows", floor_lamps, "ORDER BY Title", true},
         {"floor lamps by price", floor_lamps, "ORDER BY \"Price\" DESC", true},
-        {"the other account by end", other, "ORDER BY \"End\"", false},
+        // 750 rows of an indexed order: few enough to read whole at once, not page along the index.
+        {"the other account by end", other, "ORDER BY \"End\"", true},
         {"the other account by price, one of them text", other, "ORDER BY \"Price\" ASC", true},
     };
     DataControl dc(*db);
@@ -1362,4 +1444,3 @@ TEST(BookCheckpoint, AFullLogIsCheckpointedOffTheCommittingThread)
     EXPECT_EQ(again.scalar("SELECT count(*) FROM seller").toInt(), rows);
     EXPECT_EQ(again.scalar("PRAGMA integrity_check").toString(), "ok");
 }
-
