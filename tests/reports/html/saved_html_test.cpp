@@ -53,6 +53,19 @@ const char* const overlapping_words = R"js(
 })()
 )js";
 
+// The words that overlap in a shown file, the first 15 told, else nothing.
+QString overlapping(const QJsonObject& seen)
+{
+    const QJsonArray overlaps = seen[QStringLiteral("overlaps")].toArray();
+    if (overlaps.isEmpty())
+        return {};
+    QStringList told;
+    for (const QJsonValue& o : overlaps)
+        if (told.size() < 15)
+            told << o.toString();
+    return QStringLiteral("%1 pairs of words overlap:\n").arg(overlaps.size()) + told.join(u'\n');
+}
+
 class SavedHtml : public ::testing::Test {
 protected:
     SavedHtml()
@@ -119,12 +132,7 @@ TEST_F(SavedHtml, NoWordOfAnyEntryRunsIntoAnother)
             ASSERT_FALSE(seen.isEmpty()) << "the web engine did not show the file";
             EXPECT_EQ(seen[QStringLiteral("pages")].toInt(), int(r.pages->page_count()));
             EXPECT_GT(seen[QStringLiteral("words")].toInt(), 20);
-            const QJsonArray overlaps = seen[QStringLiteral("overlaps")].toArray();
-            QStringList told;
-            for (const QJsonValue& o : overlaps)
-                if (told.size() < 15)
-                    told << o.toString();
-            EXPECT_TRUE(overlaps.isEmpty()) << overlaps.size() << " pairs of words overlap:\n" << told.join(u'\n').toStdString();
+            EXPECT_EQ(overlapping(seen), QString());
         }
         EXPECT_EQ(entries, 19);
     }
@@ -159,12 +167,7 @@ TEST_F(SavedHtml, AWiderFontInTheBrowserOverprintsNothing)
         const QJsonObject seen = shown(f.runner.export_path);
         ASSERT_FALSE(seen.isEmpty()) << "the web engine did not show the file";
         EXPECT_GT(seen[QStringLiteral("words")].toInt(), 20);
-        const QJsonArray overlaps = seen[QStringLiteral("overlaps")].toArray();
-        QStringList told;
-        for (const QJsonValue& o : overlaps)
-            if (told.size() < 15)
-                told << o.toString();
-        EXPECT_TRUE(overlaps.isEmpty()) << overlaps.size() << " pairs of words overlap:\n" << told.join(u'\n').toStdString();
+        EXPECT_EQ(overlapping(seen), QString());
     }
 }
 
