@@ -3,8 +3,12 @@
 #include "core/money.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
+#include <unordered_map>
 
 namespace gavelry::report {
 
@@ -170,27 +174,82 @@ QFont narrowed(QFont f, const QString& text, qreal room)
     return f;
 }
 
-// A number of digits alone (an item number) is never split: where it is
-// wider than its box, its figures are set narrower, at the same size. A
-// figure that would leave one of its digit groups alone on a line is set
-// narrower, as little as does, so that its lines hold two groups or more
-// (or the whole figure on one line).
+// A figure: digits with the signs and separators between and around them
+// and at most a currency's letters before or after ("$123.45", "12,34 €",
+// "CHF 1'234.50", "12/31/26"); a word with no space a line may break at.
+bool is_figure(QStringView word)
+{
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (breaks_line(word[i]) || word[i] == QChar::LineSeparator)
+            return false;
+        if (word[i].isDigit()) {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return false;
+    const auto letters = [](QStringView part) { return std::count_if(part.begin(), part.end(), [](QChar c) { return c.isLetter(); }); };
+    constexpr qsizetype currency_letters = 3;
+    return letters(word.mid(first, last - first + 1)) == 0 && letters(word.left(first)) <= currency_letters
+           && letters(word.mid(last + 1)) <= currency_letters;
+}
+
+// How many places a figure may break at, between its groups of three digits.
+int group_breaks(QStringView word)
+{
+    int n = 0;
+    const QString text = word.toString();
+    for (int at = 0; at < text.size(); ++at)
+        n += group_starts(text, at);
+    return n;
+}
+
+// The font set narrower, at the same size, until no figure among the words
+// of a text of several takes more than `room` across: a line breaks between
+// the words, and a figure that has no digit groups to break between is never
+// cut (it would be, anywhere, where it is wider than its line).
+QFont figures_kept_whole(const QFont& f, const QString& text, qreal room)
+{
+    const QFontMetricsF metrics(f);
+    QString widest;
+    qreal across = room;
+    for (qsizetype start = 0, end = 0; start < text.size(); start = end + 1) {
+        end = start;
+        while (end < text.size() && !breaks_line(text[end]) && text[end] != QChar::LineSeparator)
+            ++end;
+        const QStringView word = QStringView(text).mid(start, end - start);
+        if (!word.isEmpty() && is_figure(word) && group_breaks(word) == 0)
+            if (const qreal w = metrics.horizontalAdvance(word.toString()); w > across) {
+                across = w;
+                widest = word.toString();
+            }
+    }
+    return widest.isEmpty() ? f : narrowed(f, widest, room);
+}
+
+// A figure is never cut inside its digits: one with no two digit groups to
+// break between (an item number, "$123.45") that is wider than its box is
+// set narrower, at the same size. A figure that would leave one of its digit
+// groups alone on a line is set narrower, as little as does, so that its
+// lines hold two groups or more (or the whole figure on one line).
 QFont fitted_font(const QString& text, const Font& font, Twips width)
 {
     QFont f = twips_font(font);
     const qreal room = width - text_clearance;
     if (text.isEmpty() || room <= 0)
         return f;
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
-        return narrowed(f, text, room);
     std::vector<int> starts{0};
     for (int at = 0; at < text.size(); ++at)
         if (breaks_line(text[at]) || text[at] == QChar::LineSeparator)
-            return f;
+            return figures_kept_whole(f, text, room);
         else if (group_starts(text, at))
             starts.push_back(at);
+    if (starts.size() < 2)
+        return is_figure(text) ? narrowed(f, text, room) : f;
     const QFontMetricsF metrics(f);
-    if (starts.size() < 2 || metrics.horizontalAdvance(text) <= room || !leaves_lone_group(text, f, width))
+    if (metrics.horizontalAdvance(text) <= room || !leaves_lone_group(text, f, width))
         return f;
     // The narrowings at which a line from one group reaches to a later one,
     // or to the end, keeping its clearance or giving it up.
@@ -306,6 +365,123 @@ Twips text_height(const QString& text, const Font& font, Twips width)
     for (const TextLine& l : text_lines(text, font, width, Align::Left))
         h += l.ink.height();
     return h;
+}
+
+// A font's line height, the advances of the characters it has and what
+// kerning does to two of them side by side, learned as they come (a
+// report's texts use few characters).
+struct TextMeasure::Sizes {
+    explicit Sizes(const Font& font) : font(twips_font(font)), metrics(this->font), line(text_height(QStringLiteral("0"), font, 1e6))
+    {
+        const qreal zero = advance(u'0');
+        for (char16_t d = u'1'; d <= u'9'; ++d)
+            same_digits = same_digits && advance(QChar(d)) == zero;
+    }
+
+    // The advance of a character the font has (else -1).
+    qreal advance(QChar c)
+    {
+        qreal& known = c.unicode() < latin.size() ? latin[c.unicode()] : other[c.unicode()];
+        if (known == 0)
+            known = c.isPrint() && c != QChar::LineSeparator && c != QChar::ParagraphSeparator && metrics.inFont(c) ? metrics.horizontalAdvance(c)
+                                                                                                                   : -1;
+        return known;
+    }
+    // What two characters side by side take beyond the sum of their
+    // advances (kerning moves them closer or apart).
+    qreal kerning(QChar a, QChar b)
+    {
+        const auto learn = [this, a, b] {
+            const qreal k = metrics.horizontalAdvance(QString(a) + b) - advance(a) - advance(b);
+            return std::abs(k) < 1e-3 ? 0 : k;
+        };
+        if (a.unicode() < latin.size() && b.unicode() < latin.size()) {
+            if (latin_pairs.empty())
+                latin_pairs.assign(latin.size() * latin.size(), std::numeric_limits<qreal>::quiet_NaN());
+            qreal& k = latin_pairs[a.unicode() * latin.size() + b.unicode()];
+            if (std::isnan(k))
+                k = learn();
+            return k;
+        }
+        const auto [at, fresh] = pairs.try_emplace(char32_t(a.unicode()) << 16 | b.unicode(), 0);
+        if (fresh)
+            at->second = learn();
+        return at->second;
+    }
+
+    QFont font;
+    QFontMetricsF metrics;
+    Twips line;
+    // Every digit as wide as every other.
+    bool same_digits = true;
+    // 0 for not yet learned.
+    std::array<qreal, 256> latin{};
+    std::unordered_map<char16_t, qreal> other;
+    // The kerning of two Latin-1 characters (NaN for not yet learned), of others.
+    std::vector<qreal> latin_pairs;
+    std::unordered_map<char32_t, qreal> pairs;
+    // Heights of texts laid out, by their pattern and box width.
+    std::unordered_map<QString, std::unordered_map<qint64, Twips>> heights;
+};
+
+TextMeasure::TextMeasure() = default;
+TextMeasure::~TextMeasure() = default;
+TextMeasure::TextMeasure(TextMeasure&&) noexcept = default;
+TextMeasure& TextMeasure::operator=(TextMeasure&&) noexcept = default;
+
+TextMeasure::Sizes& TextMeasure::sizes_of(const Font& f)
+{
+    for (const auto& [font, sizes] : fonts_)
+        if (font.points == f.points && font.bold == f.bold && font.italic == f.italic && font.family == f.family)
+            return *sizes;
+    fonts_.emplace_back(f, std::make_unique<Sizes>(f));
+    return *fonts_.back().second;
+}
+
+Twips TextMeasure::height(const QString& text, const Font& font, Twips width)
+{
+    if (text.isEmpty())
+        return 0;
+    Sizes& sizes = sizes_of(font);
+    // A text of characters the font has is as wide as their advances and
+    // the kerning of each two side by side add up to, and its characters
+    // stand where they do in any text of the same advances and kerning: one
+    // with other digits in place of its digits (all as wide, and kerned
+    // alike) breaks into as many lines.
+    qreal across = 0;
+    bool kerned = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qreal a = sizes.advance(text[i]);
+        if (a < 0)
+            return text_height(text, font, width);
+        const qreal k = i > 0 ? sizes.kerning(text[i - 1], text[i]) : 0;
+        kerned = kerned || k != 0;
+        across += a + k;
+    }
+    // Within the room less a twip the layout's rounding may add: one line.
+    if (across + 1 <= width - text_clearance)
+        return sizes.line;
+    QString pattern = text;
+    if (sizes.same_digits)
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i].isDigit() && (!kerned || ((i == 0 || sizes.kerning(text[i - 1], text[i]) == 0)
+                                                  && (i + 1 == text.size() || sizes.kerning(text[i], text[i + 1]) == 0))))
+                pattern[i] = u'0';
+    if (kerned)
+        for (qsizetype i = 1; i < text.size(); ++i)
+            if (sizes.kerning(pattern[i - 1], pattern[i]) != sizes.kerning(text[i - 1], text[i]))
+                return text_height(text, font, width);
+    auto& of_width = sizes.heights[pattern];
+    const auto key = qint64(std::llround(width * 64));
+    if (const auto found = of_width.find(key); found != of_width.end())
+        return found->second;
+    // Texts that no other shares the pattern of are not kept for long.
+    constexpr size_t kept = 4096;
+    if (sizes.heights.size() > kept) {
+        sizes.heights.clear();
+        return text_height(text, font, width);
+    }
+    return sizes.heights[pattern][key] = text_height(text, font, width);
 }
 
 QRectF ink_of(const DisplayItem& item)

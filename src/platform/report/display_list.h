@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <QTime>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,25 @@ inline constexpr Twips text_clearance = 30;
 std::vector<TextLine> text_lines(const QString& text, const Font& font, Twips width, Align align);
 // The height all lines of the text need in a box this wide.
 Twips text_height(const QString& text, const Font& font, Twips width);
+// text_height for a run that measures many texts in few fonts: a text that
+// surely takes one line in its box (a figure, a name) has the height of its
+// font's line, found without laying the text out; any other is laid out as
+// text_height lays it out. Holds each font's sizes while it lives.
+class TextMeasure {
+public:
+    TextMeasure();
+    ~TextMeasure();
+    TextMeasure(const TextMeasure&) = delete;
+    TextMeasure& operator=(const TextMeasure&) = delete;
+    TextMeasure(TextMeasure&&) noexcept;
+    TextMeasure& operator=(TextMeasure&&) noexcept;
+    Twips height(const QString& text, const Font& font, Twips width);
+
+private:
+    struct Sizes;
+    Sizes& sizes_of(const Font& font);
+    std::vector<std::pair<Font, std::unique_ptr<Sizes>>> fonts_;
+};
 // Where the item's text puts ink on the page (an empty rect for no text).
 QRectF ink_of(const DisplayItem& item);
 // Draws the item's text at the top of its box; the unit is one twip.

@@ -570,7 +570,7 @@ private:
         // The headers print once here and set the room the body has: measured.
         if (!cells_ || s.kind == SectionKind::ReportHeader || s.kind == SectionKind::PageHeader
             || wrap_matters(items, first_control, s.height))
-            height = grow(items, first_control, s.height);
+            height = grow(items, first_control, s.height, measure_);
         return items;
     }
 
@@ -668,7 +668,7 @@ private:
     // of its line: what moves below a grown text moves by as much as it grew,
     // never more. A box or upright line around a grown text stretches with
     // it. Returns the section's height.
-    static Twips grow(std::vector<DisplayItem>& items, size_t first, Twips section_height)
+    static Twips grow(std::vector<DisplayItem>& items, size_t first, Twips section_height, TextMeasure& measure)
     {
         const size_t n = items.size() - first;
         auto encloses = [](const DisplayItem& item) {
@@ -693,11 +693,13 @@ private:
             frame[i] = encloses(item);
             // A text too wide keeps its size and wraps, a figure between its digit groups.
             if (item.kind == ItemKind::Text && !item.text.isEmpty()) {
-                stretch[i] = std::max<Twips>(0, text_height(item.text, item.font, item.rect.width()) - was[i].height());
+                stretch[i] = std::max<Twips>(0, measure.height(item.text, item.font, item.rect.width()) - was[i].height());
                 any_stretch = any_stretch || stretch[i] > 0;
             }
         }
-        if (any_stretch) {
+        // Items that all start at one height move none of the others.
+        const bool one_row = std::all_of(was.begin(), was.end(), [&was](const QRectF& r) { return r.top() == was.front().top(); });
+        if (any_stretch && !one_row) {
             // The lines, top down: each item joins the latest line whose first item it starts on one line with.
             std::vector<size_t> order(n);
             for (size_t i = 0; i < n; ++i)
@@ -1177,6 +1179,7 @@ private:
     bool cells_ = false, gave_up_ = false;
     Twips cells_room_ = 0;
     std::vector<std::pair<Font, Bounds>> bounds_;
+    TextMeasure measure_;
     std::optional<AmountForms> forms_;
     std::shared_ptr<const db::FieldList> columns_of_;
     struct Bound {

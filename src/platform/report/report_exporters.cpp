@@ -942,14 +942,32 @@ void write_text(const PageRun& run, const QString& path) { write_table(TableForm
 void write_text(const DisplayList& list, const QString& path) { write_text(pages_of(list), path); }
 
 namespace {
+// The font a page prints in, then the fonts of its widths a browser may
+// have instead (Arimo and Arial run as wide as Liberation Sans), then the
+// kind: a browser without them takes one a little wider or narrower.
+QString css_families(const QString& family)
+{
+    const QString installed = installed_family(family);
+    const auto list = [&installed](const char* same_widths) { return u'\'' + installed + QLatin1String("',") + QLatin1String(same_widths); };
+    if (installed == QLatin1String("Liberation Sans"))
+        return list("Arimo,Arial,Helvetica,sans-serif");
+    if (installed == QLatin1String("Liberation Serif"))
+        return list("Tinos,'Times New Roman',Times,serif");
+    if (installed == QLatin1String("Liberation Mono"))
+        return list("Cousine,'Courier New',Courier,monospace");
+    return list("sans-serif");
+}
+
 // A text as the printed page lays it out: each of its lines where the page
 // prints it, never wrapped again, set as narrow as the page sets it. Each
 // line keeps to the side it is aligned to, so a browser whose font runs a
-// little wider grows it into its own box, not into its neighbour's.
+// little wider grows it into its own box, not into its neighbour's; and
+// each line holds the width it prints at (data-w), so that where the font
+// runs wider than that the page's script sets the line narrower to fit.
 QString html_lines(const DisplayItem& item, double page_width, double down)
 {
-    QString font = QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;")
-                       .arg(installed_family(item.font.family), QString::number(item.font.points), css_colour(item.color));
+    QString font = QStringLiteral("font-family:%1;font-size:%2pt;color:%3;")
+                       .arg(css_families(item.font.family), QString::number(item.font.points), css_colour(item.color));
     if (item.font.bold)
         font += QStringLiteral("font-weight:bold;");
     if (item.font.italic)
@@ -983,7 +1001,8 @@ QString html_lines(const DisplayItem& item, double page_width, double down)
             transform += QStringLiteral(" scaleX(%1)").arg(l.stretch / 100.0);
         if (!transform.isEmpty())
             style += QStringLiteral("transform:%1;").arg(transform.trimmed());
-        out += QStringLiteral("<div class=\"l\" style=\"%1%2\">%3</div>\n").arg(style, font, shown.toHtmlEscaped());
+        out += QStringLiteral("<div class=\"l\" data-w=\"%1\" style=\"%2%3\">%4</div>\n")
+                   .arg(QString::number(right - left, 'f', 2), style, font, shown.toHtmlEscaped());
     }
     return out;
 }
@@ -1055,6 +1074,19 @@ void write_html(const PageSetup& setup, const PageRun& run, const QString& path)
         out += QStringLiteral("</div>\n");
         file.write(out);
     });
+    // A line the browser's font (another than the page's) sets taller than
+    // the page's line is set smaller to fit it, and one it sets wider than
+    // the page printed it is set narrower to the printed width.
+    file.write(QStringLiteral("<script>\ndocument.querySelectorAll('.page .l[data-w]').forEach(function (l) {\n"
+                              "  var range = document.createRange(), tall = parseFloat(l.style.lineHeight);\n"
+                              "  range.selectNodeContents(l);\n"
+                              "  var high = range.getBoundingClientRect().height;\n"
+                              "  if (high > tall + 0.5)\n"
+                              "    l.style.fontSize = parseFloat(getComputedStyle(l).fontSize) * tall / high + 'px';\n"
+                              "  var printed = parseFloat(l.dataset.w), shown = l.getBoundingClientRect().width;\n"
+                              "  if (shown > printed + 0.5)\n"
+                              "    l.style.transform = (l.style.transform || '') + ' scaleX(' + (printed / shown) + ')';\n"
+                              "});\n</script>\n"));
     file.write(QStringLiteral("</body></html>\n"));
     file.commit();
 }

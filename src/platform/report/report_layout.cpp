@@ -57,7 +57,8 @@ Twips PageSetup::printable_width() const
 
 bool PageSetup::leaves_room() const
 {
-    return printable_width() > 0 && paper_height() - top_margin - bottom_margin > 0;
+    const bool none_negative = left_margin >= 0 && right_margin >= 0 && top_margin >= 0 && bottom_margin >= 0;
+    return none_negative && 2 * printable_width() >= paper_width() && 2 * (paper_height() - top_margin - bottom_margin) >= paper_height();
 }
 
 void Report::set_locale(const QLocale& l)

@@ -131,8 +131,9 @@ struct PageSetup {
     Twips paper_height() const;
     // Between the left and right margins.
     Twips printable_width() const;
-    // Whether the margins leave room across and down the sheet to print on
-    // (else a report would run off the paper's edge).
+    // Whether the margins are margins: none below 0 (a text would run off the
+    // paper's edge), and together leaving at least half the sheet's width and
+    // half its height to print on (less squeezes every column to pieces).
     bool leaves_room() const;
 };
 

@@ -2,10 +2,13 @@
 #include "reports/layouts/report_layouts.h"
 #include "reports/report_catalogue.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -49,6 +52,19 @@ const char* const overlapping_words = R"js(
   return JSON.stringify(out);
 })()
 )js";
+
+// The words that overlap in a shown file, the first 15 told, else nothing.
+QString overlapping(const QJsonObject& seen)
+{
+    const QJsonArray overlaps = seen[QStringLiteral("overlaps")].toArray();
+    if (overlaps.isEmpty())
+        return {};
+    QStringList told;
+    for (const QJsonValue& o : overlaps)
+        if (told.size() < 15)
+            told << o.toString();
+    return QStringLiteral("%1 pairs of words overlap:\n").arg(overlaps.size()) + told.join(u'\n');
+}
 
 class SavedHtml : public ::testing::Test {
 protected:
@@ -116,14 +132,42 @@ TEST_F(SavedHtml, NoWordOfAnyEntryRunsIntoAnother)
             ASSERT_FALSE(seen.isEmpty()) << "the web engine did not show the file";
             EXPECT_EQ(seen[QStringLiteral("pages")].toInt(), int(r.pages->page_count()));
             EXPECT_GT(seen[QStringLiteral("words")].toInt(), 20);
-            const QJsonArray overlaps = seen[QStringLiteral("overlaps")].toArray();
-            QStringList told;
-            for (const QJsonValue& o : overlaps)
-                if (told.size() < 15)
-                    told << o.toString();
-            EXPECT_TRUE(overlaps.isEmpty()) << overlaps.size() << " pairs of words overlap:\n" << told.join(u'\n').toStdString();
+            EXPECT_EQ(overlapping(seen), QString());
         }
         EXPECT_EQ(entries, 19);
+    }
+}
+
+// A browser that has none of the page's fonts takes another sans font,
+// wider than the page's: the saved file names the fonts of the page's widths
+// first, and a line the other font sets wider than the page printed it is
+// set narrower to its printed width, so that still no word runs into another.
+TEST_F(SavedHtml, AWiderFontInTheBrowserOverprintsNothing)
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
+        GTEST_SKIP() << "no DejaVu Sans here to stand for a wider font";
+    f.use_locale(QLocale(QLocale::German, QLocale::Germany));
+    f.every_amount(12345678900);
+    for (const int node : {2, 4, 8, 12, 15}) {
+        SCOPED_TRACE(report_tree_entries()[size_t(node)].caption.toStdString());
+        f.runner.export_requested = true;
+        f.runner.export_type = ExportType::Html;
+        f.runner.export_path = f.book.folder() + QStringLiteral("/entry%1.html").arg(node);
+        ASSERT_TRUE(f.run(node).pages) << f.book.context().status_bar.status().toStdString();
+        QFile file(f.runner.export_path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString html = QString::fromUtf8(file.readAll());
+        file.close();
+        EXPECT_TRUE(html.contains(QStringLiteral("font-family:'Liberation Sans',Arimo,Arial,Helvetica,sans-serif;")));
+        // The machine of a reader with none of them.
+        html.replace(QRegularExpression(QStringLiteral("font-family:[^;]*;")), QStringLiteral("font-family:'DejaVu Sans';"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(html.toUtf8());
+        file.close();
+        const QJsonObject seen = shown(f.runner.export_path);
+        ASSERT_FALSE(seen.isEmpty()) << "the web engine did not show the file";
+        EXPECT_GT(seen[QStringLiteral("words")].toInt(), 20);
+        EXPECT_EQ(overlapping(seen), QString());
     }
 }
 

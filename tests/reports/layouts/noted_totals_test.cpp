@@ -1,4 +1,5 @@
 #include "../runner/report_fixture.h"
+#include "layout_lines.h"
 #include "core/money.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/report_job.h"
@@ -17,59 +18,9 @@ namespace gavelry::reports {
 namespace {
 
 using namespace report;
-
-struct Word {
-    QRectF box;  // in points from the sheet's corner
-    QString text;
-};
-
-// The words of each page of a PDF, as pdftotext finds them.
-std::vector<std::vector<Word>> pdf_words(const QString& path)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    tool.waitForFinished(60000);
-    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
-    std::vector<std::vector<Word>> pages;
-    static const QRegularExpression word(QStringLiteral(
-        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    for (auto m = word.globalMatch(html); m.hasNext();) {
-        const auto w = m.next();
-        if (w.captured(0) == QLatin1String("<page ")) {
-            pages.emplace_back();
-            continue;
-        }
-        if (pages.empty())
-            continue;
-        const QRectF box(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()), QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
-        QString text = w.captured(5);
-        text.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-        pages.back().push_back({box, text});
-    }
-    return pages;
-}
-
-// The printed lines of the words whose middle lies in the box, top to bottom.
-QStringList lines_in(const std::vector<Word>& words, const QRectF& box)
-{
-    std::vector<std::pair<double, QStringList>> lines;
-    std::vector<const Word*> inside;
-    for (const Word& w : words)
-        if (box.contains(w.box.center()))
-            inside.push_back(&w);
-    std::sort(inside.begin(), inside.end(), [](auto* a, auto* b) {
-        return std::abs(a->box.top() - b->box.top()) > 2 ? a->box.top() < b->box.top() : a->box.left() < b->box.left();
-    });
-    for (const Word* w : inside) {
-        if (lines.empty() || std::abs(lines.back().first - w->box.top()) > 2)
-            lines.push_back({w->box.top(), {}});
-        lines.back().second << w->text;
-    }
-    QStringList out;
-    for (const auto& l : lines)
-        out << l.second.join(u' ');
-    return out;
-}
+using test::lines_in;
+using test::pdf_words;
+using test::Word;
 
 // A total of 4 165 826,17 over a sale on one site and one on another, on
 // the narrowest total boxes (the statement's "Amount Owed", the Top 100

@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 namespace gavelry::reports {
 namespace {
@@ -246,12 +248,11 @@ TEST_F(RecordPrintTest, AMarginThatIsNotANumberStopsThePrint)
     EXPECT_THROW(print.mailing_label(margins, QStringLiteral("a@x.example")), std::runtime_error);
 }
 
-// The record toolbar's prints refuse margins that leave no room on their
-// sheet, as the Reports page does, before the invoice stamps its row.
+// The record toolbar's prints refuse margins that leave less than half
+// their sheet, or one below 0, as the Reports page does, before the invoice
+// stamps its row.
 TEST_F(RecordPrintTest, MarginsThatLeaveNoRoomStopThePrint)
 {
-    std::array<QString, 4> margins = f.margins;
-    margins[0] = margins[1] = QStringLiteral("6.00");
     const auto refused = [](const auto& print_it) {
         try {
             print_it();
@@ -260,11 +261,17 @@ TEST_F(RecordPrintTest, MarginsThatLeaveNoRoomStopThePrint)
         }
         return QString();
     };
-    EXPECT_EQ(refused([&] { print.mailing_label(margins, QStringLiteral("a@x.example")); }), QStringLiteral("Invalid page margin"));
-    EXPECT_EQ(refused([&] { print.envelope(margins, QStringLiteral("55019977")); }), QStringLiteral("Invalid page margin"));
-    const QVariant stamped = f.book.db().scalar(QStringLiteral("SELECT Status_date FROM seller WHERE item = 'T1'"));
-    EXPECT_EQ(refused([&] { print.invoice(margins); }), QStringLiteral("Invalid page margin"));
-    EXPECT_EQ(f.book.db().scalar(QStringLiteral("SELECT Status_date FROM seller WHERE item = 'T1'")), stamped);
+    std::array<QString, 4> margins = f.margins;
+    for (const auto& [left, right] : {std::pair("6.00", "6.00"), std::pair("3.00", "3.00"), std::pair("-0.50", "0.25")}) {
+        SCOPED_TRACE(std::string(left) + " + " + right);
+        margins[0] = QString::fromLatin1(left);
+        margins[1] = QString::fromLatin1(right);
+        EXPECT_EQ(refused([&] { print.mailing_label(margins, QStringLiteral("a@x.example")); }), QStringLiteral("Invalid page margin"));
+        EXPECT_EQ(refused([&] { print.envelope(margins, QStringLiteral("55019977")); }), QStringLiteral("Invalid page margin"));
+        const QVariant stamped = f.book.db().scalar(QStringLiteral("SELECT Status_date FROM seller WHERE item = 'T1'"));
+        EXPECT_EQ(refused([&] { print.invoice(margins); }), QStringLiteral("Invalid page margin"));
+        EXPECT_EQ(f.book.db().scalar(QStringLiteral("SELECT Status_date FROM seller WHERE item = 'T1'")), stamped);
+    }
     margins[0] = margins[1] = QStringLiteral("1.00");
     EXPECT_TRUE(print.mailing_label(margins, QStringLiteral("a@x.example")).pages);
 }

@@ -231,8 +231,9 @@ TEST(ReportRunnerMargins, ConvertToTwipsOrRefuse)
     EXPECT_EQ(f.last_layout, nullptr);
 }
 
-// Margins that leave no room on the entry's sheet (as it lies) are refused
-// as text that is no margin is; what leaves some room runs.
+// Margins below 0, or that leave less than half the entry's sheet (as it
+// lies) across or down, are refused as text that is no margin is; what
+// leaves half or more runs.
 TEST(ReportRunnerMargins, MarginsThatLeaveNoRoomAreRefused)
 {
     const QLocale german(QLocale::German, QLocale::Germany), american(QLocale::English, QLocale::UnitedStates);
@@ -246,12 +247,20 @@ TEST(ReportRunnerMargins, MarginsThatLeaveNoRoomAreRefused)
     } cases[] = {
         {"6.00 + 6.00 across portrait Letter", american, 3, 0, 1, "6.00", true},
         {"4.25 + 4.25 across portrait Letter", american, 3, 0, 1, "4.25", true},
-        {"4.00 + 4.00 across portrait Letter", american, 3, 0, 1, "4.00", false},
+        {"4.00 + 4.00 across portrait Letter", american, 3, 0, 1, "4.00", true},
+        {"2.20 + 2.20 across portrait Letter", american, 3, 0, 1, "2.20", true},
+        {"2.00 + 2.00 across portrait Letter", american, 3, 0, 1, "2.00", false},
+        {"-0.50 on the left of portrait Letter", american, 3, 0, 0, "-0.50", true},
+        {"-0.01 at the top of portrait Letter", american, 3, 2, 2, "-0.01", true},
+        {"0 + 0 across portrait Letter", american, 3, 0, 1, "0", false},
         {"6,00 + 6,00 across landscape A4", german, 4, 0, 1, "6,00", true},
-        {"5,50 + 5,50 across landscape A4", german, 4, 0, 1, "5,50", false},
+        {"3,00 + 3,00 across landscape A4", german, 4, 0, 1, "3,00", true},
+        {"2,80 + 2,80 across landscape A4", german, 4, 0, 1, "2,80", false},
         {"4,50 + 4,50 down landscape A4", german, 4, 2, 3, "4,50", true},
-        {"5,50 + 5,50 down portrait A4", german, 3, 2, 3, "5,50", false},
-        {"6,00 on the left only", german, 4, 0, 0, "6,00", false},
+        {"5,80 + 5,80 down portrait A4", german, 3, 2, 3, "5,80", true},
+        {"2,80 + 2,80 down portrait A4", german, 3, 2, 3, "2,80", false},
+        {"6,00 on the left only", german, 4, 0, 0, "6,00", true},
+        {"5,50 on the left only", german, 4, 0, 0, "5,50", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -166,13 +166,14 @@ TEST_F(ReportsPageTest, SaveOnAHeadingWritesNothingNowOrAfterTheNextClick)
     EXPECT_FALSE(QFile::exists(book.folder() + QStringLiteral("/q2.txt")));
 }
 
-// Text that is no margin, and margins that leave no room across the sheet
-// (6.00 + 6.00 inches on landscape Letter), are refused alike.
+// Text that is no margin, a margin below 0, and margins that leave less
+// than half the sheet across (6.00 + 6.00 or 3.00 + 3.00 inches on
+// landscape Letter) are refused alike.
 TEST_F(ReportsPageTest, RefusedMarginKeepsTheShownReportAndThePointer)
 {
     const struct {
         const char *left, *right;
-    } refused[] = {{"abc", "0.50"}, {"6.00", "6.00"}};
+    } refused[] = {{"abc", "0.50"}, {"6.00", "6.00"}, {"3.00", "3.00"}, {"-0.50", "0.50"}};
     for (const auto& margins : refused) {
         SCOPED_TRACE(std::string(margins.left) + " + " + margins.right);
         page().ctNEdit1[0]->setText(QStringLiteral("0.75"));
