@@ -133,7 +133,7 @@ struct PageSetup {
     Twips printable_width() const;
     // Whether the margins are margins: none below 0 (a text would run off the
     // paper's edge), and together leaving at least half the sheet's width and
-    // half its height to print on (less squeezes every column to pieces).
+    // half its height to print on (less breaks every word of a column).
     bool leaves_room() const;
 };
 
