@@ -49,6 +49,9 @@ CREATE TABLE seller (
     Bulk_data TEXT COLLATE NOCASE,
     -- The UUID of the row's listing while eBay's answer is not yet recorded, on every road: sent again, eBay lists nothing twice.
     post_uuid TEXT,
+    -- The site and duration the first send under post_uuid whose answer is unknown went with: what a 488 records when eBay's own record cannot be read.
+    post_siteid INTEGER,
+    post_length TEXT,
     -- The same for a relist of the row's item.
     relist_uuid TEXT,
     -- A tagged listing's own preferences (format, site, upgrades, shipping ...), one JSON object; Null for none.
@@ -348,6 +351,11 @@ WHEN OLD.item IS NOT NEW.item OR OLD.username IS NOT NEW.username OR OLD.transac
     UPDATE seller SET has_sales = (IFNULL(transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item AND sale.username = seller.username AND sale.transactionid <> 0))
     WHERE (rowid = NEW.rowid OR (item = OLD.item AND username = OLD.username) OR (item = NEW.item AND username = NEW.username))
     AND has_sales IS NOT (IFNULL(transactionid, 0) = 0 AND EXISTS (SELECT 1 FROM seller AS sale WHERE sale.item = seller.item AND sale.username = seller.username AND sale.transactionid <> 0));
+END;
+-- A listing's attempt whose answer is recorded takes what its first send went with along.
+CREATE TRIGGER seller_post_answered AFTER UPDATE OF post_uuid ON seller
+WHEN NEW.post_uuid IS NULL AND (NEW.post_siteid IS NOT NULL OR NEW.post_length IS NOT NULL) BEGIN
+    UPDATE seller SET post_siteid = NULL, post_length = NULL WHERE rowid = NEW.rowid;
 END;
 
 -- Every buyer view filters on watching first.

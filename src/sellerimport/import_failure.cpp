@@ -332,6 +332,22 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
     report_general_import_failure(ctx, failure);
 }
 
+QString held_as_first_sent()
+{
+    return QStringLiteral("eBay holds the listing as it was first sent: changes made since were not sent.");
+}
+
+void report_filed_listings(core::AppContext& ctx, const QStringList& items)
+{
+    if (items.isEmpty())
+        return;
+    ctx.prompter.message(core::PromptIcon::Information, QStringLiteral("Listings Recorded"),
+                         QStringLiteral("eBay had listed these auctions, whose answer was lost; the import recorded them on "
+                                        "their rows:\nItem Number ") +
+                             items.join(QStringLiteral("\nItem Number ")) + QStringLiteral("\n\n") + held_as_first_sent(),
+                         core::PromptButtons::Ok);
+}
+
 void report_unreadable_items(core::AppContext& ctx, const QStringList& items, const QStringList& refused)
 {
     if (items.isEmpty() && refused.isEmpty())

@@ -141,6 +141,15 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
 // The line a lost answer of a call that asks eBay to do something adds.
 QString ebay_may_have_done_it();
 
+// What the seller is told when a listing whose answer was lost is found
+// made: eBay holds what was first sent, not the changes made since.
+QString held_as_first_sent();
+
+// After a run: names the listings whose answer was lost that it found on
+// eBay and recorded on the rows that waited for them, and says that eBay
+// holds each as first sent. Nothing is shown for none.
+void report_filed_listings(core::AppContext& ctx, const QStringList& items);
+
 // After a run: names the items with a value out of range, which were written
 // without it (the field kept what it had), and the items refused with their
 // reasons. Nothing is shown for none.

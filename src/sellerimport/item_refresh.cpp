@@ -6,6 +6,7 @@
 #include "ebayapi/get_item_call.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "sellerimport/import_failure.h"
 #include "sellerimport/import_run.h"
 #include "sellerimport/listing_rows.h"
@@ -139,6 +140,29 @@ void write_listing(core::AppContext& ctx, const ListingRow& row, const ListedIte
     w.update(ctx.db_main, row.rowid);
 }
 
+// The row's listing went to eBay and waits for eBay's answer: its attempt
+// keeps what it was sent with (a tagged row not yet sent keeps only a UUID).
+bool listing_answer_waits(db::Database& db, qint64 rowid)
+{
+    try {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM seller WHERE rowid = ? AND post_uuid IS NOT NULL AND "
+                                        "(post_siteid IS NOT NULL OR post_length IS NOT NULL)"),
+                         {rowid})
+                   .toInt() != 0;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+QString no_item_number_text(bool answer_waits)
+{
+    if (answer_waits)
+        return QStringLiteral("This auction has no eBay item number yet: eBay's answer to its listing was lost, so there are "
+                              "no details to get.\nValidate/Post Listing or Submit Bulk Auctions again, or an import, "
+                              "records the listing if eBay made it, and lists nothing twice.");
+    return QStringLiteral("This auction has no eBay item number: it has not been listed, so there are no details to get.");
+}
+
 }
 
 void import_seller_getitem_API(core::AppContext& ctx, const ebayapi::CredentialSource& secrets)
@@ -146,10 +170,13 @@ void import_seller_getitem_API(core::AppContext& ctx, const ebayapi::CredentialS
     if (!ctx.views || !ctx.views->seller().has_current())
         return;
     db::DataControl& seller = ctx.views->seller();
-    const QString item_id = seller.value(QStringLiteral("item")).toString();
-    if (item_id.isEmpty())
-        return;
+    const QString item_id = seller.value(QStringLiteral("item")).toString().trimmed();
     const qint64 current_rowid = seller.rowid_at(seller.current_index());
+    if (item_id.isEmpty()) {
+        ctx.prompter.message(core::PromptIcon::Information, QStringLiteral("Get Auction Details"),
+                             no_item_number_text(listing_answer_waits(ctx.db_main, current_rowid)), core::PromptButtons::Ok);
+        return;
+    }
     // The view to come back to.
     const QString table = seller.table();
     const db::SqlCondition where = seller.where();

@@ -329,10 +329,12 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
         put("transactionid", 0);
     }
     put("pending", 0);
-    // The waiting row's listing is made: out of the bulk collection, its UUID
-    // kept, so that a post or run of it again records this item.
-    if (filing_waiting_row_)
+    // The waiting row's listing is made and its answer recorded here: out of
+    // the bulk collection, its attempt done (a post of it again is a new listing).
+    if (filing_waiting_row_) {
         put("Bulk_list", 0);
+        put("post_uuid", QVariant());
+    }
     put("username", userid_);
     put("site", site_);
     if (l.siteid)
@@ -425,6 +427,8 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
             list << QLatin1String(name);
         return QStringLiteral("UPDATE seller SET ") + list.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE rowid = ?");
     }).execute(values);
+    if (filing_waiting_row_)
+        filed_items_ << l.item;
     return Outcome::Updated;
 }
 
@@ -436,6 +440,11 @@ QStringList ListingRowWriter::take_unreadable_items()
 QStringList ListingRowWriter::take_refused_items()
 {
     return std::exchange(refused_items_, {});
+}
+
+QStringList ListingRowWriter::take_filed_items()
+{
+    return std::exchange(filed_items_, {});
 }
 
 db::Statement& ListingRowWriter::row_statement(RowStatements& statements, const std::vector<const char*>& columns,

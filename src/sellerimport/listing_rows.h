@@ -101,6 +101,9 @@ public:
     QStringList take_unreadable_items();
     // The items refused since the last call, each with its reason.
     QStringList take_refused_items();
+    // The items filed since the last call on rows that waited for eBay's
+    // answer to their listing.
+    QStringList take_filed_items();
 
 private:
     using LookupRow = std::array<QVariant, 21>;
@@ -132,6 +135,7 @@ private:
     QSet<QString> pending_;
     QStringList unreadable_items_;
     QStringList refused_items_;
+    QStringList filed_items_;
 };
 
 // eBay's clock offset in minutes from the Misc row (hours × 60 + minutes).

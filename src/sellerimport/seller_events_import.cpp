@@ -90,6 +90,7 @@ void import_sellerevents_API(core::AppContext& ctx, const ebayapi::CredentialSou
         updated = page_updated;
         unreadable = writer.take_unreadable_items();
         refused = writer.take_refused_items();
+        const QStringList filed = writer.take_filed_items();
         // The input log names what was refused, below the window.
         if (!refused.isEmpty())
             ebayapi::write_diagnostic_file(input_log, window + QStringLiteral("\r\nRefused Item Number ") +
@@ -100,6 +101,7 @@ void import_sellerevents_API(core::AppContext& ctx, const ebayapi::CredentialSou
         ctx.status_bar.show_status(import_end_text(true, added, updated, refused.size()));
         run.normal_pointer();
         report_unreadable_items(ctx, unreadable, refused);
+        report_filed_listings(ctx, filed);
         if (const auto stamp = ebayapi::parse_ebay_time(result.reply.timestamp))
             ctx.settings.set_date_time(core::setting::sellerevents_modtime, *stamp, userid);
         if (ctx.views)

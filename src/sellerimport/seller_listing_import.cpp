@@ -183,6 +183,7 @@ void SellerListingImport::import_sellerlisting_API()
             }
             stored.unreadable_items += writer.take_unreadable_items();
             stored.refused_items += writer.take_refused_items();
+            stored.filed_items += writer.take_filed_items();
             item_in_hand.clear();
 
             if (!walk.next(seen))
@@ -203,6 +204,7 @@ void SellerListingImport::import_sellerlisting_API()
         ctx_.status_bar.show_status(import_end_text(true, counts_.added, counts_.updated, counts_.refused_items.size()));
         run.normal_pointer();
         report_unreadable_items(ctx_, counts_.unreadable_items, counts_.refused_items);
+        report_filed_listings(ctx_, counts_.filed_items);
 
         // The window moves on only now that every page is in.
         const auto stamp = ebayapi::parse_ebay_time(timestamp);
@@ -221,6 +223,7 @@ void SellerListingImport::import_sellerlisting_API()
         ctx_.status_bar.show_status(
             import_end_text(counts_.completed, counts_.added, counts_.updated, counts_.refused_items.size()));
         report_unreadable_items(ctx_, counts_.unreadable_items, counts_.refused_items);
+        report_filed_listings(ctx_, counts_.filed_items);
     }
 }
 

@@ -29,6 +29,7 @@ public:
         bool completed = false;
         QStringList unreadable_items;  // written without a value that was out of range
         QStringList refused_items;     // not written: eBay's values were impossible
+        QStringList filed_items;       // listings whose answer was lost, filed on their waiting rows
     };
     // What the last run stored: nothing when it stopped before its end.
     const Counts& last_run() const { return counts_; }

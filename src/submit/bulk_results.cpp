@@ -169,9 +169,12 @@ void BulkResultsPage::add_reply(const pugi::xml_document& reply, const QString& 
         item.append_child("Note").text().set(utf8(note).c_str());
 }
 
-void BulkResultsPage::add_failure(const QString& title, const QString& reason)
+void BulkResultsPage::add_failure(const QString& title, const QString& reason, const QString& item_id)
 {
-    pugi::xml_node error = item_with_title(title).append_child("Errors").append_child("Error");
+    pugi::xml_node item = item_with_title(title);
+    if (!item_id.isEmpty())
+        item.append_child("Id").text().set(utf8(item_id).c_str());
+    pugi::xml_node error = item.append_child("Errors").append_child("Error");
     error.append_child("SeverityCode").text().set("1");
     error.append_child("LongMessage").text().set(utf8(reason).c_str());
 }

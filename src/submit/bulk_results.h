@@ -35,8 +35,9 @@ public:
     // With `shown`, each fee and time carries its shown form beside eBay's text.
     void add_reply(const pugi::xml_document& reply, const QString& title, bool verification, const QString& note = {},
                    const std::optional<ReplyShown>& shown = std::nullopt);
-    // A row whose post failed on the way: its title and the reason.
-    void add_failure(const QString& title, const QString& reason);
+    // A row whose post failed on the way: its title and the reason; the item
+    // number when eBay listed it all the same.
+    void add_failure(const QString& title, const QString& reason, const QString& item_id = {});
 
     bool empty() const { return !root_.first_child(); }
     // validateitem_bulk.xml: UTF-8, naming validateitem_bulk.xsl.

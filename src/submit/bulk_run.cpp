@@ -54,8 +54,8 @@ QString answer_lost_text(const net::TransportError& e)
     if (!cause.endsWith(QLatin1Char('.')))
         cause += QLatin1Char('.');
     return cause + QLatin1Char(' ') + sellerimport::ebay_may_have_done_it() +
-           QStringLiteral(" The row stays tagged: if eBay listed it, the next Submit Bulk Auctions records that listing "
-                          "and lists nothing again.");
+           QStringLiteral(" The row stays tagged until eBay's answer is recorded: if eBay listed it, the next Submit Bulk "
+                          "Auctions, or an import that finds the listing first, records it, and nothing is listed twice.");
 }
 
 bool blank(const QVariant& value)
@@ -94,9 +94,9 @@ BulkRun::BulkRun(core::AppContext& ctx, const ebayapi::CredentialSource& secrets
         http_.connections = std::make_shared<net::HttpConnections>();
 }
 
-void BulkRun::stop_at(const QString& title, const QString& reason)
+void BulkRun::stop_at(const QString& title, const QString& reason, const QString& item_id)
 {
-    page_.add_failure(title, reason);
+    page_.add_failure(title, reason, item_id);
     stop_status_ = bulk_post_error_text(title, reason);
     ctx_.status_bar.show_status(stop_status_);
 }
@@ -206,7 +206,7 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
     } catch (const db::DbError& e) {
         stop_at(stored.title, QStringLiteral("not sent: the book could not keep the listing's identifier, which stops a "
                                              "second post from listing it twice: ") +
-                                  sellerimport::book_failure_cause(e));
+                                  cause::ending(sellerimport::book_failure_cause(e)));
         return false;
     }
     const std::optional<BulkRow> made = as_it_stands(stored, uuid, result);
@@ -214,6 +214,11 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
         return true;
     const BulkRow& row = *made;
     const int site = row.site_id.toInt();
+    // What a listing goes with is kept with its attempt before it goes; a
+    // verification lists nothing.
+    ListingSend send;
+    if (verb == add_verb)
+        send = keep_sent_listing(ctx_.db_main, row.rowid, {site, request_duration(row.bulk_data)});
 
     ebayapi::LegacyReply reply;
     QElapsedTimer clock;
@@ -255,13 +260,14 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
     timings_.post_and_reply += clock.nsecsElapsed();
     const QString id = QString::fromUtf8(reply.document->document_element().child("Item").child_value("Id")).trimmed();
     const bool verification = id == QLatin1String("0");
-    if (verb == add_verb && is_duplicate_uuid_refusal(*reply.document)) {
+    const bool duplicate = verb == add_verb && is_duplicate_uuid_refusal(*reply.document);
+    if (duplicate) {
         // Listed by an earlier post whose reply was lost: record that listing.
         if (const auto listed = item_listed_before(row, *reply.document, facts)) {
             ListingReplyFacts listed_before;
             listed_before.item_number = *listed;
             // Recorded as eBay holds it, not as the row was remade for this run.
-            const HeldListing held = held_by_ebay(*listed);
+            const HeldListing held = held_by_ebay(*listed, send.first_sent);
             if (!store_posted(row, show_fees, true, listed_before, result, &held))
                 return false;
             pugi::xml_document shown;
@@ -272,6 +278,8 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
     }
     QString done;
     if (const auto refused = refusal(*reply.document)) {
+        if (verb == add_verb && !duplicate)
+            refused_listing_send(ctx_.db_main, row.rowid, send);
         ++result.refused;
         add_to_page(*reply.document, row, verification);
         ctx_.status_bar.show_status(bulk_post_error_text(row.title, *refused));
@@ -303,7 +311,8 @@ bool BulkRun::store_posted(const BulkRow& row, bool show_fees, bool listed, cons
         // eBay has done its part: say what it did, and what the book lacks.
         const QString done = listed ? QStringLiteral("eBay listed the item as number ") + item_number
                                     : QStringLiteral("eBay verified the listing");
-        stop_at(row.title, done + QStringLiteral(", but the book could not record it: ") + sellerimport::book_failure_cause(e));
+        stop_at(row.title, done + QStringLiteral(", but the book could not record it: ") +
+                               cause::ending(sellerimport::book_failure_cause(e)), listed ? item_number : QString());
         return false;
     } catch (const std::exception& e) {
         stop_at(row.title, QString::fromUtf8(e.what()));
@@ -333,12 +342,12 @@ std::optional<QString> BulkRun::item_listed_before(const BulkRow& row, const pug
     }
 }
 
-HeldListing BulkRun::held_by_ebay(const QString& item_id)
+HeldListing BulkRun::held_by_ebay(const QString& item_id, const SentListing& first_sent)
 {
     try {
-        return held_listing(ebayapi::prepare_api_context(ctx_, secrets_, http_), item_id);
+        return held_listing(ebayapi::prepare_api_context(ctx_, secrets_, http_), item_id, first_sent);
     } catch (const std::exception&) {
-        return HeldListing{item_id, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        return held_as_sent(item_id, first_sent);
     }
 }
 

@@ -84,7 +84,7 @@ private:
     // `held`: the listing an earlier post made, as eBay holds it.
     bool store_posted(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts, BulkRunResult& result,
                       const HeldListing* held = nullptr);
-    HeldListing held_by_ebay(const QString& item_id);
+    HeldListing held_by_ebay(const QString& item_id, const SentListing& first_sent);
     void store_held(const BulkRow& row, const HeldListing& held);
     // `done` says what eBay did, for a file that cannot be written.
     bool write_reply_file(const BulkRow& row, const ebayapi::LegacyReply& reply, const QString& done);
@@ -92,7 +92,9 @@ private:
     std::optional<QString> item_listed_before(const BulkRow& row, const pugi::xml_document& refusal,
                                               const ListingReplyFacts& facts);
     void store_outcome(const BulkRow& row, bool show_fees, bool listed, const ListingReplyFacts& facts);
-    void stop_at(const QString& title, const QString& reason);
+    // The run stops at the row: its failure on the page (with eBay's number
+    // when eBay listed it) and in the status.
+    void stop_at(const QString& title, const QString& reason, const QString& item_id = {});
     QString stop_status_;
     void add_to_page(const pugi::xml_document& reply, const BulkRow& row, bool verification, const QString& note = {});
 

@@ -64,20 +64,27 @@ bool empty_value(const QVariant& v)
 
 }
 
-HeldListing held_listing(const ebayapi::ApiContext& api, const QString& item_id)
+HeldListing held_as_sent(const QString& item_id, const SentListing& first_sent)
 {
-    HeldListing held;
-    held.item_id = item_id;
+    return HeldListing{item_id, first_sent.site_id, first_sent.duration, std::nullopt, std::nullopt};
+}
+
+HeldListing held_listing(const ebayapi::ApiContext& api, const QString& item_id, const SentListing& first_sent)
+{
+    HeldListing held = held_as_sent(item_id, first_sent);
     try {
         ebayapi::GetItemCall call(api);
         const ebayapi::TradingItem item = call.Execute(item_id).item;
         if (item.site)
-            held.site_id = ebayapi::site_number(*item.site);
-        held.duration = held_duration(item);
+            if (const auto site = ebayapi::site_number(*item.site))
+                held.site_id = site;
+        if (const auto duration = held_duration(item))
+            held.duration = duration;
         held.start_time = item.start_time;
         held.end_time = item.end_time;
     } catch (const std::exception&) {
-        // The number is known from the refusal; the rest is read by the next import.
+        // The number is known from the refusal, the site and duration from the
+        // first send; the rest is read by the next import.
     }
     return held;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ebayapi/api_context.h"
+#include "submit/row_uuid.h"
 
 #include <QString>
 #include <optional>
@@ -23,9 +24,12 @@ struct HeldListing {
     std::optional<QString> end_time;
 };
 
-// eBay's record of `item_id` (GetItem). A call that fails leaves only the
-// number: what the row holds then stays as it is.
-HeldListing held_listing(const ebayapi::ApiContext& api, const QString& item_id);
+// eBay's record of `item_id` (GetItem). What it does not tell (a call that
+// fails tells nothing) is what the listing was first sent with: what the row
+// holds beyond that stays as it is.
+HeldListing held_listing(const ebayapi::ApiContext& api, const QString& item_id, const SentListing& first_sent);
+// The listing as first sent, eBay's record unread.
+HeldListing held_as_sent(const QString& item_id, const SentListing& first_sent);
 
 // Once the seller row `rowid` holds its item's number: any other listing
 // row of its account that holds the same item (an import filed it while the

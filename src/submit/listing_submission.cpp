@@ -270,11 +270,12 @@ void ListingSubmission::validate_auction_ebaysdk()
             links_.select_page(list_page);
             links_.select_page(lister_page);
         }
-        const std::optional<QString> uuid = post_uuid(*rowid);
-        if (!uuid)
+        const std::optional<PostAttempt> attempt = post_attempt(*rowid, {listing.site_id, listing.duration});
+        if (!attempt)
             return;
+        const QString& uuid = attempt->uuid;
         ebayapi::NewListing item = listing.item;
-        item.uuid = *uuid;
+        item.uuid = uuid;
         busy.emplace();
         ebayapi::AddItemCall add(api);
         ebayapi::ListingCallResult added;
@@ -284,14 +285,18 @@ void ListingSubmission::validate_auction_ebaysdk()
             added = add.Execute(item);
         } catch (const ebayapi::EbayErrorReply& refused) {
             // An earlier post whose answer was lost listed it: that listing is the row's.
-            const auto listed = item_listed_under(api, *refused.reply().document, *uuid, ebay_time_of(ctx_, refused.reply()));
-            if (!listed)
+            const auto listed = item_listed_under(api, *refused.reply().document, uuid, ebay_time_of(ctx_, refused.reply()));
+            if (!listed) {
+                // The UUID stays: an earlier post whose answer was lost may have listed it.
+                if (!is_duplicate_uuid_refusal(*refused.reply().document))
+                    refused_listing_send(ctx_.db_main, *rowid, attempt->send);
                 throw;
+            }
             added.item_id = *listed;
             done = listed_before_text(*listed, RowSend::listing);
         }
         // A listing made earlier is recorded as eBay holds it, not as the Lister shows it now.
-        const HeldListing record = done ? held_listing(api, added.item_id)
+        const HeldListing record = done ? held_listing(api, added.item_id, attempt->send.first_sent)
                                         : HeldListing{added.item_id, listing.site_id, listing.duration, added.start_time,
                                                       added.end_time};
         busy.reset();
@@ -356,7 +361,7 @@ bool ListingSubmission::record_new_item(std::optional<qint64> rowid, const HeldL
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("eBay listed the item as %1, but the book could not record it: %2\n\n"
                                               "Validate/Post Listing again records it without listing it twice.")
-                                   .arg(item_id, sellerimport::book_failure_cause(e)),
+                                   .arg(item_id, cause::ending(sellerimport::book_failure_cause(e))),
                                QStringLiteral("Record New Listing"));
         return false;
     }
@@ -364,10 +369,13 @@ bool ListingSubmission::record_new_item(std::optional<qint64> rowid, const HeldL
     return true;
 }
 
-std::optional<QString> ListingSubmission::post_uuid(qint64 rowid)
+std::optional<ListingSubmission::PostAttempt> ListingSubmission::post_attempt(qint64 rowid, const SentListing& sent)
 {
     try {
-        return row_uuid(ctx_.db_main, rowid, RowSend::listing);
+        PostAttempt attempt;
+        attempt.uuid = row_uuid(ctx_.db_main, rowid, RowSend::listing);
+        attempt.send = keep_sent_listing(ctx_.db_main, rowid, sent);
+        return attempt;
     } catch (const db::DbError& e) {
         if (links_.set_listing_buttons)
             links_.set_listing_buttons(false);
@@ -488,15 +496,10 @@ void ListingSubmission::API_relist_auction()
             const auto listed = item_listed_under(api, *refused.reply().document, *relisted.call.uuid,
                                                   ebay_time_of(ctx_, refused.reply()));
             busy.reset();
-            if (!listed) {
-                // Refused: nothing was relisted under it, so a book that
-                // keeps it only sends it again.
-                try {
-                    forget_row_uuid(ctx_.db_main, *rowid, RowSend::relist);
-                } catch (const db::DbError&) {
-                }
+            // Refused: this try relisted nothing, but an earlier one whose
+            // answer was lost may have; the UUID stays for the next try.
+            if (!listed)
                 throw;
-            }
             ctx_.status_bar.show_status(listed_before_text(*listed, RowSend::relist));
             answered_relist(*rowid, *listed);
         }
@@ -516,7 +519,7 @@ void ListingSubmission::answered_relist(qint64 rowid, const QString& item_id)
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(QStringLiteral("eBay relisted the item as number %1, but the book could not note that it was "
                                               "answered: %2\n\nUntil it can, Relist Auction on this auction makes no new listing.")
-                                   .arg(item_id, sellerimport::book_failure_cause(e)),
+                                   .arg(item_id, cause::ending(sellerimport::book_failure_cause(e))),
                                QStringLiteral("Relist Auction"));
     }
 }

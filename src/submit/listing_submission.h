@@ -76,10 +76,15 @@ private:
     // False when the book refused it (said in a box).
     bool record_new_item(std::optional<qint64> rowid, const HeldListing& listed);
     void post_on_older_road();
-    // The UUID the row's post goes with: the one an earlier post left in the
-    // book, else a new one kept there first. nullopt (said) when the book
-    // cannot keep it, and nothing may be sent.
-    std::optional<QString> post_uuid(qint64 rowid);
+    // The UUID the row's post goes with (the one an earlier post left in the
+    // book, else a new one kept there first) and what the attempt keeps of
+    // the send. nullopt (said) when the book cannot keep them, and nothing
+    // may be sent.
+    struct PostAttempt {
+        QString uuid;
+        ListingSend send;
+    };
+    std::optional<PostAttempt> post_attempt(qint64 rowid, const SentListing& sent);
     // The relist's UUID goes once eBay relisted the item; a book that cannot
     // let it go is said with the item number.
     void answered_relist(qint64 rowid, const QString& item_id);

@@ -326,6 +326,8 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
             return;
         }
     }
+    // What this send goes with, kept with the attempt before it goes.
+    const ListingSend send = keep_sent_listing(ctx_.db_main, rowid, {data.site_id, data.duration});
     ctx_.status_bar.show_status(QStringLiteral("Verifying Auction Details and retrieving auction fees..... please wait"));
     ebayapi::LegacyReply reply;
     try {
@@ -367,7 +369,7 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
             const QDateTime ebay_now = ebayapi::parse_ebay_time(facts.ebay_time).value_or(ctx_.clock.now());
             listed_before = item_listed_under(api, *reply.document, uuid, ebay_now);
             if (listed_before)
-                held_by_ebay = held_listing(api, *listed_before);
+                held_by_ebay = held_listing(api, *listed_before, send.first_sent);
         } catch (const std::exception&) {
             // Not found is not listed here: the refusal stands as eBay sent it.
         }
@@ -375,6 +377,8 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
             listed = true;
             facts.item_number = *listed_before;
         }
+    } else if (!listed && root.child("Errors")) {
+        refused_listing_send(ctx_.db_main, rowid, send);
     }
     // The page shows the listing eBay holds, not the refusal that named it.
     pugi::xml_document held;
@@ -400,7 +404,9 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
         const QVariant duration = !held_by_ebay ? QVariant(data.duration)
                                   : held_by_ebay->duration ? QVariant(*held_by_ebay->duration)
                                                            : QVariant();
-        const QVariant site = held_by_ebay && held_by_ebay->site_id ? QVariant(*held_by_ebay->site_id) : QVariant();
+        // A new listing's site is the one it was sent to.
+        const std::optional<int> listed_site = held_by_ebay ? held_by_ebay->site_id : data.site_id;
+        const QVariant site = listed_site ? QVariant(*listed_site) : QVariant();
         const std::optional<QString> start = held_by_ebay ? held_by_ebay->start_time : facts.start_time;
         const std::optional<QString> end = held_by_ebay ? held_by_ebay->end_time : facts.end_time;
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET pending = 0, Bulk_list = 0, item = CASE WHEN item IS NULL OR trim(item) = '' "
@@ -413,7 +419,7 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
     } catch (const db::DbError& e) {
         failed(QStringLiteral("eBay listed the item as %1, but the book could not record it: %2\n\n"
                               "Posting it again records it without listing it twice.")
-                   .arg(facts.item_number, sellerimport::book_failure_cause(e)));
+                   .arg(facts.item_number, cause::ending(sellerimport::book_failure_cause(e))));
         return;
     }
     sdk_post_succeeded_ = true;

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/record.h"
+#include "sellerimport/import_failure.h"
 #include "submit/listed_uuid.h"
 
 namespace gavelry::submit {
@@ -49,6 +50,46 @@ void forget_row_uuid(db::Database& db, qint64 rowid, RowSend send)
     db.execute(QStringLiteral("UPDATE seller SET %1 = NULL WHERE rowid = ?").arg(column_of(send)), {rowid});
 }
 
+ListingSend keep_sent_listing(db::Database& db, qint64 rowid, const SentListing& sent)
+{
+    SentListing kept = sent;
+    if (kept.duration && kept.duration->trimmed().isEmpty())
+        kept.duration.reset();
+    try {
+        const auto rows = db.rows(QStringLiteral("SELECT post_siteid, post_length FROM seller WHERE rowid = ?"), {rowid});
+        if (!rows.empty()) {
+            const QVariant site = rows.front().value_at(0);
+            const QVariant length = rows.front().value_at(1);
+            // Read first: a book that keeps one already is not written to.
+            if (!site.isNull() || !length.isNull())
+                return {{site.isNull() ? std::nullopt : std::optional<int>(site.toInt()),
+                         length.isNull() ? std::nullopt : std::optional<QString>(length.toString())},
+                        false};
+        }
+        if (!kept.site_id && !kept.duration)
+            return {kept, true};
+        db.execute(QStringLiteral("UPDATE seller SET post_siteid = ?, post_length = ? WHERE rowid = ?"),
+                   {kept.site_id ? QVariant(*kept.site_id) : QVariant(), kept.duration ? QVariant(*kept.duration) : QVariant(),
+                    rowid});
+    } catch (const db::DbError&) {
+        return {kept, false};
+    }
+    return {kept, true};
+}
+
+void refused_listing_send(db::Database& db, qint64 rowid, const ListingSend& send)
+{
+    if (!send.first)
+        return;
+    try {
+        db.execute(QStringLiteral("UPDATE seller SET post_siteid = NULL, post_length = NULL WHERE rowid = ? AND "
+                                  "(post_siteid IS NOT NULL OR post_length IS NOT NULL)"),
+                   {rowid});
+    } catch (const db::DbError&) {
+        // Kept, it only speaks for a send that listed nothing: eBay's record, when read, wins.
+    }
+}
+
 UuidSource uuid_source(const QString& uuid)
 {
     const QString s = uuid.trimmed();
@@ -64,9 +105,9 @@ UuidSource uuid_source(const QString& uuid)
 QString listed_before_text(const QString& item_id, RowSend send)
 {
     const QString done = send == RowSend::relist ? QStringLiteral("relisted") : QStringLiteral("listed");
-    return QStringLiteral("eBay had already %1 this auction as number %2; the answer to the earlier request was lost. "
-                          "eBay holds the listing as it was first sent: changes made since were not sent.")
-        .arg(done, item_id);
+    return QStringLiteral("eBay had already %1 this auction as number %2; the answer to the earlier request was lost. ")
+               .arg(done, item_id) +
+           sellerimport::held_as_first_sent();
 }
 
 }

@@ -24,6 +24,10 @@ TEST(SchemaUpgrade, AddsWhatAnOldBookLacksAndKeepsItsRows)
     // Where a post whose answer was lost keeps its UUID.
     EXPECT_TRUE(added.contains("seller.post_uuid"));
     EXPECT_TRUE(added.contains("seller.relist_uuid"));
+    // Where that attempt keeps the site and duration it was first sent with.
+    EXPECT_TRUE(added.contains("seller.post_siteid"));
+    EXPECT_TRUE(added.contains("seller.post_length"));
+    EXPECT_TRUE(added.contains("trigger seller_post_answered"));
     // Where a tagged listing keeps its own preferences.
     EXPECT_TRUE(added.contains("seller.listing_prefs"));
     // Where a letter whose sending lost the server's answer keeps the attempt.

@@ -385,10 +385,12 @@ TEST_F(LostAnswerRoads, TheFirstRunUnderALockedBookSaysWhatEbayListed)
     // The results page the run ends on says it for the row.
     const QByteArray page = results_page();
     EXPECT_TRUE(page.contains(QStringLiteral("eBay listed the item as number %1, but the book could not record it: the book is "
-                                             "in use by another program")
+                                             "in use by another program.")
                                   .arg(QString::fromStdString(listed))
                                   .toUtf8()))
         << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<td>%1</td>").arg(QString::fromStdString(listed)).toUtf8()))
+        << "the row's Item # is eBay's number";
     for (const char* raw : {"database is locked", "UPDATE", "Misc"}) {
         EXPECT_FALSE(ctx().status_bar.status().contains(QLatin1String(raw))) << raw;
         EXPECT_FALSE(page.contains(raw)) << raw;
@@ -408,7 +410,7 @@ TEST_F(LostAnswerRoads, TheFirstRunUnderALockedBookSaysWhatEbayListed)
 namespace {
 
 // What happens between a lost answer and its retry.
-enum class Between { import_wizard, quick_import, import_without_uuid, site_changed };
+enum class Between { import_wizard, quick_import, import_without_uuid, site_changed, site_changed_record_unread };
 
 const char* name_of(Between between)
 {
@@ -417,11 +419,14 @@ const char* name_of(Between between)
     case Between::quick_import: return "Quick Import (Changed)";
     case Between::import_without_uuid: return "the Import Wizard with eBay's items carrying no UUID";
     case Between::site_changed: return "Country Location changed to United Kingdom";
+    case Between::site_changed_record_unread:
+        return "Country Location changed to United Kingdom, and eBay's record of the item cannot be read (GetItem fails)";
     }
     return "";
 }
 
 constexpr std::pair<int, int> quick_import_item{1, 3};
+constexpr std::pair<int, int> get_auction_details_item{1, 6};
 
 }
 
@@ -429,14 +434,15 @@ constexpr std::pair<int, int> quick_import_item{1, 3};
 // it), then an import or a change of site on the Lister, then the retry on
 // the same road. eBay holds the item once; the book holds it on one row, the
 // row the seller made, with eBay's site (an import files the item on the
-// waiting row by its UUID and takes it out of the bulk collection; a row an
-// import could not tell apart is joined into it by the retry); and Relist
-// sends the item's own currency.
+// waiting row by its UUID, takes it out of the bulk collection, records its
+// attempt and says so; a row an import could not tell apart is joined into
+// it by the retry), the site first sent when eBay's record cannot be read;
+// and Relist sends the item's own site and currency.
 TEST_F(LostAnswerRoads, AnImportOrASiteChangeBeforeTheRetryLeavesOneRowAsEbayHoldsIt)
 {
     const Road roads[] = {Road::validate_post, Road::tag_and_run};
     const Between betweens[] = {Between::import_wizard, Between::quick_import, Between::import_without_uuid,
-                                Between::site_changed};
+                                Between::site_changed, Between::site_changed_record_unread};
     for (const Road road : roads) {
         for (const Between between : betweens) {
             SCOPED_TRACE(std::string(name_of(road)) + ", " + name_of(between) + ", the retry");
@@ -462,6 +468,19 @@ TEST_F(LostAnswerRoads, AnImportOrASiteChangeBeforeTheRetryLeavesOneRowAsEbayHol
             const std::string uuid = uuids_sent()[0];
             const QString listed = QString::fromStdString(ebay.state().listed_uuids.at(uuid));
             ASSERT_TRUE(stored(rowid, "item").isNull()) << "the answer never came";
+            EXPECT_FALSE(stored(rowid, "post_siteid").isNull()) << "the site first sent, kept with the attempt";
+            EXPECT_EQ(stored(rowid, "post_siteid").toInt(), 0);
+            EXPECT_EQ(stored(rowid, "post_length").toString(), QStringLiteral("7"));
+            // Nothing to get for a row whose number never came: the seller is told why.
+            show_status(QStringLiteral("All Auctions"));
+            select_row(rowid);
+            book.prompter.shown.clear();
+            click_list_bar(get_auction_details_item);
+            ASSERT_EQ(book.prompter.shown.size(), 1u) << shown_texts();
+            EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Get Auction Details"));
+            EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("eBay's answer to its listing was lost")))
+                << shown_texts();
+            book.prompter.shown.clear();
             const auto rows_of_item = [&] {
                 return book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE item = ?"), {listed}).toInt();
             };
@@ -478,6 +497,9 @@ TEST_F(LostAnswerRoads, AnImportOrASiteChangeBeforeTheRetryLeavesOneRowAsEbayHol
                 click_list_bar(import_wizard_item);
                 break;
             case Between::quick_import: click_list_bar(quick_import_item); break;
+            case Between::site_changed_record_unread:
+                ebay.fail({.mode = fake_ebay::FailureMode::Http500, .call = "GetItem", .times = -1});
+                [[fallthrough]];
             case Between::site_changed:
                 show_status(QStringLiteral("All Auctions"));
                 select_row(rowid);
@@ -495,22 +517,31 @@ TEST_F(LostAnswerRoads, AnImportOrASiteChangeBeforeTheRetryLeavesOneRowAsEbayHol
                 EXPECT_EQ(stored(rowid, "item").toString(), listed) << "filed on the waiting row " << shown_texts();
                 EXPECT_EQ(rows_of_item(), 1);
                 EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0) << "listed: out of the bulk collection";
-                EXPECT_EQ(stored(rowid, "post_uuid").toString().toStdString(), uuid) << "a post again records it";
+                EXPECT_TRUE(stored(rowid, "post_uuid").isNull()) << "recorded by the import";
+                EXPECT_TRUE(stored(rowid, "post_siteid").isNull());
+                // The import says what it recorded, and that eBay holds it as first sent.
+                const auto told = std::find_if(book.prompter.shown.begin(), book.prompter.shown.end(),
+                                               [](const auto& s) { return s.title == QStringLiteral("Listings Recorded"); });
+                ASSERT_NE(told, book.prompter.shown.end()) << shown_texts();
+                EXPECT_TRUE(told->text.contains(QStringLiteral("Item Number ") + listed)) << told->text.toStdString();
+                EXPECT_TRUE(told->text.contains(first_sent)) << told->text.toStdString();
             }
 
             show_status(QStringLiteral("All Auctions"));
             select_row(rowid);
             book.prompter.shown.clear();
-            send();
-
-            // Filed and untagged, the bulk run has nothing to send; every other retry meets 488.
-            const bool retried = !(filed && road == Road::tag_and_run);
+            // Recorded by the import, the listing is not posted again; the
+            // bulk run has nothing tagged. Every other retry meets 488.
+            const bool retried = !filed;
+            if (retried || road == Road::tag_and_run)
+                send();
+            ebay.clear_failures();
             const auto uuids = uuids_sent();
             ASSERT_EQ(uuids.size(), retried ? 2u : 1u) << shown_texts();
             if (retried) {
                 EXPECT_EQ(uuids[1], uuid) << "the row's one UUID";
             }
-            if (between == Between::site_changed) {
+            if (between == Between::site_changed || between == Between::site_changed_record_unread) {
                 const auto retry = ebay.requests_for("AddItem").back();
                 EXPECT_EQ(road == Road::validate_post ? retry.body_value("//Item/Site") : retry.body_value("/request/SiteId"),
                           road == Road::validate_post ? "UK" : "3")
@@ -519,13 +550,17 @@ TEST_F(LostAnswerRoads, AnImportOrASiteChangeBeforeTheRetryLeavesOneRowAsEbayHol
             EXPECT_EQ(listed_on_ebay(title.toStdString()), 1) << "listed once";
             EXPECT_EQ(rows_of_item(), 1) << "one row for the item";
             EXPECT_EQ(stored(rowid, "item").toString(), listed) << shown_texts();
-            ASSERT_FALSE(stored(rowid, "Bulk_list_siteid").isNull());
-            EXPECT_EQ(stored(rowid, "Bulk_list_siteid").toInt(), 0) << "eBay's site, not the Lister's later one";
+            // The site the item is on: eBay's, or the one first sent, never the Lister's later one.
+            const QVariant site = stored(rowid, filed ? "siteid" : "Bulk_list_siteid");
+            ASSERT_FALSE(site.isNull());
+            EXPECT_EQ(site.toInt(), 0) << "eBay's site, not the Lister's later one";
             EXPECT_TRUE(stored(rowid, "siteid").isNull() || stored(rowid, "siteid").toInt() == 0);
             EXPECT_EQ(stored(rowid, "Length").toString(), QStringLiteral("7"));
             EXPECT_EQ(stored(rowid, "Bulk_list").toInt(), 0);
             if (!retried) {
-                EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("No auctions are tagged for bulk listing."));
+                if (road == Road::tag_and_run) {
+                    EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("No auctions are tagged for bulk listing."));
+                }
             } else if (road == Road::validate_post) {
                 EXPECT_TRUE(ctx().status_bar.status().contains(first_sent)) << ctx().status_bar.status().toStdString();
             } else {

@@ -333,7 +333,7 @@ TEST_F(PostAndRelist, APostTheBookCouldNotRecordNamesTheItemAndIsRecordedNext)
     ASSERT_EQ(book.prompter.shown.size(), 2u) << shown_texts();
     EXPECT_EQ(book.prompter.shown[1].title, "Record New Listing");
     EXPECT_TRUE(book.prompter.shown[1].text.startsWith(
-        QStringLiteral("eBay listed the item as %1, but the book could not record it: the book is in use by another program")
+        QStringLiteral("eBay listed the item as %1, but the book could not record it: the book is in use by another program.\n\n")
             .arg(QString::fromStdString(listed))))
         << shown_texts();
     // The status says what happened, not a listing recorded.

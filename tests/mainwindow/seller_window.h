@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -207,6 +208,17 @@ protected:
         box.setFocus();
         box.selectAll();
         QTest::keyClicks(&box, text);
+    }
+    // Types the text one key event a character, accents included, as a
+    // keyboard sends them (QTest's key clicks take ASCII only).
+    static void type_characters(QLineEdit& line, const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&line, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&line, &release);
+        }
     }
     // A key pressed on the window, as a shortcut.
     void press_key(Qt::Key key)

@@ -44,13 +44,7 @@ protected:
         QLineEdit& line = *comment().lineEdit();
         line.setFocus();
         line.selectAll();
-        // One key event a character, accents included, as a keyboard sends them.
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(&line, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(&line, &release);
-        }
+        type_characters(line, text);
         QTest::keyClick(&line, Qt::Key_Return);
     }
     void click_send_feedback()

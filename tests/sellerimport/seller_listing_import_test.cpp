@@ -1,4 +1,5 @@
 #include "sellerimport/seller_listing_import.h"
+#include "sellerimport/import_failure.h"
 #include "sellerimport/reply_values.h"
 
 #include "ebayapi/ebay_fixture.h"
@@ -777,7 +778,12 @@ TEST_F(SellerListingImportTest, AnItemIsFiledOnTheRowWaitingUnderItsUuid)
     EXPECT_EQ(field(vase_id, "Title").toString(), QString::fromStdString(vase.title));
     EXPECT_EQ(field(vase_id, "Bulk_list").toInt(), 0);
     EXPECT_EQ(field(vase_id, "pending").toInt(), 0);
-    EXPECT_EQ(field(vase_id, "post_uuid").toString().toUpper(), QString::fromStdString(waited)) << "a retry records it";
+    EXPECT_TRUE(field(vase_id, "post_uuid").isNull()) << "the import recorded the listing's answer";
+    // The seller is told, as a retry's 488 tells, that eBay holds it as first sent.
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Listings Recorded"));
+    EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("Item Number 300000000002"))) << book.prompter.shown[0].text.toStdString();
+    EXPECT_TRUE(book.prompter.shown[0].text.contains(sellerimport::held_as_first_sent()));
     EXPECT_EQ(count(QStringLiteral("item = '300000000003'")), 1);
     EXPECT_EQ(field(QStringLiteral("300000000003"), "Title").toString(), QStringLiteral("Brass lamp"));
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE Title = 'Jug' AND item IS NULL")).toInt(), 1)

@@ -252,7 +252,7 @@ TEST_F(BulkRunTest, ABookThatCannotBeReadOrWrittenStopsTheRunNotTheProgram)
     EXPECT_EQ(production.requests().size(), 1u);
     EXPECT_TRUE(tagged(desk));
     EXPECT_EQ(status(), submit::bulk_post_error_text(desk, QStringLiteral("eBay verified the listing, but the book could not "
-                                                                          "record it: the book is in use by another program")));
+                                                                          "record it: the book is in use by another program.")));
     EXPECT_FALSE(ctx().clock_offset_taken) << "the next reply measures it";
 }
 
@@ -535,9 +535,10 @@ TEST_F(BulkRunTest, ABookInUseWhenTheRunWritesNamesWhatEbayListedAndTheRowsNotSe
     }
     EXPECT_EQ(titles_sent(), (std::vector<std::string>{desk.toStdString()}));
     const QString listed = QStringLiteral("eBay listed the item as number 300000000001, but the book could not record it: "
-                                          "the book is in use by another program");
+                                          "the book is in use by another program.");
     EXPECT_EQ(status(), submit::bulk_post_error_text(desk, listed));
     const QByteArray page = file("validateitem_bulk.html");
+    EXPECT_TRUE(page.contains("<td>300000000001</td>")) << "the row's Item # is eBay's number\n" << page.toStdString();
     for (const QString& text : {listed, QStringLiteral("not sent: the run stopped at Walnut desk tidy"), jug, mouse})
         EXPECT_TRUE(page.contains(text.toUtf8())) << text.toStdString() << "\n" << page.toStdString();
     for (const QString& title : {desk, jug, mouse}) {

@@ -194,3 +194,64 @@ TEST_F(RowUuidTest, ARowAnImportFiledIsJoinedIntoTheRowThatWaited)
     EXPECT_EQ(ctx().db_main.scalar(QStringLiteral("SELECT count(*) FROM seller WHERE item = ?"), {item}).toInt(), 3)
         << "the sale row and bob's row stay";
 }
+
+// What a listing is first sent with is kept with its attempt: a later send
+// under the same UUID (a retry after a lost answer, its site changed since)
+// keeps the first's; a first send that eBay refused listed nothing, so the
+// next one is the first; the answer recorded takes it along with the UUID;
+// a busy book keeps none and does not stop the send.
+TEST_F(RowUuidTest, WhatAListingIsFirstSentWithStaysWithItsAttempt)
+{
+    using submit::ListingSend;
+    const QString uuid = submit::row_uuid(ctx().db_main, rowid, submit::RowSend::listing);
+    const ListingSend first = submit::keep_sent_listing(ctx().db_main, rowid, {15, QStringLiteral("7")});
+    EXPECT_TRUE(first.first);
+    EXPECT_EQ(field("post_siteid").toInt(), 15);
+    EXPECT_EQ(field("post_length").toString(), QStringLiteral("7"));
+
+    const ListingSend retry = submit::keep_sent_listing(ctx().db_main, rowid, {3, QStringLiteral("10")});
+    EXPECT_FALSE(retry.first);
+    EXPECT_EQ(retry.first_sent.site_id, 15) << "the first send's, not the Lister's later site";
+    EXPECT_EQ(retry.first_sent.duration, QStringLiteral("7"));
+    submit::refused_listing_send(ctx().db_main, rowid, retry);
+    EXPECT_EQ(field("post_siteid").toInt(), 15) << "a refused retry leaves the first send's";
+
+    submit::refused_listing_send(ctx().db_main, rowid, first);
+    EXPECT_TRUE(field("post_siteid").isNull()) << "the first send listed nothing";
+    EXPECT_EQ(field("post_uuid").toString(), uuid) << "the UUID stays through any refusal";
+    EXPECT_TRUE(submit::keep_sent_listing(ctx().db_main, rowid, {3, QStringLiteral("10")}).first);
+    EXPECT_EQ(field("post_siteid").toInt(), 3);
+
+    submit::forget_row_uuid(ctx().db_main, rowid, submit::RowSend::listing);
+    EXPECT_TRUE(field("post_siteid").isNull()) << "answered: it goes with its UUID";
+    EXPECT_TRUE(field("post_length").isNull());
+
+    const test::HeldBookLock other(book.path());
+    const ListingSend busy = submit::keep_sent_listing(ctx().db_main, rowid, {15, QStringLiteral("7")});
+    EXPECT_FALSE(busy.first) << "nothing kept in a busy book";
+    EXPECT_EQ(busy.first_sent.site_id, 15);
+}
+
+// An older-road post whose answer was lost, then the retry: eBay refuses it
+// (488) and its record of the item cannot be read (GetItem fails). The row
+// records the site and duration first sent, so Relist has the item's site.
+TEST_F(RowUuidTest, ARetryWhoseRecordCannotBeReadRecordsTheSiteFirstSent)
+{
+    production.fail(Failure{.mode = FailureMode::TruncatedBody, .call = "AddItem"});
+    older_road().post_new_auction_ebaysdk(rowid);
+    ASSERT_EQ(listings(), 1);
+    ASSERT_TRUE(field("Bulk_list_siteid").isNull());
+    EXPECT_EQ(field("post_siteid").toInt(), 15);
+
+    production.fail(Failure{.mode = FailureMode::Http500, .call = "GetItem", .times = -1});
+    auto road = older_road();
+    road.post_new_auction_ebaysdk(rowid);
+    EXPECT_TRUE(road.sdk_post_succeeded()) << book.status_bar.status().toStdString();
+    ASSERT_EQ(uuids_sent().size(), 2u);
+    EXPECT_EQ(listings(), 1);
+    EXPECT_FALSE(field("item").isNull());
+    EXPECT_EQ(field("Bulk_list_siteid").toInt(), 15) << "Australia, as first sent";
+    EXPECT_EQ(field("Length").toString(), QStringLiteral("7"));
+    EXPECT_TRUE(field("post_uuid").isNull());
+    EXPECT_TRUE(field("post_siteid").isNull());
+}
