@@ -160,10 +160,15 @@ quint64 magnitude(qint64 v) { return v < 0 ? quint64(-(v + 1)) + 1 : quint64(v);
 
 QString Money::to_currency_string(const QLocale& locale) const
 {
-    return to_currency_string(locale, locale.currencySymbol());
+    return with_sign(locale, locale.currencySymbol());
 }
 
 QString Money::to_currency_string(const QLocale& locale, const QString& sign) const
+{
+    return with_sign(locale, sign.isEmpty() ? locale.currencySymbol() : sign);
+}
+
+QString Money::with_sign(const QLocale& locale, const QString& sign) const
 {
     // A locale without a currency form of its own (C) shows the number alone.
     const QString shown_sign = locale.currencySymbol().isEmpty() ? QString() : sign;

@@ -38,7 +38,8 @@ public:
     QString to_exact_plain() const;
     // The locale's currency form with two decimals, e.g. "$262,143.99".
     QString to_currency_string(const QLocale& locale) const;
-    // The same with another currency's sign: "0,30 £" under French settings.
+    // The same with another currency's sign: "0,30 £" under French settings;
+    // an empty sign is the locale's own.
     QString to_currency_string(const QLocale& locale, const QString& sign) const;
     // The locale's number form with two decimals and no symbol, e.g. "262,143.99".
     QString to_number_string(const QLocale& locale) const;
@@ -92,6 +93,7 @@ private:
     }
 
     qint64 cents_rounded() const;
+    QString with_sign(const QLocale& locale, const QString& sign) const;
 
     qint64 units_ = 0;
 };

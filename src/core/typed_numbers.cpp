@@ -274,9 +274,9 @@ QString number_text(const QVariant& stored, const QLocale& locale)
     return locale.toString(d, 'f', QLocale::FloatingPointShortest);
 }
 
-std::optional<Money> typed_amount(QStringView text, const QLocale& locale)
+std::optional<Money> typed_amount(QStringView text, const QLocale& locale, QStringView sign)
 {
-    const auto plain = plain_decimal(text, locale);
+    const auto plain = plain_decimal(text, locale, sign);
     return plain ? Money::parse_plain(*plain) : std::nullopt;
 }
 

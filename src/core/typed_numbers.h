@@ -16,8 +16,10 @@ namespace gavelry::core {
 // - a plain decimal with a point ("1234.5").
 // A blank group mark may be typed as any blank. Direction marks are ignored.
 // Anything else, the empty text included, is no amount. Digits past the
-// fourth decimal are rounded half to even.
-std::optional<Money> typed_amount(QStringView text, const QLocale& locale);
+// fourth decimal are rounded half to even. `sign` is the sign of the
+// currency the amount was shown in when not the locale's ("$" under German
+// settings): it reads back too.
+std::optional<Money> typed_amount(QStringView text, const QLocale& locale, QStringView sign = {});
 
 // What an amount of money box takes: typed_amount's forms with at most the
 // currency's two decimals, and for a price or cost nothing below 0. A rate

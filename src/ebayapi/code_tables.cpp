@@ -1,5 +1,7 @@
 #include "ebayapi/code_tables.h"
 
+#include "core/money.h"
+
 #include <array>
 #include <utility>
 
@@ -94,12 +96,21 @@ QString row_currency(const QVariant& siteid, const QVariant& listed_siteid)
         if (site.isNull() || !site.isValid())
             continue;
         bool number = false;
-        const int id = site.toString().trimmed().toInt(&number);
-        if (!number)
+        // A grid asks this for every amount it paints: a stored number is
+        // read as it is, without making text of it.
+        const bool integer = site.typeId() == QMetaType::LongLong || site.typeId() == QMetaType::Int;
+        const qint64 id = integer ? (number = true, site.toLongLong()) : site.toString().trimmed().toInt(&number);
+        if (!number || id != qint64(int(id)))
             continue;
-        if (const auto trading = trading_site(id))
+        if (const auto trading = trading_site(int(id)))
             return trading->currency;
     }
     return {};
+}
+
+QString row_currency_sign(const QVariant& siteid, const QVariant& listed_siteid)
+{
+    const QString currency = row_currency(siteid, listed_siteid);
+    return currency.isEmpty() ? QString() : core::currency_sign(currency);
 }
 }

@@ -34,5 +34,8 @@ std::optional<TradingSite> trading_site(int site_number);
 // the row's own site (`siteid`), else of the site the program listed it on
 // (`Bulk_list_siteid`); empty where the book knows neither.
 QString row_currency(const QVariant& siteid, const QVariant& listed_siteid = {});
+// The sign that currency is shown with beside the row's amounts ("$", "£",
+// "C$"); empty where the book knows neither site: the regional form then.
+QString row_currency_sign(const QVariant& siteid, const QVariant& listed_siteid = {});
 
 }

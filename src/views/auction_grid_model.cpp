@@ -28,6 +28,7 @@ void AuctionGridModel::reload()
     field_at_.clear();
     for (const GridColumn& c : columns_)
         field_at_.push_back(fields.index_of(QString::fromLatin1(c.field)));
+    sites_ = RowSites::of(fields);
     endResetModel();
 }
 
@@ -67,6 +68,22 @@ QVariant AuctionGridModel::stored(int row, int column) const
     }
 }
 
+QString AuctionGridModel::text(int row, const GridColumn& column, int at) const
+{
+    const QVariant value = stored(row, at);
+    if (column.format != ColumnFormat::currency || value.isNull() || !value.isValid())
+        return cell_text(column.format, value, views_.context().locale);
+    QString sign;
+    db::DataControl& dc = views_.data_control(grid_);
+    try {
+        // No edit changes a row's sites: the stored row tells them.
+        sign = sites_.sign(dc.row(row));
+    } catch (const db::DbError&) {
+        // As stored(): the grid is redrawn once the rows are read again.
+    }
+    return cell_text(column.format, value, views_.context().locale, sign);
+}
+
 QVariant AuctionGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.column() >= int(columns_.size()))
@@ -76,11 +93,11 @@ QVariant AuctionGridModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (c.format == ColumnFormat::yes_no)
             return {};
-        return cell_text(c.format, stored(index.row(), index.column()), views_.context().locale);
+        return text(index.row(), c, index.column());
     case Qt::EditRole:
         if (c.format == ColumnFormat::yes_no)
             return stored(index.row(), index.column()).toLongLong() != 0;
-        return cell_text(c.format, stored(index.row(), index.column()), views_.context().locale);
+        return text(index.row(), c, index.column());
     case Qt::CheckStateRole:
         if (c.format != ColumnFormat::yes_no)
             return {};

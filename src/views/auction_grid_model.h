@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/grid_columns.h"
+#include "views/row_currency.h"
 #include "views/view_table.h"
 
 #include <QAbstractTableModel>
@@ -36,12 +37,16 @@ private:
     void row_changed(qint64 row);
     // The stored value of a cell; the current row shows its pending edits.
     QVariant stored(int row, int column) const;
+    // A cell's text; an amount with the sign of its row's currency.
+    QString text(int row, const GridColumn& column, int at) const;
 
     AuctionViews& views_;
     ViewTable grid_;
     std::span<const GridColumn> columns_;
     // Position of each column's field in the data control's rows; -1 when the table lacks it.
     std::vector<int> field_at_;
+    // Where the rows keep the sites of their amounts' currency.
+    RowSites sites_;
     int editable_columns_ = -1;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/ui/painting_wait.h"
 #include "views/grid_columns.h"
 #include "views/record_dates.h"
+#include "views/row_currency.h"
 #include "views/status_filter.h"
 #include "views/views_window.h"
 
@@ -73,9 +74,10 @@ QString condition_text(const db::SqlCondition& c)
     return out;
 }
 
-// `old`: what the cell holds now.
+// `old`: what the cell holds now; `sign`: that of its row's currency, in
+// which the cell shows an amount (empty: the regional one).
 std::optional<QVariant> typed_cell_value(const GridColumn& column, const QVariant& value, const QLocale& locale,
-                                         const QVariant& old)
+                                         const QVariant& old, const QString& sign)
 {
     const QString text = value.toString().trimmed();
     switch (column.format) {
@@ -88,7 +90,7 @@ std::optional<QVariant> typed_cell_value(const GridColumn& column, const QVarian
     case ColumnFormat::currency: {
         if (text.isEmpty())
             return QVariant();
-        const auto m = core::typed_amount(text, locale);
+        const auto m = core::typed_amount(text, locale, sign);
         if (!m)
             return std::nullopt;
         return m->to_db();
@@ -469,18 +471,22 @@ void AuctionViews::sum_grid()
         if (sum)
             total_ = core::Money::from_db(*sum);
     }
-    QString shown = QStringLiteral("Total: ") + total_.to_currency_string(ctx_.locale);
+    RowCurrencies currencies;
     if (!last_query_failed_) {
         const ViewTable table = ctx_.selection.layout();
         try {
-            if (sites ? total_currencies_.several(ctx_.db_main, table_name(table), *sites)
-                      : total_currencies_.several(ctx_.db_main, table_name(table), where_clause_,
-                                                  data_control(table).sum_condition()))
-                shown += QLatin1String(core::several_currencies_note);
+            currencies = sites ? total_currencies_.of(ctx_.db_main, table_name(table), *sites)
+                               : total_currencies_.of(ctx_.db_main, table_name(table), where_clause_,
+                                                      data_control(table).sum_condition());
         } catch (const db::DbError& e) {
             show_database_error(e);
         }
     }
+    // In the rows' one currency; over several, the regional form says so.
+    QString shown = QStringLiteral("Total: ") +
+                    total_.to_currency_string(ctx_.locale, currencies.one.isEmpty() ? QString() : core::currency_sign(currencies.one));
+    if (currencies.several)
+        shown += QLatin1String(core::several_currencies_note);
     ctx_.status_bar.show_total(shown);
 }
 
@@ -766,8 +772,10 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
     if (!ctx_.command_start.begin(core::CommandKind::stores))
         return false;
     db::DataControl& rows = data_control(grid);
-    const QVariant old = row >= 0 && row < rows.record_count() ? rows.row(row).value(QString::fromLatin1(c.field)) : QVariant();
-    const auto typed = typed_cell_value(c, value, ctx_.locale, old);
+    const bool in_view = row >= 0 && row < rows.record_count();
+    const QVariant old = in_view ? rows.row(row).value(QString::fromLatin1(c.field)) : QVariant();
+    const QString sign = in_view ? row_currency_sign(rows.row(row)) : QString();
+    const auto typed = typed_cell_value(c, value, ctx_.locale, old, sign);
     if (!typed) {
         // The old grid refused such a value with the engine's conversion
         // error; say which column and leave the row as it was.

@@ -62,10 +62,10 @@ FeeTotals calculate_fee_totals(const db::Record& seller_row)
 }
 
 std::optional<QString> price_popup_caption(PricePopup popup, const QString& price_text, const QString& charges_text,
-                                           const QLocale& locale)
+                                           const QLocale& locale, const QString& sign)
 {
     auto amount = [&](const QString& text) {
-        return text.trimmed().isEmpty() ? std::optional<core::Money>(core::Money()) : core::typed_amount(text, locale);
+        return text.trimmed().isEmpty() ? std::optional<core::Money>(core::Money()) : core::typed_amount(text, locale, sign);
     };
     const auto price = amount(price_text);
     const auto charges = amount(charges_text);
@@ -73,7 +73,7 @@ std::optional<QString> price_popup_caption(PricePopup popup, const QString& pric
         return std::nullopt;
     const QString label = popup == PricePopup::PricePlusShipping ? QStringLiteral("Sale Price + Shipping = ")
                                                                  : QStringLiteral("Sale Price + Total Charges inc. Tax = ");
-    return label + price->clamped_plus(*charges).to_currency_string(locale);
+    return label + price->clamped_plus(*charges).to_currency_string(locale, sign);
 }
 
 }

@@ -38,10 +38,12 @@ std::span<const FeeField> fee_fields();
 FeeTotals calculate_fee_totals(const db::Record& seller_row);
 
 // The right-click popups of the price box and the charges box: the label,
-// then the two boxes' amounts added, in the regional currency form. An empty
-// box counts as 0; while a box holds text that is no amount there is no sum
-// to show (nullopt).
+// then the two boxes' amounts added, in the user's currency form with the
+// sign of the row's currency the boxes show (`sign`; empty: the regional
+// one). An empty box counts as 0; while a box holds text that is no amount
+// there is no sum to show (nullopt).
 enum class PricePopup { PricePlusShipping, PricePlusCharges };
-std::optional<QString> price_popup_caption(PricePopup popup, const QString& price_text, const QString& charges_text, const QLocale& locale);
+std::optional<QString> price_popup_caption(PricePopup popup, const QString& price_text, const QString& charges_text, const QLocale& locale,
+                                           const QString& sign = {});
 
 }

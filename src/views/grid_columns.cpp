@@ -139,13 +139,13 @@ QString column_width_section(ViewTable grid)
     return grid == ViewTable::seller ? QStringLiteral("Sellergrid") : QStringLiteral("Buyergrid");
 }
 
-QString cell_text(ColumnFormat format, const QVariant& value, const QLocale& locale)
+QString cell_text(ColumnFormat format, const QVariant& value, const QLocale& locale, const QString& sign)
 {
     if (value.isNull() || !value.isValid())
         return {};
     switch (format) {
     case ColumnFormat::currency:
-        return core::Money::from_db(value).to_currency_string(locale);
+        return core::Money::from_db(value).to_currency_string(locale, sign);
     case ColumnFormat::date: {
         // As the record panel shows it: short date, and the time when there is one.
         if (const auto dt = stored_iso(value)) {

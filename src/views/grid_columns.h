@@ -49,9 +49,10 @@ QString cell_refusal(const GridColumn& column, const QString& typed);
 // The settings section that keeps the grid's column widths.
 QString column_width_section(ViewTable grid);
 
-// A cell's text: currency in the regional form, dates as the record panel
-// shows them, numbers plainly; Null is blank. yes/no cells are check boxes.
-QString cell_text(ColumnFormat format, const QVariant& value, const QLocale& locale);
+// A cell's text: an amount in the user's currency form with the sign of its
+// row's currency (`sign`; empty: the regional one), dates as the record
+// panel shows them, numbers plainly; Null is blank. yes/no cells are check boxes.
+QString cell_text(ColumnFormat format, const QVariant& value, const QLocale& locale, const QString& sign = {});
 
 // Background colours of the grids' even rows (0, 2, ...) and odd rows, from
 // "Screen" "Evengrid" and "Oddgrid"; a colour not stored keeps the designed one.

@@ -14,6 +14,7 @@
 #include "views/auction_views.h"
 #include "views/record_dates.h"
 #include "views/record_panel_private.h"
+#include "views/row_currency.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -109,8 +110,11 @@ bool RecordPanel::bind(const QString& control, int element, const char* field, K
         if (b.widget == w)
             return false;
     Bound b{w, element, QLatin1String(field), kind};
+    // An amount shows, and reads back, with the sign of its row's currency.
+    if (kind == Kind::Currency || kind == Kind::MoneyLabel)
+        b.sign = row_sign(element);
     if (kind == Kind::Currency || (kind == Kind::Integer && caption)) {
-        b.reader = kind == Kind::Integer ? whole_number_reader(ctx_.locale) : amount_reader(ctx_.locale);
+        b.reader = kind == Kind::Integer ? whole_number_reader(ctx_.locale) : amount_reader(ctx_.locale, core::MoneyBox::amount, b.sign);
         if (kind == Kind::Currency)
             b.money = core::MoneyBox::amount;
         b.caption = QLatin1String(caption ? caption : field);
@@ -188,10 +192,11 @@ void RecordPanel::build_bindings()
     }
     // A bid or a reserve is a price: nothing below 0. The record's price,
     // cost and charges may be credits, and stay signed.
-    for (const auto& [box, caption] : {std::pair{"Minbid_txt_0", "Min Bid"}, std::pair{"Minbid_txt_1", "Min Bid"},
-                                       std::pair{"Reserve_txt_0", "Reserve"}, std::pair{"Reserve_txt_1", "Reserve"}})
-        read_typed_with(QLatin1String(box), QLatin1String(caption), QStringLiteral("Invalid Entry"),
-                        amount_reader(ctx_.locale, core::MoneyBox::price), core::TypedKind::number, core::MoneyBox::price);
+    for (const int e : {0, 1})
+        for (const auto& [box, caption] : {std::pair{"Minbid_txt", "Min Bid"}, std::pair{"Reserve_txt", "Reserve"}})
+            read_typed_with(element(box, e), QLatin1String(caption), QStringLiteral("Invalid Entry"),
+                            amount_reader(ctx_.locale, core::MoneyBox::price, row_sign(e)), core::TypedKind::number,
+                            core::MoneyBox::price);
     // Advanced Edit lets the user type the item number: eBay's are digits only.
     for (const char* item : {"itemno_txt_0", "itemno_txt_1"})
         read_typed_with(QLatin1String(item), QStringLiteral("Item Number"), QStringLiteral("Invalid Entry"), item_number_reader(),
@@ -320,12 +325,9 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
             memo->setPlainText(text);
         break;
     }
-    case Kind::Currency: {
-        const QString sign = b.sign ? b.sign() : QString();
-        const core::Money m = core::Money::from_db(v);
-        set_line(w, null ? QString() : sign.isEmpty() ? m.to_currency_string(ctx_.locale) : m.to_currency_string(ctx_.locale, sign));
+    case Kind::Currency:
+        set_line(w, null ? QString() : core::Money::from_db(v).to_currency_string(ctx_.locale, b.sign()));
         break;
-    }
     case Kind::ShortDate: {
         const auto d = stored_datetime(v);
         set_line(w, d ? short_date_text(d->date(), ctx_.locale) : (null ? QString() : v.toString()));
@@ -348,7 +350,7 @@ void RecordPanel::show_value(const Bound& b, const QVariant& v)
         static_cast<QLabel*>(w)->setText(null ? QString() : v.toString());
         break;
     case Kind::MoneyLabel:
-        static_cast<QLabel*>(w)->setText(null ? QString() : core::Money::from_db(v).to_currency_string(ctx_.locale));
+        static_cast<QLabel*>(w)->setText(null ? QString() : core::Money::from_db(v).to_currency_string(ctx_.locale, b.sign()));
         break;
     case Kind::DateLabel:
         static_cast<QLabel*>(w)->setText(panel_text(v, ctx_.locale));
@@ -670,22 +672,27 @@ void RecordPanel::show_amounts_in(const QStringList& boxes, std::function<QStrin
     for (Bound& b : bound_)
         if (b.widget && b.kind == Kind::Currency && boxes.contains(b.widget->objectName())) {
             b.sign = sign;
-            const core::MoneyBox money = b.money.value_or(core::MoneyBox::amount);
-            b.reader = [this, sign, money](const QString& text) -> std::optional<QVariant> {
-                if (text.trimmed().isEmpty())
-                    return QVariant();
-                const auto amount = core::typed_money(text, ctx_.locale, money, sign());
-                return amount ? std::optional<QVariant>(amount->to_db()) : std::nullopt;
-            };
+            b.reader = amount_reader(ctx_.locale, b.money.value_or(core::MoneyBox::amount), sign);
             join_gate(b);
         }
+}
+
+std::function<QString()> RecordPanel::row_sign(int element) const
+{
+    return [this, element] { return current_sign(element); };
+}
+
+QString RecordPanel::current_sign(int element) const
+{
+    db::DataControl& dc = control(element);
+    return dc.has_current() ? row_currency_sign(dc.row(dc.current_index())) : QString();
 }
 
 void RecordPanel::reshow_amounts_in_currency()
 {
     const QScopedValueRollback guard(loading_, true);
     for (const Bound& b : bound_) {
-        if (!b.sign || typed_in(typed_line(b.widget)))
+        if (!b.sign || b.kind != Kind::Currency || typed_in(typed_line(b.widget)))
             continue;
         db::DataControl& dc = control(b.element);
         show_unless_held(b, dc.has_current() ? dc.value(b.field) : QVariant());

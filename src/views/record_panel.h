@@ -194,6 +194,10 @@ private:
     void commit_typed(int element);
 
     db::DataControl& control(int element) const;
+    // The sign of the currency of the element's current row (empty: the
+    // regional one), read when asked, as the row changes.
+    std::function<QString()> row_sign(int element) const;
+    QString current_sign(int element) const;
     // The rowid of the element's current row; nullopt without one.
     std::optional<qint64> current_auction(int element) const;
     int view_element() const;

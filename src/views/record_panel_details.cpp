@@ -163,6 +163,8 @@ void RecordPanel::auction_end_time()
         // An empty view shows no earlier row's time left, nor its dates.
         if (auto* left = find<QLabel>(QStringLiteral("calculate_time_left_lbl")))
             left->setText(QString());
+        if (auto* caption = find<QLabel>(QStringLiteral("Label1_33")))
+            caption->setText(unended_caption());
         shown_dates_ = {QTime(0, 0), std::nullopt, std::nullopt};
         auto* end_time = find<QTimeEdit>(QStringLiteral("ctDEdit1_0"));
         auto* end_date = find<QDateEdit>(QStringLiteral("ctDEdit1_1"));
@@ -194,11 +196,10 @@ void RecordPanel::auction_end_time()
         end_date->setDate(p.editors.end_date.value_or(no_date(*end_date)));
         start_date->setDate(p.editors.start_date.value_or(no_date(*start_date)));
     }
-    if (p.band) {
+    if (p.band)
         colour(band_colour(*p.band));
-        if (auto* caption = find<QLabel>(QStringLiteral("Label1_33")))
-            caption->setText(band_caption(*p.band));
-    }
+    if (auto* caption = find<QLabel>(QStringLiteral("Label1_33")); caption && p.caption)
+        caption->setText(*p.caption);
     if (auto* left = find<QLabel>(QStringLiteral("calculate_time_left_lbl")); left && p.text)
         left->setText(*p.text);
 }
@@ -217,9 +218,11 @@ void RecordPanel::calculate_fee_display()
     if (!seller_.has_current())
         return;
     const auto amounts = calculate_fee_totals(seller_.current()).in_box_order();
+    // A listing's fees are in its site's currency, as its price.
+    const QString sign = current_sign(0);
     for (int i = 0; i < 5; ++i)
         if (auto* box = find<QLineEdit>(element("fee_txt", i)))
-            box->setText(amounts[size_t(i)].to_currency_string(ctx_.locale));
+            box->setText(amounts[size_t(i)].to_currency_string(ctx_.locale, sign));
 }
 
 void RecordPanel::show_auction_type()
@@ -339,7 +342,8 @@ bool RecordPanel::price_popup(int i, bool from_price)
     const auto* price = find<QLineEdit>(element("ctRealInput1", i));
     const auto* charges = find<QLineEdit>(element("shipping_price_txt", i));
     const auto caption = price_popup_caption(from_price ? PricePopup::PricePlusShipping : PricePopup::PricePlusCharges,
-                                             price ? price->text() : QString(), charges ? charges->text() : QString(), ctx_.locale);
+                                             price ? price->text() : QString(), charges ? charges->text() : QString(), ctx_.locale,
+                                             current_sign(i));
     if (!caption)
         return false;
     calculate_costandshipping_mnu_->setText(*caption);

@@ -58,7 +58,8 @@ struct RecordPanel::Bound {
     std::optional<core::TypedKind> typed_kind = {};
     // An amount of money box: what its refusal says beyond "a number".
     std::optional<core::MoneyBox> money = {};
-    // The sign of the currency it shows (empty: the locale's); none: always the locale's.
+    // An amount's: the sign of the currency it shows (empty: the locale's),
+    // its row's unless a listing's site names another.
     std::function<QString()> sign = {};
     // Its place in the gate that commands pass, while it has a reader.
     core::TypedBoxes::Registration typed = {};

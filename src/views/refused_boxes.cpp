@@ -7,13 +7,13 @@
 
 namespace gavelry::views {
 
-TypedReader amount_reader(const QLocale& locale, core::MoneyBox box)
+TypedReader amount_reader(const QLocale& locale, core::MoneyBox box, std::function<QString()> sign)
 {
-    // The locale is read when the box is, so a change of it counts at once.
-    return [&locale, box](const QString& text) -> std::optional<QVariant> {
+    // The locale and the sign are read when the box is, so a change of either counts at once.
+    return [&locale, box, sign = std::move(sign)](const QString& text) -> std::optional<QVariant> {
         if (text.trimmed().isEmpty())
             return QVariant();
-        const auto amount = core::typed_money(text, locale, box);
+        const auto amount = core::typed_money(text, locale, box, sign ? sign() : QString());
         return amount ? std::optional<QVariant>(amount->to_db()) : std::nullopt;
     };
 }

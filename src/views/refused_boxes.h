@@ -18,8 +18,11 @@ using TypedReader = std::function<std::optional<QVariant>(const QString& text)>;
 
 // An amount in the locale's form (its currency sign and groups allowed), or a
 // plain decimal with a point; stored in ten-thousandths.
-// At most two decimals; a price nothing below 0 (core::typed_money).
-TypedReader amount_reader(const QLocale& locale, core::MoneyBox box = core::MoneyBox::amount);
+// At most two decimals; a price nothing below 0 (core::typed_money). `sign`
+// gives the sign of the currency the box shows when not the locale's ("$"
+// beside a dollar row under German settings), which reads back too.
+TypedReader amount_reader(const QLocale& locale, core::MoneyBox box = core::MoneyBox::amount,
+                          std::function<QString()> sign = {});
 // The whole numbers a count box takes (a quantity, a category number): from
 // nought to the most eBay's int holds.
 inline constexpr qint64 least_count = 0;

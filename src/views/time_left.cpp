@@ -72,6 +72,11 @@ QString band_caption(TimeBand band)
     return band == TimeBand::Ended ? QStringLiteral("Ended") : QStringLiteral("Ends in H:M");
 }
 
+QString unended_caption()
+{
+    return band_caption(TimeBand::MoreThan12Hours);
+}
+
 QString hours_minutes_text(qint64 m)
 {
     // Whole hours at or below the real number of hours, then what is left over.
@@ -107,6 +112,7 @@ PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDa
     const auto e = stored_datetime(end);
     if (!e) {
         p.text = QString();
+        p.caption = unended_caption();
         return p;
     }
     if (seller_view && !p.editors.start_date) {
@@ -115,6 +121,7 @@ PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDa
     }
     const qint64 m = minutes_left(ebay_now, *e);
     p.band = time_band(m);
+    p.caption = band_caption(*p.band);
     p.text = time_left_text(m);
     return p;
 }

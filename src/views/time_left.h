@@ -50,15 +50,19 @@ QString timer_text(bool has_current_row, const QVariant& end, const QDateTime& e
 
 // What the panel shows when a row becomes current: the date editors, and,
 // when the row has an end, its band (colour and caption) and time left;
-// a row without an end empties the time left (never an earlier row's).
+// a row without an end (a new copy) empties the time left and shows the
+// caption it has before any row, never an earlier row's "Ended".
 // A seller row with an end but no start empties the time left and keeps
 // the colours and caption, as the seller's start editor has no date to
 // take; the timer writes the time left again at its next tick.
 struct PanelTime {
     DateEditorValues editors;
-    std::optional<TimeBand> band; // nullopt: colours and caption stay
-    std::optional<QString> text;  // nullopt: the time left stays
+    std::optional<TimeBand> band;   // nullopt: the colours stay
+    std::optional<QString> caption; // nullopt: the caption stays
+    std::optional<QString> text;    // nullopt: the time left stays
 };
+// The caption above the time left before any row's end is known.
+QString unended_caption();
 PanelTime auction_end_time(const QVariant& start, const QVariant& end, const QDateTime& ebay_now, bool seller_view);
 
 }

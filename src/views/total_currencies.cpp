@@ -26,13 +26,13 @@ QString TotalCurrencies::sites_sql(db::Database& db, const QString& table, const
     return sql;
 }
 
-bool TotalCurrencies::several(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted)
+RowCurrencies TotalCurrencies::of(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted)
 {
     const qint64 version = db::data_version(db), changes = db.total_changes();
     if (version == version_ && changes == changes_ && table == table_ && where == where_ && counted == counted_)
-        return several_;
+        return answer_;
     if (!db.has_column(table, QStringLiteral("siteid")))
-        return false;
+        return {};
     const std::vector<QVariantList> sites = db::read_distinct_rows(db.scalar(sites_sql(db, table, where, counted), where.values));
     table_ = table;
     where_ = where;
@@ -42,25 +42,26 @@ bool TotalCurrencies::several(db::Database& db, const QString& table, const db::
     return answer(sites);
 }
 
-bool TotalCurrencies::several(db::Database& db, const QString& table, const std::vector<QVariantList>& sites)
+RowCurrencies TotalCurrencies::of(db::Database& db, const QString& table, const std::vector<QVariantList>& sites)
 {
     if (!db.has_column(table, QStringLiteral("siteid")))
-        return false;
+        return {};
     // The pairs hold for as long as their reader says; nothing is kept here.
     version_ = -1;
     return answer(sites);
 }
 
-bool TotalCurrencies::answer(const std::vector<QVariantList>& sites)
+RowCurrencies TotalCurrencies::answer(const std::vector<QVariantList>& sites)
 {
+    // Rows of no known site count for no currency, as on a report.
     std::set<QString> currencies;
     for (const QVariantList& pair : sites) {
         const QString currency = ebayapi::row_currency(pair.value(0), pair.value(1));
         if (!currency.isEmpty())
             currencies.insert(currency);
     }
-    several_ = currencies.size() > 1;
-    return several_;
+    answer_ = currencies.size() == 1 ? RowCurrencies{*currencies.begin(), false} : RowCurrencies{QString(), currencies.size() > 1};
+    return answer_;
 }
 
 }

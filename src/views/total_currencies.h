@@ -13,16 +13,24 @@ class Database;
 
 namespace gavelry::views {
 
-// Whether the rows of a view the Total adds (those of `where` meeting
-// `counted`, every one when it is empty) are in more than one currency, as
-// their sites say. Read again only when the book or the rows asked for
+// The currencies of the rows of a view the Total adds (those of `where`
+// meeting `counted`, every one when it is empty), as their sites say: one
+// (the Total is shown in it), several (the Total says so) or none known (the
+// regional form). Read again only when the book or the rows asked for
 // changed since the last answer.
+struct RowCurrencies {
+    // The one currency's ISO code; empty when none is known or several are.
+    QString one;
+    bool several = false;
+    bool operator==(const RowCurrencies&) const = default;
+};
+
 class TotalCurrencies {
 public:
-    bool several(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted);
+    RowCurrencies of(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted);
     // The same answer from those rows' distinct (siteid, Bulk_list_siteid)
     // pairs, already read with their total, without reading the rows again.
-    bool several(db::Database& db, const QString& table, const std::vector<QVariantList>& sites);
+    RowCurrencies of(db::Database& db, const QString& table, const std::vector<QVariantList>& sites);
 
     // The read of the first form: the distinct pairs of those rows, as one value.
     static QString sites_sql(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted);
@@ -32,12 +40,12 @@ public:
 
 private:
     // The answer over these pairs.
-    bool answer(const std::vector<QVariantList>& sites);
+    RowCurrencies answer(const std::vector<QVariantList>& sites);
 
     QString table_, counted_;
     db::SqlCondition where_;
     qint64 version_ = -1, changes_ = -1;
-    bool several_ = false;
+    RowCurrencies answer_;
 };
 
 }

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -408,6 +409,33 @@ TEST_F(ListerBoxes, TheCopyWithoutItemNumberIsWhatTheListerEditsNext)
         show_page(mainwindow::list_page);
         EXPECT_EQ(stored(copy, "Title").toString(), "Edwardian oak writing slope, brass corners");
         EXPECT_EQ(stored(rowid, "Title").toString(), title);
+    }
+}
+
+// An auction that ended shows "Ended" above its time left; its copy has no
+// end yet, so it shows neither that caption nor a time left, on the page
+// where the seller goes on editing it and back on the list.
+TEST_F(ListerBoxes, TheCopyOfAnEndedAuctionIsNotCaptionedEnded)
+{
+    const qint64 rowid = fill_listing();
+    book.db().execute(QStringLiteral("UPDATE seller SET item = '150000000079', pending = 0, Completed = 1, start = ?, \"End\" = ? "
+                                     "WHERE rowid = ?"),
+                      {book.clock.now().addDays(-10).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                       book.clock.now().addDays(-3).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), rowid});
+    show_page(mainwindow::list_page);
+    show_status(QStringLiteral("All Auctions"));
+    window().auction_views().command_chose_row(core::ViewTable::seller, rowid);
+    ASSERT_EQ(w<QLabel>("Label1_33").text(), QStringLiteral("Ended"));
+    ASSERT_EQ(w<QLabel>("calculate_time_left_lbl").text(), QStringLiteral("3 days"));
+
+    click_list_bar(duplicate_no_id_item);
+    const qint64 copy = current_rowid();
+    ASSERT_NE(copy, rowid);
+    ASSERT_TRUE(stored(copy, "End").isNull());
+    for (const int page : {window().current_page(), int(mainwindow::list_page)}) {
+        show_page(page);
+        EXPECT_EQ(w<QLabel>("Label1_33").text(), QStringLiteral("Ends in H:M")) << page;
+        EXPECT_EQ(w<QLabel>("calculate_time_left_lbl").text(), QString()) << page;
     }
 }
 

@@ -3,9 +3,11 @@
 #include "mainwindow/pages.h"
 #include "navigation/listbar_rules.h"
 #include "platform/db/database.h"
+#include "views/auction_grid.h"
 #include "views/auction_views.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -386,6 +388,112 @@ TEST(MoneyBoxes, ListerShippingAmountsShowTheCurrencyFormOnceLeft)
         QTest::mouseClick(&w.composed.w<QPushButton>(QStringLiteral("ctbutton_1")), Qt::LeftButton);
         EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
         EXPECT_DOUBLE_EQ(w.stored("setup", c.field).toDouble(), c.stored) << c.locale << " " << c.box;
+    }
+}
+
+// Two auctions of one seller: the tankard at 12.50 and a carriage clock at
+// 1,234.56, in dollars (eBay US), in euros (eBay Germany; the clock, which
+// the program listed, known by the site it was listed on) or one of each.
+// Each amount beside its row shows its row's currency in the user's form:
+// the grid's price, the record page's price box, price panel and fees; the
+// Total shows the rows' one currency or says there are several. The price
+// as shown, a digit changed, is read back in the grid and on the record page.
+TEST(MoneyBoxes, AmountsBesideTheirRowsShowTheRowsCurrency)
+{
+    struct Sites {
+        const char* name;
+        int tankard_site;
+        QVariant clock_site, clock_listed_on;
+    };
+    const Sites dollars{"all USD", 0, 0, QVariant()}, euros{"all EUR", 77, QVariant(), 71}, mixed{"mixed", 0, QVariant(), 77};
+    const auto de = [](const char* number, const char* sign) { return QLatin1String(number) + nbsp + QString::fromUtf8(sign); };
+    struct Case {
+        const char* locale;
+        Sites sites;
+        QString tankard, clock, fees, total;
+        QString tankard_changed, clock_changed;
+    };
+    const Case cases[] = {
+        {"en_US", dollars, "$12.50", "$1,234.56", "$0.00", "Total: $1,247.06", "$12.57", "$1,234.57"},
+        {"en_US", euros, "€12.50", "€1,234.56", "€0.00", "Total: €1,247.06", "€12.57", "€1,234.57"},
+        {"en_US", mixed, "$12.50", "€1,234.56", "$0.00", "Total: $1,247.06 (several currencies)", "$12.57", "€1,234.57"},
+        {"de_DE", dollars, de("12,50", "$"), de("1.234,56", "$"), de("0,00", "$"), "Total: " + de("1.247,06", "$"), de("12,57", "$"),
+         de("1.234,57", "$")},
+        {"de_DE", euros, de("12,50", "€"), de("1.234,56", "€"), de("0,00", "€"), "Total: " + de("1.247,06", "€"), de("12,57", "€"),
+         de("1.234,57", "€")},
+        {"de_DE", mixed, de("12,50", "$"), de("1.234,56", "€"), de("0,00", "$"),
+         "Total: " + de("1.247,06", "€") + " (several currencies)", de("12,57", "$"), de("1.234,57", "€")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + ", " + c.sites.name);
+        LocaleWindow w{QLocale(QLatin1String(c.locale)), [&c](db::Database& db) {
+                           db.execute(QStringLiteral("UPDATE seller SET siteid = ?"), {c.sites.tankard_site});
+                           db.execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, siteid, Bulk_list_siteid, "
+                                                     "Completed, pending, Price, \"End\") VALUES ('330012447102', 'Victorian brass "
+                                                     "carriage clock, French movement, strikes on a bell, with key', ?, 'eBay', ?, ?, "
+                                                     "1, 0, 12345600, '2025-11-17 19:30:00')"),
+                                      {account, c.sites.clock_site, c.sites.clock_listed_on});
+                       }};
+        w.composed.window.show();
+        QApplication::setActiveWindow(&w.composed.window);
+        views::AuctionViews& views = w.composed.window.auction_views();
+        EXPECT_EQ(w.book.status_bar.total(), c.total);
+
+        auto& grid = *w.composed.window.findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
+        const auto column = [&grid](const char* caption) {
+            int at = 0;
+            while (at < grid.model()->columnCount() && grid.model()->headerData(at, Qt::Horizontal).toString() != QLatin1String(caption))
+                ++at;
+            return at;
+        };
+        const auto price_cell = [&](const char* item) {
+            for (int row = 0; row < grid.model()->rowCount(); ++row)
+                if (grid.model()->index(row, column("Item")).data().toString() == QLatin1String(item))
+                    return grid.model()->index(row, column("Price"));
+            ADD_FAILURE() << "no row " << item;
+            return QModelIndex();
+        };
+        EXPECT_EQ(price_cell("330012447101").data().toString(), c.tankard);
+        EXPECT_EQ(price_cell("330012447102").data().toString(), c.clock);
+
+        // The record pages of each row.
+        for (const auto& [item, price] : {std::pair{"330012447101", c.tankard}, std::pair{"330012447102", c.clock}}) {
+            ASSERT_TRUE(views.move_to_row(core::ViewTable::seller, price_cell(item).row()));
+            EXPECT_EQ(w.box(QStringLiteral("ctRealInput1_0")).text(), price) << item;
+            EXPECT_EQ(w.composed.w<QLabel>(QStringLiteral("MhRealInput3_0")).text(), price) << item;
+        }
+        ASSERT_TRUE(views.move_to_row(core::ViewTable::seller, price_cell("330012447101").row()));
+        EXPECT_EQ(w.box(QStringLiteral("fee_txt_4")).text(), c.fees);
+
+        // The clock's price on its record page, its last digit changed.
+        w.advanced_edit();
+        ASSERT_TRUE(views.move_to_row(core::ViewTable::seller, price_cell("330012447102").row()));
+        QLineEdit& price = w.box(QStringLiteral("ctRealInput1_0"));
+        change_digit(price, price.text().back().isDigit() ? 0 : 2, QStringLiteral("7"));
+        QTest::keyClick(&price, Qt::Key_Return);
+        views.save_data_changed();
+        EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+        const auto stored_price = [&w](const char* item) {
+            return w.book.db().scalar(QStringLiteral("SELECT Price FROM seller WHERE item = ?"), {QLatin1String(item)}).toLongLong();
+        };
+        EXPECT_EQ(stored_price("330012447102"), 12345700);
+        EXPECT_EQ(price.text(), c.clock_changed);
+
+        // The tankard's in the grid, as the user edits a cell.
+        w.composed.window.set_current_page(mainwindow::list_page);
+        const QModelIndex tankard = price_cell("330012447101");
+        grid.scrollTo(tankard);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(tankard).center());
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(tankard).center());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), c.tankard);
+        change_digit(*editor, editor->text().back().isDigit() ? 0 : 2, QStringLiteral("7"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(stored_price("330012447101"), 125700);
+        EXPECT_EQ(price_cell("330012447101").data().toString(), c.tankard_changed);
     }
 }
 

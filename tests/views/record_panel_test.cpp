@@ -109,8 +109,9 @@ TEST_F(RecordPanelTest, ControlsShowTheCurrentRowsOfBothBooks)
 {
     EXPECT_EQ(text("itemno_txt_0"), QStringLiteral("110"));
     EXPECT_EQ(text("title_txt_0"), QStringLiteral("Lamp"));
-    EXPECT_EQ(text("ctRealInput1_0"), QStringLiteral("$1,234.50"));
-    EXPECT_EQ(text("MhRealInput3_0"), QStringLiteral("$1,234.50"));
+    // The seller row is a UK listing: its amounts are pounds; the buyer's are dollars.
+    EXPECT_EQ(text("ctRealInput1_0"), QStringLiteral("£1,234.50"));
+    EXPECT_EQ(text("MhRealInput3_0"), QStringLiteral("£1,234.50"));
     EXPECT_EQ(text("start_pnl_0"), QStringLiteral("5/17/07 08:15:42"));
     EXPECT_EQ(text("status_date_txt_0"), QStringLiteral("1/2/07"));
     EXPECT_EQ(text("status_date_txt_4"), QStringLiteral("1/2/07"));
@@ -170,14 +171,16 @@ TEST_F(RecordPanelTest, FeeTotalsAndCaption)
     QStringList fees;
     for (int i = 0; i < 5; ++i)
         fees << window.findChild<QLineEdit*>(QStringLiteral("fee_txt_%1").arg(i))->text();
-    EXPECT_EQ(fees, (QStringList{"$0.35", "$1.35", "$2.10", "($0.35)", "$3.45"}));
+    // In the UK listing's pounds.
+    EXPECT_EQ(fees, (QStringList{"£0.35", "£1.35", "£2.10", "(£0.35)", "£3.45"}));
     panel->show_auction_type();
     EXPECT_EQ(text("Label1_94"), QStringLiteral("United Kindom - Fixed Price (BIN)"));
     view("Bidder");
     panel->show_auction_type();
     EXPECT_EQ(text("Label1_94"), QStringLiteral("USA - Stores Fixed Price Auction"));
 
-    // Another seller row shows its own fees at once.
+    // Another seller row shows its own fees at once; of a site the book does
+    // not know, in the regional form.
     view("Seller");
     book.db().execute(QStringLiteral("UPDATE seller SET fee_bold = NULL, siteid = 999"));
     seller.refresh();
@@ -467,7 +470,7 @@ TEST_F(RecordPanelTest, NavigatorsAndRepositionFollowThePageShown)
     w<QLineEdit>("fee_txt_4")->clear();
     panel->seller_navigator_action();
     EXPECT_EQ(text("Label1_94"), QStringLiteral("United Kindom - Fixed Price (BIN)"));
-    EXPECT_EQ(text("fee_txt_4"), QStringLiteral("$3.45"));
+    EXPECT_EQ(text("fee_txt_4"), QStringLiteral("£3.45"));
     EXPECT_EQ(pictures, 1);
 
     // A reposition on the browser page refreshes that page.
@@ -484,16 +487,17 @@ TEST_F(RecordPanelTest, RightClickPopupsShowPricePlusCharges)
     QTest::mouseClick(w("shipping_price_txt_0"), Qt::LeftButton);
     EXPECT_EQ(item->text(), QString());
     QTest::mouseClick(w("shipping_price_txt_0"), Qt::RightButton);
-    EXPECT_EQ(item->text(), QStringLiteral("Sale Price + Total Charges inc. Tax = $1,239.50"));
+    // The boxes show the UK listing's pounds, read back as such.
+    EXPECT_EQ(item->text(), QStringLiteral("Sale Price + Total Charges inc. Tax = £1,239.50"));
     panel->rightmouse_menu()->hide();
     panel->edit_advanced();
     QTest::mouseClick(w("ctRealInput1_0"), Qt::RightButton);
-    EXPECT_EQ(item->text(), QStringLiteral("Sale Price + Shipping = $1,239.50"));
+    EXPECT_EQ(item->text(), QStringLiteral("Sale Price + Shipping = £1,239.50"));
     panel->rightmouse_menu()->hide();
     // An empty charges box counts as nothing.
     w<QLineEdit>("shipping_price_txt_0")->clear();
     QTest::mouseClick(w("shipping_price_txt_0"), Qt::RightButton);
-    EXPECT_EQ(item->text(), QStringLiteral("Sale Price + Total Charges inc. Tax = $1,234.50"));
+    EXPECT_EQ(item->text(), QStringLiteral("Sale Price + Total Charges inc. Tax = £1,234.50"));
     panel->rightmouse_menu()->hide();
 }
 

@@ -47,6 +47,7 @@ TEST_P(TimeLeftTable, BandColourCaptionAndText)
     EXPECT_EQ(p.text, QString::fromLatin1(c.text));
     EXPECT_EQ(band_colour(*p.band), c.colour);
     EXPECT_EQ(band_caption(*p.band), QString::fromLatin1(c.caption));
+    EXPECT_EQ(p.caption, QString::fromLatin1(c.caption));
     // The timer writes the same text while the row stays current.
     EXPECT_EQ(timer_text(true, stored(c.end_minutes), ebay_now), QString::fromLatin1(c.text));
 }
@@ -94,8 +95,10 @@ TEST(TimeLeft, RowWithoutEndLeavesBandEmptiesTextAndBlanksEditors)
     for (bool seller_view : {true, false}) {
         const PanelTime p = auction_end_time(QVariant(), QVariant(), now, seller_view);
         EXPECT_FALSE(p.band.has_value());
-        // Emptied, so the previous row's time left never stays.
+        // Emptied, so the previous row's time left never stays; nor its
+        // "Ended": a row with no end (a new copy) has not ended.
         EXPECT_EQ(p.text, QString());
+        EXPECT_EQ(p.caption, QStringLiteral("Ends in H:M"));
         EXPECT_FALSE(p.editors.end_date.has_value());
         EXPECT_FALSE(p.editors.start_date.has_value());
     }
@@ -118,6 +121,7 @@ TEST(TimeLeft, SellerRowWithEndButNoStartEmptiesTheTextAndKeepsTheBand)
     EXPECT_EQ(seller.editors.end_time, QTime(21, 7, 9));
     EXPECT_FALSE(seller.editors.start_date.has_value());
     EXPECT_FALSE(seller.band.has_value());
+    EXPECT_FALSE(seller.caption.has_value());
     EXPECT_EQ(seller.text, QString());
     // The buyer row shows its time left as usual.
     const PanelTime buyer = auction_end_time(QVariant(), end, now, false);

@@ -438,21 +438,25 @@ TEST(ViewTotalPlan, EveryStatusViewIsSummedFromACoveringIndex)
 
 // The Total over sales of two currencies says so, in every road that shows
 // it again (a view chosen, a write to the book); over one currency (eBay
-// Germany and eBay France, or sites the book does not know) it does not.
-// The mug listing's own row, which the Total leaves out, counts no currency.
+// Germany and eBay France, beside rows of sites the book does not know) it
+// is shown in that currency. The mug listing's own row, which the Total
+// leaves out, counts no currency; a book that knows no site shows the
+// regional form.
 TEST(ViewTotalCurrencies, AreSaidWhenTheRowsHoldMoreThanOne)
 {
     struct Case {
         const char* name;
-        QVariant teapot_site, candlesticks_listed_on, mug_listing_site;
-        bool several;
+        QVariant teapot_site, candlesticks_listed_on, mug_listing_site, mug_sales_site;
+        const char* total;
     };
     const Case cases[] = {
-        {"eBay US and eBay Germany", 0, 77, QVariant(), true},
-        {"eBay US, listed by the program on eBay UK", 0, 3, QVariant(), true},
-        {"eBay Germany and eBay France", 77, 71, QVariant(), false},
-        {"one site known", 77, QVariant(), QVariant(), false},
-        {"the listing row left out of the Total", 77, 71, 0, false},
+        {"eBay US and eBay Germany", 0, 77, QVariant(), 71, "Total: $87.50 (several currencies)"},
+        {"eBay US, listed by the program on eBay UK", 0, 3, QVariant(), 71, "Total: $87.50 (several currencies)"},
+        {"eBay Germany and eBay France", 77, 71, QVariant(), 71, "Total: €87.50"},
+        {"one site known", 77, QVariant(), QVariant(), 71, "Total: €87.50"},
+        {"the listing row left out of the Total", 77, 71, 0, 71, "Total: €87.50"},
+        {"eBay UK alone", 3, 3, QVariant(), 3, "Total: £87.50"},
+        {"no site known", QVariant(), QVariant(), QVariant(), QVariant(), "Total: $87.50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -462,9 +466,8 @@ TEST(ViewTotalCurrencies, AreSaidWhenTheRowsHoldMoreThanOne)
         book.db().execute(QStringLiteral("UPDATE seller SET siteid = ? WHERE item = '270100'"), {c.teapot_site});
         book.db().execute(QStringLiteral("UPDATE seller SET Bulk_list_siteid = ? WHERE item = '270300'"), {c.candlesticks_listed_on});
         book.db().execute(QStringLiteral("UPDATE seller SET siteid = ? WHERE item = '270200' AND transactionid = 0"), {c.mug_listing_site});
-        book.db().execute(QStringLiteral("UPDATE seller SET siteid = 71 WHERE item = '270200' AND transactionid <> 0"));
-        const QString total = total_of(book.context(), QStringLiteral("All Auctions"));
-        EXPECT_EQ(total, c.several ? QStringLiteral("Total: $87.50 (several currencies)") : QStringLiteral("Total: $87.50"));
+        book.db().execute(QStringLiteral("UPDATE seller SET siteid = ? WHERE item = '270200' AND transactionid <> 0"), {c.mug_sales_site});
+        EXPECT_EQ(total_of(book.context(), QStringLiteral("All Auctions")), QString::fromUtf8(c.total));
     }
 }
 
@@ -482,8 +485,8 @@ TEST(ViewTotalCurrencies, OfAFilteredViewAreThoseOfItsRowsInItsOrder)
     const Case cases[] = {
         {"every row", "a", "Total: $87.50 (several currencies)"},
         {"the teapot alone", "silver", "Total: $25.00"},
-        {"the candlesticks alone", "brass", "Total: $42.50"},
-        {"the mug sales, their listing row left out", "stoneware", "Total: $20.00"},
+        {"the candlesticks alone", "brass", "Total: €42.50"},
+        {"the mug sales, their listing row left out", "stoneware", "Total: €20.00"},
         {"no row", "walnut", "Total: $0.00"},
     };
     for (const Case& c : cases) {
@@ -506,7 +509,7 @@ TEST(ViewTotalCurrencies, OfAFilteredViewAreThoseOfItsRowsInItsOrder)
         v.Apply_flt_chk_Click(true);
         db::DataControl& dc = v.current_data_control();
         EXPECT_TRUE(dc.keeps_order());
-        EXPECT_EQ(shown.ctx.status_bar.total(), QLatin1String(c.total));
+        EXPECT_EQ(shown.ctx.status_bar.total(), QString::fromUtf8(c.total));
         const QString where = QStringLiteral(" FROM seller WHERE Title LIKE ? AND username = 'harbourfinds' AND site = 'eBay'");
         const QVariantList like{QStringLiteral("%%1%").arg(QLatin1String(c.title_like))};
         EXPECT_EQ(v.record_count(), db.scalar(QStringLiteral("SELECT count(*)") + where, like).toLongLong());
@@ -529,7 +532,7 @@ TEST(ViewTotalCurrencies, OfAFilteredViewAreThoseOfItsRowsInItsOrder)
             for (qint64 i = 0; i < dc.record_count(); ++i)
                 read << dc.row(i)["item"].toString() + QLatin1Char(' ') + dc.row(i)["Title"].toString();
             EXPECT_EQ(read, expected) << dc.order_sql().toStdString();
-            EXPECT_EQ(shown.ctx.status_bar.total(), QLatin1String(c.total));
+            EXPECT_EQ(shown.ctx.status_bar.total(), QString::fromUtf8(c.total));
         }
     }
 }
@@ -602,16 +605,16 @@ TEST(ViewTotalCurrencies, ComeWithTheCountAndNoReadOfTheirOwn)
         {"All Auctions", [&] { v.Auction_status_lst_Click(QStringLiteral("All Auctions")); }, "Total: $87.50 (several currencies)"},
         {"Auctions in Progress", [&] { v.Auction_status_lst_Click(QStringLiteral("Auctions in Progress")); }, "Total: $25.00"},
         {"Auctions Ended - Transaction in Progress",
-         [&] { v.Auction_status_lst_Click(QStringLiteral("Auctions Ended - Transaction in Progress")); }, "Total: $20.00"},
+         [&] { v.Auction_status_lst_Click(QStringLiteral("Auctions Ended - Transaction in Progress")); }, "Total: €20.00"},
         {"to the buyer", [&] { v.Auction_type_lst_Click(QStringLiteral("Bidder")); }, "Total: $200.00 (several currencies)"},
-        {"back to the seller", [&] { v.Auction_type_lst_Click(QStringLiteral("Seller")); }, "Total: $20.00"},
+        {"back to the seller", [&] { v.Auction_type_lst_Click(QStringLiteral("Seller")); }, "Total: €20.00"},
         {"All Auctions again", [&] { v.Auction_status_lst_Click(QStringLiteral("All Auctions")); }, "Total: $87.50 (several currencies)"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         StatementLog log(db);
         s.pick();
-        EXPECT_EQ(shown.ctx.status_bar.total(), QLatin1String(s.total));
+        EXPECT_EQ(shown.ctx.status_bar.total(), QString::fromUtf8(s.total));
         QStringList sites;
         for (const QString& sql : log.run)
             if (sql.contains(QLatin1String("siteid"), Qt::CaseInsensitive) && !sql.startsWith(QLatin1String("EXPLAIN")))
@@ -645,7 +648,7 @@ TEST(ViewTotalCurrencies, InATextOrderComeFromTheCountsIndexNotFromTheSort)
     const Road roads[] = {
         {"Delete", [](views::AuctionDelete& d) { d.del_mnu_Click(); }, "270100", "", "Total: $62.50 (several currencies)"},
         {"fee reset", [](views::AuctionDelete& d) { d.remove_fees_mnu_Click(); }, "270300", "", "Total: $87.50 (several currencies)"},
-        {"Delete of the last row on eBay US", [](views::AuctionDelete& d) { d.del_mnu_Click(); }, "270300", "270100", "Total: $20.00"},
+        {"Delete of the last row on eBay US", [](views::AuctionDelete& d) { d.del_mnu_Click(); }, "270300", "270100", "Total: €20.00"},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
@@ -676,7 +679,7 @@ TEST(ViewTotalCurrencies, InATextOrderComeFromTheCountsIndexNotFromTheSort)
         views::AuctionDelete commands(shown.ctx, hooks);
         StatementLog log(db);
         road.command(commands);
-        EXPECT_EQ(shown.ctx.status_bar.total(), QLatin1String(road.total));
+        EXPECT_EQ(shown.ctx.status_bar.total(), QString::fromUtf8(road.total));
         EXPECT_TRUE(dc.keeps_order());
         QStringList sites, sorts;
         for (const QString& sql : log.run) {
