@@ -21,11 +21,10 @@ QVariant field_or_null(const db::Record& row, const QString& name)
     return at < 0 ? QVariant() : row.value_at(at);
 }
 
-// Every layout knows the currencies of each line it prints, so a total over
-// rows of several currencies says so; only a document for one counterpart
-// (the invoice and statement) shows each amount in its row's currency, every
-// other page keeps the user's regional form.
-enum class Amounts { Regional, InTheirCurrency };
+// Every layout knows the currencies of each line it prints: an amount shows
+// its row's currency in the user's number form, a total over rows of one
+// currency that currency, and over several it says so. A row whose site the
+// book does not know keeps the user's regional form.
 
 std::set<QString> currencies_of_row(const db::Record& row)
 {
@@ -44,12 +43,12 @@ std::set<QString> currencies_of_row(const db::Record& row)
 class CurrencyAware {
 public:
     explicit CurrencyAware(LayoutRegistry& registry) : registry_(registry) {}
-    void add(const QString& name, LayoutFactory make, Amounts amounts = Amounts::Regional)
+    void add(const QString& name, LayoutFactory make)
     {
-        registry_.add(name, [make = std::move(make), amounts] {
+        registry_.add(name, [make = std::move(make)] {
             std::unique_ptr<report::Report> r = make();
             r->currencies_of_row = &currencies_of_row;
-            r->amounts_in_row_currency = amounts == Amounts::InTheirCurrency;
+            r->amounts_in_row_currency = true;
             return r;
         });
     }
@@ -65,7 +64,7 @@ void register_report_layouts(LayoutRegistry& layouts, std::function<QDateTime()>
     CurrencyAware registry(layouts);
     registry.add(QStringLiteral("sale2datesfull"), &make_sale2datesfull);
     registry.add(QStringLiteral("auction_detail"), &make_auction_detail);
-    registry.add(QStringLiteral("invoice"), [now] { return make_invoice(now().date()); }, Amounts::InTheirCurrency);
+    registry.add(QStringLiteral("invoice"), [now] { return make_invoice(now().date()); });
     registry.add(QStringLiteral("maillabelreport"), &make_maillabelreport);
     registry.add(QStringLiteral("envelopereport"), &make_envelopereport);
     registry.add(QStringLiteral("profit100"), &make_profit100);
