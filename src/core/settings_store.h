@@ -65,6 +65,8 @@ inline constexpr SettingKey bidderlist_starttime{nullptr, "bidderlist_starttime"
 inline constexpr SettingKey ftp_allow_unencrypted{nullptr, "ftp_allow_unencrypted", SettingDefault::Text, "0"};
 // The sendmail-compatible program that bulk runs hand each message to.
 inline constexpr SettingKey sendmail_program{"Mail", "Sendmail", SettingDefault::Text, "/usr/sbin/sendmail"};
+// How long it may take over one letter, in seconds.
+inline constexpr SettingKey sendmail_seconds{"Mail", "SendmailSeconds", SettingDefault::Text, "120"};
 // The certificate authorities FTP trusts; "" for the system's.
 inline constexpr SettingKey ftp_ca_file{"FTP", "CaFile"};
 // The update server ("host", "host:port"), its login and password; no server

@@ -1,6 +1,7 @@
 #include "letters/bulk_queue.h"
 
 #include "core/app_context.h"
+#include "core/status_model.h"
 #include "letters/combined_auctions.h"
 #include "letters/kept_attempts.h"
 #include "letters/letter_checks.h"
@@ -30,7 +31,7 @@ BulkQueue::BulkQueue(core::AppContext& ctx)
 
 bool BulkQueue::set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const QString& current_address)
 {
-    // Send Now kept its lost attempt under the subject as it went.
+    // Send Now kept its lost attempt by the letter as it went.
     const ComposedLetter as_sent = letter;
     // The duplicate test compares subjects without apostrophes.
     letter.subject.remove(QLatin1Char('\''));
@@ -126,10 +127,13 @@ std::vector<QueuedLetter> BulkQueue::queued_letters()
 void BulkQueue::return_attempts(const QString& which, const QVariantList& values)
 {
     auto& db = ctx_.db_main;
-    const auto rows = db.rows(QStringLiteral("select s.auction_number, s.auction_type, b.emailtext_to, b.emailtext_subject from bulkstatuslog s "
+    // The mark names the letter's kind (its note), as Send Now's does: the
+    // queued subject lost its apostrophes.
+    const auto rows = db.rows(QStringLiteral("select s.auction_number, s.auction_type, b.emailtext_to, "
+                                             "ifnull(nullif(s.status_log_note, ''), ?) from bulkstatuslog s "
                                              "join Bulk b on b.id = s.bulk_id where b.send_unanswered <> 0 and b.bulkmail <> 0 and ")
                                   + which,
-                              values);
+                              QVariantList{QString(core::stored_text::log_undefined_status)} + values);
     for (const auto& r : rows) {
         const bool seller = r.value_at(1).toString() == QLatin1String("Seller");
         db.execute(QStringLiteral("update %1 set letter_unanswered = ? where Item = ? and lower(%2) = lower(?)")
@@ -141,6 +145,8 @@ void BulkQueue::return_attempts(const QString& which, const QVariantList& values
 
 void BulkQueue::delete_letter(qint64 id)
 {
+    // A mark kept beside the book goes back to the auctions as well.
+    KeptAttempts(ctx_).settle();
     db::Transaction t(ctx_.db_main);
     return_attempts(QStringLiteral("b.id = ?"), {id});
     ctx_.db_main.execute(QStringLiteral("delete from bulkstatuslog where bulk_id = ?"), {id});
@@ -153,6 +159,7 @@ bool BulkQueue::delete_all()
     if (!ctx_.prompter.ask_yes_no_default_no(QStringLiteral("Delete all bulk mail?"), QStringLiteral("Delete Mail")))
         return false;
     const QVariantList mine{ctx_.selection.userid, ctx_.selection.site};
+    KeptAttempts(ctx_).settle();
     db::Transaction t(ctx_.db_main);
     return_attempts(QStringLiteral("b.username = ? and b.site = ?"), mine);
     ctx_.db_main.execute(QStringLiteral("delete from bulkstatuslog where bulk_id in "

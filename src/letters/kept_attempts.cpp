@@ -1,6 +1,7 @@
 #include "letters/kept_attempts.h"
 
 #include "core/app_context.h"
+#include "core/status_model.h"
 #include "platform/db/database.h"
 #include "platform/db/private_files.h"
 #include "platform/db/record.h"
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <optional>
 
 namespace gavelry::letters {
 
@@ -24,11 +26,19 @@ QString email_field_of(const QString& table)
     return table == QLatin1String("seller") ? QStringLiteral("email") : QStringLiteral("Seller_email");
 }
 
+// What kind of letter it is: the note it leaves on its auctions, the same
+// on Send Now and in the queue (whose subject loses its apostrophes).
+QString kind_of(const ComposedLetter& letter)
+{
+    return letter.status_log_note.isEmpty() ? QString(core::stored_text::log_undefined_status) : letter.status_log_note;
+}
+
 // One entry of the file: an auction Send Now wrote to, or a queue row.
-QJsonObject auction_entry(const QString& table, const QString& item, const QString& email, const QString& subject)
+// Entries written before kinds were kept name the letter's subject.
+QJsonObject auction_entry(const QString& table, const QString& item, const QString& email, const QString& kind)
 {
     return {{QStringLiteral("table"), table}, {QStringLiteral("item"), item}, {QStringLiteral("email"), email},
-            {QStringLiteral("subject"), subject}};
+            {QStringLiteral("kind"), kind}};
 }
 
 QJsonObject queued_entry(const QueuedLetter& letter)
@@ -42,20 +52,38 @@ bool is_queued(const QJsonObject& e)
     return e.contains(QStringLiteral("queued"));
 }
 
-bool same_auction(const QJsonObject& e, const QJsonObject& other)
+// The mark an auction entry puts on its row.
+QString mark_of(const QJsonObject& e)
 {
-    return !is_queued(e) && e.value(QStringLiteral("table")) == other.value(QStringLiteral("table"))
-        && e.value(QStringLiteral("item")) == other.value(QStringLiteral("item"))
-        && e.value(QStringLiteral("email")).toString().compare(other.value(QStringLiteral("email")).toString(), Qt::CaseInsensitive) == 0
-        && e.value(QStringLiteral("subject")) == other.value(QStringLiteral("subject"));
+    return e.contains(QStringLiteral("kind")) ? e.value(QStringLiteral("kind")).toString() : e.value(QStringLiteral("subject")).toString();
+}
+
+// `e` is an entry of `letter`'s attempt on one of its auctions.
+bool of_letter(const QJsonObject& e, const ComposedLetter& letter)
+{
+    if (is_queued(e) || e.value(QStringLiteral("table")).toString() != table_of(letter)
+        || e.value(QStringLiteral("email")).toString().compare(letter.counterpart_email, Qt::CaseInsensitive) != 0
+        || !letter.covered_items().contains(e.value(QStringLiteral("item")).toString()))
+        return false;
+    return e.contains(QStringLiteral("kind")) ? e.value(QStringLiteral("kind")).toString() == kind_of(letter)
+                                              : e.value(QStringLiteral("subject")).toString() == letter.subject;
 }
 
 std::vector<QJsonObject> auction_entries(const ComposedLetter& letter)
 {
     std::vector<QJsonObject> out;
     for (const QString& item : letter.covered_items())
-        out.push_back(auction_entry(table_of(letter), item, letter.counterpart_email, letter.subject));
+        out.push_back(auction_entry(table_of(letter), item, letter.counterpart_email, kind_of(letter)));
     return out;
+}
+
+// The queued letter stored under `id`, if the queue still holds it.
+std::optional<QueuedLetter> stored_letter(db::Database& db, qint64 id)
+{
+    const auto rows = db.rows(QStringLiteral("SELECT emailtext, emailtext_to, emailtext_subject FROM Bulk WHERE id = ?"), {id});
+    if (rows.empty())
+        return std::nullopt;
+    return QueuedLetter{id, rows.front().value_at(0).toString(), rows.front().value_at(1).toString(), rows.front().value_at(2).toString()};
 }
 
 class KeptFile {
@@ -123,7 +151,7 @@ bool KeptAttempts::keep(const ComposedLetter& letter)
         db::Transaction t(ctx_.db_main);
         for (const QString& item : letter.covered_items())
             ctx_.db_main.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = ? WHERE Item = ? AND %2 = ?").arg(table, email_field_of(table)),
-                                 {letter.subject, item, letter.counterpart_email});
+                                 {kind_of(letter), item, letter.counterpart_email});
         t.commit();
         return true;
     } catch (const std::exception&) {
@@ -133,7 +161,7 @@ bool KeptAttempts::keep(const ComposedLetter& letter)
         const KeptFile file(path());
         std::vector<QJsonObject> all = file.entries();
         for (const QJsonObject& e : auction_entries(letter))
-            if (std::none_of(all.begin(), all.end(), [&](const QJsonObject& k) { return same_auction(k, e); }))
+            if (std::find(all.begin(), all.end(), e) == all.end())
                 all.push_back(e);
         file.write(all);
         return true;
@@ -146,10 +174,11 @@ bool KeptAttempts::kept(const ComposedLetter& letter) const
 {
     const QString table = table_of(letter);
     try {
+        // A mark kept before kinds were names the letter's subject.
         for (const QString& item : letter.covered_items())
-            if (ctx_.db_main.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE Item = ? AND %2 = ? AND letter_unanswered = ?")
+            if (ctx_.db_main.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE Item = ? AND %2 = ? AND letter_unanswered IN (?, ?)")
                                         .arg(table, email_field_of(table)),
-                                    {item, letter.counterpart_email, letter.subject})
+                                    {item, letter.counterpart_email, kind_of(letter), letter.subject})
                     .toLongLong()
                 > 0)
                 return true;
@@ -158,39 +187,83 @@ bool KeptAttempts::kept(const ComposedLetter& letter) const
     }
     try {
         const std::vector<QJsonObject> all = KeptFile(path()).entries();
-        for (const QJsonObject& e : auction_entries(letter))
-            if (std::any_of(all.begin(), all.end(), [&](const QJsonObject& k) { return same_auction(k, e); }))
-                return true;
+        if (std::any_of(all.begin(), all.end(), [&](const QJsonObject& k) { return of_letter(k, letter); }))
+            return true;
     } catch (const std::exception&) {
     }
-    return false;
+    const std::vector<QueuedCopy> queued = queued_copies(letter);
+    return std::any_of(queued.begin(), queued.end(), [](const QueuedCopy& q) { return q.marked; });
+}
+
+std::vector<KeptAttempts::QueuedCopy> KeptAttempts::queued_copies(const ComposedLetter& letter) const
+{
+    std::vector<QueuedCopy> out;
+    std::vector<QJsonObject> beside;
+    try {
+        beside = KeptFile(path()).entries();
+    } catch (const std::exception&) {
+    }
+    try {
+        for (const QString& item : letter.covered_items()) {
+            const auto rows = ctx_.db_main.rows(
+                QStringLiteral("SELECT DISTINCT b.id, b.send_unanswered FROM Bulk b JOIN bulkstatuslog s ON s.bulk_id = b.id "
+                               "WHERE b.bulkmail <> 0 AND s.auction_number = ? AND (s.auction_type = 'Seller') = ? "
+                               "AND lower(s.emailto) IN (lower(?), lower(?)) AND ifnull(nullif(s.status_log_note, ''), ?) = ? ORDER BY b.id"),
+                {item, letter.view == LetterView::seller ? 1 : 0, letter.counterpart_email, letter.recipient,
+                 QString(core::stored_text::log_undefined_status), kind_of(letter)});
+            for (const auto& r : rows) {
+                const qint64 id = r.value_at(0).toLongLong();
+                if (std::any_of(out.begin(), out.end(), [&](const QueuedCopy& q) { return q.letter.id == id; }))
+                    continue;
+                const auto stored = stored_letter(ctx_.db_main, id);
+                if (!stored)
+                    continue;
+                const bool in_file = std::find(beside.begin(), beside.end(), queued_entry(*stored)) != beside.end();
+                out.push_back({*stored, r.value_at(1).toLongLong() != 0 || in_file});
+            }
+        }
+    } catch (const std::exception&) {
+        // A book that cannot be read: no queued letter is known.
+    }
+    return out;
 }
 
 void KeptAttempts::clear_in_book(const ComposedLetter& letter)
 {
     const QString table = table_of(letter);
     for (const QString& item : letter.covered_items())
-        ctx_.db_main.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = NULL WHERE Item = ? AND %2 = ? AND letter_unanswered = ?")
+        ctx_.db_main.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = NULL WHERE Item = ? AND %2 = ? AND letter_unanswered IN (?, ?)")
                                  .arg(table, email_field_of(table)),
-                             {item, letter.counterpart_email, letter.subject});
+                             {item, letter.counterpart_email, kind_of(letter), letter.subject});
 }
 
 void KeptAttempts::forget(const ComposedLetter& letter)
 {
-    const std::vector<QJsonObject> mine = auction_entries(letter);
-    KeptFile(path()).drop([&](const QJsonObject& k) {
-        return std::any_of(mine.begin(), mine.end(), [&](const QJsonObject& e) { return same_auction(k, e); });
-    });
+    KeptFile(path()).drop([&](const QJsonObject& k) { return of_letter(k, letter); });
 }
 
 void KeptAttempts::clear(const ComposedLetter& letter)
 {
+    std::vector<QueuedLetter> decided;
     try {
+        auto& db = ctx_.db_main;
+        db::Transaction t(db);
         clear_in_book(letter);
+        for (const QueuedCopy& q : queued_copies(letter)) {
+            if (!q.marked)
+                continue;
+            db.execute(QStringLiteral("DELETE FROM bulkstatuslog WHERE bulk_id = ?"), {q.letter.id});
+            db.execute(QStringLiteral("DELETE FROM Bulk WHERE id = ?"), {q.letter.id});
+            decided.push_back(q.letter);
+        }
+        t.commit();
     } catch (const std::exception&) {
-        // The mark stays: the next Send Now asks once more.
+        // The marks stay: the next Send Now asks once more.
+        decided.clear();
     }
     forget(letter);
+    for (const QueuedLetter& q : decided)
+        forget(q);
 }
 
 bool KeptAttempts::keep(const QueuedLetter& letter)
@@ -247,20 +320,16 @@ void KeptAttempts::settle()
         for (const QJsonObject& e : all) {
             if (is_queued(e)) {
                 const qint64 id = e.value(QStringLiteral("queued")).toString().toLongLong();
-                const auto rows = db.rows(QStringLiteral("SELECT emailtext, emailtext_to, emailtext_subject FROM Bulk WHERE id = ?"), {id});
-                if (rows.empty())
-                    continue;
-                const QueuedLetter stored{id, rows.front().value_at(0).toString(), rows.front().value_at(1).toString(),
-                                          rows.front().value_at(2).toString()};
+                const auto stored = stored_letter(db, id);
                 // A row id that came back for another letter is not marked.
-                if (queued_letter_digest(stored) == e.value(QStringLiteral("digest")).toString().toLatin1())
+                if (stored && queued_letter_digest(*stored) == e.value(QStringLiteral("digest")).toString().toLatin1())
                     db.execute(QStringLiteral("UPDATE Bulk SET send_unanswered = 1 WHERE id = ?"), {id});
                 continue;
             }
             const QString table = e.value(QStringLiteral("table")).toString() == QLatin1String("seller") ? QStringLiteral("seller")
                                                                                                            : QStringLiteral("Bidder");
             db.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = ? WHERE Item = ? AND %2 = ?").arg(table, email_field_of(table)),
-                       {e.value(QStringLiteral("subject")).toString(), e.value(QStringLiteral("item")).toString(),
+                       {mark_of(e), e.value(QStringLiteral("item")).toString(),
                         e.value(QStringLiteral("email")).toString()});
         }
         t.commit();

@@ -13,6 +13,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/record.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 
@@ -60,11 +61,41 @@ QString held_key(const BulkLetter& letter)
     return QString::number(letter.id) + QLatin1Char(' ') + QString::fromLatin1(SentLetterJournal::digest(letter).toHex());
 }
 
+// A copy to self that did not go, for the box at the end.
+struct RefusedCopy {
+    QString to;
+    CopyFailure failure;
+};
 
-// The copies to self that did not go, one line each, in one box.
-QString copies_text(const QStringList& lines)
+// The copies to self that did not go, in one box: the letters named, each
+// cause said once (a run of many letters refused for one cause stays a
+// short box).
+QString copies_text(const std::vector<RefusedCopy>& copies)
 {
-    return QStringLiteral("Each of these letters went and is recorded as sent, but its copy to yourself did not go:\n") + lines.join(QLatin1Char('\n'));
+    std::vector<std::pair<CopyFailure, QStringList>> by_cause;
+    for (const RefusedCopy& c : copies) {
+        auto same = std::find_if(by_cause.begin(), by_cause.end(), [&](const auto& g) {
+            return g.first.cause == c.failure.cause && g.first.may_have_gone == c.failure.may_have_gone;
+        });
+        if (same == by_cause.end()) {
+            by_cause.emplace_back(c.failure, QStringList());
+            same = std::prev(by_cause.end());
+        }
+        if (!same->second.contains(c.to))
+            same->second << c.to;
+    }
+    QStringList paragraphs;
+    for (const auto& [failure, to] : by_cause) {
+        const bool one = to.size() == 1;
+        const QString what = failure.may_have_gone ? (one ? QStringLiteral("its copy to yourself may not have gone")
+                                                          : QStringLiteral("their copies to yourself may not have gone"))
+                                                   : (one ? QStringLiteral("its copy to yourself did not go")
+                                                          : QStringLiteral("their copies to yourself did not go"));
+        paragraphs << (one ? QStringLiteral("The letter to %1 went and is recorded as sent, but %2.").arg(to.front(), what)
+                           : QStringLiteral("The letters to %1 went and are recorded as sent, but %2.").arg(to.join(QStringLiteral(", ")), what))
+                + QLatin1Char('\n') + cause::sentence(failure.cause);
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 QString one_line(QString text)
@@ -107,8 +138,8 @@ QString SmtpBulkTransport::failure_prefix() const
     return QStringLiteral("POP3/SMTP mail error. Error message is ");
 }
 
-SendmailBulkTransport::SendmailBulkTransport(core::AppContext& ctx, QString program)
-    : ctx_(ctx), program_(std::move(program))
+SendmailBulkTransport::SendmailBulkTransport(core::AppContext& ctx, QString program, std::chrono::seconds limit)
+    : ctx_(ctx), program_(std::move(program)), limit_(limit)
 {
 }
 
@@ -129,20 +160,26 @@ QByteArray sendmail_message(const MailAccount& account, const QString& to, const
 void SendmailBulkTransport::pipe(const QString& to, const BulkLetter& letter)
 {
     const QByteArray message = sendmail_message(read_mail_account(ctx_), to, letter.subject, letter.text);
+    // Named by its name alone: the seller's boxes show no machine path.
+    const QString name = QFileInfo(program_).fileName();
     QProcess process;
     process.start(program_, {QStringLiteral("-t"), QStringLiteral("-i")});
     if (!process.waitForStarted(30000))
-        throw net::MailError(program_ + QStringLiteral(": ") + process.errorString());
+        throw net::MailError(cause::mail_program_not_started(name));
     process.write(message);
     process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(int(std::chrono::milliseconds(limit_).count()))) {
+        // All of the letter in its hands: it may have sent it.
+        const bool handed_over = process.bytesToWrite() == 0;
         process.kill();
         process.waitForFinished(5000);
-        throw net::MailError(program_ + QStringLiteral(" did not finish"));
+        if (!handed_over)
+            throw net::MailError(cause::mail_program_not_taking(name, int(limit_.count())));
+        throw net::MailError(cause::mail_program_no_answer(name, int(limit_.count())) + QStringLiteral("; ") + net::may_have_sent_words(), true);
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        throw net::MailError(said.isEmpty() ? program_ + QStringLiteral(" ended with code %1").arg(process.exitCode()) : said);
+        throw net::MailError(said.isEmpty() ? cause::mail_program_ended(name, process.exitCode()) : said);
     }
 }
 
@@ -178,11 +215,13 @@ bool BulkMailRun::send_bulk_mail_now(net::MailClient::Options options)
     try {
         mapi = read_mail_account(ctx_).mapi_compliant;
     } catch (const std::exception& e) {
-        ctx_.status_bar.show_status(QStringLiteral("POP3/SMTP mail error. Error message is ") + QString::fromUtf8(e.what()));
+        ctx_.status_bar.show_status(cause::ending(QStringLiteral("POP3/SMTP mail error. Error message is ") + QString::fromUtf8(e.what())));
         return false;
     }
     if (mapi) {
-        SendmailBulkTransport transport(ctx_, ctx_.settings.get(core::setting::sendmail_program));
+        const int seconds = ctx_.settings.get(core::setting::sendmail_seconds).toInt();
+        SendmailBulkTransport transport(ctx_, ctx_.settings.get(core::setting::sendmail_program),
+                                        std::chrono::seconds(seconds > 0 ? seconds : 120));
         return run(transport);
     }
     SmtpBulkTransport transport(ctx_, std::move(options));
@@ -242,9 +281,9 @@ bool BulkMailRun::run(BulkTransport& transport)
     }
     // A refused copy never stops the run: the copies are told once, at the
     // end, or with whatever stopped the run, as are the letters taken as sent.
-    QStringList copies;
+    std::vector<RefusedCopy> copies;
     const auto stop = [&](QString text) {
-        if (!copies.isEmpty())
+        if (!copies.empty())
             text += QStringLiteral("\n\n") + copies_text(copies);
         if (!recorded.isEmpty())
             text += QStringLiteral("\n\n") + recorded_text;
@@ -277,10 +316,7 @@ bool BulkMailRun::run(BulkTransport& transport)
         try {
             transport.send_copy(letter);
         } catch (const std::exception& e) {
-            const CopyFailure failure = copy_failure(e);
-            copies << QStringLiteral("%1, \"%2\": %3%4")
-                          .arg(letter.to, letter.subject,
-                               failure.may_have_gone ? QStringLiteral("it may not have gone, ") : QStringLiteral("not sent, "), failure.cause);
+            copies.push_back({letter.to, copy_failure(e)});
         }
         try {
             apply_notes_and_remove(letter);
@@ -288,7 +324,7 @@ bool BulkMailRun::run(BulkTransport& transport)
             return stop(with_not_sent(unnoted + cause::ending(book_cause(e)), queue, letter));
         }
     }
-    if (!copies.isEmpty())
+    if (!copies.empty())
         fail(copies_text(copies) + (recorded.isEmpty() ? QString() : QStringLiteral("\n\n") + recorded_text));
     else if (!recorded.isEmpty())
         // The letters taken as sent are said after the last one that went.
@@ -416,7 +452,8 @@ std::vector<BulkLetter> BulkMailRun::sent_letters_without_notes()
 
 void BulkMailRun::fail(const QString& text)
 {
-    ctx_.outcome.report({text, text, QStringLiteral("Send Bulk Mail Now")});
+    const QString said = cause::ending(text);
+    ctx_.outcome.report({said, said, QStringLiteral("Send Bulk Mail Now")});
 }
 
 void BulkMailRun::apply_notes_and_remove(const BulkLetter& letter)

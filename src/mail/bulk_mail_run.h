@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -47,10 +48,12 @@ private:
 };
 
 // send_bulk_mapi_mail: each message piped to a sendmail-compatible program
-// ("program -t -i"); the copy to self is a message of its own.
+// ("program -t -i"); the copy to self is a message of its own. A program
+// that took the whole letter but has not finished within `limit` may have
+// sent it: its answer is lost (the attempt is kept).
 class SendmailBulkTransport final : public BulkTransport {
 public:
-    SendmailBulkTransport(core::AppContext& ctx, QString program);
+    SendmailBulkTransport(core::AppContext& ctx, QString program, std::chrono::seconds limit = std::chrono::seconds(120));
     void send(const BulkLetter& letter) override;
     void send_copy(const BulkLetter& letter) override;
     QString success_text(const QString& to) const override;
@@ -61,6 +64,7 @@ private:
 
     core::AppContext& ctx_;
     QString program_;
+    std::chrono::seconds limit_;
 };
 
 // The message a sendmail program reads: LF line ends; From carries the

@@ -88,7 +88,7 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
     try {
         mapi = read_mail_account(ctx_).mapi_compliant;
     } catch (const std::exception& e) {
-        ctx_.outcome.report(status_text(pop_error + QString::fromUtf8(e.what())));
+        ctx_.outcome.report(status_text(cause::ending(pop_error + QString::fromUtf8(e.what()))));
         return;
     }
     // The mail server may already have this letter: it goes again only when
@@ -165,18 +165,22 @@ void LetterSender::send_mapi_mail(letters::ComposedLetter& letter, const SendCho
 
 void LetterSender::fail(const QString& text)
 {
-    ctx_.outcome.report({text, text, QStringLiteral("Send Now")});
+    // A cause closes the sentence, whichever layer worded it.
+    const QString said = cause::ending(text);
+    ctx_.outcome.report({said, said, QStringLiteral("Send Now")});
 }
 
 namespace {
 
+// The letter by its auctions and kind (its note), whatever its subject
+// became; without auctions, by its recipient and subject.
 QStringList covered_rows_keys(const letters::ComposedLetter& letter)
 {
     QStringList keys{QStringLiteral("to|%1|%2").arg(letter.recipient.trimmed().toLower(), letter.subject)};
     for (const QString& item : letter.covered_items())
         keys << QStringLiteral("%1|%2|%3|%4")
                     .arg(letter.view == letters::LetterView::seller ? QStringLiteral("seller") : QStringLiteral("Bidder"), item,
-                         letter.counterpart_email.toLower(), letter.subject);
+                         letter.counterpart_email.toLower(), letter.status_log_note);
     return keys;
 }
 

@@ -1,6 +1,7 @@
 #include "letter_fixture.h"
 #include "core/setup_page.h"
 #include "letters/bulk_queue.h"
+#include "letters/kept_attempts.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,7 @@ TEST_F(RobotsQueue, TheAttemptOfALetterThatMayHaveGoneGoesWithIt)
     // Another letter to the same buyer carries nothing.
     ComposedLetter other = sent;
     other.subject = QStringLiteral("Payment reminder");
+    other.status_log_note = QStringLiteral("Payment received letter mailed - ");
     ASSERT_TRUE(queue.set_bulk_mail(other, {}, QStringLiteral("robots.buyer@example.jp")));
     EXPECT_EQ(count("select count(*) from Bulk where send_unanswered <> 0"), 1);
 
@@ -95,9 +97,56 @@ TEST_F(RobotsQueue, TheAttemptOfALetterThatMayHaveGoneGoesWithIt)
     ASSERT_EQ(queued.size(), 2u);
     queue.delete_letter(queued[0].id);
 
-    EXPECT_EQ(field(first, "letter_unanswered"), sent.subject);
-    EXPECT_EQ(field(second, "letter_unanswered"), sent.subject);
+    // Back by the letter's kind, which Send Now finds it by.
+    EXPECT_EQ(field(first, "letter_unanswered"), sent.status_log_note);
+    EXPECT_EQ(field(second, "letter_unanswered"), sent.status_log_note);
     EXPECT_TRUE(field(goods, "letter_unanswered").isEmpty());
+    EXPECT_TRUE(KeptAttempts(book.context()).kept(sent));
+}
+
+// The queue takes the apostrophes out of a subject: the attempt of a letter
+// is found by its auctions and kind whichever way it went, so Send Now of
+// the letter as composed (apostrophes and all) asks, and once it is sent or
+// recorded as sent nothing asks again: its queued copy that may have gone
+// leaves the queue, a queued letter that was never tried stays.
+TEST_F(RobotsQueue, ALetterIsFoundByItsAuctionsAndKindNotByItsSubject)
+{
+    ComposedLetter& letter = desk.letter();
+    letter.subject = QStringLiteral("Kids' 'vintage' tin robots");
+    const ComposedLetter as_composed = letter;
+    const auto fresh = [&] { return KeptAttempts(book.context()); };
+    ASSERT_TRUE(fresh().keep(as_composed));
+    ASSERT_TRUE(queue.set_bulk_mail(letter, {}, QStringLiteral("robots.buyer@example.jp")));
+    ASSERT_EQ(letter.subject, QStringLiteral("Kids vintage tin robots"));
+    const qint64 id = queue.queued_letters().at(0).id;
+    EXPECT_EQ(count("select count(*) from seller where letter_unanswered is not null"), 0);
+    // In the queue: still the composed letter's attempt.
+    EXPECT_TRUE(fresh().kept(as_composed));
+
+    queue.delete_letter(id);
+    EXPECT_TRUE(fresh().kept(as_composed)) << "given back to the auctions, found again after a restart";
+
+    // A bulk run lost the answer of the letter queued again; a letter of
+    // another kind is queued beside it, never tried.
+    ComposedLetter again = as_composed;
+    ASSERT_TRUE(queue.set_bulk_mail(again, {}, QStringLiteral("robots.buyer@example.jp")));
+    ComposedLetter payment = as_composed;
+    payment.subject = QStringLiteral("Payment received, thank you");
+    payment.status_log_note = QStringLiteral("Payment received letter mailed - ");
+    ASSERT_TRUE(queue.set_bulk_mail(payment, {}, QStringLiteral("robots.buyer@example.jp")));
+    EXPECT_EQ(count("select count(*) from Bulk where send_unanswered <> 0"), 1);
+    EXPECT_TRUE(fresh().kept(as_composed));
+    EXPECT_FALSE(fresh().kept(payment));
+
+    fresh().clear(as_composed);
+
+    EXPECT_FALSE(fresh().kept(as_composed));
+    const auto left = queue.queued_letters();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].subject, payment.subject);
+    // Its notes went with it; the other letter keeps its own.
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from bulkstatuslog where bulk_id <> ?"), {left[0].id}).toLongLong(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from bulkstatuslog where bulk_id = ?"), {left[0].id}).toLongLong(), 2);
 }
 
 TEST_F(RobotsQueue, TheSameSubjectAndRecipientAreQueuedOnce)

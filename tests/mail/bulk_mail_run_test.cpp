@@ -5,6 +5,7 @@
 #include "mail/sent_letter_journal.h"
 #include "support/book_lock.h"
 #include "support/mail_peer.h"
+#include "support/recording_sendmail.h"
 #include "support/temp_book.h"
 #include "views/auction_views.h"
 
@@ -17,6 +18,7 @@
 
 using namespace gavelry;
 using gavelry::test::MailPeer;
+using gavelry::test::RecordingSendmail;
 using gavelry::test::TempBook;
 using gavelry::test::TestCertificates;
 
@@ -24,77 +26,6 @@ namespace {
 
 const QString kPassword = QStringLiteral("tin-Robot-42");
 const QString crlf = QStringLiteral("\r\n");
-
-// A sendmail stand-in: each run leaves its arguments and the message it read
-// in run-<n>.txt; with a fail.txt beside it, it says that file on its error
-// output and ends with code 75.
-class RecordingSendmail {
-public:
-    explicit RecordingSendmail(const QString& folder) : folder_(folder)
-    {
-        QFile script(program());
-        if (!script.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write the sendmail stand-in");
-        script.write("#!/bin/sh\nd=$(dirname \"$0\")\n"
-                     "if [ -f \"$d/fail.txt\" ]; then cat \"$d/fail.txt\" >&2; exit 75; fi\n"
-                     "n=$(ls \"$d\" | grep -c '^run-')\n"
-                     "{ echo \"$*\"; cat; } > \"$d/run-$((n + 1)).txt\"\n"
-                     "if [ -f \"$d/lock-on-$((n + 1))\" ]; then\n"
-                     "  /usr/bin/python3 -c \"$(cat \"$d/locker.py\")\" \"$(cat \"$d/lock-on-$((n + 1))\")\" \"$d\" &\n"
-                     "  while [ ! -f \"$d/locked\" ]; do sleep 0.05; done\n"
-                     "fi\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QString program() const { return folder_ + QStringLiteral("/sendmail"); }
-    // At its n-th run another program takes the book's write lock and holds
-    // it for seven seconds, past the book's busy time-out.
-    void lock_book_at_run(int n, const QString& book)
-    {
-        write(QStringLiteral("lock-on-%1").arg(n), book.toUtf8());
-        write(QStringLiteral("locker.py"),
-              "import os, sqlite3, sys, time\n"
-              "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-              "c.execute('BEGIN IMMEDIATE')\n"
-              "open(os.path.join(sys.argv[2], 'locked'), 'w').close()\n"
-              "time.sleep(7)\n"
-              "c.execute('ROLLBACK')\n"
-              "open(os.path.join(sys.argv[2], 'released'), 'w').close()\n");
-    }
-    bool wait_until_released() const
-    {
-        for (int i = 0; i < 200 && !QFile::exists(folder_ + QStringLiteral("/released")); ++i)
-            QThread::msleep(50);
-        return QFile::exists(folder_ + QStringLiteral("/released"));
-    }
-    void write(const QString& name, const QByteArray& text)
-    {
-        QFile f(folder_ + QLatin1Char('/') + name);
-        if (!f.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write " + name.toStdString());
-        f.write(text);
-    }
-    void fail_with(const QByteArray& text)
-    {
-        QFile f(folder_ + QStringLiteral("/fail.txt"));
-        if (!f.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write fail.txt");
-        f.write(text);
-    }
-    QList<QByteArray> runs() const
-    {
-        QList<QByteArray> out;
-        for (int n = 1;; ++n) {
-            QFile f(folder_ + QStringLiteral("/run-%1.txt").arg(n));
-            if (!f.open(QIODevice::ReadOnly))
-                return out;
-            out << f.readAll();
-        }
-    }
-
-private:
-    QString folder_;
-};
 
 // Hands each letter to the real transport; once the server has taken the
 // n-th, another program takes the book's write lock and holds it.
@@ -571,12 +502,7 @@ TEST_F(BulkRunTest, AnEmptyQueueIsNoFailureAndSaysSoInTheStatusBarOnly)
 TEST_F(BulkRunTest, RefusedCopiesToSelfNeverStopTheRunAndAreToldOnceAtTheEnd)
 {
     RecordingSendmail sendmail = use_sendmail();
-    sendmail.write(QStringLiteral("refusing-copies"),
-                   "#!/bin/sh\nd=$(dirname \"$0\")\nm=$(cat)\n"
-                   "case \"$m\" in *\"To: sales@harbourfinds.test\"*) echo 'copy refused' >&2; exit 75;; esac\n"
-                   "printf '%s\\n' \"$m\" | \"$d/sendmail\" \"$@\"\n");
-    const QString program = book.folder() + QStringLiteral("/bin/refusing-copies");
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString program = sendmail.refusing_copies_to("sales@harbourfinds.test", "copy refused");
     book.settings.set(core::setting::sendmail_program, program);
     db().execute(QStringLiteral("UPDATE Bulk SET sendcc = 1 WHERE username = 'harbourfinds'"));
 
@@ -589,11 +515,10 @@ TEST_F(BulkRunTest, RefusedCopiesToSelfNeverStopTheRunAndAreToldOnceAtTheEnd)
     EXPECT_TRUE(runs[2].contains("\nTo: lamp@example.net\n"));
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     const QString said = book.prompter.shown[0].text;
+    // The letters named, the cause said once.
     EXPECT_EQ(said.toStdString(),
-              "Each of these letters went and is recorded as sent, but its copy to yourself did not go:\n"
-              "robots.buyer@example.jp, \"Kids vintage tin robots\": not sent, copy refused.\n"
-              "kettle@example.net, \"Invoice 5\": not sent, copy refused.\n"
-              "lamp@example.net, \"Invoice 6\": not sent, copy refused.");
+              "The letters to robots.buyer@example.jp, kettle@example.net, lamp@example.net went and are recorded as sent, "
+              "but their copies to yourself did not go.\nCopy refused.");
     EXPECT_EQ(book.status_bar.status(), said);
     const QString note = QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf;
     for (const char* item : {"2209114", "2209130"}) {
@@ -629,11 +554,10 @@ TEST_F(BulkRunTest, RefusedCopiesAreNamedWithTheLetterThatStopsTheRun)
     const QString said = book.prompter.shown[0].text;
     EXPECT_TRUE(said.startsWith(QStringLiteral("POP3/SMTP mail error. Error message is "))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral(" The letter to lamp@example.net was not sent; it stays in the Bulk Mailing List.\n\n"
-                                             "Each of these letters went and is recorded as sent, but its copy to yourself did not go:\n"
-                                             "robots.buyer@example.jp, \"Kids vintage tin robots\": not sent, the mail server refused it")))
+                                             "The letters to robots.buyer@example.jp, kettle@example.net went and are recorded as sent, "
+                                             "but their copies to yourself did not go.\nThe mail server refused it")))
         << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("\nkettle@example.net, \"Invoice 5\": not sent, the mail server refused it"))) << said.toStdString();
-    EXPECT_EQ(int(said.count(QStringLiteral("550 no such user"))), 2) << said.toStdString();
+    EXPECT_EQ(int(said.count(QStringLiteral("550 no such user"))), 1) << said.toStdString();
     EXPECT_FALSE(queued(robots) || queued(kettle));
     EXPECT_TRUE(queued(lamp));
 }

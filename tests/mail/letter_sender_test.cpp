@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <map>
@@ -186,9 +187,42 @@ TEST_F(LetterSenderTest, UnknownConnectionTypeStops)
     MailPeer peer({&certs, QStringLiteral("mq.mail"), kPassword});
     point_at(peer, 7);
     sender().send_pop_mail(letter, {});
-    EXPECT_EQ(book.status_bar.status(), QStringLiteral("POP3/SMTP mail error. Error message is unknown connection type"));
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("POP3/SMTP mail error. Error message is unknown connection type."));
     EXPECT_TRUE(peer.events().isEmpty());
     EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
+}
+
+// Whatever stops the letter, the box and the status end the cause with a
+// full stop, in the program's words.
+TEST_F(LetterSenderTest, MailCausesCloseTheirSentence)
+{
+    MailPeer without_tls({nullptr, QStringLiteral("mq.mail"), kPassword});
+    // A port nothing listens on any more.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString gone = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    const struct {
+        const char* name;
+        QString host;
+        QString cause;
+    } cases[] = {
+        {"nothing listens", gone, QStringLiteral("the server could not be reached.")},
+        {"no such name", QStringLiteral("mail.harbourfinds.invalid"), QStringLiteral("the server's name could not be found.")},
+        {"no TLS for the password", without_tls.smtp_server(),
+         QStringLiteral("the server offers no encrypted connection, so the password was not sent.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        book.db().execute(QStringLiteral("UPDATE setup SET smtphost = ?, mailconnecttype = 2"), {c.host});
+        book.prompter.shown.clear();
+        sender().ctToolBar4_ButtonClick(1, letter, {});
+        const QString status = book.status_bar.status();
+        EXPECT_EQ(status, QStringLiteral("POP3/SMTP mail error. Error message is ") + c.cause);
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(book.prompter.shown[0].text, status);
+        EXPECT_TRUE(unchanged(QStringLiteral("4410925")));
+    }
 }
 
 TEST_F(LetterSenderTest, ModeOneLogsInAtPop3BeforeTheSmtpSession)

@@ -113,7 +113,8 @@ TEST_P(LetterAnswerRoads, OneDeliveryOrAQuestionAndACopyNeverStopsTheLetter)
         EXPECT_TRUE(rcpt_buyer >= 0 && rcpt_buyer < data && data < rcpt_own) << events.join('|').toStdString();
         const QString said = critical_text();
         EXPECT_TRUE(said.contains(c.road == Road::send_now ? QStringLiteral("The copy to yourself could not be sent: ")
-                                                           : QStringLiteral("but its copy to yourself did not go:\n") + buyer))
+                                                           : QStringLiteral("The letter to ") + buyer
+                                                                 + QStringLiteral(" went and is recorded as sent, but its copy to yourself did not go.")))
             << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("550 no such user"))) << said.toStdString();
         EXPECT_FALSE(said.startsWith(QStringLiteral("POP3/SMTP mail error"))) << said.toStdString();

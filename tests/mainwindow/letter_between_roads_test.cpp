@@ -1,8 +1,8 @@
 #include "letter_roads.h"
 #include "seller_window.h"
 
-#include "platform/secrets/file_secret_store.h"
 #include "support/book_lock.h"
+#include "support/started_again.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -81,11 +81,7 @@ protected:
     {
         composed.reset();
         restarted.reset();
-        restarted = std::make_unique<core::AppContext>(book.settings, book.prompter, book.clock, book.status_bar, book.folder(),
-                                                       QStringLiteral("/lv.mdb"), db::Database::open_existing(book.path()));
-        restarted->secret_store = std::make_unique<secrets::FileSecretStore>(book.folder() + QStringLiteral("/secrets"));
-        restarted->locale = book.context().locale;
-        restarted->locale_strings = book.context().locale_strings;
+        restarted = test::started_again(book);
         open_window(*restarted);
     }
 
@@ -159,7 +155,8 @@ TEST_P(LetterBetweenRoads, OneDeliveryOrAQuestionAndEveryQueuedLetterGoesInOneRu
         // Every letter went; one box names every copy that did not, with its cause.
         const std::vector<Sale> copied = bulk ? std::vector<Sale>{sales[0], sales[1], sales[2]} : std::vector<Sale>{sales[0]};
         const QString said = boxes[0].text;
-        EXPECT_EQ(int(said.count(QStringLiteral("550 no such user"))), int(copied.size())) << said.toStdString();
+        // The cause said once, however many copies it stopped.
+        EXPECT_EQ(int(said.count(QStringLiteral("550 no such user"))), 1) << said.toStdString();
         for (const Sale& s : copied) {
             EXPECT_EQ(delivered_to(peer, s.buyer), 1) << s.buyer.toStdString();
             EXPECT_TRUE(said.contains(s.buyer)) << said.toStdString();
@@ -169,8 +166,9 @@ TEST_P(LetterBetweenRoads, OneDeliveryOrAQuestionAndEveryQueuedLetterGoesInOneRu
         EXPECT_EQ(queued(), 0);
         EXPECT_TRUE(shown(core::PromptIcon::Question).empty());
         if (bulk) {
-            EXPECT_TRUE(said.startsWith(QStringLiteral("Each of these letters went and is recorded as sent, but its copy to yourself did "
-                                                       "not go:\n")))
+            EXPECT_TRUE(said.startsWith(QStringLiteral("The letters to %1, %2, %3 went and are recorded as sent, but their copies to "
+                                                       "yourself did not go.\n")
+                                            .arg(sales[0].buyer, sales[1].buyer, sales[2].buyer)))
                 << said.toStdString();
             return;
         }
@@ -231,7 +229,7 @@ TEST_P(LetterBetweenRoads, OneDeliveryOrAQuestionAndEveryQueuedLetterGoesInOneRu
         EXPECT_TRUE(asked.empty());
         ASSERT_EQ(boxes.size(), 1u);
         const QString said = boxes[0].text;
-        EXPECT_EQ(int(said.count(QStringLiteral("550 no such user"))), 2) << said.toStdString();
+        EXPECT_EQ(int(said.count(QStringLiteral("550 no such user"))), 1) << said.toStdString();
         EXPECT_TRUE(said.contains(sales[1].buyer) && said.contains(sales[2].buyer)) << said.toStdString();
         EXPECT_EQ(delivered_to(peer, own_address), 0);
         return;

@@ -86,20 +86,6 @@ inline void press_send_bulk_mail_now(ComposedWindow& composed)
     click_action(composed.w<QToolBar>(QLatin1String("ctToolBar7")), 0);
 }
 
-// Messages the server took (its answer lost or not) for this envelope recipient.
-inline int delivered_to(const MailPeer& peer, const QString& address)
-{
-    int n = 0;
-    QString recipient;
-    for (const QString& e : peer.events()) {
-        if (e.startsWith(QStringLiteral("smtp rcpt ")))
-            recipient = e.mid(10);
-        else if (e.startsWith(QStringLiteral("smtp data ")) && !e.contains(QStringLiteral("refused")) && recipient == address)
-            ++n;
-    }
-    return n;
-}
-
 inline qint64 queued_letters(db::Database& db)
 {
     return db.scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE bulkmail <> 0")).toLongLong();

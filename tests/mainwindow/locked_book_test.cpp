@@ -646,7 +646,7 @@ TEST_F(LockedBook, ARefusedBulkMailSendSaysTheLetterWasNotQueued)
     ASSERT_EQ(shown().size(), 1u) << shown_texts();
     EXPECT_EQ(shown()[0].title, QStringLiteral("Bulk Mail Send"));
     EXPECT_TRUE(shown()[0].text.startsWith(QLatin1String("The letter was not added to the Bulk Mailing List.\n"
-                                                         "The database was left as it was.\n")))
+                                                         "The book was left as it was.\n")))
         << shown()[0].text.toStdString();
     EXPECT_TRUE(shown()[0].text.endsWith(QLatin1String("\nThe book is in use by another program.")));
     unlock();

@@ -86,6 +86,20 @@ private:
 
 namespace gavelry::test {
 
+// Messages the server took (its answer lost or not) for this envelope recipient.
+inline int delivered_to(const MailPeer& peer, const QString& address)
+{
+    int n = 0;
+    QString recipient;
+    for (const QString& e : peer.events()) {
+        if (e.startsWith(QStringLiteral("smtp rcpt ")))
+            recipient = e.mid(10);
+        else if (e.startsWith(QStringLiteral("smtp data ")) && !e.contains(QStringLiteral("refused")) && recipient == address)
+            ++n;
+    }
+    return n;
+}
+
 // A mail program registered through MAILER while it lives, so that the real
 // xdg-email hands it the mailto: URL: it writes its arguments one a line,
 // and when asked stays open (as a mail program does while a letter is

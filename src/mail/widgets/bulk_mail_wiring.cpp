@@ -157,7 +157,7 @@ void BulkMailWiring::set_bulk_mail()
         queued = queue_.set_bulk_mail(letter ? *letter : none, {ticked("check1_0"), ticked("check1_1")}, current_address());
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(e.with_cause(QStringLiteral("The letter was not added to the Bulk Mailing List.\n"
-                                                           "The database was left as it was.\n") +
+                                                           "The book was left as it was.\n") +
                                             e.message()),
                                QStringLiteral("Bulk Mail Send"));
         return;

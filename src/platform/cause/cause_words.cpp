@@ -42,6 +42,29 @@ QString connection_refused()
     return QStringLiteral("the server refused the connection: it may be down, or its address or port may be wrong");
 }
 QString no_answer_in_time() { return QStringLiteral("the server did not answer in time"); }
+QString server_unreachable() { return QStringLiteral("the server could not be reached"); }
+QString server_name_unknown() { return QStringLiteral("the server's name could not be found"); }
+QString password_needs_encryption()
+{
+    return QStringLiteral("the server offers no encrypted connection, so the password was not sent");
+}
+
+QString mail_program_not_started(const QString& name)
+{
+    return QStringLiteral("the mail program %1 could not be started").arg(name);
+}
+QString mail_program_ended(const QString& name, int code)
+{
+    return QStringLiteral("the mail program %1 ended with code %2").arg(name).arg(code);
+}
+QString mail_program_no_answer(const QString& name, int seconds)
+{
+    return QStringLiteral("the mail program %1 took the letter but did not finish within %2 seconds").arg(name).arg(seconds);
+}
+QString mail_program_not_taking(const QString& name, int seconds)
+{
+    return QStringLiteral("the mail program %1 did not take the letter within %2 seconds").arg(name).arg(seconds);
+}
 
 QString scanner_stopped() { return QStringLiteral("the scanner stopped sending the picture"); }
 QString scanners_no_answer() { return QStringLiteral("the scanners did not answer in time"); }

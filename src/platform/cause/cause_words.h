@@ -38,6 +38,19 @@ QString answer_is_web_page();
 QString answer_not_ebays();
 QString connection_refused();  // nothing took the connection
 QString no_answer_in_time();
+QString server_unreachable();    // "the server could not be reached"
+QString server_name_unknown();   // "the server's name could not be found"
+// A login refused before the password could go in the clear.
+QString password_needs_encryption();
+
+// The mail program (sendmail) a bulk run hands each letter to, by its name
+// (never its path).
+QString mail_program_not_started(const QString& name);
+QString mail_program_ended(const QString& name, int code);
+// It took the whole letter but said nothing within the limit.
+QString mail_program_no_answer(const QString& name, int seconds);
+// It did not read the whole letter within the limit.
+QString mail_program_not_taking(const QString& name, int seconds);
 
 // A scanner or camera that went silent.
 QString scanner_stopped();     // "the scanner stopped sending the picture"

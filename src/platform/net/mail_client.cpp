@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include "platform/cause/cause_words.h"
 #include "platform/loading/shared_library.h"
 #include "platform/net/curl_calls.h"
 #include "platform/net/transfer_failure_text.h"
@@ -387,7 +388,7 @@ public:
         QString text = server_lines_.refusal.isEmpty() ? transfer_failure_text(result)
                                                        : QStringLiteral("the mail server refused it");
         if (result == CURLE_USE_SSL_FAILED)
-            text = QStringLiteral("the server offers no encrypted connection, so the password was not sent");
+            text = cause::password_needs_encryption();
         const bool lost = server_lines_.refusal.isEmpty() && answer_lost(result) && (handed_over || !upload);
         if (result != CURLE_USE_SSL_FAILED && lost)
             text += QStringLiteral("; ") + may_have_sent_words();

@@ -1,5 +1,7 @@
 #include "platform/net/transfer_failure_text.h"
 
+#include "platform/cause/cause_words.h"
+
 namespace gavelry::net {
 
 QString transfer_failure_text(CURLcode code)
@@ -8,8 +10,8 @@ QString transfer_failure_text(CURLcode code)
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT: return QStringLiteral("the server's address is not one the program can use");
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("the server's name could not be found");
-    case CURLE_COULDNT_CONNECT: return QStringLiteral("the server could not be reached");
+    case CURLE_COULDNT_RESOLVE_PROXY: return cause::server_name_unknown();
+    case CURLE_COULDNT_CONNECT: return cause::server_unreachable();
     case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("no answer came in time");
     case CURLE_WEIRD_SERVER_REPLY: return QStringLiteral("the server's answer could not be understood");
     case CURLE_PARTIAL_FILE:
