@@ -548,7 +548,10 @@ TEST_F(CommandGate, ABidStoredThroughOneBoxReplacesTheOtherBoxsRefusedText)
     ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
     shown().clear();
 
+    // A move of its own, stopped in one more box.
     show_page(lister);
+    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    shown().clear();
     key_in("Minbid_txt_2", QStringLiteral("15.00"));
     EXPECT_EQ(w<QLineEdit>("Minbid_txt_0").text(), "$15.00");
     preview();
