@@ -66,7 +66,8 @@ void TypedBoxes::Registration::drop()
 
 TypedBoxes::TypedBoxes(Prompter& prompter) : prompter_(prompter)
 {
-    // A name holds for the turn of the event loop it was given in.
+    // A name holds until the event loop turns after its box: the move that
+    // met the gate may meet it again before its event ends.
     turn_.setSingleShot(true);
     turn_.setInterval(0);
     QObject::connect(&turn_, &QTimer::timeout, &turn_, [this] { named_now_.clear(); });
@@ -178,16 +179,35 @@ bool TypedBoxes::allow_command()
     if (!named_now_.contains(box.name))
         tell(box, refusal_text(box));
     bring_forward(box.bring_forward);
+    // The event that made the move may hand the keyboard on once it goes on
+    // (Ctrl+Tab gives it to the tabs): the box takes it back after it.
+    forward_after_event(box.name);
     return false;
+}
+
+void TypedBoxes::forward_after_event(const QString& name)
+{
+    QTimer::singleShot(0, &turn_, [this, name] {
+        const Box* box = find(name);
+        if (box && holds_refused(*box) && !telling_ && !(elsewhere_ && elsewhere_()))
+            bring_forward(std::function<void()>(box->bring_forward));
+    });
 }
 
 void TypedBoxes::tell(const Box& box, const QString& text)
 {
     named_now_.insert(box.name);
-    turn_.start();
+    waiting_.remove(box.name);
     if (box.text)
         named_text_.insert(box.name, box.text());
+    // One box at a time: what its own loop runs names nothing more.
+    if (telling_)
+        return;
+    telling_ = true;
     prompter_.critical(text, box.title);
+    telling_ = false;
+    // The name holds for the rest of the event that met the gate.
+    turn_.start();
 }
 
 void TypedBoxes::left(const QString& name)
@@ -210,19 +230,29 @@ void TypedBoxes::retyped(const QString& name)
     named_text_.remove(name);
 }
 
-void TypedBoxes::tell_left(const QString& name)
+void TypedBoxes::tell_left(const QString& name, std::function<void()> unnamed)
 {
-    const Box* box = find(name);
-    if (!box)
+    if (!find(name))
         return;
-    const Box copy = *box;
-    tell(copy, refusal_text(copy));
-    // Once the box is read, after the click or key that left it has gone.
-    QTimer::singleShot(0, &turn_, [this, name] {
+    // Named from inside the event that moved the keyboard, the box's own loop
+    // would run while a menu or a page change is half done.
+    waiting_.insert(name);
+    QTimer::singleShot(0, &turn_, [this, name, unnamed = std::move(unnamed)] {
+        // The move's gate named it meanwhile.
+        if (!waiting_.remove(name))
+            return;
         const Box* left = find(name);
+        if (!left || !holds_refused(*left))
+            return;
+        if (telling_ || (elsewhere_ && elsewhere_())) {
+            if (unnamed)
+                unnamed();
+            return;
+        }
         // Copied: bringing it forward changes the page, which may replace the entry.
-        if (left && holds_refused(*left))
-            bring_forward(std::function<void()>(left->bring_forward));
+        const Box copy = *left;
+        tell(copy, refusal_text(copy));
+        bring_forward(copy.bring_forward);
     });
 }
 

@@ -93,8 +93,9 @@ public:
 
     // The gate: true when no box that counts holds refused text. Otherwise
     // the first such box (one the user sees first) is named in one critical
-    // box, unless it was named in this turn of the event loop already (the
-    // command's click took the keyboard from it), and brought forward.
+    // box, unless it was named for this move already (a page change meets
+    // the gate twice), and brought forward, again once the event that made
+    // the move has ended (a tab control's key hands the keyboard on after it).
     bool allow_command();
     // The box the gate would name, or nullptr.
     const Box* first_refused();
@@ -115,9 +116,16 @@ public:
     // Runs a box's bring_forward: the page change it makes passes the gate.
     void bring_forward(const std::function<void()>& forward);
     // Names a refused box the user has just left (its owner knows that this
-    // mistyping was not named yet); the box then takes the keyboard back, so
+    // mistyping was not named yet) once the event that moved the keyboard has
+    // ended, never from inside it; the box then takes the keyboard back, so
     // what is typed next corrects it instead of landing in the next box.
-    void tell_left(const QString& name);
+    // Unless the move's gate named it meanwhile, or the user is elsewhere by
+    // then (a menu or a list's drop-down is open): it is then not named and
+    // `unnamed` runs, so the next leaving or command names it.
+    void tell_left(const QString& name, std::function<void()> unnamed = {});
+    // Whether the user is in a menu or a popup now: a box left for one was
+    // not left. Set by the window; unset, never.
+    void set_elsewhere(std::function<bool()> elsewhere) { elsewhere_ = std::move(elsewhere); }
 
 private:
     struct Entry {
@@ -127,6 +135,8 @@ private:
     void remove(int id);
     Box* find(const QString& name);
     void tell(const Box& box, const QString& text);
+    // Brings the box forward again once the event under way has ended.
+    void forward_after_event(const QString& name);
     void read_typing();
     // Whether it counts now and holds refused text.
     static bool holds_refused(const Box& box);
@@ -138,10 +148,16 @@ private:
     int next_id_ = 1;
     // The text each box last had named, so one mistyping is named once.
     QHash<QString, QString> named_text_;
-    // The boxes named in this turn of the event loop.
+    // The boxes named for the move under way: until the event loop turns
+    // after its box was answered.
     QSet<QString> named_now_;
     QTimer turn_;
+    // Left boxes waiting for their event to end before they are named.
+    QSet<QString> waiting_;
+    std::function<bool()> elsewhere_;
     bool forwarding_ = false;
+    // A box is up: nothing else is named meanwhile.
+    bool telling_ = false;
 };
 
 }

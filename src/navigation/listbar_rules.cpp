@@ -83,9 +83,13 @@ core::CommandKind ListBarRules::item_kind(ListBarLayout layout, int group, int i
         return CommandKind::shows;
     if (layout == ListBarLayout::buyer)
         return CommandKind::stores;
-    // The fee import's period menu, the sign-in page and Advanced Edit only show.
-    if ((group == tasks_group && (item == 8 || item == 9)) || (group == database_group && item == 3))
+    // The fee import's period menu and the sign-in page only show.
+    if (group == tasks_group && (item == 8 || item == 9))
         return CommandKind::shows;
+    // Advanced Edit opens the row's locked boxes: past a box holding refused
+    // text it would leave it behind, so it stops there as a move does.
+    if (group == database_group && item == 3)
+        return CommandKind::moves;
     // Showing and hiding the bulk listings change the view.
     if (group == bulklist_group && (item == 2 || item == 5))
         return CommandKind::moves;

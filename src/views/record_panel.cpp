@@ -226,7 +226,7 @@ void RecordPanel::connect_binding(const Bound& b)
         });
         // A number box with a reader is read when the user is done with it.
         connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
-            if (b.reader && typed_in(static_cast<QLineEdit*>(b.widget.data())))
+            if (b.reader && done_with(b))
                 edited(b);
         });
         break;
@@ -238,7 +238,7 @@ void RecordPanel::connect_binding(const Bound& b)
                 edited(b);
         });
         connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
-            if (b.reader && typed_in(static_cast<QLineEdit*>(b.widget.data())))
+            if (b.reader && done_with(b))
                 edited(b);
         });
         break;
@@ -253,7 +253,7 @@ void RecordPanel::connect_binding(const Bound& b)
         // Amounts and dates are read when the user is done with the box (or
         // when the row is saved, whichever comes first).
         connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
-            if (typed_in(static_cast<QLineEdit*>(b.widget.data())))
+            if (done_with(b))
                 edited(b);
         });
         break;
@@ -273,8 +273,8 @@ void RecordPanel::connect_binding(const Bound& b)
         connect(static_cast<QComboBox*>(w), &QComboBox::activated, this, [this, &b] { edited(b); });
         // Text typed into an editable list counts once the user leaves it.
         if (QLineEdit* line = static_cast<QComboBox*>(w)->lineEdit())
-            connect(line, &QLineEdit::editingFinished, this, [this, &b, line] {
-                if (typed_in(line))
+            connect(line, &QLineEdit::editingFinished, this, [this, &b] {
+                if (done_with(b))
                     edited(b);
             });
         break;
@@ -662,9 +662,18 @@ bool RecordPanel::take_typed(const Bound& b, db::DataControl& dc)
 
 void RecordPanel::tell_refused(const Bound& b)
 {
-    // The box may lose the keyboard to the message: that is no second leaving.
-    const QScopedValueRollback guard(refusing_, true);
-    ctx_.typed_boxes.tell_left(ui::typed_box_name(*b.widget));
+    // Named once the event that left the box has ended; not named at all
+    // when the user went into a menu meanwhile, so the next leaving names it.
+    ctx_.typed_boxes.tell_left(ui::typed_box_name(*b.widget),
+                               [this, name = b.widget->objectName()] { refused_.retyped(name); });
+}
+
+bool RecordPanel::done_with(const Bound& b) const
+{
+    QLineEdit* line = typed_line(b.widget);
+    // A menu or a drop-down opened over the box is no leaving: the box is
+    // read when the user leaves it, or by the command chosen.
+    return typed_in(line) && ui::left_by_user(*b.widget);
 }
 
 void RecordPanel::show_amounts_in(const QStringList& boxes, std::function<QString()> sign)

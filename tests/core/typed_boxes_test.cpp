@@ -98,17 +98,20 @@ TEST_F(TypedBoxesTest, ABoxNamedAsItWasLeftIsNotNamedAgainInTheSameTurn)
     EXPECT_EQ(prompter.shown.size(), 2u);
 }
 
-// A box left holding refused text takes the keyboard back once the click or
-// key that left it is done, so the correction typed next lands in it; a box
-// corrected meanwhile, or one that no longer counts, stays where it is.
+// A box left holding refused text is named, and takes the keyboard back,
+// once the click or key that left it is done (never from inside it), so the
+// correction typed next lands in it; a box corrected meanwhile, or one that
+// no longer counts, is not named and stays where it is.
 TEST_F(TypedBoxesTest, ABoxNamedAsItIsLeftTakesTheKeyboardBack)
 {
     FakeBox bid{QStringLiteral("12.345"), true}, region{QStringLiteral("XX-Nowhere"), true};
     const auto r1 = add(bid, "Minbid_txt_0", "Min Bid", "Auction Details");
     const auto r2 = add(region, "list_region_combo_line", "List Items Regionally", "Lister", core::TypedKind::list_entry);
     gate.tell_left(QStringLiteral("Minbid_txt_0"));
-    EXPECT_EQ(bid.brought_forward, 0) << "not inside the leaving";
+    EXPECT_TRUE(prompter.shown.empty()) << "not inside the leaving";
+    EXPECT_EQ(bid.brought_forward, 0);
     next_turn();
+    EXPECT_EQ(texts(), QStringList({"\"Min Bid\" must be a number."}));
     EXPECT_EQ(bid.brought_forward, 1);
 
     gate.tell_left(QStringLiteral("Minbid_txt_0"));
@@ -118,8 +121,38 @@ TEST_F(TypedBoxesTest, ABoxNamedAsItIsLeftTakesTheKeyboardBack)
     next_turn();
     EXPECT_EQ(bid.brought_forward, 1);
     EXPECT_EQ(region.brought_forward, 0);
-    EXPECT_EQ(texts(), QStringList({"\"Min Bid\" must be a number.", "\"Min Bid\" must be a number.",
-                                    "\"List Items Regionally\" must be one of the list's entries."}));
+    EXPECT_EQ(prompter.shown.size(), 1u) << texts().join(" | ").toStdString();
+}
+
+// One move, one box: a box left by the move and met by its gate in the same
+// event is named by the gate alone, and a gate met again in that event
+// (inside the box's own loop a timer runs) names nothing more. A box left
+// for a menu or a drop-down is not named; its owner hears so, and the next
+// move names it.
+TEST_F(TypedBoxesTest, OneMoveShowsOneBoxWhereverItIsLeftFrom)
+{
+    FakeBox bid{QStringLiteral("5,555"), true};
+    const auto r = add(bid, "Minbid_txt_0", "Min Bid", "Auction Details");
+    // The box's own event loop, as a real message box runs it.
+    prompter.on_message = [] { next_turn(); };
+    gate.tell_left(QStringLiteral("Minbid_txt_0"));
+    EXPECT_FALSE(gate.allow_command());
+    EXPECT_FALSE(gate.allow_command()) << "the page change meets the gate again";
+    next_turn();
+    EXPECT_EQ(prompter.shown.size(), 1u) << texts().join(" | ").toStdString();
+    EXPECT_EQ(bid.brought_forward, 4) << "by each gate, and again once the move's event ended";
+
+    bool in_menu = true;
+    int unnamed = 0;
+    gate.set_elsewhere([&in_menu] { return in_menu; });
+    gate.tell_left(QStringLiteral("Minbid_txt_0"), [&unnamed] { ++unnamed; });
+    next_turn();
+    EXPECT_EQ(prompter.shown.size(), 1u) << "a menu opened is no leaving";
+    EXPECT_EQ(unnamed, 1);
+    in_menu = false;
+    EXPECT_FALSE(gate.allow_command()) << "the entry chosen in the menu";
+    EXPECT_EQ(prompter.shown.size(), 2u);
+    prompter.on_message = nullptr;
 }
 
 // Quit names every box that counts and holds refused text, in the gate's
@@ -156,9 +189,11 @@ TEST_F(TypedBoxesTest, LeavingNamesAMistypingOnceUntilItIsTypedAgain)
     gate.left(name);
     next_turn();
     gate.left(name); // Enter, then Tab
+    next_turn();
     EXPECT_EQ(prompter.shown.size(), 1u);
     gate.retyped(name);
     gate.left(name);
+    next_turn();
     EXPECT_EQ(prompter.shown.size(), 2u) << "the same text typed again is a new mistyping";
     shipping.text = QStringLiteral("12,30");
     shipping.refused = false;
@@ -167,12 +202,14 @@ TEST_F(TypedBoxesTest, LeavingNamesAMistypingOnceUntilItIsTypedAgain)
     shipping.refused = true;
     next_turn();
     gate.left(name);
+    next_turn();
     EXPECT_EQ(texts(), QStringList(3, QStringLiteral("\"Shipping\" must be a number.")));
     // The gate's own naming counts too.
     next_turn();
     gate.retyped(name);
     EXPECT_FALSE(gate.allow_command());
     gate.left(name);
+    next_turn();
     EXPECT_EQ(prompter.shown.size(), 4u);
 }
 

@@ -299,6 +299,8 @@ TEST_F(ListingEditorTest, AMistypedNumberIsNamedKeptOnScreenAndNeverStored)
         auto& box = w<QLineEdit>(c.box);
         key_in(box, QLatin1String(c.typed));
         window.auction_views().save_data_changed();
+        // The refusal's box once the key's event has ended.
+        QApplication::processEvents();
 
         ASSERT_EQ(book.prompter.shown.size(), 1u) << c.box << " " << c.typed;
         EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);

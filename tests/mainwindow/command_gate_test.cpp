@@ -124,13 +124,15 @@ protected:
     }
 
     void click_list_bar(std::pair<int, int> item) { composed.click_list_bar(item.first, item.second); }
-    // Types over what the box shows, then Enter or Tab.
+    // Types over what the box shows, then Enter or Tab; the box a leaving
+    // raises waits for the key's event to end.
     void key_in(QLineEdit& box, const QString& text, Qt::Key done)
     {
         box.setFocus();
         box.selectAll();
         QTest::keyClicks(&box, text);
         QTest::keyClick(&box, done);
+        QApplication::processEvents();
     }
     void key_in(const char* name, const QString& text) { key_in(w<QLineEdit>(name), text, Qt::Key_Return); }
     void click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
@@ -546,7 +548,10 @@ TEST_F(CommandGate, ABidStoredThroughOneBoxReplacesTheOtherBoxsRefusedText)
     ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
     shown().clear();
 
+    // A move of its own, stopped in one more box.
     show_page(lister);
+    ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
+    shown().clear();
     key_in("Minbid_txt_2", QStringLiteral("15.00"));
     EXPECT_EQ(w<QLineEdit>("Minbid_txt_0").text(), "$15.00");
     preview();

@@ -119,6 +119,8 @@ protected:
         } else {
             QTest::keyClicks(&box, days);
         }
+        // A refusal's box waits for the key's event to end.
+        QApplication::processEvents();
     }
     // Everything a listing needs but its duration; the category only when given.
     void fill_listing(const QString& category)

@@ -176,6 +176,8 @@ TEST(MoneyBoxes, TextThatIsNoAmountLeavesTheRowAndStaysForCorrection)
     LocaleWindow w{QLocale(QStringLiteral("en_GB"))};
     w.type(QStringLiteral("Reserve_txt_0"), QStringLiteral("£twelve"));
     w.ctx().views->save_data_changed();
+    // Its box once the event that saved the row has ended.
+    QApplication::processEvents();
     EXPECT_EQ(w.stored("seller", "Reserve").toLongLong(), 125000);
     EXPECT_EQ(w.box(QStringLiteral("Reserve_txt_0")).text(), QStringLiteral("£twelve"));
     ASSERT_EQ(w.book.prompter.shown.size(), 1u);

@@ -4,6 +4,7 @@
 #include "views/auction_views.h"
 #include "views/record_pages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -243,6 +244,8 @@ TEST_F(PanelEdits, TextThatIsNoNumberIsNamedKeptAndNeverStored)
         views.save_data_changed();
         // The same row shown afresh keeps the text.
         panel->reposition(seller ? 0 : 1);
+        // The refusal's box once the key's event has ended.
+        QApplication::processEvents();
 
         ASSERT_EQ(shown_boxes.size(), 1u) << name;
         EXPECT_EQ(shown_boxes[0].icon, core::PromptIcon::Critical) << name;
@@ -287,6 +290,7 @@ TEST_F(PanelEdits, ABidOrReserveBelowZeroIsRefusedACreditIsTaken)
         type(c.control, QString::fromLatin1(c.typed));
         QTest::keyClick(box, Qt::Key_Return);
         views.save_data_changed();
+        QApplication::processEvents();
         if (c.caption) {
             ASSERT_EQ(shown_boxes.size(), 1u);
             EXPECT_EQ(shown_boxes[0].text, QStringLiteral("\"%1\" must be an amount of 0 or more.").arg(QLatin1String(c.caption)));

@@ -7,6 +7,7 @@
 #include "views/grid_columns.h"
 #include "views/record_pages.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -514,6 +515,7 @@ TEST_F(RecordPanelTest, PriceEditInAdvancedModeSavesTheAmount)
     price->selectAll();
     QTest::keyClicks(price, QStringLiteral("abc"));
     QTest::keyClick(price, Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(price->text(), QStringLiteral("abc"));
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("\"Price\" must be a number."));

@@ -2,8 +2,11 @@
 
 #include "platform/ui/scroll_into_view.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -93,6 +96,71 @@ void bring_forward(QWidget* box)
     }
 }
 
+// Where a box's typed text is: the box itself, or an editable list's line.
+QLineEdit* typed_line_of(QWidget* box)
+{
+    if (auto* list = qobject_cast<QComboBox*>(box))
+        return list->lineEdit();
+    return qobject_cast<QLineEdit*>(box);
+}
+
+// The line's property: why the keyboard last left it; none while it is in it.
+constexpr const char* left_reason = "keyboard_left_reason";
+
+// Notes why the keyboard leaves the box. An editable list hands its focus
+// events to its line directly, past the line's filters: both are watched.
+class LeavingWatch : public QObject {
+public:
+    explicit LeavingWatch(QLineEdit& line) : QObject(&line), line_(&line) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (!line_)
+            return false;
+        if (event->type() == QEvent::FocusIn)
+            line_->setProperty(left_reason, QVariant());
+        else if (event->type() == QEvent::FocusOut)
+            line_->setProperty(left_reason, static_cast<int>(static_cast<QFocusEvent*>(event)->reason()));
+        return false;
+    }
+
+private:
+    QPointer<QLineEdit> line_;
+};
+
+void watch_leaving(QWidget& box)
+{
+    QLineEdit* line = typed_line_of(&box);
+    if (!line || line->findChild<LeavingWatch*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    auto* watch = new LeavingWatch(*line);
+    line->installEventFilter(watch);
+    if (auto* list = qobject_cast<QComboBox*>(line->parentWidget()))
+        list->installEventFilter(watch);
+}
+
+}
+
+bool left_by_user(const QWidget& box)
+{
+    const QLineEdit* line = typed_line_of(const_cast<QWidget*>(&box));
+    if (!line || line->hasFocus())
+        return true;
+    const QVariant reason = line->property(left_reason);
+    if (!reason.isValid())
+        return true;
+    switch (static_cast<Qt::FocusReason>(reason.toInt())) {
+    case Qt::PopupFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::MenuBarFocusReason: return false;
+    default: return true;
+    }
+}
+
+bool user_elsewhere()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return QApplication::activePopupWidget() || qobject_cast<const QMenuBar*>(focus) || qobject_cast<const QMenu*>(focus);
 }
 
 QString typed_box_name(const QWidget& box)
@@ -105,6 +173,7 @@ core::TypedBoxes::Box typed_box(QWidget& box, const QString& caption, const QStr
                                 std::function<bool()> refused)
 {
     const QPointer<QWidget> w(&box);
+    watch_leaving(box);
     core::TypedBoxes::Box b;
     b.name = typed_box_name(box);
     b.caption = caption;
@@ -195,7 +264,10 @@ void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& cap
     const QString name = b.name;
     keep_with(box, boxes.add(std::move(b)));
     QObject::connect(&box, &QLineEdit::textEdited, &box, [&boxes, name] { boxes.retyped(name); });
-    QObject::connect(&box, &QLineEdit::editingFinished, &box, [&boxes, name] { boxes.left(name); });
+    QObject::connect(&box, &QLineEdit::editingFinished, &box, [&boxes, &box, name] {
+        if (left_by_user(box))
+            boxes.left(name);
+    });
 }
 
 }

@@ -32,6 +32,17 @@ void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& cap
                      core::TypedKind kind, std::function<bool(const QString&)> reads,
                      std::function<QString(const QString&)> beyond = {});
 
+// Whether the keyboard left the box by the user's move, or Return was
+// pressed in it. A menu, a popup (a list's drop-down) or another window taking
+// the keyboard is no leaving: the box is still where the user types, so its
+// text is neither read nor refused then (the command chosen from the menu
+// meets the gate). Only for a box given to typed_box().
+bool left_by_user(const QWidget& box);
+
+// Whether the user is in a menu or a popup now (the gate's
+// core::TypedBoxes::set_elsewhere).
+bool user_elsewhere();
+
 // A list the user types into: a click into its text selects it whole, as
 // Tab does, so what is typed next replaces the entry shown instead of
 // landing inside it ("Counter StylHonestye").

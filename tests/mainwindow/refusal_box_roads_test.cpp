@@ -1,0 +1,271 @@
+#include "seller_window.h"
+
+#include "mainwindow/pages.h"
+#include "platform/ui/message_box_prompter.h"
+#include "platform/ui/scroll_into_view.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace gavelry;
+
+namespace {
+
+const QString seller = QStringLiteral("rheinufer_antik");
+const std::string ebay_token = "AgAAAA**rheinufer&antik==";
+
+// The box left holding text the program refuses, the cursor still in it.
+enum class Held { min_bid, region_list };
+// The road the seller takes away from it: one move each.
+enum class Road { alt_d, alt_l, alt_h, f2, f9, ctrl_tab, tab_click, quick_import, menu_by_mouse };
+
+struct RoadCase {
+    const char* name;
+    Held held;
+    Road road;
+};
+
+void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
+
+// What each held box is typed, how it is refused, and its correction, in
+// a Dutch desktop's numbers.
+struct HeldBox {
+    int page;
+    QString typed;
+    QString title;
+    QString refusal;
+    QString correction;
+};
+
+HeldBox held_box(Held held)
+{
+    switch (held) {
+    case Held::min_bid:
+        return {mainwindow::auction_details_page, QStringLiteral("5,555"), QStringLiteral("Invalid Entry"),
+                QStringLiteral("\"Min Bid\" must be an amount with at most two decimals."), QStringLiteral("5,55")};
+    case Held::region_list: break;
+    }
+    return {mainwindow::lister_page, QStringLiteral("XX-Nirgendwo"), QStringLiteral("Listing Preferences"),
+            QStringLiteral("\"List Items Regionally\" must be one of the list's entries."), QStringLiteral("NY-New York")};
+}
+
+// The window main composes over a Dutch seller's book with one live auction,
+// current; its boxes are the program's own modal message boxes, each
+// answered with Return once it is up.
+class RefusalBoxRoads : public test::SellerWindow, public ::testing::WithParamInterface<RoadCase> {
+protected:
+    RefusalBoxRoads() : SellerWindow(seller, ebay_token, QLocale(QLocale::Dutch, QLocale::Netherlands))
+    {
+        book.db().execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, pending, quantity, Minbid, "
+                                         "Price, start, \"End\") VALUES ('226734190528', 'Jugendstil Zinnkanne, WMF, um 1905, "
+                                         "gepunzt, Höhe 28 cm, kleine Delle am Fuß, sonst sehr gut', ?, 'eBay', 0, 0, "
+                                         "1, 120000, 0, '2026-12-12 18:00:00', '2026-12-19 18:00:00')"),
+                          {seller});
+        rowid = book.db().scalar(QStringLiteral("SELECT max(rowid) FROM seller")).toLongLong();
+        window().auction_views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
+        select_row(rowid);
+        shown().clear();
+        // Every box is the real one, with its own loop, until Return closes it.
+        composed.no_dialogs.stop();
+        book.prompter.on_message = [this] {
+            const auto box = shown().back();
+            answer_with_return();
+            boxes_.message(box.icon, box.title, box.text, box.buttons);
+        };
+    }
+    ~RefusalBoxRoads() override { book.prompter.on_message = nullptr; }
+
+    // Presses Return in the message box once it is up (the key a user answers with).
+    static void answer_with_return()
+    {
+        auto* waiting = new QTimer;
+        waiting->setInterval(10);
+        QObject::connect(waiting, &QTimer::timeout, waiting, [waiting] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                waiting->deleteLater();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        waiting->start();
+    }
+
+    QLineEdit& min_bid() { return w<QLineEdit>("Minbid_txt_0"); }
+    QComboBox& region() { return w<QComboBox>("list_region_combo"); }
+    QLineEdit& line_of(Held held)
+    {
+        switch (held) {
+        case Held::min_bid: return min_bid();
+        case Held::region_list: break;
+        }
+        return *region().lineEdit();
+    }
+    QVariant stored_region() { return book.db().scalar(QStringLiteral("SELECT listregionally FROM setup WHERE Userid = ?"), {seller}); }
+
+    static QWidget* keyboard() { return QApplication::focusWidget(); }
+    static std::string keyboard_name()
+    {
+        return keyboard() ? keyboard()->metaObject()->className() + std::string(" ") + keyboard()->objectName().toStdString()
+                          : std::string("nothing");
+    }
+
+    // The box's page by its key, the box clicked, its text typed over; the
+    // cursor stays in it.
+    void type_into(Held held, const QString& text)
+    {
+        const HeldBox box = held_box(held);
+        press_key(box.page == mainwindow::lister_page ? Qt::Key_F7 : Qt::Key_F3);
+        ASSERT_EQ(window().current_page(), box.page);
+        if (held == Held::region_list)
+            open_lister_tab("schedule_tab");
+        QLineEdit& line = line_of(held);
+        ui::scroll_into_view(line);
+        QApplication::processEvents();
+        QTest::mouseClick(&line, Qt::LeftButton, {}, line.rect().center());
+        QApplication::processEvents();
+        ASSERT_TRUE(line.hasFocus()) << keyboard_name();
+        QTest::keyClick(keyboard(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(keyboard(), text);
+        ASSERT_EQ(line.text(), text);
+    }
+
+    // The menu bar's menu opened by its Alt key, then its entry that stores
+    // chosen with the arrow keys and Return.
+    void by_alt_key(Qt::Key letter, const char* entry, const char* submenu = nullptr)
+    {
+        QTest::keyClick(keyboard(), letter, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "the menu is open";
+        EXPECT_TRUE(shown().empty()) << "a menu opened is no leaving: " << shown_texts();
+        if (submenu) {
+            auto* inner = menu->findChild<QMenu*>(QLatin1String(submenu));
+            ASSERT_NE(inner, nullptr);
+            menu->setActiveAction(inner->menuAction());
+            QTest::keyClick(menu, Qt::Key_Right);
+            ASSERT_EQ(QApplication::activePopupWidget(), inner);
+            menu = inner;
+        }
+        auto* action = menu->findChild<QAction*>(QLatin1String(entry));
+        ASSERT_NE(action, nullptr) << entry;
+        menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+
+    void by_mouse(const char* menu_name, const char* entry)
+    {
+        QMenuBar& bar = *window().menuBar();
+        auto* menu = window().findChild<QMenu*>(QLatin1String(menu_name));
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(menu->menuAction()).center());
+        ASSERT_EQ(QApplication::activePopupWidget(), menu);
+        EXPECT_TRUE(shown().empty()) << "a menu opened is no leaving: " << shown_texts();
+        auto* action = menu->findChild<QAction*>(QLatin1String(entry));
+        ASSERT_NE(action, nullptr) << entry;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+
+    void take(Road road)
+    {
+        switch (road) {
+        case Road::alt_d: by_alt_key(Qt::Key_D, "del_mnu"); break;
+        case Road::alt_l: by_alt_key(Qt::Key_L, "update_USA_catno_mnu", "update_catno_mnu"); break;
+        case Road::alt_h: by_alt_key(Qt::Key_H, "Servername_mnu"); break;
+        case Road::f2: QTest::keyClick(keyboard(), Qt::Key_F2); break;
+        case Road::f9: QTest::keyClick(keyboard(), Qt::Key_F9); break;
+        case Road::ctrl_tab: QTest::keyClick(keyboard(), Qt::Key_Tab, Qt::ControlModifier); break;
+        case Road::tab_click: {
+            QTabBar& tabs = *window().SSTab1().tabBar();
+            QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(mainwindow::list_page).center());
+            break;
+        }
+        case Road::quick_import: click_list_bar({1, 3}); break;
+        case Road::menu_by_mouse: by_mouse("db_menu", "del_mnu"); break;
+        }
+        // The event that made the move has ended, and what it left to do.
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    ui::MessageBoxPrompter boxes_{&window()};
+    qint64 rowid = -1;
+};
+
+}
+
+// A menu key, a page key, Ctrl+Tab, a tab, a list bar entry or a menu entry
+// taken while a box holds refused text: the program lives, one real box
+// names the box, the page stays, nothing is stored or sent, and once the
+// desktop gives the window the keyboard back the correction typed goes into
+// the refused box, whose text is selected; the next move stores it and goes.
+TEST_P(RefusalBoxRoads, OneBoxThePageStaysAndTheCorrectionLandsInTheBox)
+{
+    const RoadCase& c = GetParam();
+    const HeldBox box = held_box(c.held);
+    const QVariant bid_before = stored(rowid, "Minbid");
+    const QVariant region_before = stored_region();
+    type_into(c.held, box.typed);
+    if (HasFatalFailure())
+        return;
+    shown().clear();
+    const std::size_t sent = ebay.requests().size();
+
+    take(c.road);
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(shown()[0].title, box.title);
+    EXPECT_EQ(shown()[0].text, box.refusal);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu is left open";
+    EXPECT_EQ(window().current_page(), box.page);
+    EXPECT_EQ(ebay.requests().size(), sent) << "nothing is sent";
+    EXPECT_EQ(stored(rowid, "Minbid"), bid_before);
+    EXPECT_EQ(stored_region(), region_before);
+
+    // The desktop gives the window the keyboard back after the box.
+    QApplication::setActiveWindow(&window());
+    QApplication::processEvents();
+    QLineEdit& line = line_of(c.held);
+    EXPECT_EQ(line.text(), box.typed);
+    ASSERT_TRUE(line.hasFocus()) << keyboard_name();
+    EXPECT_EQ(line.selectedText(), box.typed);
+
+    shown().clear();
+    QTest::keyClicks(keyboard(), box.correction);
+    EXPECT_EQ(line.text(), box.correction);
+    QTest::keyClick(keyboard(), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    EXPECT_EQ(window().current_page(), mainwindow::list_page);
+    if (c.held == Held::min_bid)
+        EXPECT_EQ(stored(rowid, "Minbid").toLongLong(), 55500);
+    else
+        EXPECT_EQ(stored_region().toString(), QStringLiteral("34"));
+}
+
+// The Status Date box joins the table as one more Held row once its
+// refusal is built: `{"StatusDate<Road>", Held::status_date, Road::...}`.
+INSTANTIATE_TEST_SUITE_P(
+    EveryRoad, RefusalBoxRoads,
+    ::testing::Values(RoadCase{"MinBidAltD", Held::min_bid, Road::alt_d}, RoadCase{"MinBidAltL", Held::min_bid, Road::alt_l},
+                      RoadCase{"MinBidAltH", Held::min_bid, Road::alt_h}, RoadCase{"MinBidF2", Held::min_bid, Road::f2},
+                      RoadCase{"MinBidF9", Held::min_bid, Road::f9}, RoadCase{"MinBidCtrlTab", Held::min_bid, Road::ctrl_tab},
+                      RoadCase{"MinBidTabClick", Held::min_bid, Road::tab_click},
+                      RoadCase{"MinBidQuickImport", Held::min_bid, Road::quick_import},
+                      RoadCase{"MinBidMenuByMouse", Held::min_bid, Road::menu_by_mouse},
+                      RoadCase{"RegionListAltD", Held::region_list, Road::alt_d},
+                      RoadCase{"RegionListAltL", Held::region_list, Road::alt_l},
+                      RoadCase{"RegionListAltH", Held::region_list, Road::alt_h},
+                      RoadCase{"RegionListF2", Held::region_list, Road::f2},
+                      RoadCase{"RegionListF9", Held::region_list, Road::f9},
+                      RoadCase{"RegionListCtrlTab", Held::region_list, Road::ctrl_tab},
+                      RoadCase{"RegionListTabClick", Held::region_list, Road::tab_click},
+                      RoadCase{"RegionListQuickImport", Held::region_list, Road::quick_import},
+                      RoadCase{"RegionListMenuByMouse", Held::region_list, Road::menu_by_mouse}),
+    [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
