@@ -88,7 +88,8 @@ std::optional<QVariant> typed_cell_value(const GridColumn& column, const QVarian
     case ColumnFormat::currency: {
         if (text.isEmpty())
             return QVariant();
-        const auto m = core::typed_amount(text, locale);
+        // As the record page's price box reads it: at most two decimals.
+        const auto m = core::typed_money(text, locale);
         if (!m)
             return std::nullopt;
         return m->to_db();
@@ -769,9 +770,13 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
     const QVariant old = row >= 0 && row < rows.record_count() ? rows.row(row).value(QString::fromLatin1(c.field)) : QVariant();
     const auto typed = typed_cell_value(c, value, ctx_.locale, old);
     if (!typed) {
-        // The old grid refused such a value with the engine's conversion
-        // error; say which column and leave the row as it was.
-        ctx_.prompter.critical(cell_refusal(c, value.toString()), QStringLiteral("Data Type Conversion Error"));
+        // The cells the advanced edit opens say it as the record page does;
+        // the others as the old grid's conversion error, naming the column.
+        // Either way the row stays as it was.
+        if (locked_outside_advanced_edit(c))
+            ctx_.prompter.critical(locked_cell_refusal(c, value.toString(), ctx_.locale), QStringLiteral("Invalid Entry"));
+        else
+            ctx_.prompter.critical(cell_refusal(c, value.toString()), QStringLiteral("Data Type Conversion Error"));
         emit cell_value_refused(grid);
         return false;
     }
