@@ -497,7 +497,7 @@ std::optional<core::Unsaved> RecordPanel::save_account_values_for_quit()
         try {
             store_location(ctx_, *static_cast<QLineEdit*>(b->widget.data()));
         } catch (const db::DbError& e) {
-            return core::Unsaved{QStringLiteral("the item location"), core::refusal_reason(e, ctx_.db_main)};
+            return core::Unsaved{QStringLiteral("the item location"), core::refusal_reason(e, ctx_.db_main), true};
         }
     }
     return std::nullopt;
