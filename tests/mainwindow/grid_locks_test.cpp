@@ -182,10 +182,10 @@ class DutchListing : public test::SellerWindow {
 protected:
     DutchListing() : SellerWindow(seller, ebay_token, QLocale(QLocale::Dutch, QLocale::Netherlands))
     {
-        book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, pending, quantity, Title, Price, start, End) "
-                                         "VALUES ('110588213461', ?, 'eBay', 0, 1, 'Paar Staffordshire-honden, midden 19e eeuw, "
-                                         "25 cm, ongerestaureerd, met certificaat', 1875000, '2026-11-23 18:00:00', "
-                                         "'2026-11-30 18:00:00')"),
+        book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, pending, quantity, Title, Price, start, End, "
+                                         "Status_date) VALUES ('110588213461', ?, 'eBay', 0, 1, 'Paar Staffordshire-honden, midden "
+                                         "19e eeuw, 25 cm, ongerestaureerd, met certificaat', 1875000, '2026-11-23 18:00:00', "
+                                         "'2026-11-30 18:00:00', '2026-11-24')"),
                           {seller});
         rowid = book.db().scalar(QStringLiteral("SELECT max(rowid) FROM seller")).toLongLong();
         show_status(QStringLiteral("All Auctions"));
@@ -268,7 +268,6 @@ TEST_F(DutchListing, TheOpenCellsRefuseAsTheRecordPageDoesAndStoreNothing)
 // for correction, the keyboard back in the box, and the book keeps its date.
 TEST_F(DutchListing, AStatusDateThatIsNoDayIsRefusedByNameAndKeptForCorrection)
 {
-    book.db().execute(QStringLiteral("UPDATE seller SET Status_date = '2026-11-24' WHERE rowid = ?"), {rowid});
     select_row(rowid);
     show_page(mainwindow::auction_details_page);
     auto& date = w<QLineEdit>("status_date_txt_0");

@@ -18,8 +18,10 @@ protected:
         book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, pending, quantity, Title, Price) VALUES "
                                          "('110588213461', 'linden_antiques', 'eBay', 0, 1, 'Pair of Staffordshire flatback "
                                          "spaniels, mid 19th century, 25 cm, no restoration', 1875000)"));
+        rowid = book.db().scalar(QStringLiteral("SELECT max(rowid) FROM seller")).toLongLong();
         show_status(QStringLiteral("All Auctions"));
     }
+    qint64 rowid = -1;
 };
 
 }
@@ -40,6 +42,7 @@ TEST_F(MultiLineBoxes, TabMovesOnFromEveryMultiLineBox)
         EXPECT_TRUE(boxes.contains(QLatin1String(name))) << name;
 
     // Typed on the Contact Details page: the address, then the comments.
+    select_row(rowid);
     show_page(mainwindow::contact_details_page);
     auto& address = w<QPlainTextEdit>("hi_bidder_address_txt_0");
     address.setFocus();
@@ -49,5 +52,5 @@ TEST_F(MultiLineBoxes, TabMovesOnFromEveryMultiLineBox)
     EXPECT_EQ(address.toPlainText(), QStringLiteral("2 Side St"));
     EXPECT_NE(QApplication::focusWidget(), &address);
     window().auction_views().save_data_changed();
-    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT address FROM seller")).toString(), QStringLiteral("2 Side St"));
+    EXPECT_EQ(stored(rowid, "address").toString(), QStringLiteral("2 Side St"));
 }
