@@ -12,6 +12,37 @@
 
 namespace gavelry::app {
 
+namespace {
+
+// A key pressed and released where the window's keyboard is.
+void press(const QPointer<QDialog>& window, Qt::Key key, const QString& text = {})
+{
+    if (!window)
+        return;
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window.data();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &down);
+    if (!window)
+        return;
+    target = window->focusWidget() ? window->focusWidget() : window.data();
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &up);
+}
+
+// Typed key by key; a backslash before "t" is Tab, before "n" Return.
+void type_into(const QPointer<QDialog>& window, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\\') && i + 1 < text.size() && (text[i + 1] == QLatin1Char('t') || text[i + 1] == QLatin1Char('n'))) {
+            press(window, text[++i] == QLatin1Char('t') ? Qt::Key_Tab : Qt::Key_Return);
+            continue;
+        }
+        press(window, Qt::Key_unknown, QString(text[i]));
+    }
+}
+
+}
+
 UnattendedWindows::UnattendedWindows(core::RecordingPrompter& answers) : answers_(answers)
 {
     qApp->installEventFilter(this);
@@ -25,20 +56,25 @@ bool UnattendedWindows::eventFilter(QObject* watched, QEvent* event)
     // The boxes answer through the prompter; a work window asks nothing.
     if (!dialog || !dialog->isModal() || qobject_cast<QMessageBox*>(dialog) || qobject_cast<QProgressDialog*>(dialog))
         return false;
-    const std::optional<QString> answer = answers_.next_window_answer();
-    if (!answer)
+    QStringList typed;
+    std::optional<QString> answer = answers_.next_window_answer();
+    while (answer && answer->startsWith(QLatin1String("Type:"))) {
+        typed << answer->mid(5);
+        answer = answers_.next_window_answer();
+    }
+    if (!answer && typed.isEmpty())
         return false;
     // Once the window is up and waits in its own loop, as a person would answer it.
-    QTimer::singleShot(0, dialog, [window = QPointer<QDialog>(dialog), escape = *answer == QLatin1String("Escape")] {
-        if (!window)
+    QTimer::singleShot(0, dialog, [window = QPointer<QDialog>(dialog), typed, action = answer.value_or(QString())] {
+        for (const QString& text : typed)
+            type_into(window, text);
+        if (!window || action.isEmpty())
             return;
-        if (!escape) {
+        if (action == QLatin1String("Close")) {
             window->close();
             return;
         }
-        QWidget* target = window->focusWidget() ? window->focusWidget() : window.data();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &press);
+        press(window, action == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
     });
     return false;
 }

@@ -10,7 +10,8 @@ namespace gavelry::app {
 
 // For unattended runs: a modal window other than a message box (the setup
 // wizard) takes its answer from the same file as the boxes, when the next
-// line there is "Escape" (the key pressed in it) or "Close" (its close box).
+// lines there are for a window (core::RecordingPrompter::next_window_answer):
+// what is typed into it, then "Escape", "Close" or "Submit".
 class UnattendedWindows : public QObject {
 public:
     explicit UnattendedWindows(core::RecordingPrompter& answers);

@@ -141,7 +141,12 @@ QString quit_question(const std::vector<Unsaved>& unsaved, const QStringList& re
     QString text = parts.join(QStringLiteral("; "));
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
-    return text + QStringLiteral(". Quit without saving them?");
+    // One thing in all: a box, or a place that names one thing.
+    qsizetype things = refused.size();
+    for (const auto& [reason, whats] : by_reason)
+        things += whats.size();
+    const bool one = things == 1 && (!refused.isEmpty() || unsaved.front().one);
+    return text + (one ? QStringLiteral(". Quit without saving it?") : QStringLiteral(". Quit without saving them?"));
 }
 
 bool kept_for_retry(const db::DbError& e, db::Database& book)

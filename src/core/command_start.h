@@ -51,6 +51,8 @@ QString refusal_reason(const db::DbError& e, db::Database& book);
 struct Unsaved {
     QString what;
     QString reason;
+    // It names one thing ("the item location"), not several ("the changes").
+    bool one = false;
 };
 
 // A place that holds what the seller typed and the book or a settings file
@@ -72,7 +74,8 @@ struct PendingHolder {
 // "The changes to this auction and the listing preferences could not be
 // saved: the book is in use by another program. Quit without saving them?"
 // Boxes holding text they refuse come first ("Min Bid holds text that is no
-// amount; the item location could not be saved: ...").
+// amount; the item location could not be saved: ..."). One thing alone is
+// "it": "Min Bid holds text that is no amount. Quit without saving it?"
 QString quit_question(const std::vector<Unsaved>& unsaved, const QStringList& refused = {});
 
 // The one start every command passes. Nothing the seller typed is dropped

@@ -52,8 +52,13 @@ std::optional<QString> RecordingPrompter::next_window_answer()
 {
     if (answers_.isEmpty())
         return std::nullopt;
-    const QString a = answers_.first().trimmed();
-    if (a != QLatin1String("Escape") && a != QLatin1String("Close"))
+    const QString first = answers_.first();
+    if (first.startsWith(QLatin1String("Type:"))) {
+        answers_.removeFirst();
+        return first;
+    }
+    const QString a = first.trimmed();
+    if (a != QLatin1String("Escape") && a != QLatin1String("Close") && a != QLatin1String("Submit"))
         return std::nullopt;
     answers_.removeFirst();
     return a;

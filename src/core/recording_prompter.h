@@ -22,7 +22,9 @@ public:
     PromptAnswer message(PromptIcon icon, const QString& title, const QString& text, PromptButtons buttons) override;
     std::optional<QString> input(const QString& title, const QString& prompt, const QString& default_text) override;
     // The next answer when it is one for a window other than a box: "Escape"
-    // (the key pressed in it) or "Close" (its close box); otherwise nothing,
+    // (the key pressed in it), "Close" (its close box), "Submit" (Return,
+    // which presses its default button) or "Type:<text>" (keys typed where
+    // its keyboard is, "\t" a Tab and "\n" a Return); otherwise nothing,
     // and the boxes' answers stay in their order.
     std::optional<QString> next_window_answer();
     // The inner prompter's window.

@@ -12,6 +12,11 @@ QString short_date_text(const QDate& date, const QLocale& locale)
     return locale.toString(date, short_date_pattern(locale));
 }
 
+QString short_date_hint(const QLocale& locale)
+{
+    return short_date_pattern(locale).toLower();
+}
+
 std::optional<QDate> read_short_date(const QString& text, const QLocale& locale)
 {
     const QString t = text.trimmed();

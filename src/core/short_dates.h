@@ -12,6 +12,8 @@ namespace gavelry::core {
 // reports) and read back.
 QString short_date_pattern(const QLocale& locale);
 QString short_date_text(const QDate& date, const QLocale& locale);
+// That form as a box's hint and a refusal name it: "dd-mm-yyyy", "m/d/yy".
+QString short_date_hint(const QLocale& locale);
 // A date typed in that form, its year in two digits (00 to 29 this century)
 // or four, or as ISO; nullopt for empty or unreadable text.
 std::optional<QDate> read_short_date(const QString& text, const QLocale& locale);

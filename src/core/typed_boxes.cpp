@@ -15,6 +15,9 @@ QString typed_refusal(const QString& caption, TypedKind kind, const QString& ran
     case TypedKind::whole_number: return QStringLiteral("\"%1\" must be a whole number.").arg(caption);
     case TypedKind::list_entry: return QStringLiteral("\"%1\" must be one of the list's entries.").arg(caption);
     case TypedKind::item_number: return QStringLiteral("\"%1\" must be an eBay item number: digits only.").arg(caption);
+    case TypedKind::date:
+        return range.isEmpty() ? QStringLiteral("\"%1\" must be a date.").arg(caption)
+                               : QStringLiteral("\"%1\" must be a date in the form %2.").arg(caption, range);
     case TypedKind::number:
         // An amount the box does not take says why ("an amount with at most two decimals").
         if (!range.isEmpty())
@@ -30,6 +33,7 @@ QString typed_leftover(const QString& caption, TypedKind kind, bool amount)
     case TypedKind::whole_number: return QStringLiteral("%1 holds text that is no whole number").arg(caption);
     case TypedKind::list_entry: return QStringLiteral("%1 holds text that is none of its list's entries").arg(caption);
     case TypedKind::item_number: return QStringLiteral("%1 holds text that is no eBay item number").arg(caption);
+    case TypedKind::date: return QStringLiteral("%1 holds text that is no date").arg(caption);
     case TypedKind::number: break;
     }
     return amount ? QStringLiteral("%1 holds text that is no amount").arg(caption)

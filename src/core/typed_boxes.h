@@ -13,11 +13,12 @@ namespace gavelry::core {
 class Prompter;
 
 // What a typed box takes, as its refusal says it.
-enum class TypedKind { number, whole_number, list_entry, item_number };
+enum class TypedKind { number, whole_number, list_entry, item_number, date };
 
 // "\"<caption>\" must be a number.", "... must be a whole number.",
-// "... must be one of the list's entries." (a list that offers fixed values)
-// or "... must be an eBay item number: digits only.";
+// "... must be one of the list's entries." (a list that offers fixed values),
+// "... must be an eBay item number: digits only." or "... must be a date in
+// the form dd-mm-yyyy." (the form given as the range);
 // a whole number beyond the box's range is told the range ("from 0 to 10"),
 // an amount the box does not take why ("\"Buy It Now Price\" must be an
 // amount of 0 or more.").

@@ -121,7 +121,7 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
                                                                   const QString why = save_user_settings();
                                                                   if (why.isEmpty())
                                                                       return std::nullopt;
-                                                                  return core::Unsaved{QStringLiteral("the view shown for the next start"), why};
+                                                                  return core::Unsaved{QStringLiteral("the view shown for the next start"), why, true};
                                                               },
                                                               [this] { view_left_ = true; }});
 

@@ -52,6 +52,7 @@ startup::startup(const QLocale& locale, QWidget* parent) : QDialog(parent), loca
     legal_stuff_txt = new QPlainTextEdit(QString::fromUtf8(disclaimer), this);
     legal_stuff_txt->setObjectName(QStringLiteral("legal_stuff_txt"));
     legal_stuff_txt->setReadOnly(true);
+    legal_stuff_txt->setTabChangesFocus(true);
     legal_stuff_txt->setMinimumHeight(110);
     legal_stuff_txt->hide();
 

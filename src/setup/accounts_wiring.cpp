@@ -19,12 +19,14 @@
 #include "views/auction_views.h"
 
 #include <QAbstractButton>
+#include <QStringList>
 #include <QAction>
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace gavelry::setup {
 
@@ -183,6 +185,7 @@ void AccountsWiring::show_setup_wizard()
     if (window_.ending())
         return;
     SetupWizardDialog wizard(window_.context(), *accounts_, &window_);
+    wizard.show_typed(wizard_typed_);
     {
         // The start's hourglass is not for the wizard: it waits for the user.
         const ui::PointerForQuestion pointer;
@@ -192,10 +195,16 @@ void AccountsWiring::show_setup_wizard()
     window_.activateWindow();
     window_.raise();
     window_.setFocus(Qt::ActiveWindowFocusReason);
+    wizard_typed_ = wizard.rules().saved() ? QStringList() : wizard.typed();
     if (wizard.rules().saved() || window_.ending())
         return;
-    // Closed without an account, the program can be left from here.
-    if (window_.context().prompter.ask_yes_no(QStringLiteral("Quit Gavelry?"), QStringLiteral("Simple Setup Wizard"))) {
+    // Closed without an account, the program can be left from here; Return
+    // keeps what was typed, which the wizard shows again.
+    const bool typed = std::any_of(wizard_typed_.cbegin(), wizard_typed_.cend(), [](const QString& t) { return !t.isEmpty(); });
+    const QString quit = QStringLiteral("Quit Gavelry?");
+    const QString title = QStringLiteral("Simple Setup Wizard");
+    core::Prompter& prompter = window_.context().prompter;
+    if (typed ? prompter.ask_yes_no_default_no(quit, title) : prompter.ask_yes_no(quit, title)) {
         window_.leave_program();
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/busy_cursor.h"
 
 #include <QObject>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,8 @@ private:
     std::unique_ptr<core::SetupPage> page_;
     std::optional<ui::BusyCursor> busy_;
     std::optional<core::SetupTyping> setup_opened_with_;
+    // What a wizard closed without a save held: the next one shows it again.
+    QStringList wizard_typed_;
 };
 
 // The window's Setup page and account wiring, owned by the window.

@@ -111,6 +111,8 @@ QWidget* SetupPageWidget::add_box(QWidget* parent, int index, bool multi_line)
     if (multi_line) {
         auto* edit = new QPlainTextEdit(parent);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Tab moves to the next box: an address holds no tabs.
+        edit->setTabChangesFocus(true);
         edit->setMinimumHeight(60);
         w = edit;
     } else {

@@ -75,6 +75,20 @@ QString SetupWizardDialog::text(int index) const
     return box_text(box(index));
 }
 
+QStringList SetupWizardDialog::typed() const
+{
+    QStringList texts;
+    for (QWidget* w : boxes_)
+        texts << box_text(w);
+    return texts;
+}
+
+void SetupWizardDialog::show_typed(const QStringList& texts)
+{
+    for (int i = 0; i < int(boxes_.size()) && i < texts.size(); ++i)
+        set_box_text(box(i), texts[i]);
+}
+
 void SetupWizardDialog::focus_box(int index)
 {
     if (QWidget* w = box(index))

@@ -3,6 +3,7 @@
 #include "core/setup_wizard.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
     void close_wizard() override;
 
     QWidget* box(int index) const { return boxes_[std::size_t(index)]; }
+    // What the six boxes hold, so a wizard shown again shows it again.
+    QStringList typed() const;
+    void show_typed(const QStringList& texts);
     QPushButton* savebtn() const { return savebtn_; }
     core::SetupWizard& rules() { return *rules_; }
 

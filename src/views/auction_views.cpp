@@ -90,7 +90,8 @@ std::optional<QVariant> typed_cell_value(const GridColumn& column, const QVarian
     case ColumnFormat::currency: {
         if (text.isEmpty())
             return QVariant();
-        const auto m = core::typed_amount(text, locale, sign);
+        // As the record page's price box reads it: at most two decimals, in its row's currency.
+        const auto m = core::typed_money(text, locale, core::MoneyBox::amount, sign);
         if (!m)
             return std::nullopt;
         return m->to_db();
@@ -777,9 +778,13 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
     const QString sign = in_view ? row_currency_sign(rows.row(row)) : QString();
     const auto typed = typed_cell_value(c, value, ctx_.locale, old, sign);
     if (!typed) {
-        // The old grid refused such a value with the engine's conversion
-        // error; say which column and leave the row as it was.
-        ctx_.prompter.critical(cell_refusal(c, value.toString()), QStringLiteral("Data Type Conversion Error"));
+        // The cells the advanced edit opens say it as the record page does;
+        // the others as the old grid's conversion error, naming the column.
+        // Either way the row stays as it was.
+        if (locked_outside_advanced_edit(c))
+            ctx_.prompter.critical(locked_cell_refusal(c, value.toString(), ctx_.locale, sign), QStringLiteral("Invalid Entry"));
+        else
+            ctx_.prompter.critical(cell_refusal(c, value.toString()), QStringLiteral("Data Type Conversion Error"));
         emit cell_value_refused(grid);
         return false;
     }

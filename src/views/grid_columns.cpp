@@ -3,6 +3,9 @@
 #include "core/money.h"
 #include "core/setting_values.h"
 #include "core/settings_store.h"
+#include "core/short_dates.h"
+#include "core/typed_boxes.h"
+#include "core/typed_numbers.h"
 #include "views/record_dates.h"
 
 #include <cmath>
@@ -117,6 +120,16 @@ bool locked_outside_advanced_edit(const GridColumn& column)
         if (field.compare(QLatin1String(locked), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+QString locked_cell_refusal(const GridColumn& column, const QString& typed, const QLocale& locale, const QString& sign)
+{
+    if (column.format == ColumnFormat::item_number)
+        return core::typed_refusal(QStringLiteral("Item Number"), core::TypedKind::item_number);
+    if (column.format == ColumnFormat::currency)
+        return core::typed_refusal(QString::fromLatin1(column.caption), core::TypedKind::number,
+                                   core::money_beyond(typed, locale, core::MoneyBox::amount, sign));
+    return core::typed_refusal(QString::fromLatin1(column.caption), core::TypedKind::date, core::short_date_hint(locale));
 }
 
 QString cell_refusal(const GridColumn& column, const QString& typed)

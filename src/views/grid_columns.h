@@ -41,6 +41,12 @@ std::span<const GridColumn> grid_columns(ViewTable grid);
 // boxes outside the advanced edit mode, and the grid's cells follow them.
 bool locked_outside_advanced_edit(const GridColumn& column);
 
+// The item number, the price and the two dates take what the record page's
+// boxes of their fields take, and a refusal says it in the record page's
+// words ("\"Price\" must be an amount with at most two decimals."), naming
+// the box as the record page captions it; `sign` is the row's currency's.
+QString locked_cell_refusal(const GridColumn& column, const QString& typed, const QLocale& locale, const QString& sign = {});
+
 // The refusal of a text typed into a cell of the column: the column named
 // first, then the text quoted up to 40 characters ("…" for the rest), so the
 // box stays a line whatever was typed.

@@ -105,10 +105,15 @@ public:
     template <class W>
     W* make(const QString& name)
     {
-        if constexpr (std::is_same_v<W, QLabel>)
+        if constexpr (std::is_same_v<W, QLabel>) {
             return panel(name, box_);
-        else
-            return named<W>(name, box_);
+        } else {
+            W* w = named<W>(name, box_);
+            // Tab moves on from a multi-line box as from any other.
+            if constexpr (std::is_same_v<W, QPlainTextEdit>)
+                w->setTabChangesFocus(true);
+            return w;
+        }
     }
     QGroupBox* box() const { return box_; }
 

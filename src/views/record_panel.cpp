@@ -5,6 +5,7 @@
 #include "core/listing_duration.h"
 #include "core/money.h"
 #include "core/prompter.h"
+#include "core/short_dates.h"
 #include "core/typed_numbers.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
@@ -211,6 +212,10 @@ void RecordPanel::build_bindings()
     bind(QStringLiteral("MhRealInput3_2"), 1, "maxbid", Kind::MoneyLabel);
     bind(QStringLiteral("status_date_txt_4"), 0, "Status_date", Kind::ShortDate);
     bind(QStringLiteral("status_date_txt_5"), 1, "Status_date", Kind::ShortDate);
+    // A date that is none (31-02-2027) is refused by name and kept for correction.
+    for (const char* date : {"status_date_txt_0", "status_date_txt_1", "status_date_txt_4", "status_date_txt_5"})
+        read_typed_with(QLatin1String(date), QStringLiteral("Status Date"), QStringLiteral("Invalid Entry"),
+                        date_reader(ctx_.locale), core::TypedKind::date);
     bind(QStringLiteral("location_txt_0"), 0, "Location", Kind::AccountText);
 }
 
@@ -494,7 +499,7 @@ std::optional<core::Unsaved> RecordPanel::save_account_values_for_quit()
         try {
             store_location(ctx_, *static_cast<QLineEdit*>(b->widget.data()));
         } catch (const db::DbError& e) {
-            return core::Unsaved{QStringLiteral("the item location"), core::refusal_reason(e, ctx_.db_main)};
+            return core::Unsaved{QStringLiteral("the item location"), core::refusal_reason(e, ctx_.db_main), true};
         }
     }
     return std::nullopt;
@@ -558,21 +563,6 @@ bool RecordPanel::user_edited(const Bound& b)
         value = t.isEmpty() ? QVariant() : QVariant(t);
         break;
     }
-    case Kind::ShortDate: {
-        auto* box = static_cast<QLineEdit*>(w);
-        set_typed(box, false);
-        if (box->text().trimmed().isEmpty()) {
-            value = QVariant();
-            break;
-        }
-        const auto d = read_short_date(box->text(), ctx_.locale);
-        if (!d) {
-            show_value(b, dc.value(b.field));
-            return false;
-        }
-        value = stored_text(*d);
-        break;
-    }
     case Kind::Check:
         value = static_cast<QCheckBox*>(w)->isChecked();
         break;
@@ -583,8 +573,9 @@ bool RecordPanel::user_edited(const Bound& b)
         value = t.isEmpty() ? QVariant() : QVariant(t);
         break;
     }
-    // Amount boxes always have a reader.
+    // Amount and date boxes always have a reader.
     case Kind::Currency:
+    case Kind::ShortDate:
     case Kind::Label:
     case Kind::MoneyLabel:
     case Kind::DateLabel:
@@ -627,6 +618,8 @@ void RecordPanel::join_gate(Bound& b)
         box.beyond = [this, line = QPointer<QLineEdit>(typed_line(b.widget))] {
             return line ? core::whole_number_beyond(line->text(), ctx_.locale, least_count, most_count) : QString();
         };
+    if (kind == core::TypedKind::date)
+        box.beyond = [this] { return core::short_date_hint(ctx_.locale); };
     if (b.money)
         box.beyond = [this, line = QPointer<QLineEdit>(typed_line(b.widget)), money = *b.money, sign = b.sign] {
             return line ? core::money_beyond(line->text(), ctx_.locale, money, sign ? sign() : QString()) : QString();

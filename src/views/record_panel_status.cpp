@@ -53,6 +53,10 @@ void RecordPanel::stamp_status_date(int index)
     db::DataControl& dc = control(index % 2);
     if (!box || !dc.has_current())
         return;
+    // Today replaces a date the boxes held refused.
+    for (const Bound& b : bound_)
+        if (b.element == index % 2 && b.field == QLatin1String("Status_date") && b.widget)
+            refused_.forget(b.widget->objectName());
     box->setText(todays_short_date(ctx_));
     // As a typed date would, the stamp waits in the row for the view's save.
     dc.set_value(QStringLiteral("Status_date"), stored_text(ctx_.clock.now().date()));

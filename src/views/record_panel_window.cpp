@@ -41,6 +41,8 @@ void RecordPanel::set_window(QWidget* window)
     for (int i : {2, 3}) {
         if (QWidget* date = find(element("status_date_txt", i)); date && qobject_cast<QLineEdit*>(date)) {
             bind(date->objectName(), i % 2, "Status_date", Kind::ShortDate);
+            read_typed_with(date->objectName(), QStringLiteral("Status Date"), QStringLiteral("Invalid Entry"),
+                            date_reader(ctx_.locale), core::TypedKind::date);
             date->installEventFilter(this);
             show_row(i % 2);
         }

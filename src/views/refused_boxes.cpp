@@ -1,7 +1,9 @@
 #include "views/refused_boxes.h"
 
 #include "core/listing_duration.h"
+#include "core/short_dates.h"
 #include "core/typed_numbers.h"
+#include "views/record_dates.h"
 
 #include <algorithm>
 
@@ -45,6 +47,16 @@ TypedReader item_number_reader()
         if (!item)
             return std::nullopt;
         return item->isEmpty() ? QVariant() : QVariant(*item);
+    };
+}
+
+TypedReader date_reader(const QLocale& locale)
+{
+    return [&locale](const QString& text) -> std::optional<QVariant> {
+        if (text.trimmed().isEmpty())
+            return QVariant();
+        const auto day = core::read_short_date(text, locale);
+        return day ? std::optional<QVariant>(stored_text(*day)) : std::nullopt;
     };
 }
 

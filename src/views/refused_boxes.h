@@ -33,6 +33,9 @@ TypedReader whole_number_reader(const QLocale& locale);
 TypedReader category_reader(const QLocale& locale);
 // An eBay item number, digits only; an empty box stores nothing (Null).
 TypedReader item_number_reader();
+// A day in the user's short date form (core::read_short_date), stored as
+// the book keeps a day; an empty box stores nothing (Null).
+TypedReader date_reader(const QLocale& locale);
 // A listing duration, one of the duration list's entries. An emptied list
 // keeps its empty text, which the listing check names.
 TypedReader duration_reader();

@@ -277,3 +277,60 @@ TEST(ProgramEndToEnd, AStartRefusedBeforeAnyWindowLeavesTheHomeAsFound)
         EXPECT_EQ(contents(home.path()), bytes_before);
     }
 }
+
+namespace {
+
+// The starting account as the book holds it, or empty while it holds none.
+QStringList stored_account(const QString& book)
+{
+    QStringList values;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "wizard_saved");
+        raw.setDatabaseName(book);
+        raw.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200");
+        if (raw.open()) {
+            QSqlQuery q(raw);
+            if (q.exec("SELECT Userid, UserEmail, name, address, Location, Signiture FROM setup ORDER BY rowid LIMIT 1")
+                && q.next() && q.value(0).toString() != "No Userid Set")
+                for (int i = 0; i < 6; ++i)
+                    values << q.value(i).toString();
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase("wizard_saved");
+    return values;
+}
+
+}
+
+// The first wizard, typed into and left with Escape: "Quit Gavelry?" has No
+// as its default, so Return keeps the typing, and the wizard comes back with
+// every box as it was typed; Return there saves them all.
+TEST(ProgramEndToEnd, ReturnAtQuitGavelryKeepsWhatTheWizardHeld)
+{
+    QTemporaryDir home;
+    const gavelry::test::AnsweredHome answered = answered_home(
+        home.path(), "Type:linden_antiques\\tmargarethe.linden@example.de\\tMargarethe Linden\\t"
+                     "Hauptstra\xc3\x9f" "e 12\\n80331 M\xc3\xbcnchen\\tM\xc3\xbcnchen, Bayern\\tMargarethe\n"
+                     "Escape\nReturn\nSubmit\nOK\n");
+    QProcess program;
+    program.setProcessEnvironment(answered.env);
+    program.start(built_program(), {});
+    ASSERT_TRUE(program.waitForStarted(60000));
+    const QString book = home.path() + "/.local/share/gavelry/lv.mdb";
+    const QDeadlineTimer saved_by(120000);
+    QStringList account;
+    while (account.isEmpty() && program.state() == QProcess::Running && !saved_by.hasExpired()) {
+        program.waitForFinished(200);
+        account = stored_account(book);
+    }
+    const bool ran_on = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished(10000);
+    EXPECT_TRUE(ran_on) << "Return at the question ended the program";
+    EXPECT_EQ(account, (QStringList{"linden_antiques", "margarethe.linden@example.de", "Margarethe Linden",
+                                    QString::fromUtf8("Hauptstra\xc3\x9f" "e 12\n80331 M\xc3\xbcnchen"),
+                                    QString::fromUtf8("M\xc3\xbcnchen, Bayern"), "Margarethe"}));
+    const QStringList asked = gavelry::test::lines_of(answered.log);
+    EXPECT_EQ(asked.count("question|Simple Setup Wizard|Quit Gavelry?"), 1) << asked.join('\n').toStdString();
+}

@@ -190,11 +190,25 @@ TEST(QuitQuestion, NamesEachThingLeftUnderItsReason)
     const QString setup = QStringLiteral("Setup's boxes");
     const QString busy = QStringLiteral("the book is in use by another program");
     const QString full = QStringLiteral("the disk is full");
+    const Unsaved location_busy{location, busy, true};
+    const QString min_bid = QStringLiteral("Min Bid holds text that is no amount");
+    const QString reserve = QStringLiteral("Reserve holds text that is no amount");
     struct Case {
         std::vector<Unsaved> unsaved;
         QString question;
+        QStringList refused = {};
     };
     const Case cases[] = {
+        // One thing alone is "it"; two or a plural thing are "them".
+        {{}, QStringLiteral("Min Bid holds text that is no amount. Quit without saving it?"), {min_bid}},
+        {{location_busy}, QStringLiteral("The item location could not be saved: the book is in use by another program. "
+                                         "Quit without saving it?")},
+        {{}, QStringLiteral("Min Bid holds text that is no amount; Reserve holds text that is no amount. Quit without saving them?"),
+         {min_bid, reserve}},
+        {{location_busy}, QStringLiteral("Min Bid holds text that is no amount; the item location could not be saved: the book "
+                                         "is in use by another program. Quit without saving them?"), {min_bid}},
+        {{location_busy, location_busy}, QStringLiteral("The item location could not be saved: the book is in use by another "
+                                                        "program. Quit without saving it?")},
         {{{row, busy}}, QStringLiteral("The changes to this auction could not be saved: the book is in use by another program. "
                                        "Quit without saving them?")},
         {{{row, full}, {location, full}},
@@ -208,7 +222,7 @@ TEST(QuitQuestion, NamesEachThingLeftUnderItsReason)
                         "program; Setup's boxes could not be saved: the disk is full. Quit without saving them?")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(core::quit_question(c.unsaved), c.question);
+        EXPECT_EQ(core::quit_question(c.unsaved, c.refused), c.question);
 }
 
 // Quit saves every holder, asks once about those that could not save, and
@@ -277,7 +291,7 @@ TEST_F(CommandStartTest, QuitNamesARefusedBoxInItsOneQuestion)
     prompter.answers.push_back(core::PromptAnswer::No);
     EXPECT_FALSE(start.begin(CommandKind::quits));
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Min Bid holds text that is no amount. Quit without saving them?"));
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Min Bid holds text that is no amount. Quit without saving it?"));
     EXPECT_EQ(prompter.shown[0].buttons, core::PromptButtons::YesNoDefaultNo);
     EXPECT_EQ(forward, 1);
 

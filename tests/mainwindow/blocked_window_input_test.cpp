@@ -232,7 +232,7 @@ TEST_P(HeldQuit, RunsOnceAfterTheCall)
     const QString question = c.after == After::backup_due
                                  ? QStringLiteral("Do you want to backup the database now?")
                                  : QStringLiteral("The view shown for the next start could not be saved: the disk is full. Quit without "
-                                                  "saving them?");
+                                                  "saving it?");
     // The import's own box on a full disk is answered as any.
     const core::PromptAnswer answer = c.after == After::disk_full_yes ? core::PromptAnswer::Yes : core::PromptAnswer::No;
     book.prompter.on_message = [&] {

@@ -870,8 +870,8 @@ TEST_F(GateWindow, StatusAndTaxableTicksStopEveryTimeWhileMinBidIsRefused)
     EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT Minbid FROM seller WHERE rowid = ?"), {rowid}).toLongLong(), 45000);
 }
 
-// A price typed into the Multi List grid that is no amount is named with
-// its column and kept in the cell for correction: the row stays.
+// A price typed into the Multi List grid that is no amount is named as the
+// record page names it and kept in the cell for correction: the row stays.
 TEST_F(GateWindow, APriceCellThatIsNoAmountKeepsItsTextForCorrection)
 {
     const qint64 rowid = two_listed_rows();
@@ -890,8 +890,9 @@ TEST_F(GateWindow, APriceCellThatIsNoAmountKeepsItsTextForCorrection)
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(other).center());
     QApplication::processEvents();
     ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
-    EXPECT_EQ(shown()[0].title, QStringLiteral("Data Type Conversion Error"));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("The column \"Price\" cannot take \"12.5x\": it is not a valid value."));
+    // In the record page's words, as its price box says it.
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Invalid Entry"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("\"Price\" must be a number."));
     ASSERT_TRUE(editor->isVisible()) << "the text is kept for correction";
     EXPECT_EQ(editor->text(), QStringLiteral("12.5x"));
     EXPECT_EQ(current_rowid(), rowid);
@@ -911,8 +912,9 @@ TEST_F(GateWindow, APriceCellThatIsNoAmountKeepsItsTextForCorrection)
 }
 
 // An eBay item number is digits only. Text typed into the Item cell that is
-// none (letters, a sign, groups, more digits than eBay gives) is named with
-// the column and kept in the cell for correction; the row keeps its number.
+// none (letters, a sign, groups, more digits than eBay gives) is named as
+// the record page names it and kept in the cell for correction; the row
+// keeps its number.
 // Digits are stored, and an emptied cell stays allowed: an unsubmitted
 // listing has no number.
 TEST_F(GateWindow, AnItemCellThatIsNoItemNumberKeepsItsTextForCorrection)
@@ -937,8 +939,8 @@ TEST_F(GateWindow, AnItemCellThatIsNoItemNumberKeepsItsTextForCorrection)
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
         ASSERT_EQ(shown().size(), 1u) << shown_texts().toStdString();
-        EXPECT_EQ(shown()[0].title, QStringLiteral("Data Type Conversion Error"));
-        EXPECT_EQ(shown()[0].text, QStringLiteral("The column \"Item\" cannot take \"%1\": it is not a valid value.").arg(typed));
+        EXPECT_EQ(shown()[0].title, QStringLiteral("Invalid Entry"));
+        EXPECT_EQ(shown()[0].text, QStringLiteral("\"Item Number\" must be an eBay item number: digits only."));
         ASSERT_TRUE(editor->isVisible()) << "the text is kept for correction";
         EXPECT_EQ(editor->text(), typed);
         EXPECT_EQ(stored_item(), QStringLiteral("110588213461"));

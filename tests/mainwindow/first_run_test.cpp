@@ -68,6 +68,16 @@ protected:
         fill(wizard);
         QTest::mouseClick(wizard.savebtn(), Qt::LeftButton);
     }
+    // Every box emptied as the user empties it: all of it selected, then deleted.
+    static void clear(setup::SetupWizardDialog& wizard)
+    {
+        for (int i = 0; i < 6; ++i) {
+            wizard.box(i)->setFocus();
+            QTest::keyClick(wizard.box(i), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(wizard.box(i), Qt::Key_Delete);
+        }
+        wizard.box(0)->setFocus();
+    }
     static void fill(setup::SetupWizardDialog& wizard)
     {
         QTest::keyClicks(wizard.box(0), QStringLiteral("Linden_Antiques"));
@@ -106,6 +116,7 @@ TEST_P(FirstRun, AWizardLeftWithoutSavingWritesNothingAndAsksWhetherToQuit)
     QStringList listed_when_back;
     QString account_when_back;
     QStringList stored_when_back;
+    QStringList typed_when_back;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* wizard = wizard_shown();
@@ -123,6 +134,8 @@ TEST_P(FirstRun, AWizardLeftWithoutSavingWritesNothingAndAsksWhetherToQuit)
         listed_when_back = listed();
         account_when_back = ctx().selection.userid;
         stored_when_back = stored_userids();
+        typed_when_back = wizard->typed();
+        clear(*wizard);
         fill_and_save(*wizard);
     });
     answer.start(20);
@@ -140,7 +153,9 @@ TEST_P(FirstRun, AWizardLeftWithoutSavingWritesNothingAndAsksWhetherToQuit)
         EXPECT_EQ(shown, 1) << "the wizard is not shown again";
         ASSERT_EQ(book.prompter.shown.size(), 1u);
         EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("Quit Gavelry?"));
-        EXPECT_EQ(book.prompter.shown[0].buttons, core::PromptButtons::YesNo);
+        // Return keeps what was typed.
+        EXPECT_EQ(book.prompter.shown[0].buttons,
+                  *c.typed_userid ? core::PromptButtons::YesNoDefaultNo : core::PromptButtons::YesNo);
         EXPECT_FALSE(composed.window.isVisible());
         EXPECT_EQ(stored_userids(), QStringList{placeholder});
         return;
@@ -151,7 +166,10 @@ TEST_P(FirstRun, AWizardLeftWithoutSavingWritesNothingAndAsksWhetherToQuit)
     EXPECT_EQ(shown, 2);
     ASSERT_FALSE(book.prompter.shown.empty());
     EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("Quit Gavelry?"));
+    EXPECT_EQ(book.prompter.shown[0].buttons, *c.typed_userid ? core::PromptButtons::YesNoDefaultNo : core::PromptButtons::YesNo);
     EXPECT_FALSE(ended);
+    // The wizard came back with what was typed in it.
+    EXPECT_EQ(typed_when_back.value(0), QString::fromLatin1(c.typed_userid));
     // Between the two: the list, the account and the book as they were.
     EXPECT_EQ(listed_when_back, QStringList{placeholder});
     EXPECT_EQ(account_when_back, placeholder);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <tuple>
@@ -165,4 +166,128 @@ INSTANTIATE_TEST_SUITE_P(BothGrids, GridLocks,
                                             ::testing::Values(Road::typing, Road::double_click)),
                          case_name);
 
+}
+
+namespace {
+
+// A cell the advanced edit opens (its column's caption), text it refuses,
+// and the record page's words for it.
+struct RefusedCell {
+    const char* caption;
+    const char* typed;
+    const char* words;
+};
+
+class DutchListing : public test::SellerWindow {
+protected:
+    DutchListing() : SellerWindow(seller, ebay_token, QLocale(QLocale::Dutch, QLocale::Netherlands))
+    {
+        book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, pending, quantity, Title, Price, start, End, "
+                                         "Status_date) VALUES ('110588213461', ?, 'eBay', 0, 1, 'Paar Staffordshire-honden, midden "
+                                         "19e eeuw, 25 cm, ongerestaureerd, met certificaat', 1875000, '2026-11-23 18:00:00', "
+                                         "'2026-11-30 18:00:00', '2026-11-24')"),
+                          {seller});
+        rowid = book.db().scalar(QStringLiteral("SELECT max(rowid) FROM seller")).toLongLong();
+        show_status(QStringLiteral("All Auctions"));
+    }
+    QString row_in_book()
+    {
+        QStringList values;
+        for (const char* field : {"item", "Price", "start", "End"})
+            values << stored(rowid, field).toString();
+        return values.join(QLatin1Char('|'));
+    }
+    // The listing's cell under the caption opened with a double click, the
+    // text typed over it and Enter pressed; its editor, while it stays open.
+    QPointer<QLineEdit> type_into_cell(const char* caption, const QString& text)
+    {
+        views::AuctionGrid& seller_grid = grid();
+        int column = 0;
+        while (column < seller_grid.model()->columnCount()
+               && seller_grid.model()->headerData(column, Qt::Horizontal).toString() != QLatin1String(caption))
+            ++column;
+        const QModelIndex at = seller_grid.model()->index(grid_row(rowid), column);
+        EXPECT_TRUE(at.isValid()) << caption;
+        seller_grid.scrollTo(at);
+        QTest::mouseClick(seller_grid.viewport(), Qt::LeftButton, {}, seller_grid.visualRect(at).center());
+        QTest::mouseDClick(seller_grid.viewport(), Qt::LeftButton, {}, seller_grid.visualRect(at).center());
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_NE(editor, nullptr) << caption;
+        if (!editor)
+            return editor;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        return editor;
+    }
+    qint64 rowid = -1;
+};
+
+}
+
+// In the advanced edit mode the grid's Item, Price and Start cells take what
+// the record page's boxes take, and refuse the rest in the record page's
+// words: a price with three decimals is no longer stored as 5.555 while the
+// cell shows "€ 5,56". The book keeps what it held.
+TEST_F(DutchListing, TheOpenCellsRefuseAsTheRecordPageDoesAndStoreNothing)
+{
+    const RefusedCell cells[] = {
+        {"Item", "12AB", "\"Item Number\" must be an eBay item number: digits only."},
+        {"Price", "5,555", "\"Price\" must be an amount with at most two decimals."},
+        {"Start", "31-02-2027", "\"Start\" must be a date in the form dd-mm-yyyy."},
+        {"End", "30-02-2027 10:00", "\"End\" must be a date in the form dd-mm-yyyy."},
+    };
+    click_list_bar(advanced_edit);
+    ASSERT_EQ(window().current_page(), mainwindow::auction_details_page);
+    show_page(mainwindow::list_page);
+    const QString before = row_in_book();
+    for (const RefusedCell& c : cells) {
+        SCOPED_TRACE(c.caption);
+        shown().clear();
+        const QPointer<QLineEdit> editor = type_into_cell(c.caption, QLatin1String(c.typed));
+        ASSERT_EQ(shown().size(), 1u) << shown_texts();
+        EXPECT_EQ(shown()[0].title, QStringLiteral("Invalid Entry"));
+        EXPECT_EQ(shown()[0].text, QLatin1String(c.words));
+        EXPECT_EQ(row_in_book(), before);
+        // The text is kept for correction; Escape gives the cell back.
+        for (int i = 0; i < 3 && editor && editor->isVisible(); ++i) {
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+    }
+    // Corrected to two decimals, the price is taken as the cell shows it.
+    shown().clear();
+    type_into_cell("Price", QStringLiteral("5,55"));
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    EXPECT_EQ(stored(rowid, "Price").toLongLong(), 55500);
+}
+
+// A Status Date that is no day ("31-02-2027") is refused by name when the
+// box is left, as the grid and the report period refuse it: the text stays
+// for correction, the keyboard back in the box, and the book keeps its date.
+TEST_F(DutchListing, AStatusDateThatIsNoDayIsRefusedByNameAndKeptForCorrection)
+{
+    select_row(rowid);
+    show_page(mainwindow::auction_details_page);
+    auto& date = w<QLineEdit>("status_date_txt_0");
+    ASSERT_EQ(date.text(), QStringLiteral("24-11-2026"));
+    shown().clear();
+    key_in("status_date_txt_0", QStringLiteral("31-02-2027"), Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Invalid Entry"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("\"Status Date\" must be a date in the form dd-mm-yyyy."));
+    EXPECT_EQ(date.text(), QStringLiteral("31-02-2027"));
+    EXPECT_EQ(QApplication::focusWidget(), &date);
+    window().auction_views().save_data_changed();
+    EXPECT_EQ(stored(rowid, "Status_date").toString(), QStringLiteral("2026-11-24"));
+
+    // Corrected, it is taken and shown in the short form.
+    shown().clear();
+    key_in("status_date_txt_0", QStringLiteral("28-2-2027"), Qt::Key_Tab);
+    window().auction_views().save_data_changed();
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    EXPECT_EQ(stored(rowid, "Status_date").toString(), QStringLiteral("2027-02-28"));
+    EXPECT_EQ(date.text(), QStringLiteral("28-02-2027"));
 }

@@ -207,7 +207,7 @@ TEST_P(QuitWithPending, OneQuestionNamesWhatIsLeftAndTheProgramCanBeLeft)
     case BookState::read_only:
         // A listing preference: the item location the account lists from.
         type_over(location_box(), typed_location);
-        question = QStringLiteral("The item location could not be saved: the book is read-only. Quit without saving them?");
+        question = QStringLiteral("The item location could not be saved: the book is read-only. Quit without saving it?");
         break;
     case BookState::busy:
     case BookState::full:
@@ -230,14 +230,14 @@ TEST_P(QuitWithPending, OneQuestionNamesWhatIsLeftAndTheProgramCanBeLeft)
         lock();
         type_over(*kept, typed_location);
         question = QStringLiteral("The item location could not be saved: the book is in use by another program. "
-                                  "Quit without saving them?");
+                                  "Quit without saving it?");
         break;
     // Refused text never holds Quit: the one question names its box.
     case BookState::refused_bid:
         kept = &w<QLineEdit>("Minbid_txt_0");
         kept_text = QStringLiteral("abc");
         type_over(*kept, kept_text);
-        question = QStringLiteral("Min Bid holds text that is no amount. Quit without saving them?");
+        question = QStringLiteral("Min Bid holds text that is no amount. Quit without saving it?");
         break;
     case BookState::refused_list:
         open_lister_tab("schedule_tab");

@@ -490,3 +490,37 @@ TEST_F(SetupWindowTest, ACommentEditedOnABookInUseSaysWhyAndShowsTheSavedOne)
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->item(0, 0)->text(), fast);
 }
+
+// Tab in the Address box moves on to the next box, as in every other box:
+// the account is saved with its address, sign-off and location apart, never
+// "2 Side St<TAB>Sam<TAB>Berlin" in the address.
+TEST_F(SetupWindowTest, TabInTheAddressBoxMovesToTheNextBox)
+{
+    with_accounts();
+    load();
+    Userid_lst().setCurrentText("alice");
+    ctx().selection.userid = "alice";
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.set_current_page(8);
+    auto* address = w<QPlainTextEdit>("setup_txt_4");
+    address->setFocus();
+    QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(address, Qt::Key_Delete);
+    for (const QString& typed : {QStringLiteral("2 Side St"), QStringLiteral("Sam"), QStringLiteral("Berlin")}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(address->toPlainText(), QStringLiteral("2 Side St"));
+    EXPECT_EQ(w<QLineEdit>("setup_txt_5")->text(), QStringLiteral("Sam"));
+    EXPECT_EQ(w<QLineEdit>("setup_txt_31")->text(), QStringLiteral("Berlin"));
+    QTest::mouseClick(w<QPushButton>("setup_btn_0"), Qt::LeftButton);
+    EXPECT_EQ(book.db().scalar("SELECT address FROM setup WHERE Userid = 'alice'").toString(), QStringLiteral("2 Side St"));
+    EXPECT_EQ(book.db().scalar("SELECT Signiture FROM setup WHERE Userid = 'alice'").toString(), QStringLiteral("Sam"));
+    EXPECT_EQ(book.db().scalar("SELECT Location FROM setup WHERE Userid = 'alice'").toString(), QStringLiteral("Berlin"));
+
+    // Every multi-line box of the page moves on with Tab too.
+    for (auto* box : window.findChildren<QPlainTextEdit*>())
+        EXPECT_TRUE(box->tabChangesFocus()) << box->objectName().toStdString();
+}

@@ -690,7 +690,7 @@ TEST_F(ListingSubmissionTest, ExitNamesABoxThatHoldsNoAmountAndStoresNothingOfIt
     for (const auto& s : shown())
         EXPECT_NE(s.icon, core::PromptIcon::Critical) << s.text.toStdString();
     EXPECT_EQ(shown()[0].buttons, core::PromptButtons::YesNoDefaultNo);
-    EXPECT_EQ(shown()[0].text, "Reserve holds text that is no amount. Quit without saving them?");
+    EXPECT_EQ(shown()[0].text, "Reserve holds text that is no amount. Quit without saving it?");
     EXPECT_EQ(field("Reserve").toLongLong(), 1000000);
 }
 

@@ -24,6 +24,7 @@ constexpr int seller_ae = 5;
 constexpr int seller_bn = 6;
 constexpr int seller_end = 11;
 constexpr int seller_price = 12;
+constexpr int seller_status_date = 16;
 
 struct HeaderCase {
     const char* name;
@@ -104,6 +105,9 @@ struct EditCase {
     int role;
     const char* field;
     QVariant stored; // invalid: the value is refused and the row kept
+    // The refusal's title and text, for a refused value.
+    const char* title = "";
+    const char* refusal = "";
 };
 
 class GridEdits : public ViewsTest, public ::testing::WithParamInterface<EditCase> {};
@@ -128,8 +132,8 @@ TEST_P(GridEdits, SaveTheRowOrRefuseTheValue)
         EXPECT_FALSE(saved);
         EXPECT_EQ(after, before);
         ASSERT_EQ(book.prompter.shown.size(), 1u);
-        EXPECT_EQ(book.prompter.shown[0].title, "Data Type Conversion Error");
-        EXPECT_EQ(book.prompter.shown[0].text, "The column \"Price\" cannot take \"lots\": it is not a valid value.");
+        EXPECT_EQ(book.prompter.shown[0].title, QLatin1String(c.title));
+        EXPECT_EQ(book.prompter.shown[0].text, QLatin1String(c.refusal));
     }
 }
 
@@ -139,7 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"Title", seller_title, QString("Brass lamp, boxed"), Qt::EditRole, "Title", QString("Brass lamp, boxed")},
         EditCase{"PriceInTheRegionalForm", seller_price, QString("$1,012.50"), Qt::EditRole, "Price", qint64(10125000)},
         EditCase{"PricePlain", seller_price, QString("12.5"), Qt::EditRole, "Price", qint64(125000)},
-        EditCase{"PriceThatIsNoAmount", seller_price, QString("lots"), Qt::EditRole, "Price", QVariant()},
+        // The price says it as the record page's price box does.
+        EditCase{"PriceThatIsNoAmount", seller_price, QString("lots"), Qt::EditRole, "Price", QVariant(), "Invalid Entry",
+                 "\"Price\" must be a number."},
+        EditCase{"PriceWithThreeDecimals", seller_price, QString("12.505"), Qt::EditRole, "Price", QVariant(), "Invalid Entry",
+                 "\"Price\" must be an amount with at most two decimals."},
+        EditCase{"StatusDateThatIsNoDate", seller_status_date, QString("2/30/26"), Qt::EditRole, "Status_date", QVariant(),
+                 "Data Type Conversion Error", "The column \"Status Date\" cannot take \"2/30/26\": it is not a valid value."},
         EditCase{"EndAsTheGridShowsIt", seller_end, QString("12/1/26 09:30:00"), Qt::EditRole, "\"End\"",
                  QString("2026-12-01 09:30:00")},
         // A date alone keeps the end's time of day.
@@ -343,10 +353,10 @@ TEST_F(ViewsTest, FiveThousandCharactersTypedIntoACellAreRefusedInAShortBox)
 {
     show("Seller", "bob99", "eBay", "All Auctions");
     views::AuctionGridModel model(*views, ViewTable::seller);
-    EXPECT_FALSE(model.setData(model.index(1, seller_price), QString(5000, QLatin1Char('9')) + QLatin1Char('x')));
+    EXPECT_FALSE(model.setData(model.index(1, seller_status_date), QString(5000, QLatin1Char('9')) + QLatin1Char('x')));
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     EXPECT_EQ(book.prompter.shown[0].title, "Data Type Conversion Error");
-    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("The column \"Price\" cannot take \"%1\u2026\": it is not a valid value.")
+    EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("The column \"Status Date\" cannot take \"%1\u2026\": it is not a valid value.")
                                                .arg(QString(40, QLatin1Char('9'))));
 }
 

@@ -251,7 +251,9 @@ TEST_F(RecordPanelTest, StatusDateClickStampsAndSavesReserveMetOnlyStamps)
     EXPECT_EQ(stored("seller", "Reserve_met").toInt(), 1);
 }
 
-TEST_F(RecordPanelTest, TypedDateIsStoredAndUnreadableTextIsTakenBack)
+// A typed date is stored; text that is no day is refused by name, once per
+// mistyping, and kept in the box for correction while the row keeps its date.
+TEST_F(RecordPanelTest, TypedDateIsStoredAndTextThatIsNoDayIsRefusedByName)
 {
     auto* box = w<QLineEdit>("status_date_txt_0");
     box->setFocus();
@@ -260,10 +262,25 @@ TEST_F(RecordPanelTest, TypedDateIsStoredAndUnreadableTextIsTakenBack)
     QTest::keyClick(box, Qt::Key_Return);
     seller.save();
     EXPECT_EQ(stored("seller", "Status_date").toString(), QStringLiteral("2007-06-30"));
+    for (const QString& typed : {QStringLiteral("soon"), QStringLiteral("2/30/07")}) {
+        SCOPED_TRACE(typed.toStdString());
+        book.prompter.shown.clear();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Return);
+        seller.save();
+        EXPECT_EQ(box->text(), typed);
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Invalid Entry"));
+        EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("\"Status Date\" must be a date in the form m/d/yy."));
+        EXPECT_EQ(stored("seller", "Status_date").toString(), QStringLiteral("2007-06-30"));
+    }
     box->selectAll();
-    QTest::keyClicks(box, QStringLiteral("soon"));
+    QTest::keyClicks(box, QStringLiteral("7/1/07"));
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(box->text(), QStringLiteral("6/30/07"));
+    seller.save();
+    EXPECT_EQ(stored("seller", "Status_date").toString(), QStringLiteral("2007-07-01"));
 }
 
 TEST_F(RecordPanelTest, NameKeystrokesSaveTheRow)

@@ -54,6 +54,8 @@ MailPage::MailPage(QWidget* parent) : QWidget(parent)
     subject_ = named<QLineEdit>(QStringLiteral("emailletter_txt_3"), contents);
     body_ = named<QPlainTextEdit>(QStringLiteral("emailletter_txt_0"), contents);
     body_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab moves on to the next box, as from every box of the window.
+    body_->setTabChangesFocus(true);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     body_->setFont(fixed);
     form->addRow(QStringLiteral("To"), recipient_);

@@ -181,9 +181,19 @@ void PicturePage::load_slot(int slot, const QString& path)
     PicBuf1(slot).load(path);
 }
 
+void PicturePage::show_slot(int slot, const QString& path, const PictureFile& picture)
+{
+    PicBuf1(slot).show_picture(path, picture);
+}
+
 const PictureFile& PicturePage::slot_picture(int slot) const
 {
     return PicBuf1(slot).picture();
+}
+
+QString PicturePage::slot_path(int slot) const
+{
+    return PicBuf1(slot).path();
 }
 
 void PicturePage::set_slot_mode(int slot, ViewMode mode)

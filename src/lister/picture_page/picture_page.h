@@ -33,7 +33,9 @@ public:
 
     // PictureControls
     void load_slot(int slot, const QString& path) override;
+    void show_slot(int slot, const QString& path, const PictureFile& picture) override;
     const PictureFile& slot_picture(int slot) const override;
+    QString slot_path(int slot) const override;
     void set_slot_mode(int slot, ViewMode mode) override;
     void set_slot_visible(int slot, bool visible) override;
     void show_selected_slot(int slot) override;

@@ -1,5 +1,8 @@
 #include "lister/picture_page/picture_view.h"
 
+#include "lister/pictures/picture_reading.h"
+#include "platform/ui/painting_wait.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,8 +18,13 @@ PictureView::PictureView(QWidget* parent) : QFrame(parent)
 
 void PictureView::load(const QString& path)
 {
+    show_picture(path, read_picture(path, ui::wait_painting));
+}
+
+void PictureView::show_picture(const QString& path, PictureFile picture)
+{
     path_ = path;
-    picture_ = PictureFile::read(path);
+    picture_ = std::move(picture);
     setToolTip(picture_.loaded() ? path : QString());
     update();
 }

@@ -18,7 +18,10 @@ class PictureView : public QFrame {
 public:
     explicit PictureView(QWidget* parent = nullptr);
 
+    // Reads the file off the window's thread, the window painting meanwhile.
     void load(const QString& path);
+    // Shows a file already read.
+    void show_picture(const QString& path, PictureFile picture);
     const PictureFile& picture() const { return picture_; }
     const QString& path() const { return path_; }
     int scaling_mode() const { return mode_; }

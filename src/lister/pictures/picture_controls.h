@@ -28,8 +28,12 @@ public:
 
     // Loads the file into slot view k; a path that names no picture leaves it blank.
     virtual void load_slot(int slot, const QString& path) = 0;
+    // Shows a file already read in slot view k.
+    virtual void show_slot(int slot, const QString& path, const PictureFile& picture) = 0;
     // What slot view k shows: size, file size and depth; zeros when blank.
     virtual const PictureFile& slot_picture(int slot) const = 0;
+    // The file slot view k was last given.
+    virtual QString slot_path(int slot) const = 0;
     virtual void set_slot_mode(int slot, ViewMode mode) = 0;
     virtual void set_slot_visible(int slot, bool visible) = 0;
     // Marks the slot that "Browse" and "Delete Image" act on.

@@ -69,8 +69,23 @@ void PictureSlots::refresh_picture()
         }
         controls_.set_text(PictureControls::Box::image_loc_0, QString());
     }
+    tell_given_up();
     if (ctx_.views)
         ctx_.views->save_data_changed();
+}
+
+void PictureSlots::tell_given_up()
+{
+    QStringList paths;
+    for (int slot = 0; slot < slot_count; ++slot)
+        if (const PictureFile& p = controls_.slot_picture(slot); p.given_up)
+            paths << controls_.slot_path(slot);
+    if (paths.isEmpty())
+        return;
+    ctx_.prompter.critical(QStringLiteral("The picture could not be shown: reading it did not end in time.\n%1\n"
+                                          "Its slot stays empty; choose another file with Browse.")
+                               .arg(paths.join(QLatin1Char('\n'))),
+                           QStringLiteral("Image"));
 }
 
 void PictureSlots::show_details(int slot)

@@ -62,6 +62,9 @@ public:
 
 private:
     void set_view_mode(ViewMode mode);
+    // One box naming the files whose read was given up, so a page that
+    // shows none of them says why.
+    void tell_given_up();
 
     core::AppContext& ctx_;
     PictureControls& controls_;

@@ -35,6 +35,9 @@ QString copy_file(const QString& from, const QString& to)
 {
     if (from.isEmpty())
         return QStringLiteral("There is no current picture to save.");
+    // A path an older book holds may name a pipe or a file of /proc.
+    if (const QString why = PictureFile::refusal(from); !why.isEmpty())
+        return cause::sentence(QStringLiteral("the picture was not copied: ") + why);
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return cause::sentence(QStringLiteral("the picture could not be read"));
@@ -278,37 +281,52 @@ void PictureToolbar::upload_image()
         upload_window_();
 }
 
+std::optional<PictureFile> PictureToolbar::chosen_picture(const QString& path)
+{
+    PictureFile picture = read_picture(path, picture_wait_);
+    if (picture.refused.isEmpty())
+        return picture;
+    // Said before anything is stored: a path kept on the row would be read
+    // again at every visit to its pictures.
+    ctx_.prompter.critical(QStringLiteral("%1 was not taken as a picture: %2\nThe auction was left as it was.")
+                               .arg(path, cause::ending(picture.refused)),
+                           captions[4]);
+    return std::nullopt;
+}
+
 void PictureToolbar::browse()
 {
     const auto chosen = files_->open_file(
         {QStringLiteral("Choose a Picture"), PictureFile::open_filter(), {}, {}});
     if (!chosen || chosen->isEmpty())
         return;
+    const bool seller = ctx_.selection.seller_layout();
+    if (!(seller ? rows_.seller : rows_.Bidder).has_current())
+        return;
+    const auto picture = chosen_picture(*chosen);
+    if (!picture)
+        return;
     const QString title = file_name_of(*chosen);
-    if (!ctx_.selection.seller_layout()) {
+    if (!seller) {
         // The buyer's one picture: its own row only, never a listing's address.
-        if (!rows_.Bidder.has_current())
-            return;
         rows_.Bidder.update_current({{QStringLiteral("Pic_location"), *chosen}, {QStringLiteral("Pic_name"), title}});
         if (ctx_.views)
             ctx_.views->current_row_written(core::ViewTable::Bidder);
         controls_.set_text(PictureControls::Box::image_loc_1, *chosen);
         controls_.set_text(PictureControls::Box::pic_name_1, title);
         // Every kind the dialog offers is shown at once, not only jpg and gif.
-        controls_.load_slot(0, *chosen);
+        controls_.show_slot(0, *chosen, *picture);
         controls_.set_slot_visible(0, true);
         // Its details too, not the "no picture" the labels held.
         slots_.show_details(0);
         return;
     }
-    if (!rows_.seller.has_current())
-        return;
     const int slot = slots_.selected_picture_slot();
     if (slot == 0)
         write_seller({{slot_field(0), *chosen}, {QStringLiteral("pic_name"), title}});
     else
         write_seller({{slot_field(slot), *chosen}});
-    controls_.load_slot(slot, *chosen);
+    controls_.show_slot(slot, *chosen, *picture);
     // The picture put into the slot is the one an upload sends, under its own name.
     controls_.set_text(PictureControls::Box::image_loc_0, *chosen);
     controls_.set_text(PictureControls::Box::pic_name_0, title);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lister/pictures/picture_reading.h"
 #include "lister/pictures/picture_slots.h"
 
 #include <QImage>
@@ -43,6 +44,8 @@ public:
     void set_file_chooser(core::FileChooser& files) { files_ = &files; }
     void set_source_picker(SourcePicker picker) { pick_source_ = std::move(picker); }
     void set_background(Background background) { background_ = std::move(background); }
+    // How the window waits for a picture file read off its thread.
+    void set_picture_wait(PictureWait wait) { picture_wait_ = std::move(wait); }
     // The upload window; until it exists "Upload Image" does nothing.
     void set_upload_window(std::function<void()> show) { upload_window_ = std::move(show); }
 
@@ -59,6 +62,8 @@ private:
     void in_background(const std::function<void()>& work);
     void write_seller(const std::vector<std::pair<QString, QVariant>>& fields);
     static bool shown_as_picture(const QString& file_title);
+    // The chosen file read, or nullopt after a box refused it by name.
+    std::optional<PictureFile> chosen_picture(const QString& path);
 
     core::AppContext& ctx_;
     PictureControls& controls_;
@@ -68,6 +73,7 @@ private:
     Scanner& scanner_;
     SourcePicker pick_source_;
     Background background_;
+    PictureWait picture_wait_ = wait_sleeping;
     std::function<void()> upload_window_;
     QString source_;
     bool scanning_ = false;

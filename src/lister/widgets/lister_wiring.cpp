@@ -441,6 +441,12 @@ QString ListerWiring::unsaved_what()
     return location ? QStringLiteral("item location") : QStringLiteral("listing preferences");
 }
 
+core::Unsaved ListerWiring::unsaved_as(const QString& reason)
+{
+    const QString what = unsaved_what();
+    return {QStringLiteral("the ") + what, reason, what == QLatin1String("item location")};
+}
+
 std::optional<core::Unsaved> ListerWiring::save_for_quit()
 {
     if (page_gone_ || !pending())
@@ -450,12 +456,12 @@ std::optional<core::Unsaved> ListerWiring::save_for_quit()
     // Quit names the box itself; what it holds is never stored, nor the
     // preferences around it.
     if (refused || holds_non_entry())
-        return core::Unsaved{QStringLiteral("the ") + unsaved_what(), QStringLiteral("one of their boxes holds refused text")};
+        return unsaved_as(QStringLiteral("one of their boxes holds refused text"));
     core::AppContext& ctx = window_.context();
     try {
         store_preferences(p);
     } catch (const db::DbError& e) {
-        return core::Unsaved{QStringLiteral("the ") + unsaved_what(), core::refusal_reason(e, ctx.db_main)};
+        return unsaved_as(core::refusal_reason(e, ctx.db_main));
     }
     return std::nullopt;
 }

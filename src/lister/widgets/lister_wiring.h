@@ -81,6 +81,8 @@ private:
     void store_preferences(const ListingPreferences& p);
     // What is pending, as a sentence names it: "listing preferences", "item location".
     QString unsaved_what();
+    // What Quit names as left unsaved for the reason: one thing or two.
+    core::Unsaved unsaved_as(const QString& reason);
     // Quit's save: no box; what is left and why.
     std::optional<core::Unsaved> save_for_quit();
     // The pending preferences and location dropped: the page shows what is stored.

@@ -8,6 +8,7 @@
 #include "platform/db/data_control.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/file_chooser_dialog.h"
+#include "platform/ui/painting_wait.h"
 #include "views/auction_views.h"
 #include "views/record_panel.h"
 
@@ -52,6 +53,7 @@ PictureWiring::PictureWiring(mainwindow::frmmainfrm& window, db::DataControl& se
     toolbar_->set_source_picker([this](const std::vector<ScanSource>& sources, const QString& current) {
         return pick_scan_source(sources, current);
     });
+    toolbar_->set_picture_wait(ui::wait_painting);
     toolbar_->set_background([this](const std::function<void()>& work) {
         // The page waits for the scanner; the rest of the window goes on.
         const ui::BusyCursor busy;

@@ -48,7 +48,7 @@ ReportsPage::ReportsPage(const QLocale& locale, QWidget* parent) : QWidget(paren
     SSFrame1_40 = new QGroupBox(QStringLiteral("Auction Ending Dates"), this);
     SSFrame1_40->setObjectName(QStringLiteral("SSFrame1_40"));
     auto* dates = new QHBoxLayout(SSFrame1_40);
-    const QString date_hint = core::short_date_pattern(locale).toLower();
+    const QString date_hint = core::short_date_hint(locale);
     ctDEdit1_3 = new QLineEdit(SSFrame1_40);
     ctDEdit1_3->setObjectName(QStringLiteral("ctDEdit1_3"));
     ctDEdit1_4 = new QLineEdit(SSFrame1_40);
