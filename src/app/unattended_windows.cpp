@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -11,6 +12,47 @@
 #include <QTimer>
 
 namespace gavelry::app {
+
+namespace {
+
+void send_key(QWidget& target, int key, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&target, &release);
+}
+
+// Keys go to the box that has the focus, as they would from the keyboard.
+QWidget& key_target(QDialog& window)
+{
+    QWidget* focus = window.focusWidget();
+    return focus ? *focus : window;
+}
+
+void answer_window(QDialog& window, const QString& answer)
+{
+    if (answer == QLatin1String("Close")) {
+        window.close();
+        return;
+    }
+    if (answer == QLatin1String("Escape")) {
+        send_key(key_target(window), Qt::Key_Escape);
+        return;
+    }
+    const QPointer<QDialog> alive(&window);
+    for (const QChar c : answer.mid(QStringLiteral("Type ").size())) {
+        if (c == QLatin1Char('\t'))
+            send_key(key_target(window), Qt::Key_Tab);
+        else
+            send_key(key_target(window), c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()), QString(c));
+        if (!alive)
+            return;
+    }
+    send_key(key_target(window), Qt::Key_Return);
+}
+
+}
 
 UnattendedWindows::UnattendedWindows(core::RecordingPrompter& answers) : answers_(answers)
 {
@@ -25,21 +67,22 @@ bool UnattendedWindows::eventFilter(QObject* watched, QEvent* event)
     // The boxes answer through the prompter; a work window asks nothing.
     if (!dialog || !dialog->isModal() || qobject_cast<QMessageBox*>(dialog) || qobject_cast<QProgressDialog*>(dialog))
         return false;
-    const std::optional<QString> answer = answers_.next_window_answer();
+    const std::optional<core::RecordingPrompter::WindowAnswer> answer = answers_.next_window_answer();
     if (!answer)
         return false;
     // Once the window is up and waits in its own loop, as a person would answer it.
-    QTimer::singleShot(0, dialog, [window = QPointer<QDialog>(dialog), escape = *answer == QLatin1String("Escape")] {
-        if (!window)
+    auto* poll = new QTimer(dialog);
+    poll->setInterval(answer->wait_for.isEmpty() ? 0 : 50);
+    QObject::connect(poll, &QTimer::timeout, dialog, [poll, window = QPointer<QDialog>(dialog), a = *answer] {
+        if (!a.wait_for.isEmpty() && !QFileInfo::exists(a.wait_for))
             return;
-        if (!escape) {
-            window->close();
-            return;
-        }
-        QWidget* target = window->focusWidget() ? window->focusWidget() : window.data();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &press);
+        // Answered once: the answer may open a box with a loop of its own.
+        poll->stop();
+        poll->deleteLater();
+        if (window)
+            answer_window(*window, a.answer);
     });
+    poll->start();
     return false;
 }
 

@@ -48,15 +48,19 @@ std::optional<QString> RecordingPrompter::next_answer()
     return answers_.takeFirst();
 }
 
-std::optional<QString> RecordingPrompter::next_window_answer()
+std::optional<RecordingPrompter::WindowAnswer> RecordingPrompter::next_window_answer()
 {
-    if (answers_.isEmpty())
+    const QLatin1String wait("Wait ");
+    const bool waits = !answers_.isEmpty() && answers_.first().startsWith(wait);
+    const qsizetype at = waits ? 1 : 0;
+    if (answers_.size() <= at)
         return std::nullopt;
-    const QString a = answers_.first().trimmed();
-    if (a != QLatin1String("Escape") && a != QLatin1String("Close"))
+    const QString a = answers_.at(at);
+    if (a.trimmed() != QLatin1String("Escape") && a.trimmed() != QLatin1String("Close") && !a.startsWith(QLatin1String("Type ")))
         return std::nullopt;
-    answers_.removeFirst();
-    return a;
+    WindowAnswer answer{a.startsWith(QLatin1String("Type ")) ? a : a.trimmed(), waits ? answers_.first().mid(wait.size()) : QString()};
+    answers_.remove(0, at + 1);
+    return answer;
 }
 
 PromptAnswer RecordingPrompter::message(PromptIcon icon, const QString& title, const QString& text, PromptButtons buttons)
