@@ -1,10 +1,12 @@
 // Speed of the book on a realistic size: bulk insert and the view totals,
 // over GAVELRY_BENCH_ROWS rows (100,000 and 200,000 unless set).
+#include "bench_book.h"
 #include "bench_floor.h"
 #include "core/schema.h"
 #include "platform/db/database.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -51,6 +53,25 @@ void BM_CountAndSumOverTheBook(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CountAndSumOverTheBook)->Unit(benchmark::kMicrosecond);
+
+// The start's look at the whole book before it opens it for writing (every
+// page read once, on a connection that writes nothing), over the shared
+// large book (GAVELRY_BENCH_ROWS, 200,000 unless set). It is paid at every start.
+void BM_StartLooksAtTheWholeBook(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/lv.mdb";
+    bench::cached_book(path, QStringLiteral("seller-book"), [](const QString& p) {
+        auto db = db::Database::create(p, QString::fromUtf8(core::schema_sql()), core::schema_version);
+        bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
+    });
+    for (auto _ : state) {
+        db::Database look = db::Database::open_to_look(path);
+        look.check_whole();
+    }
+    state.counters["book_mb"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_StartLooksAtTheWholeBook)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }
 

@@ -1,5 +1,6 @@
 #include "app/first_paint_report.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +24,8 @@ FirstPaintReport::FirstPaintReport(QWidget& window, std::function<QWidget*()> sh
         return;
     if (qgetenv("GAVELRY_FIRST_PAINT_REPORT") == "browser")
         show_browser_ = std::move(show_browser);
+    if (qgetenv("GAVELRY_FIRST_PAINT_REPORT") == "close")
+        close_after_ = &window;
     window.installEventFilter(this);
 }
 
@@ -44,9 +47,21 @@ bool FirstPaintReport::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void FirstPaintReport::close_when_free()
+{
+    // A window that asks first (the first-run wizard) is answered before.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(100, this, [this] { close_when_free(); });
+        return;
+    }
+    close_after_->close();
+}
+
 void FirstPaintReport::after_first_paint()
 {
     report("first paint\n");
+    if (close_after_)
+        close_when_free();
     if (!show_browser_)
         return;
     if (QWidget* browser = show_browser_()) {

@@ -11,7 +11,8 @@ namespace gavelry::app {
 // first paint of the watched window writes "first paint" to standard output.
 // Set to "browser", it then shows the browser page through show_browser and
 // writes "browser shown" once that page has painted, so that the benchmark
-// can read the memory the web engine adds.
+// can read the memory the web engine adds. Set to "close", it then closes
+// the window as its close box would (a run that ends the way a person does).
 class FirstPaintReport : public QObject {
 public:
     // Watches the window only when the variable is set; otherwise does nothing.
@@ -22,8 +23,10 @@ protected:
 
 private:
     void after_first_paint();
+    void close_when_free();
 
     std::function<QWidget*()> show_browser_;
+    QWidget* close_after_ = nullptr;
     QObject* browser_ = nullptr;
     bool reported_ = false;
 };

@@ -25,6 +25,7 @@
 #include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
 #include "navigation/navigation_wiring.h"
+#include "platform/db/book_lock.h"
 #include "platform/ui/file_chooser_dialog.h"
 #include "platform/ui/message_box_prompter.h"
 #include "platform/ui/style_icon.h"
@@ -58,14 +59,18 @@ int main(int argc, char* argv[])
     if (recording)
         unattended_windows.emplace(*recording);
 
-    // Declared before what it notes: it removes them once they are closed.
-    core::StartFootprint made;
+    // One running program per book: held until everything below is gone.
+    db::BookLock book_lock;
+    // Declared before what it notes: it removes them once they are closed,
+    // while the lock is held.
+    core::StartFootprint made(&book_lock);
     made.note_file(core::SettingsStore::user_file_name());
     core::SettingsStore settings;
     core::SystemClock clock;
     mainwindow::StatusPanels status_bar;
 
-    auto context = core::program_start(settings, prompter, clock, status_bar, core::default_database_folder(), &made);
+    auto context = core::program_start(settings, prompter, clock, status_bar, core::default_database_folder(), &made,
+                                       &book_lock);
     if (!context) {
         // A start refused before any window leaves the home as it found it.
         made.remove_at_end();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,31 +15,59 @@ namespace gavelry::app {
 
 namespace {
 
-// A key pressed and released where the window's keyboard is.
-void press(const QPointer<QDialog>& window, Qt::Key key, const QString& text = {})
+void send_key(QWidget& target, int key, const QString& text = {})
 {
-    if (!window)
-        return;
-    QWidget* target = window->focusWidget() ? window->focusWidget() : window.data();
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &down);
-    if (!window)
-        return;
-    target = window->focusWidget() ? window->focusWidget() : window.data();
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &up);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&target, &release);
+}
+
+// Keys go to the box that has the focus, as they would from the keyboard.
+QWidget& key_target(QDialog& window)
+{
+    QWidget* focus = window.focusWidget();
+    return focus ? *focus : window;
 }
 
 // Typed key by key; a backslash before "t" is Tab, before "n" Return.
 void type_into(const QPointer<QDialog>& window, const QString& text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size() && window; ++i) {
         if (text[i] == QLatin1Char('\\') && i + 1 < text.size() && (text[i + 1] == QLatin1Char('t') || text[i + 1] == QLatin1Char('n'))) {
-            press(window, text[++i] == QLatin1Char('t') ? Qt::Key_Tab : Qt::Key_Return);
+            send_key(key_target(*window), text[++i] == QLatin1Char('t') ? Qt::Key_Tab : Qt::Key_Return);
             continue;
         }
-        press(window, Qt::Key_unknown, QString(text[i]));
+        const QChar c = text[i];
+        send_key(key_target(*window), c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()), QString(c));
     }
+}
+
+void answer_window(QDialog& window, const core::RecordingPrompter::WindowAnswer& a)
+{
+    const QPointer<QDialog> alive(&window);
+    for (const QString& text : a.typed)
+        type_into(alive, text);
+    if (!alive || a.answer.isEmpty())
+        return;
+    const QString& answer = a.answer;
+    if (answer == QLatin1String("Close")) {
+        window.close();
+        return;
+    }
+    if (answer == QLatin1String("Escape") || answer == QLatin1String("Submit")) {
+        send_key(key_target(window), answer == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
+        return;
+    }
+    for (const QChar c : answer.mid(QStringLiteral("Type ").size())) {
+        if (c == QLatin1Char('\t'))
+            send_key(key_target(window), Qt::Key_Tab);
+        else
+            send_key(key_target(window), c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()), QString(c));
+        if (!alive)
+            return;
+    }
+    send_key(key_target(window), Qt::Key_Return);
 }
 
 }
@@ -56,26 +85,22 @@ bool UnattendedWindows::eventFilter(QObject* watched, QEvent* event)
     // The boxes answer through the prompter; a work window asks nothing.
     if (!dialog || !dialog->isModal() || qobject_cast<QMessageBox*>(dialog) || qobject_cast<QProgressDialog*>(dialog))
         return false;
-    QStringList typed;
-    std::optional<QString> answer = answers_.next_window_answer();
-    while (answer && answer->startsWith(QLatin1String("Type:"))) {
-        typed << answer->mid(5);
-        answer = answers_.next_window_answer();
-    }
-    if (!answer && typed.isEmpty())
+    const std::optional<core::RecordingPrompter::WindowAnswer> answer = answers_.next_window_answer();
+    if (!answer)
         return false;
     // Once the window is up and waits in its own loop, as a person would answer it.
-    QTimer::singleShot(0, dialog, [window = QPointer<QDialog>(dialog), typed, action = answer.value_or(QString())] {
-        for (const QString& text : typed)
-            type_into(window, text);
-        if (!window || action.isEmpty())
+    auto* poll = new QTimer(dialog);
+    poll->setInterval(answer->wait_for.isEmpty() ? 0 : 50);
+    QObject::connect(poll, &QTimer::timeout, dialog, [poll, window = QPointer<QDialog>(dialog), a = *answer] {
+        if (!a.wait_for.isEmpty() && !QFileInfo::exists(a.wait_for))
             return;
-        if (action == QLatin1String("Close")) {
-            window->close();
-            return;
-        }
-        press(window, action == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
+        // Answered once: the answer may open a box with a loop of its own.
+        poll->stop();
+        poll->deleteLater();
+        if (window)
+            answer_window(*window, a);
     });
+    poll->start();
     return false;
 }
 

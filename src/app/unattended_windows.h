@@ -10,8 +10,7 @@ namespace gavelry::app {
 
 // For unattended runs: a modal window other than a message box (the setup
 // wizard) takes its answer from the same file as the boxes, when the next
-// lines there are for a window (core::RecordingPrompter::next_window_answer):
-// what is typed into it, then "Escape", "Close" or "Submit".
+// line there is one for such a window (RecordingPrompter::next_window_answer).
 class UnattendedWindows : public QObject {
 public:
     explicit UnattendedWindows(core::RecordingPrompter& answers);

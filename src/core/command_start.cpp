@@ -165,11 +165,8 @@ QString refusal_reason(const db::DbError& e, db::Database& book)
 {
     if (const QString cause = e.cause(); !cause.isEmpty())
         return cause;
-    switch (book.write_bar()) {
-    case db::Database::WriteBar::File: return QStringLiteral("the book is read-only");
-    case db::Database::WriteBar::Folder: return QStringLiteral("the folder that holds the book is read-only");
-    case db::Database::WriteBar::None: break;
-    }
+    if (const QString bar = db::Database::write_bar_cause(book.write_bar()); !bar.isEmpty())
+        return bar;
     return QStringLiteral("the book does not accept these values");
 }
 

@@ -6,6 +6,8 @@
 #include "core/schema_upgrade.h"
 #include "core/schema.h"
 #include "platform/cause/cause_words.h"
+#include "platform/db/book_lock.h"
+#include "platform/db/private_files.h"
 #include "platform/db/db_error.h"
 
 #include <QDir>
@@ -26,16 +28,40 @@ bool is_default(const QString& folder, const QString& default_folder)
     return QDir::cleanPath(folder) == QDir::cleanPath(default_folder);
 }
 
-// The default folder gets a new book on the first run (the installer's job elsewhere).
-db::Database open_in_default(const QString& file_name, const QString& default_folder, StartFootprint* made)
+// Where the book is, found before anything is written: the configured
+// folder's, or the default folder's when the configured folder lacks it (a
+// configured folder that is not there is said by the opening). The default
+// folder gets a new book on the first run (the installer's job elsewhere).
+struct BookPlace {
+    QString folder;
+    QString path;
+    bool to_make = false;
+};
+
+BookPlace find_book(const QString& folder, const QString& file_name, const QString& default_folder)
 {
-    const QString path = default_folder + file_name;
-    if (!QFileInfo::exists(path)) {
-        if (made)
-            made->note_book(path);
-        return db::Database::create(path, QString::fromUtf8(schema_sql()), schema_version);
+    if (!is_default(folder, default_folder)) {
+        const QFileInfo configured(folder + file_name);
+        if (configured.exists() || !configured.absoluteDir().exists())
+            return {folder, folder + file_name};
     }
-    return db::Database::open_untouched(path);
+    const QString path = default_folder + file_name;
+    return {default_folder, path, !QFileInfo::exists(path)};
+}
+
+// One running program per book (taken before anything is written there, the
+// folder of a first book made for it); false once the seller has been told
+// that another one runs with it.
+bool take_book_lock(db::BookLock& lock, const BookPlace& place, Prompter& prompter)
+{
+    if (place.to_make)
+        db::make_private_folder(place.folder);
+    if (!QFileInfo(place.path).absoluteDir().exists())
+        return true;
+    if (lock.take(place.path) != db::BookLock::Outcome::held_elsewhere)
+        return true;
+    prompter.warning(QStringLiteral("Gavelry is already running with this book."), QStringLiteral("Gavelry"));
+    return false;
 }
 
 // Whether the file is a book of this program, before anything is written to
@@ -57,20 +83,23 @@ void check_book(db::Database& book)
         throw db::DbError(db::DbErrorCode::Other, cause::sentence(cause::book_newer(version, schema_version)));
 }
 
-db::Database open_or_fall_back(QString& folder, const QString& file_name, const QString& default_folder,
-                               StartFootprint* made)
+db::Database open_book(const BookPlace& place, StartFootprint* made)
 {
-    if (is_default(folder, default_folder))
-        return open_in_default(file_name, default_folder, made);
-    try {
-        return db::Database::open_untouched(folder + file_name);
-    } catch (const db::DbError& e) {
-        if (e.code() != db::DbErrorCode::FileNotFound)
-            throw;
+    if (!place.to_make) {
+        // Looked at on a connection that writes nothing first: another
+        // program's file, a newer layout or a damaged book is left as it was.
+        // A journal left by a crash is rolled back by the opening below first.
+        if (!QFileInfo::exists(place.path + QStringLiteral("-journal"))) {
+            db::Database look = db::Database::open_to_look(place.path);
+            check_book(look);
+            look.check_whole();
+        }
+        return db::Database::open_untouched(place.path);
     }
-    // One retry from the default folder, never more.
-    folder = default_folder;
-    return open_in_default(file_name, default_folder, made);
+    db::Database book = db::Database::create(place.path, QString::fromUtf8(schema_sql()), schema_version);
+    if (made)
+        made->made_now(place.path);
+    return book;
 }
 
 // A book with every field but an older layout's indexes gets the new ones
@@ -104,12 +133,11 @@ void move_older_book_secrets(db::Database& book, secrets::SecretStore& store)
 }
 
 // Once, at start: every change would otherwise meet the same refusal unannounced.
-void say_if_never_written(Prompter& prompter, db::Database::WriteBar bar, const QString& file)
+void say_if_never_written(Prompter& prompter, db::Database::WriteBar bar, bool log_unread, const QString& file)
 {
     if (bar == db::Database::WriteBar::None)
         return;
-    const QString reason = bar == db::Database::WriteBar::File ? QStringLiteral("the book is read-only")
-                                                               : QStringLiteral("the folder that holds it is read-only");
+    const QString reason = db::Database::write_bar_cause(bar);
     // The view kept for the next start lives beside the book: it is said here, never at each Quit.
     const QString view = bar == db::Database::WriteBar::Folder
                              ? QStringLiteral("\nThe view shown is not kept for the next start either.")
@@ -117,19 +145,29 @@ void say_if_never_written(Prompter& prompter, db::Database::WriteBar bar, const 
     prompter.warning(QStringLiteral("The book %1 cannot be written: %2.\n"
                                     "You can look at your auctions, but no change you make can be saved.")
                              .arg(file, reason)
-                         + view,
+                         + view
+                         + (log_unread ? QStringLiteral("\nThe latest changes, kept in the book's log beside it, are "
+                                                        "not shown: Gavelry can read them only from a folder it may "
+                                                        "write.")
+                                       : QString()),
                      QStringLiteral("Read-Only Book"));
 }
 
 }
 
 std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& prompter, Clock& clock,
-                                          StatusBar& status_bar, const QString& default_folder, StartFootprint* made)
+                                          StatusBar& status_bar, const QString& default_folder, StartFootprint* made,
+                                          db::BookLock* lock)
 {
     try {
-        QString folder = settings.get(QStringLiteral("Database"), QStringLiteral("Path"), default_folder);
         const QString file_name = settings.get(QStringLiteral("Database"), QStringLiteral("Dbname"), default_database_file_name());
-        db::Database database = open_or_fall_back(folder, file_name, default_folder, made);
+        const BookPlace place = find_book(settings.get(QStringLiteral("Database"), QStringLiteral("Path"), default_folder),
+                                          file_name, default_folder);
+        if (made && place.to_make)
+            made->note_book(place.path);
+        if (lock && !take_book_lock(*lock, place, prompter))
+            return nullptr;
+        db::Database database = open_book(place, made);
         check_book(database);
         database.take_for_writing();
         add_missing_indexes(database, prompter);
@@ -137,10 +175,15 @@ std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& pro
         std::unique_ptr<secrets::SecretStore> store = secrets::open_secret_store(secrets::backend_from_environment());
         move_older_book_secrets(database, *store);
         const db::Database::WriteBar bar = database.write_bar();
+        const bool log_unread = database.log_left_unread();
         const QString shown_name = QFileInfo(database.path()).fileName();
-        auto context = std::make_unique<AppContext>(settings, prompter, clock, status_bar, folder, file_name, std::move(database));
+        auto context =
+            std::make_unique<AppContext>(settings, prompter, clock, status_bar, place.folder, file_name, std::move(database));
         context->secret_store = std::move(store);
-        say_if_never_written(prompter, bar, shown_name);
+        // The first reads have made the new book's log files by now.
+        if (made && place.to_make)
+            made->made_now(place.path);
+        say_if_never_written(prompter, bar, log_unread, shown_name);
         return context;
     } catch (const std::exception& e) {
         report_startup_failure(prompter, e);

@@ -6,6 +6,10 @@
 #include <exception>
 #include <memory>
 
+namespace gavelry::db {
+class BookLock;
+}
+
 namespace gavelry::core {
 
 // Where the book lives when the settings say nothing: the per-user data folder.
@@ -19,9 +23,12 @@ inline QString default_database_file_name() { return QStringLiteral("/lv.mdb"); 
 // The box of a start that failed: "Error message is: " and the cause, titled "Startup Error".
 void report_startup_failure(Prompter& prompter, const std::exception& e);
 
-// A book the start makes is noted in `made`, when given.
+// A book the start makes is noted in `made`, when given. With `lock`, the
+// book's lock is taken before anything is written: a book another running
+// program holds is said in one box ("Gavelry is already running with this
+// book.") and gives nullptr, nothing written.
 std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& prompter, Clock& clock,
                                           StatusBar& status_bar, const QString& default_folder,
-                                          StartFootprint* made = nullptr);
+                                          StartFootprint* made = nullptr, db::BookLock* lock = nullptr);
 
 }

@@ -48,20 +48,31 @@ std::optional<QString> RecordingPrompter::next_answer()
     return answers_.takeFirst();
 }
 
-std::optional<QString> RecordingPrompter::next_window_answer()
+std::optional<RecordingPrompter::WindowAnswer> RecordingPrompter::next_window_answer()
 {
-    if (answers_.isEmpty())
-        return std::nullopt;
-    const QString first = answers_.first();
-    if (first.startsWith(QLatin1String("Type:"))) {
-        answers_.removeFirst();
-        return first;
+    const QLatin1String wait("Wait ");
+    const bool waits = !answers_.isEmpty() && answers_.first().startsWith(wait);
+    qsizetype next = waits ? 1 : 0;
+    WindowAnswer answer;
+    if (waits)
+        answer.wait_for = answers_.first().mid(wait.size());
+    while (next < answers_.size() && answers_.at(next).startsWith(QLatin1String("Type:")))
+        answer.typed << answers_.at(next++).mid(5);
+    if (next < answers_.size()) {
+        const QString a = answers_.at(next);
+        const QString word = a.trimmed();
+        if (word == QLatin1String("Escape") || word == QLatin1String("Close") || word == QLatin1String("Submit")) {
+            answer.answer = word;
+            ++next;
+        } else if (a.startsWith(QLatin1String("Type "))) {
+            answer.answer = a;
+            ++next;
+        }
     }
-    const QString a = first.trimmed();
-    if (a != QLatin1String("Escape") && a != QLatin1String("Close") && a != QLatin1String("Submit"))
+    if (answer.answer.isEmpty() && answer.typed.isEmpty())
         return std::nullopt;
-    answers_.removeFirst();
-    return a;
+    answers_.remove(0, next);
+    return answer;
 }
 
 PromptAnswer RecordingPrompter::message(PromptIcon icon, const QString& title, const QString& text, PromptButtons buttons)

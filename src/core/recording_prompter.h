@@ -21,12 +21,20 @@ public:
 
     PromptAnswer message(PromptIcon icon, const QString& title, const QString& text, PromptButtons buttons) override;
     std::optional<QString> input(const QString& title, const QString& prompt, const QString& default_text) override;
-    // The next answer when it is one for a window other than a box: "Escape"
-    // (the key pressed in it), "Close" (its close box), "Submit" (Return,
-    // which presses its default button) or "Type:<text>" (keys typed where
-    // its keyboard is, "\t" a Tab and "\n" a Return); otherwise nothing,
-    // and the boxes' answers stay in their order.
-    std::optional<QString> next_window_answer();
+    // The next answer when it is one for a window other than a box: lines
+    // "Type:<text>" (keys typed where its keyboard is, "\t" a Tab and "\n" a
+    // Return), then "Escape" (the key pressed in it), "Close" (its close
+    // box), "Submit" (Return, which presses its default button) or
+    // "Type <text>" (the text typed into it, a tab moving to the next box,
+    // then Return); a line "Wait <file>" before them holds the answer until
+    // that file is there. Otherwise nothing, and the boxes' answers stay in
+    // their order.
+    struct WindowAnswer {
+        QStringList typed;
+        QString answer;
+        QString wait_for;
+    };
+    std::optional<WindowAnswer> next_window_answer();
     // The inner prompter's window.
     void show_work(const QString& title, const QString& text, const std::function<WorkShown()>& poll) override
     {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <array>
+#include <utility>
 
 namespace gavelry::core {
 
@@ -49,14 +50,13 @@ QString setting_default_text(const SettingKey& key, const QDateTime& now)
 
 namespace {
 
-// Made private before the first write; an atomic rewrite keeps the file's mode.
+// A file the program makes is private from its first write; the user's own
+// file keeps the mode the user gave it (an atomic rewrite keeps a file's mode).
 void private_settings_file(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.exists()) {
-        db::keep_file_private(path);
+    if (info.exists() || info.isSymLink())
         return;
-    }
     if (db::make_private_folder(info.absolutePath()))
         db::create_private_file(path);
 }
@@ -66,7 +66,6 @@ void private_settings_file(const QString& path)
 SettingsStore::SettingsStore()
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Gavelry")))
 {
-    private_settings_file(settings_->fileName());
 }
 
 QString SettingsStore::user_file_name()
@@ -77,6 +76,14 @@ QString SettingsStore::user_file_name()
 SettingsStore::SettingsStore(const QString& ini_path)
     : settings_(std::make_unique<QSettings>(ini_path, QSettings::IniFormat))
 {
+}
+
+void SettingsStore::before_write()
+{
+    // Reading writes nothing: a start that ends at once (the book is in use
+    // by another running Gavelry) leaves no file behind.
+    if (std::exchange(written_, true))
+        return;
     private_settings_file(settings_->fileName());
 }
 
@@ -105,6 +112,7 @@ QString SettingsStore::get(const QString& section, const QString& key, const QSt
 
 void SettingsStore::set(const QString& section, const QString& key, const QString& value)
 {
+    before_write();
     settings_->setValue(path_of(section, key), value);
 }
 
@@ -115,11 +123,13 @@ bool SettingsStore::contains(const QString& section, const QString& key) const
 
 void SettingsStore::remove(const QString& section, const QString& key)
 {
+    before_write();
     settings_->remove(path_of(section, key));
 }
 
 void SettingsStore::remove_section(const QString& section)
 {
+    before_write();
     settings_->remove(safe_section(section));
 }
 

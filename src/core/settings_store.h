@@ -124,7 +124,11 @@ public:
     void set_date(const SettingKey& key, const QDate& value);
 
 private:
+    // Makes the file, private, before the store's first write.
+    void before_write();
+
     std::unique_ptr<QSettings> settings_;
+    bool written_ = false;
 };
 
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
+
+namespace gavelry::db {
+class BookLock;
+}
 
 namespace gavelry::core {
 
@@ -12,7 +17,10 @@ namespace gavelry::core {
 // removed.
 class StartFootprint {
 public:
-    StartFootprint() = default;
+    // With the book's lock: the removal runs only while it is held (no other
+    // running program can have taken the files over), and gives it back
+    // before the folders go.
+    explicit StartFootprint(db::BookLock* lock = nullptr) : lock_(lock) {}
     StartFootprint(const StartFootprint&) = delete;
     StartFootprint& operator=(const StartFootprint&) = delete;
     // Removes what the start made when remove_at_end() was asked.
@@ -23,6 +31,10 @@ public:
     // The same for a book: a book the start makes brings its side files
     // (-wal, -shm, -journal), which go with it.
     void note_book(const QString& file);
+    // Right after the start made a noted file (a book: with its side files):
+    // only that very file is removed at the end, never one put in its place
+    // since (another program's copy). A side file made later goes with its book.
+    void made_now(const QString& file);
 
     // The start ends with the home as it found it. Kept until the end: the
     // settings and the book are written to until they are closed.
@@ -32,8 +44,22 @@ public:
     void remove_made();
 
 private:
+    // A file's identity on its disk: the same numbers, the same file.
+    struct Identity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    static bool identity_of(const QString& file, Identity& out);
+    // Whether `file` may go: no identity taken, or still the one taken.
+    bool still_made(const QString& file) const;
+
+    db::BookLock* lock_ = nullptr;
     QStringList made_files_;
     QStringList made_folders_;
+    // A book's side files, by the book they go with.
+    QMap<QString, QString> side_of_;
+    QMap<QString, Identity> identities_;
     bool remove_at_end_ = false;
 };
 

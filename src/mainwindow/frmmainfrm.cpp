@@ -250,7 +250,9 @@ void frmmainfrm::build_menus()
     QMenuBar* bar = menuBar();
 
     QMenu* file = add_menu(this, nullptr, bar, "File_menu", QStringLiteral("Fi&le"));
-    add_item(file, "locate_db_mnu", QStringLiteral("Locate Database"));
+    // The item carries no command: it is shown greyed, and the book is chosen
+    // in the settings file (the user guide says how).
+    add_item(file, "locate_db_mnu", QStringLiteral("Locate Database"))->setEnabled(false);
     QMenu* catno = add_menu(this, file, bar, "update_catno_mnu", QStringLiteral("Update Category Numbers"));
     add_item(catno, "update_USA_catno_mnu", QStringLiteral("USA"));
     add_item(catno, "update_UK_catno_mnu", QStringLiteral("UK"));
@@ -559,7 +561,11 @@ void frmmainfrm::restore_geometry()
     if (g.top)
         at.setY(core::twips_to_pixels(*g.top, logicalDpiY()));
     resize(size);
-    move(at);
+    // A place stored on a screen that is gone (or text that made it far off) opens on the screen.
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens << s->availableGeometry();
+    move(reachable_position(at, size, screens));
 }
 
 void frmmainfrm::fill_fixed_lists()

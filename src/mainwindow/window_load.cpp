@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <exception>
 
 namespace gavelry::mainwindow {
@@ -36,6 +37,21 @@ QStringList run_load_steps(std::span<const LoadStep> steps, core::Prompter& prom
 QSize first_start_size(QSize wanted, QSize designed, QSize available)
 {
     return wanted.expandedTo(designed).boundedTo(available);
+}
+
+QPoint reachable_position(QPoint stored, QSize size, const QList<QRect>& screens)
+{
+    if (screens.isEmpty())
+        return stored;
+    // Enough of the top edge to take hold of: a title bar's height, a hand's width.
+    const QRect grip(stored, QSize(std::min(size.width(), 100), 20));
+    for (const QRect& screen : screens)
+        if (screen.contains(grip))
+            return stored;
+    const QRect& primary = screens.first();
+    const int x = std::clamp(stored.x(), primary.left(), std::max(primary.left(), primary.right() + 1 - size.width()));
+    const int y = std::clamp(stored.y(), primary.top(), std::max(primary.top(), primary.bottom() + 1 - size.height()));
+    return {x, y};
 }
 
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -31,5 +34,11 @@ QString error_text(const std::exception& e);
 // The window's size when none is stored: what its contents ask for (every page
 // caption whole), at least the designed size, and never more than the screen offers.
 QSize first_start_size(QSize wanted, QSize designed, QSize available);
+
+// Where a window of `size` stored at `stored` opens: there, when its top
+// edge (where it is taken to move it) lies on one of the screens' available
+// areas; otherwise moved the least way onto the first screen (the primary),
+// so a place stored on a screen no longer there never hides the window.
+QPoint reachable_position(QPoint stored, QSize size, const QList<QRect>& screens);
 
 }

@@ -105,6 +105,41 @@ void write_file(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// The book and its log as a program that is still running (or was killed)
+// leaves them: the changes in the log, not yet in the book.
+void copy_with_pending_log(const QString& running, const QString& path)
+{
+    ASSERT_TRUE(QFile::copy(running, path));
+    for (const char* side : {"-wal", "-shm"}) {
+        if (QFile::exists(running + side)) {
+            ASSERT_TRUE(QFile::copy(running + side, path + side));
+        }
+    }
+}
+
+// A book with a few hundred listings, two of whose data pages are then
+// overwritten, as a failing disk leaves them.
+void damaged_book(const QString& path)
+{
+    test::create_book(path);
+    {
+        db::Database book = db::Database::open_existing(path);
+        for (int i = 0; i < 400; ++i)
+            book.execute("INSERT INTO seller (item, Title, username) VALUES (?, ?, 'harrogate_finds')",
+                         {QString::number(110588213471LL + i),
+                          QStringLiteral("Victorian Whitby jet mourning brooch, carved rose, original pin, boxed, lot %1").arg(i)});
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 page = 4096;
+    const qint64 pages = f.size() / page;
+    ASSERT_GT(pages, 6);
+    for (const qint64 n : {pages - 3, pages - 2}) {
+        f.seek(n * page);
+        f.write(QByteArray(page, '\xA5'));
+    }
+}
+
 constexpr QFileDevice::Permissions mode_0644 =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 constexpr QFileDevice::Permissions mode_0555 = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
@@ -117,6 +152,8 @@ struct StartFile {
     bool folder_read_only;
     // A phrase of the start's box; none for a book that opens.
     const char* cause;
+    // The read-only notice's closing line, for a book that opens.
+    const char* closing = "";
 };
 
 }
@@ -138,6 +175,28 @@ TEST(BookFileEndToEnd, EachStartFileIsLeftAsItWasAndTheBoxSaysWhyInTheProgramsWo
                                "INSERT INTO notes (body) VALUES ('Post the Whitby jet brooch to Mrs Ramsden on Monday')"});
          },
          false, "The file is not a book of this program, or it is damaged."},
+        {"another program's SQLite file with changes in its log",
+         [](const QString& path) {
+             QTemporaryDir elsewhere;
+             const QString running = elsewhere.path() + "/notes.db";
+             run_sqlite(running, {"PRAGMA journal_mode = WAL",
+                                  "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)"});
+             {
+                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "still-running");
+                 db.setDatabaseName(running);
+                 ASSERT_TRUE(db.open());
+                 {
+                     QSqlQuery q(db);
+                     ASSERT_TRUE(q.exec("PRAGMA wal_autocheckpoint = 0"));
+                     ASSERT_TRUE(q.exec("INSERT INTO notes (body) VALUES ('Post the Whitby jet brooch to Mrs Ramsden')"));
+                 }
+                 copy_with_pending_log(running, path);
+                 db.close();
+             }
+             QSqlDatabase::removeDatabase("still-running");
+         },
+         false, "The file is not a book of this program, or it is damaged."},
+        {"book damaged inside", damaged_book, false, "The file is not a book of this program, or it is damaged."},
         {"0-byte file", [](const QString& path) { write_file(path, QByteArray()); }, false,
          "The file is not a book of this program, or it is damaged."},
         {"text file",
@@ -155,6 +214,21 @@ TEST(BookFileEndToEnd, EachStartFileIsLeftAsItWasAndTheBoxSaysWhyInTheProgramsWo
              db::Database::open_existing(path).execute("UPDATE setup SET Userid = 'harrogate_finds'");
          },
          true, nullptr},
+        // Left by a program that ended before its log went into the book.
+        {"write-ahead book whose log holds changes, in a read-only folder",
+         [](const QString& path) {
+             QTemporaryDir elsewhere;
+             const QString running = elsewhere.path() + "/lv.mdb";
+             test::create_book(running);
+             db::Database book = db::Database::open_existing(running);
+             book.scalar("PRAGMA wal_autocheckpoint = 0");
+             book.execute("UPDATE setup SET Userid = 'harrogate_finds'");
+             copy_with_pending_log(running, path);
+             ASSERT_TRUE(QFile::setPermissions(path + "-wal", mode_0644));
+         },
+         true, nullptr,
+         "\\nThe latest changes, kept in the book's log beside it, are not shown: Gavelry can read them only from a "
+         "folder it may write."},
     };
     for (const StartFile& file : files) {
         SCOPED_TRACE(file.what);
@@ -174,6 +248,7 @@ TEST(BookFileEndToEnd, EachStartFileIsLeftAsItWasAndTheBoxSaysWhyInTheProgramsWo
         QDir().mkpath(home.path() + "/.config");
         core::SettingsStore(home.path() + "/.config/Gavelry.ini").set("Database", "Path", folder);
         const QByteArray bytes = bytes_of(book);
+        const QByteArray book_log = bytes_of(book + "-wal");
         const QFileDevice::Permissions mode = QFile::permissions(book);
         const QStringList beside = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         auto answered = answered_home(home.path(), "OK\n");
@@ -207,10 +282,12 @@ TEST(BookFileEndToEnd, EachStartFileIsLeftAsItWasAndTheBoxSaysWhyInTheProgramsWo
             EXPECT_TRUE(opened) << program.readAllStandardError().toStdString();
             ASSERT_FALSE(lines.isEmpty());
             EXPECT_EQ(lines[0], QStringLiteral("warning|Read-Only Book|The book lv.mdb cannot be written: the folder that "
-                                               "holds it is read-only.\\nYou can look at your auctions, but no change you "
-                                               "make can be saved.\\nThe view shown is not kept for the next start either."));
+                                               "holds the book is read-only.\\nYou can look at your auctions, but no change you "
+                                               "make can be saved.\\nThe view shown is not kept for the next start either.")
+                                      + QLatin1String(file.closing));
         }
         EXPECT_EQ(bytes_of(book), bytes);
+        EXPECT_EQ(bytes_of(book + "-wal"), book_log);
         EXPECT_EQ(QFile::permissions(book), mode);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), beside);
         QFile::setPermissions(folder, mode_0644 | QFileDevice::ExeOwner);

@@ -73,10 +73,19 @@ TEST(PrivateFiles, BackupsArePrivateAndAFailedOneLeavesNoFile)
     EXPECT_EQ(QDir(root.path() + "/backup").entryList(QDir::Files), QStringList({QFileInfo(made).fileName()}));
 }
 
-TEST(PrivateFiles, TheSettingsFileIsPrivateFromItsFirstWrite)
+// The settings file the program makes is private from its first write, and
+// made only then: reading the settings writes nothing. A settings file the
+// user made keeps the mode the user gave it.
+TEST(PrivateFiles, TheSettingsFileIsPrivateFromItsFirstWriteAndTheUsersOwnKeepsItsMode)
 {
     QTemporaryDir root;
     const QString path = root.path() + "/config/Gavelry.ini";
+    {
+        core::SettingsStore settings(path);
+        EXPECT_EQ(settings.get("Database", "Path", "/home/someone"), "/home/someone");
+        settings.sync();
+    }
+    EXPECT_FALSE(QDir(root.path() + "/config").exists());
     {
         core::SettingsStore settings(path);
         settings.set("Database", "Path", "/home/someone/books");
@@ -85,12 +94,15 @@ TEST(PrivateFiles, TheSettingsFileIsPrivateFromItsFirstWrite)
     EXPECT_EQ(mode_of(path), 0600u);
     EXPECT_EQ(mode_of(root.path() + "/config"), 0700u);
 
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-    {
-        core::SettingsStore settings(path);
-        settings.set("Database", "Path", "/home/someone/other");
-        settings.sync();
+    for (const unsigned mode : {0644u, 0604u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        {
+            core::SettingsStore settings(path);
+            settings.set("Database", "Path", "/home/someone/other");
+            settings.sync();
+        }
+        EXPECT_EQ(mode_of(path), mode);
+        EXPECT_EQ(core::SettingsStore(path).get("Database", "Path"), "/home/someone/other");
     }
-    EXPECT_EQ(mode_of(path), 0600u);
-    EXPECT_EQ(core::SettingsStore(path).get("Database", "Path"), "/home/someone/other");
 }

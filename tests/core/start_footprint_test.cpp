@@ -1,5 +1,6 @@
 #include "core/program_start.h"
 #include "core/start_footprint.h"
+#include "platform/db/book_lock.h"
 #include "support/home_files.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_book.h"
@@ -130,5 +131,57 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       [](const Home& home) { write_file(home.data() + "/logfile.txt", "GeteBayOfficialTime\n"); },
                       true,
-                      {".local/", ".local/share/", ".local/share/gavelry/", ".local/share/gavelry/logfile.txt"}}),
+                      {".local/", ".local/share/", ".local/share/gavelry/", ".local/share/gavelry/logfile.txt"}},
+        // Another program's copy put in place of the book the start made
+        // (a restored backup) is not what the start made: it stays.
+        FootprintCase{"ABookPutInPlaceOfTheOneMade",
+                      nullptr,
+                      false,
+                      [](const Home& home) {
+                          const QString restored = home.root + "/lv restored.mdb";
+                          test::create_book(restored);
+                          QFile::remove(home.book());
+                          QFile::rename(restored, home.book());
+                      },
+                      true,
+                      {".local/", ".local/share/", ".local/share/gavelry/", ".local/share/gavelry/lv.mdb"}}),
     [](const ::testing::TestParamInfo<FootprintCase>& info) { return std::string(info.param.name); });
+
+// The removal runs only while the book's lock is held: a start that could
+// not take it (another running program has the book) removes nothing, not
+// even a file that was not there when it started. With the lock, the files
+// go, the lock is given back, and then the folders made for them go too (the
+// lock file lay in one of them).
+TEST(StartFootprintLock, RemovesOnlyWhileItHoldsTheBooksLock)
+{
+    for (const bool held_elsewhere : {false, true}) {
+        SCOPED_TRACE(held_elsewhere ? "held by another program" : "held by this start");
+        QTemporaryDir dir;
+        const Home home{dir.path()};
+        db::BookLock lock;
+        db::BookLock other;
+        {
+            core::StartFootprint made(&lock);
+            made.note_file(home.ini());
+            made.note_book(home.book());
+            QDir().mkpath(home.data());
+            if (held_elsewhere) {
+                ASSERT_EQ(other.take(home.book()), db::BookLock::Outcome::taken);
+            }
+            ASSERT_EQ(lock.take(home.book()),
+                      held_elsewhere ? db::BookLock::Outcome::held_elsewhere : db::BookLock::Outcome::taken);
+            write_file(home.ini(), "[Database]\nBackupevery=0\n");
+            test::create_book(home.book());
+            made.made_now(home.book());
+            made.remove_at_end();
+        }
+        other.release();
+        EXPECT_FALSE(lock.held());
+        if (held_elsewhere) {
+            EXPECT_TRUE(QFile::exists(home.ini()));
+            EXPECT_TRUE(QFile::exists(home.book()));
+        } else {
+            EXPECT_EQ(listing(home.root), QStringList());
+        }
+    }
+}

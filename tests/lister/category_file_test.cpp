@@ -1,6 +1,9 @@
 #include "lister/categories/category_file.h"
+#include "support/read_only_file.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace gavelry::lister;
@@ -185,4 +188,22 @@ TEST_P(CategoryUpdateRead, TakesTheSecondChild)
 INSTANTIATE_TEST_SUITE_P(Cases, CategoryUpdateRead, testing::ValuesIn(update_cases),
                          [](const testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
 
+}
+
+// A category file that cannot be opened is refused with the cause in the
+// program's words, never the operating system's own ("Permission denied").
+TEST(CategoryFileOpen, AFileThatCannotBeReadIsRefusedInTheProgramsWords)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/US.xml";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\"?>\n<CategoryArray></CategoryArray>\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+    const gavelry::test::FileModesHold as_a_user;
+    const CategoryFileContent content = read_category_file(path);
+    EXPECT_EQ(content.state, State::Refused);
+    EXPECT_EQ(content.problem.reason, QStringLiteral("you have no permission to read the file"));
 }

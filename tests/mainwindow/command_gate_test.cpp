@@ -1030,3 +1030,16 @@ TEST_F(GateWindow, EveryMenuToolbarAndButtonCommandIsInTheTable)
             missing << button->objectName();
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
+
+// File ▸ Locate Database has no command: it is shown greyed, never as an
+// item that does nothing when chosen (the user guide says how another book
+// is chosen). It stays greyed after the Setup page's lock is lifted.
+TEST_F(GateWindow, LocateDatabaseIsGreyed)
+{
+    auto* locate = window().findChild<QAction*>(QStringLiteral("locate_db_mnu"));
+    ASSERT_NE(locate, nullptr);
+    EXPECT_FALSE(locate->isEnabled());
+    window().navigation().disable_tabs();
+    window().navigation().enable_tabs();
+    EXPECT_FALSE(locate->isEnabled());
+}

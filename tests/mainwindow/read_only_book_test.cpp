@@ -242,7 +242,7 @@ TEST(ReadOnlyFolderChild, QuitAsksNothingOfTheViewTheStartHasSaidIsNotKept)
     auto ctx = core::program_start(settings, prompter, clock, status_bar, home.path() + QStringLiteral("/default"));
     ASSERT_NE(ctx, nullptr);
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("The book lv.mdb cannot be written: the folder that holds it is read-only.\n"
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("The book lv.mdb cannot be written: the folder that holds the book is read-only.\n"
                                                      "You can look at your auctions, but no change you make can be saved.\n"
                                                      "The view shown is not kept for the next start either."));
     prompter.shown.clear();

@@ -37,6 +37,33 @@ TEST(FirstStartSize, TheContentsAskWithinTheScreenAndNeverBelowTheDesign)
         EXPECT_EQ(mainwindow::first_start_size(c.wanted, designed, c.available), c.expected) << c.name;
 }
 
+struct PlaceCase {
+    const char* name;
+    QPoint stored;
+    QPoint expected;
+};
+
+// A stored place keeps the window where the seller left it while its top
+// edge can be taken hold of on a screen; a place on a screen that is gone
+// (left of, right of or below the screens, or far off) is moved the least
+// way onto the primary screen.
+TEST(ReachablePosition, AStoredPlaceOffEveryScreenOpensOnThePrimaryScreen)
+{
+    const QSize size(1224, 700);
+    const QList<QRect> screens{QRect(0, 0, 1366, 744), QRect(1366, 0, 1920, 1050)};
+    const PlaceCase cases[] = {
+        {"OnThePrimary", {40, 20}, {40, 20}},
+        {"OnTheSecond", {1500, 100}, {1500, 100}},
+        {"HangingOverOntoTheSecond", {1250, 30}, {1250, 30}},
+        {"LeftOfEveryScreen", {-3000, 100}, {0, 44}},
+        {"BelowEveryScreen", {100, 5000}, {100, 44}},
+        {"AboveTheScreens", {200, -400}, {142, 0}},
+        {"FarOff", {16000000, 16000000}, {142, 44}},
+    };
+    for (const PlaceCase& c : cases)
+        EXPECT_EQ(mainwindow::reachable_position(c.stored, size, screens), c.expected) << c.name;
+}
+
 class WindowSizes : public MainWindowTest {
 protected:
     mainwindow::frmmainfrm& shown()
@@ -65,6 +92,18 @@ TEST_F(WindowSizes, AStoredSizeIsHonoured)
     auto& w = loaded();
     EXPECT_EQ(w.width(), core::twips_to_pixels(9000, w.logicalDpiX()));
     EXPECT_EQ(w.height(), core::twips_to_pixels(7500, w.logicalDpiY()));
+}
+
+// The window opens on the screen when its stored place is off it (a second
+// screen since unplugged).
+TEST_F(WindowSizes, AStoredPlaceOffTheScreenOpensOnTheScreen)
+{
+    book.settings.set("Screen", "Left", "90000");
+    book.settings.set("Screen", "Top", "60000");
+    auto& w = shown();
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(w.pos(), QSize(std::min(w.width(), 100), 20))))
+        << w.pos().x() << "," << w.pos().y();
 }
 
 // A stored size that is no size (a million 9s, a negative, zero, text)

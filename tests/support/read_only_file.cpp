@@ -16,7 +16,8 @@ bool set_override(bool on)
     __user_cap_data_struct data[2]{};
     if (::syscall(SYS_capget, &header, data) != 0)
         return false;
-    const __u32 bit = 1u << CAP_DAC_OVERRIDE;
+    // Both rights past file modes: to write (and read) anything, and to read anything.
+    const __u32 bit = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
     if (on)
         data[0].effective |= bit & data[0].permitted;
     else

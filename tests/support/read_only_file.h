@@ -5,8 +5,9 @@
 namespace gavelry::test {
 
 // While it lives, this thread meets file modes as a user does: a process
-// run as root drops its right to write past them (CAP_DAC_OVERRIDE) and
-// takes it back at the end of the scope.
+// run as root drops its rights to write and read past them
+// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) and takes them back at the end of
+// the scope.
 class FileModesHold {
 public:
     FileModesHold();

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <pugixml.hpp>
+#include <cerrno>
 #include <cstring>
 
 namespace gavelry::lister {
@@ -177,7 +178,8 @@ std::optional<QByteArray> file_bytes(const QString& path, QString& error)
     if (!file.exists())
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+        // The operating system's own words stay out of the box.
+        error = cause::of_read_error(errno);
         return std::nullopt;
     }
     return file.readAll();
@@ -234,7 +236,7 @@ CategoryFileContent read_category_file(const QString& path)
         CategoryFileContent content;
         if (!error.isEmpty()) {
             content.state = CategoryFileContent::State::Refused;
-            content.problem.reason = QStringLiteral("the file could not be opened (%1)").arg(error);
+            content.problem.reason = error;
         }
         return content;
     }

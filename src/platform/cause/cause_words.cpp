@@ -1,5 +1,6 @@
 #include "platform/cause/cause_words.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -8,6 +9,7 @@ namespace gavelry::cause {
 
 QString book_busy() { return QStringLiteral("the book is in use by another program"); }
 QString book_read_only() { return QStringLiteral("the book is read-only"); }
+QString book_folder_read_only() { return QStringLiteral("the folder that holds the book is read-only"); }
 QString disk_full() { return QStringLiteral("the disk is full"); }
 QString not_a_book() { return QStringLiteral("the file is not a book of this program, or it is damaged"); }
 QString book_lacks_table(const QString& table)
@@ -89,6 +91,34 @@ QString of_os_error(int os_error, const QString& path)
     case EIO: return QStringLiteral("the disk could not be written to");
     default: return QStringLiteral("the file could not be written");
     }
+}
+
+QString of_read_error(int os_error)
+{
+    switch (os_error) {
+    case EACCES:
+    case EPERM: return QStringLiteral("you have no permission to read the file");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("the file could not be found");
+    case EISDIR: return QStringLiteral("a folder has that name");
+    case EIO: return QStringLiteral("the disk could not be read");
+    default: return QStringLiteral("the file could not be opened");
+    }
+}
+
+QString as_the_guide_names(const QString& path)
+{
+    const QString home = QDir::homePath();
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (!home.isEmpty() && home != QLatin1String("/") && full.startsWith(home + QLatin1Char('/')))
+        return QStringLiteral("~") + full.mid(home.size());
+    return full;
+}
+
+QString secret_file_damaged(const QString& path)
+{
+    return QStringLiteral("the file that holds the account secrets, %1, is damaged; move it away to start afresh")
+        .arg(as_the_guide_names(path));
 }
 
 QString of_file_error(QFileDevice::FileError error, int os_error, const QString& path)

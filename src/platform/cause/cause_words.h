@@ -13,6 +13,7 @@ namespace gavelry::cause {
 // The book.
 QString book_busy();        // "the book is in use by another program"
 QString book_read_only();   // "the book is read-only"
+QString book_folder_read_only();  // "the folder that holds the book is read-only"
 QString disk_full();        // "the disk is full"
 QString not_a_book();       // "the file is not a book of this program, or it is damaged"
 QString book_lacks_table(const QString& table);  // "the book has no table Bidder"
@@ -67,6 +68,15 @@ QString of_os_error(int os_error, const QString& path = {});
 // The same for a file Qt wrote: its error kind first (a full disk is its
 // ResourceError), else errno taken right after the failure.
 QString of_file_error(QFileDevice::FileError error, int os_error, const QString& path = {});
+
+// The cause of a file that could not be opened for reading, from errno.
+QString of_read_error(int os_error);
+
+// A file of the user's home as the user guide names it ("~/.config/gavelry/secrets");
+// a file elsewhere by its full path.
+QString as_the_guide_names(const QString& path);
+// The secret file that holds no readable list; `path` is named as the guide names it.
+QString secret_file_damaged(const QString& path);
 
 // The phrase as a sentence: a capital letter (a word cased inside, "eBay",
 // keeps its case) and a full stop. A sentence stays as it is.

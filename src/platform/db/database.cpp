@@ -219,15 +219,19 @@ bool read_without_side_files(const QString& path)
     return read_without_side_files(false, write_ahead);
 }
 
-QSqlDatabase Database::connect(const QString& path, bool create)
+QSqlDatabase Database::connect(const QString& path, bool create, bool look_only)
 {
     const QString name = QStringLiteral("gavelry-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // mode=rw refuses to create a file that is not there.
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    const QString mode = create                           ? QStringLiteral("?mode=rwc")
-                         : read_without_side_files(path) ? QStringLiteral("?mode=ro&immutable=1")
-                                                         : QStringLiteral("?mode=rw");
+    // A look at a file with no log beside it makes none either (a read-only
+    // connection would still make the log's files of a book in write-ahead mode).
+    const bool no_log = !QFileInfo::exists(path + QStringLiteral("-wal"));
+    const QString mode = create                                     ? QStringLiteral("?mode=rwc")
+                         : read_without_side_files(path) || (look_only && no_log) ? QStringLiteral("?mode=ro&immutable=1")
+                         : look_only                                ? QStringLiteral("?mode=ro")
+                                                                    : QStringLiteral("?mode=rw");
     db.setDatabaseName(QStringLiteral("file:") + url.path(QUrl::FullyEncoded) + mode);
     // The window's thread waits a moment for another program's lock; work
     // on a thread of its own waits longer, from its first statement on.
@@ -265,6 +269,16 @@ Database Database::open_existing(const QString& path)
 
 Database Database::open_untouched(const QString& path)
 {
+    return open_unchecked(path, false);
+}
+
+Database Database::open_to_look(const QString& path)
+{
+    return open_unchecked(path, true);
+}
+
+Database Database::open_unchecked(const QString& path, bool look_only)
+{
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         throw DbError(DbErrorCode::PathNotFound, cause::sentence(cause::book_folder_missing()));
@@ -275,7 +289,7 @@ Database Database::open_untouched(const QString& path)
     // SQLite takes an empty file for an empty database, and would write its header at the first change.
     if (info.size() == 0)
         throw DbError(DbErrorCode::NotADatabase, cause::sentence(cause::not_a_book()));
-    Database db(connect(path, false), path);
+    Database db(connect(path, false, look_only), path);
     // SQLite reads the header lazily; make a file that is no database fail here.
     // A file that is no book is someone else's: it is left as it was.
     try {
@@ -295,6 +309,18 @@ void Database::take_for_writing()
     keep_file_private(path_);
     keep_file_private(path_ + QStringLiteral("-wal"));
     use_write_ahead_log();
+}
+
+void Database::check_whole()
+{
+    QString verdict;
+    try {
+        verdict = scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
+    } catch (const DbError& e) {
+        throw DbError(DbErrorCode::NotADatabase, cause::sentence(cause::not_a_book()), e.reason());
+    }
+    if (verdict != QLatin1String("ok"))
+        throw DbError(DbErrorCode::NotADatabase, cause::sentence(cause::not_a_book()), verdict);
 }
 
 Database Database::open_reader(const QString& path)
@@ -601,6 +627,24 @@ void Database::backup_to(const QString& target_path)
             QFile::remove(file);
         throw;
     }
+}
+
+QString Database::write_bar_cause(WriteBar bar)
+{
+    switch (bar) {
+    case WriteBar::File: return cause::book_read_only();
+    case WriteBar::Folder: return cause::book_folder_read_only();
+    case WriteBar::None: break;
+    }
+    return {};
+}
+
+bool Database::log_left_unread()
+{
+    // The log's header alone (32 bytes) holds no change.
+    constexpr qint64 log_header_size = 32;
+    return db_.databaseName().endsWith(QLatin1String("immutable=1"))
+           && QFileInfo(path_ + QStringLiteral("-wal")).size() > log_header_size;
 }
 
 Database::WriteBar Database::write_bar()

@@ -90,6 +90,13 @@ public:
     // until the caller knows it is a book of this program, it may be another
     // program's. An empty file or one SQLite cannot read throws NotADatabase.
     static Database open_untouched(const QString& path);
+    // The same on a connection that cannot write at all: closing it never
+    // takes another program's log into its file nor removes its side files.
+    // For what is checked before anything opens the file for writing.
+    static Database open_to_look(const QString& path);
+    // Reads every page (SQLite's quick check): a book damaged inside throws
+    // NotADatabase.
+    void check_whole();
     // Readies a file known to be a book for the program's writes: private
     // mode, write-ahead log. A book the program can never write is left as
     // it is.
@@ -132,6 +139,11 @@ public:
     // for reading only, or a folder that takes no journal beside it.
     enum class WriteBar { None, File, Folder };
     WriteBar write_bar();
+    // Why, in the program's words (cause::); "" for None.
+    static QString write_bar_cause(WriteBar bar);
+    // A book read without its side files while its log holds changes not yet
+    // in the book: those changes are not shown.
+    bool log_left_unread();
 
     bool has_table(const QString& table);
     // Rows changed through this connection since it opened.
@@ -172,7 +184,8 @@ private:
     static int on_log_commit(void* self, sqlite3* connection, const char* schema, int pages);
     void start_checkpoint();
     void follow_move();
-    static QSqlDatabase connect(const QString& path, bool create);
+    static QSqlDatabase connect(const QString& path, bool create, bool look_only = false);
+    static Database open_unchecked(const QString& path, bool look_only);
     void close();
 
     QSqlDatabase db_;

@@ -24,7 +24,7 @@ FileSecretStore::FileSecretStore(QString path)
 
 QString FileSecretStore::description() const
 {
-    return QStringLiteral("the file ") + path_;
+    return QStringLiteral("the file ") + cause::as_the_guide_names(path_);
 }
 
 QJsonObject FileSecretStore::load() const
@@ -41,7 +41,7 @@ QJsonObject FileSecretStore::load() const
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     // A damaged file is left alone rather than overwritten with one entry.
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw SecretStoreError(QStringLiteral("The secret file %1 is damaged; move it away to start afresh.").arg(path_));
+        throw SecretStoreError(cause::sentence(cause::secret_file_damaged(path_)));
     return document.object();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/secrets/keychain_secret_store.h"
 #include "platform/secrets/secret_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -74,6 +75,29 @@ TEST_F(FileSecretStoreTest, ADamagedFileIsReportedAndLeftAlone)
     QFile f(path());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("{ not json"));
+}
+
+// A damaged secret file in the home is named as the user guide names it,
+// in the program's words.
+TEST(FileSecretStoreInHome, ADamagedFileIsNamedAsTheGuideNamesIt)
+{
+    const QString path = QDir::homePath() + QStringLiteral("/.config/gavelry/secrets");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{\"token:harrogate_finds\": \"AgAAAA");
+    }
+    FileSecretStore store(path);
+    try {
+        store.read(QStringLiteral("token:harrogate_finds"));
+        FAIL() << "a damaged file was read";
+    } catch (const SecretStoreError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("The file that holds the account secrets, "
+                                                              "~/.config/gavelry/secrets, is damaged; move it away "
+                                                              "to start afresh."));
+    }
+    QFile::remove(path);
 }
 
 TEST_F(FileSecretStoreTest, AnUnwritableFolderIsAStoreError)

@@ -1,0 +1,163 @@
+#include "platform/db/database.h"
+#include "support/home_files.h"
+#include "support/program_run.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace gavelry;
+
+namespace {
+
+using test::bytes_of;
+using test::listing;
+
+const char* const already_running = "warning|Gavelry|Gavelry is already running with this book.";
+
+// Every file under `root` with its bytes, keyed by its relative path.
+QMap<QString, QByteArray> contents(const QString& root)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString& entry : listing(root))
+        out.insert(entry, entry.endsWith('/') ? QByteArray() : bytes_of(root + '/' + entry));
+    return out;
+}
+
+// One run of the built program over a shared home, its boxes logged and
+// answered from files of its own beside the home.
+struct ProgramRun {
+    QString log;
+    QProcess program;
+
+    ProgramRun(const QString& home, const QString& talk, const char* name, const QByteArray& answers, const char* report = "1")
+        : log(talk + "/" + name + ".log")
+    {
+        const QString answers_file = talk + "/" + name + ".answers";
+        QFile f(answers_file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(answers);
+        f.close();
+        QProcessEnvironment env = test::fresh_home(home);
+        env.insert("GAVELRY_PROMPT_LOG", log);
+        env.insert("GAVELRY_PROMPT_ANSWERS", answers_file);
+        env.insert("GAVELRY_FIRST_PAINT_REPORT", report);
+        program.setProcessEnvironment(env);
+        program.start(test::built_program(), {});
+    }
+    ~ProgramRun()
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+    }
+    // Its window has painted (the first-run wizard over it, when it shows one).
+    bool painted() { return test::output_until(program, "first paint\n").contains("first paint\n"); }
+    bool ended() { return program.state() == QProcess::NotRunning || program.waitForFinished(60000); }
+    QStringList boxes() const { return test::lines_of(log); }
+};
+
+struct Home {
+    QTemporaryDir dir;
+    QTemporaryDir talk;
+    QString root() const { return dir.path(); }
+    QString book() const { return dir.path() + "/.local/share/gavelry/lv.mdb"; }
+    QString lock() const { return book() + ".lock"; }
+    QString go() const { return talk.path() + "/go"; }
+    void say_go() const { QFile(go()).open(QIODevice::WriteOnly); }
+};
+
+}
+
+// A second start while the first one shows its first-run wizard (a double
+// click on a slow start) is told that Gavelry runs with this book and ends,
+// writing nothing; the first, left from its wizard with Escape and Yes,
+// then leaves the home as it found it.
+TEST(OneProgramPerBook, ASecondStartIsToldAndEndsWritingNothingAndTheFirstLeavesTheHomeAsFound)
+{
+    const Home home;
+    const QStringList before = listing(home.root());
+    ProgramRun first(home.root(), home.talk.path(), "first", "Wait " + home.go().toUtf8() + "\nEscape\nYes\n");
+    ASSERT_TRUE(first.painted()) << first.program.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(home.lock()));
+    const QMap<QString, QByteArray> held = contents(home.root());
+
+    ProgramRun second(home.root(), home.talk.path(), "second", "OK\n");
+    ASSERT_TRUE(second.ended());
+    EXPECT_NE(second.program.exitCode(), 0);
+    EXPECT_EQ(second.boxes(), QStringList{already_running});
+    EXPECT_EQ(contents(home.root()), held);
+
+    home.say_go();
+    ASSERT_TRUE(first.ended());
+    EXPECT_EQ(first.program.exitCode(), 0) << first.program.readAllStandardError().toStdString();
+    EXPECT_EQ(first.boxes(), QStringList{"question|Simple Setup Wizard|Quit Gavelry?"});
+    EXPECT_EQ(listing(home.root()), before);
+}
+
+// A first start whose wizard was saved and that was then closed keeps its
+// book; a second start after it finds the book with its account, asks no
+// setup, is not told that another one runs, and leaves the book whole.
+TEST(OneProgramPerBook, AStartAfterTheFirstSavedItsWizardAndEndedLeavesItsBookWhole)
+{
+    const Home home;
+    {
+        ProgramRun first(home.root(), home.talk.path(), "first",
+                  "Type harrogate_finds\tlisa.ramsden@example.co.uk\tLisa Ramsden\t14 Baxtergate, Whitby YO21 1BW\t"
+                  "Whitby, North Yorkshire\tKind regards, Lisa\nOK\nNo\nNo\n",
+                  "close");
+        ASSERT_TRUE(first.ended());
+        ASSERT_TRUE(first.boxes().contains(
+            "information|Simple Setup Wizard Complete|Simple Setup Wizard is complete\\nMore advanced setup options can "
+            "be changed on the Setup Screen"))
+            << first.boxes().join('\n').toStdString();
+    }
+    ASSERT_TRUE(QFile::exists(home.book()));
+    EXPECT_FALSE(QFile::exists(home.lock()));
+
+    ProgramRun second(home.root(), home.talk.path(), "second", "No\nNo\n", "close");
+    ASSERT_TRUE(second.ended());
+    EXPECT_FALSE(second.boxes().contains(already_running));
+    for (const QString& box : second.boxes())
+        EXPECT_FALSE(box.contains("Simple Setup Wizard")) << box.toStdString();
+    ASSERT_TRUE(QFile::exists(home.book()));
+    db::Database book = db::Database::open_existing(home.book());
+    EXPECT_EQ(book.scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(book.scalar("SELECT count(*) FROM setup WHERE Userid = 'harrogate_finds'").toInt(), 1);
+    EXPECT_FALSE(QFile::exists(home.lock()));
+}
+
+// A first start killed while its wizard shows leaves its lock file behind:
+// the next start takes it over, shows its own wizard over the book it finds,
+// and, left with Escape and Yes, keeps that book (it did not make it) and
+// gives the lock back.
+TEST(OneProgramPerBook, ALockLeftByAKilledStartIsTakenOver)
+{
+    const Home home;
+    {
+        ProgramRun first(home.root(), home.talk.path(), "first", "Wait " + home.go().toUtf8() + "\nEscape\nYes\n");
+        ASSERT_TRUE(first.painted());
+        first.program.kill();
+        first.program.waitForFinished(10000);
+    }
+    ASSERT_TRUE(QFile::exists(home.lock()));
+    const QStringList left = listing(home.root());
+
+    ProgramRun second(home.root(), home.talk.path(), "second", "Escape\nYes\n");
+    ASSERT_TRUE(second.ended());
+    EXPECT_EQ(second.program.exitCode(), 0);
+    EXPECT_EQ(second.boxes(), QStringList{"question|Simple Setup Wizard|Quit Gavelry?"});
+    QStringList expected = left;
+    expected.removeAll(".local/share/gavelry/lv.mdb.lock");
+    // The killed start's log was taken into the book when the second one closed it.
+    expected.removeAll(".local/share/gavelry/lv.mdb-wal");
+    expected.removeAll(".local/share/gavelry/lv.mdb-shm");
+    EXPECT_EQ(listing(home.root()), expected);
+    EXPECT_EQ(db::Database::open_existing(home.book()).scalar("PRAGMA integrity_check").toString(), "ok");
+}
