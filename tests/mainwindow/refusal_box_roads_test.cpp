@@ -21,7 +21,7 @@ const QString seller = QStringLiteral("rheinufer_antik");
 const std::string ebay_token = "AgAAAA**rheinufer&antik==";
 
 // The box left holding text the program refuses, the cursor still in it.
-enum class Held { min_bid, region_list };
+enum class Held { min_bid, region_list, status_date };
 // The road the seller takes away from it: one move each.
 enum class Road { alt_d, alt_l, alt_h, f2, f9, ctrl_tab, tab_click, quick_import, menu_by_mouse };
 
@@ -49,6 +49,9 @@ HeldBox held_box(Held held)
     case Held::min_bid:
         return {mainwindow::auction_details_page, QStringLiteral("5,555"), QStringLiteral("Invalid Entry"),
                 QStringLiteral("\"Min Bid\" must be an amount with at most two decimals."), QStringLiteral("5,55")};
+    case Held::status_date:
+        return {mainwindow::auction_details_page, QStringLiteral("31-02-2027"), QStringLiteral("Invalid Entry"),
+                QStringLiteral("\"Status Date\" must be a date in the form dd-mm-yyyy."), QStringLiteral("28-02-2027")};
     case Held::region_list: break;
     }
     return {mainwindow::lister_page, QStringLiteral("XX-Nirgendwo"), QStringLiteral("Listing Preferences"),
@@ -101,6 +104,7 @@ protected:
     {
         switch (held) {
         case Held::min_bid: return min_bid();
+        case Held::status_date: return w<QLineEdit>("status_date_txt_0");
         case Held::region_list: break;
         }
         return *region().lineEdit();
@@ -245,12 +249,12 @@ TEST_P(RefusalBoxRoads, OneBoxThePageStaysAndTheCorrectionLandsInTheBox)
     EXPECT_EQ(window().current_page(), mainwindow::list_page);
     if (c.held == Held::min_bid)
         EXPECT_EQ(stored(rowid, "Minbid").toLongLong(), 55500);
+    else if (c.held == Held::status_date)
+        EXPECT_EQ(stored(rowid, "Status_date").toString(), QStringLiteral("2027-02-28"));
     else
         EXPECT_EQ(stored_region().toString(), QStringLiteral("34"));
 }
 
-// The Status Date box joins the table as one more Held row once its
-// refusal is built: `{"StatusDate<Road>", Held::status_date, Road::...}`.
 INSTANTIATE_TEST_SUITE_P(
     EveryRoad, RefusalBoxRoads,
     ::testing::Values(RoadCase{"MinBidAltD", Held::min_bid, Road::alt_d}, RoadCase{"MinBidAltL", Held::min_bid, Road::alt_l},
@@ -267,5 +271,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RoadCase{"RegionListCtrlTab", Held::region_list, Road::ctrl_tab},
                       RoadCase{"RegionListTabClick", Held::region_list, Road::tab_click},
                       RoadCase{"RegionListQuickImport", Held::region_list, Road::quick_import},
-                      RoadCase{"RegionListMenuByMouse", Held::region_list, Road::menu_by_mouse}),
+                      RoadCase{"RegionListMenuByMouse", Held::region_list, Road::menu_by_mouse},
+                      RoadCase{"StatusDateAltD", Held::status_date, Road::alt_d},
+                      RoadCase{"StatusDateAltL", Held::status_date, Road::alt_l},
+                      RoadCase{"StatusDateAltH", Held::status_date, Road::alt_h},
+                      RoadCase{"StatusDateF2", Held::status_date, Road::f2},
+                      RoadCase{"StatusDateF9", Held::status_date, Road::f9},
+                      RoadCase{"StatusDateCtrlTab", Held::status_date, Road::ctrl_tab},
+                      RoadCase{"StatusDateTabClick", Held::status_date, Road::tab_click},
+                      RoadCase{"StatusDateQuickImport", Held::status_date, Road::quick_import},
+                      RoadCase{"StatusDateMenuByMouse", Held::status_date, Road::menu_by_mouse}),
     [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
