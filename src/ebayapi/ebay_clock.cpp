@@ -4,6 +4,9 @@
 #include "core/ebay_time.h"
 #include "ebayapi/trading_call.h"
 #include "platform/net/http_client.h"
+#include "platform/ui/busy_cursor.h"
+
+#include <optional>
 
 namespace gavelry::ebayapi {
 
@@ -39,6 +42,10 @@ QDateTime ebay_now_as_known(core::AppContext& ctx)
 
 QDateTime ebay_now_before_import(core::AppContext& ctx, const CredentialSource& secrets)
 {
+    // A call blocks the window (the import's form) as the import's own do.
+    std::optional<ui::BusyCursor> busy;
+    if (!ctx.clock_offset_taken)
+        busy.emplace();
     try {
         return ebay_now(ctx, prepare_api_context(ctx, secrets));
     } catch (const std::exception&) {

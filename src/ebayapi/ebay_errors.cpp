@@ -112,14 +112,18 @@ void resource_error(core::Prompter& prompter, const QString& cause)
                   QStringLiteral("The system cannot locate the resource specified."));
 }
 
+QString server_answered_text()
+{
+    return QStringLiteral("A server answered, but not with eBay's reply.");
+}
+
 void no_usable_answer(core::Prompter& prompter, const QString& cause, bool server_answered)
 {
     if (!server_answered) {
         resource_error(prompter, cause);
         return;
     }
-    prompter.critical(cause::under(QStringLiteral("A server answered, but not with eBay's reply."), cause),
-                      QStringLiteral("eBay Call Failed"));
+    prompter.critical(cause::under(server_answered_text(), cause), QStringLiteral("eBay Call Failed"));
 }
 
 void login_msgbox(core::Prompter& prompter)

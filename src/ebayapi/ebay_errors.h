@@ -42,6 +42,8 @@ void ebay_error_msgbox(core::AppContext& ctx, const ErrorElement& error, ErrorBo
 // The connection message; a known cause (HTTP status, time-out, a reply
 // that is not eBay's) goes on a line of its own below it.
 void resource_error(core::Prompter& prompter, const QString& cause = {});
+// "A server answered, but not with eBay's reply."
+QString server_answered_text();
 // A call that got no usable answer: the connection message when no server
 // answered; one that did (a failure status, a web page) is said as such, the
 // cause on the line below.

@@ -167,6 +167,29 @@ QString book_refused_import_text(const QString& item, const ImportKept& kept, co
     return with_cause(what + QLatin1Char(' ') + kept_text(kept), cause);
 }
 
+namespace {
+
+// "Unable to complete Import": where it stopped, then what went wrong and its cause.
+void unable_to_complete_box(core::Prompter& prompter, const QString& item, const QString& message, const QString& cause)
+{
+    // Outside any auction there is none to name.
+    const QString where = item.isEmpty() ? QStringLiteral("Error occurred during the import, with message ")
+                                         : QStringLiteral("Error occurred at auction ") + item + QStringLiteral(" with message ");
+    // The message follows its words on the same line: a line ending in
+    // "with message" reads as if the message were missing.
+    prompter.critical(where + with_cause(message, cause), QStringLiteral("Unable to complete Import"));
+}
+
+// What a call with no usable answer met: a server that answered with
+// something else than eBay's reply, or, where none answered, the system's
+// words for a resource it cannot reach.
+QString lost_connection_message(const ImportFailure& failure)
+{
+    return failure.server_answered ? ebayapi::server_answered_text() : standard_text(failure.number);
+}
+
+}
+
 void import_failure_box(core::Prompter& prompter, const QString& item, const ImportKept& kept, qint32 number,
                         const QString& cause)
 {
@@ -177,13 +200,7 @@ void import_failure_box(core::Prompter& prompter, const QString& item, const Imp
         prompter.critical(book_refused_import_text(item, kept, cause), QStringLiteral("Unable to complete Import"));
         return;
     }
-    // Outside any auction there is none to name.
-    const QString where = item.isEmpty() ? QStringLiteral("Error occurred during the import, with message ")
-                                         : QStringLiteral("Error occurred at auction ") + item + QStringLiteral(" with message ");
-    // The message follows its words on the same line: a line ending in
-    // "with message" reads as if the message were missing.
-    prompter.critical(where + with_cause(failure_text(number, cause), cause),
-                      QStringLiteral("Unable to complete Import"));
+    unable_to_complete_box(prompter, item, failure_text(number, cause), cause);
 }
 
 void item_missing_box(core::Prompter& prompter)
@@ -285,15 +302,32 @@ void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& f
     case FailureKind::SecretStore:
         return;
     case FailureKind::LostConnection:
-        // The cause is told in the connection box, not again below.
+        // The second box repeats the first one's cause.
         ebayapi::no_usable_answer(ctx.prompter, failure.detail, failure.server_answered);
-        import_failure_box(ctx.prompter, item, kept, failure.number);
+        unable_to_complete_box(ctx.prompter, item, lost_connection_message(failure), failure.detail);
         return;
     case FailureKind::Database:
     case FailureKind::File:
         break;
     }
     import_failure_box(ctx.prompter, item, kept, failure.number, failure.detail);
+}
+
+void report_lost_connection(core::Prompter& prompter, const ImportFailure& failure, bool sends, bool connection_box)
+{
+    // A lost answer of a call that sends says, with the cause, what eBay may have done.
+    const bool may_have_done_it = sends && failure.answer_lost;
+    const QString told = may_have_done_it ? cause::sentence(failure.detail) + QLatin1Char('\n') + ebay_may_have_done_it()
+                                          : failure.detail;
+    // A server answered: one box, never the system's words for no connection.
+    if (failure.server_answered) {
+        ebayapi::no_usable_answer(prompter, told, true);
+        return;
+    }
+    // None answered: the connection box, then "Error N" with the same cause.
+    if (connection_box && !may_have_done_it)
+        ebayapi::resource_error(prompter, told);
+    general_failure_box(prompter, failure.number, told);
 }
 
 QString ebay_may_have_done_it()
@@ -306,15 +340,7 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
     if (stop_import_chain(ctx, failure) || own_words_box(ctx, failure))
         return;
     if (failure.kind == FailureKind::LostConnection) {
-        // A lost answer reads one way on every road that sends: one box with
-        // the cause and what eBay may have done.
-        if (sends && failure.answer_lost) {
-            general_failure_box(ctx.prompter, failure.number, failure.detail + QLatin1Char('\n') + ebay_may_have_done_it());
-            return;
-        }
-        // The cause is told in the connection box, not again below.
-        ebayapi::no_usable_answer(ctx.prompter, failure.detail, failure.server_answered);
-        general_failure_box(ctx.prompter, failure.number);
+        report_lost_connection(ctx.prompter, failure, sends);
         return;
     }
     general_failure_box(ctx.prompter, failure.number, failure.detail);

@@ -129,7 +129,7 @@ bool recurs_on_next_call(const ImportFailure& failure);
 bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure);
 
 // The handling of the seller events, transactions and single item imports:
-// the connection box first when the connection was lost, then "Error N".
+// a lost connection as report_lost_connection tells it, else "Error N".
 // `sends`: the call asks eBay to do something (list, relist, post
 // feedback); when its answer was lost the box says eBay may have done it.
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure, bool sends = false);
@@ -138,6 +138,12 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
 // in hand when there is one.
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure, const ImportKept& kept,
                                    const QString& item = {});
+// A call that got no usable answer, told once with its cause. Where a server
+// answered (a failure status, a page, a cut reply): "eBay Call Failed", one
+// box. Where none did: the connection box (when `connection_box`), then
+// "Error -2146697211", both with the cause. A call that `sends` and whose
+// answer was lost says in its one box that eBay may have done it.
+void report_lost_connection(core::Prompter& prompter, const ImportFailure& failure, bool sends, bool connection_box = true);
 // The line a lost answer of a call that asks eBay to do something adds.
 QString ebay_may_have_done_it();
 

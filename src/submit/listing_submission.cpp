@@ -65,7 +65,7 @@ QString error_part(const ebayapi::ErrorElement& error, const char* name)
 
 // eBay's refusal as "Error <ErrorCode>" with its LongMessage as plain text;
 // a refused or missing token also asks for the sign-in page. A call with no
-// answer is the connection box, then "Error -2146697211".
+// usable answer is told as the imports tell it (report_lost_connection).
 // `sends`: the call that failed asks eBay to list; a lost answer says eBay may have.
 void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bool connection_box, bool sends)
 {
@@ -83,8 +83,8 @@ void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bo
         return;
     }
     // A lost answer reads as the other sending roads read it.
-    if (failure.kind == FailureKind::LostConnection && !connection_box && !(sends && failure.answer_lost)) {
-        sellerimport::general_failure_box(ctx.prompter, failure.number, failure.detail);
+    if (failure.kind == FailureKind::LostConnection) {
+        sellerimport::report_lost_connection(ctx.prompter, failure, sends, connection_box);
         return;
     }
     sellerimport::report_general_import_failure(ctx, failure, sends);

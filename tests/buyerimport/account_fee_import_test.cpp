@@ -395,8 +395,10 @@ TEST_F(FeeFailure, Http500OnPageTwoShowsTheConnectionBoxThenTheImportBox)
                                               "The server answered with HTTP status 500."));
     EXPECT_EQ(shown()[1].icon, core::PromptIcon::Critical);
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
+    // The second box repeats the first one's cause, never another.
     EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message "
-                                              "The system cannot locate the resource specified."));
+                                              "A server answered, but not with eBay's reply.\n"
+                                              "The server answered with HTTP status 500."));
     expect_stopped_after_page_one();
 }
 

@@ -218,8 +218,8 @@ TEST_F(UpdateAuctions, FailuresShowTheirBoxesAndChangeNothing)
                  t.add_to_list("WatchList", list_item({.item_id = std::to_string(90000 + i), .end_time = test::in_two_days}));
              t.production.fail({.mode = fake_ebay::FailureMode::Http500, .call = "GetMyeBayBuying", .after = 1});
          },
-         // The server answered: its box says so, not that the computer may be offline.
-         {"eBay Call Failed", "Error -2146697211"}},
+         // The server answered: its one box says so, not that the computer may be offline.
+         {"eBay Call Failed"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

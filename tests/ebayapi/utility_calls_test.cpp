@@ -174,8 +174,8 @@ TEST_F(UtilityCallsTest, NoUsableAnswerShowsTheConnectionBoxesAndWritesNoReply)
 
         calls.API_getreturnURL();
 
-        // A server that answered (a status, a document) is not told as no connection.
-        const bool answered = c.name != std::string("closed port") && c.name != std::string("truncated body");
+        // A server that answered (a status, a document, a part of one) is not told as no connection.
+        const bool answered = c.name != std::string("closed port");
         ASSERT_EQ(shown().size(), answered ? 1u : 2u) << c.name << ": " << box_titles().toStdString();
         if (!answered) {
             EXPECT_EQ(shown()[0].icon, PromptIcon::Information) << c.name;

@@ -97,7 +97,11 @@ TEST_F(FeedbackDeskTest, LostConnectionShowsTheConnectionBoxThenTheError)
     production.fail({.mode = fake_ebay::FailureMode::Http500, .call = "LeaveFeedback"});
     desk.ctToolBar2_ButtonClick(1, {kComment, mail::FeedbackKind::neutral}, {});
     ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown().back().title, QStringLiteral("Error -2146697211"));
+    // A server answered: never the system's words for no connection.
+    EXPECT_EQ(shown().back().title, QStringLiteral("eBay Call Failed"));
+    EXPECT_TRUE(shown().back().text.startsWith(QStringLiteral("A server answered, but not with eBay's reply.\n"
+                                                              "The server answered with HTTP status 500.\n")))
+        << shown().back().text.toStdString();
     EXPECT_EQ(stored("Feedback"), QStringList{"0"});
     // The request may have reached eBay: the box and the bar both say so.
     const QString may_have = sellerimport::ebay_may_have_done_it();

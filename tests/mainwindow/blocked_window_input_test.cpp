@@ -24,7 +24,6 @@ using namespace gavelry;
 namespace {
 
 const std::string ebay_token = "AgAAAA**harbour<finds>&token==";
-constexpr std::pair<int, int> import_listings{1, 4};
 
 // The seller's window importing from the fake eBay, whose GetSellerList
 // answers only after a while: the window is blocked meanwhile.
@@ -72,23 +71,12 @@ protected:
     }
     void window_key(Qt::Key key) { QTest::keyClick(composed.window.windowHandle(), key); }
     // The import's period form, answered with Import Auctions Now once shown;
-    // then the list bar's item that opens it.
+    // then the list bar's item that opens it. A failure box is no dialog the
+    // window test expects either.
     void import_listings_now()
     {
+        composed.full_import_now();
         composed.no_dialogs.stop();
-        QTimer form;
-        form.setInterval(20);
-        QObject::connect(&form, &QTimer::timeout, [&] {
-            QWidget* shown = QApplication::activeModalWidget();
-            if (!shown || shown->windowTitle() != QLatin1String("Seller Import Auctions"))
-                return;
-            form.stop();
-            for (auto* button : shown->findChildren<QPushButton*>())
-                if (button->text() == QLatin1String("Import Auctions Now"))
-                    button->click();
-        });
-        form.start();
-        composed.click_list_bar(import_listings.first, import_listings.second);
     }
     // Runs `act` once, as soon as the hourglass shows with no form up: while
     // the call waits.
@@ -155,6 +143,33 @@ TEST_F(BlockedWindowInput, ClicksAndKeysMadeWhileACallWaitsAreDropped)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Full Import w/Options asks eBay's clock from its form, on Import Auctions
+// Now, before the listings: that first call shows the busy pointer over the
+// form too, and the form takes no click meanwhile.
+TEST_F(BlockedWindowInput, TheImportFormsFirstCallShowsTheBusyPointer)
+{
+    ASSERT_FALSE(book.context().clock_offset_taken);
+    ebay.fail({.mode = fake_ebay::FailureMode::Delay, .call = "GeteBayOfficialTime", .delay = std::chrono::milliseconds(600)});
+    bool busy_over_form = false;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        const QWidget* form = QApplication::activeModalWidget();
+        const QCursor* pointer = QApplication::overrideCursor();
+        if (form && form->windowTitle() == QLatin1String("Seller Import Auctions") && pointer && pointer->shape() == Qt::WaitCursor)
+            busy_over_form = true;
+    });
+    look.start();
+    import_listings_now();
+    look.stop();
+
+    ASSERT_EQ(ebay.requests_for("GeteBayOfficialTime").size(), 1u);
+    EXPECT_TRUE(busy_over_form);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE item = '660000000090'")).toInt(), 1)
+        << book.status_bar.status().toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // The way out the seller takes while the call waits.
 enum class Road { close_box, list_bar_quit, file_exit };
 // What Quit meets once the call has ended: the backup is due (answered No),
@@ -162,10 +177,18 @@ enum class Road { close_box, list_bar_quit, file_exit };
 // be written (answered Yes or No).
 enum class After { backup_due, disk_full_yes, disk_full_no };
 
+// The call the seller starts (Full Import w/Options through its form, Quick
+// Import, Get Auction Details on a row), and how eBay's answer ends it:
+// answered, or late and then a failure box (HTTP 500, an eBay error).
+enum class Call { full_import, quick_import, get_auction_details };
+enum class Ending { answered, http_500, ebay_error };
+
 struct HeldQuitCase {
     const char* name;
     Road road;
     After after;
+    Call call = Call::full_import;
+    Ending ending = Ending::answered;
 };
 
 void PrintTo(const HeldQuitCase& c, std::ostream* os) { *os << c.name; }
@@ -177,6 +200,7 @@ protected:
                                                                    : test::TempBook::File::on_small_disk)
     {
         composed.window.set_program_end([this] { ++ends; });
+        failure_boxes.set_parent(&composed.window);
         const bool backup_due = GetParam().after == After::backup_due;
         // "Always", and never made: the backup question comes at Quit.
         book.context().settings.set_date(core::setting::backupdate, book.context().clock.now().date().addDays(backup_due ? -30 : 0));
@@ -199,6 +223,53 @@ protected:
         }
     }
 
+    // The list bar's item for the call, and its row first for Get Auction Details.
+    void start(Call call)
+    {
+        switch (call) {
+        case Call::full_import: import_listings_now(); break;
+        case Call::quick_import: composed.click_list_bar(1, 3); break;
+        case Call::get_auction_details: composed.click_list_bar(1, 6); break;
+        }
+    }
+    static const char* call_name(Call call)
+    {
+        switch (call) {
+        case Call::full_import: return "GetSellerList";
+        case Call::quick_import: return "GetSellerEvents";
+        case Call::get_auction_details: return "GetItem";
+        }
+        return "";
+    }
+    // Late, and then what the ending asks for; a row eBay no longer holds for an eBay error.
+    static fake_ebay::Failure late(Call call, Ending ending)
+    {
+        fake_ebay::Failure f{.mode = fake_ebay::FailureMode::Delay, .call = call_name(call), .delay = std::chrono::milliseconds(1500)};
+        if (ending == Ending::http_500)
+            f.mode = fake_ebay::FailureMode::Http500;
+        if (ending == Ending::ebay_error) {
+            f.mode = fake_ebay::FailureMode::EbayError;
+            f.error_code = "17";
+            f.short_message = "This item cannot be accessed.";
+            f.long_message = "This item cannot be accessed because the listing has been deleted or you are not the seller.";
+        }
+        return f;
+    }
+    // A box that only tells (a failure box) is the real modal box, with its
+    // own event loop, answered with Return after a while.
+    void show_told_boxes_for_real()
+    {
+        const auto& shown = book.prompter.shown.back();
+        if (shown.buttons != core::PromptButtons::Ok)
+            return;
+        told_at.push_back(book.prompter.shown.size() - 1);
+        QTimer::singleShot(150, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        failure_boxes.message(shown.icon, shown.title, shown.text, shown.buttons);
+    }
+
     std::vector<test::ScriptedPrompter::Shown> questions() const
     {
         std::vector<test::ScriptedPrompter::Shown> asked;
@@ -217,13 +288,18 @@ protected:
     }
 
     int ends = 0;
+    ui::MessageBoxPrompter failure_boxes;
+    // Where in the prompter's record each box that only tells was shown.
+    std::vector<std::size_t> told_at;
 };
 
 // Quit, Exit and the close box made while the import's call waits (twice,
 // among clicks and keys) do nothing meanwhile; once the call has ended
 // Quit runs once on the road taken: its one question comes, Yes (or No to
 // the backup) ends the program once, No stays with the window and the
-// list. The clicks and keys made with it are still dropped.
+// list. The clicks and keys made with it are still dropped. A call that
+// ends in failure boxes (real ones, each with its own event loop) keeps
+// the way out until they are answered: then the one question comes.
 TEST_P(HeldQuit, RunsOnceAfterTheCall)
 {
     const HeldQuitCase& c = GetParam();
@@ -238,11 +314,18 @@ TEST_P(HeldQuit, RunsOnceAfterTheCall)
     book.prompter.on_message = [&] {
         if (book.prompter.shown.back().text == question)
             book.prompter.answers.push_front(answer);
+        else if (c.ending != Ending::answered)
+            show_told_boxes_for_real();
     };
     const bool leaves = c.after != After::disk_full_no;
 
-    ebay.fail({.mode = fake_ebay::FailureMode::Delay, .call = "GetSellerList", .delay = std::chrono::milliseconds(1500)});
+    // Failure boxes are the dialogs this test expects.
+    if (c.ending != Ending::answered)
+        composed.no_dialogs.stop();
+    ebay.fail(late(c.call, c.ending));
     const qint64 clicked = rowid_of(QStringLiteral("660000000047"));
+    if (c.call == Call::get_auction_details)
+        click_cell(rowid_of(QStringLiteral("660000000054")), column("Title"));
     bool input_sent = false;
     bool shown_meanwhile = false;
     int ends_meanwhile = -1;
@@ -262,9 +345,11 @@ TEST_P(HeldQuit, RunsOnceAfterTheCall)
         asked_meanwhile = questions().size();
         input_sent = true;
     });
-    import_listings_now();
+    start(c.call);
     for (int turn = 0; turn < 5; ++turn)
         QApplication::processEvents();
+    // The way out looks again a few times a second while boxes are up.
+    QTest::qWait(200);
 
     ASSERT_TRUE(input_sent) << "the call did not block the window";
     EXPECT_TRUE(shown_meanwhile) << "the window closed during the call";
@@ -273,6 +358,12 @@ TEST_P(HeldQuit, RunsOnceAfterTheCall)
     const auto asked = questions();
     ASSERT_EQ(asked.size(), 1u) << shown_texts();
     EXPECT_EQ(asked[0].text, question);
+    if (c.ending != Ending::answered) {
+        ASSERT_FALSE(told_at.empty()) << "no failure box: " << shown_texts();
+        const auto question_at = std::find_if(book.prompter.shown.begin(), book.prompter.shown.end(),
+                                              [&](const test::ScriptedPrompter::Shown& s) { return s.text == question; });
+        EXPECT_GT(std::size_t(question_at - book.prompter.shown.begin()), told_at.back()) << "asked before the boxes were answered";
+    }
     EXPECT_EQ(ends, leaves ? 1 : 0);
     EXPECT_EQ(composed.window.isVisible(), !leaves);
     EXPECT_EQ(composed.window.current_page(), mainwindow::list_page);
@@ -302,6 +393,19 @@ std::vector<HeldQuitCase> held_quit_cases()
         {"FileExitBackupDue", Road::file_exit, After::backup_due},
         {"FileExitDiskFullYes", Road::file_exit, After::disk_full_yes},
         {"FileExitDiskFullNo", Road::file_exit, After::disk_full_no},
+        // The call ends in failure boxes.
+        {"FullImportHttp500CloseBox", Road::close_box, After::backup_due, Call::full_import, Ending::http_500},
+        {"FullImportEbayErrorListBarQuit", Road::list_bar_quit, After::backup_due, Call::full_import, Ending::ebay_error},
+        {"FullImportHttp500ListBarQuitDiskFullYes", Road::list_bar_quit, After::disk_full_yes, Call::full_import,
+         Ending::http_500},
+        {"QuickImportHttp500ListBarQuit", Road::list_bar_quit, After::backup_due, Call::quick_import, Ending::http_500},
+        {"QuickImportEbayErrorCloseBox", Road::close_box, After::backup_due, Call::quick_import, Ending::ebay_error},
+        {"GetAuctionDetailsHttp500ListBarQuit", Road::list_bar_quit, After::backup_due, Call::get_auction_details,
+         Ending::http_500},
+        {"GetAuctionDetailsEbayErrorCloseBox", Road::close_box, After::backup_due, Call::get_auction_details,
+         Ending::ebay_error},
+        {"GetAuctionDetailsEbayErrorFileExitDiskFullYes", Road::file_exit, After::disk_full_yes, Call::get_auction_details,
+         Ending::ebay_error},
     };
 }
 

@@ -193,7 +193,7 @@ const std::vector<CauseCase>& cases()
          [] {
              test::TempBook book;
              ebayapi::report_transport_failure(book.context(), QStringLiteral("GetSellerList"),
-                                               net::TransportError(net::TransportFailure::Truncated,
+                                               net::TransportError(net::TransportFailure::Dropped,
                                                                    net::transfer_failure_text(CURLE_RECV_ERROR)));
              return Shown{told(book.prompter), {book.folder()}, {}};
          }},

@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -99,6 +100,29 @@ public:
         QApplication::processEvents();
         QTest::mouseClick(bar.item_list(group)->viewport(), Qt::LeftButton, {}, bar.item_rect(group, item).center());
         QApplication::processEvents();
+    }
+
+    // Full Import w/Options (the seller's list bar) with its form answered
+    // Import Auctions Now once shown; the form is the one dialog it expects.
+    void full_import_now()
+    {
+        const bool watching = no_dialogs.isActive();
+        no_dialogs.stop();
+        QTimer form;
+        form.setInterval(20);
+        QObject::connect(&form, &QTimer::timeout, [&form] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (!shown || shown->windowTitle() != QLatin1String("Seller Import Auctions"))
+                return;
+            form.stop();
+            for (auto* button : shown->findChildren<QPushButton*>())
+                if (button->text() == QLatin1String("Import Auctions Now"))
+                    button->click();
+        });
+        form.start();
+        click_list_bar(1, 4);
+        if (watching)
+            no_dialogs.start();
     }
 
     core::AppContext& ctx_;

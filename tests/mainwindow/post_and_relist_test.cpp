@@ -279,7 +279,8 @@ TEST_F(PostAndRelist, APostWhoseAnswerWasLostIsRecordedNotListedTwice)
                             [](const auto& box) { return box.icon != core::PromptIcon::Question; }),
               1)
         << shown_texts();
-    EXPECT_EQ(book.prompter.shown.back().title, "Error -2146697211") << shown_texts();
+    // The answer came cut: a server answered, so no box says there was no connection.
+    EXPECT_EQ(book.prompter.shown.back().title, "eBay Call Failed") << shown_texts();
     EXPECT_TRUE(book.prompter.shown.back().text.contains(QLatin1String("eBay may have done it"))) << shown_texts();
     EXPECT_EQ(stored(rowid, "pending").toInt(), 1);
     EXPECT_TRUE(stored(rowid, "item").isNull());

@@ -187,8 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                           t.production.fail(
                               {.mode = fake_ebay::FailureMode::TruncatedBody, .call = "GetSellerTransactions", .times = -1});
                       },
+                      // A cut answer is a server's answer too.
                       {"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList", "GetSellerTransactions"},
-                      "The system cannot locate the resource specified.", false,
+                      "eBay Call Failed", false,
                       "Imported: seller events, listings.\nNot imported: sales transactions."}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -209,9 +210,8 @@ TEST_F(SellerListBar, ImportWizardThatLosesTheTransactionsSaysWhatWentInAndWhatD
     EXPECT_EQ(stored[0]["Id"].toString(), QStringLiteral("k.mueller"));
     EXPECT_TRUE(stored[0]["status_log"].isNull()) << "the sale did not";
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("You may not be connected to the Internet.\n")))
-        << shown()[0].text.toStdString();
-    EXPECT_GT(shown()[0].text.size(), QStringLiteral("You may not be connected to the Internet.\n").size()) << "with the cause";
+    // The answer came cut: a server answered.
+    EXPECT_EQ(shown()[0].text, QStringLiteral("A server answered, but not with eBay's reply.\nThe answer was cut off before its end."));
     EXPECT_EQ(shown()[1].title, QStringLiteral("Import Wizard Stopped"));
     EXPECT_EQ(shown()[1].icon, core::PromptIcon::Information);
     EXPECT_EQ(shown()[1].text, QStringLiteral("Imported: seller events, listings.\nNot imported: sales transactions."));
@@ -223,7 +223,7 @@ struct ImportRoad {
     const char* name;
     const char* call;
     std::function<void(SellerListBar&)> run;
-    const char* second_title;  // the road's own box after the connection box; nullptr: none
+    const char* second_title;  // the road's own box after the first; nullptr: none
 };
 
 void PrintTo(const ImportRoad& r, std::ostream* os) { *os << r.name; }
@@ -265,7 +265,8 @@ TEST_P(LostConnectionOnEveryRoad, ShowsTheCauseUnderTheStandardText)
                                               "The server answered with HTTP status 500."));
     if (road.second_title) {
         EXPECT_EQ(shown()[1].title, QString::fromLatin1(road.second_title));
-        EXPECT_TRUE(shown()[1].text.endsWith(QStringLiteral("The system cannot locate the resource specified.")))
+        // It repeats the cause, never the system's words for no connection.
+        EXPECT_TRUE(shown()[1].text.endsWith(QStringLiteral("\nThe server answered with HTTP status 500.")))
             << shown()[1].text.toStdString();
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -277,20 +278,20 @@ INSTANTIATE_TEST_SUITE_P(
         ImportRoad{"Listings", "GetSellerList", [](SellerListBar& t) { t.listing_import(); }, "Unable to complete Import"},
         ImportRoad{"Transactions", "GetSellerTransactions",
                    [](SellerListBar& t) { sellerimport::import_seller_transactions_API(t.ctx(), t.credentials); },
-                   "Error -2146697211"},
+                   nullptr},
         ImportRoad{"ThisAuctionOnly", "GetItemTransactions",
                    [](SellerListBar& t) {
                        sellerimport::import_seller_transactions_singleauctiononly_API(t.ctx(), t.credentials);
                    },
-                   "Error -2146697211"},
+                   nullptr},
         ImportRoad{"SellerEvents", "GetSellerEvents",
                    [](SellerListBar& t) { sellerimport::import_sellerevents_API(t.ctx(), t.credentials); },
-                   "Error -2146697211"},
-        ImportRoad{"SingleRefresh", "GetItem", refresh_listing, "Error -2146697211"},
-        ImportRoad{"BuyersGetAuctionDetails", "GetItem", buyers_get_auction_details, "Error -2146697211"},
+                   nullptr},
+        ImportRoad{"SingleRefresh", "GetItem", refresh_listing, nullptr},
+        ImportRoad{"BuyersGetAuctionDetails", "GetItem", buyers_get_auction_details, nullptr},
         ImportRoad{"BuyerLists", "GetMyeBayBuying",
                    [](SellerListBar& t) { buyerimport::import_biddingwatchinglist_API(t.ctx(), t.credentials); },
-                   "Error -2146697211"},
+                   nullptr},
         ImportRoad{"Fees", "GetAccount",
                    [](SellerListBar& t) { buyerimport::AccountFeeImport(t.ctx(), t.credentials).import_account_API(); },
                    "Unable to complete Import"},

@@ -200,7 +200,11 @@ TEST_P(FailureOnPageTwo, KeepsNothingAndSaysTheImportStoppedAndTheNextRunComplet
     }
     EXPECT_TRUE(lines[1].contains(QLatin1String(GetParam().cause))) << lines[1].toStdString();
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message The system cannot locate the resource specified."));
+    // The second box repeats the first one's cause, never another.
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message ") +
+                                   (GetParam().answered ? QStringLiteral("A server answered, but not with eBay's reply.")
+                                                        : QStringLiteral("The system cannot locate the resource specified.")) +
+                                   QLatin1Char('\n') + lines[1]);
     EXPECT_FALSE(ctx().ebay_error_flag);
 
     run();
@@ -212,7 +216,7 @@ TEST_P(FailureOnPageTwo, KeepsNothingAndSaysTheImportStoppedAndTheNextRunComplet
 
 INSTANTIATE_TEST_SUITE_P(Transport, FailureOnPageTwo,
                          ::testing::Values(PageTwoFailure{"Http500", FailureMode::Http500, "HTTP status 500", true},
-                                           PageTwoFailure{"TruncatedBody", FailureMode::TruncatedBody, "", false},
+                                           PageTwoFailure{"TruncatedBody", FailureMode::TruncatedBody, "cut off before its end", true},
                                            PageTwoFailure{"CutXml", FailureMode::CutXml, "came cut off or unreadable", true},
                                            PageTwoFailure{"XhtmlPage", FailureMode::XhtmlPage, "The answer is a web page", true},
                                            PageTwoFailure{"OtherDocument", FailureMode::OtherDocument,

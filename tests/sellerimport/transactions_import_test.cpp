@@ -104,8 +104,9 @@ TEST_F(Transactions, AFailureOnTheSecondPageKeepsNothingAndTheStoredStart)
     EXPECT_EQ(book.status_bar.status(),
               QStringLiteral("Importing Transactions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
-    ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
+    // The server answered: one box, never the system's words for no connection.
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(ctx().import_writing_flag);
 }
@@ -132,14 +133,19 @@ TEST_P(TransactionsSecondPage, KeepsNothingAndTheNextRunCompletesWithoutDuplicat
     EXPECT_EQ(book.status_bar.status(),
               QStringLiteral("Importing Transactions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
-    ASSERT_EQ(shown().size(), 2u);
-    EXPECT_TRUE(shown()[0].text.startsWith(QString::fromLatin1(GetParam().mode == fake_ebay::FailureMode::RepeatPage
-                                                              ? "You may not be connected to the Internet.\n"
-                                                              : "A server answered, but not with eBay's reply.\n")))
+    // A server that answered is one box; a page walk that went wrong has no
+    // server's answer to blame: the connection box, then "Error N" with the same cause.
+    const bool answered = GetParam().mode != fake_ebay::FailureMode::RepeatPage;
+    ASSERT_EQ(shown().size(), answered ? 1u : 2u);
+    EXPECT_TRUE(shown()[0].text.startsWith(QString::fromLatin1(answered ? "A server answered, but not with eBay's reply.\n"
+                                                                        : "You may not be connected to the Internet.\n")))
         << shown()[0].text.toStdString();
-    EXPECT_TRUE(shown()[0].text.contains(QLatin1String(GetParam().cause))) << shown()[0].text.toStdString();
-    EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
-    EXPECT_EQ(shown()[1].text, QStringLiteral("The system cannot locate the resource specified."));
+    for (const auto& box : shown())
+        EXPECT_TRUE(box.text.contains(QLatin1String(GetParam().cause))) << box.text.toStdString();
+    if (!answered) {
+        EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
+        EXPECT_TRUE(shown()[1].text.startsWith(QStringLiteral("The system cannot locate the resource specified.\n")));
+    }
 
     run();
     EXPECT_EQ(book.status_bar.status(),

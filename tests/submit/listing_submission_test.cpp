@@ -443,7 +443,10 @@ TEST_F(ListingSubmissionTest, AClosedPortIsTheConnectionBoxThenTheResourceError)
     EXPECT_TRUE(shown()[0].text.startsWith("You may not be connected to the Internet."));
     EXPECT_EQ(shown()[1].icon, core::PromptIcon::Critical);
     EXPECT_EQ(shown()[1].title, "Error -2146697211");
-    EXPECT_EQ(shown()[1].text, "The system cannot locate the resource specified.");
+    // The same cause in both boxes.
+    const QString cause = shown()[0].text.section(QLatin1Char('\n'), 1);
+    EXPECT_FALSE(cause.isEmpty());
+    EXPECT_EQ(shown()[1].text, "The system cannot locate the resource specified.\n" + cause);
     EXPECT_FALSE(button(2).isEnabled());
 }
 

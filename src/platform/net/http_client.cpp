@@ -87,9 +87,10 @@ TransportFailure failure_of(CURLcode code)
     case CURLE_OPERATION_TIMEDOUT:
         return TransportFailure::TimedOut;
     case CURLE_PARTIAL_FILE:
+        return TransportFailure::Truncated;
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
-        return TransportFailure::Truncated;
+        return TransportFailure::Dropped;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:

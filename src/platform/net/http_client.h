@@ -31,6 +31,7 @@ enum class TransportFailure {
     Unreachable,  // no name resolution or no connection
     TimedOut,
     Truncated,    // the connection closed before the announced body arrived
+    Dropped,      // the connection closed or broke before any answer came
     HttpStatus,   // an answer outside 2xx
     NotXml,       // an answer that is not a well-formed XML document
     Tls,          // certificate or handshake failure
@@ -52,9 +53,12 @@ public:
     {
         return kind_ != TransportFailure::Unreachable && kind_ != TransportFailure::NotAllowed && kind_ != TransportFailure::Tls;
     }
-    // A server answered, with a failure status or with something that is no
-    // reply of the call's: the connection itself is there.
-    bool server_answered() const { return kind_ == TransportFailure::HttpStatus || kind_ == TransportFailure::NotXml; }
+    // A server answered, with a failure status, with something that is no
+    // reply of the call's, or with a part of one: the connection is there.
+    bool server_answered() const
+    {
+        return kind_ == TransportFailure::HttpStatus || kind_ == TransportFailure::NotXml || kind_ == TransportFailure::Truncated;
+    }
 
 private:
     TransportFailure kind_;

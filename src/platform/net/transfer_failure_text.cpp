@@ -14,7 +14,7 @@ QString transfer_failure_text(CURLcode code)
     case CURLE_COULDNT_CONNECT: return cause::server_unreachable();
     case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("no answer came in time");
     case CURLE_WEIRD_SERVER_REPLY: return QStringLiteral("the server's answer could not be understood");
-    case CURLE_PARTIAL_FILE:
+    case CURLE_PARTIAL_FILE: return QStringLiteral("the answer was cut off before its end");
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR: return QStringLiteral("the connection was lost before the answer came");

@@ -2,14 +2,27 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 namespace gavelry::ui {
 
+namespace {
+
+// How often a held way out looks whether the command's boxes are answered.
+constexpr int box_look_ms = 50;
+
+int loop_level() { return QThread::currentThread()->loopLevel(); }
+
+}
+
 QuitHold::QuitHold(QWidget& window) : QObject(&window)
 {
+    after_boxes_.setSingleShot(true);
+    after_boxes_.setInterval(box_look_ms);
+    connect(&after_boxes_, &QTimer::timeout, this, &QuitHold::take_held);
 }
 
 bool QuitHold::hold(Road road)
@@ -63,6 +76,12 @@ std::vector<QPointer<QuitHold>> QuitHold::of_windows()
     return holds;
 }
 
+void QuitHold::wait_begins()
+{
+    if (waits_++ == 0)
+        loop_level_ = loop_level();
+}
+
 void QuitHold::wait_ends()
 {
     if (waits_ > 0)
@@ -75,6 +94,12 @@ void QuitHold::take_held()
 {
     if (waiting() || !held_)
         return;
+    // Inside a box the command shows after its wait: the road would run
+    // under the command, which refuses it; taken once the boxes are answered.
+    if (loop_level() > loop_level_) {
+        after_boxes_.start();
+        return;
+    }
     const Road road = std::exchange(held_, nullptr);
     road();
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -15,7 +16,9 @@ namespace gavelry::ui {
 // wait has ended, on the road the user took, so its questions come after
 // the call, and once however often it was asked for. A window keeps one as
 // its child; each wait (BusyCursor) finds those of the windows there are
-// and tells them when it begins and ends.
+// and tells them when it begins and ends. A box the command shows after its
+// wait (a failure box) runs an event loop of its own: the way out waits
+// until the command has returned to the loop it started from.
 class QuitHold : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +39,7 @@ public:
 
     // The holds of the windows there are.
     static std::vector<QPointer<QuitHold>> of_windows();
-    void wait_begins() { ++waits_; }
+    void wait_begins();
     void wait_ends();
 
 private:
@@ -48,6 +51,10 @@ private:
     std::vector<WayOut> ways_out_;
     Road held_;
     int waits_ = 0;
+    // The event loop the outermost wait began in: a deeper one is a box of
+    // the command's, which is still running.
+    int loop_level_ = 0;
+    QTimer after_boxes_;
 };
 
 }

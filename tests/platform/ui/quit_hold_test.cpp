@@ -2,13 +2,16 @@
 #include "platform/ui/quit_hold.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 using namespace gavelry;
 
@@ -88,5 +91,31 @@ TEST_F(QuitWindow, AWaitThatFollowsKeepsTheHeldQuitUntilItEnds)
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(hold.hold([this] { quit->click(); })) << "no wait: nothing is held";
     turn();
+    EXPECT_EQ(quits, 1);
+}
+
+// The boxes a command shows once its wait has ended (a failure, then its
+// second box) run loops of their own: the Quit made during the wait runs
+// after both are answered and the command has returned, once.
+TEST_F(QuitWindow, AHeldQuitWaitsForTheBoxesShownAfterTheWait)
+{
+    std::optional<ui::BusyCursor> wait(std::in_place);
+    QTest::mouseClick(quit, Qt::LeftButton);
+    wait.reset();
+    std::vector<int> quits_under_box;
+    for (const char* title : {"eBay Call Failed", "Unable to complete Import"}) {
+        QMessageBox box(QMessageBox::Critical, QLatin1String(title), QStringLiteral("The server answered with HTTP status 500."),
+                        QMessageBox::Ok, &window);
+        QTimer::singleShot(250, &box, [&] {
+            quits_under_box.push_back(quits);
+            box.accept();
+        });
+        box.exec();
+    }
+    EXPECT_EQ(quits_under_box, (std::vector<int>{0, 0}));
+    EXPECT_EQ(quits, 0) << "the command has not returned yet";
+    QTest::qWait(200);
+    EXPECT_EQ(quits, 1);
+    QTest::qWait(200);
     EXPECT_EQ(quits, 1);
 }

@@ -328,6 +328,9 @@ void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response
         return;
     }
 
+    // Any failure may come late, as a slow server's does.
+    if (failure && failure->delay.count() > 0 && !pause(failure->delay))
+        return;
     if (failure && failure->mode == FailureMode::Http500) {
         res.status = 500;
         res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
@@ -357,9 +360,6 @@ void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response
         res.set_content("", "text/xml");
         return;
     }
-    if (failure && failure->mode == FailureMode::Delay && !pause(failure->delay))
-        return;
-
     Reply reply;
     if (failure && (failure->mode == FailureMode::EbayError || failure->mode == FailureMode::DeepReply)) {
         pugi::xml_document doc;

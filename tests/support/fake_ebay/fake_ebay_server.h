@@ -62,7 +62,7 @@ enum class FailureMode {
     Http500AfterWork,  // status 500 with an HTML page once the call has done its work (eBay listed, the answer lost)
     TruncatedBody,  // the announced length is not delivered: the connection closes halfway
     CutXml,         // a complete HTTP answer whose XML stops halfway
-    Delay,          // waits, then answers normally
+    Delay,          // waits, then answers normally (any mode waits its `delay` first)
     EbayError,      // an eBay error reply in the call's own form
     XhtmlPage,      // status 200 with an XHTML page, as a proxy's sign-in page
     OtherDocument,  // status 200 with well-formed XML that is no reply of this call

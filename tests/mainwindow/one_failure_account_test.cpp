@@ -1,0 +1,261 @@
+#include "seller_window.h"
+
+#include "mainwindow/pages.h"
+#include "views/auction_views.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <iterator>
+
+using namespace gavelry;
+using namespace gavelry::test::seller_list_bar;
+
+namespace {
+
+const QString seller = QStringLiteral("wealden_clocks");
+const std::string ebay_token = "AgAAAA**wealden&clocks==";
+const QString listed_title = QStringLiteral("Regency mahogany bracket clock, brass inlay, single fusee, signed Barraud London, key");
+const QString sale_title = QStringLiteral("Victorian oak cased barometer, aneroid, carved crest, thermometer, 98 cm, working order");
+
+// The command the seller gives, and the call of it that fails.
+enum class Road {
+    get_auction_details,
+    get_current_transactions,
+    quick_import,
+    full_import,
+    validate,  // Validate/Post Listing: the fee question's call
+    post,      // Validate/Post Listing, Yes to the fees: the listing's call
+    relist,
+    leave_feedback,
+};
+
+// How the call fails.
+enum class Failure { http_500, cut_reply, html_page, no_server };
+
+struct FailureCase {
+    Road road;
+    Failure failure;
+};
+
+const char* name_of(Road road)
+{
+    switch (road) {
+    case Road::get_auction_details: return "GetAuctionDetails";
+    case Road::get_current_transactions: return "GetCurrentTransactions";
+    case Road::quick_import: return "QuickImport";
+    case Road::full_import: return "FullImport";
+    case Road::validate: return "Validate";
+    case Road::post: return "Post";
+    case Road::relist: return "Relist";
+    case Road::leave_feedback: return "LeaveFeedback";
+    }
+    return "";
+}
+
+const char* name_of(Failure failure)
+{
+    switch (failure) {
+    case Failure::http_500: return "Http500";
+    case Failure::cut_reply: return "CutReply";
+    case Failure::html_page: return "HtmlPage";
+    case Failure::no_server: return "NoServer";
+    }
+    return "";
+}
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << name_of(c.road) << name_of(c.failure); }
+
+// The call of the road that fails.
+const char* call_of(Road road)
+{
+    switch (road) {
+    case Road::get_auction_details: return "GetItem";
+    case Road::get_current_transactions: return "GetSellerTransactions";
+    case Road::quick_import: return "GetSellerEvents";
+    case Road::full_import: return "GetSellerList";
+    case Road::validate: return "VerifyAddItem";
+    case Road::post: return "AddItem";
+    case Road::relist: return "RelistItem";
+    case Road::leave_feedback: return "LeaveFeedback";
+    }
+    return "";
+}
+
+// The cause each failure is told with, in the program's words.
+QString cause_of(Failure failure)
+{
+    switch (failure) {
+    case Failure::http_500: return QStringLiteral("The server answered with HTTP status 500.");
+    case Failure::cut_reply: return QStringLiteral("The answer was cut off before its end.");
+    case Failure::html_page:
+        return QStringLiteral("The answer is a web page, not eBay's reply: a proxy or a sign-in page may stand in the way.");
+    case Failure::no_server: return QStringLiteral("The server could not be reached.");
+    }
+    return {};
+}
+
+// The seller's window over the fake eBay: a listing imported from eBay
+// (Get Auction Details and Relist act on it), a sale whose buyer is owed
+// feedback, and a listing typed in the Lister ready to send.
+class OneFailureAccount : public test::SellerWindow, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    OneFailureAccount() : SellerWindow(seller, ebay_token)
+    {
+        fake_ebay::ItemSpec unsold;
+        unsold.item_id = "150000000811";
+        unsold.title = listed_title.toStdString();
+        unsold.start_price = unsold.current_price = "425.00";
+        ebay.add_items({unsold});
+        click_list_bar(import_wizard_item);
+        listed = book.db().scalar(QStringLiteral("SELECT rowid FROM seller WHERE item = '150000000811'")).toLongLong();
+        book.db().execute(QStringLiteral("INSERT INTO Bulk (feedback_comment) VALUES ('Prompt payment, a pleasure to deal with')"));
+        book.db().execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Id, email, transactionid, "
+                                         "\"End\") VALUES ('150000000812', ?, ?, 'eBay', 1, 'tunbridge_ware', "
+                                         "'j.hartley@example.co.uk', '2900011', '2026-12-01 10:00:00')"),
+                          {sale_title, seller});
+        sale = book.db().scalar(QStringLiteral("SELECT rowid FROM seller WHERE item = '150000000812'")).toLongLong();
+        show_status(QStringLiteral("All Auctions"));
+        shown().clear();
+    }
+
+    // The listing typed and previewed, as before Validate/Post Listing.
+    void prepare_listing()
+    {
+        add_listing({QStringLiteral("Edwardian inlaid mahogany mantel clock, eight day movement, gong strike and key"),
+                     QStringLiteral("13950"), QStringLiteral("180.00"), QStringLiteral("1"),
+                     QStringLiteral("Strikes the hours and half hours on a coiled gong; serviced this year.")},
+                    Qt::Key_Tab);
+        click("gallery_opt_0");
+        open_lister_tab("shipping_tab");
+        click("shipping_cost_opt_1");
+        key_in("Ipurhase_S_and_H_txt", QStringLiteral("28.00"), Qt::Key_Tab);
+        ASSERT_TRUE(preview_auction()) << shown_texts();
+    }
+    // The command as the seller gives it, once the failure is set.
+    void take(Road road)
+    {
+        switch (road) {
+        case Road::get_auction_details:
+            select_row(listed);
+            click_list_bar({1, 6});
+            break;
+        case Road::get_current_transactions: click_list_bar({1, 7}); break;
+        case Road::quick_import: click_list_bar({1, 3}); break;
+        case Road::full_import: composed.full_import_now(); break;
+        case Road::validate:
+        case Road::post:
+            // Yes to the fees.
+            book.prompter.answers = {core::PromptAnswer::Yes};
+            listing_button(1).trigger();
+            QApplication::processEvents();
+            break;
+        case Road::relist:
+            select_row(listed);
+            click_list_bar(relist_item);
+            break;
+        case Road::leave_feedback: {
+            select_row(sale);
+            show_page(mainwindow::contact_details_page);
+            QLineEdit& comment = *w<QComboBox>("Combo1_0").lineEdit();
+            comment.setFocus();
+            comment.selectAll();
+            QTest::keyClicks(&comment, QStringLiteral("Prompt payment, a pleasure to deal with"));
+            QTest::keyClick(&comment, Qt::Key_Return);
+            auto& toolbar = w<QToolBar>("ctToolBar2");
+            QTest::mouseClick(toolbar.widgetForAction(toolbar.actions().at(0)), Qt::LeftButton);
+            QApplication::processEvents();
+            break;
+        }
+        }
+    }
+    // No server takes the connection: the endpoint of a server that has gone.
+    void no_server()
+    {
+        std::string gone;
+        {
+            fake_ebay::FakeEbayServer closed;
+            gone = closed.endpoint();
+        }
+        book.settings.set(ebayapi::setting::production_endpoint, QString::fromStdString(gone));
+    }
+
+    qint64 listed = -1;
+    qint64 sale = -1;
+};
+
+}
+
+// One failure, one account of it: whatever the road, every box of a call
+// that got no usable answer tells the same cause in the program's words;
+// the system's "cannot locate the resource" and its error number as a
+// title come only where no server answered, and never a second box with
+// another cause.
+TEST_P(OneFailureAccount, EveryBoxTellsTheOneCause)
+{
+    const FailureCase& c = GetParam();
+    if (c.road == Road::validate || c.road == Road::post)
+        prepare_listing();
+    shown().clear();
+    switch (c.failure) {
+    case Failure::http_500: ebay.fail({.mode = fake_ebay::FailureMode::Http500, .call = call_of(c.road)}); break;
+    case Failure::cut_reply: ebay.fail({.mode = fake_ebay::FailureMode::TruncatedBody, .call = call_of(c.road)}); break;
+    case Failure::html_page: ebay.fail({.mode = fake_ebay::FailureMode::HtmlPage, .call = call_of(c.road)}); break;
+    case Failure::no_server: no_server(); break;
+    }
+
+    take(c.road);
+
+    if (c.failure != Failure::no_server) {
+        ASSERT_FALSE(ebay.requests_for(call_of(c.road)).empty()) << "the road made no call: " << shown_texts();
+    }
+    // The boxes that tell (the fee question before a post asks).
+    std::vector<test::ScriptedPrompter::Shown> told;
+    std::copy_if(shown().begin(), shown().end(), std::back_inserter(told),
+                 [](const test::ScriptedPrompter::Shown& s) { return s.buttons == core::PromptButtons::Ok; });
+    ASSERT_FALSE(told.empty()) << "no box: " << ctx().status_bar.status().toStdString();
+    const QString cause = cause_of(c.failure);
+    const bool server_answered = c.failure != Failure::no_server;
+    for (const auto& box : told) {
+        SCOPED_TRACE(box.title.toStdString() + ": " + box.text.toStdString());
+        EXPECT_TRUE(box.text.contains(cause)) << "a box without the cause";
+        EXPECT_FALSE(box.text.contains(QLatin1String("Automation error")));
+        if (server_answered) {
+            for (const QString& said : {box.title, box.text}) {
+                EXPECT_FALSE(said.contains(QLatin1String("cannot locate the resource")));
+                EXPECT_FALSE(said.contains(QLatin1String("not be connected to the Internet")));
+            }
+            EXPECT_FALSE(box.title.startsWith(QLatin1String("Error -"))) << "an error number names no cause";
+        }
+    }
+    // A second box only as the command's own steps give it: the connection
+    // box before "Error N" where none answered (Relist shows only the
+    // latter), and Full Import's "Unable to complete Import", each with the cause.
+    const std::size_t boxes = server_answered ? (c.road == Road::full_import ? 2 : 1) : (c.road == Road::relist ? 1 : 2);
+    EXPECT_EQ(told.size(), boxes)
+        << shown_texts();
+}
+
+namespace {
+
+std::vector<FailureCase> failure_cases()
+{
+    std::vector<FailureCase> all;
+    for (const Road road : {Road::get_auction_details, Road::get_current_transactions, Road::quick_import, Road::full_import,
+                            Road::validate, Road::post, Road::relist, Road::leave_feedback})
+        for (const Failure failure : {Failure::http_500, Failure::cut_reply, Failure::html_page, Failure::no_server})
+            // With no server the fee question's call fails before the listing's.
+            if (!(road == Road::post && failure == Failure::no_server))
+                all.push_back({road, failure});
+    return all;
+}
+
+}
+
+INSTANTIATE_TEST_SUITE_P(RoadsAndFailures, OneFailureAccount, ::testing::ValuesIn(failure_cases()),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(name_of(info.param.road)) + name_of(info.param.failure);
+                         });
