@@ -136,6 +136,11 @@ ImportFailure current_failure()
 
 void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause)
 {
+    // eBay's refusal names its cause: no run-time number nor "Automation error" over it.
+    if (number == failure_number::sdk_exception && !cause.isEmpty()) {
+        prompter.critical(with_cause(QStringLiteral("eBay refused the call."), cause), QStringLiteral("eBay Call Failed"));
+        return;
+    }
     prompter.critical(with_cause(failure_text(number, cause), cause),
                       book_state(number, cause) ? QStringLiteral("Unable to Save") : QStringLiteral("Error ") + QString::number(number));
 }

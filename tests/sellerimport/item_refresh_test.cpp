@@ -122,7 +122,7 @@ TEST_F(ItemRefresh, AnItemEbayDoesNotKnowChangesNothing)
     stand_on(other);
     run();
     ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("Error -2146232832"));
+    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
     EXPECT_EQ(row_of(other)["Title"].toString(), QStringLiteral("Other"));
     EXPECT_EQ(views.seller().rowid_at(views.seller().current_index()), other);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

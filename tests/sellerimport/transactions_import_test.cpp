@@ -189,8 +189,8 @@ TEST_F(Transactions, EbaysRefusalKeepsTheAutomationErrorAndAddsEbaysMessage)
                      .long_message = "The time window is too wide."});
     run();
     ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("Error -2146232832"));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("Automation error\nThe time window is too wide."));
+    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("eBay refused the call.\nThe time window is too wide."));
 }
 
 TEST_F(Transactions, ASaleWhoseTotalIsBeyondTheRangeIsWrittenWithoutItAndNamed)

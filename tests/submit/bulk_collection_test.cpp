@@ -134,6 +134,8 @@ TEST_F(BulkCollectionTest, ARowWhoseReserveHoldsNoAmountIsNotTagged)
     views().move_to_row(core::ViewTable::seller, row);
     fill_listing();
     e.key_in("Reserve_txt_0", QStringLiteral("12,5x"));
+    // The refusal's box comes once the event that left the box has ended.
+    QApplication::processEvents();
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].text, QStringLiteral("\"Reserve\" must be a number."));
     shown().clear();

@@ -641,6 +641,8 @@ TEST_F(ListingSubmissionTest, AMistypedAmountStopsEveryRoadUntilItIsCorrected)
                 button(2).trigger();
                 break;
             }
+            // A refusal's box comes once the event that made the move has ended.
+            QApplication::processEvents();
 
             ASSERT_EQ(shown().size(), 1u) << name << ": " << (shown().empty() ? "" : shown().back().text.toStdString());
             EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical) << name;
@@ -1135,8 +1137,8 @@ TEST_F(ListingSubmissionTest, TypedAmountsGoAsPlainDecimalsOnBothRoads)
         if (c.refused) {
             EXPECT_EQ(qsizetype(verified.size()), verified_before) << name;
             EXPECT_EQ(field("Bulk_data"), stored_before) << name;
-            // Named as the box was left, and again by each road.
-            ASSERT_EQ(shown().size(), 3u) << name;
+            // Named by each road, once each (the keyboard moved on by code is no leaving of the box).
+            ASSERT_EQ(shown().size(), 2u) << name;
             const QString named = c.said ? QString::fromLatin1(c.said)
                                          : QStringLiteral("\"%1\" must be %2.")
                                                .arg(QLatin1String(c.refused),

@@ -270,6 +270,8 @@ TEST_F(RecordPanelTest, TypedDateIsStoredAndTextThatIsNoDayIsRefusedByName)
         QTest::keyClick(box, Qt::Key_Return);
         QTest::keyClick(box, Qt::Key_Return);
         seller.save();
+        // The refusal's box comes once the event that left the box has ended.
+        QApplication::processEvents();
         EXPECT_EQ(box->text(), typed);
         ASSERT_EQ(book.prompter.shown.size(), 1u);
         EXPECT_EQ(book.prompter.shown[0].title, QStringLiteral("Invalid Entry"));

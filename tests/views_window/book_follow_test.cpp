@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "core/typed_numbers.h"
 #include "ebayapi/api_keys.h"
+#include "ebayapi/code_tables.h"
 #include "ebayapi/stored_credentials.h"
 #include "mail/widgets/bulk_mail_wiring.h"
 #include "mail/widgets/send_now_wiring.h"
@@ -29,6 +30,7 @@
 #include "support/temp_book.h"
 #include "support/window_controls.h"
 #include "views/auction_views.h"
+#include <QSet>
 #include <QApplication>
 
 #include <QAbstractItemModel>
@@ -202,7 +204,18 @@ public:
         const QVariant sum = book.db().scalar(QStringLiteral("SELECT SUM(Price) FROM ") + table +
                                                   (terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "))),
                                               shown.where().values);
-        EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: ") + core::Money::from_db(sum).to_currency_string(ctx().locale));
+        // In the rows' one currency where the book knows it (the sales eBay UK reports are in pounds).
+        const QString where_all = terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+        QSet<QString> currencies;
+        for (const auto& r : book.db().rows(QStringLiteral("SELECT DISTINCT siteid, ") +
+                                                (seller ? QStringLiteral("Bulk_list_siteid") : QStringLiteral("NULL")) +
+                                                QStringLiteral(" FROM ") + table + where_all,
+                                            shown.where().values))
+            if (const QString c = ebayapi::row_currency(r.value_at(0), r.value_at(1)); !c.isEmpty())
+                currencies.insert(c);
+        const QString sign = currencies.size() == 1 ? core::currency_sign(*currencies.begin()) : QString();
+        EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: ") + core::Money::from_db(sum).to_currency_string(ctx().locale, sign)
+                                               + (currencies.size() > 1 ? QStringLiteral(" (several currencies)") : QString()));
         if (!shown.has_current())
             return;
         const auto row = book.db().rows(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE rowid = ?"), {current_rowid()}).front();

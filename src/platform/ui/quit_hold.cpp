@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace gavelry::ui {
 
@@ -78,8 +79,9 @@ std::vector<QPointer<QuitHold>> QuitHold::of_windows()
 
 void QuitHold::wait_begins()
 {
+    // A wait begun before the window's loop runs (the start) ends in that loop.
     if (waits_++ == 0)
-        loop_level_ = loop_level();
+        loop_level_ = std::max(loop_level(), 1);
 }
 
 void QuitHold::wait_ends()

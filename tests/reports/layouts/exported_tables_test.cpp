@@ -405,7 +405,7 @@ namespace gavelry::reports {
 namespace {
 
 // A saved workbook keeps an amount a number, and its format says what the
-// page says: a Top 100 line in the regional form, a line or total over
+// page says: a Top 100 line in its row's currency, a line or total over
 // dollars and euros with its note.
 TEST_F(SavedWorkbook, AmountsKeepTheFormAndTheNoteTheirPageShows)
 {
@@ -438,11 +438,11 @@ TEST_F(SavedWorkbook, AmountsKeepTheFormAndTheNoteTheirPageShows)
         const char* amount;  // as the workbook holds it
         const char* shown;   // in its format: the sign or the note
         const char* not_shown;
-    } cells[] = {{8, "654321", "€", "several"},
+    } cells[] = {{8, "654321", "$", "several"},
                  {8, "1234567.89", "€", "several"},
-                 {8, "22222.21", "€", "several"},
+                 {8, "22222.21", "$", "several"},
                  {8, "1888888.89", "(several currencies)", "$"},
-                 {9, "22222.21", "€", "several"},
+                 {9, "22222.21", "$", "several"},
                  {9, "1888888.89", "(several currencies)", "$"}};
     for (int node : {8, 9}) {
         const Workbook book = saved(node);

@@ -119,7 +119,7 @@ TEST_F(Top100Layouts, CombinedTitlesRankByTheirTotal)
 // of a single currency (a title sold only on eBay US, or on eBay Germany and
 // eBay France) keeps the user's regional form with no note. A book of one
 // currency has no note.
-TEST_F(Top100Layouts, SumsOverTwoCurrenciesSaySoAndOneKeepsTheRegionalForm)
+TEST_F(Top100Layouts, SumsOverTwoCurrenciesSaySoAndOneShowsItsCurrency)
 {
     const QLocale french(QLocale::French, QLocale::France);
     f.book.context().locale = french;
@@ -196,12 +196,14 @@ TEST_F(Top100Layouts, SumsOverTwoCurrenciesSaySoAndOneKeepsTheRegionalForm)
                     several_anywhere = true;
                     EXPECT_TRUE(total.contains(sum.to_currency_string(french) + QStringLiteral(" (several currencies)"))) << text.toStdString();
                 } else {
-                    EXPECT_TRUE(total.contains(sum.to_currency_string(french))) << text.toStdString();
+                    // A total over one currency shows that currency.
+                    EXPECT_TRUE(total.contains(sum.to_currency_string(french, core::currency_sign(*currencies.begin()))))
+                        << text.toStdString();
                     const QString joined = block.join(u'\n');
                     EXPECT_FALSE(joined.contains(QStringLiteral("several currencies"))) << text.toStdString();
                 }
             }
-            // Each sale's own line: its amount in the regional form, no note.
+            // Each sale's own line: its amount in its row's currency, no note.
             if (node == 8)
                 for (const Sale& s : sales) {
                     const QStringList line = lines.filter(QString::fromLatin1(s.item));
@@ -209,7 +211,9 @@ TEST_F(Top100Layouts, SumsOverTwoCurrenciesSaySoAndOneKeepsTheRegionalForm)
                         continue;
                     SCOPED_TRACE(s.item);
                     ASSERT_EQ(line.size(), 1);
-                    EXPECT_TRUE(line.front().contains(core::Money::from_units(s.price).to_currency_string(french))) << text.toStdString();
+                    EXPECT_TRUE(line.front().contains(
+                        core::Money::from_units(s.price).to_currency_string(french, core::currency_sign(QString::fromLatin1(s.currency)))))
+                        << text.toStdString();
                     EXPECT_FALSE(line.front().contains(QStringLiteral("several currencies"))) << text.toStdString();
                 }
             EXPECT_EQ(text.contains(QStringLiteral("several currencies")), several_anywhere) << text.toStdString();
