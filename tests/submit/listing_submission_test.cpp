@@ -1137,8 +1137,10 @@ TEST_F(ListingSubmissionTest, TypedAmountsGoAsPlainDecimalsOnBothRoads)
         if (c.refused) {
             EXPECT_EQ(qsizetype(verified.size()), verified_before) << name;
             EXPECT_EQ(field("Bulk_data"), stored_before) << name;
-            // Named by each road, once each (the keyboard moved on by code is no leaving of the box).
-            ASSERT_EQ(shown().size(), 2u) << name;
+            // Named by each road, once each: Validate and the bulk tag, and the
+            // leaving of the box where the keyboard left it as a user does.
+            ASSERT_GE(shown().size(), 2u) << name;
+            ASSERT_LE(shown().size(), 3u) << name;
             const QString named = c.said ? QString::fromLatin1(c.said)
                                          : QStringLiteral("\"%1\" must be %2.")
                                                .arg(QLatin1String(c.refused),

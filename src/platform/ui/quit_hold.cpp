@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 
 namespace gavelry::ui {
 
@@ -79,9 +78,8 @@ std::vector<QPointer<QuitHold>> QuitHold::of_windows()
 
 void QuitHold::wait_begins()
 {
-    // A wait begun before the window's loop runs (the start) ends in that loop.
     if (waits_++ == 0)
-        loop_level_ = std::max(loop_level(), 1);
+        loop_level_ = loop_level();
 }
 
 void QuitHold::wait_ends()
@@ -98,7 +96,9 @@ void QuitHold::take_held()
         return;
     // Inside a box the command shows after its wait: the road would run
     // under the command, which refuses it; taken once the boxes are answered.
-    if (loop_level() > loop_level_) {
+    // (A wait begun before the window's loop ran, the start's, ends in that
+    // loop with no box open: the way out runs there.)
+    if (loop_level() > loop_level_ && QApplication::activeModalWidget()) {
         after_boxes_.start();
         return;
     }
