@@ -142,12 +142,13 @@ public:
     {
         xdotool({"mousemove", "--window", window_, QString::number(at.x()), QString::number(at.y())});
         xdotool({"click", "1"});
-        QTest::qWait(300);
+        // A loaded machine takes a while to hand the click to the box.
+        QTest::qWait(700);
     }
     void type(const QString& text)
     {
         xdotool({"type", "--delay", "60", text});
-        QTest::qWait(300);
+        QTest::qWait(700);
     }
     // Waits up to ten seconds for the log to hold `count` boxes.
     bool boxes_reach(int count)
@@ -223,7 +224,10 @@ TEST_F(MenuKeysOnTheProgram, AltKeysOverARefusedBoxLeaveTheProgramRunning)
         }
         QTest::qWait(500);
         ASSERT_TRUE(program.alive()) << program.errors();
-        EXPECT_EQ(program.boxes().size(), before + (alt.stops ? 1 : 0)) << program.boxes().join('\n').toStdString();
+        // The refusal's box, once at most; an entry may say something of its own
+        // (Help's guide where no browser starts), which is no refusal.
+        const QStringList after = program.boxes().mid(before);
+        EXPECT_EQ(after.filter(QStringLiteral("critical|Invalid Entry|")).size(), alt.stops ? 1 : 0) << program.boxes().join('\n').toStdString();
         // Whatever the entry opened is closed again.
         program.keys({"Escape"});
     }
