@@ -201,6 +201,8 @@ TEST_F(MenuKeysOnTheProgram, AltKeysOverARefusedBoxLeaveTheProgramRunning)
     ProgramOnDisplay program(display.name(), home.path());
     ASSERT_TRUE(program.window_up()) << program.errors();
     program.keys({"F3"});
+    // Auction Details laid out before the first click on Min Bid, on a loaded machine too.
+    QTest::qWait(1500);
 
     struct AltKey {
         const char* key;
