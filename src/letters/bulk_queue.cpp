@@ -124,31 +124,12 @@ std::vector<QueuedLetter> BulkQueue::queued_letters()
     return out;
 }
 
-void BulkQueue::return_attempts(const QString& which, const QVariantList& values)
-{
-    auto& db = ctx_.db_main;
-    // The mark names the letter's kind (its note), as Send Now's does: the
-    // queued subject lost its apostrophes.
-    const auto rows = db.rows(QStringLiteral("select s.auction_number, s.auction_type, b.emailtext_to, "
-                                             "ifnull(nullif(s.status_log_note, ''), ?) from bulkstatuslog s "
-                                             "join Bulk b on b.id = s.bulk_id where b.send_unanswered <> 0 and b.bulkmail <> 0 and ")
-                                  + which,
-                              QVariantList{QString(core::stored_text::log_undefined_status)} + values);
-    for (const auto& r : rows) {
-        const bool seller = r.value_at(1).toString() == QLatin1String("Seller");
-        db.execute(QStringLiteral("update %1 set letter_unanswered = ? where Item = ? and lower(%2) = lower(?)")
-                       .arg(seller ? QStringLiteral("seller") : QStringLiteral("Bidder"),
-                            seller ? QStringLiteral("email") : QStringLiteral("Seller_email")),
-                   {r.value_at(3), r.value_at(0), r.value_at(2)});
-    }
-}
-
 void BulkQueue::delete_letter(qint64 id)
 {
     // A mark kept beside the book goes back to the auctions as well.
     KeptAttempts(ctx_).settle();
     db::Transaction t(ctx_.db_main);
-    return_attempts(QStringLiteral("b.id = ?"), {id});
+    KeptAttempts(ctx_).return_to_auctions(QStringLiteral("b.id = ?"), {id});
     ctx_.db_main.execute(QStringLiteral("delete from bulkstatuslog where bulk_id = ?"), {id});
     ctx_.db_main.execute(QStringLiteral("delete from Bulk where id = ?"), {id});
     t.commit();
@@ -161,7 +142,7 @@ bool BulkQueue::delete_all()
     const QVariantList mine{ctx_.selection.userid, ctx_.selection.site};
     KeptAttempts(ctx_).settle();
     db::Transaction t(ctx_.db_main);
-    return_attempts(QStringLiteral("b.username = ? and b.site = ?"), mine);
+    KeptAttempts(ctx_).return_to_auctions(QStringLiteral("b.username = ? and b.site = ?"), mine);
     ctx_.db_main.execute(QStringLiteral("delete from bulkstatuslog where bulk_id in "
                                         "(select id from Bulk where bulkmail <> 0 and username = ? and site = ?)"),
                          mine);

@@ -59,9 +59,6 @@ public:
 
 private:
     void advance_status(ComposedLetter& letter, const QString& current_address);
-    // Queued letters that may have gone, taken out of the queue unsent: the
-    // attempt goes back to their auctions, so a Send Now of one asks first.
-    void return_attempts(const QString& which, const QVariantList& values);
 
     core::AppContext& ctx_;
 };

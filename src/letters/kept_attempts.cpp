@@ -6,6 +6,7 @@
 #include "platform/db/private_files.h"
 #include "platform/db/record.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,17 +29,140 @@ QString email_field_of(const QString& table)
 
 // What kind of letter it is: the note it leaves on its auctions, the same
 // on Send Now and in the queue (whose subject loses its apostrophes).
-QString kind_of(const ComposedLetter& letter)
+QString kind_of(const QString& note)
 {
-    return letter.status_log_note.isEmpty() ? QString(core::stored_text::log_undefined_status) : letter.status_log_note;
+    return note.isEmpty() ? QString(core::stored_text::log_undefined_status) : note;
 }
 
-// One entry of the file: an auction Send Now wrote to, or a queue row.
-// Entries written before kinds were kept name the letter's subject.
-QJsonObject auction_entry(const QString& table, const QString& item, const QString& email, const QString& kind)
+// The recipient and the text (line ends aside: the box and the queue may
+// keep them apart) as a short hex digest.
+QString words_digest(const QString& recipient, const QString& text)
 {
-    return {{QStringLiteral("table"), table}, {QStringLiteral("item"), item}, {QStringLiteral("email"), email},
-            {QStringLiteral("kind"), kind}};
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& part : {recipient.trimmed().toLower(), lines}) {
+        const QByteArray bytes = part.toUtf8();
+        hash.addData(QByteArray::number(bytes.size()) + ':');
+        hash.addData(bytes);
+    }
+    return QString::fromLatin1(hash.result().toHex().left(32));
+}
+
+QString mark_for(const QString& kind, const QString& recipient, const QString& text)
+{
+    return kind + QLatin1Char('\t') + words_digest(recipient, text);
+}
+
+// A letter as the marks name it. A mark kept before letters were told apart
+// by their text names its kind (or, older still, its subject): it is taken
+// for any letter of that kind, a question too many rather than one too few.
+struct Identity {
+    QString kind;
+    QString mark;
+    QString subject; // empty: no subject names it
+
+    bool named_by(const QString& m) const { return m == mark || m == kind || (!subject.isEmpty() && m == subject); }
+};
+
+Identity identity_of(const ComposedLetter& letter)
+{
+    const QString kind = kind_of(letter.status_log_note);
+    return {kind, mark_for(kind, letter.recipient, letter.body), letter.subject};
+}
+
+// An auction of one counterpart, where a letter's marks live.
+struct Auction {
+    QString table;
+    QString item;
+    QString email;
+};
+
+std::vector<Auction> auctions_of(const ComposedLetter& letter)
+{
+    std::vector<Auction> out;
+    for (const QString& item : letter.covered_items())
+        out.push_back({table_of(letter), item, letter.counterpart_email});
+    return out;
+}
+
+// A queued letter's identity and auctions, from its notes (the first note
+// is the whole letter's).
+struct QueuedIdentity {
+    Identity who;
+    std::vector<Auction> auctions;
+};
+
+QueuedIdentity queued_identity(db::Database& db, const QueuedLetter& letter)
+{
+    QueuedIdentity out;
+    const auto notes = db.rows(QStringLiteral("SELECT auction_number, auction_type, status_log_note FROM bulkstatuslog WHERE bulk_id = ? "
+                                              "ORDER BY rowid"),
+                               {letter.id});
+    const QString kind = kind_of(notes.empty() ? QString() : notes.front().value_at(2).toString());
+    out.who = {kind, mark_for(kind, letter.to, letter.text), {}};
+    for (const auto& n : notes)
+        out.auctions.push_back({n.value_at(1).toString() == QLatin1String("Seller") ? QStringLiteral("seller") : QStringLiteral("Bidder"),
+                                n.value_at(0).toString(), letter.to});
+    return out;
+}
+
+// An auction's marks: one a line.
+QStringList marks_in(const QVariant& column)
+{
+    return column.isNull() ? QStringList() : column.toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+auto auction_rows(db::Database& db, const Auction& a)
+{
+    return db.rows(QStringLiteral("SELECT rowid, letter_unanswered FROM %1 WHERE Item = ? AND lower(%2) = lower(?)").arg(a.table, email_field_of(a.table)),
+                   {a.item, a.email});
+}
+
+template <class Change>
+void change_marks(db::Database& db, const Auction& a, Change change)
+{
+    for (const auto& r : auction_rows(db, a)) {
+        const QStringList before = marks_in(r.value_at(1));
+        QStringList after = before;
+        change(after);
+        if (after != before)
+            db.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = ? WHERE rowid = ?").arg(a.table),
+                       {after.isEmpty() ? QVariant() : QVariant(after.join(QLatin1Char('\n'))), r.value_at(0)});
+    }
+}
+
+void add_mark(db::Database& db, const Auction& a, const QString& mark)
+{
+    change_marks(db, a, [&](QStringList& marks) {
+        if (!marks.contains(mark))
+            marks << mark;
+    });
+}
+
+void drop_marks(db::Database& db, const Auction& a, const Identity& who)
+{
+    change_marks(db, a, [&](QStringList& marks) { marks.removeIf([&](const QString& m) { return who.named_by(m); }); });
+}
+
+bool has_mark(db::Database& db, const Auction& a, const Identity& who)
+{
+    for (const auto& r : auction_rows(db, a)) {
+        const QStringList marks = marks_in(r.value_at(1));
+        if (std::any_of(marks.begin(), marks.end(), [&](const QString& m) { return who.named_by(m); }))
+            return true;
+    }
+    return false;
+}
+
+// One entry of the file: a letter's mark on one of its auctions, or a queue
+// row. Entries written before marks were kept name the letter's kind or
+// subject.
+QJsonObject auction_entry(const Auction& a, const QString& mark)
+{
+    return {{QStringLiteral("table"), a.table}, {QStringLiteral("item"), a.item}, {QStringLiteral("email"), a.email},
+            {QStringLiteral("mark"), mark}};
 }
 
 QJsonObject queued_entry(const QueuedLetter& letter)
@@ -53,28 +177,29 @@ bool is_queued(const QJsonObject& e)
 }
 
 // The mark an auction entry puts on its row.
-QString mark_of(const QJsonObject& e)
+QString stored_mark(const QJsonObject& e)
 {
-    return e.contains(QStringLiteral("kind")) ? e.value(QStringLiteral("kind")).toString() : e.value(QStringLiteral("subject")).toString();
+    for (const char* field : {"mark", "kind", "subject"})
+        if (e.contains(QLatin1String(field)))
+            return e.value(QLatin1String(field)).toString();
+    return {};
 }
 
-// `e` is an entry of `letter`'s attempt on one of its auctions.
-bool of_letter(const QJsonObject& e, const ComposedLetter& letter)
+Auction auction_in(const QJsonObject& e)
 {
-    if (is_queued(e) || e.value(QStringLiteral("table")).toString() != table_of(letter)
-        || e.value(QStringLiteral("email")).toString().compare(letter.counterpart_email, Qt::CaseInsensitive) != 0
-        || !letter.covered_items().contains(e.value(QStringLiteral("item")).toString()))
+    return {e.value(QStringLiteral("table")).toString() == QLatin1String("seller") ? QStringLiteral("seller") : QStringLiteral("Bidder"),
+            e.value(QStringLiteral("item")).toString(), e.value(QStringLiteral("email")).toString()};
+}
+
+// `e` is the attempt of the letter `who` on one of `auctions`.
+bool of_letter(const QJsonObject& e, const std::vector<Auction>& auctions, const Identity& who)
+{
+    if (is_queued(e) || !who.named_by(stored_mark(e)))
         return false;
-    return e.contains(QStringLiteral("kind")) ? e.value(QStringLiteral("kind")).toString() == kind_of(letter)
-                                              : e.value(QStringLiteral("subject")).toString() == letter.subject;
-}
-
-std::vector<QJsonObject> auction_entries(const ComposedLetter& letter)
-{
-    std::vector<QJsonObject> out;
-    for (const QString& item : letter.covered_items())
-        out.push_back(auction_entry(table_of(letter), item, letter.counterpart_email, kind_of(letter)));
-    return out;
+    const Auction at = auction_in(e);
+    return std::any_of(auctions.begin(), auctions.end(), [&](const Auction& a) {
+        return a.table == at.table && a.item == at.item && a.email.compare(at.email, Qt::CaseInsensitive) == 0;
+    });
 }
 
 // The queued letter stored under `id`, if the queue still holds it.
@@ -100,6 +225,15 @@ public:
                 out.push_back(v.toObject());
         return out;
     }
+    // The entries, or none when the file cannot be read.
+    std::vector<QJsonObject> entries_or_none() const noexcept
+    {
+        try {
+            return entries();
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
     // Throws when the file cannot be written (or removed, once empty).
     void write(const std::vector<QJsonObject>& entries) const
     {
@@ -112,6 +246,15 @@ public:
             all.append(e);
         // It holds the buyers' addresses: the owner's alone.
         db::write_private_file(path_, QJsonDocument(all).toJson(QJsonDocument::Compact));
+    }
+    // Adds the entries it lacks. Throws as write() does.
+    void add(const std::vector<QJsonObject>& mine) const
+    {
+        std::vector<QJsonObject> all = entries();
+        for (const QJsonObject& e : mine)
+            if (std::find(all.begin(), all.end(), e) == all.end())
+                all.push_back(e);
+        write(all);
     }
     // Entries for which `gone` is true leave the file; nothing is written
     // when none does. Never throws: an entry left is a question too many.
@@ -134,6 +277,11 @@ private:
 
 }
 
+QString letter_mark(const ComposedLetter& letter)
+{
+    return identity_of(letter).mark;
+}
+
 KeptAttempts::KeptAttempts(core::AppContext& ctx)
     : ctx_(ctx)
 {
@@ -146,24 +294,21 @@ QString KeptAttempts::path() const
 
 bool KeptAttempts::keep(const ComposedLetter& letter)
 {
-    const QString table = table_of(letter);
+    const QString mark = letter_mark(letter);
     try {
         db::Transaction t(ctx_.db_main);
-        for (const QString& item : letter.covered_items())
-            ctx_.db_main.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = ? WHERE Item = ? AND %2 = ?").arg(table, email_field_of(table)),
-                                 {kind_of(letter), item, letter.counterpart_email});
+        for (const Auction& a : auctions_of(letter))
+            add_mark(ctx_.db_main, a, mark);
         t.commit();
         return true;
     } catch (const std::exception&) {
         // A busy or full book: beside it, below.
     }
     try {
-        const KeptFile file(path());
-        std::vector<QJsonObject> all = file.entries();
-        for (const QJsonObject& e : auction_entries(letter))
-            if (std::find(all.begin(), all.end(), e) == all.end())
-                all.push_back(e);
-        file.write(all);
+        std::vector<QJsonObject> mine;
+        for (const Auction& a : auctions_of(letter))
+            mine.push_back(auction_entry(a, mark));
+        KeptFile(path()).add(mine);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -172,55 +317,54 @@ bool KeptAttempts::keep(const ComposedLetter& letter)
 
 bool KeptAttempts::kept(const ComposedLetter& letter) const
 {
-    const QString table = table_of(letter);
+    const Identity who = identity_of(letter);
+    const std::vector<Auction> auctions = auctions_of(letter);
     try {
-        // A mark kept before kinds were names the letter's subject.
-        for (const QString& item : letter.covered_items())
-            if (ctx_.db_main.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE Item = ? AND %2 = ? AND letter_unanswered IN (?, ?)")
-                                        .arg(table, email_field_of(table)),
-                                    {item, letter.counterpart_email, kind_of(letter), letter.subject})
-                    .toLongLong()
-                > 0)
+        for (const Auction& a : auctions)
+            if (has_mark(ctx_.db_main, a, who))
                 return true;
     } catch (const std::exception&) {
         // A book that cannot be read now: the file may still say it.
     }
-    try {
-        const std::vector<QJsonObject> all = KeptFile(path()).entries();
-        if (std::any_of(all.begin(), all.end(), [&](const QJsonObject& k) { return of_letter(k, letter); }))
-            return true;
-    } catch (const std::exception&) {
-    }
+    const std::vector<QJsonObject> beside = KeptFile(path()).entries_or_none();
+    if (std::any_of(beside.begin(), beside.end(), [&](const QJsonObject& e) { return of_letter(e, auctions, who); }))
+        return true;
     const std::vector<QueuedCopy> queued = queued_copies(letter);
     return std::any_of(queued.begin(), queued.end(), [](const QueuedCopy& q) { return q.marked; });
+}
+
+std::vector<QueuedLetter> KeptAttempts::copies_in_queue(const ComposedLetter& letter) const
+{
+    const Identity who = identity_of(letter);
+    std::vector<QueuedLetter> out;
+    for (const QString& item : letter.covered_items()) {
+        const auto rows = ctx_.db_main.rows(
+            QStringLiteral("SELECT DISTINCT b.id, b.emailtext, b.emailtext_to, b.emailtext_subject, b.sendcc, b.copyt_comments "
+                           "FROM Bulk b JOIN bulkstatuslog s ON s.bulk_id = b.id "
+                           "WHERE b.bulkmail <> 0 AND s.auction_number = ? AND (s.auction_type = 'Seller') = ? "
+                           "AND ifnull(nullif(s.status_log_note, ''), ?) = ? ORDER BY b.id"),
+            {item, letter.view == LetterView::seller ? 1 : 0, QString(core::stored_text::log_undefined_status), who.kind});
+        for (const auto& r : rows) {
+            const QueuedLetter q{r.value_at(0).toLongLong(), r.value_at(1).toString(), r.value_at(2).toString(), r.value_at(3).toString(),
+                                 r.value_at(4).toLongLong() != 0, r.value_at(5).toLongLong() != 0};
+            if (mark_for(who.kind, q.to, q.text) != who.mark
+                || std::any_of(out.begin(), out.end(), [&](const QueuedLetter& o) { return o.id == q.id; }))
+                continue;
+            out.push_back(q);
+        }
+    }
+    return out;
 }
 
 std::vector<KeptAttempts::QueuedCopy> KeptAttempts::queued_copies(const ComposedLetter& letter) const
 {
     std::vector<QueuedCopy> out;
-    std::vector<QJsonObject> beside;
+    const std::vector<QJsonObject> beside = KeptFile(path()).entries_or_none();
     try {
-        beside = KeptFile(path()).entries();
-    } catch (const std::exception&) {
-    }
-    try {
-        for (const QString& item : letter.covered_items()) {
-            const auto rows = ctx_.db_main.rows(
-                QStringLiteral("SELECT DISTINCT b.id, b.send_unanswered FROM Bulk b JOIN bulkstatuslog s ON s.bulk_id = b.id "
-                               "WHERE b.bulkmail <> 0 AND s.auction_number = ? AND (s.auction_type = 'Seller') = ? "
-                               "AND lower(s.emailto) IN (lower(?), lower(?)) AND ifnull(nullif(s.status_log_note, ''), ?) = ? ORDER BY b.id"),
-                {item, letter.view == LetterView::seller ? 1 : 0, letter.counterpart_email, letter.recipient,
-                 QString(core::stored_text::log_undefined_status), kind_of(letter)});
-            for (const auto& r : rows) {
-                const qint64 id = r.value_at(0).toLongLong();
-                if (std::any_of(out.begin(), out.end(), [&](const QueuedCopy& q) { return q.letter.id == id; }))
-                    continue;
-                const auto stored = stored_letter(ctx_.db_main, id);
-                if (!stored)
-                    continue;
-                const bool in_file = std::find(beside.begin(), beside.end(), queued_entry(*stored)) != beside.end();
-                out.push_back({*stored, r.value_at(1).toLongLong() != 0 || in_file});
-            }
+        for (const QueuedLetter& q : copies_in_queue(letter)) {
+            const bool in_file = std::find(beside.begin(), beside.end(), queued_entry(q)) != beside.end();
+            const bool in_book = ctx_.db_main.scalar(QStringLiteral("SELECT send_unanswered FROM Bulk WHERE id = ?"), {q.id}).toLongLong() != 0;
+            out.push_back({q, in_book || in_file});
         }
     } catch (const std::exception&) {
         // A book that cannot be read: no queued letter is known.
@@ -230,40 +374,28 @@ std::vector<KeptAttempts::QueuedCopy> KeptAttempts::queued_copies(const Composed
 
 void KeptAttempts::clear_in_book(const ComposedLetter& letter)
 {
-    const QString table = table_of(letter);
-    for (const QString& item : letter.covered_items())
-        ctx_.db_main.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = NULL WHERE Item = ? AND %2 = ? AND letter_unanswered IN (?, ?)")
-                                 .arg(table, email_field_of(table)),
-                             {item, letter.counterpart_email, kind_of(letter), letter.subject});
+    const Identity who = identity_of(letter);
+    for (const Auction& a : auctions_of(letter))
+        drop_marks(ctx_.db_main, a, who);
 }
 
 void KeptAttempts::forget(const ComposedLetter& letter)
 {
-    KeptFile(path()).drop([&](const QJsonObject& k) { return of_letter(k, letter); });
+    const Identity who = identity_of(letter);
+    const std::vector<Auction> auctions = auctions_of(letter);
+    KeptFile(path()).drop([&](const QJsonObject& e) { return of_letter(e, auctions, who); });
 }
 
 void KeptAttempts::clear(const ComposedLetter& letter)
 {
-    std::vector<QueuedLetter> decided;
     try {
-        auto& db = ctx_.db_main;
-        db::Transaction t(db);
+        db::Transaction t(ctx_.db_main);
         clear_in_book(letter);
-        for (const QueuedCopy& q : queued_copies(letter)) {
-            if (!q.marked)
-                continue;
-            db.execute(QStringLiteral("DELETE FROM bulkstatuslog WHERE bulk_id = ?"), {q.letter.id});
-            db.execute(QStringLiteral("DELETE FROM Bulk WHERE id = ?"), {q.letter.id});
-            decided.push_back(q.letter);
-        }
         t.commit();
     } catch (const std::exception&) {
         // The marks stay: the next Send Now asks once more.
-        decided.clear();
     }
     forget(letter);
-    for (const QueuedLetter& q : decided)
-        forget(q);
 }
 
 bool KeptAttempts::keep(const QueuedLetter& letter)
@@ -275,12 +407,7 @@ bool KeptAttempts::keep(const QueuedLetter& letter)
         // A busy or full book: beside it, below.
     }
     try {
-        const KeptFile file(path());
-        std::vector<QJsonObject> all = file.entries();
-        const QJsonObject mine = queued_entry(letter);
-        if (std::find(all.begin(), all.end(), mine) == all.end())
-            all.push_back(mine);
-        file.write(all);
+        KeptFile(path()).add({queued_entry(letter)});
         return true;
     } catch (const std::exception&) {
         return false;
@@ -289,23 +416,54 @@ bool KeptAttempts::keep(const QueuedLetter& letter)
 
 bool KeptAttempts::kept(const QueuedLetter& letter) const
 {
+    std::optional<QueuedIdentity> queued;
     try {
         if (ctx_.db_main.scalar(QStringLiteral("SELECT send_unanswered FROM Bulk WHERE id = ?"), {letter.id}).toLongLong() != 0)
             return true;
+        // A Send Now of the same letter left its marks on the auctions.
+        queued = queued_identity(ctx_.db_main, letter);
+        for (const Auction& a : queued->auctions)
+            if (has_mark(ctx_.db_main, a, queued->who))
+                return true;
     } catch (const std::exception&) {
     }
-    try {
-        const std::vector<QJsonObject> all = KeptFile(path()).entries();
-        return std::find(all.begin(), all.end(), queued_entry(letter)) != all.end();
-    } catch (const std::exception&) {
-        return false;
-    }
+    const std::vector<QJsonObject> beside = KeptFile(path()).entries_or_none();
+    if (std::find(beside.begin(), beside.end(), queued_entry(letter)) != beside.end())
+        return true;
+    return queued && std::any_of(beside.begin(), beside.end(), [&](const QJsonObject& e) { return of_letter(e, queued->auctions, queued->who); });
+}
+
+void KeptAttempts::clear_in_book(const QueuedLetter& letter)
+{
+    const QueuedIdentity queued = queued_identity(ctx_.db_main, letter);
+    for (const Auction& a : queued.auctions)
+        drop_marks(ctx_.db_main, a, queued.who);
 }
 
 void KeptAttempts::forget(const QueuedLetter& letter)
 {
     const QJsonObject mine = queued_entry(letter);
-    KeptFile(path()).drop([&](const QJsonObject& k) { return k == mine; });
+    // Its notes may be gone already: its marks are known by its words.
+    const QString words = QLatin1Char('\t') + words_digest(letter.to, letter.text);
+    KeptFile(path()).drop([&](const QJsonObject& e) {
+        return e == mine
+            || (!is_queued(e) && stored_mark(e).endsWith(words) && auction_in(e).email.compare(letter.to, Qt::CaseInsensitive) == 0);
+    });
+}
+
+void KeptAttempts::return_to_auctions(const QString& which, const QVariantList& values)
+{
+    auto& db = ctx_.db_main;
+    const auto rows = db.rows(QStringLiteral("SELECT b.id, b.emailtext, b.emailtext_to, b.emailtext_subject FROM Bulk b "
+                                             "WHERE b.send_unanswered <> 0 AND b.bulkmail <> 0 AND ")
+                                  + which,
+                              values);
+    for (const auto& r : rows) {
+        const QueuedLetter q{r.value_at(0).toLongLong(), r.value_at(1).toString(), r.value_at(2).toString(), r.value_at(3).toString()};
+        const QueuedIdentity queued = queued_identity(db, q);
+        for (const Auction& a : queued.auctions)
+            add_mark(db, a, queued.who.mark);
+    }
 }
 
 void KeptAttempts::settle()
@@ -326,11 +484,7 @@ void KeptAttempts::settle()
                     db.execute(QStringLiteral("UPDATE Bulk SET send_unanswered = 1 WHERE id = ?"), {id});
                 continue;
             }
-            const QString table = e.value(QStringLiteral("table")).toString() == QLatin1String("seller") ? QStringLiteral("seller")
-                                                                                                           : QStringLiteral("Bidder");
-            db.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = ? WHERE Item = ? AND %2 = ?").arg(table, email_field_of(table)),
-                       {mark_of(e), e.value(QStringLiteral("item")).toString(),
-                        e.value(QStringLiteral("email")).toString()});
+            add_mark(db, auction_in(e), stored_mark(e));
         }
         t.commit();
         file.write({});

@@ -6,6 +6,7 @@
 #include "letters/letter_checks.h"
 #include "mail/book_cause.h"
 #include "mail/sent_letter_journal.h"
+#include "mail/sent_now_journal.h"
 #include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
 #include "platform/cause/cause_words.h"
@@ -16,12 +17,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryFile>
+#include <unistd.h>
 
 namespace gavelry::mail {
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
 
 // What a run stopped after `stopped` says, with the letters it left in the
 // queue named.
@@ -162,15 +163,23 @@ void SendmailBulkTransport::pipe(const QString& to, const BulkLetter& letter)
     const QByteArray message = sendmail_message(read_mail_account(ctx_), to, letter.subject, letter.text);
     // Named by its name alone: the seller's boxes show no machine path.
     const QString name = QFileInfo(program_).fileName();
+    // The program reads the letter from a file whose read position it shares
+    // with us: a pipe's buffer takes a small letter the program never read.
+    QTemporaryFile held;
+    if (!held.open() || held.write(message) != message.size() || !held.flush())
+        throw net::MailError(QStringLiteral("the letter could not be made ready for the mail program: ") + held.errorString());
+    const int letter_fd = int(held.handle());
+    if (::lseek(letter_fd, 0, SEEK_SET) != 0)
+        throw net::MailError(QStringLiteral("the letter could not be made ready for the mail program"));
     QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([letter_fd] { ::dup2(letter_fd, STDIN_FILENO); });
     process.start(program_, {QStringLiteral("-t"), QStringLiteral("-i")});
     if (!process.waitForStarted(30000))
         throw net::MailError(cause::mail_program_not_started(name));
-    process.write(message);
-    process.closeWriteChannel();
     if (!process.waitForFinished(int(std::chrono::milliseconds(limit_).count()))) {
-        // All of the letter in its hands: it may have sent it.
-        const bool handed_over = process.bytesToWrite() == 0;
+        // Only a program that read all of the letter may have sent it.
+        const bool handed_over = ::lseek(letter_fd, 0, SEEK_CUR) >= off_t(message.size());
         process.kill();
         process.waitForFinished(5000);
         if (!handed_over)
@@ -247,6 +256,9 @@ bool BulkMailRun::run(BulkTransport& transport)
         // The notes go under the current row; its pending edits go first.
         if (ctx_.views)
             ctx_.views->save_data_changed();
+        // A letter Send Now sent while the book refused it may wait in the
+        // queue too: it leaves the queue first, or no letter goes.
+        write_sent_now_letters(ctx_);
         take_in_journal();
         letters::KeptAttempts(ctx_).settle();
         for (const BulkLetter& sent : sent_letters_without_notes()) {
@@ -458,34 +470,10 @@ void BulkMailRun::fail(const QString& text)
 
 void BulkMailRun::apply_notes_and_remove(const BulkLetter& letter)
 {
-    auto& db = ctx_.db_main;
-    const QString today = ctx_.locale.toString(ctx_.clock.now().date(), QLocale::ShortFormat);
-    db::Transaction t(db);
-    const auto notes = db.rows(QStringLiteral("select auction_number, status_log_note, auction_type from bulkstatuslog where bulk_id = ? order by rowid"),
-                               {letter.id});
-    if (!notes.empty()) {
-        // Every auction of the letter gets the first note, dated today.
-        const QString note = notes.front().value_at(1).toString() + QLatin1Char(' ') + today;
-        const QString copy = QStringLiteral("------Copied to Comments ") + today + QStringLiteral("------") + crlf + crlf + comments_text(letter.text) + crlf
-            + QStringLiteral("------End copy to Comments------") + crlf + crlf;
-        for (const auto& n : notes) {
-            const bool seller = n.value_at(2).toString() == QLatin1String("Seller");
-            const QString table = seller ? QStringLiteral("seller") : QStringLiteral("Bidder");
-            const QVariant rowid = db.scalar(QStringLiteral("select rowid from %1 where Item = ? and %2 = ? order by rowid limit 1")
-                                                 .arg(table, seller ? QStringLiteral("email") : QStringLiteral("Seller_email")),
-                                             {n.value_at(0), letter.to});
-            if (rowid.isNull()) {
-                ctx_.status_bar.show_status(QStringLiteral("Status Log not updated"));
-                continue;
-            }
-            db.execute(QStringLiteral("update %1 set status_log = ? || ? || ifnull(status_log, '') where rowid = ?").arg(table), {note, crlf, rowid});
-            if (letter.copy_comments)
-                db.execute(QStringLiteral("update %1 set Comments = ? || ifnull(Comments, '') where rowid = ?").arg(table), {copy, rowid});
-        }
-    }
-    db.execute(QStringLiteral("delete from bulkstatuslog where bulk_id = ?"), {letter.id});
-    db.execute(QStringLiteral("delete from Bulk where id = ?"), {letter.id});
+    db::Transaction t(ctx_.db_main);
+    record_queued_letter(ctx_, letter);
     t.commit();
+    letters::KeptAttempts(ctx_).forget(letter);
 }
 
 }

@@ -47,10 +47,11 @@ private:
     net::MailClient client_;
 };
 
-// send_bulk_mapi_mail: each message piped to a sendmail-compatible program
-// ("program -t -i"); the copy to self is a message of its own. A program
-// that took the whole letter but has not finished within `limit` may have
-// sent it: its answer is lost (the attempt is kept).
+// send_bulk_mapi_mail: each message handed to a sendmail-compatible program
+// ("program -t -i") on its input; the copy to self is a message of its own.
+// A program that read the whole letter but has not finished within `limit`
+// may have sent it: its answer is lost (the attempt is kept). One that did
+// not read it all did not take it.
 class SendmailBulkTransport final : public BulkTransport {
 public:
     SendmailBulkTransport(core::AppContext& ctx, QString program, std::chrono::seconds limit = std::chrono::seconds(120));
@@ -113,7 +114,8 @@ private:
     void fail(const QString& text);
     std::vector<BulkLetter> sent_letters_without_notes();
     // Queue rows whose last sending lost the server's answer (in the book,
-    // and held for this run when the book would not take the mark).
+    // and held for this run when the book would not take the mark), or
+    // whose auctions hold the mark of a Send Now of the same letter.
     void keep_unanswered(const BulkLetter& letter);
     bool unanswered(const BulkLetter& letter) const;
     // Asks about the queued letters that may have gone; those the seller does

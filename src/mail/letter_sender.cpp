@@ -172,15 +172,16 @@ void LetterSender::fail(const QString& text)
 
 namespace {
 
-// The letter by its auctions and kind (its note), whatever its subject
-// became; without auctions, by its recipient and subject.
+// The letter by its auctions and what it is (kind, recipient and text),
+// whatever its subject became.
 QStringList covered_rows_keys(const letters::ComposedLetter& letter)
 {
-    QStringList keys{QStringLiteral("to|%1|%2").arg(letter.recipient.trimmed().toLower(), letter.subject)};
+    const QString mark = letters::letter_mark(letter);
+    QStringList keys{QStringLiteral("to|") + mark};
     for (const QString& item : letter.covered_items())
         keys << QStringLiteral("%1|%2|%3|%4")
                     .arg(letter.view == letters::LetterView::seller ? QStringLiteral("seller") : QStringLiteral("Bidder"), item,
-                         letter.counterpart_email.toLower(), letter.status_log_note);
+                         letter.counterpart_email.toLower(), mark);
     return keys;
 }
 

@@ -106,21 +106,36 @@ void SentNowJournal::remove(const QString& key)
     write(all);
 }
 
-bool settle_sent_now_letters(core::AppContext& ctx)
+namespace {
+
+void write_waiting(core::AppContext& ctx, bool& written)
 {
     SentNowJournal journal(ctx.db_main.path());
+    for (SentNowJournal::Entry& e : journal.entries()) {
+        update_status_log(ctx, e.letter, e.note, e.copy_to_comments, e.sent);
+        written = true;
+        journal.remove(e.key);
+    }
+}
+
+}
+
+bool settle_sent_now_letters(core::AppContext& ctx)
+{
     bool written = false;
     try {
-        for (SentNowJournal::Entry& e : journal.entries()) {
-            update_status_log(ctx, e.letter, e.note, e.copy_to_comments, e.sent);
-            written = true;
-            journal.remove(e.key);
-        }
+        write_waiting(ctx, written);
     } catch (const std::exception&) {
         // The book still refuses (or the list cannot be changed): the rest
         // waits for the next chance, and is never offered again meanwhile.
     }
     return written;
+}
+
+void write_sent_now_letters(core::AppContext& ctx)
+{
+    bool written = false;
+    write_waiting(ctx, written);
 }
 
 std::optional<QString> waiting_letter_text(core::AppContext& ctx, const QString& item, const QString& email,

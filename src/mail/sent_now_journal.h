@@ -47,6 +47,9 @@ private:
 // each in its own transaction; stops at the first the book refuses. True
 // when any was written.
 bool settle_sent_now_letters(core::AppContext& ctx);
+// The same, but throws what stopped it: a bulk run must not start while a
+// letter Send Now sent may still wait in its queue.
+void write_sent_now_letters(core::AppContext& ctx);
 
 // The letter of this stage that went to `email` about `item` and still waits
 // for its status: what the seller is told instead of offering it again.

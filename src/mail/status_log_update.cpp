@@ -1,8 +1,10 @@
 #include "mail/status_log_update.h"
 
 #include "core/app_context.h"
+#include "letters/kept_attempts.h"
 #include "mail/mail_account.h"
 #include "platform/db/database.h"
+#include "platform/db/record.h"
 
 namespace gavelry::mail {
 
@@ -72,11 +74,13 @@ void update_status_log(core::AppContext& ctx, letters::ComposedLetter& letter, c
 
     db::Transaction transaction(ctx.db_main);
     QStringList noted;
+    QStringList noted_keys;
     QVariant stage_email;
     for (const QString& item : letter.covered_items()) {
         if (noted.contains(item))
             continue;
         noted << item;
+        noted_keys << n.table + QLatin1Char('|') + item;
         const auto rows = ctx.db_main.rows(find_row, {item, letter.counterpart_email});
         if (rows.empty())
             continue;
@@ -94,9 +98,48 @@ void update_status_log(core::AppContext& ctx, letters::ComposedLetter& letter, c
                                 .arg(n.table, QLatin1String(stage->field), n.email, QLatin1String(stage->ready)),
                             {sent.date().toString(Qt::ISODate), stage_email});
     }
+    letters::KeptAttempts attempts(ctx);
+    attempts.clear_in_book(letter);
+    const std::vector<letters::QueuedLetter> copies = attempts.copies_in_queue(letter);
+    for (const letters::QueuedLetter& copy : copies)
+        record_queued_letter(ctx, copy, noted_keys);
     transaction.commit();
+    attempts.forget(letter);
+    for (const letters::QueuedLetter& copy : copies)
+        attempts.forget(copy);
     if (stage)
         letter.pending.clear();
+}
+
+void record_queued_letter(core::AppContext& ctx, const letters::QueuedLetter& letter, const QStringList& noted)
+{
+    auto& db = ctx.db_main;
+    const QString today = ctx.locale.toString(ctx.clock.now().date(), QLocale::ShortFormat);
+    const auto notes = db.rows(QStringLiteral("select auction_number, status_log_note, auction_type from bulkstatuslog where bulk_id = ? order by rowid"),
+                               {letter.id});
+    if (!notes.empty()) {
+        // Every auction of the letter gets the first note, dated today.
+        const QString note = notes.front().value_at(1).toString() + QLatin1Char(' ') + today;
+        const QString copy = QStringLiteral("------Copied to Comments ") + today + QStringLiteral("------") + crlf + crlf + comments_text(letter.text) + crlf
+            + QStringLiteral("------End copy to Comments------") + crlf + crlf;
+        for (const auto& n : notes) {
+            const TableNames names = names_of(n.value_at(2).toString() == QLatin1String("Seller") ? LetterView::seller : LetterView::buyer);
+            if (noted.contains(names.table + QLatin1Char('|') + n.value_at(0).toString()))
+                continue;
+            const QVariant rowid = db.scalar(QStringLiteral("select rowid from %1 where Item = ? and %2 = ? order by rowid limit 1").arg(names.table, names.email),
+                                             {n.value_at(0), letter.to});
+            if (rowid.isNull()) {
+                ctx.status_bar.show_status(QStringLiteral("Status Log not updated"));
+                continue;
+            }
+            db.execute(QStringLiteral("update %1 set status_log = ? || ? || ifnull(status_log, '') where rowid = ?").arg(names.table), {note, crlf, rowid});
+            if (letter.copy_comments)
+                db.execute(QStringLiteral("update %1 set Comments = ? || ifnull(Comments, '') where rowid = ?").arg(names.table), {copy, rowid});
+        }
+    }
+    letters::KeptAttempts(ctx).clear_in_book(letter);
+    db.execute(QStringLiteral("delete from bulkstatuslog where bulk_id = ?"), {letter.id});
+    db.execute(QStringLiteral("delete from Bulk where id = ?"), {letter.id});
 }
 
 }

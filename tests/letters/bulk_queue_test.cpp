@@ -97,19 +97,18 @@ TEST_F(RobotsQueue, TheAttemptOfALetterThatMayHaveGoneGoesWithIt)
     ASSERT_EQ(queued.size(), 2u);
     queue.delete_letter(queued[0].id);
 
-    // Back by the letter's kind, which Send Now finds it by.
-    EXPECT_EQ(field(first, "letter_unanswered"), sent.status_log_note);
-    EXPECT_EQ(field(second, "letter_unanswered"), sent.status_log_note);
+    // Back as the letter's mark, which Send Now finds it by.
+    EXPECT_EQ(field(first, "letter_unanswered"), letter_mark(sent));
+    EXPECT_EQ(field(second, "letter_unanswered"), letter_mark(sent));
     EXPECT_TRUE(field(goods, "letter_unanswered").isEmpty());
     EXPECT_TRUE(KeptAttempts(book.context()).kept(sent));
 }
 
 // The queue takes the apostrophes out of a subject: the attempt of a letter
-// is found by its auctions and kind whichever way it went, so Send Now of
-// the letter as composed (apostrophes and all) asks, and once it is sent or
-// recorded as sent nothing asks again: its queued copy that may have gone
-// leaves the queue, a queued letter that was never tried stays.
-TEST_F(RobotsQueue, ALetterIsFoundByItsAuctionsAndKindNotByItsSubject)
+// is found by its auctions, kind and text whichever way it went, so Send Now
+// of the letter as composed (apostrophes and all) asks; a letter of another
+// kind or text is not it.
+TEST_F(RobotsQueue, ALetterIsFoundByItsAuctionsKindAndTextNotByItsSubject)
 {
     ComposedLetter& letter = desk.letter();
     letter.subject = QStringLiteral("Kids' 'vintage' tin robots");
@@ -138,15 +137,15 @@ TEST_F(RobotsQueue, ALetterIsFoundByItsAuctionsAndKindNotByItsSubject)
     EXPECT_TRUE(fresh().kept(as_composed));
     EXPECT_FALSE(fresh().kept(payment));
 
-    fresh().clear(as_composed);
-
-    EXPECT_FALSE(fresh().kept(as_composed));
-    const auto left = queue.queued_letters();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].subject, payment.subject);
-    // Its notes went with it; the other letter keeps its own.
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from bulkstatuslog where bulk_id <> ?"), {left[0].id}).toLongLong(), 0);
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from bulkstatuslog where bulk_id = ?"), {left[0].id}).toLongLong(), 2);
+    // Its copy in the queue is the one queued again, not the other kind's;
+    // a letter of the same kind and auctions with another text has none.
+    const auto copies = fresh().copies_in_queue(as_composed);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].subject, QStringLiteral("Kids vintage tin robots"));
+    ComposedLetter retyped = as_composed;
+    retyped.body += QStringLiteral("\r\nP.S. Both robots travel in their boxes.");
+    EXPECT_TRUE(fresh().copies_in_queue(retyped).empty());
+    EXPECT_FALSE(fresh().kept(retyped));
 }
 
 TEST_F(RobotsQueue, TheSameSubjectAndRecipientAreQueuedOnce)

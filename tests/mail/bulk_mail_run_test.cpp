@@ -2,6 +2,8 @@
 
 #include "core/account_secrets.h"
 #include "core/settings_store.h"
+#include "letters/kept_attempts.h"
+#include "mail/letter_sender.h"
 #include "mail/sent_letter_journal.h"
 #include "support/book_lock.h"
 #include "support/mail_peer.h"
@@ -677,4 +679,118 @@ TEST_F(BulkRunTest, ALockedBookAtTheStartIsNotToldAsAMailError)
                                    "The book is in use by another program."));
     EXPECT_TRUE(peer.messages().isEmpty());
     EXPECT_TRUE(queued(robots) && queued(lamp));
+}
+
+// A mail program that never reads its input did not take the letter: the
+// run tells it as not sent, keeps it queued with no attempt to ask about,
+// and the next run sends it without a question.
+TEST_F(BulkRunTest, ASendmailThatNeverReadsTheLetterDidNotTakeIt)
+{
+    RecordingSendmail sendmail = use_sendmail();
+    sendmail.never_read();
+    mail::SendmailBulkTransport never(book.context(), sendmail.program(), std::chrono::seconds(1));
+
+    EXPECT_FALSE(run.run(never));
+
+    const QString said = book.status_bar.status();
+    EXPECT_TRUE(said.contains(QStringLiteral("The letter to robots.buyer@example.jp was not sent; it stays in the Bulk Mailing List.")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("may have gone"))) << said.toStdString();
+    EXPECT_TRUE(queued(robots) && queued(kettle) && queued(lamp));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE send_unanswered <> 0")).toInt(), 0);
+    EXPECT_FALSE(QFile::exists(letters::KeptAttempts(book.context()).path()));
+
+    sendmail.answer_again();
+    book.prompter.shown.clear();
+    mail::SendmailBulkTransport reading(book.context(), sendmail.program(), std::chrono::seconds(5));
+    EXPECT_TRUE(run.run(reading));
+    EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown.front().text.toStdString();
+    EXPECT_FALSE(queued(robots) || queued(kettle) || queued(lamp));
+}
+
+namespace {
+
+// The robots letter as Send Now composes it: the queued one's words, on one
+// or both of its auctions.
+letters::ComposedLetter robots_letter(const QString& text, const QStringList& items)
+{
+    letters::ComposedLetter letter;
+    letter.view = letters::LetterView::seller;
+    letter.recipient = QStringLiteral("robots.buyer@example.jp");
+    letter.subject = QStringLiteral("Kid's vintage tin robots");
+    letter.body = text;
+    letter.combined_count = items.size();
+    letter.letter_items = items + QStringList{QString()};
+    letter.counterpart_email = letter.recipient;
+    letter.status_log_note = QStringLiteral("Winning Bidder Letter mailed - ");
+    return letter;
+}
+
+}
+
+// Send Now lost the answer of the robots letter, and so did the bulk run
+// that sent its queued copy: the next run's No records it once and clears
+// both marks, so nothing asks again and no second note is written.
+TEST_F(BulkRunTest, AfterADoubleLossTheRunsNoClearsTheAuctionsMarkToo)
+{
+    MailPeer peer({nullptr, {}, {}});
+    db().execute(QStringLiteral("UPDATE setup SET smtphost = ?, emailusername = '', mailconnecttype = 0"), {peer.smtp_server()});
+    const QString text = db().scalar(QStringLiteral("SELECT emailtext FROM Bulk WHERE id = ?"), {robots}).toString();
+    const letters::ComposedLetter sent_now = robots_letter(text, {QStringLiteral("2209114"), QStringLiteral("2209130")});
+    ASSERT_TRUE(letters::KeptAttempts(book.context()).keep(sent_now));
+    db().execute(QStringLiteral("UPDATE Bulk SET send_unanswered = 1 WHERE id = ?"), {robots});
+    db().execute(QStringLiteral("DELETE FROM Bulk WHERE id IN (?, ?)"), {kettle, lamp});
+    mail::SmtpBulkTransport smtp(book.context(), {std::chrono::milliseconds(20000), {}});
+    book.prompter.answers = {core::PromptAnswer::No};
+
+    EXPECT_TRUE(run.run(smtp));
+
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_TRUE(peer.messages().isEmpty());
+    EXPECT_FALSE(queued(robots));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE letter_unanswered IS NOT NULL")).toInt(), 0);
+    EXPECT_FALSE(letters::KeptAttempts(book.context()).kept(sent_now));
+    for (const char* item : {"2209114", "2209130"})
+        EXPECT_EQ(seller(item, "status_log"), QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf + QStringLiteral("older note"));
+
+    // The next run has nothing to ask.
+    book.prompter.shown.clear();
+    EXPECT_TRUE(run.run(smtp));
+    EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown.front().text.toStdString();
+}
+
+// Send Now's No on a letter covering one of the two auctions its queued copy
+// covers: the copy leaves the queue and the other auction gets its note too.
+TEST_F(BulkRunTest, SendNowsNoOnALetterOfFewerAuctionsNotesEveryAuctionOfItsQueuedCopy)
+{
+    MailPeer peer({nullptr, {}, {}});
+    db().execute(QStringLiteral("UPDATE setup SET smtphost = ?, emailusername = '', mailconnecttype = 0"), {peer.smtp_server()});
+    db().execute(QStringLiteral("UPDATE Bulk SET send_unanswered = 1 WHERE id = ?"), {robots});
+    const QString text = db().scalar(QStringLiteral("SELECT emailtext FROM Bulk WHERE id = ?"), {robots}).toString();
+    letters::ComposedLetter letter = robots_letter(text, {QStringLiteral("2209114")});
+    book.prompter.answers = {core::PromptAnswer::No};
+
+    mail::LetterSender(book.context(), {}, {std::chrono::milliseconds(20000), {}}).ctToolBar4_ButtonClick(1, letter, {});
+
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_EQ(book.prompter.shown[0].buttons, core::PromptButtons::YesNoDefaultNo);
+    EXPECT_TRUE(peer.messages().isEmpty());
+    EXPECT_FALSE(queued(robots));
+    EXPECT_EQ(notes_of(robots), 0);
+    EXPECT_TRUE(queued(kettle) && queued(lamp));
+    const QString first = seller("2209114", "status_log");
+    EXPECT_EQ(first.count(QStringLiteral("Winning Bidder Letter mailed - ")), 1) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(crlf + QStringLiteral("older note"))) << first.toStdString();
+    // The auction Send Now's letter left out, with the copy's note and its
+    // letter in Comments (the copy asked for that).
+    EXPECT_EQ(seller("2209130", "status_log"), QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf + QStringLiteral("older note"));
+    EXPECT_TRUE(seller("2209130", "Comments").startsWith(QStringLiteral("------Copied to Comments 12/12/26------"))) << seller("2209130", "Comments").toStdString();
+
+    // The next run sends the other letters and nothing of the robots.
+    book.prompter.shown.clear();
+    mail::SmtpBulkTransport smtp(book.context(), {std::chrono::milliseconds(20000), {}});
+    EXPECT_TRUE(run.run(smtp));
+    EXPECT_TRUE(book.prompter.shown.empty());
+    for (const QByteArray& m : peer.messages())
+        EXPECT_FALSE(m.contains("robots")) << m.toStdString();
 }

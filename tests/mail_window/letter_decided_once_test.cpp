@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -47,9 +48,15 @@ const QString send_again = QStringLiteral("The mail server did not answer when t
 // closed before answering, or the sendmail program took it whole and hung
 // past its limit.
 enum class Loss { smtp_answer_lost, sendmail_time_out };
-// The letter sent again by Send Now: a feedback request, or the winning-bid
-// letter once the seller has unticked Contact (which the queue had ticked).
-enum class Letter { feedback_request, winning_after_contact_unticked };
+// The letter: a reply typed by the seller, a feedback request, or the
+// winning-bid letter (sent again once the seller has unticked Contact, which
+// the queue had ticked).
+enum class Letter { reply, feedback_request, winning };
+
+std::string letter_name(Letter letter)
+{
+    return letter == Letter::reply ? "reply" : letter == Letter::feedback_request ? "feedback" : "winning";
+}
 
 struct Case {
     std::string name;
@@ -65,9 +72,9 @@ std::vector<Case> all_cases()
     for (const Loss loss : {Loss::smtp_answer_lost, Loss::sendmail_time_out})
         for (const bool busy : {false, true})
             for (const bool restart : {false, true})
-                for (const Letter letter : {Letter::feedback_request, Letter::winning_after_contact_unticked})
+                for (const Letter letter : {Letter::feedback_request, Letter::winning})
                     out.push_back({std::string(loss == Loss::smtp_answer_lost ? "smtp" : "sendmail") + (busy ? "_busy" : "_free")
-                                       + (restart ? "_restart" : "") + (letter == Letter::feedback_request ? "_feedback" : "_winning"),
+                                       + (restart ? "_restart" : "") + "_" + letter_name(letter),
                                    loss, busy, restart, letter});
     return out;
 }
@@ -102,22 +109,24 @@ void click_action(QToolBar& toolbar, int action)
     QTest::mouseClick(toolbar.widgetForAction(toolbar.actions().at(action)), Qt::LeftButton);
 }
 
-// One sale (French seller, French buyer) whose letter a bulk run sends and
-// loses the answer of; then the same letter by Send Now.
-class LetterDecidedOnce : public ::testing::TestWithParam<Case> {
+// One sale (French seller, French buyer) and the main window over its book,
+// with a loopback SMTP peer and a sendmail stand-in beside it.
+class MailRoads : public ::testing::Test {
 protected:
-    LetterDecidedOnce()
+    // `mail_program`: the account sends through the mail program (the bulk
+    // run hands its letters to sendmail) rather than by SMTP.
+    void prepare(Letter letter, bool mail_program)
     {
+        letter_ = letter;
         auto& c = book.context();
         c.locale = QLocale(QLocale::French, QLocale::France);
         c.locale_strings = core::read_locale_strings(c.locale);
         book.clock.set(QDateTime(QDate(2026, 12, 12), QTime(14, 5, 9)));
-        const bool smtp = GetParam().loss == Loss::smtp_answer_lost;
         book.db().execute(QStringLiteral("UPDATE setup SET Userid = ?, UserEmail = ?, emailusername = '', mailconnecttype = 0, "
                                          "mapi_compliant = ?, smtphost = ?"),
-                          {account, own_address, smtp ? 0 : 1, peer.smtp_server()});
+                          {account, own_address, mail_program ? 1 : 0, peer.smtp_server()});
         book.db().execute(QStringLiteral("DELETE FROM seller"));
-        const bool winning = GetParam().letter == Letter::winning_after_contact_unticked;
+        const bool winning = letter == Letter::winning;
         // Ended and sold; the feedback request needs the sale complete.
         book.db().execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Reserve_met, email, Id, quantity_sold, Price, "
                                          "\"End\", Contact, Response, Payment, Trans_comp, Status_date) "
@@ -158,16 +167,30 @@ protected:
         open_window(*restarted);
     }
 
-    // Email (F8) on the sale, and for a complete sale its feedback request.
-    void write_letter()
+    // Email (F8) on the sale, then the letter's own button: a reply the
+    // seller types (`reply_words`), or the feedback request.
+    void write_letter(const QString& reply_words = QStringLiteral("Bonjour, la lampe part demain matin en colissimo."))
     {
         QTest::keyClick(&win().window, Qt::Key_F8);
         ASSERT_EQ(win().window.current_page(), mainwindow::email_page);
-        if (GetParam().letter == Letter::feedback_request)
+        if (letter_ == Letter::feedback_request)
             QTest::mouseClick(&win().w<QPushButton>("other_letters_btn_0"), Qt::LeftButton);
+        if (letter_ == Letter::reply) {
+            QTest::mouseClick(&win().w<QPushButton>("other_letters_btn_1"), Qt::LeftButton);
+            add_words(reply_words);
+        }
         ASSERT_EQ(win().w<QLineEdit>("emailletter_txt_1").text(), buyer);
         ASSERT_TRUE(win().w<QLineEdit>("emailletter_txt_3").text().contains(QLatin1Char('\'')))
             << win().w<QLineEdit>("emailletter_txt_3").text().toStdString();
+    }
+    // The seller types words at the end of the letter's text.
+    void add_words(const QString& words)
+    {
+        auto& body = win().w<QPlainTextEdit>("emailletter_txt_0");
+        QTest::mouseClick(body.viewport(), Qt::LeftButton);
+        QTest::keyClick(&body, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(&body, words);
+        ASSERT_TRUE(body.toPlainText().endsWith(words));
     }
     void bulk_mail_send()
     {
@@ -192,13 +215,9 @@ protected:
         win().window.set_current_page(mainwindow::list_page);
     }
 
-    // Letters that reached the buyer (the server kept them, answered or not).
-    int delivered()
-    {
-        if (GetParam().loss == Loss::sendmail_time_out)
-            return int(sendmail->runs().size());
-        return test::delivered_to(peer, buyer);
-    }
+    // Letters that reached the buyer (the server or the sendmail program
+    // kept them, answered or not).
+    int delivered() { return test::delivered_to(peer, buyer) + int(sendmail->runs().size()); }
     qint64 queued() { return ctx().db_main.scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE bulkmail <> 0")).toLongLong(); }
     QVariant sale(const char* field)
     {
@@ -215,15 +234,23 @@ protected:
     }
     QString note_of_letter() const
     {
-        return GetParam().letter == Letter::feedback_request ? QString(core::stored_text::log_request_feedback)
-                                                              : QString(core::stored_text::log_winning_bidder);
+        return letter_ == Letter::feedback_request ? QString(core::stored_text::log_request_feedback)
+            : letter_ == Letter::winning           ? QString(core::stored_text::log_winning_bidder)
+                                                   : QString(core::stored_text::log_undefined_status);
     }
 
+    Letter letter_ = Letter::feedback_request;
     test::TempBook book;
     test::MailPeer peer{{nullptr, {}, {}}};
     std::optional<test::RecordingSendmail> sendmail;
     std::unique_ptr<core::AppContext> restarted;
     std::optional<MailWindow> shown;
+};
+
+// A letter whose bulk run lost the answer; then the same letter by Send Now.
+class LetterDecidedOnce : public MailRoads, public ::testing::WithParamInterface<Case> {
+protected:
+    LetterDecidedOnce() { prepare(GetParam().letter, GetParam().loss == Loss::sendmail_time_out); }
 };
 
 // A letter whose bulk run lost the answer is asked about (No the default)
@@ -259,7 +286,7 @@ TEST_P(LetterDecidedOnce, SendNowAsksBeforeAnySecondDeliveryAndNoLeavesOneLetter
     }
     peer.drop_after_data_for({});
     sendmail->answer_again();
-    if (c.letter == Letter::winning_after_contact_unticked) {
+    if (c.letter == Letter::winning) {
         ASSERT_NO_FATAL_FAILURE(untick_contact());
     }
     ASSERT_NO_FATAL_FAILURE(write_letter());
@@ -292,6 +319,177 @@ TEST_P(LetterDecidedOnce, SendNowAsksBeforeAnySecondDeliveryAndNoLeavesOneLetter
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LetterDecidedOnce, ::testing::ValuesIn(all_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+
+// The feedback request queued first, then sent by Send Now; the bulk run
+// comes after. How Send Now ended, the book, a restart and the run's road.
+struct QueuedFirstCase {
+    std::string name;
+    bool answer_lost; // Send Now's answer was lost (else it was delivered)
+    bool book_busy;   // another program holds the book during Send Now
+    bool restart;     // the program starts again before the run
+    bool sendmail;    // the run goes through sendmail, which would hang past its limit
+};
+
+std::vector<QueuedFirstCase> queued_first_cases()
+{
+    std::vector<QueuedFirstCase> out;
+    for (const bool lost : {true, false})
+        for (const bool busy : {false, true})
+            for (const bool restart : {false, true})
+                for (const bool sendmail : {false, true})
+                    out.push_back({std::string(lost ? "lost" : "delivered") + (busy ? "_busy" : "_free") + (restart ? "_restart" : "")
+                                       + (sendmail ? "_sendmail" : "_smtp"),
+                                   lost, busy, restart, sendmail});
+    return out;
+}
+
+class QueuedFirstThenSendNow : public MailRoads, public ::testing::WithParamInterface<QueuedFirstCase> {
+protected:
+    QueuedFirstThenSendNow() { prepare(Letter::feedback_request, false); }
+};
+
+// Send Now and the queue settle each other: a letter Send Now delivered
+// leaves the queue with its note written once; one whose answer Send Now
+// lost is asked about by the run (No the default), which records it once.
+// Either way the buyer has one letter, and the queue and the marks end empty.
+TEST_P(QueuedFirstThenSendNow, TheQueuedCopyNeverGoesAgainWithoutAYes)
+{
+    const QueuedFirstCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(write_letter());
+    ASSERT_NO_FATAL_FAILURE(bulk_mail_send());
+    ASSERT_NO_FATAL_FAILURE(write_letter());
+    if (c.answer_lost)
+        peer.drop_after_data_for(buyer);
+    book.prompter.shown.clear();
+    {
+        std::optional<test::HeldBookLock> other;
+        if (c.book_busy)
+            other.emplace(book.path());
+        send_now();
+    }
+    ASSERT_EQ(delivered(), 1);
+    const auto told = shown_with(core::PromptIcon::Critical);
+    if (c.answer_lost) {
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].text.contains(QStringLiteral("asks before sending it again"))) << told[0].text.toStdString();
+    } else if (c.book_busy) {
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].text.startsWith(QStringLiteral("Mail sent, but the auction status could not be updated"))) << told[0].text.toStdString();
+    } else {
+        EXPECT_TRUE(told.empty()) << told.front().text.toStdString();
+        EXPECT_EQ(queued(), 0) << "delivered: its queued copy left with it";
+    }
+
+    if (c.restart) {
+        ASSERT_NO_FATAL_FAILURE(restart());
+    }
+    peer.drop_after_data_for({});
+    if (c.sendmail) {
+        // The seller moved the account to the mail program: anything the
+        // run handed over would be taken and then time out.
+        ctx().db_main.execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
+        sendmail->hang_after_taking();
+    }
+    book.prompter.shown.clear();
+    book.prompter.answers = {core::PromptAnswer::No};
+    send_bulk_mail_now();
+
+    const auto asked = shown_with(core::PromptIcon::Question);
+    if (c.answer_lost) {
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(asked[0].text.startsWith(send_again)) << asked[0].text.toStdString();
+        EXPECT_EQ(asked[0].buttons, core::PromptButtons::YesNoDefaultNo);
+    } else {
+        EXPECT_TRUE(asked.empty()) << asked.front().text.toStdString();
+    }
+    EXPECT_TRUE(shown_with(core::PromptIcon::Critical).empty()) << shown_with(core::PromptIcon::Critical).front().text.toStdString();
+    EXPECT_EQ(delivered(), 1);
+    EXPECT_EQ(queued(), 0);
+    EXPECT_TRUE(sale("letter_unanswered").isNull()) << sale("letter_unanswered").toString().toStdString();
+    EXPECT_FALSE(QFile::exists(kept_beside()));
+    EXPECT_EQ(sale("status_log").toString().count(note_of_letter()), 1) << sale("status_log").toString().toStdString();
+
+    // The next run has nothing to ask about and nothing to send.
+    book.prompter.shown.clear();
+    send_bulk_mail_now();
+    EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown.front().text.toStdString();
+    EXPECT_EQ(delivered(), 1);
+    EXPECT_EQ(sale("status_log").toString().count(note_of_letter()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, QueuedFirstThenSendNow, ::testing::ValuesIn(queued_first_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+// A letter whose answer was lost (by Send Now or by a bulk run), then a
+// letter of the same kind and auction with other words.
+struct NewLetterCase {
+    std::string name;
+    Letter letter;
+    bool lost_in_run;
+};
+
+std::vector<NewLetterCase> new_letter_cases()
+{
+    std::vector<NewLetterCase> out;
+    for (const Letter letter : {Letter::reply, Letter::feedback_request, Letter::winning})
+        for (const bool run : {false, true})
+            out.push_back({letter_name(letter) + (run ? "_lost_in_run" : "_lost_by_send_now"), letter, run});
+    return out;
+}
+
+class NewLetterIsNotTheLostOne : public MailRoads, public ::testing::WithParamInterface<NewLetterCase> {
+protected:
+    NewLetterIsNotTheLostOne() { prepare(GetParam().letter, false); }
+};
+
+// Another text is another letter: it goes at once, with no question, and
+// the lost one keeps its attempt (the run still asks about it).
+TEST_P(NewLetterIsNotTheLostOne, GoesWithoutTheQuestionAndTheLostOneKeepsItsAttempt)
+{
+    const NewLetterCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(write_letter());
+    peer.drop_after_data_for(buyer);
+    book.prompter.shown.clear();
+    if (c.lost_in_run) {
+        ASSERT_NO_FATAL_FAILURE(bulk_mail_send());
+        send_bulk_mail_now();
+    } else {
+        send_now();
+    }
+    ASSERT_EQ(delivered(), 1);
+    ASSERT_EQ(shown_with(core::PromptIcon::Critical).size(), 1u);
+    peer.drop_after_data_for({});
+
+    if (c.lost_in_run && c.letter == Letter::winning) {
+        ASSERT_NO_FATAL_FAILURE(untick_contact());
+    }
+    ASSERT_NO_FATAL_FAILURE(write_letter(QStringLiteral("Bonjour, le colis est parti ce matin, voici le suivi : 8R01234567890.")));
+    if (c.letter != Letter::reply) {
+        ASSERT_NO_FATAL_FAILURE(add_words(QStringLiteral(" Merci encore pour votre patience.")));
+    }
+    book.prompter.shown.clear();
+    send_now();
+
+    EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown.front().text.toStdString();
+    EXPECT_EQ(delivered(), 2);
+    EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("Mail sent successfully to ") + buyer);
+    if (!c.lost_in_run) {
+        EXPECT_FALSE(sale("letter_unanswered").isNull()) << "the lost letter's attempt stays on its auction";
+        return;
+    }
+    ASSERT_EQ(queued(), 1);
+    book.prompter.answers = {core::PromptAnswer::No};
+    send_bulk_mail_now();
+    const auto asked = shown_with(core::PromptIcon::Question);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].text.startsWith(send_again)) << asked[0].text.toStdString();
+    EXPECT_EQ(delivered(), 2);
+    EXPECT_EQ(queued(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NewLetterIsNotTheLostOne, ::testing::ValuesIn(new_letter_cases()),
                          [](const auto& info) { return info.param.name; });
 
 }

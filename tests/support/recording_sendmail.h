@@ -21,6 +21,7 @@ public:
             throw std::runtime_error("cannot write the sendmail stand-in");
         script.write("#!/bin/sh\nd=$(dirname \"$0\")\n"
                      "if [ -f \"$d/fail.txt\" ]; then cat \"$d/fail.txt\" >&2; exit 75; fi\n"
+                     "if [ -f \"$d/never-read\" ]; then exec sleep 60; fi\n"
                      "n=$(ls \"$d\" | grep -c '^run-')\n"
                      "{ echo \"$*\"; cat; } > \"$d/run-$((n + 1)).txt\"\n"
                      "if [ -f \"$d/lock-on-$((n + 1))\" ]; then\n"
@@ -72,7 +73,13 @@ public:
     // From now on it takes each letter whole, records it, and then never
     // finishes (as a program stuck on its queue): only a kill ends it.
     void hang_after_taking() { write(QStringLiteral("hang"), {}); }
-    void answer_again() { QFile::remove(folder_ + QStringLiteral("/hang")); }
+    void answer_again()
+    {
+        QFile::remove(folder_ + QStringLiteral("/hang"));
+        QFile::remove(folder_ + QStringLiteral("/never-read"));
+    }
+    // From now on it never reads its input and never finishes.
+    void never_read() { write(QStringLiteral("never-read"), {}); }
     void fail_with(const QByteArray& text)
     {
         QFile f(folder_ + QStringLiteral("/fail.txt"));
