@@ -34,13 +34,16 @@ QString kind_of(const QString& note)
     return note.isEmpty() ? QString(core::stored_text::log_undefined_status) : note;
 }
 
-// The recipient and the text (line ends aside: the box and the queue may
-// keep them apart) as a short hex digest.
+// The recipient and the text as a short hex digest. Line ends and no-break
+// spaces aside: the queue keeps the letter as composed, while the letter box
+// gives plain line feeds and spaces (French amounts hold no-break spaces).
 QString words_digest(const QString& recipient, const QString& text)
 {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const char16_t no_break : {u'\u00a0', u'\u202f', u'\u2007'})
+        lines.replace(QChar(no_break), QLatin1Char(' '));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const QString& part : {recipient.trimmed().toLower(), lines}) {
         const QByteArray bytes = part.toUtf8();

@@ -27,6 +27,7 @@ QJsonObject to_json(const SentNowJournal::Entry& e)
             {QStringLiteral("goods"), l.pending.goods},
             {QStringLiteral("items"), QJsonArray::fromStringList(l.covered_items())},
             {QStringLiteral("counterpart"), l.counterpart_email},
+            {QStringLiteral("kind"), l.status_log_note},
             {QStringLiteral("note"), e.note},
             {QStringLiteral("copy_to_comments"), e.copy_to_comments},
             {QStringLiteral("sent"), e.sent.toString(Qt::ISODate)}};
@@ -49,6 +50,9 @@ SentNowJournal::Entry from_json(const QJsonObject& o)
     l.combined_count = l.letter_items.size();
     l.letter_items << QString();
     l.counterpart_email = o.value(QStringLiteral("counterpart")).toString();
+    // Its kind tells the letter's queued copy; entries written before kinds
+    // were kept give none, and settle no copy.
+    l.status_log_note = o.value(QStringLiteral("kind")).toString();
     e.note = o.value(QStringLiteral("note")).toString();
     e.copy_to_comments = o.value(QStringLiteral("copy_to_comments")).toBool();
     e.sent = QDateTime::fromString(o.value(QStringLiteral("sent")).toString(), Qt::ISODate);

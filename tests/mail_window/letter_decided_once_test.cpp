@@ -374,6 +374,9 @@ TEST_P(QueuedFirstThenSendNow, TheQueuedCopyNeverGoesAgainWithoutAYes)
     if (c.answer_lost) {
         ASSERT_EQ(told.size(), 1u);
         EXPECT_TRUE(told[0].text.contains(QStringLiteral("asks before sending it again"))) << told[0].text.toStdString();
+        // A busy book: the attempt waits beside it.
+        EXPECT_EQ(QFile::exists(kept_beside()), c.book_busy);
+        EXPECT_EQ(queued(), 1);
     } else if (c.book_busy) {
         ASSERT_EQ(told.size(), 1u);
         EXPECT_TRUE(told[0].text.startsWith(QStringLiteral("Mail sent, but the auction status could not be updated"))) << told[0].text.toStdString();
