@@ -14,6 +14,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/record.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
@@ -168,6 +169,8 @@ void SendmailBulkTransport::pipe(const QString& to, const BulkLetter& letter)
     QTemporaryFile held;
     if (!held.open() || held.write(message) != message.size() || !held.flush())
         throw net::MailError(QStringLiteral("the letter could not be made ready for the mail program: ") + held.errorString());
+    // Only the open file is needed: no name in the temporary folder outlives the run.
+    QFile::remove(held.fileName());
     const int letter_fd = int(held.handle());
     if (::lseek(letter_fd, 0, SEEK_SET) != 0)
         throw net::MailError(QStringLiteral("the letter could not be made ready for the mail program"));
