@@ -242,13 +242,35 @@ std::vector<CatalogueEntry> build()
                          {Kind::Text, QStringLiteral("lblReportTitle"),
                           i == 2 ? QStringLiteral("Auction Invoice from user id:") : QStringLiteral("Auction Statement/Invoice from user id:"), 0},
                          {Kind::Left, QStringLiteral("txtUserid"), {}, i == 2 ? 4000.0 : 5600.0}};
+        // The invoice bills the rows stamped today as it runs: a page shown
+        // or printed later holds them, whatever is stamped since.
+        const auto stamped_today = [buyer_sales](const ReportValues& v) {
+            SqlCondition w = buyer_sales(v);
+            w.sql += QStringLiteral(" AND date(seller.Status_date) = ?");
+            w.values << v.today.toString(Qt::ISODate);
+            return w;
+        };
+        if (i == 2)
+            e.pinned_rows = [stamped_today](const ReportValues& v, db::Database& db) {
+                const SqlCondition w = stamped_today(v);
+                QList<qint64> rows;
+                for (const db::Record& r : db.rows(QStringLiteral("SELECT seller.rowid FROM seller WHERE ") + w.sql, w.values))
+                    rows << r.value_at(0).toLongLong();
+                return rows;
+            };
         e.query = joined({QStringLiteral("seller"),
-                          [buyer_sales, i](const ReportValues& v) {
+                          [buyer_sales, stamped_today, i](const ReportValues& v) {
+                              if (i != 2)
+                                  return buyer_sales(v);
+                              if (!v.pinned_rows)
+                                  return stamped_today(v);
                               SqlCondition w = buyer_sales(v);
-                              if (i == 2) {
-                                  w.sql += QStringLiteral(" AND date(seller.Status_date) = ?");
-                                  w.values << v.today.toString(Qt::ISODate);
+                              QStringList marks;
+                              for (const qint64 row : *v.pinned_rows) {
+                                  marks << QStringLiteral("?");
+                                  w.values << row;
                               }
+                              w.sql += QStringLiteral(" AND seller.rowid IN (%1)").arg(marks.isEmpty() ? QStringLiteral("NULL") : marks.join(u','));
                               return w;
                           },
                           by_payment});

@@ -36,6 +36,9 @@ struct ReportValues {
     QDate today;
     QDate period_start;
     QDate period_end;
+    // The seller rows a document was found to hold when it ran (the
+    // invoice's, stamped today): its pages keep showing those rows.
+    std::optional<QList<qint64>> pinned_rows;
 };
 
 struct ReportQuery {
@@ -87,6 +90,9 @@ struct CatalogueEntry {
     // a buyer gets); empty: an empty report is shown.
     QString no_rows_refusal;
     bool stamps_status_date = false;
+    // The rows the document holds when it runs (ReportValues::pinned_rows);
+    // unset: its query is read afresh whenever the book changes.
+    std::function<QList<qint64>(const ReportValues&, db::Database&)> pinned_rows;
     bool uses_period = false;
     std::vector<Adjustment> adjustments;
     std::function<ReportQuery(const ReportValues&, db::Database&)> query;

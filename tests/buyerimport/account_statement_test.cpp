@@ -11,8 +11,7 @@ namespace {
 
 AccountPage read(const char* text)
 {
-    const ebayapi::LegacyReply reply = ebayapi::read_legacy_reply(QByteArray(text));
-    return read_account_page(*reply.document);
+    return read_account_page(*ebayapi::parse_xml_reply(QByteArray(text)));
 }
 
 TEST(AccountRequest, BodyIsTheLegacyLinesWithCrLfAndEscapedValues)
@@ -111,8 +110,8 @@ TEST(AccountReply, TextThatIsNoXmlIsRefusedInTheProgramsWords)
             ADD_FAILURE() << "taken: " << text;
         } catch (const net::TransportError& e) {
             EXPECT_EQ(e.kind(), net::TransportFailure::NotXml) << text;
-            EXPECT_TRUE(e.detail() == QStringLiteral("eBay's answer came cut off or unreadable")
-                        || e.detail().startsWith(QStringLiteral("the answer is a web page"))) << e.detail().toStdString();
+            EXPECT_TRUE(e.detail() == QStringLiteral("eBay's answer came cut off or unreadable.")
+                        || e.detail().startsWith(QStringLiteral("The answer is a web page"))) << e.detail().toStdString();
         }
     }
 }
