@@ -2,6 +2,7 @@
 #include "import_fixture.h"
 #include "platform/report/paginator.h"
 #include "reports/layouts/document_layouts.h"
+#include "reports/layouts/report_layouts.h"
 #include "reports/layouts/layout_lines.h"
 #include "reports/layouts/sales_layouts.h"
 #include "reports/layouts/top100_layouts.h"
@@ -349,14 +350,17 @@ TEST_P(SaleOfAEuroListing, IsShownTotalledAndInvoicedInEuros)
     EXPECT_EQ(book.status_bar.total(), QString::fromUtf8(c.total));
 
     book.db().execute(QStringLiteral("UPDATE seller SET Status_date = '2026-12-12' WHERE email = ?"), {QStringLiteral("june@example.com")});
-    const QString invoice = lines(2, reports::make_invoice(QDate(2026, 12, 12)), QStringLiteral("june@example.com"), ctx().locale).join(u'\n');
+    // The invoice as the program registers it: each amount in its row's currency.
+    reports::LayoutRegistry layouts;
+    reports::register_report_layouts(layouts, [] { return QDateTime(QDate(2026, 12, 12), QTime(10, 0)); });
+    const QString invoice = lines(2, layouts.factory(QStringLiteral("invoice"))(), QStringLiteral("june@example.com"), ctx().locale).join(u'\n');
     EXPECT_TRUE(invoice.contains(QStringLiteral("Amount Owed | ") + QString::fromUtf8(c.owed))) << invoice.toStdString();
     EXPECT_FALSE(invoice.contains(u'$')) << invoice.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SaleOfAEuroListing,
                          ::testing::Values(EuroSale{"English", QLocale::English, QLocale::UnitedStates, "€161.88", "Total: €323.76", "€167.38"},
-                                           EuroSale{"German", QLocale::German, QLocale::Germany, "161,88 €", "Total: 323,76 €", "167,38 €"}),
+                                           EuroSale{"German", QLocale::German, QLocale::Germany, "161,88\u00a0€", "Total: 323,76\u00a0€", "167,38\u00a0€"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }
