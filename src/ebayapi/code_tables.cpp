@@ -122,9 +122,9 @@ QString row_currency(const QVariant& siteid, const QVariant& listed_siteid, cons
     return {};
 }
 
-QString row_currency_sign(const QVariant& siteid, const QVariant& listed_siteid, const QVariant& kept)
+QString row_currency_sign(const QVariant& siteid, const QVariant& listed_siteid, const QVariant& currency)
 {
-    const QString currency = row_currency(siteid, listed_siteid, kept);
-    return currency.isEmpty() ? QString() : core::currency_sign(currency);
+    const QString code = row_currency(siteid, listed_siteid, currency);
+    return code.isEmpty() ? QString() : core::currency_sign(code);
 }
 }
