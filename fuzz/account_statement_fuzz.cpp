@@ -1,5 +1,7 @@
-// The account statement (GetAccount) reply: the parse and the page read from it.
+// The account statement (GetAccount) reply: the check every reply passes and
+// the page read from it.
 #include "buyerimport/account_statement.h"
+#include "ebayapi/legacy_xml_api.h"
 #include "fuzz_support.h"
 
 #include <cmath>
@@ -8,14 +10,15 @@ using namespace gavelry;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    buyerimport::AccountReplyUnreadable unreadable;
-    const auto reply = buyerimport::parse_account_reply(fuzz::bytes_of(data, size), unreadable);
-    if (!reply) {
-        if (unreadable.reason.isEmpty())
+    ebayapi::LegacyReply reply;
+    try {
+        reply = ebayapi::read_legacy_reply(fuzz::bytes_of(data, size));
+    } catch (const net::TransportError& e) {
+        if (e.detail().isEmpty())
             fuzz::fail("an unreadable account reply has no reason");
         return 0;
     }
-    const buyerimport::AccountPage page = buyerimport::read_account_page(*reply);
+    const buyerimport::AccountPage page = buyerimport::read_account_page(*reply.document);
     if ((page.page_number || page.total_pages) && !page.has_account)
         fuzz::fail("page numbers read without an Account element");
     if (page.page_number && (*page.page_number < 0 || *page.page_number > 32768))

@@ -11,7 +11,9 @@
 #include "ebayapi/ebay_errors.h"
 #include "ebayapi/legacy_xml_api.h"
 #include "ebayapi/trading_call.h"
+#include "platform/cause/cause_words.h"
 #include "platform/db/database.h"
+#include "platform/net/http_client.h"
 #include "sellerimport/import_failure.h"
 #include "sellerimport/import_run.h"
 
@@ -119,22 +121,15 @@ AccountFeeImport::End AccountFeeImport::read_pages(sellerimport::ImportRun& run,
     for (;;) {
         const ebayapi::AccountLogin login = api.login();
         api.request_string = account_request_body({ctx_.api_menu.use_Auth, login, page_number, begin, ebayapi::ebay_now(ctx_, time_api)});
-        const QByteArray text = api.post(keys, login,
-                                         {.call_name = QStringLiteral("GetAccount"),
-                                          .site = QStringLiteral("0"),
-                                          .reply_file = QStringLiteral("/account.xml"),
-                                          .write_lastrequest = true,
-                                          .copy_reply_file = QStringLiteral("/last_seller_import.xml")});
-
-        AccountReplyUnreadable unreadable;
-        const auto reply = parse_account_reply(text, unreadable);
-        if (!reply) {
-            run.normal_pointer();
-            ctx_.prompter.message(core::PromptIcon::None, {}, QStringLiteral("You have error ") + unreadable.reason,
-                                  core::PromptButtons::Ok);
-            return End::Stopped;
-        }
-        const AccountPage page = read_account_page(*reply);
+        // The reply check every call passes: a web page, a cut or unreadable
+        // reply, an HTTP error or no answer throws, and is told as such.
+        const ebayapi::LegacyReply reply = api.send(keys, login,
+                                                    {.call_name = QStringLiteral("GetAccount"),
+                                                     .site = QStringLiteral("0"),
+                                                     .reply_file = QStringLiteral("/account.xml"),
+                                                     .write_lastrequest = true,
+                                                     .copy_reply_file = QStringLiteral("/last_seller_import.xml")});
+        const AccountPage page = read_account_page(*reply.document);
         if (page.ebay_time) {
             if (const auto ebay_time = ebayapi::parse_ebay_time(*page.ebay_time)) {
                 next_start_ = *ebay_time;
@@ -145,11 +140,10 @@ AccountFeeImport::End AccountFeeImport::read_pages(sellerimport::ImportRun& run,
         if (!page.ebay_time || !page.has_account) {
             // eBay's error reply carries no statement.
             run.normal_pointer();
-            if (const auto error = ebayapi::first_error_element(*reply))
-                ebayapi::ebay_error_msgbox(ctx_, *error, ebayapi::ErrorBoxForm::Import);
-            else
-                sellerimport::import_failure_box(ctx_.prompter, item_in_hand_, kept(), sellerimport::failure_number::object_not_set,
-                                                 QStringLiteral("eBay's answer held no account statement."));
+            const auto error = ebayapi::first_error_element(*reply.document);
+            if (!error)
+                throw net::TransportError(net::TransportFailure::NotXml, cause::answer_without_statement());
+            ebayapi::ebay_error_msgbox(ctx_, *error, ebayapi::ErrorBoxForm::Import);
             return End::Stopped;
         }
 

@@ -52,21 +52,6 @@ QString account_request_body(const AccountRequest& r)
            QStringLiteral("</request>");
 }
 
-std::unique_ptr<pugi::xml_document> parse_account_reply(const QByteArray& text, AccountReplyUnreadable& unreadable)
-{
-    auto doc = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result parsed = doc->load_buffer(text.constData(), size_t(text.size()));
-    if (!parsed) {
-        unreadable.reason = QString::fromUtf8(parsed.description());
-        return nullptr;
-    }
-    if (!doc->document_element()) {
-        unreadable.reason = QStringLiteral("No document element");
-        return nullptr;
-    }
-    return doc;
-}
-
 AccountPage read_account_page(const pugi::xml_document& reply)
 {
     AccountPage page;

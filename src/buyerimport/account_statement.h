@@ -45,13 +45,8 @@ struct AccountPage {
     std::vector<AccountEntry> entries;
 };
 
-// A reply that is no well-formed XML: the parser's reason.
-struct AccountReplyUnreadable {
-    QString reason;
-};
-
-// Parses the reply text; nullptr with `unreadable` filled when it is no XML.
-std::unique_ptr<pugi::xml_document> parse_account_reply(const QByteArray& text, AccountReplyUnreadable& unreadable);
+// The page a reply holds; the reply is read as every legacy reply is
+// (ebayapi::read_legacy_reply).
 AccountPage read_account_page(const pugi::xml_document& reply);
 
 }

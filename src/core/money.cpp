@@ -205,4 +205,9 @@ QString currency_sign(const QString& iso_code)
     return iso_code;
 }
 
+QString several_currencies_text(Money sum, const QLocale& locale)
+{
+    return sum.to_number_string(locale) + QLatin1String(several_currencies_note);
+}
+
 }

@@ -105,5 +105,8 @@ QString currency_sign(const QString& iso_code);
 // What follows a total over amounts of more than one currency, so that no
 // sum of dollars and euros passes for either.
 inline constexpr char several_currencies_note[] = " (several currencies)";
+// Such a total as it is shown: the sum in the locale's number form, no
+// currency's sign, and the note ("61,806.00 (several currencies)").
+QString several_currencies_text(Money sum, const QLocale& locale);
 
 }

@@ -125,7 +125,10 @@ CREATE TABLE seller (
     -- 1 on a listing row whose item has sale rows of the same account: the
     -- view total leaves its price out, as the sales are counted. Kept by the
     -- triggers below, whoever writes the rows.
-    has_sales INTEGER NOT NULL DEFAULT 0
+    has_sales INTEGER NOT NULL DEFAULT 0,
+    -- A sale row's currency as eBay gave its price ("EUR"), the listing's: siteid
+    -- holds the buyer's site, whose currency may be another. Null on other rows.
+    currency TEXT COLLATE NOCASE
 );
 
 -- The buyer's book: items of other sellers watched, bid on, won or lost.
@@ -315,9 +318,9 @@ CREATE TABLE CategoryUpdate (
 
 -- View counts and totals are answered from the index alone: every status filter is in it, Price and has_sales,
 -- and the sites that tell the total's currencies.
-CREATE INDEX seller_view_status ON seller (username, site, Completed, Trans_comp, pending, template, Price, has_sales, siteid, Bulk_list_siteid);
+CREATE INDEX seller_view_status ON seller (username, site, Completed, Trans_comp, pending, template, Price, has_sales, siteid, Bulk_list_siteid, currency);
 -- Unsubmitted and template views, which do not filter on Completed.
-CREATE INDEX seller_view_pending ON seller (username, site, pending, template, Price, has_sales, siteid, Bulk_list_siteid);
+CREATE INDEX seller_view_pending ON seller (username, site, pending, template, Price, has_sales, siteid, Bulk_list_siteid, currency);
 -- The first screen of a view, newest end first.
 CREATE INDEX seller_view_end ON seller (username, site, "End");
 -- A sales report over a period, in end order: its first page without sorting the

@@ -221,9 +221,11 @@ std::optional<QString> from_plain_form(const Text& t)
 
 // The typed text as a plain decimal with a point and, when negative, a leading
 // minus; nullopt when it is in none of the forms.
-std::optional<QString> plain_decimal(QStringView text, const QLocale& locale, QStringView sign = {})
+std::optional<QString> plain_decimal(QStringView text, const QLocale& locale, QStringView sign = {}, bool currency = true)
 {
-    const Form f(locale, sign);
+    Form f(locale, sign);
+    if (!currency)
+        f.symbols.clear();
     Text t = code_points(text);
     trim(t);
     bool negative = false;
@@ -277,6 +279,12 @@ QString number_text(const QVariant& stored, const QLocale& locale)
 std::optional<Money> typed_amount(QStringView text, const QLocale& locale, QStringView sign)
 {
     const auto plain = plain_decimal(text, locale, sign);
+    return plain ? Money::parse_plain(*plain) : std::nullopt;
+}
+
+std::optional<Money> typed_number(QStringView text, const QLocale& locale)
+{
+    const auto plain = plain_decimal(text, locale, {}, false);
     return plain ? Money::parse_plain(*plain) : std::nullopt;
 }
 

@@ -34,6 +34,10 @@ std::optional<Money> typed_money(QStringView text, const QLocale& locale, MoneyB
 // more"); empty for a text it takes and for one that is no amount at all.
 QString money_beyond(QStringView text, const QLocale& locale, MoneyBox box = MoneyBox::amount, QStringView sign = {});
 
+// A plain number, as a measure is typed: typed_amount's forms without a
+// currency's sign ("1,5", "1.5"; "1 €" is no number).
+std::optional<Money> typed_number(QStringView text, const QLocale& locale);
+
 // A whole number from `least` to `most`, in the same forms ("1.000" is a
 // thousand in German; "2.5" is no whole number).
 std::optional<qint64> typed_whole_number(QStringView text, const QLocale& locale, qint64 least, qint64 most);

@@ -90,8 +90,22 @@ std::optional<TradingSite> trading_site(int number)
 }
 
 
-QString row_currency(const QVariant& siteid, const QVariant& listed_siteid)
+QString currency_code(const QString& text)
 {
+    const QString code = text.trimmed().toUpper();
+    if (code.size() != 3)
+        return {};
+    for (const QChar c : code)
+        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
+            return {};
+    return code;
+}
+
+QString row_currency(const QVariant& siteid, const QVariant& listed_siteid, const QVariant& currency)
+{
+    if (!currency.isNull() && currency.isValid())
+        if (QString code = currency_code(currency.toString()); !code.isEmpty())
+            return code;
     for (const QVariant& site : {siteid, listed_siteid}) {
         if (site.isNull() || !site.isValid())
             continue;
@@ -108,9 +122,9 @@ QString row_currency(const QVariant& siteid, const QVariant& listed_siteid)
     return {};
 }
 
-QString row_currency_sign(const QVariant& siteid, const QVariant& listed_siteid)
+QString row_currency_sign(const QVariant& siteid, const QVariant& listed_siteid, const QVariant& currency)
 {
-    const QString currency = row_currency(siteid, listed_siteid);
-    return currency.isEmpty() ? QString() : core::currency_sign(currency);
+    const QString code = row_currency(siteid, listed_siteid, currency);
+    return code.isEmpty() ? QString() : core::currency_sign(code);
 }
 }

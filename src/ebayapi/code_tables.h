@@ -30,12 +30,17 @@ struct TradingSite {
 };
 std::optional<TradingSite> trading_site(int site_number);
 
-// The currency (its ISO code, "USD") a book row's amounts are in: that of
-// the row's own site (`siteid`), else of the site the program listed it on
-// (`Bulk_list_siteid`); empty where the book knows neither.
-QString row_currency(const QVariant& siteid, const QVariant& listed_siteid = {});
+// The currency (its ISO code, "USD") a book row's amounts are in: the one
+// the row keeps apart (`currency`, a sale row's, paid on the listing's site
+// while `siteid` holds the buyer's), else that of the row's own site
+// (`siteid`), else of the site the program listed it on (`Bulk_list_siteid`);
+// empty where the book knows none.
+QString row_currency(const QVariant& siteid, const QVariant& listed_siteid = {}, const QVariant& currency = {});
 // The sign that currency is shown with beside the row's amounts ("$", "£",
-// "C$"); empty where the book knows neither site: the regional form then.
-QString row_currency_sign(const QVariant& siteid, const QVariant& listed_siteid = {});
+// "C$"); empty where the book knows none: the regional form then.
+QString row_currency_sign(const QVariant& siteid, const QVariant& listed_siteid = {}, const QVariant& currency = {});
+// A currency code as eBay writes it (three letters), upper case; empty for
+// anything else.
+QString currency_code(const QString& text);
 
 }

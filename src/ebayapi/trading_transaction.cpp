@@ -10,6 +10,8 @@ TradingTransaction read_trading_transaction(pugi::xml_node t)
     r.item = read_trading_item(t.child("Item"));
     r.transaction_id = text_at(t, "TransactionID");
     r.transaction_price = money_at(t, "TransactionPrice", r.unreadable);
+    if (const pugi::xml_attribute id = t.child("TransactionPrice").attribute("currencyID"))
+        r.transaction_currency = QString::fromUtf8(id.value());
     r.quantity_purchased = integer_at(t, "QuantityPurchased", r.unreadable);
 
     const pugi::xml_node buyer = t.child("Buyer");

@@ -17,6 +17,7 @@ struct TradingTransaction {
     TradingItem item;
     std::optional<QString> transaction_id;
     std::optional<core::Money> transaction_price;
+    std::optional<QString> transaction_currency;  // the price's currencyID ("EUR")
     std::optional<qint64> quantity_purchased;
 
     std::optional<QString> buyer_email;

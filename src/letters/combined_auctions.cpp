@@ -54,9 +54,10 @@ CombinedAuctions how_many_auctions(db::Database& db, LetterView view, LetterStag
 
     CombinedAuctions result;
     const QString listed_site = seller ? QStringLiteral("Bulk_list_siteid") : QStringLiteral("NULL");
+    const QString currency = seller ? QStringLiteral("currency") : QStringLiteral("NULL");
     for (const db::Record& r : db.rows(QStringLiteral("select rowid as row_id, item, Title, %1 as letter_quantity, Price, %2 as letter_taxable, Id, %3 as letter_email, "
-                                                      "siteid as letter_site, %4 as letter_listed_site")
-                                           .arg(quantity, taxable, key_field, listed_site)
+                                                      "siteid as letter_site, %4 as letter_listed_site, %5 as letter_currency")
+                                           .arg(quantity, taxable, key_field, listed_site, currency)
                                            + where + QStringLiteral(" order by rowid"),
                                        {key})) {
         CoveredAuction a;
@@ -68,9 +69,10 @@ CombinedAuctions how_many_auctions(db::Database& db, LetterView view, LetterStag
         a.taxable = r.value(QStringLiteral("letter_taxable")).toLongLong() != 0;
         a.id = r.value(QStringLiteral("Id")).toString();
         a.email = r.value(QStringLiteral("letter_email")).toString();
-        a.currency = ebayapi::row_currency(r.value(QStringLiteral("letter_site")), r.value(QStringLiteral("letter_listed_site")));
-        if (!a.currency.isEmpty())
-            result.currencies.insert(a.currency);
+        a.currency = ebayapi::row_currency(r.value(QStringLiteral("letter_site")), r.value(QStringLiteral("letter_listed_site")),
+                                           r.value(QStringLiteral("letter_currency")));
+        // A row of no known currency is one of its own (the empty code).
+        result.currencies.insert(a.currency);
         result.rows.push_back(std::move(a));
     }
     result.count = qint64(result.rows.size());

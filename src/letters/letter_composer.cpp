@@ -79,7 +79,7 @@ QString LetterComposer::money(core::Money m, const QString& currency) const
 QString LetterComposer::sum(core::Money m, const CombinedAuctions& c) const
 {
     if (c.currencies.size() > 1)
-        return m.to_currency_string(locale_) + QLatin1String(core::several_currencies_note);
+        return core::several_currencies_text(m, locale_);
     return money(m, c.currencies.empty() ? QString() : *c.currencies.begin());
 }
 

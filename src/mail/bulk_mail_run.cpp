@@ -69,6 +69,13 @@ struct RefusedCopy {
     CopyFailure failure;
 };
 
+// A cause said of one letter, said of several ("refused them").
+QString said_of_many(const QString& cause)
+{
+    const QString one = cause::mail_server_refused();
+    return cause.startsWith(one) ? cause::mail_server_refused_many() + cause.mid(one.size()) : cause;
+}
+
 // The copies to self that did not go, in one box: the letters named, each
 // cause said once (a run of many letters refused for one cause stays a
 // short box).
@@ -95,7 +102,7 @@ QString copies_text(const std::vector<RefusedCopy>& copies)
                                                           : QStringLiteral("their copies to yourself did not go"));
         paragraphs << (one ? QStringLiteral("The letter to %1 went and is recorded as sent, but %2.").arg(to.front(), what)
                            : QStringLiteral("The letters to %1 went and are recorded as sent, but %2.").arg(to.join(QStringLiteral(", ")), what))
-                + QLatin1Char('\n') + cause::sentence(failure.cause);
+                + QLatin1Char('\n') + cause::sentence(one ? failure.cause : said_of_many(failure.cause));
     }
     return paragraphs.join(QStringLiteral("\n\n"));
 }
@@ -189,10 +196,9 @@ void SendmailBulkTransport::pipe(const QString& to, const BulkLetter& letter)
             throw net::MailError(cause::mail_program_not_taking(name, int(limit_.count())));
         throw net::MailError(cause::mail_program_no_answer(name, int(limit_.count())) + QStringLiteral("; ") + net::may_have_sent_words(), true);
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        throw net::MailError(said.isEmpty() ? cause::mail_program_ended(name, process.exitCode()) : said);
-    }
+    // What the other program wrote is its own wording: the cause is told in ours.
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw net::MailError(cause::mail_program_ended(name, process.exitCode()));
 }
 
 void SendmailBulkTransport::send(const BulkLetter& letter)

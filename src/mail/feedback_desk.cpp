@@ -200,8 +200,9 @@ void FeedbackDesk::send_feedback_API(const FeedbackForm& form)
                           });
         if (!already_left) {
             guard.release();
-            // eBay may have taken it: the row keeps the attempt, so the next post asks first.
-            if (failure.kind == sellerimport::FailureKind::LostConnection)
+            // eBay may have taken it: the row keeps the attempt, so the next post
+            // asks first. A call that reached no server sent nothing.
+            if (failure.kind == sellerimport::FailureKind::LostConnection && failure.answer_lost)
                 keep_unanswered_post(table, rowid, true);
             // The status agrees with the box: a lost answer may have posted it.
             ctx_.status_bar.show_status(failure.kind == sellerimport::FailureKind::LostConnection && failure.answer_lost

@@ -242,13 +242,35 @@ std::vector<CatalogueEntry> build()
                          {Kind::Text, QStringLiteral("lblReportTitle"),
                           i == 2 ? QStringLiteral("Auction Invoice from user id:") : QStringLiteral("Auction Statement/Invoice from user id:"), 0},
                          {Kind::Left, QStringLiteral("txtUserid"), {}, i == 2 ? 4000.0 : 5600.0}};
+        // The invoice bills the rows stamped today as it runs: a page shown
+        // or printed later holds them, whatever is stamped since.
+        const auto stamped_today = [buyer_sales](const ReportValues& v) {
+            SqlCondition w = buyer_sales(v);
+            w.sql += QStringLiteral(" AND date(seller.Status_date) = ?");
+            w.values << v.today.toString(Qt::ISODate);
+            return w;
+        };
+        if (i == 2)
+            e.pinned_rows = [stamped_today](const ReportValues& v, db::Database& db) {
+                const SqlCondition w = stamped_today(v);
+                QList<qint64> rows;
+                for (const db::Record& r : db.rows(QStringLiteral("SELECT seller.rowid FROM seller WHERE ") + w.sql, w.values))
+                    rows << r.value_at(0).toLongLong();
+                return rows;
+            };
         e.query = joined({QStringLiteral("seller"),
-                          [buyer_sales, i](const ReportValues& v) {
+                          [buyer_sales, stamped_today, i](const ReportValues& v) {
+                              if (i != 2)
+                                  return buyer_sales(v);
+                              if (!v.pinned_rows)
+                                  return stamped_today(v);
                               SqlCondition w = buyer_sales(v);
-                              if (i == 2) {
-                                  w.sql += QStringLiteral(" AND date(seller.Status_date) = ?");
-                                  w.values << v.today.toString(Qt::ISODate);
+                              QStringList marks;
+                              for (const qint64 row : *v.pinned_rows) {
+                                  marks << QStringLiteral("?");
+                                  w.values << row;
                               }
+                              w.sql += QStringLiteral(" AND seller.rowid IN (%1)").arg(marks.isEmpty() ? QStringLiteral("NULL") : marks.join(u','));
                               return w;
                           },
                           by_payment});
@@ -315,7 +337,7 @@ std::vector<CatalogueEntry> build()
             "Sum(fee_bin) AS SumOffee_bin, Sum(fee_scheduled) AS Sumoffee_scheduled, Sum(fee_Gift_Services) AS Sumoffee_Gift_Services, "
             "Sum(fee_Listing_Designer) AS Sumoffee_Listing_Designer, Sum(actual_other_cost) AS SumOf_othercost, "
             "Sum(ship_cost) AS SumOfbuyerShip_cost, Sum(insure_cost) AS SumOfbuyerInsure, Sum(total_tax) AS SumOfbuyertax, "
-            "group_concat(DISTINCT IFNULL(seller.siteid, '') || '/' || IFNULL(seller.Bulk_list_siteid, '')) AS %3 "
+            "group_concat(DISTINCT IFNULL(seller.siteid, '') || '/' || IFNULL(seller.Bulk_list_siteid, '') || '/' || IFNULL(seller.currency, '')) AS %3 "
             "FROM (%2) AS seller GROUP BY seller.Title, seller.username "
             "ORDER BY Sum(seller.Price) DESC").arg(listing_of_sales_field(), rows.sql, summed_sites_field()), rows.values};
     };
@@ -484,17 +506,19 @@ const CatalogueEntry* catalogue_entry(int node)
     return &entries[size_t(node)];
 }
 
-std::vector<std::pair<QVariant, QVariant>> summed_sites(const QVariant& value)
+std::vector<std::array<QVariant, 3>> summed_sites(const QVariant& value)
 {
-    std::vector<std::pair<QVariant, QVariant>> pairs;
-    const auto site = [](QStringView text) { return text.isEmpty() ? QVariant() : QVariant(text.toString()); };
-    for (const QStringView pair : QStringView(value.toString()).split(u',', Qt::SkipEmptyParts)) {
-        const qsizetype slash = pair.indexOf(u'/');
-        if (slash < 0)
+    std::vector<std::array<QVariant, 3>> rows;
+    const auto part = [](const QList<QStringView>& parts, qsizetype i) {
+        return i < parts.size() && !parts[i].isEmpty() ? QVariant(parts[i].toString()) : QVariant();
+    };
+    for (const QStringView row : QStringView(value.toString()).split(u',', Qt::SkipEmptyParts)) {
+        const QList<QStringView> parts = row.split(u'/');
+        if (parts.size() < 2)
             continue;
-        pairs.emplace_back(site(pair.left(slash)), site(pair.mid(slash + 1)));
+        rows.push_back({part(parts, 0), part(parts, 1), part(parts, 2)});
     }
-    return pairs;
+    return rows;
 }
 
 ReportQuery seller_rows_as_sold(db::Database& db, const db::SqlCondition& where, const QString& order)

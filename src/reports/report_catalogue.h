@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <array>
 #include <vector>
 
 namespace gavelry::db {
@@ -35,6 +36,9 @@ struct ReportValues {
     QDate today;
     QDate period_start;
     QDate period_end;
+    // The seller rows a document was found to hold when it ran (the
+    // invoice's, stamped today): its pages keep showing those rows.
+    std::optional<QList<qint64>> pinned_rows;
 };
 
 struct ReportQuery {
@@ -86,6 +90,9 @@ struct CatalogueEntry {
     // a buyer gets); empty: an empty report is shown.
     QString no_rows_refusal;
     bool stamps_status_date = false;
+    // The rows the document holds when it runs (ReportValues::pinned_rows);
+    // unset: its query is read afresh whenever the book changes.
+    std::function<QList<qint64>(const ReportValues&, db::Database&)> pinned_rows;
     bool uses_period = false;
     std::vector<Adjustment> adjustments;
     std::function<ReportQuery(const ReportValues&, db::Database&)> query;
@@ -119,10 +126,11 @@ ReportQuery seller_rows_as_sold(db::Database& db, const db::SqlCondition& where,
 inline QString listing_of_sales_field() { return QStringLiteral("listing_of_sales"); }
 
 // The column of a line that sums rows (a title's line of the combined Top
-// 100) naming the sites of the rows it sums: each distinct pair of a row's
-// site and the site it was listed on, so that the line's currencies are known.
+// 100) naming what tells the currencies of the rows it sums: each distinct
+// row's site, the site it was listed on and its own currency.
 inline QString summed_sites_field() { return QStringLiteral("summed_sites"); }
-// The (site, listed site) pairs that column holds; a null stands for a site not known.
-std::vector<std::pair<QVariant, QVariant>> summed_sites(const QVariant& value);
+// The (site, listed site, currency) each of those rows holds; a null stands
+// for one not known.
+std::vector<std::array<QVariant, 3>> summed_sites(const QVariant& value);
 
 }

@@ -65,7 +65,8 @@ ReportRunner::ReportRunner(core::AppContext& ctx, const LayoutRegistry& layouts,
 
 std::optional<float> ReportRunner::read_margin(const QString& text, const QLocale& locale)
 {
-    const auto inches = core::typed_amount(text, locale);
+    // A margin is a measure: a currency's sign makes it no number.
+    const auto inches = core::typed_number(text, locale);
     if (!inches)
         return std::nullopt;
     const float twips = float(inches->to_double() * report::twips_per_inch);
@@ -162,6 +163,8 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
             ctx_.views->current_row_written(core::ViewTable::seller);
     }
 
+    if (entry.pinned_rows)
+        values.pinned_rows = entry.pinned_rows(values, ctx_.db_main);
     const ReportQuery query = entry.query(values, ctx_.db_main);
     if (!entry.no_rows_refusal.isEmpty() && !finds_rows(ctx_.db_main, query)) {
         ctx_.status_bar.show_status(entry.no_rows_refusal);

@@ -134,6 +134,16 @@ ImportFailure current_failure()
     return f;
 }
 
+void ebay_refusal_box(core::Prompter& prompter, const ebayapi::ErrorElement& error)
+{
+    QString code;
+    for (const ebayapi::ErrorPart& part : error)
+        if (part.name == QLatin1String("Code"))
+            code = part.text.trimmed();
+    prompter.critical(with_cause(QStringLiteral("eBay refused the call."), ebay_message(error)),
+                      code.isEmpty() ? QStringLiteral("eBay Call Failed") : QStringLiteral("Error ") + code);
+}
+
 void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause)
 {
     // eBay's refusal names its cause: no run-time number nor "Automation error" over it.
@@ -346,6 +356,10 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
         return;
     if (failure.kind == FailureKind::LostConnection) {
         report_lost_connection(ctx.prompter, failure, sends);
+        return;
+    }
+    if (failure.kind == FailureKind::EbayError && failure.ebay_error) {
+        ebay_refusal_box(ctx.prompter, *failure.ebay_error);
         return;
     }
     general_failure_box(ctx.prompter, failure.number, failure.detail);

@@ -93,6 +93,9 @@ QString kept_text(const ImportKept& kept);
 // what was kept, then the cause on a line of its own.
 QString book_refused_import_text(const QString& item, const ImportKept& kept, const QString& cause);
 
+// eBay's refusal, one way on every road: titled "Error " and eBay's error
+// code, "eBay refused the call." and eBay's own message below it.
+void ebay_refusal_box(core::Prompter& prompter, const ebayapi::ErrorElement& error);
 // "Error N" with the standard text and, when known, the cause below it.
 void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause = {});
 // "Error occurred at auction " item " with message " standard text,

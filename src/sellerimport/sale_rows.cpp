@@ -55,6 +55,12 @@ SaleTransaction sale_transaction(const ebayapi::TradingTransaction& t, const eba
     s.title = kept_text(t.item.title.value_or(QString()), text_limit::title);
     const auto site = t.buyer_site ? ebayapi::site_number(*t.buyer_site) : std::nullopt;
     s.siteid = site ? QVariant(*site) : QVariant();
+    // The sale is paid in the listing's currency, whatever the buyer's site.
+    QString currency = ebayapi::currency_code(t.transaction_currency.value_or(QString()));
+    if (currency.isEmpty() && item.site)
+        if (const auto listed = ebayapi::site_number(*item.site))
+            currency = ebayapi::row_currency(*listed);
+    s.currency = currency.isEmpty() ? QVariant() : QVariant(currency);
     auto time = [](const std::optional<QString>& text) {
         return text ? QDateTime::fromString(*text, QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QDateTime();
     };
@@ -151,6 +157,8 @@ SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
         };
         if (blank(row[name]))
             set("name", sale_row_name(t.buyer_name));
+        if (!t.currency.isNull())
+            set("currency", t.currency);
         if (blank(row[address]))
             set("address", sale_row_address(t));
         // A row with an e-mail address keeps its buyer; a no-sale text gives way.
@@ -188,13 +196,13 @@ SaleRowWriter::Outcome SaleRowWriter::write(const SaleTransaction& t)
     statements_.get(QStringLiteral("INSERT INTO seller (item, Title, \"End\", start, Completed, Length, Price, siteid, "
                                "Reserve_met, auction_type, email, Id, rating, quantity_sold, ship_cost, insure_cost, "
                                "total_tax, total_charges, total_purchase, pending, username, site, lastupdated, "
-                               "transactionid, name, address, status_log) "
-                               "VALUES (?, ?, ?, ?, 1, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?)"))
+                               "transactionid, name, address, status_log, currency) "
+                               "VALUES (?, ?, ?, ?, 1, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?)"))
         .execute({t.item, t.title, date_value(t.end), date_value(t.start),
                  t.start.isValid() && t.end.isValid() ? QVariant(core::days_between(t.start, t.end)) : QVariant(),
                  price ? price->to_db() : QVariant(), t.siteid, t.listing_type, t.buyer_email, t.buyer_id,
                  t.feedback_score, t.quantity, ship, insure, charges.value_or(core::Money()).to_db(), userid_, site_,
-                 now_text_, transaction_id, sale_row_name(t.buyer_name), sale_row_address(t), note + crlf});
+                 now_text_, transaction_id, sale_row_name(t.buyer_name), sale_row_address(t), note + crlf, t.currency});
     return Outcome::Added;
 }
 

@@ -23,7 +23,8 @@ struct SaleTransaction {
     QDateTime start;  // eBay's times as eBay gives them (GMT, no zone)
     QDateTime end;
     QString listing_type;  // the book's code: "1", "2", "7", ...
-    QVariant siteid;       // the site number, or Null when not known
+    QVariant siteid;       // the buyer's site number, or Null when not known
+    QVariant currency;     // what the buyer paid in, the listing's ("EUR"), or Null when not known
     core::Money price;     // per unit
     qint64 transaction_id = 0;
     QString transaction_text;  // the TransactionID as eBay wrote it, to name a refused sale

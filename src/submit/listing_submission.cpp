@@ -63,18 +63,17 @@ QString error_part(const ebayapi::ErrorElement& error, const char* name)
     return {};
 }
 
-// eBay's refusal as "Error <ErrorCode>" with its LongMessage as plain text;
-// a refused or missing token also asks for the sign-in page. A call with no
+// eBay's refusal in its one form (sellerimport::ebay_refusal_box); a refused
+// or missing token also asks for the sign-in page. A call with no
 // usable answer is told as the imports tell it (report_lost_connection).
 // `sends`: the call that failed asks eBay to list; a lost answer says eBay may have.
 void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bool connection_box, bool sends)
 {
+    // The call has ended: its "please wait" goes.
+    ctx.status_bar.show_status({});
     if (failure.kind == FailureKind::EbayError && failure.ebay_error) {
         const QString code = error_part(*failure.ebay_error, "Code");
-        QString message = error_part(*failure.ebay_error, "LongMessage");
-        if (message.isEmpty())
-            message = error_part(*failure.ebay_error, "ShortMessage");
-        ctx.prompter.critical(message, QStringLiteral("Error ") + code);
+        sellerimport::ebay_refusal_box(ctx.prompter, *failure.ebay_error);
         if (code == QLatin1String("930") || code == QLatin1String("931") || code == QLatin1String("35")) {
             ctx.signin_page_request = true;
             if (ctx.show_browser_page)
@@ -83,8 +82,10 @@ void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bo
         return;
     }
     // A lost answer reads as the other sending roads read it.
+    // A connection that was made and then lost is no missing connection: one
+    // box, as a lost answer of the listing's own call.
     if (failure.kind == FailureKind::LostConnection) {
-        sellerimport::report_lost_connection(ctx.prompter, failure, sends, connection_box);
+        sellerimport::report_lost_connection(ctx.prompter, failure, sends, connection_box && !failure.answer_lost);
         return;
     }
     sellerimport::report_general_import_failure(ctx, failure, sends);

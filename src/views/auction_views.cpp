@@ -483,11 +483,10 @@ void AuctionViews::sum_grid()
             show_database_error(e);
         }
     }
-    // In the rows' one currency; over several, the regional form says so.
-    QString shown = QStringLiteral("Total: ") +
-                    total_.to_currency_string(ctx_.locale, currencies.one.isEmpty() ? QString() : core::currency_sign(currencies.one));
-    if (currencies.several)
-        shown += QLatin1String(core::several_currencies_note);
+    // In the rows' one currency; over several, no sign and a note that says so.
+    const QString shown = QStringLiteral("Total: ") +
+                          (currencies.several ? core::several_currencies_text(total_, ctx_.locale)
+                                              : total_.to_currency_string(ctx_.locale, currencies.one.isEmpty() ? QString() : core::currency_sign(currencies.one)));
     ctx_.status_bar.show_total(shown);
 }
 

@@ -45,17 +45,18 @@ std::optional<int> yes_no_value(const QString& value)
     return std::nullopt;
 }
 
-// "like" matches the value anywhere; in the value * stands for any text and
-// ? for any one character, as the user types them; % and _ are plain characters.
-QString like_pattern(const QString& value)
+// The value as a folded_like pattern. With `wildcards` * stands for any text
+// and ? for any one character, as the user types them; % and _ are always
+// plain characters, and without wildcards every character is.
+QString pattern_of(const QString& value, bool wildcards)
 {
     QString escaped;
     for (const QChar c : value) {
-        if (c == QLatin1Char('*')) {
+        if (wildcards && c == QLatin1Char('*')) {
             escaped += QLatin1Char('%');
             continue;
         }
-        if (c == QLatin1Char('?')) {
+        if (wildcards && c == QLatin1Char('?')) {
             escaped += QLatin1Char('_');
             continue;
         }
@@ -63,7 +64,13 @@ QString like_pattern(const QString& value)
             escaped += QLatin1Char('\\');
         escaped += c;
     }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return escaped;
+}
+
+// "like" matches the value anywhere.
+QString like_pattern(const QString& value)
+{
+    return QLatin1Char('%') + pattern_of(value, true) + QLatin1Char('%');
 }
 
 }
@@ -86,7 +93,8 @@ std::optional<db::SqlCondition> FreeFilter::condition(const QString& compare, co
                                                       const QLocale& locale) const
 {
     const bool like = compare == QLatin1String("like");
-    if (!like && compare != QLatin1String("=") && compare != QLatin1String(">") && compare != QLatin1String("<"))
+    const bool unequal = compare == QLatin1String("<>");
+    if (!like && !unequal && compare != QLatin1String("=") && compare != QLatin1String(">") && compare != QLatin1String("<"))
         return std::nullopt;
     const QString field = QLatin1Char('"') + QLatin1String(field_->field) + QLatin1Char('"');
     switch (field_->kind) {
@@ -94,10 +102,13 @@ std::optional<db::SqlCondition> FreeFilter::condition(const QString& compare, co
         // Case folded for every letter, as the text orders follow the language ("über" finds "Über").
         if (like)
             return db::SqlCondition{QStringLiteral("folded_like(?, ") + field + QLatin1Char(')'), {like_pattern(value)}};
+        // "=" and "<>" fold as "like" does: the whole text, every character as typed.
+        // The length, which folding keeps, turns most rows away before any folding.
+        if (compare == QLatin1String("=") || unequal)
+            return db::SqlCondition{QStringLiteral("(length(%1) = ? AND folded_like(?, %1))").arg(field).prepend(unequal ? QStringLiteral("NOT ") : QString()),
+                                    {qint64(value.toUcs4().size()), pattern_of(value, false)}};
         // Before and after as the grid's order of words has them, so "<" keeps the rows above the value.
-        if (compare != QLatin1String("="))
-            return db::SqlCondition{db::in_language_order(field) + QLatin1Char(' ') + compare + QStringLiteral(" ?"), {value}};
-        return db::SqlCondition{field + QStringLiteral(" = ?"), {value}};
+        return db::SqlCondition{db::in_language_order(field) + QLatin1Char(' ') + compare + QStringLiteral(" ?"), {value}};
     case FilterKind::yes_no: {
         const auto v = yes_no_value(value);
         if (like || !v)

@@ -13,9 +13,10 @@ QString TotalCurrencies::sites_sql(db::Database& db, const QString& table, const
 {
     // Only the rows' sites are read, each pair once, in one pass over the
     // index that counts the view, which holds them.
-    const bool listed = db.has_column(table, QStringLiteral("Bulk_list_siteid"));
-    QString sql = QStringLiteral("SELECT distinct_rows(siteid, %1) FROM \"%2\"")
-                      .arg(listed ? QStringLiteral("Bulk_list_siteid") : QStringLiteral("NULL"), table);
+    QStringList fields;
+    for (const QString& f : site_fields())
+        fields << (db.has_column(table, f) ? f : QStringLiteral("NULL"));
+    QString sql = QStringLiteral("SELECT distinct_rows(%1) FROM \"%2\"").arg(fields.join(QStringLiteral(", ")), table);
     QStringList conditions;
     if (!where.empty())
         conditions << QLatin1Char('(') + where.sql + QLatin1Char(')');
@@ -53,13 +54,11 @@ RowCurrencies TotalCurrencies::of(db::Database& db, const QString& table, const 
 
 RowCurrencies TotalCurrencies::answer(const std::vector<QVariantList>& sites)
 {
-    // Rows of no known site count for no currency, as on a report.
+    // Rows of no known currency count as one of their own (the empty code),
+    // as on a report: beside known ones the Total is of several.
     std::set<QString> currencies;
-    for (const QVariantList& pair : sites) {
-        const QString currency = ebayapi::row_currency(pair.value(0), pair.value(1));
-        if (!currency.isEmpty())
-            currencies.insert(currency);
-    }
+    for (const QVariantList& row : sites)
+        currencies.insert(ebayapi::row_currency(row.value(0), row.value(1), row.value(2)));
     answer_ = currencies.size() == 1 ? RowCurrencies{*currencies.begin(), false} : RowCurrencies{QString(), currencies.size() > 1};
     return answer_;
 }

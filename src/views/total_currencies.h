@@ -28,15 +28,15 @@ struct RowCurrencies {
 class TotalCurrencies {
 public:
     RowCurrencies of(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted);
-    // The same answer from those rows' distinct (siteid, Bulk_list_siteid)
-    // pairs, already read with their total, without reading the rows again.
+    // The same answer from those rows' distinct (siteid, Bulk_list_siteid,
+    // currency), already read with their total, without reading the rows again.
     RowCurrencies of(db::Database& db, const QString& table, const std::vector<QVariantList>& sites);
 
     // The read of the first form: the distinct pairs of those rows, as one value.
     static QString sites_sql(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted);
 
     // The rows' columns whose pairs the second form takes.
-    static QStringList site_fields() { return {QStringLiteral("siteid"), QStringLiteral("Bulk_list_siteid")}; }
+    static QStringList site_fields() { return {QStringLiteral("siteid"), QStringLiteral("Bulk_list_siteid"), QStringLiteral("currency")}; }
 
 private:
     // The answer over these pairs.

@@ -430,38 +430,55 @@ TEST_F(FeeFailure, ARefusedTokenStopsTheRunWithTheTotalOfTheViewShown)
     expect_stopped_after_page_one();
 }
 
-TEST_F(FeeFailure, AMalformedPageShowsTheParsersReason)
+// A reply the check every call passes refuses (a cut reply, an answer that
+// holds neither statement nor error) is told as the other imports tell it:
+// the server answered, and why its answer is no statement; the import box
+// repeats that cause. No parser's nor run-time's words.
+struct UnusableReply {
+    const char* name;
+    fake_ebay::FailureMode mode;
+    const char* cause;
+};
+
+class FeeUnusableReply : public FeeFailure, public ::testing::WithParamInterface<UnusableReply> {};
+
+TEST_P(FeeUnusableReply, IsToldInTheProgramsWordsAndKeepsNothing)
 {
-    production.fail({.mode = fake_ebay::FailureMode::CutXml, .call = "GetAccount", .after = 1});
+    const UnusableReply& c = GetParam();
+    if (c.mode == fake_ebay::FailureMode::EbayError) {
+        // An eBay reply that holds no statement and no error.
+        const fake_ebay::Responder built_in = fake_ebay::built_in_responders().at("GetAccount");
+        production.set_responder("GetAccount", [built_in](const fake_ebay::Call& call, fake_ebay::State& state) {
+            if (call.value("PageNumber") == "2")
+                return fake_ebay::Reply{200, "<?xml version=\"1.0\"?><eBay><EBayTime>2026-12-12 11:00:00</EBayTime></eBay>"};
+            return built_in(call, state);
+        });
+    } else {
+        production.fail({.mode = c.mode, .call = "GetAccount", .after = 1});
+    }
     choose("Since Last Import");
 
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].icon, core::PromptIcon::None);
-    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("You have error "))) << shown()[0].text.toStdString();
-    EXPECT_GT(shown()[0].text.size(), QStringLiteral("You have error ").size());
+    const QString told = QStringLiteral("A server answered, but not with eBay's reply.\n") + QString::fromUtf8(c.cause);
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_EQ(shown()[0].text, told);
+    EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message ") + told);
+    EXPECT_FALSE(ctx().signin_page_request);
     // The reply that could not be read is kept for a look.
     EXPECT_FALSE(file("account.xml").isEmpty());
     expect_stopped_after_page_one();
 }
 
-TEST_F(FeeFailure, AReplyWithoutStatementOrErrorShowsTheImportBox)
-{
-    const fake_ebay::Responder built_in = fake_ebay::built_in_responders().at("GetAccount");
-    production.set_responder("GetAccount", [built_in](const fake_ebay::Call& call, fake_ebay::State& state) {
-        if (call.value("PageNumber") == "2")
-            return fake_ebay::Reply{200, "<?xml version=\"1.0\"?><eBay><EBayTime>2026-12-12 11:00:00</EBayTime></eBay>"};
-        return built_in(call, state);
-    });
-    choose("Since Last Import");
-
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to complete Import"));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("Error occurred during the import, with message "
-                                              "Object variable or With block variable not set\n"
-                                              "eBay's answer held no account statement."));
-    EXPECT_FALSE(ctx().signin_page_request);
-    expect_stopped_after_page_one();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FeeUnusableReply,
+    ::testing::Values(UnusableReply{"CutXml", fake_ebay::FailureMode::CutXml, "eBay's answer came cut off or unreadable."},
+                      UnusableReply{"EmptyAnswer", fake_ebay::FailureMode::EmptyBody, "eBay's answer came cut off or unreadable."},
+                      UnusableReply{"XhtmlPage", fake_ebay::FailureMode::XhtmlPage,
+                                    "The answer is a web page, not eBay's reply: a proxy or a sign-in page may stand in the way."},
+                      UnusableReply{"NoStatement", fake_ebay::FailureMode::EbayError, "eBay's answer held no account statement."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeeFailure, ARefusedWriteRollsBackEveryPage)
 {

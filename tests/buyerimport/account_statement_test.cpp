@@ -1,5 +1,6 @@
 #include "sellerimport/qstring_printer.h"
 #include "buyerimport/account_statement.h"
+#include "ebayapi/legacy_xml_api.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,7 @@ namespace {
 
 AccountPage read(const char* text)
 {
-    AccountReplyUnreadable unreadable;
-    const auto doc = parse_account_reply(QByteArray(text), unreadable);
-    EXPECT_NE(doc, nullptr) << unreadable.reason.toStdString();
-    return doc ? read_account_page(*doc) : AccountPage();
+    return read_account_page(*ebayapi::parse_xml_reply(QByteArray(text)));
 }
 
 TEST(AccountRequest, BodyIsTheLegacyLinesWithCrLfAndEscapedValues)
@@ -102,12 +100,19 @@ TEST(AccountReply, APageNumberBeyondSixteenBitsIsNotTaken)
                      .page_number.has_value());
 }
 
-TEST(AccountReply, TextThatIsNoXmlGivesTheParsersReason)
+// Text that is no eBay reply is refused by the check every call passes, in
+// the program's words: never the parser's own.
+TEST(AccountReply, TextThatIsNoXmlIsRefusedInTheProgramsWords)
 {
-    for (const char* text : {"", "<eBay><Account>", "not xml at all", "<a></b>"}) {
-        AccountReplyUnreadable unreadable;
-        EXPECT_EQ(parse_account_reply(QByteArray(text), unreadable), nullptr) << text;
-        EXPECT_FALSE(unreadable.reason.isEmpty()) << text;
+    for (const char* text : {"", "<eBay><Account>", "not xml at all", "<a></b>", "<html><body>Busy</body></html>"}) {
+        try {
+            ebayapi::read_legacy_reply(QByteArray(text));
+            ADD_FAILURE() << "taken: " << text;
+        } catch (const net::TransportError& e) {
+            EXPECT_EQ(e.kind(), net::TransportFailure::NotXml) << text;
+            EXPECT_TRUE(e.detail() == QStringLiteral("eBay's answer came cut off or unreadable.")
+                        || e.detail().startsWith(QStringLiteral("The answer is a web page"))) << e.detail().toStdString();
+        }
     }
 }
 

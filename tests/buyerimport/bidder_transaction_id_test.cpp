@@ -90,7 +90,7 @@ TEST_F(TransactionId, AnEbayErrorShowsItsBoxAndKeepsTheId)
     buyerimport::import_bidder_transactionid_API(ctx(), credentials);
 
     ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Error 10007"));
     EXPECT_EQ(stored_id().toLongLong(), 770001);
     EXPECT_NE(book.status_bar.status(), QStringLiteral("Importing TransactionID 0 complete"));
     EXPECT_FALSE(ctx().signin_page_request);

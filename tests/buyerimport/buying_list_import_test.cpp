@@ -211,7 +211,7 @@ TEST_F(UpdateAuctions, FailuresShowTheirBoxesAndChangeNothing)
              t.production.fail({.mode = fake_ebay::FailureMode::EbayError, .call = "GetMyeBayBuying", .error_code = "931",
                                 .short_message = "Auth token is invalid.", .long_message = "Validation failed."});
          },
-         {"eBay Call Failed"}},
+         {"Error 931"}},
         {"second page lost",
          [](UpdateAuctions& t) {
              for (int i = 0; i < 201; ++i)

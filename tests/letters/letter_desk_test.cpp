@@ -86,8 +86,8 @@ TEST_F(TankardLetter, WinningLetterSaysEachAuctionsCurrency)
     QString body = desk.letter().body;
     EXPECT_TRUE(body.contains(QStringLiteral(" Bid Price \u00a324.00") + crlf)) << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral(" Bid Price \u20ac41.00") + crlf)) << body.toStdString();
-    EXPECT_TRUE(body.contains(QStringLiteral("Total Auction Bid Price is $65.00 (several currencies)") + crlf)) << body.toStdString();
-    EXPECT_TRUE(body.contains(QStringLiteral("Total Auction Price (including any charges and tax where applicable) $85.67 (several currencies)")))
+    EXPECT_TRUE(body.contains(QStringLiteral("Total Auction Bid Price is 65.00 (several currencies)") + crlf)) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Total Auction Price (including any charges and tax where applicable) 85.67 (several currencies)")))
         << body.toStdString();
 
     // Both on eBay UK: every sum in pounds.

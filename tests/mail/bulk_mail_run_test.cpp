@@ -12,6 +12,7 @@
 #include "views/auction_views.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QScopeGuard>
 #include <QThread>
@@ -239,14 +240,16 @@ TEST_F(BulkRunTest, SendmailFailureKeepsTheLetterQueued)
     db().execute(QStringLiteral("UPDATE setup SET mapi_compliant = 1"));
     QDir().mkpath(book.folder() + QStringLiteral("/bin"));
     RecordingSendmail sendmail(book.folder() + QStringLiteral("/bin"));
-    sendmail.fail_with("queue file write error");
+    sendmail.fail_with("Moi@vendeur.test... User unknown");
     book.settings.set(core::setting::sendmail_program, sendmail.program());
 
     EXPECT_FALSE(run.send_bulk_mail_now());
 
-    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mapi Mail error - message is: queue file write error. The letter to "
+    // The cause in the program's words: the other program's own are not shown.
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mapi Mail error - message is: the mail program %1 ended with code 75. The letter to "
                                                        "robots.buyer@example.jp was not sent; it stays in the Bulk Mailing List. Not "
-                                                       "sent, still in the Bulk Mailing List: kettle@example.net, lamp@example.net."));
+                                                       "sent, still in the Bulk Mailing List: kettle@example.net, lamp@example.net.")
+                                            .arg(QFileInfo(sendmail.program()).fileName()));
     EXPECT_TRUE(queued(robots) && queued(kettle) && queued(lamp));
     EXPECT_EQ(notes_of(robots), 2);
     EXPECT_EQ(seller("2209114", "status_log"), QStringLiteral("older note"));
@@ -520,7 +523,7 @@ TEST_F(BulkRunTest, RefusedCopiesToSelfNeverStopTheRunAndAreToldOnceAtTheEnd)
     // The letters named, the cause said once.
     EXPECT_EQ(said.toStdString(),
               "The letters to robots.buyer@example.jp, kettle@example.net, lamp@example.net went and are recorded as sent, "
-              "but their copies to yourself did not go.\nCopy refused.");
+              "but their copies to yourself did not go.\nThe mail program refusing-copies ended with code 75.");
     EXPECT_EQ(book.status_bar.status(), said);
     const QString note = QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf;
     for (const char* item : {"2209114", "2209130"}) {
@@ -557,7 +560,7 @@ TEST_F(BulkRunTest, RefusedCopiesAreNamedWithTheLetterThatStopsTheRun)
     EXPECT_TRUE(said.startsWith(QStringLiteral("POP3/SMTP mail error. Error message is "))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral(" The letter to lamp@example.net was not sent; it stays in the Bulk Mailing List.\n\n"
                                              "The letters to robots.buyer@example.jp, kettle@example.net went and are recorded as sent, "
-                                             "but their copies to yourself did not go.\nThe mail server refused it")))
+                                             "but their copies to yourself did not go.\nThe mail server refused them")))
         << said.toStdString();
     EXPECT_EQ(int(said.count(QStringLiteral("550 no such user"))), 1) << said.toStdString();
     EXPECT_FALSE(queued(robots) || queued(kettle));

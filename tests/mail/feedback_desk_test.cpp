@@ -83,7 +83,7 @@ TEST_F(FeedbackDeskTest, EbayRefusalShowsItsBoxAndLeavesTheRow)
     production.fail({.mode = fake_ebay::FailureMode::EbayError, .call = "LeaveFeedback"});
     desk.ctToolBar2_ButtonClick(1, {kComment, mail::FeedbackKind::positive}, {});
     ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Error 10007"));
     EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("Internal error to the application."))) << shown()[0].text.toStdString();
     EXPECT_EQ(stored("Feedback, status_log"), (QStringList{"0", "older note"}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

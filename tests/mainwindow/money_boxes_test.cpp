@@ -418,13 +418,13 @@ TEST(MoneyBoxes, AmountsBesideTheirRowsShowTheRowsCurrency)
     const Case cases[] = {
         {"en_US", dollars, "$12.50", "$1,234.56", "$0.00", "Total: $1,247.06", "$12.57", "$1,234.57"},
         {"en_US", euros, "€12.50", "€1,234.56", "€0.00", "Total: €1,247.06", "€12.57", "€1,234.57"},
-        {"en_US", mixed, "$12.50", "€1,234.56", "$0.00", "Total: $1,247.06 (several currencies)", "$12.57", "€1,234.57"},
+        {"en_US", mixed, "$12.50", "€1,234.56", "$0.00", "Total: 1,247.06 (several currencies)", "$12.57", "€1,234.57"},
         {"de_DE", dollars, de("12,50", "$"), de("1.234,56", "$"), de("0,00", "$"), "Total: " + de("1.247,06", "$"), de("12,57", "$"),
          de("1.234,57", "$")},
         {"de_DE", euros, de("12,50", "€"), de("1.234,56", "€"), de("0,00", "€"), "Total: " + de("1.247,06", "€"), de("12,57", "€"),
          de("1.234,57", "€")},
         {"de_DE", mixed, de("12,50", "$"), de("1.234,56", "€"), de("0,00", "$"),
-         "Total: " + de("1.247,06", "€") + " (several currencies)", de("12,57", "$"), de("1.234,57", "€")},
+         "Total: 1.247,06 (several currencies)", de("12,57", "$"), de("1.234,57", "€")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + ", " + c.sites.name);

@@ -31,10 +31,11 @@ enum class Road {
     post,      // Validate/Post Listing, Yes to the fees: the listing's call
     relist,
     leave_feedback,
+    fee_import,  // Import Auction Fees, Since Last Import
 };
 
 // How the call fails.
-enum class Failure { http_500, cut_reply, html_page, no_server };
+enum class Failure { http_500, cut_reply, html_page, no_server, empty_answer };
 
 struct FailureCase {
     Road road;
@@ -52,6 +53,7 @@ const char* name_of(Road road)
     case Road::post: return "Post";
     case Road::relist: return "Relist";
     case Road::leave_feedback: return "LeaveFeedback";
+    case Road::fee_import: return "FeeImport";
     }
     return "";
 }
@@ -63,6 +65,7 @@ const char* name_of(Failure failure)
     case Failure::cut_reply: return "CutReply";
     case Failure::html_page: return "HtmlPage";
     case Failure::no_server: return "NoServer";
+    case Failure::empty_answer: return "EmptyAnswer";
     }
     return "";
 }
@@ -81,6 +84,7 @@ const char* call_of(Road road)
     case Road::post: return "AddItem";
     case Road::relist: return "RelistItem";
     case Road::leave_feedback: return "LeaveFeedback";
+    case Road::fee_import: return "GetAccount";
     }
     return "";
 }
@@ -94,6 +98,7 @@ QString cause_of(Failure failure)
     case Failure::html_page:
         return QStringLiteral("The answer is a web page, not eBay's reply: a proxy or a sign-in page may stand in the way.");
     case Failure::no_server: return QStringLiteral("The server could not be reached.");
+    case Failure::empty_answer: return QStringLiteral("eBay's answer came cut off or unreadable.");
     }
     return {};
 }
@@ -170,6 +175,10 @@ protected:
             QApplication::processEvents();
             break;
         }
+        case Road::fee_import:
+            window().navigation().listbar().commands().import_fees_period(0);
+            QApplication::processEvents();
+            break;
         }
     }
     // No server takes the connection: the endpoint of a server that has gone.
@@ -205,6 +214,7 @@ TEST_P(OneFailureAccount, EveryBoxTellsTheOneCause)
     case Failure::cut_reply: ebay.fail({.mode = fake_ebay::FailureMode::TruncatedBody, .call = call_of(c.road)}); break;
     case Failure::html_page: ebay.fail({.mode = fake_ebay::FailureMode::HtmlPage, .call = call_of(c.road)}); break;
     case Failure::no_server: no_server(); break;
+    case Failure::empty_answer: ebay.fail({.mode = fake_ebay::FailureMode::EmptyBody, .call = call_of(c.road)}); break;
     }
 
     take(c.road);
@@ -234,9 +244,17 @@ TEST_P(OneFailureAccount, EveryBoxTellsTheOneCause)
     // A second box only as the command's own steps give it: the connection
     // box before "Error N" where none answered (Relist shows only the
     // latter), and Full Import's "Unable to complete Import", each with the cause.
-    const std::size_t boxes = server_answered ? (c.road == Road::full_import ? 2 : 1) : (c.road == Road::relist ? 1 : 2);
+    const bool import_box = c.road == Road::full_import || c.road == Road::fee_import;
+    const std::size_t boxes = server_answered ? (import_box ? 2 : 1) : (c.road == Road::relist ? 1 : 2);
     EXPECT_EQ(told.size(), boxes)
         << shown_texts();
+    // A post that reached no server sent nothing: the next one asks no "may already be posted".
+    if (c.road == Road::leave_feedback) {
+        const int kept = book.db().scalar(QStringLiteral("SELECT IFNULL(feedback_unanswered, 0) FROM seller WHERE rowid = ?"), {sale}).toInt();
+        EXPECT_EQ(kept, c.failure == Failure::no_server ? 0 : 1);
+    }
+    // The status bar never stays on "please wait" after the call ended.
+    EXPECT_FALSE(ctx().status_bar.status().contains(QLatin1String("please wait"))) << ctx().status_bar.status().toStdString();
 }
 
 namespace {
@@ -250,6 +268,8 @@ std::vector<FailureCase> failure_cases()
             // With no server the fee question's call fails before the listing's.
             if (!(road == Road::post && failure == Failure::no_server))
                 all.push_back({road, failure});
+    for (const Failure failure : {Failure::http_500, Failure::cut_reply, Failure::html_page, Failure::no_server, Failure::empty_answer})
+        all.push_back({Road::fee_import, failure});
     return all;
 }
 
@@ -259,3 +279,40 @@ INSTANTIATE_TEST_SUITE_P(RoadsAndFailures, OneFailureAccount, ::testing::ValuesI
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                              return std::string(name_of(info.param.road)) + name_of(info.param.failure);
                          });
+
+namespace {
+
+class EbayRefusalOneForm : public OneFailureAccount {};
+
+}
+
+// eBay's refusal reads one way on every road that sends or fetches for one
+// auction: titled "Error " and eBay's code, "eBay refused the call." and
+// eBay's own message below it, in one box.
+TEST_P(EbayRefusalOneForm, IsErrorCodeAndEbaysMessage)
+{
+    const Road road = GetParam().road;
+    if (road == Road::validate || road == Road::post)
+        prepare_listing();
+    shown().clear();
+    ebay.fail({.mode = fake_ebay::FailureMode::EbayError, .call = call_of(road), .error_code = "240",
+               .short_message = "The item cannot be listed or modified.",
+               .long_message = "The title or description may contain improper words."});
+
+    take(road);
+
+    std::vector<test::ScriptedPrompter::Shown> told;
+    std::copy_if(shown().begin(), shown().end(), std::back_inserter(told),
+                 [](const test::ScriptedPrompter::Shown& s) { return s.buttons == core::PromptButtons::Ok; });
+    ASSERT_EQ(told.size(), 1u) << shown_texts();
+    EXPECT_EQ(told[0].title, QStringLiteral("Error 240"));
+    EXPECT_EQ(told[0].text, QStringLiteral("eBay refused the call.\nThe title or description may contain improper words."));
+    EXPECT_FALSE(ctx().status_bar.status().contains(QLatin1String("please wait"))) << ctx().status_bar.status().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EbayRefusalOneForm,
+                         ::testing::Values(FailureCase{Road::relist, Failure::http_500}, FailureCase{Road::validate, Failure::http_500},
+                                           FailureCase{Road::post, Failure::http_500},
+                                           FailureCase{Road::get_auction_details, Failure::http_500},
+                                           FailureCase{Road::leave_feedback, Failure::http_500}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(name_of(info.param.road)); });

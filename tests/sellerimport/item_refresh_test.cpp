@@ -122,7 +122,8 @@ TEST_F(ItemRefresh, AnItemEbayDoesNotKnowChangesNothing)
     stand_on(other);
     run();
     ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_TRUE(shown()[0].title.startsWith(QStringLiteral("Error "))) << shown()[0].title.toStdString();
+    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("eBay refused the call.\n"))) << shown()[0].text.toStdString();
     EXPECT_EQ(row_of(other)["Title"].toString(), QStringLiteral("Other"));
     EXPECT_EQ(views.seller().rowid_at(views.seller().current_index()), other);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

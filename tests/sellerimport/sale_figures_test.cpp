@@ -2,6 +2,7 @@
 #include "import_fixture.h"
 #include "platform/report/paginator.h"
 #include "reports/layouts/document_layouts.h"
+#include "reports/layouts/report_layouts.h"
 #include "reports/layouts/layout_lines.h"
 #include "reports/layouts/sales_layouts.h"
 #include "reports/layouts/top100_layouts.h"
@@ -9,6 +10,7 @@
 #include "sellerimport/seller_events_import.h"
 #include "sellerimport/seller_listing_import.h"
 #include "sellerimport/transactions_import.h"
+#include "views/auction_grid_model.h"
 
 using namespace gavelry;
 using fake_ebay::ItemSpec;
@@ -104,9 +106,11 @@ const Sold sold_cases[] = {
      4, "Total: $45.00", "3", "$4.65", "$41.35", "$45.00", "finn@example.com", "Finn Abernathy", "$14.00"},
 };
 
-class SaleFigures : public test::ImportTest, public ::testing::WithParamInterface<Sold> {
+// A seller with a name and a five-line address, whose reports and documents
+// are read as lines.
+class SalesBook : public test::ImportTest {
 protected:
-    SaleFigures()
+    SalesBook()
     {
         book.db().execute(QStringLiteral("UPDATE setup SET name = ?, address = ? WHERE Userid = 'alice'"),
                           {QStringLiteral("Alice Marchetti"),
@@ -114,6 +118,29 @@ protected:
         ctx().views = &views;
     }
 
+    QStringList lines(int entry, std::unique_ptr<report::Report> layout, const QString& email = {},
+                      const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates))
+    {
+        const reports::CatalogueEntry& e = *reports::catalogue_entry(entry);
+        for (const reports::Adjustment& a : e.adjustments)
+            a.apply(*layout);
+        reports::ReportValues v;
+        v.account = QStringLiteral("alice");
+        v.buyer_email = email;
+        v.today = QDate(2026, 12, 12);
+        v.period_start = QDate(2026, 12, 1);
+        v.period_end = QDate(2026, 12, 31);
+        const reports::ReportQuery q = e.query(v, book.db());
+        layout->query_sql = q.sql;
+        layout->query_values = q.values;
+        layout->locale = locale;
+        layout->parameters.insert(QStringLiteral("account"), v.account);
+        return test::lines_of(report::Paginator::run(*layout, book.db()));
+    }
+};
+
+class SaleFigures : public SalesBook, public ::testing::WithParamInterface<Sold> {
+protected:
     // The imports in the list bar's order: events, listings, transactions, then the fees.
     void import(const Sold& s)
     {
@@ -166,25 +193,6 @@ protected:
                               {core::Money::parse_plain(QString::fromLatin1(cost))->to_db(), QString::fromLatin1(item)});
         // The seller shows every auction, as the status list offers.
         views.Auction_status_lst_Click(QStringLiteral("All Auctions"));
-    }
-
-    QStringList lines(int entry, std::unique_ptr<report::Report> layout, const QString& email = {})
-    {
-        const reports::CatalogueEntry& e = *reports::catalogue_entry(entry);
-        for (const reports::Adjustment& a : e.adjustments)
-            a.apply(*layout);
-        reports::ReportValues v;
-        v.account = QStringLiteral("alice");
-        v.buyer_email = email;
-        v.today = QDate(2026, 12, 12);
-        v.period_start = QDate(2026, 12, 1);
-        v.period_end = QDate(2026, 12, 31);
-        const reports::ReportQuery q = e.query(v, book.db());
-        layout->query_sql = q.sql;
-        layout->query_values = q.values;
-        layout->locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        layout->parameters.insert(QStringLiteral("account"), v.account);
-        return test::lines_of(report::Paginator::run(*layout, book.db()));
     }
 
 
@@ -273,6 +281,86 @@ void SaleFigures::expect_figures(const Sold& s)
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, SaleFigures, ::testing::ValuesIn(sold_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A listing on eBay Germany, paid in euros, sold to a buyer on the US site
+// and one on the UK site: the sale rows are in euros as their listing row
+// is, shown, totalled and invoiced so, whatever the buyer's site and the
+// desktop's language.
+struct EuroSale {
+    const char* name;
+    QLocale::Language language;
+    QLocale::Country country;
+    const char* price;     // one sale's price, as the grid shows it
+    const char* total;     // the view's Total
+    const char* owed;      // the US buyer's invoice
+};
+
+void PrintTo(const EuroSale& s, std::ostream* os) { *os << s.name; }
+
+class SaleOfAEuroListing : public SalesBook, public ::testing::WithParamInterface<EuroSale> {};
+
+TEST_P(SaleOfAEuroListing, IsShownTotalledAndInvoicedInEuros)
+{
+    const EuroSale& c = GetParam();
+    ctx().locale = QLocale(c.language, c.country);
+    ItemSpec listed = mugs("270500");
+    listed.title = "Porzellan Kaffeeservice Rosenthal Maria Weiß, 6 Personen, 21 Teile, sehr guter Zustand";
+    listed.site = "Germany";
+    listed.currency = "EUR";
+    listed.start_price = listed.current_price = "161.88";
+    production.add_items({listed});
+    TransactionSpec us = sale("270500", "5101", listed, "hudson_finds", "june@example.com", "June Abernathy-Lowell",
+                              "1187 Northwest Lovejoy Street", "161.88", "5.50");
+    us.currency = "EUR";
+    us.buyer_site = "US";
+    TransactionSpec uk = sale("270500", "5102", listed, "thames_lots", "owen@example.co.uk", "Owen Pritchard",
+                              "14 Riverside Walk", "161.88", "5.50");
+    uk.currency = "EUR";
+    uk.buyer_site = "UK";
+    uk.city = "Reading";
+    uk.state = "Berkshire";
+    uk.postal_code = "RG1 8DB";
+    uk.country = "United Kingdom";
+    add_transactions({us, uk});
+
+    sellerimport::import_sellerevents_API(ctx(), credentials);
+    sellerimport::SellerListingImport(ctx(), credentials).import_sellerlisting_API();
+    sellerimport::import_seller_transactions_API(ctx(), credentials);
+    views.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    ASSERT_TRUE(shown().empty()) << shown().front().text.toStdString();
+
+    const auto sales = rows(QStringLiteral("item = '270500' AND transactionid <> 0"));
+    ASSERT_EQ(sales.size(), 2u);
+    // The buyer's site stays where the book keeps it; the currency beside it.
+    EXPECT_EQ(sales[0]["siteid"].toInt(), 0);
+    EXPECT_EQ(sales[1]["siteid"].toInt(), 3);
+    views::AuctionGridModel grid(views, core::ViewTable::seller);
+    int price_column = -1;
+    for (int column = 0; column < grid.columnCount(); ++column)
+        if (grid.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() == QLatin1String("Price"))
+            price_column = column;
+    ASSERT_GE(price_column, 0);
+    int euro_rows = 0;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        EXPECT_EQ(grid.data(grid.index(row, price_column), Qt::DisplayRole).toString(), QString::fromUtf8(c.price)) << row;
+        ++euro_rows;
+    }
+    EXPECT_EQ(euro_rows, 3) << "the listing row and its two sales";
+    EXPECT_EQ(book.status_bar.total(), QString::fromUtf8(c.total));
+
+    book.db().execute(QStringLiteral("UPDATE seller SET Status_date = '2026-12-12' WHERE email = ?"), {QStringLiteral("june@example.com")});
+    // The invoice as the program registers it: each amount in its row's currency.
+    reports::LayoutRegistry layouts;
+    reports::register_report_layouts(layouts, [] { return QDateTime(QDate(2026, 12, 12), QTime(10, 0)); });
+    const QString invoice = lines(2, layouts.factory(QStringLiteral("invoice"))(), QStringLiteral("june@example.com"), ctx().locale).join(u'\n');
+    EXPECT_TRUE(invoice.contains(QStringLiteral("Amount Owed | ") + QString::fromUtf8(c.owed))) << invoice.toStdString();
+    EXPECT_FALSE(invoice.contains(u'$')) << invoice.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SaleOfAEuroListing,
+                         ::testing::Values(EuroSale{"English", QLocale::English, QLocale::UnitedStates, "€161.88", "Total: €323.76", "€167.38"},
+                                           EuroSale{"German", QLocale::German, QLocale::Germany, "161,88\u00a0€", "Total: 323,76\u00a0€", "167,38\u00a0€"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }

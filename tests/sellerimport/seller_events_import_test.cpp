@@ -298,7 +298,7 @@ TEST_F(SellerEvents, AnotherRefusalShowsOneErrorBoxAndWritesNoFile)
     production.fail({.mode = fake_ebay::FailureMode::EbayError, .call = "GetSellerEvents"});
     run();
     ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Error 10007"));
     EXPECT_FALSE(has_file("sellereventsinput.log"));
     EXPECT_FALSE(has_file("last_seller_import.xml"));
     EXPECT_EQ(setting(core::setting::sellerevents_modtime), QStringLiteral("<absent>"));

@@ -183,13 +183,14 @@ TEST_F(Transactions, MoreWithoutAPageCountEndsThePagesAndTheRunStops)
     EXPECT_EQ(rows().size(), 250u);
 }
 
-TEST_F(Transactions, EbaysRefusalKeepsTheAutomationErrorAndAddsEbaysMessage)
+// eBay's refusal in its one form: its code as the title, its message below.
+TEST_F(Transactions, EbaysRefusalIsTitledByItsCodeWithEbaysMessage)
 {
     production.fail({.mode = fake_ebay::FailureMode::EbayError, .call = "GetSellerTransactions",
                      .long_message = "The time window is too wide."});
     run();
     ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Error 10007"));
     EXPECT_EQ(shown()[0].text, QStringLiteral("eBay refused the call.\nThe time window is too wide."));
 }
 

@@ -427,7 +427,7 @@ TEST_F(ListingSubmissionTest, AnUnknownTokenIsEbaysErrorAndRequestsTheSignIn)
     ASSERT_FALSE(shown().empty());
     EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
     EXPECT_EQ(shown()[0].title, "Error 931");
-    EXPECT_EQ(shown()[0].text, "Validation of the authentication token in API request failed.");
+    EXPECT_EQ(shown()[0].text, "eBay refused the call.\nValidation of the authentication token in API request failed.");
     EXPECT_TRUE(ctx().signin_page_request);
     EXPECT_FALSE(button(1).isEnabled());
     EXPECT_EQ(field("pending").toInt(), 1);
@@ -499,7 +499,7 @@ TEST_F(ListingSubmissionTest, RelistWithoutAnItemNumberCallsNothing)
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(ListingSubmissionTest, RelistOfAnItemEbayDoesNotKnowIsItsErrorAndTheStatusStays)
+TEST_F(ListingSubmissionTest, RelistOfAnItemEbayDoesNotKnowIsItsErrorAndThePleaseWaitGoes)
 {
     e.t.book.db().execute(QStringLiteral("UPDATE seller SET item = '150000000043' WHERE rowid = ?"), {rowid});
     ctx().views->seller().refresh();
@@ -508,7 +508,9 @@ TEST_F(ListingSubmissionTest, RelistOfAnItemEbayDoesNotKnowIsItsErrorAndTheStatu
 
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, "Error 17");
-    EXPECT_EQ(ctx().status_bar.status(), "Relisting Auction Details and retrieving auction #, auction fees ..... please wait");
+    EXPECT_TRUE(shown()[0].text.startsWith("eBay refused the call.\n")) << shown()[0].text.toStdString();
+    // The call has ended: the bar no longer asks to wait.
+    EXPECT_FALSE(ctx().status_bar.status().contains("please wait")) << ctx().status_bar.status().toStdString();
 }
 
 // A row relist cannot send names its box and leaves the Lister's buttons

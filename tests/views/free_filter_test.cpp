@@ -39,7 +39,12 @@ TEST_P(FreeFilterCondition, BindsTheValueTypedByItsField)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FreeFilterCondition,
     ::testing::Values(
-        ConditionCase{"TextEquals", "High Bidder ID", "=", "O'Brien", "\"id\" = ?", {"O'Brien"}},
+        ConditionCase{"TextEquals", "High Bidder ID", "=", "O'Brien", "(length(\"id\") = ? AND folded_like(?, \"id\"))",
+                      {qint64(7), "O'Brien"}},
+        ConditionCase{"TextUnequal", "Title", "<>", "Über", "NOT (length(\"Title\") = ? AND folded_like(?, \"Title\"))",
+                      {qint64(4), "Über"}},
+        ConditionCase{"EqualsTakesEveryCharacterLiterally", "Title", "=", "50%_* ?\\", "(length(\"Title\") = ? AND folded_like(?, \"Title\"))",
+                      {qint64(8), "50\\%\\_* ?\\\\"}},
         ConditionCase{"TextGreater", "Title", ">", "m", "\"Title\" COLLATE user_language > ?", {"m"}},
         ConditionCase{"LikeAnywhere", "Title", "like", "abc", "folded_like(?, \"Title\")", {"%abc%"}},
         ConditionCase{"LikeTakesWildcardsLiterally", "Title", "like", "50%_\\", "folded_like(?, \"Title\")",
@@ -57,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"LikeOnYesNoRefused", "Auction End Contact Made", "like", "yes", nullptr, {}},
         ConditionCase{"YesNoValueMustFit", "Response Received", "=", "maybe", nullptr, {}},
         ConditionCase{"MoneyValueMustFit", "Sale Price", "=", "lots", nullptr, {}},
-        ConditionCase{"OperatorOutsideTheList", "Title", "<>", "abc", nullptr, {}},
+        ConditionCase{"OperatorOutsideTheList", "Title", "<=", "abc", nullptr, {}},
         ConditionCase{"NoOperatorYet", "Title", "", "abc", nullptr, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -269,3 +274,85 @@ INSTANTIATE_TEST_SUITE_P(
         FoldedCase{"FrenchUberKeepsItsAccent", QLocale::French, QLocale::France, "ÜBER", {"prog"}},
         FoldedCase{"GermanUberWithoutUmlaut", QLocale::German, QLocale::Germany, "uber", {"unsub"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// "=" and "<>" read the letters as "like" does, among 20,000 titles of the
+// account: the whole title, its case folded for every letter.
+struct EqualsCase {
+    const char* name;
+    QLocale::Language language;
+    QLocale::Country country;
+    const char* compare;
+    const char* value;
+    std::vector<const char*> kinds; // "=": the rows found; "<>": those left out
+};
+
+constexpr int filler_rows = 20000;
+
+class FreeFilterEquals : public ViewsTest, public ::testing::WithParamInterface<EqualsCase> {
+protected:
+    void SetUp() override
+    {
+        const std::vector<std::pair<const char*, const char*>> titles = {
+            {"prog", "Über lamp brass"},
+            {"endprog", "Bol d'ÉTÉ en grès"},
+            {"endcomp1", "ÖSTLICH TEPPICH ROT"},
+            {"unsub", "BRASS DESK LAMP"}};
+        for (const auto& [kind, title] : titles)
+            book.db().execute("UPDATE seller SET Title = ? WHERE item LIKE ?", {QString::fromUtf8(title), QStringLiteral("%-") + kind});
+        db::Transaction tx(book.db());
+        book.db().execute(QStringLiteral(
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                              "INSERT INTO seller (item, username, site, Completed, Title, Price, \"End\") "
+                              "SELECT 'F' || i, 'bob99', 'eBay', 0, 'Über lamp brass, Messing, 1920er Jahre, Nr. ' || i, 10000, "
+                              "'2026-12-01 10:00:00' FROM n"),
+                          {filler_rows});
+        tx.commit();
+        book.context().locale = QLocale(GetParam().language, GetParam().country);
+        show("Seller", "bob99", "eBay", "All Auctions");
+    }
+};
+
+TEST_P(FreeFilterEquals, ComparesTheWholeTitleWhateverItsCase)
+{
+    const EqualsCase& c = GetParam();
+    const qint64 all = views->seller().record_count();
+    ASSERT_GT(all, filler_rows);
+    // A row with no title is neither equal nor unequal to a text, as in SQL.
+    qint64 untitled = 0;
+    for (qint64 i = 0; i < all; ++i)
+        untitled += views->seller().row(i).value(QStringLiteral("Title")).isNull() ? 1 : 0;
+    views->field_lst_select("Title");
+    views->compare_lst_changed(QLatin1String(c.compare));
+    views->Filter_value_txt_changed(QString::fromUtf8(c.value));
+    views->Apply_flt_chk_Click(true);
+    EXPECT_TRUE(book.prompter.shown.empty());
+    QStringList named;
+    for (const char* kind : c.kinds)
+        named << item_of("bob99", "eBay", kind);
+    if (QLatin1String(c.compare) == QLatin1String("=")) {
+        EXPECT_EQ(items_shown(), named);
+        return;
+    }
+    EXPECT_EQ(views->seller().record_count(), all - untitled - named.size());
+    const QStringList shown = items_shown();
+    for (const QString& item : named)
+        EXPECT_FALSE(shown.contains(item)) << item.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreeFilterEquals,
+    ::testing::Values(
+        EqualsCase{"EnglishUberLower", QLocale::English, QLocale::UnitedStates, "=", "über lamp brass", {"prog"}},
+        EqualsCase{"EnglishUberUpper", QLocale::English, QLocale::UnitedStates, "=", "ÜBER LAMP BRASS", {"prog"}},
+        EqualsCase{"EnglishAscii", QLocale::English, QLocale::UnitedStates, "=", "brass desk lamp", {"unsub"}},
+        EqualsCase{"EnglishPartNoMatch", QLocale::English, QLocale::UnitedStates, "=", "über lamp", {}},
+        EqualsCase{"GermanOestlich", QLocale::German, QLocale::Germany, "=", "östlich teppich rot", {"endcomp1"}},
+        EqualsCase{"FrenchEteLower", QLocale::French, QLocale::France, "=", "bol d'été en grès", {"endprog"}},
+        EqualsCase{"FrenchEteUpper", QLocale::French, QLocale::France, "=", "BOL D'ÉTÉ EN GRÈS", {"endprog"}},
+        EqualsCase{"GermanUberUnequal", QLocale::German, QLocale::Germany, "<>", "ÜBER LAMP BRASS", {"prog"}},
+        EqualsCase{"FrenchEteUnequal", QLocale::French, QLocale::France, "<>", "bol d'été en grès", {"endprog"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}

@@ -437,9 +437,10 @@ TEST(ViewTotalPlan, EveryStatusViewIsSummedFromACoveringIndex)
 }
 
 // The Total over sales of two currencies says so, in every road that shows
-// it again (a view chosen, a write to the book); over one currency (eBay
-// Germany and eBay France, beside rows of sites the book does not know) it
-// is shown in that currency. The mug listing's own row, which the Total
+// it again (a view chosen, a write to the book), without a currency's
+// sign; over one currency (eBay Germany and eBay France) it is shown in that
+// currency. Rows of a site the book does not know count as a currency of
+// their own. The mug listing's own row, which the Total
 // leaves out, counts no currency; a book that knows no site shows the
 // regional form.
 TEST(ViewTotalCurrencies, AreSaidWhenTheRowsHoldMoreThanOne)
@@ -450,10 +451,10 @@ TEST(ViewTotalCurrencies, AreSaidWhenTheRowsHoldMoreThanOne)
         const char* total;
     };
     const Case cases[] = {
-        {"eBay US and eBay Germany", 0, 77, QVariant(), 71, "Total: $87.50 (several currencies)"},
-        {"eBay US, listed by the program on eBay UK", 0, 3, QVariant(), 71, "Total: $87.50 (several currencies)"},
+        {"eBay US and eBay Germany", 0, 77, QVariant(), 71, "Total: 87.50 (several currencies)"},
+        {"eBay US, listed by the program on eBay UK", 0, 3, QVariant(), 71, "Total: 87.50 (several currencies)"},
         {"eBay Germany and eBay France", 77, 71, QVariant(), 71, "Total: €87.50"},
-        {"one site known", 77, QVariant(), QVariant(), 71, "Total: €87.50"},
+        {"one site known, another not: a currency of its own", 77, QVariant(), QVariant(), 71, "Total: 87.50 (several currencies)"},
         {"the listing row left out of the Total", 77, 71, 0, 71, "Total: €87.50"},
         {"eBay UK alone", 3, 3, QVariant(), 3, "Total: £87.50"},
         {"no site known", QVariant(), QVariant(), QVariant(), QVariant(), "Total: $87.50"},
@@ -483,7 +484,7 @@ TEST(ViewTotalCurrencies, OfAFilteredViewAreThoseOfItsRowsInItsOrder)
         const char* total;
     };
     const Case cases[] = {
-        {"every row", "a", "Total: $87.50 (several currencies)"},
+        {"every row", "a", "Total: 87.50 (several currencies)"},
         {"the teapot alone", "silver", "Total: $25.00"},
         {"the candlesticks alone", "brass", "Total: €42.50"},
         {"the mug sales, their listing row left out", "stoneware", "Total: €20.00"},
@@ -602,13 +603,13 @@ TEST(ViewTotalCurrencies, ComeWithTheCountAndNoReadOfTheirOwn)
         const char* total;
     };
     const Step steps[] = {
-        {"All Auctions", [&] { v.Auction_status_lst_Click(QStringLiteral("All Auctions")); }, "Total: $87.50 (several currencies)"},
+        {"All Auctions", [&] { v.Auction_status_lst_Click(QStringLiteral("All Auctions")); }, "Total: 87.50 (several currencies)"},
         {"Auctions in Progress", [&] { v.Auction_status_lst_Click(QStringLiteral("Auctions in Progress")); }, "Total: $25.00"},
         {"Auctions Ended - Transaction in Progress",
          [&] { v.Auction_status_lst_Click(QStringLiteral("Auctions Ended - Transaction in Progress")); }, "Total: €20.00"},
-        {"to the buyer", [&] { v.Auction_type_lst_Click(QStringLiteral("Bidder")); }, "Total: $200.00 (several currencies)"},
+        {"to the buyer", [&] { v.Auction_type_lst_Click(QStringLiteral("Bidder")); }, "Total: 200.00 (several currencies)"},
         {"back to the seller", [&] { v.Auction_type_lst_Click(QStringLiteral("Seller")); }, "Total: €20.00"},
-        {"All Auctions again", [&] { v.Auction_status_lst_Click(QStringLiteral("All Auctions")); }, "Total: $87.50 (several currencies)"},
+        {"All Auctions again", [&] { v.Auction_status_lst_Click(QStringLiteral("All Auctions")); }, "Total: 87.50 (several currencies)"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -646,8 +647,8 @@ TEST(ViewTotalCurrencies, InATextOrderComeFromTheCountsIndexNotFromTheSort)
         const char* total;
     };
     const Road roads[] = {
-        {"Delete", [](views::AuctionDelete& d) { d.del_mnu_Click(); }, "270100", "", "Total: $62.50 (several currencies)"},
-        {"fee reset", [](views::AuctionDelete& d) { d.remove_fees_mnu_Click(); }, "270300", "", "Total: $87.50 (several currencies)"},
+        {"Delete", [](views::AuctionDelete& d) { d.del_mnu_Click(); }, "270100", "", "Total: 62.50 (several currencies)"},
+        {"fee reset", [](views::AuctionDelete& d) { d.remove_fees_mnu_Click(); }, "270300", "", "Total: 87.50 (several currencies)"},
         {"Delete of the last row on eBay US", [](views::AuctionDelete& d) { d.del_mnu_Click(); }, "270300", "270100", "Total: €20.00"},
     };
     for (const Road& road : roads) {

@@ -207,15 +207,16 @@ public:
         // In the rows' one currency where the book knows it (the sales eBay UK reports are in pounds).
         const QString where_all = terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
         QSet<QString> currencies;
+        // A row of no known currency counts as one of its own.
         for (const auto& r : book.db().rows(QStringLiteral("SELECT DISTINCT siteid, ") +
-                                                (seller ? QStringLiteral("Bulk_list_siteid") : QStringLiteral("NULL")) +
+                                                (seller ? QStringLiteral("Bulk_list_siteid, currency") : QStringLiteral("NULL, NULL")) +
                                                 QStringLiteral(" FROM ") + table + where_all,
                                             shown.where().values))
-            if (const QString c = ebayapi::row_currency(r.value_at(0), r.value_at(1)); !c.isEmpty())
-                currencies.insert(c);
-        const QString sign = currencies.size() == 1 ? core::currency_sign(*currencies.begin()) : QString();
-        EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: ") + core::Money::from_db(sum).to_currency_string(ctx().locale, sign)
-                                               + (currencies.size() > 1 ? QStringLiteral(" (several currencies)") : QString()));
+            currencies.insert(ebayapi::row_currency(r.value_at(0), r.value_at(1), r.value_at(2)));
+        const QString sign = currencies.size() == 1 && !currencies.begin()->isEmpty() ? core::currency_sign(*currencies.begin()) : QString();
+        const core::Money total = core::Money::from_db(sum);
+        EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: ") + (currencies.size() > 1 ? total.to_number_string(ctx().locale) + QStringLiteral(" (several currencies)")
+                                                                                               : total.to_currency_string(ctx().locale, sign)));
         if (!shown.has_current())
             return;
         const auto row = book.db().rows(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE rowid = ?"), {current_rowid()}).front();

@@ -39,6 +39,9 @@ QString answer_is_web_page()
     return QStringLiteral("the answer is a web page, not eBay's reply: a proxy or a sign-in page may stand in the way");
 }
 QString answer_not_ebays() { return QStringLiteral("the answer is not eBay's reply to this request"); }
+QString answer_without_statement() { return QStringLiteral("eBay's answer held no account statement"); }
+QString mail_server_refused() { return QStringLiteral("the mail server refused it"); }
+QString mail_server_refused_many() { return QStringLiteral("the mail server refused them"); }
 QString connection_refused()
 {
     return QStringLiteral("the server refused the connection: it may be down, or its address or port may be wrong");

@@ -37,6 +37,10 @@ QString answer_not_xml();  // "eBay's answer came cut off or unreadable": cut, n
 // page, a busy front end) or another document.
 QString answer_is_web_page();
 QString answer_not_ebays();
+QString answer_without_statement();
+// A mail server's refusal of one letter, and the same said of several.
+QString mail_server_refused();
+QString mail_server_refused_many();  // an account reply with neither statement nor error
 QString connection_refused();  // nothing took the connection
 QString no_answer_in_time();
 QString server_unreachable();    // "the server could not be reached"

@@ -386,7 +386,7 @@ public:
         const bool handed_over = upload && !upload->data.isEmpty() && upload->sent == upload->data.size();
         // The server's own refusal says why; the network library's text never does.
         QString text = server_lines_.refusal.isEmpty() ? transfer_failure_text(result)
-                                                       : QStringLiteral("the mail server refused it");
+                                                       : cause::mail_server_refused();
         if (result == CURLE_USE_SSL_FAILED)
             text = cause::password_needs_encryption();
         const bool lost = server_lines_.refusal.isEmpty() && answer_lost(result) && (handed_over || !upload);

@@ -396,9 +396,11 @@ private:
     QString amount_text(const Control& c, const std::set<QString>& currencies)
     {
         const QString regional = format_value(c.value, c.format, amount_forms());
-        if (currencies.size() > 1)
-            return regional + QLatin1String(core::several_currencies_note);
         const auto money = as_money(c.value);
+        // Over several currencies an amount has no sign: the sum and a note.
+        if (currencies.size() > 1)
+            return money && is_currency_format(c.format) ? amount_forms().number(*money) + QLatin1String(core::several_currencies_note)
+                                                         : regional + QLatin1String(core::several_currencies_note);
         if (currencies.size() == 1 && r_.amounts_in_row_currency && money && is_currency_format(c.format))
             return money->to_currency_string(r_.locale, core::currency_sign(*currencies.begin()));
         return regional;
@@ -597,7 +599,7 @@ private:
         auto found = sheet_forms_.find(key);
         if (found == sheet_forms_.end())
             found = sheet_forms_
-                        .emplace(key, several ? forms.sheet_currency(QString(), QLatin1String(core::several_currencies_note))
+                        .emplace(key, several ? forms.sheet_number(QLatin1String(core::several_currencies_note))
                                               : forms.sheet_currency(core::currency_sign(key), QString()))
                         .first;
         return found->second;

@@ -235,6 +235,13 @@ QString AmountForms::sheet_currency(const QString& sign, const QString& after) c
            quoted(negative->second + after);
 }
 
+QString AmountForms::sheet_number(const QString& after) const
+{
+    QString note = after;
+    note.remove(u'"');
+    return QStringLiteral("#,##0.00\"%1\";-#,##0.00\"%1\"").arg(note);
+}
+
 void AmountForms::learn()
 {
     // The plain form is "1" G "234" G "567" D "89": a group separator (or

@@ -40,6 +40,8 @@ public:
     // The same with `sign` ("$") for the locale's where it is not null, and
     // `after` (a note) written behind the amount.
     QString sheet_currency(const QString& sign, const QString& after) const;
+    // The number with no sign, `after` behind it (a total over several currencies).
+    QString sheet_number(const QString& after) const;
     // The number form, after `before` ("$").
     QString number(core::Money m, QStringView before = {}) const;
 

@@ -40,6 +40,11 @@ bool ChargesRow::has_row() const
     return seller_.has_current();
 }
 
+db::Record ChargesRow::current() const
+{
+    return seller_.has_current() ? seller_.current() : db::Record();
+}
+
 SaleAmounts ChargesRow::sale_amounts() const
 {
     const db::Record row = seller_.current();

@@ -8,6 +8,7 @@ class AppContext;
 }
 namespace gavelry::db {
 class DataControl;
+class Record;
 }
 
 namespace gavelry::charges {
@@ -21,6 +22,8 @@ public:
     ChargesRow(core::AppContext& ctx, db::DataControl& seller);
 
     bool has_row() const;
+    // The row as the book holds it now (empty with no current row).
+    db::Record current() const;
 
     SaleAmounts sale_amounts() const;
     SaleTaxSettings sale_tax() const;

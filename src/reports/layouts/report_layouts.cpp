@@ -23,20 +23,22 @@ QVariant field_or_null(const db::Record& row, const QString& name)
 
 // Every layout knows the currencies of each line it prints: an amount shows
 // its row's currency in the user's number form, a total over rows of one
-// currency that currency, and over several it says so. A row whose site the
-// book does not know keeps the user's regional form.
+// currency that currency, and over several it says so. A row whose currency
+// the book does not know keeps the user's regional form, and counts as one
+// currency more in a total.
 
 std::set<QString> currencies_of_row(const db::Record& row)
 {
-    std::vector<std::pair<QVariant, QVariant>> sites;
+    std::vector<std::array<QVariant, 3>> sites;
     if (!row.is_empty() && row.fields()->index_of(summed_sites_field()) >= 0)
         sites = summed_sites(field_or_null(row, summed_sites_field()));
     else
-        sites.emplace_back(field_or_null(row, QStringLiteral("siteid")), field_or_null(row, QStringLiteral("Bulk_list_siteid")));
+        sites.push_back({field_or_null(row, QStringLiteral("siteid")), field_or_null(row, QStringLiteral("Bulk_list_siteid")),
+                         field_or_null(row, QStringLiteral("currency"))});
+    // A row of no known currency is one of its own (the empty code).
     std::set<QString> currencies;
-    for (const auto& [site, listed] : sites)
-        if (const QString currency = ebayapi::row_currency(site, listed); !currency.isEmpty())
-            currencies.insert(currency);
+    for (const auto& [site, listed, currency] : sites)
+        currencies.insert(ebayapi::row_currency(site, listed, currency));
     return currencies;
 }
 

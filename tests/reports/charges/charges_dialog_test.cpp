@@ -57,11 +57,17 @@ protected:
         return book.db().scalar(QStringLiteral("SELECT \"%1\" FROM seller WHERE item = '1001'").arg(QLatin1String(name)));
     }
 
+    // Key by key; a sign off the keyboard's ASCII ("€", "£") as its text.
     static void type(QLineEdit* box, const QString& text)
     {
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(box, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
 
     static QLineEdit* box(QDialog* d, int n) { return d->findChild<QLineEdit*>(QStringLiteral("charges_%1").arg(n)); }
@@ -264,3 +270,98 @@ TEST_F(ChargesDialogTest, OnlyTheSellerPagesBoxesWithARowOpenADialog)
 }
 
 }
+
+// Every amount of both dialogs in the row's currency, in the user's number
+// form, as the record page shows it; an amount typed with the row's sign is
+// taken and stored exactly.
+struct RowCurrencyCase {
+    const char* name;
+    QLocale::Language language;
+    QLocale::Country country;
+    int siteid;
+    const char* sign;
+    const char* price_shown;   // the row's price, 98765.43 (a blank stands for the no-break space shown)
+    const char* typed;         // 1234.56 as the user types it
+};
+
+// A form as the boxes show it: the blank between sign and figure unbroken.
+QString as_shown(const char* form)
+{
+    return QString::fromUtf8(form).replace(u' ', QChar(0x00A0));
+}
+
+class ChargesInRowCurrency : public ChargesDialogTest, public ::testing::WithParamInterface<RowCurrencyCase> {
+protected:
+    void SetUp() override
+    {
+        ctx().locale = QLocale(GetParam().language, GetParam().country);
+        book.db().execute("UPDATE seller SET siteid = ? WHERE item = '1001'", {GetParam().siteid});
+        show_account("tidewater");
+    }
+
+    // Each shown amount carries the row's sign and no other.
+    void expect_row_sign(const std::vector<AmountBox>& boxes)
+    {
+        const QString sign = QString::fromUtf8(GetParam().sign);
+        for (const AmountBox& b : boxes) {
+            const QString text = b.edit()->text();
+            SCOPED_TRACE(b.edit()->objectName().toStdString() + " " + text.toStdString());
+            if (text.isEmpty())
+                continue;
+            EXPECT_TRUE(text.contains(sign));
+            for (const char* other : {"$", "€", "£"}) {
+                if (QString::fromUtf8(other) != sign) {
+                    EXPECT_FALSE(text.contains(QString::fromUtf8(other)));
+                }
+            }
+        }
+    }
+};
+
+TEST_P(ChargesInRowCurrency, ShowsAndReadsTheRowsCurrency)
+{
+    const RowCurrencyCase& c = GetParam();
+    {
+        frmcharges* d = open_sale();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(box(d, 0)->text(), as_shown(c.price_shown));
+        expect_row_sign(d->boxes());
+        type(box(d, 1), QString::fromUtf8(c.typed));
+        QTest::mouseClick(d->ok_button(), Qt::LeftButton);
+        EXPECT_TRUE(book.prompter.shown.empty());
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(field("ship_cost").toLongLong(), units("1234.56"));
+        open_sale();
+        EXPECT_EQ(box(d, 1)->text(), as_shown(c.typed));
+        expect_row_sign(d->boxes());
+        QTest::mouseClick(d->cancel_button(), Qt::LeftButton);
+    }
+    {
+        frmpurchasecharges* d = open_purchase();
+        ASSERT_TRUE(d);
+        type(box(d, 0), QString::fromUtf8(c.typed));
+        type(box(d, 1), QString::fromUtf8(c.typed));
+        QTest::mouseClick(d->update_button(), Qt::LeftButton);
+        EXPECT_TRUE(book.prompter.shown.empty());
+        EXPECT_EQ(field("cost").toLongLong(), units("1234.56"));
+        EXPECT_EQ(field("actual_ship_cost").toLongLong(), units("1234.56"));
+        EXPECT_EQ(box(d, 0)->text(), as_shown(c.typed));
+        expect_row_sign(d->boxes());
+        QTest::mouseClick(d->ok_button(), Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChargesInRowCurrency,
+    ::testing::Values(
+        RowCurrencyCase{"UsUsRow", QLocale::English, QLocale::UnitedStates, 0, "$", "$98,765.43", "$1,234.56"},
+        RowCurrencyCase{"UsGermanRow", QLocale::English, QLocale::UnitedStates, 77, "€", "€98,765.43", "€1,234.56"},
+        RowCurrencyCase{"UsUkRow", QLocale::English, QLocale::UnitedStates, 3, "£", "£98,765.43", "£1,234.56"},
+        RowCurrencyCase{"GermanUsRow", QLocale::German, QLocale::Germany, 0, "$", "98.765,43 $", "1.234,56 $"},
+        RowCurrencyCase{"GermanGermanRow", QLocale::German, QLocale::Germany, 77, "€", "98.765,43 €", "1.234,56 €"},
+        RowCurrencyCase{"GermanUkRow", QLocale::German, QLocale::Germany, 3, "£", "98.765,43 £", "1.234,56 £"},
+        RowCurrencyCase{"DutchUsRow", QLocale::Dutch, QLocale::Netherlands, 0, "$", "$ 98.765,43", "$ 1.234,56"},
+        RowCurrencyCase{"DutchGermanRow", QLocale::Dutch, QLocale::Netherlands, 77, "€", "€ 98.765,43", "€ 1.234,56"},
+        RowCurrencyCase{"DutchUkRow", QLocale::Dutch, QLocale::Netherlands, 3, "£", "£ 98.765,43", "£ 1.234,56"}),
+    [](const auto& info) { return std::string(info.param.name); });

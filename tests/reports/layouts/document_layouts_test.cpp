@@ -84,7 +84,7 @@ TEST_F(DocumentLayouts, InvoiceShowsEachSaleInItsSitesCurrency)
     text = lines_of(*r.pages).join(u'\n');
     EXPECT_TRUE(text.contains(core::Money::from_units(800000).to_currency_string(french, QStringLiteral("€")))) << text.toStdString();
     EXPECT_TRUE(text.contains(core::Money::from_units(455000).to_currency_string(french, QStringLiteral("$")))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Amount Owed | ") + core::Money::from_units(1355000).to_currency_string(french)
+    EXPECT_TRUE(text.contains(QStringLiteral("Amount Owed | ") + core::Money::from_units(1355000).to_number_string(french)
                               + QStringLiteral(" (several currencies)")))
         << text.toStdString();
 }

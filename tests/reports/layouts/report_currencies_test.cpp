@@ -71,7 +71,7 @@ TEST(ReportCurrencies, EveryTotalOverTwoCurrenciesSaysSo)
             ASSERT_TRUE(r.pages);
             const QStringList lines = lines_of(*r.pages);
             const QString text = lines.join(u'\n');
-            EXPECT_EQ(text.contains(sum.to_currency_string(french) + QStringLiteral(" (several currencies)")), book.several)
+            EXPECT_EQ(text.contains(sum.to_number_string(french) + QStringLiteral(" (several currencies)")), book.several)
                 << text.toStdString();
             EXPECT_EQ(text.contains(QStringLiteral("several currencies")), book.several) << text.toStdString();
             for (const char* item : items)

@@ -111,7 +111,7 @@ TEST_F(SalesLayouts, TotalsOverSeveralCurrenciesSaySo)
         const QStringList lines = lines_of(r.pages->whole());
         const QString totals = lines.filter(QStringLiteral("Items Sold")).join(u'\n');
         ASSERT_FALSE(totals.isEmpty()) << lines.join(u'\n').toStdString();
-        EXPECT_EQ(totals.contains(QStringLiteral("$1,335.00 (several currencies)")), k.several) << totals.toStdString();
+        EXPECT_EQ(totals.contains(QStringLiteral("1,335.00 (several currencies)")), k.several) << totals.toStdString();
         EXPECT_EQ(totals.contains(QStringLiteral("several currencies")), k.several) << totals.toStdString();
         const QString rows = lines.filter(QStringLiteral("110588204417")).join(u'\n') + lines.filter(QStringLiteral("230977651402")).join(u'\n');
         EXPECT_FALSE(rows.contains(QStringLiteral("several currencies"))) << rows.toStdString();

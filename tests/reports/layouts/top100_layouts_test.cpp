@@ -194,7 +194,7 @@ TEST_F(Top100Layouts, SumsOverTwoCurrenciesSaySoAndOneShowsItsCurrency)
                 const QString total = block.back();
                 if (currencies.size() > 1) {
                     several_anywhere = true;
-                    EXPECT_TRUE(total.contains(sum.to_currency_string(french) + QStringLiteral(" (several currencies)"))) << text.toStdString();
+                    EXPECT_TRUE(total.contains(sum.to_number_string(french) + QStringLiteral(" (several currencies)"))) << text.toStdString();
                 } else {
                     // A total over one currency shows that currency.
                     EXPECT_TRUE(total.contains(sum.to_currency_string(french, core::currency_sign(*currencies.begin()))))

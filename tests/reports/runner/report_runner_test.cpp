@@ -146,6 +146,20 @@ TEST(ReportRunner, InvoiceStampsTheCurrentRowInTheBookFirst)
     EXPECT_EQ(f.book.status_bar.status(), QStringLiteral("Print Invoice"));
 }
 
+// The invoice holds the rows stamped as it ran: its pages, shown again or
+// printed after the stamp changed, bill them still, never an empty page.
+TEST(ReportRunner, APreviewedInvoiceKeepsItsRowsWhenTheirStampChanges)
+{
+    ReportFixture f;
+    const ReportRunResult r = f.run(2);
+    ASSERT_TRUE(r.pages);
+    ASSERT_EQ(f.printed, QStringList{"T1"});
+    f.book.db().execute(QStringLiteral("UPDATE seller SET Status_date = '2026-03-01' WHERE item = 'T1'"));
+    f.printed.clear();
+    ASSERT_TRUE(r.pages->at(0));
+    EXPECT_EQ(f.printed, QStringList{"T1"});
+}
+
 TEST(ReportRunner, YesNoSortsKeepTheOrderTheOldBookGave)
 {
     ReportFixture f;
@@ -218,6 +232,13 @@ TEST(ReportRunnerMargins, ConvertToTwipsOrRefuse)
     EXPECT_EQ(ReportRunner::read_margin(QStringLiteral("0,5"), QLocale(QLocale::Dutch, QLocale::Netherlands)), 720.0f);
     EXPECT_FALSE(ReportRunner::read_margin(QStringLiteral("abc"), QLocale(QLocale::English, QLocale::UnitedStates)));
     EXPECT_FALSE(ReportRunner::read_margin(QStringLiteral("1e300"), QLocale(QLocale::English, QLocale::UnitedStates)));
+    // A margin is a plain number: an amount of money is none, in any currency's sign.
+    EXPECT_EQ(ReportRunner::read_margin(QStringLiteral("2,9"), QLocale(QLocale::German, QLocale::Germany)), 4176.0f);
+    for (const auto& [text, locale] : {std::pair{"1 €", QLocale(QLocale::German, QLocale::Germany)},
+                                       std::pair{"1,00 €", QLocale(QLocale::French, QLocale::France)},
+                                       std::pair{"$1", QLocale(QLocale::English, QLocale::UnitedStates)},
+                                       std::pair{"USD 1", QLocale(QLocale::English, QLocale::UnitedStates)}})
+        EXPECT_FALSE(ReportRunner::read_margin(QString::fromUtf8(text), locale)) << text;
 
     ReportFixture f;
     f.margins[0] = QStringLiteral("0.75");

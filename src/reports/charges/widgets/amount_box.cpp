@@ -15,10 +15,11 @@ AmountBox::AmountBox(QLineEdit* edit, QString caption, bool entry, core::MoneyBo
                                : QStringLiteral("QLineEdit { background-color: #C0C0C0; }"));
 }
 
-void AmountBox::set(const Amount& amount, const QLocale& locale)
+void AmountBox::set(const Amount& amount, const QLocale& locale, const QString& sign)
 {
     shown_ = amount;
-    shown_text_ = amount ? amount->to_currency_string(locale) : QString();
+    sign_ = sign;
+    shown_text_ = amount ? amount->to_currency_string(locale, sign) : QString();
     edit_->setText(shown_text_);
 }
 
@@ -29,7 +30,8 @@ std::optional<Amount> AmountBox::read(const QLocale& locale) const
         return shown_;
     if (text.trimmed().isEmpty())
         return Amount();
-    const auto m = money_ == core::MoneyBox::amount ? core::typed_amount(text, locale) : core::typed_money(text, locale, money_);
+    const auto m = money_ == core::MoneyBox::amount ? core::typed_amount(text, locale, sign_)
+                                                   : core::typed_money(text, locale, money_, sign_);
     if (m)
         return Amount(*m);
     return std::nullopt;
@@ -37,7 +39,7 @@ std::optional<Amount> AmountBox::read(const QLocale& locale) const
 
 QString AmountBox::beyond(const QLocale& locale) const
 {
-    return money_ == core::MoneyBox::amount ? QString() : core::money_beyond(edit_->text(), locale, money_);
+    return money_ == core::MoneyBox::amount ? QString() : core::money_beyond(edit_->text(), locale, money_, sign_);
 }
 
 }

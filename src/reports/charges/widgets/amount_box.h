@@ -10,8 +10,9 @@ class QLineEdit;
 
 namespace gavelry::charges {
 
-// One money box of the charges dialogs: shows an amount in the locale's
-// currency form and reads back what was typed. A box nobody typed in gives
+// One money box of the charges dialogs: shows an amount in the row's
+// currency, in the locale's number form, and reads back what was typed (in
+// that currency's sign or the locale's). A box nobody typed in gives
 // back the exact amount it was given, so four-decimal amounts are never
 // cut to the two decimals on show.
 class AmountBox {
@@ -19,7 +20,8 @@ public:
     // A price box (shipping, insurance) takes nothing below 0 and at most two decimals.
     AmountBox(QLineEdit* edit, QString caption, bool entry, core::MoneyBox money = core::MoneyBox::amount);
 
-    void set(const Amount& amount, const QLocale& locale);
+    // `sign` is the row's currency sign ("£"); empty shows the regional form.
+    void set(const Amount& amount, const QLocale& locale, const QString& sign);
     // The typed amount; an empty box is no amount. Empty optional when the
     // text is not an amount.
     std::optional<Amount> read(const QLocale& locale) const;
@@ -35,6 +37,7 @@ private:
     core::MoneyBox money_;
     Amount shown_;
     QString shown_text_;
+    QString sign_;
 };
 
 }

@@ -5,6 +5,7 @@
 #include "platform/db/db_error.h"
 #include "platform/ui/typed_box.h"
 #include "reports/charges/charges_row.h"
+#include "views/row_currency.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +23,8 @@ ChargesDialog::ChargesDialog(core::AppContext& ctx, ChargesRow& row, Hooks hooks
 
 void ChargesDialog::prepare_for_current_row()
 {
+    // Every amount in the row's currency, as its record page shows it.
+    sign_ = views::row_currency_sign(row_.current());
     filling_ = true;
     fill();
     filling_ = false;
@@ -89,7 +92,7 @@ void ChargesDialog::keyPressEvent(QKeyEvent* event)
 
 void ChargesDialog::set_box(int n, const Amount& amount)
 {
-    boxes_.at(n).set(amount, ctx_.locale);
+    boxes_.at(n).set(amount, ctx_.locale, sign_);
 }
 
 std::optional<Amount> ChargesDialog::read_box(int n)

@@ -96,6 +96,8 @@ private:
 
     Hooks hooks_;
     std::vector<AmountBox> boxes_;
+    // The current row's currency sign, read at each showing.
+    QString sign_;
     QPushButton* ok_ = nullptr;
     QPushButton* update_ = nullptr;
     QPushButton* cancel_ = nullptr;
