@@ -10,6 +10,6 @@ inline constexpr const char* book_tables[] = {"seller", "Bidder", "setup", "Misc
                                               "Bulk", "bulkstatuslog", "Categories", "CategoryUpdate"};
 
 // Bumped with every change to the stored layout; kept in PRAGMA user_version.
-inline constexpr int schema_version = 12;
+inline constexpr int schema_version = 13;
 
 }
