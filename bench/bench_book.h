@@ -35,8 +35,8 @@ inline void fill_seller_rows(db::Database& db, int rows = book_rows, int account
 
 // An account whose templates and unsubmitted listings all ended before any
 // of its other rows (drafts saved last year, current listings this year), as
-// many rows as each other account has: 1 in 100 a template, 1 in 200 more
-// unsubmitted. A page of those views in End order meets every other row of
+// many rows as each other account has: 1 in 20 a template, 1 in 40 more
+// unsubmitted (10,000 and 15,000 in all of a 1,000,000-row book). A page of those views in End order meets every other row of
 // the account before them, unless an index of their own holds them.
 inline const QString early_drafts_account = QStringLiteral("drafts");
 
@@ -45,8 +45,8 @@ inline void add_early_drafts_account(db::Database& db, int rows = book_rows / bo
     db::Transaction tx(db);
     auto st = db.prepare("INSERT INTO seller (item, Title, username, site, Completed, Trans_comp, pending, template, Price,"
                          " start, \"End\", transactionid) VALUES (?, ?, ?, 'eBay', ?, ?, ?, ?, ?, ?, ?, 0)");
-    const int templates = rows / 100;
-    const int drafts = templates + rows / 200;
+    const int templates = rows / 20;
+    const int drafts = templates + rows / 40;
     for (int i = 0; i < rows; ++i) {
         const bool draft = i < drafts;
         const int kind = i % 10; // 0-3 running, 4-6 ended, 7-9 complete

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -194,6 +195,7 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
         bool ascending;
         std::unique_ptr<BareSwitch> floor;
         double longest_ms = 0;
+        double floor_longest_ms = 0;
     };
     std::vector<Pick> picks;
     for (const QString& account : {QStringLiteral("user2"), bench::early_drafts_account})
@@ -203,14 +205,17 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
                                  std::make_unique<BareSwitch>(
                                      b.ctx->db_main, *views::status_condition(core::ViewTable::seller, status, account, b.ctx->selection.site),
                                      ascending),
-                                 0});
+                                 0, 0});
     size_t next = 0;
     bench::FloorRun run(3.0);
     for (auto _ : state) {
         Pick& pick = picks[next];
         state.PauseTiming();
         write();
+        const auto floor_start = std::chrono::steady_clock::now();
         run.floor().time([&] { pick.floor->run(); });
+        pick.floor_longest_ms = std::max(
+            pick.floor_longest_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - floor_start).count());
         write();
         // The account and the order as the seller left them before the pick.
         b.ctx->selection.userid = pick.account;
@@ -226,9 +231,16 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
         next = (next + 1) % picks.size();
     }
     run.report(state);
+    if (qEnvironmentVariableIsSet("GAVELRY_BENCH_STEPS"))
+        for (const Pick& pick : picks)
+            fprintf(stderr, "%s, %s, End %s: slowest %.1f ms (its floor's slowest %.1f ms)\n", qPrintable(pick.account),
+                    qPrintable(pick.status), pick.ascending ? "ascending" : "descending", pick.longest_ms, pick.floor_longest_ms);
     const auto worst = std::max_element(picks.begin(), picks.end(),
                                         [](const Pick& a, const Pick& c) { return a.longest_ms < c.longest_ms; });
     state.counters["longest_pick_ms"] = worst->longest_ms;
+    // The same view's bare count, total and first screen at its slowest: a
+    // busy machine slows both alike.
+    state.counters["its_floor_longest_ms"] = worst->floor_longest_ms;
     state.counters["longest_pick_goal_ms"] = 100;
     state.SetLabel(QStringLiteral("%1; slowest pick: %2, %3, End %4")
                        .arg(QLatin1String(other_connection ? "written by another connection" : "written by the program"),
