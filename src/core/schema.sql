@@ -335,6 +335,11 @@ CREATE INDEX seller_view_template_end ON seller (username, site, "End") WHERE te
 CREATE INDEX seller_view_unsubmitted_end ON seller (username, site, "End") WHERE pending = 1;
 CREATE INDEX seller_view_template_price ON seller (username, site, Price) WHERE template = 1;
 CREATE INDEX seller_view_unsubmitted_price ON seller (username, site, Price) WHERE pending = 1;
+-- The three views of listings by their end, in End order: a page of one of them passes no row of the others (an
+-- account whose running listings end after thousands of ended ones, read from its oldest end).
+CREATE INDEX seller_view_running_end ON seller (username, site, "End") WHERE Completed = 0 AND pending = 0;
+CREATE INDEX seller_view_ended_end ON seller (username, site, "End") WHERE Completed = 1 AND Trans_comp = 0 AND pending = 0;
+CREATE INDEX seller_view_completed_end ON seller (username, site, "End") WHERE Completed = 1 AND Trans_comp = 1 AND pending = 0;
 -- Listing rows by item and account, sale rows by item, account and transaction.
 CREATE INDEX seller_item ON seller (item, username, transactionid);
 -- All rows of one buyer: letters, buyer totals, invoices.

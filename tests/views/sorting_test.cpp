@@ -202,24 +202,37 @@ TEST_F(ViewsTest, EveryOrderAnIndexGivesIsPagedWithoutASort)
 }
 
 // An account's templates and unsubmitted listings, more than a view reads
-// whole, all ended a year before its current listings: each page of those
-// views in End or Price order, either way, is read along an index that holds
-// them alone, so it meets none of the account's other rows on its way.
-TEST_F(ViewsTest, TemplatesAndUnsubmittedListingsArePagedAlongIndexesOfTheirOwn)
+// whole, all ended a year before its current listings: each page of every
+// status view in End order (and of those two in Price order), either way, is
+// read along an index that holds that view's rows alone, so it meets none of
+// the account's other rows on its way.
+TEST_F(ViewsTest, EachStatusViewIsPagedAlongAnIndexOfItsOwnRows)
 {
     book.db().execute(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
         "INSERT INTO seller (item, username, site, Title, Price, \"End\", Completed, Trans_comp, pending, template) "
         "SELECT 'bob99-draft' || i, 'bob99', 'eBay', 'Brass carriage clock with travelling case, draft ' || i, "
         "(i % 400) * 10000 + 9900, CASE WHEN i <= 3000 THEN '2025-' ELSE '2026-' END || printf('%02d', 1 + i % 12) "
-        "|| '-14 10:00:00', 0, 0, i <= 3000, i <= 2500 FROM n"));
+        "|| '-14 10:00:00', i > 3000 AND i % 3 > 0, i > 3000 AND i % 3 = 2, i <= 3000, i <= 2500 FROM n"));
+    struct Own {
+        const char* status;
+        const char* index;
+        bool by_price;
+    };
+    const Own views_of_their_own[] = {
+        {"Template Auctions", "seller_view_template_", true},
+        {"Unsubmitted Auctions", "seller_view_unsubmitted_", true},
+        {"Auctions in Progress", "seller_view_running_", false},
+        {"Auctions Ended - Transaction in Progress", "seller_view_ended_", false},
+        {"Auctions Ended - Transaction Completed", "seller_view_completed_", false},
+    };
     const auto columns = views::grid_columns(ViewTable::seller);
-    for (const QString& status : {QStringLiteral("Template Auctions"), QStringLiteral("Unsubmitted Auctions")}) {
-        const QString index = status.startsWith(QLatin1String("Template")) ? QStringLiteral("seller_view_template_")
-                                                                         : QStringLiteral("seller_view_unsubmitted_");
+    for (const Own& own : views_of_their_own) {
+        const QString status = QLatin1String(own.status);
+        const QString index = QLatin1String(own.index);
         for (int column = 0; column < int(columns.size()); ++column) {
             const QLatin1String field(columns[size_t(column)].field);
-            if (field != QLatin1String("End") && field != QLatin1String("Price"))
+            if (field != QLatin1String("End") && (field != QLatin1String("Price") || !own.by_price))
                 continue;
             show("Seller", "bob99", "eBay", status);
             for (int click = 0; click < 2; ++click) {
