@@ -33,6 +33,35 @@ inline void fill_seller_rows(db::Database& db, int rows = book_rows, int account
     tx.commit();
 }
 
+// An account whose templates and unsubmitted listings all ended before any
+// of its other rows (drafts saved last year, current listings this year), as
+// many rows as each other account has: 1 in 20 a template, 1 in 40 more
+// unsubmitted (10,000 and 15,000 in all of a 1,000,000-row book). A page of those views in End order meets every other row of
+// the account before them, unless an index of their own holds them.
+inline const QString early_drafts_account = QStringLiteral("drafts");
+
+inline void add_early_drafts_account(db::Database& db, int rows = book_rows / book_accounts)
+{
+    db::Transaction tx(db);
+    auto st = db.prepare("INSERT INTO seller (item, Title, username, site, Completed, Trans_comp, pending, template, Price,"
+                         " start, \"End\", transactionid) VALUES (?, ?, ?, 'eBay', ?, ?, ?, ?, ?, ?, ?, 0)");
+    const int templates = rows / 20;
+    const int drafts = templates + rows / 40;
+    for (int i = 0; i < rows; ++i) {
+        const bool draft = i < drafts;
+        const int kind = i % 10; // 0-3 running, 4-6 ended, 7-9 complete
+        const QString end = QStringLiteral("%1-%2-%3 %4:00:00")
+                                .arg(draft ? 2025 : 2026)
+                                .arg(1 + i % 12, 2, 10, QChar('0'))
+                                .arg(1 + (i / 12) % 28, 2, 10, QChar('0'))
+                                .arg(i % 24, 2, 10, QChar('0'));
+        st.execute({QString::number(200000000000LL + i), QStringLiteral("Draft %1 of brass lamps and garden tools").arg(i),
+                    early_drafts_account, !draft && kind >= 4 ? 1 : 0, !draft && kind >= 7 ? 1 : 0, draft ? 1 : 0,
+                    i < templates ? 1 : 0, qint64(i % 1000) * 10000 + 9900, end, end});
+    }
+    tx.commit();
+}
+
 // Sale rows beside their listing rows: one listing in `every`, over every
 // account, sold twice (ended, the sale in progress), as multi-quantity
 // listings leave them.

@@ -54,9 +54,11 @@ void BM_CountAndSumOverTheBook(benchmark::State& state)
 }
 BENCHMARK(BM_CountAndSumOverTheBook)->Unit(benchmark::kMicrosecond);
 
-// The start's look at the whole book before it opens it for writing (every
+// The start's check of the whole book before it opens it for writing (every
 // page read once, on a connection that writes nothing), over the shared
-// large book (GAVELRY_BENCH_ROWS, 200,000 unless set). It is paid at every start.
+// large book (GAVELRY_BENCH_ROWS, 200,000 unless set). It is paid only by a
+// start on a book the program did not close cleanly, off the window's thread
+// under a work window.
 void BM_StartLooksAtTheWholeBook(benchmark::State& state)
 {
     QTemporaryDir dir;

@@ -17,6 +17,7 @@
 #include "core/schema.h"
 #include "core/settings_store.h"
 #include "core/status_bar.h"
+#include "platform/db/book_versions.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/language_order.h"
@@ -128,25 +129,33 @@ void read_screen(QAbstractItemModel& model, int first)
 }
 
 // A connection of bare SQLite on the book.
+// The floor's own connection, opened as the program opens one, so a
+// condition of the program's (the folded "like", the language order) calls
+// the same functions; its statements are run bare, row by row.
 class Bare {
 public:
-    explicit Bare(const QString& path)
-    {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
-        // The same text order as the program's: titles and names sort as the user's language does.
-        db::add_language_order(db_);
-    }
-    ~Bare() { sqlite3_close(db_); }
-    Bare(const Bare&) = delete;
-    Bare& operator=(const Bare&) = delete;
+    explicit Bare(const QString& path) : book_(db::Database::open_reader(path)), db_(db::native_handle(book_)) {}
+
+    // What a read found: its rows and the first value of the first row, or
+    // why it failed (a floor that failed timed nothing).
+    struct Read {
+        qint64 rows = 0;
+        qint64 first = 0;
+        QString failure;
+    };
 
     // Runs the query and reads every value of every row.
-    void read(const QString& sql, const QVariantList& values)
+    Read read(const QString& sql, const QVariantList& values)
     {
+        Read out;
         sqlite3_stmt* st = nullptr;
         const QByteArray text = sql.toUtf8();
-        sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr);
+        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+            out.failure = QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" (") + sql + QLatin1Char(')');
+            return out;
+        }
         std::vector<QByteArray> held;
+        held.reserve(size_t(values.size()));
         for (int i = 0; i < values.size(); ++i) {
             if (values[i].typeId() == QMetaType::QString) {
                 held.push_back(values[i].toString().toUtf8());
@@ -155,13 +164,21 @@ public:
                 sqlite3_bind_int64(st, i + 1, values[i].toLongLong());
             }
         }
-        while (sqlite3_step(st) == SQLITE_ROW)
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (out.rows++ == 0)
+                out.first = sqlite3_column_int64(st, 0);
             for (int c = 0; c < sqlite3_column_count(st); ++c)
                 benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        }
+        if (rc != SQLITE_DONE)
+            out.failure = QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" (") + sql + QLatin1Char(')');
         sqlite3_finalize(st);
+        return out;
     }
 
 private:
+    db::Database book_;
     sqlite3* db_ = nullptr;
 };
 
@@ -243,10 +260,15 @@ void BM_SortEachColumn(benchmark::State& state)
             const bool descending = b.views->sort_direction() != QLatin1String("desc");
             const auto order = views::column_sort(grid, column, descending);
             const db::SqlCondition where = b.views->where_clause();
+            Bare::Read floor;
             const double floor_ms = ms_of([&] {
-                bare.read(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE %2 %3 LIMIT 64").arg(table, where.sql, db::order_with_tie_break(order->sql())),
-                          where.values);
+                floor = bare.read(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE %2 %3 LIMIT 64").arg(table, where.sql, db::order_with_tie_break(order->sql())),
+                                  where.values);
             });
+            if (!floor.failure.isEmpty()) {
+                state.SkipWithError(("the floor failed: " + floor.failure).toStdString().c_str());
+                return;
+            }
             state.ResumeTiming();
             const double first_ms = ms_of([&] {
                 stalls.run([&] {
@@ -270,8 +292,12 @@ void BM_SortEachColumn(benchmark::State& state)
 }
 BENCHMARK(BM_SortEachColumn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The free filter on the title (like), in the view's first order, then the
-// same page turns; its floor is the bare count, total and first page.
+// The free filter on the title ("like", "=" and "<>"), in the view's first
+// order, then the same page turns; its floor is the bare count, total and
+// first page of the same condition on a connection with the program's
+// functions. The floor must count the rows the program's filter counts: a
+// floor that fails or counts otherwise fails the benchmark. A comparison the
+// filter does not offer is left out.
 void BM_FreeFilter(benchmark::State& state)
 {
     Book& b = book();
@@ -283,26 +309,41 @@ void BM_FreeFilter(benchmark::State& state)
     bench::StallWatch stalls;
     Figures f;
     const QString table = grid == ViewTable::seller ? QStringLiteral("seller") : QStringLiteral("Bidder");
-    const QStringList values{QStringLiteral("Lot 12"), QStringLiteral("things"), QStringLiteral("Lot 3*1")};
-    qsizetype next = 0;
-    for (auto _ : state) {
-        const QString value = values[next++ % values.size()];
+    std::vector<std::pair<QString, QString>> filters;
+    for (const auto& [compare, value] : {std::pair{QStringLiteral("like"), QStringLiteral("Lot 12")},
+                                         std::pair{QStringLiteral("like"), QStringLiteral("things")},
+                                         std::pair{QStringLiteral("like"), QStringLiteral("Lot 3*1")},
+                                         std::pair{QStringLiteral("="), QStringLiteral("lot 12 of ASSORTED things")},
+                                         std::pair{QStringLiteral("<>"), QStringLiteral("Lot 12 of assorted things")}}) {
         b.views->field_lst_select(QStringLiteral("Title"));
-        b.views->compare_lst_changed(QStringLiteral("like"));
+        if (b.views->free_filter().condition(compare, value, b.ctx->locale))
+            filters.emplace_back(compare, value);
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto& [compare, value] = filters[next++ % filters.size()];
+        b.views->field_lst_select(QStringLiteral("Title"));
+        b.views->compare_lst_changed(compare);
         b.views->Filter_value_txt_changed(value);
         state.PauseTiming();
         const db::SqlCondition where =
-            *b.views->free_filter().condition(QStringLiteral("like"), value, b.ctx->locale)
+            *b.views->free_filter().condition(compare, value, b.ctx->locale)
             && db::SqlCondition{QStringLiteral("username = ? AND site = ?"), {b.ctx->selection.userid, b.ctx->selection.site}};
         const QString order = views::SortOrder::by_end_desc().sql();
+        Bare::Read counted;
+        Bare::Read page;
         const double count_ms = ms_of([&] {
-            bare.read(QStringLiteral("SELECT count(*), sum(Price) FROM \"%1\" WHERE %2").arg(table, where.sql), where.values);
+            counted = bare.read(QStringLiteral("SELECT count(*), sum(Price) FROM \"%1\" WHERE %2").arg(table, where.sql), where.values);
         });
         const double page_ms = ms_of([&] {
-            bare.read(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE %2 %3 LIMIT 64").arg(table, where.sql, db::order_with_tie_break(order)),
-                      where.values);
+            page = bare.read(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE %2 %3 LIMIT 64").arg(table, where.sql, db::order_with_tie_break(order)),
+                             where.values);
         });
         const double floor_ms = count_ms + page_ms;
+        if (const QString failure = counted.failure.isEmpty() ? page.failure : counted.failure; !failure.isEmpty()) {
+            state.SkipWithError(("the floor failed: " + failure).toStdString().c_str());
+            return;
+        }
         state.ResumeTiming();
         const double first_ms = ms_of([&] {
             stalls.run([&] {
@@ -310,12 +351,26 @@ void BM_FreeFilter(benchmark::State& state)
                 read_screen(model, 0);
             });
         });
+        state.PauseTiming();
+        if (counted.first != b.views->record_count() || page.rows != std::min<qint64>(counted.first, 64)) {
+            state.SkipWithError(QStringLiteral("the floor counted %1 rows (a first page of %2) where the program's filter %3 \"%4\" "
+                                               "counted %5")
+                                    .arg(counted.first)
+                                    .arg(page.rows)
+                                    .arg(compare, value)
+                                    .arg(b.views->record_count())
+                                    .toStdString()
+                                    .c_str());
+            return;
+        }
+        state.ResumeTiming();
         f.first_ms.push_back(first_ms);
         f.ratios.push_back(first_ms / floor_ms);
         turn_pages(b, grid, model, stalls, f);
         if (qEnvironmentVariableIsSet("GAVELRY_BENCH_STEPS"))
-            fprintf(stderr, "\"%s\": first %.1f ms, floor %.1f ms (count and total %.1f, first page %.1f), %lld rows, stall so far %.0f ms\n",
-                    qPrintable(value), first_ms, floor_ms, count_ms, page_ms, b.views->record_count(), stalls.longest_ms());
+            fprintf(stderr, "%s \"%s\": first %.1f ms, floor %.1f ms (count and total %.1f, first page %.1f), %lld rows, stall so far %.0f ms\n",
+                    qPrintable(compare), qPrintable(value), first_ms, floor_ms, count_ms, page_ms, b.views->record_count(),
+                    stalls.longest_ms());
         state.PauseTiming();
         b.views->Apply_flt_chk_Click(false);
         state.ResumeTiming();
@@ -323,6 +378,6 @@ void BM_FreeFilter(benchmark::State& state)
     report(state, f, stalls);
     state.SetLabel(grid == ViewTable::seller ? "seller grid" : "buyer grid");
 }
-BENCHMARK(BM_FreeFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FreeFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }

@@ -2,12 +2,17 @@
 // process to the first paint of its main window, and its memory then and
 // once the browser page has been shown, each beside a bare Qt window over
 // the same book (bench/bare_window.cpp) as the floor, run in the same
-// iteration so that a busy machine weighs on both alike.
+// iteration so that a busy machine weighs on both alike. The timed starts
+// close the window themselves, as a seller's Quit does, so each opens a book
+// the program closed cleanly; the first start of a new home, which checks
+// the whole book first, is reported apart.
 // The book's row count is GAVELRY_BENCH_ROWS (200,000 unless set).
 #include "bench_book.h"
 #include "bench_floor.h"
 #include "core/schema.h"
 #include "core/settings_store.h"
+
+#include <QDate>
 #include "platform/db/database.h"
 
 #include <QCoreApplication>
@@ -44,13 +49,16 @@ struct Home {
     {
         QDir().mkpath(book_folder);
         QDir().mkpath(dir.path() + QStringLiteral("/.config"));
-        {
-            auto db = db::Database::create(book, QString::fromUtf8(core::schema_sql()), core::schema_version);
+        bench::cached_book(book, QStringLiteral("startup"), [](const QString& path) {
+            auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
             bench::fill_seller_rows(db, bench_rows());
             db.execute(QStringLiteral("UPDATE setup SET Userid = 'user2'"));
-        }
+        });
         core::SettingsStore settings(dir.path() + QStringLiteral("/.config/Gavelry.ini"));
         settings.set(QStringLiteral("Database"), QStringLiteral("Path"), book_folder);
+        // No backup question at Quit: the last backup was today, the next due in 7 days.
+        settings.set(core::setting::backupevery, QStringLiteral("4"));
+        settings.set_date(core::setting::backupdate, QDate::currentDate());
     }
 
     QProcessEnvironment environment(const QString& report) const
@@ -139,6 +147,9 @@ Start start(const Program& program, const QString& report, const QByteArray& unt
             result.resident_mb = status_mb(text, "VmRSS:");
             result.peak_mb = status_mb(text, "VmHWM:");
         }
+        // A program told to close ends on its own, its book closed cleanly.
+        if (report == QLatin1String("close") && p.waitForFinished(120000) && p.exitCode() == 0)
+            return result;
     } else {
         result.seconds = -1;
         const bool running = p.state() == QProcess::Running;
@@ -163,20 +174,31 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Ends a start that was killed as the program would end at Quit, so the
+// next start meets a book closed cleanly.
+void close_cleanly()
+{
+    start(gavelry_program(), QStringLiteral("close"), "first paint");
+}
+
 bool showed_a_box()
 {
     // A box at start (a wizard, an error) would make the figures meaningless.
     return QFileInfo(home().dir.path() + QStringLiteral("/prompts.log")).size() > 0;
 }
 
-// Start-up time, with the bare window started in the same iteration.
+// Start-up time, with the bare window started in the same iteration. The
+// first start of the home, on a book no clean close of the program has
+// recorded, checks every page of it under a progress window before the main
+// window: `checked_start_ms` is its first paint.
 void BM_ProgramToFirstPaint(benchmark::State& state)
 {
     home();
+    const Start checked = start(gavelry_program(), QStringLiteral("close"), "first paint");
     std::vector<double> program_s, floor_s;
     for (auto _ : state) {
-        const Start floor = start(bare_window(), QStringLiteral("1"), "first paint");
-        const Start program = start(gavelry_program(), QStringLiteral("1"), "first paint");
+        const Start floor = start(bare_window(), QStringLiteral("close"), "first paint");
+        const Start program = start(gavelry_program(), QStringLiteral("close"), "first paint");
         if (floor.seconds < 0 || program.seconds < 0) {
             state.SkipWithError((floor.failure + program.failure).c_str());
             return;
@@ -190,6 +212,8 @@ void BM_ProgramToFirstPaint(benchmark::State& state)
         return;
     }
     state.counters["rows"] = bench_rows();
+    state.counters["checked_start_ms"] = checked.seconds * 1000;
+    state.counters["first_paint_goal_ms"] = 500;
     state.counters["floor_ms"] = median(floor_s) * 1000;
     state.counters["floor_ratio"] = median(program_s) / median(floor_s);
     state.counters["floor_goal"] = 2.0;
@@ -212,6 +236,9 @@ void memory(benchmark::State& state, const QString& report, const QByteArray& un
         floor_peak.push_back(floor.peak_mb);
         peak.push_back(program.peak_mb);
         resident.push_back(program.resident_mb);
+        state.PauseTiming();
+        close_cleanly();
+        state.ResumeTiming();
     }
     if (showed_a_box()) {
         state.SkipWithError("the program showed a box at start");

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -60,11 +61,14 @@ struct Book {
     Book()
     {
         const QString path = dir.path() + QStringLiteral("/lv.mdb");
-        {
+        bench::cached_book(path, QStringLiteral("views"), [](const QString& path) {
             auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
-            bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
+            const int rows = bench::rows_setting(bench::book_rows);
+            bench::fill_seller_rows(db, rows);
             bench::add_sale_rows(db);
-        }
+            bench::add_early_drafts_account(db, rows / bench::book_accounts);
+            db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        });
         ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
                                                  db::Database::open_existing(path));
         ctx->locale = QLocale(QLocale::English, QLocale::UnitedStates);
@@ -94,11 +98,11 @@ void read_first_screen(QAbstractItemModel& model)
 // screen by end, in statements prepared once.
 class BareSwitch {
 public:
-    explicit BareSwitch(db::Database& db, const db::SqlCondition& where)
+    explicit BareSwitch(db::Database& db, const db::SqlCondition& where, bool ascending = false)
         : values_(where.values),
           count_(db.prepare(QStringLiteral("SELECT count(*), sum(Price) FROM seller WHERE ") + where.sql)),
           first_(db.prepare(QStringLiteral("SELECT rowid, * FROM seller WHERE ") + where.sql
-                            + QStringLiteral(" ORDER BY \"End\" DESC, rowid LIMIT 60")))
+                            + QLatin1String(ascending ? " ORDER BY \"End\", rowid LIMIT 60" : " ORDER BY \"End\" DESC, rowid LIMIT 60")))
     {
     }
     void run()
@@ -168,7 +172,9 @@ BENCHMARK(BM_SwitchStatusViewWithGrid)->Unit(benchmark::kMillisecond);
 // The first switch after a write: a price typed into one row (by the
 // program's own connection, or by another program on the same book) before
 // every switch, so nothing read for an earlier view may serve. The write is
-// outside both timings; the floor switches after the same write.
+// outside both timings; the floor switches after the same write. Every
+// status in End order both ways, on the measured account and on the account
+// whose templates and unsubmitted listings end before all its other rows.
 void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
 {
     Book& b = book();
@@ -183,36 +189,67 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
         edit.execute({edits % 2 == 0 ? 100 : -100, 1 + (edits / 2) % 1000});
         ++edits;
     };
-    const QStringList statuses = views::status_entries(core::ViewTable::seller);
-    const auto floors = floors_of(b, statuses);
-    qsizetype next = 0;
+    struct Pick {
+        QString account;
+        QString status;
+        bool ascending;
+        std::unique_ptr<BareSwitch> floor;
+        double longest_ms = 0;
+        double floor_longest_ms = 0;
+    };
+    std::vector<Pick> picks;
+    for (const QString& account : {QStringLiteral("user2"), bench::early_drafts_account})
+        for (const bool ascending : {false, true})
+            for (const QString& status : views::status_entries(core::ViewTable::seller))
+                picks.push_back({account, status, ascending,
+                                 std::make_unique<BareSwitch>(
+                                     b.ctx->db_main, *views::status_condition(core::ViewTable::seller, status, account, b.ctx->selection.site),
+                                     ascending),
+                                 0, 0});
+    size_t next = 0;
     bench::FloorRun run(3.0);
-    // The slowest pick of each status: the window waits that long for it.
-    std::vector<double> longest_ms(size_t(statuses.size()), 0.0);
     for (auto _ : state) {
+        Pick& pick = picks[next];
         state.PauseTiming();
         write();
-        run.floor().time([&] { floors[size_t(next)]->run(); });
+        const auto floor_start = std::chrono::steady_clock::now();
+        run.floor().time([&] { pick.floor->run(); });
+        pick.floor_longest_ms = std::max(
+            pick.floor_longest_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - floor_start).count());
         write();
+        // The account and the order as the seller left them before the pick.
+        b.ctx->selection.userid = pick.account;
+        b.views->set_order_clause(views::SortOrder({{QStringLiteral("End"), !pick.ascending, false}}));
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         run.project().time([&] {
-            b.views->Auction_status_lst_Click(statuses[next]);
+            b.views->Auction_status_lst_Click(pick.status);
             read_first_screen(model);
         });
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        longest_ms[size_t(next)] = std::max(longest_ms[size_t(next)], ms);
-        next = (next + 1) % statuses.size();
+        pick.longest_ms = std::max(pick.longest_ms, ms);
+        next = (next + 1) % picks.size();
     }
     run.report(state);
-    const auto worst = std::max_element(longest_ms.begin(), longest_ms.end());
-    state.counters["longest_pick_ms"] = *worst;
+    if (qEnvironmentVariableIsSet("GAVELRY_BENCH_STEPS"))
+        for (const Pick& pick : picks)
+            fprintf(stderr, "%s, %s, End %s: slowest %.1f ms (its floor's slowest %.1f ms)\n", qPrintable(pick.account),
+                    qPrintable(pick.status), pick.ascending ? "ascending" : "descending", pick.longest_ms, pick.floor_longest_ms);
+    const auto worst = std::max_element(picks.begin(), picks.end(),
+                                        [](const Pick& a, const Pick& c) { return a.longest_ms < c.longest_ms; });
+    state.counters["longest_pick_ms"] = worst->longest_ms;
+    // The same view's bare count, total and first screen at its slowest: a
+    // busy machine slows both alike.
+    state.counters["its_floor_longest_ms"] = worst->floor_longest_ms;
     state.counters["longest_pick_goal_ms"] = 100;
-    state.SetLabel(QStringLiteral("%1; slowest pick: %2")
+    state.SetLabel(QStringLiteral("%1; slowest pick: %2, %3, End %4")
                        .arg(QLatin1String(other_connection ? "written by another connection" : "written by the program"),
-                            statuses[worst - longest_ms.begin()])
+                            worst->account, worst->status,
+                            QLatin1String(worst->ascending ? "ascending" : "descending"))
                        .toStdString());
     state.counters["rows_in_book"] = double(bench::rows_setting(bench::book_rows));
+    b.ctx->selection.userid = QStringLiteral("user2");
+    b.views->reset_order_clause();
 }
 BENCHMARK(BM_SwitchStatusViewAfterAWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include "app/utility_menu.h"
 #include "browser/browser_page.h"
 #include "core/c_numbers.h"
+#include "core/clean_close.h"
 #include "core/clock.h"
 #include "ebayapi/stored_credentials.h"
 #include "core/program_start.h"
@@ -68,6 +69,9 @@ int main(int argc, char* argv[])
     core::SettingsStore settings;
     core::SystemClock clock;
     mainwindow::StatusPanels status_bar;
+    // Declared before the book's context: it records the clean close once
+    // every connection to the book has closed.
+    core::CleanCloseRecord clean_close(settings);
 
     auto context = core::program_start(settings, prompter, clock, status_bar, core::default_database_folder(), &made,
                                        &book_lock);
@@ -132,5 +136,7 @@ int main(int argc, char* argv[])
     // A first start left from the wizard leaves the home as it found it.
     if (window.left_without_account())
         made.remove_at_end();
+    else if (!converter_took_over)
+        clean_close.closed(context->db_main.path());
     return code;
 }

@@ -1,6 +1,7 @@
 #include "core/program_start.h"
 
 #include "core/account_secrets.h"
+#include "core/clean_close.h"
 #include "core/database_conversion.h"
 #include "core/long_work.h"
 #include "core/schema_upgrade.h"
@@ -13,6 +14,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace gavelry::core {
 
@@ -58,10 +63,18 @@ bool take_book_lock(db::BookLock& lock, const BookPlace& place, Prompter& prompt
         db::make_private_folder(place.folder);
     if (!QFileInfo(place.path).absoluteDir().exists())
         return true;
-    if (lock.take(place.path) != db::BookLock::Outcome::held_elsewhere)
-        return true;
-    prompter.warning(QStringLiteral("Gavelry is already running with this book."), QStringLiteral("Gavelry"));
-    return false;
+    switch (lock.take(place.path)) {
+    case db::BookLock::Outcome::held_elsewhere:
+        prompter.warning(QStringLiteral("Gavelry is already running with this book."), QStringLiteral("Gavelry"));
+        return false;
+    case db::BookLock::Outcome::refused:
+        prompter.warning(lock.refusal(), QStringLiteral("Gavelry"));
+        return false;
+    case db::BookLock::Outcome::taken:
+    case db::BookLock::Outcome::not_possible:
+        break;
+    }
+    return true;
 }
 
 // Whether the file is a book of this program, before anything is written to
@@ -83,17 +96,54 @@ void check_book(db::Database& book)
         throw db::DbError(db::DbErrorCode::Other, cause::sentence(cause::book_newer(version, schema_version)));
 }
 
-db::Database open_book(const BookPlace& place, StartFootprint* made)
+// Every page of the book read (SQLite's quick check) on a thread and
+// connection of its own while a window says so: seconds on a large book.
+// The book is known to be one of this program's by now, so a crash's log or
+// journal is taken in as any opening would.
+void check_whole_book(const QString& path, Prompter& prompter)
+{
+    std::atomic<bool> ended{false};
+    std::exception_ptr failure;
+    std::thread checker([&] {
+        try {
+            // A log or journal that holds something belongs to the book's
+            // last pages; an empty one is nothing to take in.
+            const bool unfinished = QFileInfo(path + QStringLiteral("-wal")).size() > 0
+                                    || QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+            db::Database own = unfinished ? db::Database::open_untouched(path) : db::Database::open_to_look(path);
+            own.check_whole();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended = true;
+    });
+    try {
+        show_work(prompter, QStringLiteral("Gavelry"),
+                  QStringLiteral("Checking the book before it opens.\nOn a large book this takes a moment."),
+                  [&ended] { return WorkShown{0, 0, ended.load()}; });
+    } catch (...) {
+        checker.join();
+        throw;
+    }
+    checker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+db::Database open_book(const BookPlace& place, const SettingsStore& settings, Prompter& prompter, StartFootprint* made)
 {
     if (!place.to_make) {
-        // Looked at on a connection that writes nothing first: another
-        // program's file, a newer layout or a damaged book is left as it was.
-        // A journal left by a crash is rolled back by the opening below first.
-        if (!QFileInfo::exists(place.path + QStringLiteral("-journal"))) {
+        // Looked at first on a connection that writes nothing and reads no
+        // side file: another program's file, its journal or log, a newer
+        // layout or a book that lacks a table is left as it was.
+        {
             db::Database look = db::Database::open_to_look(place.path);
             check_book(look);
-            look.check_whole();
         }
+        // Every page only where a crash or another program may have left
+        // damage: the book the program closed cleanly opens at once.
+        if (!closed_cleanly(settings, place.path))
+            check_whole_book(place.path, prompter);
         return db::Database::open_untouched(place.path);
     }
     db::Database book = db::Database::create(place.path, QString::fromUtf8(schema_sql()), schema_version);
@@ -167,7 +217,9 @@ std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& pro
             made->note_book(place.path);
         if (lock && !take_book_lock(*lock, place, prompter))
             return nullptr;
-        db::Database database = open_book(place, made);
+        db::Database database = open_book(place, settings, prompter, made);
+        if (lock && place.to_make)
+            lock->hold_book_file(place.path);
         check_book(database);
         database.take_for_writing();
         add_missing_indexes(database, prompter);

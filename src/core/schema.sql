@@ -332,6 +332,17 @@ CREATE INDEX seller_report_contact ON seller (username, Completed, Trans_comp, C
 CREATE INDEX seller_report_title ON seller (username, Completed, Title, "End");
 -- The first screen of a view sorted by price (a header click on a million rows).
 CREATE INDEX seller_view_price ON seller (username, site, Price);
+-- The templates and the unsubmitted listings a page at a time in End or Price order: a few rows of a large
+-- account, which a page along the two indexes above finds only past every other row of the account.
+CREATE INDEX seller_view_template_end ON seller (username, site, "End") WHERE template = 1;
+CREATE INDEX seller_view_unsubmitted_end ON seller (username, site, "End") WHERE pending = 1;
+CREATE INDEX seller_view_template_price ON seller (username, site, Price) WHERE template = 1;
+CREATE INDEX seller_view_unsubmitted_price ON seller (username, site, Price) WHERE pending = 1;
+-- The three views of listings by their end, in End order: a page of one of them passes no row of the others (an
+-- account whose running listings end after thousands of ended ones, read from its oldest end).
+CREATE INDEX seller_view_running_end ON seller (username, site, "End") WHERE Completed = 0 AND pending = 0;
+CREATE INDEX seller_view_ended_end ON seller (username, site, "End") WHERE Completed = 1 AND Trans_comp = 0 AND pending = 0;
+CREATE INDEX seller_view_completed_end ON seller (username, site, "End") WHERE Completed = 1 AND Trans_comp = 1 AND pending = 0;
 -- Listing rows by item and account, sale rows by item, account and transaction.
 CREATE INDEX seller_item ON seller (item, username, transactionid);
 -- All rows of one buyer: letters, buyer totals, invoices.

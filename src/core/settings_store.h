@@ -43,6 +43,8 @@ inline constexpr SettingKey database_dbname{"Database", "Dbname", SettingDefault
 inline constexpr SettingKey backupevery{"Database", "Backupevery", SettingDefault::Text, "0"};
 inline constexpr SettingKey backupdate{"Database", "Backupdate", SettingDefault::Today};
 inline constexpr SettingKey lastupdatecheck{"Database", "lastupdatecheck", SettingDefault::NeverRead};
+// The book as the last clean close left it (device, inode, size, last write): its whole check is left out.
+inline constexpr SettingKey closed_cleanly{"Database", "ClosedCleanly"};
 // Window geometry in twips.
 inline constexpr SettingKey screen_width{"Screen", "Width", SettingDefault::Text, "11445"};
 inline constexpr SettingKey screen_height{"Screen", "Height", SettingDefault::Text, "9000"};

@@ -826,11 +826,20 @@ void frmmainfrm::exit_program()
         {"backup", [this, backup_interval] { offer_backup(ctx_, backup_interval); }},
     };
     run_load_steps(steps, ctx_.prompter, QString());
-    hide();
+    leave_screen();
     if (about_)
         about_->close();
     if (program_end_)
         program_end_();
+}
+
+void frmmainfrm::leave_screen()
+{
+    hide();
+    // Off the screen now, not after the seconds the end itself takes (the
+    // browser's engine, the book's last write): the loop does not turn again
+    // to hand the hiding to the display.
+    QGuiApplication::sync();
 }
 
 void frmmainfrm::leave_program()
@@ -839,7 +848,7 @@ void frmmainfrm::leave_program()
         return;
     exiting_ = true;
     left_without_account_ = true;
-    hide();
+    leave_screen();
     if (program_end_)
         program_end_();
 }

@@ -172,6 +172,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Hides the window on the display at once, before the program ends.
+    void leave_screen();
     void build_menus();
     void add_record_navigators(QWidget& list_page);
     void connect_view_bar();

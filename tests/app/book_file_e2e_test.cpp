@@ -159,7 +159,8 @@ struct StartFile {
 }
 
 // Whatever file lies at the book's place, the start leaves it byte for byte
-// and mode for mode as it was, with no side file beside it: a file that is no
+// and mode for mode as it was, and its side files (a hot journal, a log and
+// its index) with it: a file that is no
 // book of this program, or of a newer layout, is refused with a sentence in
 // the program's words and the program ends; a book last left in write-ahead
 // mode in a folder the user cannot write opens read-only with its notice.
@@ -196,7 +197,44 @@ TEST(BookFileEndToEnd, EachStartFileIsLeftAsItWasAndTheBoxSaysWhyInTheProgramsWo
              QSqlDatabase::removeDatabase("still-running");
          },
          false, "The file is not a book of this program, or it is damaged."},
+        {"another program's SQLite file with a hot journal",
+         [](const QString& path) {
+             QTemporaryDir elsewhere;
+             const QString running = elsewhere.path() + "/notes.db";
+             QStringList fill{"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)", "BEGIN"};
+             for (int i = 0; i < 3000; ++i)
+                 fill << QStringLiteral("INSERT INTO notes (body) VALUES ('Post the Whitby jet brooch to Mrs Ramsden, "
+                                        "14 Baxtergate, Whitby YO21 1BW, note %1')")
+                             .arg(i);
+             fill << "COMMIT";
+             run_sqlite(running, fill);
+             {
+                 // Killed in the middle of a change: the journal holds the pages the file has lost.
+                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "killed-midway");
+                 db.setDatabaseName(running);
+                 ASSERT_TRUE(db.open());
+                 {
+                     QSqlQuery q(db);
+                     ASSERT_TRUE(q.exec("PRAGMA cache_size = 10"));
+                     ASSERT_TRUE(q.exec("BEGIN"));
+                     ASSERT_TRUE(q.exec("UPDATE notes SET body = upper(body) || ' (sent)'"));
+                     ASSERT_GT(QFileInfo(running + "-journal").size(), 512);
+                     ASSERT_TRUE(QFile::copy(running, path));
+                     ASSERT_TRUE(QFile::copy(running + "-journal", path + "-journal"));
+                     ASSERT_TRUE(q.exec("ROLLBACK"));
+                 }
+                 db.close();
+             }
+             QSqlDatabase::removeDatabase("killed-midway");
+         },
+         false, "The file is not a book of this program, or it is damaged."},
         {"book damaged inside", damaged_book, false, "The file is not a book of this program, or it is damaged."},
+        {"book damaged inside, an empty journal beside it",
+         [](const QString& path) {
+             damaged_book(path);
+             write_file(path + "-journal", QByteArray());
+         },
+         false, "The file is not a book of this program, or it is damaged."},
         {"0-byte file", [](const QString& path) { write_file(path, QByteArray()); }, false,
          "The file is not a book of this program, or it is damaged."},
         {"text file",
@@ -249,6 +287,9 @@ TEST(BookFileEndToEnd, EachStartFileIsLeftAsItWasAndTheBoxSaysWhyInTheProgramsWo
         core::SettingsStore(home.path() + "/.config/Gavelry.ini").set("Database", "Path", folder);
         const QByteArray bytes = bytes_of(book);
         const QByteArray book_log = bytes_of(book + "-wal");
+        const QByteArray log_index = bytes_of(book + "-shm");
+        const QByteArray journal = bytes_of(book + "-journal");
+        const QFileDevice::Permissions journal_mode = QFile::permissions(book + "-journal");
         const QFileDevice::Permissions mode = QFile::permissions(book);
         const QStringList beside = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         auto answered = answered_home(home.path(), "OK\n");
@@ -288,6 +329,9 @@ TEST(BookFileEndToEnd, EachStartFileIsLeftAsItWasAndTheBoxSaysWhyInTheProgramsWo
         }
         EXPECT_EQ(bytes_of(book), bytes);
         EXPECT_EQ(bytes_of(book + "-wal"), book_log);
+        EXPECT_EQ(bytes_of(book + "-shm"), log_index);
+        EXPECT_EQ(bytes_of(book + "-journal"), journal);
+        EXPECT_EQ(QFile::permissions(book + "-journal"), journal_mode);
         EXPECT_EQ(QFile::permissions(book), mode);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), beside);
         QFile::setPermissions(folder, mode_0644 | QFileDevice::ExeOwner);

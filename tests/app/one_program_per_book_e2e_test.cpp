@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <unistd.h>
+
 using namespace gavelry;
 
 namespace {
@@ -101,23 +104,32 @@ TEST(OneProgramPerBook, ASecondStartIsToldAndEndsWritingNothingAndTheFirstLeaves
     EXPECT_EQ(listing(home.root()), before);
 }
 
+namespace {
+
+// A first start whose wizard is saved, closed at once: the home then holds a
+// book with its account.
+void save_first_run(const Home& home)
+{
+    ProgramRun first(home.root(), home.talk.path(), "first",
+                     "Type harrogate_finds\tlisa.ramsden@example.co.uk\tLisa Ramsden\t14 Baxtergate, Whitby YO21 1BW\t"
+                     "Whitby, North Yorkshire\tKind regards, Lisa\nOK\nNo\nNo\n",
+                     "close");
+    ASSERT_TRUE(first.ended());
+    ASSERT_TRUE(first.boxes().contains(
+        "information|Simple Setup Wizard Complete|Simple Setup Wizard is complete\\nMore advanced setup options can "
+        "be changed on the Setup Screen"))
+        << first.boxes().join('\n').toStdString();
+}
+
+}
+
 // A first start whose wizard was saved and that was then closed keeps its
 // book; a second start after it finds the book with its account, asks no
 // setup, is not told that another one runs, and leaves the book whole.
 TEST(OneProgramPerBook, AStartAfterTheFirstSavedItsWizardAndEndedLeavesItsBookWhole)
 {
     const Home home;
-    {
-        ProgramRun first(home.root(), home.talk.path(), "first",
-                  "Type harrogate_finds\tlisa.ramsden@example.co.uk\tLisa Ramsden\t14 Baxtergate, Whitby YO21 1BW\t"
-                  "Whitby, North Yorkshire\tKind regards, Lisa\nOK\nNo\nNo\n",
-                  "close");
-        ASSERT_TRUE(first.ended());
-        ASSERT_TRUE(first.boxes().contains(
-            "information|Simple Setup Wizard Complete|Simple Setup Wizard is complete\\nMore advanced setup options can "
-            "be changed on the Setup Screen"))
-            << first.boxes().join('\n').toStdString();
-    }
+    save_first_run(home);
     ASSERT_TRUE(QFile::exists(home.book()));
     EXPECT_FALSE(QFile::exists(home.lock()));
 
@@ -160,4 +172,73 @@ TEST(OneProgramPerBook, ALockLeftByAKilledStartIsTakenOver)
     expected.removeAll(".local/share/gavelry/lv.mdb-shm");
     EXPECT_EQ(listing(home.root()), expected);
     EXPECT_EQ(db::Database::open_existing(home.book()).scalar("PRAGMA integrity_check").toString(), "ok");
+}
+
+// The book is the file, whatever its name: a second home whose settings name
+// a hard link to the book in a folder of its own is told, while the first
+// program runs, that Gavelry runs with this book, and ends, writing nothing
+// in its home (no lock file, no log, no wizard's book).
+TEST(OneProgramPerBook, AStartThroughAHardLinkToTheBookIsToldAndEndsWritingNothing)
+{
+    const Home home;
+    save_first_run(home);
+    const Home other;
+    const QString folder = other.root() + "/Auctions 2026";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(other.root() + "/.config"));
+    ASSERT_EQ(::link(QFile::encodeName(home.book()).constData(), QFile::encodeName(folder + "/lv.mdb").constData()), 0);
+    {
+        QFile ini(other.root() + "/.config/Gavelry.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\nPath=" + folder.toUtf8() + "\n");
+    }
+
+    ProgramRun first(home.root(), home.talk.path(), "running", "");
+    ASSERT_TRUE(first.painted()) << first.program.readAllStandardError().toStdString();
+    const QStringList before = listing(other.root());
+    const QByteArray settings = bytes_of(other.root() + "/.config/Gavelry.ini");
+
+    ProgramRun second(other.root(), other.talk.path(), "second", "OK\n");
+    ASSERT_TRUE(second.ended());
+    EXPECT_NE(second.program.exitCode(), 0);
+    EXPECT_EQ(second.boxes(), QStringList{already_running});
+    EXPECT_EQ(listing(other.root()), before);
+    EXPECT_EQ(bytes_of(other.root() + "/.config/Gavelry.ini"), settings);
+    EXPECT_EQ(first.program.state(), QProcess::Running) << "the first program runs on";
+}
+
+// A lock file's place that no program can take (a folder of that name, a
+// link to a file that is not there) keeps the start off the book, and the
+// box says that cause, naming the file as the guide names it, never that
+// another Gavelry runs; the start ends writing nothing.
+TEST(OneProgramPerBook, ALockFileThatIsAFolderOrADanglingLinkIsToldByItsCause)
+{
+    struct Place {
+        const char* what;
+        std::function<bool(const QString& lock)> make;
+        const char* cause;
+    };
+    const Place places[] = {
+        {"a folder", [](const QString& lock) { return QDir().mkpath(lock); }, "a folder has that name"},
+        {"a dangling link", [](const QString& lock) { return QFile::link(lock + "-gone", lock); },
+         "it is a link to a file that is not there"},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.what);
+        const Home home;
+        save_first_run(home);
+        ASSERT_TRUE(place.make(home.lock()));
+        const QMap<QString, QByteArray> before = contents(home.root());
+
+        ProgramRun run(home.root(), home.talk.path(), "start", "OK\n");
+        ASSERT_TRUE(run.ended());
+        EXPECT_NE(run.program.exitCode(), 0);
+        EXPECT_EQ(run.boxes(),
+                  QStringList{QStringLiteral("warning|Gavelry|Gavelry cannot take the lock file "
+                                             "~/.local/share/gavelry/lv.mdb.lock, which keeps a second Gavelry off the "
+                                             "book: %1.\\nRemove it or make it a file you may write, then start Gavelry "
+                                             "again.")
+                                  .arg(QLatin1String(place.cause))});
+        EXPECT_EQ(contents(home.root()), before);
+    }
 }

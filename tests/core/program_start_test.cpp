@@ -1,4 +1,5 @@
 #include "core/account_secrets.h"
+#include "core/clean_close.h"
 #include "core/database_backup.h"
 #include "core/database_conversion.h"
 #include "core/program_start.h"
@@ -183,6 +184,68 @@ TEST(ProgramStartBook, AReadOnlyBookOpensAndSaysSoOnce)
     EXPECT_EQ(prompter.shown[0].text, "The book lv.mdb cannot be written: the book is read-only.\n"
                                       "You can look at your auctions, but no change you make can be saved.");
     EXPECT_FALSE(prompter.shown[0].text.contains(folder));
+}
+
+// A book no clean close of the program recorded (a new home, a crash, a
+// change by another program) has every page checked before it opens, under
+// the window of long work while the event loop turns; a book the program
+// closed cleanly opens without that check, and any later write to the file
+// brings it back. Damage found there is said, and the book is left as it was.
+TEST(ProgramStartBook, OnlyABookNotClosedCleanlyIsCheckedWholeUnderAWorkWindow)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + "/books";
+    const QString path = folder + "/lv.mdb";
+    QDir().mkpath(folder);
+    test::create_book(path);
+    {
+        db::Database book = db::Database::open_existing(path);
+        db::Transaction tx(book);
+        for (int i = 0; i < 400; ++i)
+            book.execute("INSERT INTO seller (item, Title, username) VALUES (?, ?, 'harrogate_finds')",
+                         {QString::number(110588213471LL + i),
+                          QStringLiteral("Victorian Whitby jet mourning brooch, carved rose, original pin, boxed, lot %1").arg(i)});
+        tx.commit();
+    }
+    core::SettingsStore settings(root.path() + "/settings.ini");
+    settings.set("Database", "Path", folder);
+    core::FixedClock clock(QDateTime::currentDateTime());
+    core::MemoryStatusBar status;
+    const QString checking = "Checking the book before it opens.\nOn a large book this takes a moment.";
+    // One start and a clean end of it; what it showed of long work.
+    const auto start_and_close = [&](bool opens) {
+        test::ScriptedPrompter prompter;
+        core::CleanCloseRecord record(settings);
+        auto ctx = core::program_start(settings, prompter, clock, status, root.path() + "/default");
+        EXPECT_EQ(ctx != nullptr, opens);
+        if (ctx)
+            record.closed(ctx->db_main.path());
+        return prompter;
+    };
+
+    const test::ScriptedPrompter first = start_and_close(true);
+    ASSERT_EQ(first.worked.size(), 1u) << "a book no clean close recorded";
+    EXPECT_EQ(first.worked[0].text, checking);
+    EXPECT_FALSE(first.worked[0].seen.empty());
+    EXPECT_TRUE(start_and_close(true).worked.empty()) << "the book the program closed cleanly";
+
+    db::Database::open_existing(path).execute("UPDATE seller SET Title = 'Whitby jet brooch' WHERE rowid = 2");
+    EXPECT_EQ(start_and_close(true).worked.size(), 1u) << "a book another program wrote since";
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 page = 4096;
+    f.seek((f.size() / page - 3) * page);
+    f.write(QByteArray(2 * page, '\xA5'));
+    f.close();
+    const QByteArray damaged = file_hash(path);
+    const test::ScriptedPrompter last = start_and_close(false);
+    EXPECT_EQ(last.worked.size(), 1u);
+    ASSERT_EQ(last.shown.size(), 1u);
+    EXPECT_EQ(last.shown[0].title, "Startup Error");
+    EXPECT_EQ(last.shown[0].text, "Error message is: The file is not a book of this program, or it is damaged.");
+    EXPECT_EQ(file_hash(path), damaged);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"lv.mdb"});
 }
 
 TEST(DatabaseConversion, OldLayoutShowsTheFourLinesAndEnds)

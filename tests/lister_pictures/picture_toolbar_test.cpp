@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QDir>
+
+#include <sys/stat.h>
 
 using namespace gavelry;
 using gavelry::test::PictureWindow;
@@ -140,6 +143,35 @@ TEST_F(PictureToolbarTest, SaveIntoAMissingFolderShowsACriticalBoxAndRecordsNoth
     EXPECT_EQ(box("pic_name_txt_0"), "lot17 front.jpg");
     EXPECT_EQ(ctx().last_dialog_file, "/earlier/report.xls");
     EXPECT_EQ(files.shown[0].request.folder, "/earlier/report.xls");
+}
+
+// A name that belongs to no ordinary file (a pipe here; a device node named
+// *.jpg as root) is refused in one box before any question: the copy renamed
+// over it would replace it with a plain file.
+TEST_F(PictureToolbarTest, SaveOntoAPipeOrFolderIsRefusedAndLeavesItInPlace)
+{
+    slot_zero_clicked();
+    const QString pipe = book.folder() + "/pics/camera feed.jpg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = book.folder() + "/pics/album.jpg";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& target : {pipe, folder}) {
+        SCOPED_TRACE(target.toStdString());
+        prompter().shown.clear();
+        files.answers = {target};
+        tool(3);
+        ASSERT_EQ(prompter().shown.size(), 1u);
+        EXPECT_EQ(prompter().shown[0].icon, core::PromptIcon::Critical);
+        EXPECT_EQ(prompter().shown[0].text,
+                  "The picture could not be saved as " + target
+                      + ".\nThat name belongs to no ordinary file (a folder, a device or a pipe), which Gavelry never replaces.");
+        EXPECT_EQ(stored("seller", "pic_name"), "lot17 front.jpg");
+        EXPECT_EQ(box("image_loc_txt_0"), front);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST_F(PictureToolbarTest, SaveAsAMixedCaseNameCopiesAndRecordsButDoesNotReloadSlotZero)

@@ -119,6 +119,8 @@ TEST_F(ShownFollowsBook, AReportShownFollowsAPurge)
 
 // A report on screen follows a write the charges dialog makes, as the grids
 // do: the line of the row shows the shipping typed and the profit it makes.
+// While the Reports page is hidden the write lays no page out; the page is
+// laid out again once Reports shows.
 TEST_F(ShownFollowsBook, AReportShownFollowsTheChargesDialogsWrite)
 {
     composed.window.set_current_page(mainwindow::reports_page);
@@ -133,6 +135,8 @@ TEST_F(ShownFollowsBook, AReportShownFollowsTheChargesDialogsWrite)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown_line(*page.arv, sale).isEmpty(); }, 20000));
     const QString before = shown_line(*page.arv, sale);
     ASSERT_FALSE(before.contains(QStringLiteral("$55.55"))) << before.toStdString();
+
+    const report::DisplayPage* laid_out = page.arv->shown_page().get();
 
     // On the sale's row, the shipping box of Auction Details opens the charges dialog: 55.55, OK.
     composed.window.set_current_page(mainwindow::list_page);
@@ -153,6 +157,8 @@ TEST_F(ShownFollowsBook, AReportShownFollowsTheChargesDialogsWrite)
     QTest::keyClick(ok, Qt::Key_Space);
     ASSERT_FALSE(dialog->isVisible());
     ASSERT_EQ(book.db().scalar(QStringLiteral("SELECT ship_cost FROM seller WHERE rowid = ?"), {rowid_of(sale)}).toLongLong(), 555500);
+    QApplication::processEvents();
+    EXPECT_EQ(page.arv->shown_page().get(), laid_out) << "no page is laid out again while the Reports page is hidden";
 
     // Back on Reports, without turning the page.
     composed.window.set_current_page(mainwindow::reports_page);

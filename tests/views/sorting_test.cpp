@@ -201,4 +201,68 @@ TEST_F(ViewsTest, EveryOrderAnIndexGivesIsPagedWithoutASort)
         EXPECT_TRUE(paged.contains(QLatin1String(order))) << order;
 }
 
+// An account's templates and unsubmitted listings, more than a view reads
+// whole, all ended a year before its current listings: each page of every
+// status view in End order (and of those two in Price order), either way, is
+// read along an index that holds that view's rows alone, so it meets none of
+// the account's other rows on its way.
+TEST_F(ViewsTest, EachStatusViewIsPagedAlongAnIndexOfItsOwnRows)
+{
+    book.db().execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+        "INSERT INTO seller (item, username, site, Title, Price, \"End\", Completed, Trans_comp, pending, template) "
+        "SELECT 'bob99-draft' || i, 'bob99', 'eBay', 'Brass carriage clock with travelling case, draft ' || i, "
+        "(i % 400) * 10000 + 9900, CASE WHEN i <= 3000 THEN '2025-' ELSE '2026-' END || printf('%02d', 1 + i % 12) "
+        "|| '-14 10:00:00', i > 3000 AND i % 3 > 0, i > 3000 AND i % 3 = 2, i <= 3000, i <= 2500 FROM n"));
+    struct Own {
+        const char* status;
+        const char* index;
+        bool by_price;
+    };
+    const Own views_of_their_own[] = {
+        {"Template Auctions", "seller_view_template_", true},
+        {"Unsubmitted Auctions", "seller_view_unsubmitted_", true},
+        {"Auctions in Progress", "seller_view_running_", false},
+        {"Auctions Ended - Transaction in Progress", "seller_view_ended_", false},
+        {"Auctions Ended - Transaction Completed", "seller_view_completed_", false},
+    };
+    const auto columns = views::grid_columns(ViewTable::seller);
+    for (const Own& own : views_of_their_own) {
+        const QString status = QLatin1String(own.status);
+        const QString index = QLatin1String(own.index);
+        for (int column = 0; column < int(columns.size()); ++column) {
+            const QLatin1String field(columns[size_t(column)].field);
+            if (field != QLatin1String("End") && (field != QLatin1String("Price") || !own.by_price))
+                continue;
+            show("Seller", "bob99", "eBay", status);
+            for (int click = 0; click < 2; ++click) {
+                StatementLog log(book.db());
+                views->header_click(ViewTable::seller, column);
+                const QStringList shown = items_shown();
+                SCOPED_TRACE((status + QLatin1Char(' ') + field + QLatin1Char(' ') + views->sort_direction()).toStdString());
+                int page_reads = 0;
+                for (const QString& sql : log.distinct()) {
+                    if (!sql.startsWith(QLatin1String("SELECT rowid FROM")) || !sql.endsWith(QLatin1String("LIMIT ? OFFSET ?")))
+                        continue;
+                    ++page_reads;
+                    const QString plan = plan_of(book.db(), sql);
+                    EXPECT_TRUE(plan.contains(index + (field == QLatin1String("End") ? "end" : "price"))) << plan.toStdString();
+                    EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << plan.toStdString();
+                }
+                EXPECT_GE(page_reads, 1);
+                db::DataControl& dc = views->current_data_control();
+                const QString ties = dc.order_sql().endsWith(QLatin1String("DESC")) ? QStringLiteral(", rowid DESC")
+                                                                                     : QStringLiteral(", rowid");
+                QStringList expected;
+                for (const db::Record& r : book.db().rows(QStringLiteral("SELECT item FROM seller WHERE %1 %2%3")
+                                                              .arg(dc.where().sql, dc.order_sql(), ties),
+                                                          dc.where().values))
+                    expected << r.value_at(0).toString();
+                EXPECT_GT(expected.size(), 2048);
+                EXPECT_EQ(shown, expected);
+            }
+        }
+    }
+}
+
 }

@@ -248,6 +248,15 @@ void PictureToolbar::save_image_as()
         {save_title, QStringLiteral("Image Files (*.jpg *.JPG *.jpeg)"), ctx_.last_dialog_file, current});
     if (!chosen || chosen->isEmpty())
         return;
+    // A copy is written beside the name and renamed over it: a device, a
+    // pipe or a folder there would be replaced by a plain file.
+    if (const QFileInfo there(*chosen); there.exists() && !there.isFile()) {
+        ctx_.prompter.critical(QStringLiteral("The picture could not be saved as %1.\n").arg(*chosen)
+                                   + cause::sentence(QStringLiteral("that name belongs to no ordinary file (a folder, a device "
+                                                                    "or a pipe), which Gavelry never replaces")),
+                               save_title);
+        return;
+    }
     if (QFileInfo::exists(*chosen)
         && !ctx_.prompter.ask_yes_no_default_no(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(*chosen),
                                                 save_title))

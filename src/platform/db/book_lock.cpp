@@ -1,9 +1,17 @@
 #include "platform/db/book_lock.h"
 
+#include "platform/cause/cause_words.h"
+
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gavelry::db {
 
@@ -17,6 +25,85 @@ QString real_path(const QString& book_path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
+// The byte of the book file the lock is held on: far past anything SQLite
+// locks or writes, so the book's own locking and other programs' reads never
+// meet it.
+constexpr off_t lock_byte = off_t(1) << 62;
+
+struct flock lock_request(short type)
+{
+    struct flock request {};
+    request.l_type = type;
+    request.l_whence = SEEK_SET;
+    request.l_start = lock_byte;
+    request.l_len = 1;
+    return request;
+}
+
+enum class FileHold { held, busy, none };
+
+// Locks the regular file at `path` on an open description of its own (an
+// open-file-description lock: no other descriptor's close in this process
+// gives it back, and the end of the process does). A file this user may only
+// read is held shared, after a look that nobody holds it.
+FileHold hold_file(const QString& path, int& fd_out)
+{
+    const QByteArray name = QFile::encodeName(path);
+    bool writable = true;
+    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        writable = false;
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    }
+    if (fd < 0)
+        return FileHold::none;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileHold::none;
+    }
+    if (!writable) {
+        struct flock probe = lock_request(F_WRLCK);
+        if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) {
+            ::close(fd);
+            return FileHold::busy;
+        }
+    }
+    struct flock request = lock_request(writable ? F_WRLCK : F_RDLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &request) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EAGAIN || error == EACCES ? FileHold::busy : FileHold::none;
+    }
+    fd_out = fd;
+    return FileHold::held;
+}
+
+// What keeps a lock file's place from holding a lock, in the program's
+// words; empty when nothing does.
+QString unusable_lock_place(const QString& lock_path)
+{
+    const QByteArray name = QFile::encodeName(lock_path);
+    struct stat link {};
+    if (::lstat(name.constData(), &link) != 0)
+        return {};
+    if (S_ISDIR(link.st_mode))
+        return QStringLiteral("a folder has that name");
+    struct stat target {};
+    if (S_ISLNK(link.st_mode) && ::stat(name.constData(), &target) != 0)
+        return QStringLiteral("it is a link to a file that is not there");
+    if (S_ISLNK(link.st_mode) ? S_ISDIR(target.st_mode) : false)
+        return QStringLiteral("it is a link to a folder");
+    return {};
+}
+
+QString refused_text(const QString& lock_path, const QString& why)
+{
+    return QStringLiteral("Gavelry cannot take the lock file %1, which keeps a second Gavelry off the book: %2.\n"
+                          "Remove it or make it a file you may write, then start Gavelry again.")
+        .arg(cause::as_the_guide_names(lock_path), why);
+}
+
 }
 
 QString runtime_lock_file(const QString& book_path)
@@ -24,7 +111,12 @@ QString runtime_lock_file(const QString& book_path)
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty())
         return {};
-    const QByteArray key = QCryptographicHash::hash(real_path(book_path).toUtf8(), QCryptographicHash::Sha256).toHex();
+    // Named by the file itself, so every name of the book finds it.
+    struct stat st {};
+    const QByteArray key_text = ::stat(QFile::encodeName(book_path).constData(), &st) == 0
+                                    ? QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino))
+                                    : real_path(book_path).toUtf8();
+    const QByteArray key = QCryptographicHash::hash(key_text, QCryptographicHash::Sha256).toHex();
     return runtime + QStringLiteral("/gavelry-book-") + QString::fromLatin1(key.left(32)) + QStringLiteral(".lock");
 }
 
@@ -38,11 +130,32 @@ BookLock::~BookLock()
 BookLock::Outcome BookLock::take(const QString& book_path)
 {
     release();
-    const Outcome beside = take_at(real_path(book_path) + QStringLiteral(".lock"));
-    if (beside != Outcome::not_possible)
-        return beside;
-    const QString runtime = runtime_lock_file(book_path);
-    return runtime.isEmpty() ? Outcome::not_possible : take_at(runtime);
+    refusal_.clear();
+    // The file first: a second program meeting it writes nothing, not even its lock file.
+    if (QFileInfo::exists(book_path) && hold_file(book_path, book_file_) == FileHold::busy)
+        return Outcome::held_elsewhere;
+    const QString beside = real_path(book_path) + QStringLiteral(".lock");
+    Outcome outcome = Outcome::not_possible;
+    if (const QString why = unusable_lock_place(beside); !why.isEmpty()) {
+        refusal_ = refused_text(beside, why);
+        outcome = Outcome::refused;
+    } else {
+        outcome = take_at(beside);
+        if (outcome == Outcome::not_possible) {
+            const QString runtime = runtime_lock_file(book_path);
+            if (!runtime.isEmpty())
+                outcome = take_at(runtime);
+        }
+    }
+    if (outcome != Outcome::taken && outcome != Outcome::not_possible)
+        release_file_hold();
+    return outcome;
+}
+
+void BookLock::hold_book_file(const QString& book_path)
+{
+    if (book_file_ < 0)
+        hold_file(book_path, book_file_);
 }
 
 BookLock::Outcome BookLock::take_at(const QString& lock_path)
@@ -67,11 +180,19 @@ bool BookLock::held() const
     return lock_ && lock_->isLocked();
 }
 
+void BookLock::release_file_hold()
+{
+    if (book_file_ >= 0)
+        ::close(book_file_);
+    book_file_ = -1;
+}
+
 void BookLock::release()
 {
     if (lock_)
         lock_->unlock();
     lock_.reset();
+    release_file_hold();
 }
 
 QString BookLock::file_name() const

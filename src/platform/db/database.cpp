@@ -225,13 +225,12 @@ QSqlDatabase Database::connect(const QString& path, bool create, bool look_only)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // mode=rw refuses to create a file that is not there.
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    // A look at a file with no log beside it makes none either (a read-only
-    // connection would still make the log's files of a book in write-ahead mode).
-    const bool no_log = !QFileInfo::exists(path + QStringLiteral("-wal"));
-    const QString mode = create                                     ? QStringLiteral("?mode=rwc")
-                         : read_without_side_files(path) || (look_only && no_log) ? QStringLiteral("?mode=ro&immutable=1")
-                         : look_only                                ? QStringLiteral("?mode=ro")
-                                                                    : QStringLiteral("?mode=rw");
+    // A look reads the file alone: a read-only connection would still take
+    // in, roll back or rebuild the side files (a journal, a log and its
+    // index) of what may be another program's file.
+    const QString mode = create                                         ? QStringLiteral("?mode=rwc")
+                         : look_only || read_without_side_files(path) ? QStringLiteral("?mode=ro&immutable=1")
+                                                                        : QStringLiteral("?mode=rw");
     db.setDatabaseName(QStringLiteral("file:") + url.path(QUrl::FullyEncoded) + mode);
     // The window's thread waits a moment for another program's lock; work
     // on a thread of its own waits longer, from its first statement on.

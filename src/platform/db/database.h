@@ -90,9 +90,10 @@ public:
     // until the caller knows it is a book of this program, it may be another
     // program's. An empty file or one SQLite cannot read throws NotADatabase.
     static Database open_untouched(const QString& path);
-    // The same on a connection that cannot write at all: closing it never
-    // takes another program's log into its file nor removes its side files.
-    // For what is checked before anything opens the file for writing.
+    // The same on a connection that cannot write at all and reads the file
+    // alone: no journal beside it is rolled back, no log taken in or removed,
+    // no log index rebuilt. For what is checked before anything opens the
+    // file for writing.
     static Database open_to_look(const QString& path);
     // Reads every page (SQLite's quick check): a book damaged inside throws
     // NotADatabase.

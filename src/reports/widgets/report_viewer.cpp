@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QTimer>
+#include <utility>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -227,9 +228,22 @@ void ReportViewer::book_changed()
 {
     if (!pages_)
         return;
+    // Each write would lay the page out again on the window's thread for
+    // a page nobody sees.
+    if (!isVisible()) {
+        changed_unseen_ = true;
+        return;
+    }
     shown_ = -1;
     show_current();
     follow_count();
+}
+
+void ReportViewer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(changed_unseen_, false))
+        book_changed();
 }
 
 void ReportViewer::go_to(int page)

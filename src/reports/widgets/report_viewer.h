@@ -42,7 +42,8 @@ public:
     // The page on screen; null before the first report.
     const std::shared_ptr<const report::DisplayPage>& shown_page() const;
     // The book may have been written: the page shown is laid out again from
-    // it (the report counted again first when its rows changed).
+    // it (the report counted again first when its rows changed). A viewer out
+    // of sight (the Reports page hidden) does so once it shows again.
     void book_changed();
     // Asks for the printer, then prints in the background.
     void print();
@@ -80,6 +81,9 @@ public:
     void fit_width();
     void fit_page();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void show_current();
     // Takes in what the count and the job have done: progress, pages, and what waited for them.
@@ -111,6 +115,8 @@ private:
     std::function<void(const report::JobProgress&)> job_ended_;
     // The page the view holds; -1 when it holds none of this report.
     int shown_ = -1;
+    // The book was written while the viewer was out of sight.
+    bool changed_unseen_ = false;
 };
 
 }

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace gavelry;
 using db::BookLock;
@@ -141,4 +142,62 @@ TEST(BookLock, ABookInAFolderThatTakesNoFileIsLockedInTheRuntimeFolder)
     EXPECT_TRUE(QDir(runtime.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime_before);
+}
+
+// The lock belongs to the file: a hard link to the book in another folder
+// (as a second home's settings may name it) meets the held lock and writes
+// nothing there, not even a lock file; once the first lock goes, it takes it.
+TEST(BookLock, AHardLinkToTheBookInAnotherFolderMeetsTheSameLock)
+{
+    QTemporaryDir dir;
+    const QString book = book_in(dir);
+    const QString other_folder = dir.path() + QStringLiteral("/other home");
+    QDir().mkpath(other_folder);
+    const QString linked = other_folder + QStringLiteral("/lv.mdb");
+    ASSERT_EQ(::link(QFile::encodeName(book).constData(), QFile::encodeName(linked).constData()), 0);
+
+    BookLock first;
+    ASSERT_EQ(first.take(book), BookLock::Outcome::taken);
+    BookLock second;
+    EXPECT_EQ(second.take(linked), BookLock::Outcome::held_elsewhere);
+    EXPECT_EQ(QDir(other_folder).entryList(QDir::Files | QDir::Hidden), QStringList{"lv.mdb"});
+
+    first.release();
+    EXPECT_EQ(second.take(linked), BookLock::Outcome::taken);
+    BookLock third;
+    EXPECT_EQ(third.take(book), BookLock::Outcome::held_elsewhere) << "the lock held through the link keeps the first name off";
+}
+
+// A lock file's place that holds a folder or a link to nothing is refused
+// by that cause, naming the file; the book itself is not held meanwhile.
+TEST(BookLock, ALockPlaceThatIsAFolderOrADanglingLinkIsRefusedByItsCause)
+{
+    struct Place {
+        const char* what;
+        std::function<bool(const QString& lock)> make;
+        const char* cause;
+    };
+    const Place places[] = {
+        {"a folder", [](const QString& lock) { return QDir().mkpath(lock); }, "a folder has that name"},
+        {"a dangling link", [](const QString& lock) { return QFile::link(lock + "-gone", lock); },
+         "it is a link to a file that is not there"},
+        {"a link to a folder", [](const QString& lock) { return QDir().mkpath(lock + "-folder") && QFile::link(lock + "-folder", lock); },
+         "it is a link to a folder"},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.what);
+        QTemporaryDir dir;
+        const QString book = book_in(dir);
+        ASSERT_TRUE(place.make(book + ".lock"));
+        BookLock lock;
+        EXPECT_EQ(lock.take(book), BookLock::Outcome::refused);
+        EXPECT_FALSE(lock.held());
+        EXPECT_TRUE(lock.refusal().contains(book + ".lock")) << lock.refusal().toStdString();
+        EXPECT_TRUE(lock.refusal().contains(QLatin1String(place.cause))) << lock.refusal().toStdString();
+        EXPECT_FALSE(lock.refusal().contains("already running"));
+        QFile::remove(book + ".lock");
+        QDir().rmdir(book + ".lock");
+        BookLock after;
+        EXPECT_EQ(after.take(book), BookLock::Outcome::taken) << "the refused start held nothing";
+    }
 }
