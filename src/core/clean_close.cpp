@@ -45,7 +45,8 @@ CleanCloseRecord::~CleanCloseRecord()
     const QString stamp = has_side_files(book_path_) ? QString() : stamp_of(book_path_);
     try {
         if (stamp.isEmpty())
-            settings_.remove(QString::fromLatin1(setting::closed_cleanly.section), QString::fromLatin1(setting::closed_cleanly.key));
+            settings_.remove(QString::fromLatin1(setting::closed_cleanly.section),
+                             QString::fromLatin1(setting::closed_cleanly.key));
         else
             settings_.set(setting::closed_cleanly, stamp);
         settings_.sync();

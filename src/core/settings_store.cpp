@@ -19,9 +19,10 @@ QString SettingKey::section_for(const QString& userid) const
 
 std::span<const SettingKey* const> all_setting_keys()
 {
-    static constexpr std::array<const SettingKey*, 24> keys = {
+    static constexpr std::array<const SettingKey*, 25> keys = {
         &setting::database_path, &setting::database_dbname, &setting::backupevery, &setting::backupdate,
-        &setting::lastupdatecheck, &setting::screen_width, &setting::screen_height, &setting::screen_left,
+        &setting::lastupdatecheck, &setting::closed_cleanly, &setting::screen_width, &setting::screen_height,
+        &setting::screen_left,
         &setting::screen_top, &setting::evengrid, &setting::oddgrid, &setting::listbar, &setting::logfile,
         &setting::account_modtime, &setting::sellertransaction_modtime, &setting::sellerevents_modtime,
         &setting::sellerlist_starttime, &setting::sellerlist_endtime, &setting::bidderlist_starttime,

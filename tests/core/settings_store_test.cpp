@@ -38,6 +38,7 @@ std::vector<KeyCase> key_cases()
         {"Database_Backupevery", &setting::backupevery, "0", {}, "3"},
         {"Database_Backupdate", &setting::backupdate, "", midnight, "2007-05-20"},
         {"Database_lastupdatecheck", &setting::lastupdatecheck, "", {}, "2007-05-01"},
+        {"Database_ClosedCleanly", &setting::closed_cleanly, "", {}, "2049:1837264:4272128:1797412345.123456789"},
         {"Screen_Width", &setting::screen_width, "11445", {}, "15000"},
         {"Screen_Height", &setting::screen_height, "9000", {}, "9900"},
         {"Screen_Left", &setting::screen_left, "0", {}, "150"},

@@ -139,6 +139,29 @@ TEST_F(ViewsTest, AHeaderClickSavesThePendingEditFirst)
     EXPECT_EQ(book.db().scalar("SELECT Title FROM seller WHERE item = ?", {item}).toString(), "Edited before sorting");
 }
 
+// The plans of the page reads (rowids with LIMIT and OFFSET) among the
+// statements logged.
+QStringList page_read_plans(db::Database& db, StatementLog& log)
+{
+    QStringList plans;
+    for (const QString& sql : log.distinct())
+        if (sql.startsWith(QLatin1String("SELECT rowid FROM")) && sql.endsWith(QLatin1String("LIMIT ? OFFSET ?")))
+            plans << sql + QLatin1Char('\n') + plan_of(db, sql);
+    return plans;
+}
+
+// The items of the view's rows in its order, the rowid breaking ties the way
+// the order runs, as SQLite gives them.
+QStringList items_in_order(db::Database& db, db::DataControl& dc)
+{
+    const QString ties = dc.order_sql().endsWith(QLatin1String("DESC")) ? QStringLiteral(", rowid DESC") : QStringLiteral(", rowid");
+    QStringList items;
+    for (const db::Record& r : db.rows(QStringLiteral("SELECT item FROM \"%1\" WHERE %2 %3%4").arg(dc.table(), dc.where().sql, dc.order_sql(), ties),
+                                       dc.where().values))
+        items << r.value_at(0).toString();
+    return items;
+}
+
 // Every order an index gives, in every status view of both layouts, is read
 // a page at a time from the index alone in its order, the rowid breaking
 // ties the way the order runs: no page read sorts (SQLite's "TEMP B-TREE"),
@@ -168,28 +191,16 @@ TEST_F(ViewsTest, EveryOrderAnIndexGivesIsPagedWithoutASort)
                                          + QLatin1String(columns[size_t(column)].caption) + QLatin1Char(' ') + views->sort_direction();
                     SCOPED_TRACE(name.toStdString());
                     paged.insert(name);
-                    int page_reads = 0;
-                    for (const QString& sql : log.distinct()) {
-                        if (!sql.startsWith(QLatin1String("SELECT rowid FROM")) || !sql.endsWith(QLatin1String("LIMIT ? OFFSET ?")))
-                            continue;
-                        ++page_reads;
-                        const QString plan = plan_of(book.db(), sql);
-                        EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << sql.toStdString() << "\n" << plan.toStdString();
-                    }
+                    const QStringList plans = page_read_plans(book.db(), log);
+                    for (const QString& plan : plans)
+                        EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << plan.toStdString();
                     // From the top, and from the end for the pages in the second half
                     // (a view of more than two screens has some).
-                    EXPECT_GE(page_reads, 1);
+                    EXPECT_GE(plans.size(), 1);
                     if (shown.size() > 64) {
-                        EXPECT_EQ(page_reads, 2);
+                        EXPECT_EQ(plans.size(), 2);
                     }
-                    const QString ties = dc.order_sql().endsWith(QLatin1String("DESC")) ? QStringLiteral(", rowid DESC")
-                                                                                         : QStringLiteral(", rowid");
-                    QStringList expected;
-                    for (const db::Record& r : book.db().rows(QStringLiteral("SELECT item FROM \"%1\" WHERE %2 %3%4")
-                                                                  .arg(dc.table(), dc.where().sql, dc.order_sql(), ties),
-                                                              dc.where().values))
-                        expected << r.value_at(0).toString();
-                    EXPECT_EQ(shown.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+                    EXPECT_EQ(shown.join(QLatin1Char(' ')), items_in_order(book.db(), dc).join(QLatin1Char(' ')));
                 }
             }
         }
@@ -240,24 +251,13 @@ TEST_F(ViewsTest, EachStatusViewIsPagedAlongAnIndexOfItsOwnRows)
                 views->header_click(ViewTable::seller, column);
                 const QStringList shown = items_shown();
                 SCOPED_TRACE((status + QLatin1Char(' ') + field + QLatin1Char(' ') + views->sort_direction()).toStdString());
-                int page_reads = 0;
-                for (const QString& sql : log.distinct()) {
-                    if (!sql.startsWith(QLatin1String("SELECT rowid FROM")) || !sql.endsWith(QLatin1String("LIMIT ? OFFSET ?")))
-                        continue;
-                    ++page_reads;
-                    const QString plan = plan_of(book.db(), sql);
+                const QStringList plans = page_read_plans(book.db(), log);
+                for (const QString& plan : plans) {
                     EXPECT_TRUE(plan.contains(index + (field == QLatin1String("End") ? "end" : "price"))) << plan.toStdString();
                     EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << plan.toStdString();
                 }
-                EXPECT_GE(page_reads, 1);
-                db::DataControl& dc = views->current_data_control();
-                const QString ties = dc.order_sql().endsWith(QLatin1String("DESC")) ? QStringLiteral(", rowid DESC")
-                                                                                     : QStringLiteral(", rowid");
-                QStringList expected;
-                for (const db::Record& r : book.db().rows(QStringLiteral("SELECT item FROM seller WHERE %1 %2%3")
-                                                              .arg(dc.where().sql, dc.order_sql(), ties),
-                                                          dc.where().values))
-                    expected << r.value_at(0).toString();
+                EXPECT_GE(plans.size(), 1);
+                const QStringList expected = items_in_order(book.db(), views->current_data_control());
                 EXPECT_GT(expected.size(), 2048);
                 EXPECT_EQ(shown, expected);
             }
