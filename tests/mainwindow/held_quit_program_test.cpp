@@ -198,8 +198,9 @@ protected:
         EXPECT_LE(boxes.filter(backup_question).size(), 1) << boxes.join('\n').toStdString();
         EXPECT_TRUE(boxes.filter(QStringLiteral("Quit without saving")).isEmpty()) << boxes.join('\n').toStdString();
         const qsizetype asked = boxes.indexOf(QRegularExpression(QStringLiteral(".*") + QRegularExpression::escape(backup_question)));
-        if (asked >= 0)
+        if (asked >= 0) {
             EXPECT_EQ(asked, boxes.size() - 1) << "a box after the question\n" << boxes.join('\n').toStdString();
+        }
     }
 
     void SetUp() override

@@ -9,7 +9,7 @@ bool send_close_request(const std::string& display, unsigned long window);
 
 OwnDisplay::OwnDisplay(Manager manager)
 {
-    server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+    server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
     if (!server_.waitForStarted(10000))
         return;
     QByteArray out;
