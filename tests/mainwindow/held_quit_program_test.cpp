@@ -6,7 +6,9 @@
 #include "support/fake_ebay_keys.h"
 #include "support/program_on_display.h"
 
+#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -61,21 +63,28 @@ enum class Road { list_bar_quit, close_box };
 // program lays it out, for where its list bar and buttons are.
 class HeldQuitOnTheProgram : public test::SellerWindow, public ::testing::WithParamInterface<HeldQuitRow> {
 protected:
-    HeldQuitOnTheProgram() : SellerWindow(seller, token) {}
+    // Tall enough for the feedback comment to be in view without scrolling.
+    HeldQuitOnTheProgram() : SellerWindow(seller, token) { window().resize(1366, 1100); }
 
     QPoint list_bar_item(int item)
     {
         navigation::ListBar& bar = window().ctListBar1();
         return bar.item_list(1)->viewport()->mapTo(&window(), bar.item_rect(1, item).center());
     }
-    QPoint send_feedback_button()
+    // On Contact Details: the feedback comment and the Send Feedback button.
+    QPoint on_contact_details(QWidget& control)
     {
         show_page(mainwindow::contact_details_page);
         QApplication::processEvents();
-        auto& toolbar = w<QToolBar>("ctToolBar2");
-        QWidget* button = toolbar.widgetForAction(toolbar.actions().at(0));
-        return button->mapTo(&window(), button->rect().center());
+        EXPECT_FALSE(control.visibleRegion().isEmpty()) << "in view without scrolling";
+        return control.mapTo(&window(), control.rect().center());
     }
+    QPoint send_feedback_button()
+    {
+        auto& toolbar = w<QToolBar>("ctToolBar2");
+        return on_contact_details(*toolbar.widgetForAction(toolbar.actions().at(0)));
+    }
+    QPoint feedback_comment() { return on_contact_details(*w<QComboBox>("Combo1_0").lineEdit()); }
 
     // A fresh home whose program calls the fake eBay, the row the command
     // works on current, the backup due a month ago so Quit may ask its one question.
@@ -87,7 +96,6 @@ protected:
             book.execute(QStringLiteral("UPDATE setup SET ebaytkn = ?"), {QString::fromStdString(token)});
             if (command == Command::leave_feedback) {
                 // Ended last: the first row of the list, current at start.
-                book.execute(QStringLiteral("INSERT INTO Bulk (feedback_comment) VALUES ('Great buyer, fast payment, thank you')"));
                 book.execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Id, email, transactionid, "
                                             "\"End\") VALUES ('180012345678', 'Limoges porcelain coffee service, 12 pieces, gilt "
                                             "floral decor, circa 1920', ?, 'eBay', 1, 'marie_dupont75', 'marie.dupont@example.fr', "
@@ -114,18 +122,42 @@ protected:
         return f;
     }
 
-    // Starts the row's command on the program by its keys and clicks.
-    void start(test::ProgramOnDisplay& program, Command command)
+    // Starts the row's command on the program by its keys and clicks, as a
+    // seller does; again when a loaded machine took the click before the
+    // window was laid out. False when the call was never made.
+    bool start(test::ProgramOnDisplay& program, Command command)
     {
-        switch (command) {
-        case Command::get_auction_details: program.click_at(list_bar_item(6)); break;
-        case Command::quick_import: program.click_at(list_bar_item(3)); break;
-        case Command::relist: program.click_at(list_bar_item(5)); break;
-        case Command::leave_feedback:
-            program.keys({"F4"});
-            program.click_at(send_feedback_button());
-            break;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            switch (command) {
+            case Command::get_auction_details: program.click_at(list_bar_item(6)); break;
+            case Command::quick_import: program.click_at(list_bar_item(3)); break;
+            case Command::relist: program.click_at(list_bar_item(5)); break;
+            case Command::leave_feedback:
+                program.keys({"F4"});
+                program.click_at(feedback_comment());
+                program.keys({"ctrl+a"});
+                program.type(QStringLiteral("Great buyer, fast payment, thank you"));
+                program.click_at(send_feedback_button());
+                break;
+            }
+            const QDeadlineTimer called(8000);
+            while (ebay.requests_for(call_of(command)).empty() && program.alive() && !called.hasExpired())
+                QTest::qWait(50);
+            if (!ebay.requests_for(call_of(command)).empty())
+                return true;
+            // What a click too early opened is closed again.
+            for (int box = 0; box < 5 && program.alive() && !program.other_windows().isEmpty(); ++box)
+                program.keys({"Escape"});
         }
+        return false;
+    }
+
+    std::string calls_made() const
+    {
+        std::string names;
+        for (const fake_ebay::RecordedRequest& r : ebay.requests())
+            names += r.call_name + " ";
+        return names;
     }
 
     void take(test::ProgramOnDisplay& program, Road road, bool managed)
@@ -173,16 +205,11 @@ protected:
         ebay.clear_failures();
         ebay.fail(failure_of(row));
         test::ProgramOnDisplay program(display.name(), made.env, home.path() + "/prompts.log");
-        ASSERT_TRUE(program.window_up()) << program.errors();
+        ASSERT_TRUE(program.window_up(window().size())) << program.errors();
         // Laid out before the first click, on a loaded machine too.
         QTest::qWait(1000);
-        start(program, row.command);
-
         // The way out, taken once the call waits for eBay.
-        const QDeadlineTimer called(20000);
-        while (ebay.requests_for(call_of(row.command)).empty() && program.alive() && !called.hasExpired())
-            QTest::qWait(50);
-        ASSERT_FALSE(ebay.requests_for(call_of(row.command)).empty()) << "the call was not made\n" << program.errors();
+        ASSERT_TRUE(start(program, row.command)) << "the call was not made; calls made: " << calls_made() << "\n" << program.errors();
         take(program, road, display.managed());
         if (HasFatalFailure())
             return;

@@ -1,6 +1,7 @@
 #include "support/program_on_display.h"
 
 #include <QPoint>
+#include <QSize>
 
 namespace gavelry::test {
 
@@ -9,7 +10,7 @@ bool send_close_request(const std::string& display, unsigned long window);
 
 OwnDisplay::OwnDisplay(Manager manager)
 {
-    server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+    server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
     if (!server_.waitForStarted(10000))
         return;
     QByteArray out;
@@ -80,6 +81,7 @@ ProgramOnDisplay::ProgramOnDisplay(const QString& display, QProcessEnvironment e
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", display);
     env.insert("GAVELRY_PROMPT_LOG", log_);
+    env.insert("GAVELRY_FIRST_PAINT_REPORT", "1");
     program_.setProcessEnvironment(env);
     program_.start(built_program(), {});
     program_.waitForStarted(60000);
@@ -122,8 +124,11 @@ void ProgramOnDisplay::keys(const QStringList& keys)
     QTest::qWait(400);
 }
 
-bool ProgramOnDisplay::window_up()
+bool ProgramOnDisplay::window_up(const QSize& size)
 {
+    // Shown and painted once: the program has placed its window by then.
+    if (!output_until(program_, "first paint\n").contains("first paint\n"))
+        return false;
     const QDeadlineTimer deadline(120000);
     while (window_.isEmpty() && alive() && !deadline.hasExpired()) {
         const QStringList found =
@@ -135,8 +140,17 @@ bool ProgramOnDisplay::window_up()
     }
     if (window_.isEmpty())
         return false;
-    xdotool({"windowsize", "--sync", window_, "1366", "768"});
-    xdotool({"windowmove", "--sync", window_, "0", "0"});
+    // At its size at the corner, as the window is laid out in the test;
+    // again while the program or the window manager still moves it.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        xdotool({"windowsize", "--sync", window_, QString::number(size.width()), QString::number(size.height())});
+        xdotool({"windowmove", "--sync", window_, "0", "0"});
+        QTest::qWait(500);
+        if (xdotool({"getwindowgeometry", window_}).contains(QStringLiteral("Geometry: %1x%2").arg(size.width()).arg(size.height())))
+            break;
+    }
+    // The keyboard: from the window manager where there is one, else straight.
+    xdotool({"windowactivate", "--sync", window_});
     xdotool({"windowfocus", "--sync", window_});
     QTest::qWait(1000);
     return true;

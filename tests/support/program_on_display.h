@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
+#include <QSize>
 #include <QStringList>
 #include <QTest>
 #include <string>
@@ -67,9 +68,10 @@ public:
     QString xdotool(const QStringList& arguments) const { return test::xdotool(display_, arguments); }
     // The keys pressed on the window that has the keyboard; a moment for them to be handled.
     void keys(const QStringList& keys);
-    // The main window, shown at 1366 by 768 at the screen's corner with the
-    // keyboard; false when it did not show within two minutes.
-    bool window_up();
+    // The main window, shown at `size` (a small laptop's screen unless
+    // told) at the screen's corner with the keyboard; false when it did not
+    // show within two minutes.
+    bool window_up(const QSize& size = {1366, 768});
     const QString& window() const { return window_; }
     // The program's windows shown besides the main window (its boxes).
     QStringList other_windows() const;
