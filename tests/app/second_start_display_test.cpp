@@ -45,15 +45,15 @@ TEST(SecondStartOnTheDisplay, ItsBoxShowsOverTheRunningWindow)
     const test::ProgramHome made = test::seller_program_home(home.path(), QStringLiteral("catskill_curios"));
     test::ProgramOnDisplay first(display.name(), made.env, home.path() + "/first.log");
     ASSERT_TRUE(first.window_up()) << first.errors();
-    // The seller at work in the first window.
-    first.keys({"F2"});
 
     test::ProgramOnDisplay second(display.name(), made.env, home.path() + "/second.log");
     const QString already = QStringLiteral("warning|Gavelry|Gavelry is already running with this book.");
     QStringList shown;
     const QDeadlineTimer deadline(60000);
     while ((shown.isEmpty() || second.boxes() != QStringList{already}) && second.alive() && !deadline.hasExpired()) {
-        QTest::qWait(200);
+        // Still at work in the first window (a click on the list's empty part) while the second starts.
+        first.xdotool({"mousemove", "--window", first.window(), "700", "600", "click", "1"});
+        QTest::qWait(100);
         shown = second.other_windows();
     }
     ASSERT_EQ(second.boxes(), QStringList{already}) << second.errors();
