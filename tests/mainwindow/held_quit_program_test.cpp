@@ -252,6 +252,9 @@ TEST_P(HeldQuitOnTheProgram, RunsOnceTheFailureBoxesAreAnswered)
         managers.push_back(test::OwnDisplay::Manager::openbox);
     for (const test::OwnDisplay::Manager manager : managers) {
         for (const Road road : {Road::list_bar_quit, Road::close_box}) {
+            // Without a window manager the close is asked through Xlib, where it was found.
+            if (road == Road::close_box && manager == test::OwnDisplay::Manager::none && !test::close_requests_built())
+                continue;
             SCOPED_TRACE(std::string(road == Road::list_bar_quit ? "list bar Quit" : "close box") +
                          (manager == test::OwnDisplay::Manager::openbox ? ", openbox" : ", no window manager"));
             run_cell(road, manager);

@@ -43,8 +43,10 @@ private:
 // xdotool on `display`; its output.
 QString xdotool(const QString& display, const QStringList& arguments);
 // Asks `window` to close as a window manager does (WM_DELETE_WINDOW); false
-// where this build cannot speak to X itself.
+// where it could not.
 bool ask_window_to_close(const QString& display, const QString& window);
+// Whether this build speaks to X itself (Xlib was found): else it cannot ask.
+bool close_requests_built();
 
 // The built program started on a display with `env` (a fresh home's), its
 // boxes logged to `log` and shown, never answered from a file.

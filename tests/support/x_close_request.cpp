@@ -7,6 +7,15 @@
 
 namespace gavelry::test {
 
+bool close_requests_built()
+{
+#ifdef GAVELRY_TEST_X11
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool send_close_request(const std::string& display, unsigned long window)
 {
 #ifdef GAVELRY_TEST_X11
