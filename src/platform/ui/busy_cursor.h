@@ -2,6 +2,7 @@
 
 #include "platform/ui/quit_hold.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -93,8 +94,14 @@ public:
     ~BusyCursor()
     {
         // Twice: the first turn may only turn what the display sent into events.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        // The display's input the wait's turns held back comes out only once
+        // the dispatcher is woken (a glib loop asks for new news alone): woken
+        // here, it comes into the drop, not into a box shown after the wait.
+        for (int turn = 0; turn < 2; ++turn) {
+            if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+                dispatcher->wakeUp();
+            QCoreApplication::processEvents();
+        }
         qApp->removeEventFilter(&dropped_);
         QApplication::restoreOverrideCursor();
         for (const QPointer<QuitHold>& hold : holds_)

@@ -41,6 +41,18 @@ PromptAnswer MessageBoxPrompter::message(PromptIcon icon, const QString& title, 
         box.setDefaultButton(QMessageBox::No);
         break;
     }
+    // A box with no window of its own under it (one said at start, before
+    // the window, as "already running") stays over the desktop's windows
+    // and asks for the keyboard: a window manager that keeps a new window
+    // from taking the keyboard would otherwise open it behind another
+    // program's window, where it waits unseen.
+    if (!parent_) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        QTimer::singleShot(0, &box, [&box] {
+            box.raise();
+            box.activateWindow();
+        });
+    }
     const KeyboardBack keyboard;
     const PointerForQuestion pointer;
     switch (box.exec()) {

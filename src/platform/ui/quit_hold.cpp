@@ -96,9 +96,13 @@ void QuitHold::take_held()
         return;
     // Inside a box the command shows after its wait: the road would run
     // under the command, which refuses it; taken once the boxes are answered.
-    // (A wait begun before the window's loop ran, the start's, ends in that
-    // loop with no box open: the way out runs there.)
-    if (loop_level() > loop_level_ && QApplication::activeModalWidget()) {
+    // A box just answered may still be leaving its loop, with the command's
+    // next box to come: under a command begun in the window's loop, any
+    // deeper loop is still the command's. (A wait begun before the window's
+    // loop ran, the start's, ends in that loop with no box open: the way
+    // out runs there.)
+    const bool deeper = loop_level() > loop_level_;
+    if (deeper && (QApplication::activeModalWidget() || loop_level_ > 0)) {
         after_boxes_.start();
         return;
     }

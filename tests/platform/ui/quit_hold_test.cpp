@@ -2,6 +2,7 @@
 #include "platform/ui/quit_hold.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -117,5 +118,27 @@ TEST_F(QuitWindow, AHeldQuitWaitsForTheBoxesShownAfterTheWait)
     QTest::qWait(200);
     EXPECT_EQ(quits, 1);
     QTest::qWait(200);
+    EXPECT_EQ(quits, 1);
+}
+
+// A command run from the window's loop: a box it showed after its wait is
+// answered but its loop not yet left (no box is up any more, the command's
+// next box may follow). The held Quit waits until the command has returned.
+TEST_F(QuitWindow, AHeldQuitWaitsWhileABoxAnsweredIsLeavingItsLoop)
+{
+    int quits_inside = -1;
+    QEventLoop window_loop;
+    QTimer::singleShot(0, &window, [&] {
+        std::optional<ui::BusyCursor> wait(std::in_place);
+        QTest::mouseClick(quit, Qt::LeftButton);
+        wait.reset();
+        QEventLoop leaving;
+        QTimer::singleShot(300, &leaving, &QEventLoop::quit);
+        leaving.exec();
+        quits_inside = quits;
+        QTimer::singleShot(300, &window_loop, &QEventLoop::quit);
+    });
+    window_loop.exec();
+    EXPECT_EQ(quits_inside, 0);
     EXPECT_EQ(quits, 1);
 }

@@ -29,6 +29,9 @@ namespace gavelry::fake_ebay {
 
 namespace {
 
+// The connection the handler on this thread answers, for a failure that drops it.
+thread_local int answered_socket = -1;
+
 bool same_name(std::string_view a, std::string_view b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -174,6 +177,7 @@ private:
         // 40 ms once a kept connection has left quick-ACK mode.
         const int on = 1;
         ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        answered_socket = sock;
         std::string record;
         RecordingStream stream(sock, record);
         bool closed = false;
@@ -331,6 +335,11 @@ void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response
     // Any failure may come late, as a slow server's does.
     if (failure && failure->delay.count() > 0 && !pause(failure->delay))
         return;
+    if (failure && failure->mode == FailureMode::Dropped) {
+        // Nothing is written: the client reads the end of the connection.
+        ::shutdown(answered_socket, SHUT_RDWR);
+        return;
+    }
     if (failure && failure->mode == FailureMode::Http500) {
         res.status = 500;
         res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");

@@ -61,6 +61,7 @@ enum class FailureMode {
     Http500,        // status 500 with an HTML page
     Http500AfterWork,  // status 500 with an HTML page once the call has done its work (eBay listed, the answer lost)
     TruncatedBody,  // the announced length is not delivered: the connection closes halfway
+    Dropped,        // the connection closes with no answer at all, as a proxy that gave up
     CutXml,         // a complete HTTP answer whose XML stops halfway
     Delay,          // waits, then answers normally (any mode waits its `delay` first)
     EbayError,      // an eBay error reply in the call's own form

@@ -1,0 +1,275 @@
+#include "seller_window.h"
+
+#include "mainwindow/pages.h"
+#include "navigation/list_bar.h"
+#include "support/program_home.h"
+#include "support/fake_ebay_keys.h"
+#include "support/program_on_display.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+using namespace gavelry;
+
+namespace {
+
+const QString seller = QStringLiteral("catskill_curios");
+const std::string token = "AgAAAA**catskill&curios==";
+const QString backup_question = QStringLiteral("Do you want to backup the database now?");
+
+// The command the seller starts on the built program, each from where a
+// seller starts it.
+enum class Command { get_auction_details, quick_import, relist, leave_feedback };
+// How eBay's call ends, after holding the answer a while.
+enum class Ending { http_500, ebay_error, dropped };
+
+struct HeldQuitRow {
+    Command command;
+    Ending ending;
+};
+
+std::string row_name(const HeldQuitRow& row)
+{
+    const char* commands[] = {"GetAuctionDetails", "QuickImport", "Relist", "LeaveFeedback"};
+    const char* endings[] = {"Http500", "EbayError", "Dropped"};
+    return std::string(commands[int(row.command)]) + endings[int(row.ending)];
+}
+
+void PrintTo(const HeldQuitRow& row, std::ostream* os) { *os << row_name(row); }
+
+const char* call_of(Command command)
+{
+    switch (command) {
+    case Command::get_auction_details: return "GetItem";
+    case Command::quick_import: return "GetSellerEvents";
+    case Command::relist: return "RelistItem";
+    case Command::leave_feedback: return "LeaveFeedback";
+    }
+    return "";
+}
+
+// The way out taken while the call waits.
+enum class Road { list_bar_quit, close_box };
+
+// The built program under Xvfb, with and without a window manager: a Quit
+// made while an eBay call waits, the call then failing, runs once the
+// failure's boxes are answered with keys: one question at most (the
+// backup's), then the program ends. The window is laid out here as the
+// program lays it out, for where its list bar and buttons are.
+class HeldQuitOnTheProgram : public test::SellerWindow, public ::testing::WithParamInterface<HeldQuitRow> {
+protected:
+    // Tall enough for the feedback comment to be in view without scrolling.
+    HeldQuitOnTheProgram() : SellerWindow(seller, token) { window().resize(1366, 1100); }
+
+    QPoint list_bar_item(int item)
+    {
+        navigation::ListBar& bar = window().ctListBar1();
+        return bar.item_list(1)->viewport()->mapTo(&window(), bar.item_rect(1, item).center());
+    }
+    // On Contact Details: the feedback comment and the Send Feedback button.
+    QPoint on_contact_details(QWidget& control)
+    {
+        show_page(mainwindow::contact_details_page);
+        QApplication::processEvents();
+        EXPECT_FALSE(control.visibleRegion().isEmpty()) << "in view without scrolling";
+        return control.mapTo(&window(), control.rect().center());
+    }
+    QPoint send_feedback_button()
+    {
+        auto& toolbar = w<QToolBar>("ctToolBar2");
+        return on_contact_details(*toolbar.widgetForAction(toolbar.actions().at(0)));
+    }
+    QPoint feedback_comment() { return on_contact_details(*w<QComboBox>("Combo1_0").lineEdit()); }
+
+    // A fresh home whose program calls the fake eBay, the row the command
+    // works on current, the backup due a month ago so Quit may ask its one question.
+    test::ProgramHome home_for(const QString& home, Command command)
+    {
+        test::ProgramHome made = test::seller_program_home(home, seller);
+        {
+            db::Database book = db::Database::open_existing(made.book);
+            book.execute(QStringLiteral("UPDATE setup SET ebaytkn = ?"), {QString::fromStdString(token)});
+            if (command == Command::leave_feedback) {
+                // Ended last: the first row of the list, current at start.
+                book.execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Id, email, transactionid, "
+                                            "\"End\") VALUES ('180012345678', 'Limoges porcelain coffee service, 12 pieces, gilt "
+                                            "floral decor, circa 1920', ?, 'eBay', 1, 'marie_dupont75', 'marie.dupont@example.fr', "
+                                            "'2900011', '2037-01-01 10:00:00')"),
+                             {seller});
+            }
+        }
+        core::SettingsStore settings(made.settings);
+        test::point_production_keys_at(settings, ebay);
+        settings.set_date(core::setting::backupdate, QDate::currentDate().addDays(-30));
+        made.env.insert("GAVELRY_SECRET_STORE", "file");
+        return made;
+    }
+
+    fake_ebay::Failure failure_of(const HeldQuitRow& row)
+    {
+        // Long enough for the way out to be taken while it waits.
+        fake_ebay::Failure f{.call = call_of(row.command), .delay = std::chrono::milliseconds(3000)};
+        switch (row.ending) {
+        case Ending::http_500: f.mode = fake_ebay::FailureMode::Http500; break;
+        case Ending::ebay_error: f.mode = fake_ebay::FailureMode::EbayError; break;
+        case Ending::dropped: f.mode = fake_ebay::FailureMode::Dropped; break;
+        }
+        return f;
+    }
+
+    // Starts the row's command on the program by its keys and clicks, as a
+    // seller does; again when a loaded machine took the click before the
+    // window was laid out. False when the call was never made.
+    bool start(test::ProgramOnDisplay& program, Command command)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            switch (command) {
+            case Command::get_auction_details: program.click_at(list_bar_item(6)); break;
+            case Command::quick_import: program.click_at(list_bar_item(3)); break;
+            case Command::relist: program.click_at(list_bar_item(5)); break;
+            case Command::leave_feedback:
+                program.keys({"F4"});
+                program.click_at(feedback_comment());
+                program.keys({"ctrl+a"});
+                program.type(QStringLiteral("Great buyer, fast payment, thank you"));
+                program.click_at(send_feedback_button());
+                break;
+            }
+            const QDeadlineTimer called(8000);
+            while (ebay.requests_for(call_of(command)).empty() && program.alive() && !called.hasExpired())
+                QTest::qWait(50);
+            if (!ebay.requests_for(call_of(command)).empty())
+                return true;
+            // What a click too early opened is closed again.
+            for (int box = 0; box < 5 && program.alive() && !program.other_windows().isEmpty(); ++box)
+                program.keys({"Escape"});
+        }
+        return false;
+    }
+
+    std::string calls_made() const
+    {
+        std::string names;
+        for (const fake_ebay::RecordedRequest& r : ebay.requests())
+            names += r.call_name + " ";
+        return names;
+    }
+
+    void take(test::ProgramOnDisplay& program, Road road, bool managed)
+    {
+        switch (road) {
+        case Road::list_bar_quit: program.click_at(quit_item); break;
+        case Road::close_box:
+            // The window manager's close where there is one, else what it would send.
+            if (managed)
+                program.keys({"alt+F4"});
+            else
+                ASSERT_TRUE(test::ask_window_to_close(display_name, program.window()));
+            break;
+        }
+    }
+
+    // Answers each box the program shows with Escape (OK, or No to a
+    // question), until it ends or a minute has passed; the boxes shown.
+    QStringList answer_boxes_till_end(test::ProgramOnDisplay& program)
+    {
+        const QDeadlineTimer deadline(60000);
+        while (program.alive() && !deadline.hasExpired()) {
+            if (program.other_windows().isEmpty()) {
+                QTest::qWait(150);
+                continue;
+            }
+            // A moment for the box to take the keyboard.
+            QTest::qWait(400);
+            if (program.alive() && !program.other_windows().isEmpty())
+                program.keys({"Escape"});
+        }
+        return program.boxes();
+    }
+
+    void run_cell(Road road, test::OwnDisplay::Manager manager)
+    {
+        const HeldQuitRow& row = GetParam();
+        test::OwnDisplay display(manager);
+        if (display.name().isEmpty())
+            GTEST_SKIP() << "Xvfb (or openbox) started no display";
+        display_name = display.name();
+        QTemporaryDir home;
+        test::ProgramHome made = home_for(home.path(), row.command);
+        ebay.clear_requests();
+        ebay.clear_failures();
+        ebay.fail(failure_of(row));
+        test::ProgramOnDisplay program(display.name(), made.env, home.path() + "/prompts.log");
+        ASSERT_TRUE(program.window_up(window().size())) << program.errors();
+        // Laid out before the first click, on a loaded machine too.
+        QTest::qWait(1000);
+        // The way out, taken once the call waits for eBay.
+        ASSERT_TRUE(start(program, row.command)) << "the call was not made; calls made: " << calls_made() << "\n" << program.errors();
+        take(program, road, display.managed());
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(program.alive()) << "ended during the call";
+        EXPECT_TRUE(program.boxes().filter(backup_question).isEmpty()) << "asked during the call";
+
+        const QStringList boxes = answer_boxes_till_end(program);
+        ASSERT_TRUE(program.ends_within(5000)) << "the held Quit was lost\n" << program.errors();
+        EXPECT_EQ(program.exit_code(), 0) << program.errors();
+        // The failure's boxes first, then one question at most.
+        ASSERT_FALSE(boxes.isEmpty()) << "no failure box";
+        EXPECT_FALSE(boxes.first().contains(backup_question)) << boxes.join('\n').toStdString();
+        EXPECT_LE(boxes.filter(backup_question).size(), 1) << boxes.join('\n').toStdString();
+        EXPECT_TRUE(boxes.filter(QStringLiteral("Quit without saving")).isEmpty()) << boxes.join('\n').toStdString();
+        const qsizetype asked = boxes.indexOf(QRegularExpression(QStringLiteral(".*") + QRegularExpression::escape(backup_question)));
+        if (asked >= 0) {
+            EXPECT_EQ(asked, boxes.size() - 1) << "a box after the question\n" << boxes.join('\n').toStdString();
+        }
+    }
+
+    void SetUp() override
+    {
+        if (!test::display_tools_found())
+            GTEST_SKIP() << "Xvfb and xdotool run this test";
+        quit_item = list_bar_item(1);
+    }
+
+    QPoint quit_item;
+    QString display_name;
+};
+
+}
+
+// Each row: the list bar's Quit and the close box, on a bare display and
+// under openbox where it is installed.
+TEST_P(HeldQuitOnTheProgram, RunsOnceTheFailureBoxesAreAnswered)
+{
+    std::vector<test::OwnDisplay::Manager> managers{test::OwnDisplay::Manager::none};
+    if (!QStandardPaths::findExecutable("openbox").isEmpty())
+        managers.push_back(test::OwnDisplay::Manager::openbox);
+    for (const test::OwnDisplay::Manager manager : managers) {
+        for (const Road road : {Road::list_bar_quit, Road::close_box}) {
+            // Without a window manager the close is asked through Xlib, where it was found.
+            if (road == Road::close_box && manager == test::OwnDisplay::Manager::none && !test::close_requests_built())
+                continue;
+            SCOPED_TRACE(std::string(road == Road::list_bar_quit ? "list bar Quit" : "close box") +
+                         (manager == test::OwnDisplay::Manager::openbox ? ", openbox" : ", no window manager"));
+            run_cell(road, manager);
+            if (IsSkipped())
+                return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, HeldQuitOnTheProgram,
+    ::testing::Values(HeldQuitRow{Command::get_auction_details, Ending::http_500}, HeldQuitRow{Command::get_auction_details, Ending::ebay_error},
+                      HeldQuitRow{Command::get_auction_details, Ending::dropped}, HeldQuitRow{Command::quick_import, Ending::http_500},
+                      HeldQuitRow{Command::quick_import, Ending::ebay_error}, HeldQuitRow{Command::quick_import, Ending::dropped},
+                      HeldQuitRow{Command::relist, Ending::http_500}, HeldQuitRow{Command::relist, Ending::ebay_error},
+                      HeldQuitRow{Command::relist, Ending::dropped}, HeldQuitRow{Command::leave_feedback, Ending::http_500},
+                      HeldQuitRow{Command::leave_feedback, Ending::ebay_error}, HeldQuitRow{Command::leave_feedback, Ending::dropped}),
+    [](const ::testing::TestParamInfo<HeldQuitRow>& info) { return row_name(info.param); });

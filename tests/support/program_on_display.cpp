@@ -1,0 +1,181 @@
+#include "support/program_on_display.h"
+
+#include <QPoint>
+#include <QSize>
+
+namespace gavelry::test {
+
+// What a window manager sends; in a file of its own, away from Xlib's macros.
+bool send_close_request(const std::string& display, unsigned long window);
+
+OwnDisplay::OwnDisplay(Manager manager)
+{
+    server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+    if (!server_.waitForStarted(10000))
+        return;
+    QByteArray out;
+    const QDeadlineTimer deadline(20000);
+    while (!out.contains('\n') && server_.state() == QProcess::Running && !deadline.hasExpired()) {
+        server_.waitForReadyRead(200);
+        out += server_.readAllStandardOutput();
+    }
+    if (!out.contains('\n'))
+        return;
+    const QString name = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+    if (manager == Manager::openbox) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name);
+        manager_.setProcessEnvironment(env);
+        manager_.start(QStringLiteral("openbox"), {"--sm-disable"});
+        if (!manager_.waitForStarted(10000))
+            return;
+        // Managing once it has named itself on the root window.
+        const QDeadlineTimer up(20000);
+        while (manager_.state() == QProcess::Running && !up.hasExpired()) {
+            QProcess look;
+            look.setProcessEnvironment(env);
+            look.start(QStringLiteral("xdotool"), {"search", "--class", "openbox"});
+            look.waitForFinished(5000);
+            if (!look.readAllStandardOutput().trimmed().isEmpty())
+                break;
+            QTest::qWait(100);
+        }
+        if (manager_.state() != QProcess::Running)
+            return;
+    }
+    name_ = name;
+}
+
+OwnDisplay::~OwnDisplay()
+{
+    for (QProcess* p : {&manager_, &server_}) {
+        if (p->state() == QProcess::NotRunning)
+            continue;
+        p->terminate();
+        if (!p->waitForFinished(5000)) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+}
+
+QString xdotool(const QString& display, const QStringList& arguments)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(20000);
+    return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+}
+
+bool ask_window_to_close(const QString& display, const QString& window)
+{
+    return send_close_request(display.toStdString(), window.toULong());
+}
+
+ProgramOnDisplay::ProgramOnDisplay(const QString& display, QProcessEnvironment env, const QString& log)
+    : display_(display), log_(log)
+{
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display);
+    env.insert("GAVELRY_PROMPT_LOG", log_);
+    env.insert("GAVELRY_FIRST_PAINT_REPORT", "1");
+    program_.setProcessEnvironment(env);
+    program_.start(built_program(), {});
+    program_.waitForStarted(60000);
+}
+
+ProgramOnDisplay::~ProgramOnDisplay()
+{
+    if (alive()) {
+        program_.kill();
+        program_.waitForFinished(10000);
+    }
+}
+
+bool ProgramOnDisplay::ends_within(int ms)
+{
+    return !alive() || program_.waitForFinished(ms);
+}
+
+std::string ProgramOnDisplay::errors()
+{
+    return QStringLiteral("running: %1, exit: %2\n%3%4\nboxes: %5")
+        .arg(alive())
+        .arg(program_.exitCode())
+        .arg(QString::fromLocal8Bit(program_.readAllStandardOutput()), QString::fromLocal8Bit(program_.readAllStandardError()),
+             boxes().join('\n'))
+        .toStdString();
+}
+
+bool ProgramOnDisplay::boxes_reach(int count)
+{
+    const QDeadlineTimer deadline(10000);
+    while (boxes().size() < count && alive() && !deadline.hasExpired())
+        QTest::qWait(100);
+    return boxes().size() >= count;
+}
+
+void ProgramOnDisplay::keys(const QStringList& keys)
+{
+    xdotool(QStringList{"key", "--delay", "80"} + keys);
+    QTest::qWait(400);
+}
+
+bool ProgramOnDisplay::window_up(const QSize& size)
+{
+    // Shown and painted once: the program has placed its window by then.
+    if (!output_until(program_, "first paint\n").contains("first paint\n"))
+        return false;
+    const QDeadlineTimer deadline(120000);
+    while (window_.isEmpty() && alive() && !deadline.hasExpired()) {
+        const QStringList found =
+            xdotool({"search", "--onlyvisible", "--pid", QString::number(program_.processId())}).split('\n', Qt::SkipEmptyParts);
+        if (!found.isEmpty())
+            window_ = found.last();
+        else
+            QTest::qWait(300);
+    }
+    if (window_.isEmpty())
+        return false;
+    // At its size at the corner, as the window is laid out in the test;
+    // again while the program or the window manager still moves it.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        xdotool({"windowsize", "--sync", window_, QString::number(size.width()), QString::number(size.height())});
+        xdotool({"windowmove", "--sync", window_, "0", "0"});
+        QTest::qWait(500);
+        if (xdotool({"getwindowgeometry", window_}).contains(QStringLiteral("Geometry: %1x%2").arg(size.width()).arg(size.height())))
+            break;
+    }
+    // The keyboard: from the window manager where there is one, else straight.
+    xdotool({"windowactivate", "--sync", window_});
+    xdotool({"windowfocus", "--sync", window_});
+    QTest::qWait(1000);
+    return true;
+}
+
+QStringList ProgramOnDisplay::other_windows() const
+{
+    QStringList found =
+        xdotool({"search", "--onlyvisible", "--pid", QString::number(program_.processId())}).split('\n', Qt::SkipEmptyParts);
+    found.removeAll(window_);
+    return found;
+}
+
+void ProgramOnDisplay::click_at(const QPoint& at)
+{
+    xdotool({"mousemove", "--window", window_, QString::number(at.x()), QString::number(at.y())});
+    xdotool({"click", "1"});
+    // A loaded machine takes a while to hand the click to the box.
+    QTest::qWait(700);
+}
+
+void ProgramOnDisplay::type(const QString& text)
+{
+    xdotool({"type", "--delay", "60", text});
+    QTest::qWait(700);
+}
+
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "support/program_run.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QSize>
+#include <QStringList>
+#include <QTest>
+#include <string>
+
+namespace gavelry::test {
+
+// Whether Xvfb and xdotool are there to run the built program on a display.
+inline bool display_tools_found()
+{
+    return !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xdotool").isEmpty();
+}
+
+// A display of its own for the built program, ended with the test; with
+// openbox managing its windows when asked and installed.
+class OwnDisplay {
+public:
+    enum class Manager { none, openbox };
+    explicit OwnDisplay(Manager manager = Manager::none);
+    ~OwnDisplay();
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+
+    // Empty when no display started (or the window manager asked for did not).
+    const QString& name() const { return name_; }
+    bool managed() const { return manager_.state() == QProcess::Running; }
+
+private:
+    QProcess server_;
+    QProcess manager_;
+    QString name_;
+};
+
+// xdotool on `display`; its output.
+QString xdotool(const QString& display, const QStringList& arguments);
+// Asks `window` to close as a window manager does (WM_DELETE_WINDOW); false
+// where it could not.
+bool ask_window_to_close(const QString& display, const QString& window);
+// Whether this build speaks to X itself (Xlib was found): else it cannot ask.
+bool close_requests_built();
+
+// The built program started on a display with `env` (a fresh home's), its
+// boxes logged to `log` and shown, never answered from a file.
+class ProgramOnDisplay {
+public:
+    ProgramOnDisplay(const QString& display, QProcessEnvironment env, const QString& log);
+    ~ProgramOnDisplay();
+    ProgramOnDisplay(const ProgramOnDisplay&) = delete;
+    ProgramOnDisplay& operator=(const ProgramOnDisplay&) = delete;
+
+    bool alive() const { return program_.state() == QProcess::Running; }
+    // Waits up to `ms` for the program to end by itself; whether it did.
+    bool ends_within(int ms);
+    int exit_code() const { return program_.exitStatus() == QProcess::NormalExit ? program_.exitCode() : -1; }
+    // What the program said, and how it ended, for a failure's message.
+    std::string errors();
+    QStringList boxes() const { return lines_of(log_); }
+    // Waits up to ten seconds for the log to hold `count` boxes.
+    bool boxes_reach(int count);
+
+    QString xdotool(const QStringList& arguments) const { return test::xdotool(display_, arguments); }
+    // The keys pressed on the window that has the keyboard; a moment for them to be handled.
+    void keys(const QStringList& keys);
+    // The main window, shown at `size` (a small laptop's screen unless
+    // told) at the screen's corner with the keyboard; false when it did not
+    // show within two minutes.
+    bool window_up(const QSize& size = {1366, 768});
+    const QString& window() const { return window_; }
+    // The program's windows shown besides the main window (its boxes).
+    QStringList other_windows() const;
+    void click_at(const QPoint& at);
+    void type(const QString& text);
+
+private:
+    QString display_;
+    QString log_;
+    QProcess program_;
+    QString window_;
+};
+
+}
