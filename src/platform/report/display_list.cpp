@@ -174,28 +174,6 @@ QFont narrowed(QFont f, const QString& text, qreal room)
     return f;
 }
 
-// A figure: digits with the signs and separators between and around them
-// and at most a currency's letters before or after ("$123.45", "12,34 €",
-// "CHF 1'234.50", "12/31/26"); a word with no space a line may break at.
-bool is_figure(QStringView word)
-{
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        if (breaks_line(word[i]) || word[i] == QChar::LineSeparator)
-            return false;
-        if (word[i].isDigit()) {
-            first = first < 0 ? i : first;
-            last = i;
-        }
-    }
-    if (first < 0)
-        return false;
-    const auto letters = [](QStringView part) { return std::count_if(part.begin(), part.end(), [](QChar c) { return c.isLetter(); }); };
-    constexpr qsizetype currency_letters = 3;
-    return letters(word.mid(first, last - first + 1)) == 0 && letters(word.left(first)) <= currency_letters
-           && letters(word.mid(last + 1)) <= currency_letters;
-}
-
 // How many places a figure may break at, between its groups of three digits.
 int group_breaks(QStringView word)
 {
@@ -206,11 +184,23 @@ int group_breaks(QStringView word)
     return n;
 }
 
-// The font set narrower, at the same size, until no figure among the words
-// of a text of several takes more than `room` across: a line breaks between
-// the words, and a figure that has no digit groups to break between is never
-// cut (it would be, anywhere, where it is wider than its line).
-QFont figures_kept_whole(const QFont& f, const QString& text, qreal room)
+// Set at no less than this (percent of its width), a word of letters wider
+// than its box stays whole; a longer run (a web address) breaks where it must.
+constexpr int narrowest_whole_word = 50;
+
+// Whether a word stays whole however narrow it must be set: one with digits
+// and no digit groups to break between (an item number, "$123.45", a date
+// such as "20-März-26").
+bool always_whole(QStringView word)
+{
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }) && group_breaks(word) == 0;
+}
+
+// The font set narrower, at the same size, until no word of the text takes
+// more than `room` across: a line breaks between words, never inside a date,
+// a figure with no digit groups to break between, or a heading's word
+// ("Cos" / "t Pric" / "e").
+QFont words_kept_whole(const QFont& f, const QString& text, qreal room)
 {
     const QFontMetricsF metrics(f);
     QString widest;
@@ -220,18 +210,21 @@ QFont figures_kept_whole(const QFont& f, const QString& text, qreal room)
         while (end < text.size() && !breaks_line(text[end]) && text[end] != QChar::LineSeparator)
             ++end;
         const QStringView word = QStringView(text).mid(start, end - start);
-        if (!word.isEmpty() && is_figure(word) && group_breaks(word) == 0)
-            if (const qreal w = metrics.horizontalAdvance(word.toString()); w > across) {
-                across = w;
-                widest = word.toString();
-            }
+        if (word.isEmpty() || (!always_whole(word) && std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); })))
+            continue;
+        const qreal w = metrics.horizontalAdvance(word.toString());
+        if (w <= across || (!always_whole(word) && 100 * room < narrowest_whole_word * w))
+            continue;
+        across = w;
+        widest = word.toString();
     }
     return widest.isEmpty() ? f : narrowed(f, widest, room);
 }
 
-// A figure is never cut inside its digits: one with no two digit groups to
-// break between (an item number, "$123.45") that is wider than its box is
-// set narrower, at the same size. A figure that would leave one of its digit
+// A figure is never cut inside its digits, nor a date or a word inside its
+// letters: one with no two digit groups to break between (an item number,
+// "$123.45", "20-März-26", "Price") that is wider than its box is set
+// narrower, at the same size. A figure that would leave one of its digit
 // groups alone on a line is set narrower, as little as does, so that its
 // lines hold two groups or more (or the whole figure on one line).
 QFont fitted_font(const QString& text, const Font& font, Twips width)
@@ -243,11 +236,11 @@ QFont fitted_font(const QString& text, const Font& font, Twips width)
     std::vector<int> starts{0};
     for (int at = 0; at < text.size(); ++at)
         if (breaks_line(text[at]) || text[at] == QChar::LineSeparator)
-            return figures_kept_whole(f, text, room);
+            return words_kept_whole(f, text, room);
         else if (group_starts(text, at))
             starts.push_back(at);
     if (starts.size() < 2)
-        return is_figure(text) ? narrowed(f, text, room) : f;
+        return words_kept_whole(f, text, room);
     const QFontMetricsF metrics(f);
     if (metrics.horizontalAdvance(text) <= room || !leaves_lone_group(text, f, width))
         return f;

@@ -69,9 +69,10 @@ namespace gavelry::report {
 QFont twips_font(const Font& font);
 
 // Text is laid out one way for measuring and for drawing: wrapped at word
-// boundaries, and inside a word only where the word is wider than its box
-// (a figure between its digit groups, keeping `text_clearance` free, and
-// set narrower at its size where a line would hold one group of it alone).
+// boundaries, and inside a word only where a figure is wider than its box
+// (between its digit groups, keeping `text_clearance` free, and set narrower
+// at its size where a line would hold one group of it alone). A date or a
+// word wider than its box is set narrower instead, whole on its line.
 struct TextLine {
     int start = 0, length = 0;
     QRectF ink;  // from the box's top-left corner

@@ -64,8 +64,10 @@ std::unique_ptr<Report> make_sale2datesfull()
 
     Section& d = r->add_section(SectionKind::Detail, QStringLiteral("Detail"), 315);
     d.add(field(QStringLiteral("txtSeller_Item"), QStringLiteral("Item"), 0, 0, 1040, 288, {}, f8));
-    d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1050, 0, 3150, 285, {}, f8));
-    d.add(field(QStringLiteral("txtSeller_End"), QStringLiteral("End"), 4245, 0, 790, 285, QStringLiteral("d-mmm-yy"), f8, right)).date = true;
+    // The end date takes room from the title, which wraps between its words,
+    // so a two-digit day and a month's name ("20-März-26") stand on one line.
+    d.add(field(QStringLiteral("txtSeller_Title"), QStringLiteral("Title"), 1050, 0, 2790, 285, {}, f8));
+    d.add(field(QStringLiteral("txtSeller_End"), QStringLiteral("End"), 3885, 0, 1150, 285, QStringLiteral("d-mmm-yy"), f8, right)).date = true;
     const QString dollars = QStringLiteral("$###,##0.00"), currency = QStringLiteral("currency");
     d.add(money(QStringLiteral("txtSeller_Cost"), QStringLiteral("Cost"), 5040, 0, 750, 285, dollars, f8));
     d.add(money(QStringLiteral("txtactual_Seller_Ship_cost"), QStringLiteral("actual_ship_cost"), 5880, 0, 855, 285, dollars, f8));

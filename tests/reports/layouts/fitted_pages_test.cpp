@@ -1,9 +1,11 @@
 #include "../runner/report_fixture.h"
 #include "layout_lines.h"
+#include "platform/report/page_painter.h"
 #include "platform/report/paginator.h"
 #include "platform/report/value_format.h"
 #include "reports/layouts/layout_kit.h"
 #include "reports/layouts/report_layouts.h"
+#include "reports/layouts/sales_layouts.h"
 #include "reports/report_catalogue.h"
 
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -527,6 +530,104 @@ TEST_F(FittedPages, SavedTablesKeepTheHeadingsReadingOrder)
     EXPECT_TRUE(cells[3].startsWith(QLatin1String("2026-02-01"))) << cells.join(u',').toStdString();
     EXPECT_EQ(cells[4], QStringLiteral("and")) << cells.join(u',').toStdString();
     EXPECT_TRUE(cells[5].startsWith(QLatin1String("2026-02-28"))) << cells.join(u',').toStdString();
+}
+
+}
+}
+
+namespace gavelry::reports {
+namespace {
+
+using namespace report;
+
+// Whether a line of the text starts inside a word ("Cos" / "t Pric" / "e").
+bool splits_a_word(const DisplayItem& item)
+{
+    const std::vector<TextLine> lines = text_lines(item.text, item.font, item.rect.width(), item.align);
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (const int at = lines[i].start; at > 0 && !item.text[at - 1].isSpace())
+            return true;
+    return false;
+}
+
+// The sales report in German and French settings, on A4 and on Letter, with
+// the default margins and with the widest side margins the sheet takes:
+// every end date (two-digit days, month names) stands whole on one line in
+// its box, no heading breaks inside a word, and nothing prints over another.
+TEST_F(FittedPages, SalesDatesAndHeadingsStayWholeAtEveryMargin)
+{
+    const struct {
+        const char* item;
+        const char* end;
+        const char* title;
+    } rows[] = {
+        {"T1", "2026-03-20 10:00:00", "Jugendstil Messing Tischlampe mit Glasschirm, signiert um 1910, voll funktionsfähig"},
+        {"T2", "2026-07-14 18:30:00", "Lampe de bureau Art déco en laiton et verre opalin, années 1930, état d'origine"},
+        {"T3", "2026-01-01 09:00:00", "Ming-Schale aus Porzellan mit Drachenmotiv, Blau-Weiß, Durchmesser 24 cm, Sammlung"},
+        {"T4", "2026-12-26 23:59:59", "Vase en céramique émaillée bleu de Sèvres, signée au revers, hauteur 32 cm, parfait"},
+        {"T5", "2026-02-28 12:00:00", "Dezember-Sonderposten: zwölf Kristallgläser, mundgeblasen, Goldrand, unbeschädigt"},
+    };
+    for (const auto& r : rows)
+        f.book.db().execute(QStringLiteral("UPDATE seller SET \"End\" = ?, Title = ?, Completed = 1, Price = 1234500 WHERE item = ?"),
+                            {QString::fromUtf8(r.end), QString::fromUtf8(r.title), QString::fromUtf8(r.item)});
+    const struct {
+        PaperSize paper;
+        double widest_margin;  // inches, each side: the most that leaves half the sheet
+    } sheets[] = {{PaperSize::A4, 2.9}, {PaperSize::Letter, 2.75}};
+    for (const QLocale& locale : {german, french})
+        for (const auto& sheet : sheets) {
+            f.layouts.add(QStringLiteral("sale2datesfull"), [paper = sheet.paper] {
+                auto r = make_sale2datesfull();
+                r->page.paper = paper;
+                r->page.paper_fixed = true;
+                return r;
+            });
+            for (const double margin : {0.25, sheet.widest_margin}) {
+                use(locale);
+                f.start_text = locale.toString(QDate(2026, 1, 1), QLocale::ShortFormat);
+                f.end_text = locale.toString(QDate(2026, 12, 31), QLocale::ShortFormat);
+                f.margins[0] = f.margins[1] = locale.toString(margin, 'f', 2);
+                SCOPED_TRACE(locale.name().toStdString() + (sheet.paper == PaperSize::A4 ? " A4 " : " Letter ") + f.margins[0].toStdString());
+                const ReportRunResult run = f.run(4);
+                ASSERT_TRUE(run.pages) << f.book.context().status_bar.status().toStdString();
+                const DisplayList list = run.pages->whole();
+                ASSERT_EQ(list.page.paper, sheet.paper);
+                QStringList dates;
+                for (const DisplayPage& page : list.pages)
+                    for (const DisplayItem& item : page.items) {
+                        if (item.kind != ItemKind::Text || item.text.isEmpty())
+                            continue;
+                        if (item.date && item.section == SectionKind::Detail) {
+                            dates << item.text;
+                            EXPECT_EQ(text_lines(item.text, item.font, item.rect.width(), item.align).size(), 1u) << item.text.toStdString();
+                            EXPECT_TRUE(item.rect.adjusted(-1, -1, 1, 1).contains(ink_of(item))) << item.text.toStdString();
+                        }
+                        if (item.section == SectionKind::PageHeader || item.date) {
+                            EXPECT_FALSE(splits_a_word(item)) << item.text.toStdString();
+                        }
+                    }
+                const QString march = locale.monthName(3, QLocale::ShortFormat).remove(u'.');
+                EXPECT_TRUE(dates.contains(QStringLiteral("20-") + march + QStringLiteral("-26"))) << dates.join(u' ').toStdString();
+                EXPECT_TRUE(dates.contains(QStringLiteral("26-") + locale.monthName(12, QLocale::ShortFormat).remove(u'.') + QStringLiteral("-26")))
+                    << dates.join(u' ').toStdString();
+                // At the widest margins a heading of two words takes two lines
+                // and its section grows to hold them.
+                QStringList faults = faults_of(list, drawn(QStringLiteral("sale2datesfull")));
+                if (margin > 1)
+                    faults.removeIf([](const QString& fault) { return fault.endsWith(QLatin1String("hangs below its box")); });
+                EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+                // The saved PDF holds each date as one word.
+                QTemporaryDir dir;
+                const QString pdf = dir.filePath(QStringLiteral("sales.pdf"));
+                write_pdf(list, pdf);
+                QStringList words;
+                for (const auto& page : test::pdf_words(pdf))
+                    for (const test::Word& w : page)
+                        words << w.text;
+                for (const QString& date : dates)
+                    EXPECT_TRUE(words.contains(date)) << date.toStdString() << " in " << words.join(u' ').toStdString();
+            }
+        }
 }
 
 }
