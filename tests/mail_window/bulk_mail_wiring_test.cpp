@@ -122,7 +122,7 @@ TEST_F(BulkMailWiring, ABusyBookRefusesTheLetterInTheBooksWords)
 }
 
 // Sixteen letters whose copies to self the mail program refused: one box
-// names them and says the cause once, and it fits a 1366 x 768 screen with
+// names them and says the cause once in the program's words, and it fits a 1366 x 768 screen with
 // its OK button on it.
 TEST_F(BulkMailWiring, RefusedCopiesOfSixteenLettersFitOneBoxOnTheScreen)
 {
@@ -146,7 +146,9 @@ TEST_F(BulkMailWiring, RefusedCopiesOfSixteenLettersFitOneBoxOnTheScreen)
     ASSERT_EQ(sendmail.runs().size(), 16);
     ASSERT_EQ(book.prompter.shown.size(), 1u);
     const QString said = book.prompter.shown[0].text;
-    EXPECT_EQ(int(said.count(QStringLiteral("mailbox full"))), 1) << said.toStdString();
+    // The cause in the program's words, once; never the other program's own.
+    EXPECT_EQ(int(said.count(QStringLiteral("ended with code 75"))), 1) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("mailbox full"))) << said.toStdString();
     for (const QString& to : buyers)
         EXPECT_TRUE(said.contains(to)) << to.toStdString();
 
