@@ -64,6 +64,12 @@ protected:
 private:
     // True, with the keyboard back in the editor, while one is held.
     bool editor_held();
+    // An editor of a cell is one more box of the typed boxes' gate.
+    void join_gate(QWidget* editor, const QModelIndex& index);
+    // Whether the editor stays open, uncommitted, as the keyboard leaves it.
+    bool keeps_editor(QWidget* editor, Qt::FocusReason reason);
+    // What the editor's typed text is told; nullopt when its column takes it.
+    std::optional<AuctionViews::CellRefusal> editor_refusal(const QLineEdit* editor);
     void column_resize(int column, int new_width);
     void follow_current_row();
     void sorted(int column);

@@ -39,7 +39,7 @@ void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& cap
 // meets the gate). Only for a box given to typed_box().
 bool left_by_user(const QWidget& box);
 
-// Whether the user is in a menu or a popup now (the gate's
+// Whether the user is in a menu or a popup, or in another program, now (the gate's
 // core::TypedBoxes::set_elsewhere).
 bool user_elsewhere();
 
