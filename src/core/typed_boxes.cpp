@@ -139,6 +139,10 @@ std::vector<TypedBoxes::Box> TypedBoxes::all_refused()
         if (holds_refused(e.box))
             (e.box.in_sight && e.box.in_sight() ? in_sight : out_of_sight).push_back(e.box);
     in_sight.insert(in_sight.end(), out_of_sight.begin(), out_of_sight.end());
+    // Quit's one question names them: a leaving that reading them met is not
+    // named again over or after it.
+    for (const Box& box : in_sight)
+        waiting_.remove(box.name);
     return in_sight;
 }
 

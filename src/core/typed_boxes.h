@@ -104,7 +104,8 @@ public:
     // The box the gate would name, or nullptr.
     const Box* first_refused();
     // What Quit names: each box that counts and holds refused text, read
-    // first as the gate reads them, in the gate's order; nothing is said.
+    // first as the gate reads them, in the gate's order; nothing is said,
+    // and a leaving of one of them waits no longer to be named.
     std::vector<Box> all_refused();
     // The gate's text for it: one caption a box, wherever it is named (the
     // gate brings the box forward, so its page is in sight once the box is read).

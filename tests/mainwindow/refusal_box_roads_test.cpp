@@ -332,3 +332,28 @@ INSTANTIATE_TEST_SUITE_P(
                       RoadCase{"UpdateCheckMenu", Held::min_bid, Road::update_check_menu},
                       RoadCase{"AboutMenu", Held::min_bid, Road::about_menu}),
     [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+// Quit from the list bar while the Lister's region list holds text that is
+// none of its entries: the one quit question names it and nothing opens over
+// it or after it; No keeps the program with the keyboard back in the list.
+class QuitOverRefusal : public RefusalBoxRoads {};
+
+TEST_F(QuitOverRefusal, OnlyTheQuitQuestionIsShown)
+{
+    type_into(Held::region_list, held_box(Held::region_list).typed);
+    if (HasFatalFailure())
+        return;
+    shown().clear();
+    click_list_bar({1, 1});
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QTest::qWait(200);
+
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to Save"));
+    EXPECT_TRUE(shown()[0].text.contains(QLatin1String("List Items Regionally"))) << shown_texts();
+    EXPECT_EQ(boxes_.over_another, 0);
+    QApplication::setActiveWindow(&window());
+    QApplication::processEvents();
+    EXPECT_TRUE(region().lineEdit()->hasFocus()) << keyboard_name();
+}
