@@ -119,6 +119,15 @@ void AuctionGrid::commitData(QWidget* editor)
     QTableView::commitData(editor);
 }
 
+void AuctionGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (open_editor_ && open_editor_->isVisible() && editor_refusal(open_editor_)) {
+        viewport()->update();
+        return;
+    }
+    QTableView::currentChanged(current, previous);
+}
+
 void AuctionGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (refused_now_ && editor) {
@@ -139,13 +148,14 @@ bool AuctionGrid::editor_held()
     return true;
 }
 
-std::optional<AuctionViews::CellRefusal> AuctionGrid::editor_refusal(const QLineEdit* editor)
+std::optional<QString> AuctionGrid::editor_refusal(const QLineEdit* editor)
 {
     // Text the program put there is the program's own; only typing is refused.
     const QModelIndex index = editor ? indexAt(editor->geometry().center()) : QModelIndex();
     if (!editor || !editor->isModified() || !index.isValid())
         return std::nullopt;
-    return views_.cell_refused(grid_, index.row(), index.column(), editor->text());
+    const auto refusal = views_.cell_refused(grid_, index.row(), index.column(), editor->text());
+    return refusal ? std::optional<QString>(refusal->text) : std::nullopt;
 }
 
 void AuctionGrid::join_gate(QWidget* editor, const QModelIndex& index)
@@ -156,6 +166,7 @@ void AuctionGrid::join_gate(QWidget* editor, const QModelIndex& index)
         return;
     const GridColumn& column = columns[size_t(index.column())];
     line->setObjectName(objectName() + QStringLiteral("_cell"));
+    open_editor_ = line;
     const QPointer<QLineEdit> edit(line);
     core::TypedKind kind = core::TypedKind::number;
     if (column.format == ColumnFormat::item_number)
@@ -166,10 +177,7 @@ void AuctionGrid::join_gate(QWidget* editor, const QModelIndex& index)
                                               AuctionViews::cell_refusal_title(column), kind,
                                               [this, edit] { return editor_refusal(edit).has_value(); });
     box.text = [edit] { return edit ? edit->text() : QString(); };
-    box.says = [this, edit] {
-        const auto refusal = editor_refusal(edit);
-        return refusal ? refusal->text : QString();
-    };
+    box.says = [this, edit] { return editor_refusal(edit).value_or(QString()); };
     // Quit names it as an amount where the column holds one.
     if (column.format == ColumnFormat::currency)
         box.beyond = box.says;

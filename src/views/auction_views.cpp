@@ -793,9 +793,15 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
     if (column < 0 || column >= int(columns.size()))
         return false;
     const GridColumn& c = columns[size_t(column)];
+    // Text its column refuses is named at once, as the editor's own move.
+    if (const auto refusal = cell_refused(grid, row, column, value)) {
+        ctx_.prompter.critical(refusal->text, refusal->title);
+        emit cell_value_refused(grid);
+        return false;
+    }
     // A cell edit stores: the current row's pending edits go first, and
-    // nothing is stored (a Bulk List tick included) past a refused box. The
-    // cell's editor is one of those boxes: its own refusal is the gate's.
+    // nothing is stored (a Bulk List tick included) past a refused box; the
+    // editor keeps its text meanwhile.
     if (!ctx_.command_start.begin(core::CommandKind::stores)) {
         emit cell_value_refused(grid);
         return false;
@@ -805,13 +811,8 @@ bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVari
     const QVariant old = in_view ? rows.row(row).value(QString::fromLatin1(c.field)) : QVariant();
     const QString sign = in_view ? row_currency_sign(rows.row(row)) : QString();
     const auto typed = typed_cell_value(c, value, ctx_.locale, old, sign);
-    if (!typed) {
-        // Either way the row stays as it was.
-        if (const auto refusal = cell_refused(grid, row, column, value))
-            ctx_.prompter.critical(refusal->text, refusal->title);
-        emit cell_value_refused(grid);
+    if (!typed)
         return false;
-    }
     if (!move_to_row(grid, row))
         return false;
     try {

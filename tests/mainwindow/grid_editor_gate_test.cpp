@@ -153,8 +153,9 @@ TEST_P(GridEditorGate, OneBoxAMoveTheKeyboardBackInTheCell)
     }
     const std::size_t boxes = c.move == Move::click_back ? 0u : 1u;
     ASSERT_EQ(shown().size(), boxes) << shown_texts();
-    if (boxes)
+    if (boxes) {
         EXPECT_EQ(shown()[0].text, QLatin1String(c.cell->refusal));
+    }
     EXPECT_EQ(window().current_page(), mainwindow::list_page) << "the page behind the box stays";
     ASSERT_TRUE(editor && editor->isVisible());
     ASSERT_EQ(QApplication::focusWidget(), editor.data()) << "the keyboard is back in the cell";

@@ -336,7 +336,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Quit from the list bar while the Lister's region list holds text that is
 // none of its entries: the one quit question names it and nothing opens over
 // it or after it; No keeps the program with the keyboard back in the list.
-class QuitOverRefusal : public RefusalBoxRoads {};
+class QuitOverRefusal : public RefusalBoxRoads {
+protected:
+    // Return answers the question as the real box does: No.
+    QuitOverRefusal() { book.prompter.answer_as_return = true; }
+};
 
 TEST_F(QuitOverRefusal, OnlyTheQuitQuestionIsShown)
 {

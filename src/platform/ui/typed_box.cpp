@@ -162,9 +162,12 @@ bool left_by_user(const QWidget& box)
 bool user_elsewhere()
 {
     const QWidget* focus = QApplication::focusWidget();
-    // Another program has the keyboard: nothing is named meanwhile.
-    return !QApplication::activeWindow() || QApplication::activePopupWidget() || qobject_cast<const QMenuBar*>(focus)
-        || qobject_cast<const QMenu*>(focus);
+    return QApplication::activePopupWidget() || qobject_cast<const QMenuBar*>(focus) || qobject_cast<const QMenu*>(focus);
+}
+
+bool keyboard_away()
+{
+    return !QApplication::activeWindow();
 }
 
 QString typed_box_name(const QWidget& box)

@@ -39,9 +39,11 @@ void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& cap
 // meets the gate). Only for a box given to typed_box().
 bool left_by_user(const QWidget& box);
 
-// Whether the user is in a menu or a popup, or in another program, now (the gate's
+// Whether the user is in a menu or a popup now (the gate's
 // core::TypedBoxes::set_elsewhere).
 bool user_elsewhere();
+// Whether another program has the keyboard now (the gate's core::TypedBoxes::set_away).
+bool keyboard_away();
 
 // A list the user types into: a click into its text selects it whole, as
 // Tab does, so what is typed next replaces the entry shown instead of
