@@ -262,7 +262,7 @@ void TypedBoxes::name_left_later(const QString& name, int loop_level, std::funct
             waiting_.remove(name);
             return;
         }
-        if (telling_ || (elsewhere_ && elsewhere_()) || (away_ && away_())) {
+        if (telling_ || (elsewhere_ && elsewhere_())) {
             waiting_.remove(name);
             if (unnamed)
                 unnamed();

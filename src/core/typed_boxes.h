@@ -134,9 +134,6 @@ public:
     // Whether the user is in a menu or a popup now: a box left for one was
     // not left. Set by the window; unset, never.
     void set_elsewhere(std::function<bool()> elsewhere) { elsewhere_ = std::move(elsewhere); }
-    // Whether another program has the keyboard now: a left box is then not
-    // named, so no key typed there answers a box of ours. Unset, never.
-    void set_away(std::function<bool()> away) { away_ = std::move(away); }
 
 private:
     struct Entry {
@@ -168,7 +165,6 @@ private:
     // Left boxes waiting for their event to end before they are named.
     QSet<QString> waiting_;
     std::function<bool()> elsewhere_;
-    std::function<bool()> away_;
     bool forwarding_ = false;
     // A box is up: nothing else is named meanwhile.
     bool telling_ = false;

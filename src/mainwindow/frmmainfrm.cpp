@@ -106,7 +106,6 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
     views_->set_window(this);
     // A box left for a menu or a drop-down was not left.
     ctx_.typed_boxes.set_elsewhere(&ui::user_elsewhere);
-    ctx_.typed_boxes.set_away(&ui::keyboard_away);
     launch_ = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace gavelry::test {
 
@@ -21,6 +22,8 @@ public:
             const auto box = prompter_.shown.back();
             if (QApplication::activeModalWidget())
                 ++over_another;
+            if (on_box)
+                on_box();
             answer_with_return();
             boxes_.message(box.icon, box.title, box.text, box.buttons);
         };
@@ -45,6 +48,8 @@ public:
 
     // Boxes opened over another box.
     int over_another = 0;
+    // Runs as each box opens, to look at the window behind it.
+    std::function<void()> on_box;
 
 private:
     ScriptedPrompter& prompter_;

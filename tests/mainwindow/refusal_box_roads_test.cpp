@@ -29,6 +29,7 @@ enum class Road {
     alt_h,
     f2,
     f9,
+    f11,
     ctrl_tab,
     tab_click,
     quick_import,
@@ -176,6 +177,7 @@ protected:
         case Road::alt_h: by_alt_key(Qt::Key_H, "Servername_mnu"); break;
         case Road::f2: QTest::keyClick(keyboard(), Qt::Key_F2); break;
         case Road::f9: QTest::keyClick(keyboard(), Qt::Key_F9); break;
+        case Road::f11: QTest::keyClick(keyboard(), Qt::Key_F11); break;
         case Road::ctrl_tab: QTest::keyClick(keyboard(), Qt::Key_Tab, Qt::ControlModifier); break;
         case Road::tab_click: {
             QTabBar& tabs = *window().SSTab1().tabBar();
@@ -361,3 +363,34 @@ TEST_F(QuitOverRefusal, OnlyTheQuitQuestionIsShown)
     QApplication::processEvents();
     EXPECT_TRUE(region().lineEdit()->hasFocus()) << keyboard_name();
 }
+
+// While the refusal's box is up, the page behind it stays the one shown:
+// F11 does not mark Setup current.
+class PageBehindTheBox : public RefusalBoxRoads {};
+
+TEST_P(PageBehindTheBox, StaysThePageShown)
+{
+    const RoadCase& c = GetParam();
+    const HeldBox held = held_box(c.held);
+    type_into(c.held, held.typed);
+    if (HasFatalFailure())
+        return;
+    QTabWidget& inner = composed.lister.page().SSTab2();
+    const int inner_before = inner.currentIndex();
+    std::vector<std::pair<int, int>> behind;
+    boxes_.on_box = [&] { behind.emplace_back(window().SSTab1().tabBar()->currentIndex(), inner.tabBar()->currentIndex()); };
+    shown().clear();
+    take(c.road);
+    boxes_.on_box = nullptr;
+
+    ASSERT_EQ(behind.size(), 1u) << shown_texts();
+    EXPECT_EQ(behind[0].first, held.page);
+    EXPECT_EQ(behind[0].second, inner_before);
+    EXPECT_EQ(window().SSTab1().tabBar()->currentIndex(), held.page);
+    EXPECT_EQ(inner.currentIndex(), inner_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysBehindTheBox, PageBehindTheBox,
+                         ::testing::Values(RoadCase{"MinBidF11", Held::min_bid, Road::f11},
+                                           RoadCase{"RegionListF11", Held::region_list, Road::f11}),
+                         [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });

@@ -165,11 +165,6 @@ bool user_elsewhere()
     return QApplication::activePopupWidget() || qobject_cast<const QMenuBar*>(focus) || qobject_cast<const QMenu*>(focus);
 }
 
-bool keyboard_away()
-{
-    return !QApplication::activeWindow();
-}
-
 QString typed_box_name(const QWidget& box)
 {
     const QWidget* window = box.window();

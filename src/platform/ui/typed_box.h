@@ -42,8 +42,6 @@ bool left_by_user(const QWidget& box);
 // Whether the user is in a menu or a popup now (the gate's
 // core::TypedBoxes::set_elsewhere).
 bool user_elsewhere();
-// Whether another program has the keyboard now (the gate's core::TypedBoxes::set_away).
-bool keyboard_away();
 
 // A list the user types into: a click into its text selects it whole, as
 // Tab does, so what is typed next replaces the entry shown instead of
