@@ -44,7 +44,7 @@ void CommandStart::guarded(const QString& caption, const std::function<void()>& 
 bool CommandStart::check(CommandKind kind)
 {
     switch (kind) {
-    case CommandKind::shows: return true;
+    case CommandKind::shows: return boxes_.allow_showing();
     // Saved first, as a page change saves: what is still typed is kept.
     // The Lister's pending preferences only once no box holds refused text.
     case CommandKind::stores:

@@ -32,7 +32,8 @@ enum class CommandKind {
     // Leaves the row or the view (a row change, a view change, Quit): it
     // stops while a box holds refused text, else the pending edits are saved.
     moves,
-    // Only shows a page or opens a dialog: nothing to save or check.
+    // Only shows a page or opens a dialog: nothing to save or check, but a
+    // box just left holding refused text is named first and the command stops.
     shows,
     // Quit, Exit and the close box: what can be saved is saved, and one
     // question names the rest; the program can always be left.

@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 
+#include <QThread>
 #include <algorithm>
 #include <utility>
 
@@ -138,11 +139,17 @@ std::vector<TypedBoxes::Box> TypedBoxes::all_refused()
         if (holds_refused(e.box))
             (e.box.in_sight && e.box.in_sight() ? in_sight : out_of_sight).push_back(e.box);
     in_sight.insert(in_sight.end(), out_of_sight.begin(), out_of_sight.end());
+    // Quit's one question names them: a leaving that reading them met is not
+    // named again over or after it.
+    for (const Box& box : in_sight)
+        waiting_.remove(box.name);
     return in_sight;
 }
 
 QString TypedBoxes::refusal_text(const Box& box)
 {
+    if (box.says)
+        return box.says();
     return typed_refusal(box.caption, box.kind, box.beyond ? box.beyond() : QString());
 }
 
@@ -241,23 +248,57 @@ void TypedBoxes::tell_left(const QString& name, std::function<void()> unnamed)
     // Named from inside the event that moved the keyboard, the box's own loop
     // would run while a menu or a page change is half done.
     waiting_.insert(name);
-    QTimer::singleShot(0, &turn_, [this, name, unnamed = std::move(unnamed)] {
-        // The move's gate named it meanwhile.
-        if (!waiting_.remove(name))
+    name_left_later(name, QThread::currentThread()->loopLevel(), std::move(unnamed), 0);
+}
+
+void TypedBoxes::name_left_later(const QString& name, int loop_level, std::function<void()> unnamed, int delay)
+{
+    QTimer::singleShot(delay, &turn_, [this, name, loop_level, unnamed = std::move(unnamed)]() mutable {
+        // The move's gate, or a command stopped for it, named it meanwhile.
+        if (!waiting_.contains(name))
             return;
         const Box* left = find(name);
-        if (!left || !holds_refused(*left))
+        if (!left || !holds_refused(*left)) {
+            waiting_.remove(name);
             return;
+        }
         if (telling_ || (elsewhere_ && elsewhere_())) {
+            waiting_.remove(name);
             if (unnamed)
                 unnamed();
             return;
         }
+        // Another box's own loop runs (a command opened it as the keyboard
+        // left): named once that box is closed, never over it.
+        if (QThread::currentThread()->loopLevel() > loop_level) {
+            name_left_later(name, loop_level, std::move(unnamed), 50);
+            return;
+        }
+        waiting_.remove(name);
         // Copied: bringing it forward changes the page, which may replace the entry.
         const Box copy = *left;
         tell(copy, refusal_text(copy));
         bring_forward(copy.bring_forward);
     });
+}
+
+bool TypedBoxes::allow_showing()
+{
+    // A box left holding refused text is named before any other box opens:
+    // the command that would open one stops for it.
+    // Copied: naming it takes it out of the waiting.
+    const QSet<QString> waiting = waiting_;
+    for (const QString& name : waiting) {
+        const Box* left = find(name);
+        if (!left || !holds_refused(*left) || telling_ || (elsewhere_ && elsewhere_()))
+            continue;
+        const Box copy = *left;
+        tell(copy, refusal_text(copy));
+        bring_forward(copy.bring_forward);
+        forward_after_event(copy.name);
+        return false;
+    }
+    return true;
 }
 
 }

@@ -56,6 +56,9 @@ public:
         std::function<bool()> in_sight = {};
         // The page it is on ("Auction Details", a dialog's title).
         std::function<QString()> page = {};
+        // The refusal's whole text where its kind's words do not fit (a grid
+        // cell names the column and quotes the text); empty: the kind's.
+        std::function<QString()> says = {};
         // Its page forward, the keyboard in it and its text selected.
         std::function<void()> bring_forward = {};
     };
@@ -101,7 +104,8 @@ public:
     // The box the gate would name, or nullptr.
     const Box* first_refused();
     // What Quit names: each box that counts and holds refused text, read
-    // first as the gate reads them, in the gate's order; nothing is said.
+    // first as the gate reads them, in the gate's order; nothing is said,
+    // and a leaving of one of them waits no longer to be named.
     std::vector<Box> all_refused();
     // The gate's text for it: one caption a box, wherever it is named (the
     // gate brings the box forward, so its page is in sight once the box is read).
@@ -124,6 +128,9 @@ public:
     // then (a menu or a list's drop-down is open): it is then not named and
     // `unnamed` runs, so the next leaving or command names it.
     void tell_left(const QString& name, std::function<void()> unnamed = {});
+    // The start of a command that opens a box of its own: false when a box
+    // left holding refused text waits to be named, which is named now instead.
+    bool allow_showing();
     // Whether the user is in a menu or a popup now: a box left for one was
     // not left. Set by the window; unset, never.
     void set_elsewhere(std::function<bool()> elsewhere) { elsewhere_ = std::move(elsewhere); }
@@ -136,6 +143,8 @@ private:
     void remove(int id);
     Box* find(const QString& name);
     void tell(const Box& box, const QString& text);
+    // Names a left box once the event loop is back at `loop_level`.
+    void name_left_later(const QString& name, int loop_level, std::function<void()> unnamed, int delay);
     // Brings the box forward again once the event under way has ended.
     void forward_after_event(const QString& name);
     void read_typing();

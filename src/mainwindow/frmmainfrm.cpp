@@ -283,7 +283,8 @@ void frmmainfrm::build_menus()
     };
     for (const auto& [name, caption] : purges)
         add_item(purge, name, QString::fromLatin1(caption));
-    add_item(db, "Advanced_import_edit_mnu", QStringLiteral("Advanced Import Edit"));
+    // Its page holds no controls: the item is shown greyed, as the user guide says.
+    add_item(db, "Advanced_import_edit_mnu", QStringLiteral("Advanced Import Edit"))->setEnabled(false);
 
     QMenu* tabs = add_menu(this, nullptr, bar, "tab_views_mnu", QStringLiteral("Tab Views"));
     const std::pair<const char*, const char*> shortcuts[] = {

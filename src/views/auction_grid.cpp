@@ -1,11 +1,14 @@
 #include "views/auction_grid.h"
 
 #include "core/setting_values.h"
+#include "platform/ui/typed_box.h"
 #include "views/auction_grid_model.h"
 #include "views/auction_views.h"
 #include "views/grid_cell_delegate.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyle>
 
@@ -50,7 +53,10 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
     setObjectName(grid == ViewTable::seller ? QStringLiteral("seller_grid") : QStringLiteral("buyer_grid"));
     setHorizontalHeader(new SortHeader(this));
     setModel(model_);
-    setItemDelegate(new GridCellDelegate(this));
+    auto* delegate = new GridCellDelegate(this);
+    delegate->set_editor_made([this](QWidget* editor, const QModelIndex& index) { join_gate(editor, index); });
+    delegate->set_keeps_editor([this](QWidget* editor, Qt::FocusReason reason) { return keeps_editor(editor, reason); });
+    setItemDelegate(delegate);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
@@ -113,6 +119,15 @@ void AuctionGrid::commitData(QWidget* editor)
     QTableView::commitData(editor);
 }
 
+void AuctionGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (open_editor_ && open_editor_->isVisible() && editor_refusal(open_editor_)) {
+        viewport()->update();
+        return;
+    }
+    QTableView::currentChanged(current, previous);
+}
+
 void AuctionGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (refused_now_ && editor) {
@@ -133,8 +148,63 @@ bool AuctionGrid::editor_held()
     return true;
 }
 
+std::optional<QString> AuctionGrid::editor_refusal(const QLineEdit* editor)
+{
+    // Text the program put there is the program's own; only typing is refused.
+    const QModelIndex index = editor ? indexAt(editor->geometry().center()) : QModelIndex();
+    if (!editor || !editor->isModified() || !index.isValid())
+        return std::nullopt;
+    const auto refusal = views_.cell_refused(grid_, index.row(), index.column(), editor->text());
+    return refusal ? std::optional<QString>(refusal->text) : std::nullopt;
+}
+
+void AuctionGrid::join_gate(QWidget* editor, const QModelIndex& index)
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const auto columns = grid_columns(grid_);
+    if (!line || index.column() >= int(columns.size()))
+        return;
+    const GridColumn& column = columns[size_t(index.column())];
+    line->setObjectName(objectName() + QStringLiteral("_cell"));
+    open_editor_ = line;
+    const QPointer<QLineEdit> edit(line);
+    core::TypedKind kind = core::TypedKind::number;
+    if (column.format == ColumnFormat::item_number)
+        kind = core::TypedKind::item_number;
+    else if (column.format == ColumnFormat::date)
+        kind = core::TypedKind::date;
+    core::TypedBoxes::Box box = ui::typed_box(*line, QString::fromLatin1(column.caption),
+                                              AuctionViews::cell_refusal_title(column), kind,
+                                              [this, edit] { return editor_refusal(edit).has_value(); });
+    box.text = [edit] { return edit ? edit->text() : QString(); };
+    box.says = [this, edit] { return editor_refusal(edit).value_or(QString()); };
+    // Quit names it as an amount where the column holds one.
+    if (column.format == ColumnFormat::currency)
+        box.beyond = box.says;
+    ui::keep_with(*line, views_.context().typed_boxes.add(std::move(box)));
+}
+
+bool AuctionGrid::keeps_editor(QWidget* editor, Qt::FocusReason reason)
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        return false;
+    // A menu, a popup or another window taking the keyboard is no leaving.
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason)
+        return true;
+    if (!editor_refusal(line))
+        return false;
+    // Left holding refused text: named once the move has ended, the
+    // keyboard then back in the editor.
+    views_.context().typed_boxes.tell_left(ui::typed_box_name(*line));
+    return true;
+}
+
 void AuctionGrid::mousePressEvent(QMouseEvent* event)
 {
+    // A press beside the held editor is a move of its own: its one box.
+    if (held_editor_ && held_editor_->isVisible() && !held_editor_->geometry().contains(event->position().toPoint()))
+        views_.context().typed_boxes.allow_command();
     if (!editor_held())
         QTableView::mousePressEvent(event);
 }

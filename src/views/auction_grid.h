@@ -4,9 +4,11 @@
 #include "views/view_table.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <optional>
 
 namespace gavelry::views {
 
@@ -52,6 +54,9 @@ protected:
     // An editor whose text its column refused stays open with that text, and
     // the grid keeps its row until the text is corrected or Escape drops it.
     void commitData(QWidget* editor) override;
+    // Another cell made current while the editor holds refused text commits
+    // nothing: the row change meets the gate, which names the editor once.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -64,6 +69,12 @@ protected:
 private:
     // True, with the keyboard back in the editor, while one is held.
     bool editor_held();
+    // An editor of a cell is one more box of the typed boxes' gate.
+    void join_gate(QWidget* editor, const QModelIndex& index);
+    // Whether the editor stays open, uncommitted, as the keyboard leaves it.
+    bool keeps_editor(QWidget* editor, Qt::FocusReason reason);
+    // What the editor's typed text is told; nullopt when its column takes it.
+    std::optional<QString> editor_refusal(const QLineEdit* editor);
     void column_resize(int column, int new_width);
     void follow_current_row();
     void sorted(int column);
@@ -80,6 +91,8 @@ private:
     // The last commit's value was refused; the editor it came from is held.
     bool refused_now_ = false;
     QPointer<QWidget> held_editor_;
+    // The cell editor open last.
+    QPointer<QLineEdit> open_editor_;
 };
 
 }

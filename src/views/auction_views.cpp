@@ -761,32 +761,57 @@ bool AuctionViews::move_to_row(ViewTable grid, qint64 row)
     return true;
 }
 
+std::optional<AuctionViews::CellRefusal> AuctionViews::cell_refused(ViewTable grid, qint64 row, int column,
+                                                                    const QVariant& value)
+{
+    const auto columns = grid_columns(grid);
+    if (column < 0 || column >= int(columns.size()))
+        return std::nullopt;
+    const GridColumn& c = columns[size_t(column)];
+    db::DataControl& rows = data_control(grid);
+    const bool in_view = row >= 0 && row < rows.record_count();
+    const QVariant old = in_view ? rows.row(row).value(QString::fromLatin1(c.field)) : QVariant();
+    const QString sign = in_view ? row_currency_sign(rows.row(row)) : QString();
+    if (typed_cell_value(c, value, ctx_.locale, old, sign))
+        return std::nullopt;
+    // The cells the advanced edit opens say it as the record page does;
+    // the others as the old grid's conversion error, naming the column.
+    if (locked_outside_advanced_edit(c))
+        return CellRefusal{locked_cell_refusal(c, value.toString(), ctx_.locale, sign), cell_refusal_title(c)};
+    return CellRefusal{cell_refusal(c, value.toString()), cell_refusal_title(c)};
+}
+
+QString AuctionViews::cell_refusal_title(const GridColumn& column)
+{
+    return locked_outside_advanced_edit(column) ? QStringLiteral("Invalid Entry") : QStringLiteral("Data Type Conversion Error");
+}
+
 bool AuctionViews::edit_cell(ViewTable grid, qint64 row, int column, const QVariant& value)
 {
     const auto columns = grid_columns(grid);
     if (column < 0 || column >= int(columns.size()))
         return false;
     const GridColumn& c = columns[size_t(column)];
-    // A cell edit stores: the current row's pending edits go first, and
-    // nothing is stored (a Bulk List tick included) past a refused box.
-    if (!ctx_.command_start.begin(core::CommandKind::stores))
+    // Text its column refuses is named at once, as the editor's own move.
+    if (const auto refusal = cell_refused(grid, row, column, value)) {
+        ctx_.prompter.critical(refusal->text, refusal->title);
+        emit cell_value_refused(grid);
         return false;
+    }
+    // A cell edit stores: the current row's pending edits go first, and
+    // nothing is stored (a Bulk List tick included) past a refused box; the
+    // editor keeps its text meanwhile.
+    if (!ctx_.command_start.begin(core::CommandKind::stores)) {
+        emit cell_value_refused(grid);
+        return false;
+    }
     db::DataControl& rows = data_control(grid);
     const bool in_view = row >= 0 && row < rows.record_count();
     const QVariant old = in_view ? rows.row(row).value(QString::fromLatin1(c.field)) : QVariant();
     const QString sign = in_view ? row_currency_sign(rows.row(row)) : QString();
     const auto typed = typed_cell_value(c, value, ctx_.locale, old, sign);
-    if (!typed) {
-        // The cells the advanced edit opens say it as the record page does;
-        // the others as the old grid's conversion error, naming the column.
-        // Either way the row stays as it was.
-        if (locked_outside_advanced_edit(c))
-            ctx_.prompter.critical(locked_cell_refusal(c, value.toString(), ctx_.locale, sign), QStringLiteral("Invalid Entry"));
-        else
-            ctx_.prompter.critical(cell_refusal(c, value.toString()), QStringLiteral("Data Type Conversion Error"));
-        emit cell_value_refused(grid);
+    if (!typed)
         return false;
-    }
     if (!move_to_row(grid, row))
         return false;
     try {

@@ -18,6 +18,7 @@
 namespace gavelry::views {
 
 class ViewsWindow;
+struct GridColumn;
 
 // The auction views: the view query (select_clause, where_clause,
 // order_clause) over the data controls seller and Bidder, the status and
@@ -127,6 +128,15 @@ public:
     // A grid cell was edited: the value is checked against the column's
     // format and the row saved. False when the value does not fit.
     bool edit_cell(ViewTable grid, qint64 row, int column, const QVariant& value);
+    // What a cell's editor holding `value` is told, and its box's title;
+    // nullopt when the column takes it.
+    struct CellRefusal {
+        QString text;
+        QString title;
+    };
+    // The title of a refusal of the column's cells.
+    static QString cell_refusal_title(const GridColumn& column);
+    std::optional<CellRefusal> cell_refused(ViewTable grid, qint64 row, int column, const QVariant& value);
     // Whether the record page's box of `field` takes typing now, for the
     // fields it locks outside the advanced edit mode; the record panel answers.
     using LockedBoxOpen = std::function<bool(ViewTable, const QString& field)>;

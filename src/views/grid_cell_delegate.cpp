@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
@@ -96,6 +97,22 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setClipRect(area);
     painter->drawStaticText(at, shaped);
     painter->restore();
+}
+
+QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor && editor_made_)
+        editor_made_(editor, index);
+    return editor;
+}
+
+bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && keeps_)
+        if (auto* editor = qobject_cast<QWidget*>(object); editor && keeps_(editor, static_cast<QFocusEvent*>(event)->reason()))
+            return false;
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 }

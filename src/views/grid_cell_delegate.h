@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QStaticText>
 #include <QStyledItemDelegate>
+#include <functional>
 
 namespace gavelry::views {
 
@@ -21,6 +22,16 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
+    // Told of each editor made for a cell, before the view watches it.
+    void set_editor_made(std::function<void(QWidget* editor, const QModelIndex& index)> made) { editor_made_ = std::move(made); }
+    // Asked when an editor loses the keyboard: true keeps it open with its
+    // text, uncommitted (refused text the user left, or no leaving at all).
+    void set_keeps_editor(std::function<bool(QWidget* editor, Qt::FocusReason reason)> keeps) { keeps_ = std::move(keeps); }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
     // Where the cell's text goes; empty when there is no room.
     static QRect text_area(const QStyleOptionViewItem& opt);
@@ -36,6 +47,8 @@ private:
     };
     friend size_t qHash(const Key& k, size_t seed) { return qHashMulti(seed, k.text, k.width, int(k.elide)); }
 
+    std::function<void(QWidget*, const QModelIndex&)> editor_made_;
+    std::function<bool(QWidget*, Qt::FocusReason)> keeps_;
     mutable QHash<Key, QStaticText> laid_out_;
     mutable QFont font_;
 };

@@ -1031,15 +1031,18 @@ TEST_F(GateWindow, EveryMenuToolbarAndButtonCommandIsInTheTable)
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
-// File ▸ Locate Database has no command: it is shown greyed, never as an
-// item that does nothing when chosen (the user guide says how another book
-// is chosen). It stays greyed after the Setup page's lock is lifted.
-TEST_F(GateWindow, LocateDatabaseIsGreyed)
+// File ▸ Locate Database and Database ▸ Advanced Import Edit have no
+// command: they are shown greyed, never as items that do nothing when chosen
+// (the user guide says so). They stay greyed after the Setup page's lock is lifted.
+TEST_F(GateWindow, EntriesWithoutACommandAreGreyed)
 {
-    auto* locate = window().findChild<QAction*>(QStringLiteral("locate_db_mnu"));
-    ASSERT_NE(locate, nullptr);
-    EXPECT_FALSE(locate->isEnabled());
-    window().navigation().disable_tabs();
-    window().navigation().enable_tabs();
-    EXPECT_FALSE(locate->isEnabled());
+    for (const char* name : {"locate_db_mnu", "Advanced_import_edit_mnu"}) {
+        SCOPED_TRACE(name);
+        auto* entry = window().findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FALSE(entry->isEnabled());
+        window().navigation().disable_tabs();
+        window().navigation().enable_tabs();
+        EXPECT_FALSE(entry->isEnabled());
+    }
 }

@@ -1,7 +1,7 @@
+#include "real_boxes.h"
 #include "seller_window.h"
 
 #include "mainwindow/pages.h"
-#include "platform/ui/message_box_prompter.h"
 #include "platform/ui/scroll_into_view.h"
 
 #include <QComboBox>
@@ -23,7 +23,23 @@ const std::string ebay_token = "AgAAAA**rheinufer&antik==";
 // The box left holding text the program refuses, the cursor still in it.
 enum class Held { min_bid, region_list, status_date };
 // The road the seller takes away from it: one move each.
-enum class Road { alt_d, alt_l, alt_h, f2, f9, ctrl_tab, tab_click, quick_import, menu_by_mouse };
+enum class Road {
+    alt_d,
+    alt_l,
+    alt_h,
+    f2,
+    f9,
+    f11,
+    ctrl_tab,
+    tab_click,
+    quick_import,
+    menu_by_mouse,
+    // Commands that open a box of their own.
+    support_forum,
+    forum_menu,
+    update_check_menu,
+    about_menu
+};
 
 struct RoadCase {
     const char* name;
@@ -76,26 +92,6 @@ protected:
         shown().clear();
         // Every box is the real one, with its own loop, until Return closes it.
         composed.no_dialogs.stop();
-        book.prompter.on_message = [this] {
-            const auto box = shown().back();
-            answer_with_return();
-            boxes_.message(box.icon, box.title, box.text, box.buttons);
-        };
-    }
-    ~RefusalBoxRoads() override { book.prompter.on_message = nullptr; }
-
-    // Presses Return in the message box once it is up (the key a user answers with).
-    static void answer_with_return()
-    {
-        auto* waiting = new QTimer;
-        waiting->setInterval(10);
-        QObject::connect(waiting, &QTimer::timeout, waiting, [waiting] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                waiting->deleteLater();
-                QTest::keyClick(box, Qt::Key_Return);
-            }
-        });
-        waiting->start();
     }
 
     QLineEdit& min_bid() { return w<QLineEdit>("Minbid_txt_0"); }
@@ -181,6 +177,7 @@ protected:
         case Road::alt_h: by_alt_key(Qt::Key_H, "Servername_mnu"); break;
         case Road::f2: QTest::keyClick(keyboard(), Qt::Key_F2); break;
         case Road::f9: QTest::keyClick(keyboard(), Qt::Key_F9); break;
+        case Road::f11: QTest::keyClick(keyboard(), Qt::Key_F11); break;
         case Road::ctrl_tab: QTest::keyClick(keyboard(), Qt::Key_Tab, Qt::ControlModifier); break;
         case Road::tab_click: {
             QTabBar& tabs = *window().SSTab1().tabBar();
@@ -189,13 +186,17 @@ protected:
         }
         case Road::quick_import: click_list_bar({1, 3}); break;
         case Road::menu_by_mouse: by_mouse("db_menu", "del_mnu"); break;
+        case Road::support_forum: click_list_bar({3, 7}); break;
+        case Road::forum_menu: by_mouse("help_menu", "otwa_mnu"); break;
+        case Road::update_check_menu: by_mouse("help_menu", "Servername_mnu"); break;
+        case Road::about_menu: by_mouse("help_menu", "about_menu"); break;
         }
         // The event that made the move has ended, and what it left to do.
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
     }
 
-    ui::MessageBoxPrompter boxes_{&window()};
+    test::RealBoxes boxes_{book.prompter, window()};
     qint64 rowid = -1;
 };
 
@@ -223,6 +224,7 @@ TEST_P(RefusalBoxRoads, OneBoxThePageStaysAndTheCorrectionLandsInTheBox)
         return;
 
     ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(boxes_.over_another, 0);
     EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
     EXPECT_EQ(shown()[0].title, box.title);
     EXPECT_EQ(shown()[0].text, box.refusal);
@@ -282,3 +284,113 @@ INSTANTIATE_TEST_SUITE_P(
                       RoadCase{"StatusDateQuickImport", Held::status_date, Road::quick_import},
                       RoadCase{"StatusDateMenuByMouse", Held::status_date, Road::menu_by_mouse}),
     [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+// A command that opens a box of its own (the Support Forum's "address is not
+// set", Check for Updates, About) taken while Min Bid holds refused text: at
+// most one box is up at a time, a refusal never opens over another box, the
+// page stays, and once the window has the keyboard back the correction typed
+// into Min Bid lands there and the next move stores it.
+class BoxOverBox : public RefusalBoxRoads {};
+
+TEST_P(BoxOverBox, AtMostOneBoxAtATimeAndTheCorrectionLands)
+{
+    const RoadCase& c = GetParam();
+    type_into(c.held, held_box(c.held).typed);
+    if (HasFatalFailure())
+        return;
+    shown().clear();
+
+    take(c.road);
+    if (HasFatalFailure())
+        return;
+    // The About window is closed as the user closes it.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == QLatin1String("About Gavelry"))
+            top->close();
+    QApplication::processEvents();
+
+    EXPECT_EQ(boxes_.over_another, 0) << shown_texts();
+    EXPECT_LE(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(window().current_page(), mainwindow::auction_details_page);
+    QApplication::setActiveWindow(&window());
+    QApplication::processEvents();
+    ASSERT_TRUE(min_bid().hasFocus()) << keyboard_name();
+    EXPECT_EQ(min_bid().text(), QStringLiteral("5,555"));
+
+    shown().clear();
+    QTest::keyClick(keyboard(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(keyboard(), QStringLiteral("5,55"));
+    QTest::keyClick(keyboard(), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    EXPECT_EQ(window().current_page(), mainwindow::list_page);
+    EXPECT_EQ(stored(rowid, "Minbid").toLongLong(), 55500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandsWithABox, BoxOverBox,
+    ::testing::Values(RoadCase{"SupportForumListBar", Held::min_bid, Road::support_forum},
+                      RoadCase{"SupportForumMenu", Held::min_bid, Road::forum_menu},
+                      RoadCase{"UpdateCheckMenu", Held::min_bid, Road::update_check_menu},
+                      RoadCase{"AboutMenu", Held::min_bid, Road::about_menu}),
+    [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+// Quit from the list bar while the Lister's region list holds text that is
+// none of its entries: the one quit question names it and nothing opens over
+// it or after it; No keeps the program with the keyboard back in the list.
+class QuitOverRefusal : public RefusalBoxRoads {
+protected:
+    // Return answers the question as the real box does: No.
+    QuitOverRefusal() { book.prompter.answer_as_return = true; }
+};
+
+TEST_F(QuitOverRefusal, OnlyTheQuitQuestionIsShown)
+{
+    type_into(Held::region_list, held_box(Held::region_list).typed);
+    if (HasFatalFailure())
+        return;
+    shown().clear();
+    click_list_bar({1, 1});
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QTest::qWait(200);
+
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Unable to Save"));
+    EXPECT_TRUE(shown()[0].text.contains(QLatin1String("List Items Regionally"))) << shown_texts();
+    EXPECT_EQ(boxes_.over_another, 0);
+    QApplication::setActiveWindow(&window());
+    QApplication::processEvents();
+    EXPECT_TRUE(region().lineEdit()->hasFocus()) << keyboard_name();
+}
+
+// While the refusal's box is up, the page behind it stays the one shown:
+// F11 does not mark Setup current.
+class PageBehindTheBox : public RefusalBoxRoads {};
+
+TEST_P(PageBehindTheBox, StaysThePageShown)
+{
+    const RoadCase& c = GetParam();
+    const HeldBox held = held_box(c.held);
+    type_into(c.held, held.typed);
+    if (HasFatalFailure())
+        return;
+    QTabWidget& inner = composed.lister.page().SSTab2();
+    const int inner_before = inner.currentIndex();
+    std::vector<std::pair<int, int>> behind;
+    boxes_.on_box = [&] { behind.emplace_back(window().SSTab1().tabBar()->currentIndex(), inner.tabBar()->currentIndex()); };
+    shown().clear();
+    take(c.road);
+    boxes_.on_box = nullptr;
+
+    ASSERT_EQ(behind.size(), 1u) << shown_texts();
+    EXPECT_EQ(behind[0].first, held.page);
+    EXPECT_EQ(behind[0].second, inner_before);
+    EXPECT_EQ(window().SSTab1().tabBar()->currentIndex(), held.page);
+    EXPECT_EQ(inner.currentIndex(), inner_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysBehindTheBox, PageBehindTheBox,
+                         ::testing::Values(RoadCase{"MinBidF11", Held::min_bid, Road::f11},
+                                           RoadCase{"RegionListF11", Held::region_list, Road::f11}),
+                         [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });

@@ -46,9 +46,26 @@ OwnDisplay::OwnDisplay(Manager manager)
     name_ = name;
 }
 
+QProcess& OwnDisplay::run(const QString& program, const QStringList& arguments)
+{
+    auto& client = *clients_.emplace_back(std::make_unique<QProcess>());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", name_);
+    client.setProcessEnvironment(env);
+    client.start(program, arguments);
+    client.waitForStarted(10000);
+    return client;
+}
+
 OwnDisplay::~OwnDisplay()
 {
-    for (QProcess* p : {&manager_, &server_}) {
+    // Its clients first, then the display they run on.
+    std::vector<QProcess*> ended;
+    for (auto& client : clients_)
+        ended.push_back(client.get());
+    ended.push_back(&manager_);
+    ended.push_back(&server_);
+    for (QProcess* p : ended) {
         if (p->state() == QProcess::NotRunning)
             continue;
         p->terminate();

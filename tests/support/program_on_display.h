@@ -10,7 +10,9 @@
 #include <QSize>
 #include <QStringList>
 #include <QTest>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace gavelry::test {
 
@@ -34,9 +36,14 @@ public:
     const QString& name() const { return name_; }
     bool managed() const { return manager_.state() == QProcess::Running; }
 
+    // Another X program on the display (a second client), ended with the
+    // test; what it writes is kept for the test to read.
+    QProcess& run(const QString& program, const QStringList& arguments);
+
 private:
     QProcess server_;
     QProcess manager_;
+    std::vector<std::unique_ptr<QProcess>> clients_;
     QString name_;
 };
 

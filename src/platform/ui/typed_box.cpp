@@ -109,7 +109,9 @@ constexpr const char* left_reason = "keyboard_left_reason";
 
 // Notes why the keyboard leaves the box. An editable list hands its focus
 // events to its line directly, past the line's filters: both are watched.
+// Q_OBJECT: the line finds its watch by type, which needs the watch's own meta-object.
 class LeavingWatch : public QObject {
+    Q_OBJECT
 public:
     explicit LeavingWatch(QLineEdit& line) : QObject(&line), line_(&line) {}
 
@@ -271,3 +273,5 @@ void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& cap
 }
 
 }
+
+#include "typed_box.moc"
