@@ -1,14 +1,12 @@
 #pragma once
 
-// A bare SQLite connection on a benchmark's book, read-only, with the same
-// functions the program's connections have (the user's text order, the
-// folded "like"), so a floor runs the program's statements with nothing of
-// the program around them.
-#include "platform/db/folded_like.h"
-#include "platform/db/language_order.h"
+// The floor's own connection on a benchmark's book, opened as the program
+// opens a reader, so a condition of the program's (the folded "like", the
+// language order) calls the same functions; its statements run bare, row by row.
+#include "platform/db/book_versions.h"
+#include "platform/db/database.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QVariantList>
 #include <benchmark/benchmark.h>
@@ -20,25 +18,28 @@ namespace gavelry::bench {
 
 class BareSqlite {
 public:
-    explicit BareSqlite(const QString& path)
-    {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
-        db::add_language_order(db_);
-        db::add_folded_like(db_);
-    }
-    ~BareSqlite() { sqlite3_close(db_); }
-    BareSqlite(const BareSqlite&) = delete;
-    BareSqlite& operator=(const BareSqlite&) = delete;
+    explicit BareSqlite(const QString& path) : book_(db::Database::open_reader(path)), db_(db::native_handle(book_)) {}
 
-    // Runs the query and reads every value of every row; throws when SQLite
-    // refuses it, so a floor that does not run fails its benchmark.
-    void read(const QString& sql, const QVariantList& values)
+    // What a read found: its rows and the first value of the first row, or
+    // why it failed (a floor that failed timed nothing).
+    struct Read {
+        qint64 rows = 0;
+        qint64 first = 0;
+        QString failure;
+    };
+
+    // Runs the query and reads every value of every row.
+    Read read(const QString& sql, const QVariantList& values)
     {
+        Read out;
         sqlite3_stmt* st = nullptr;
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
+        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+            out.failure = QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" (") + sql + QLatin1Char(')');
+            return out;
+        }
         std::vector<QByteArray> held;
+        held.reserve(size_t(values.size()));
         for (int i = 0; i < values.size(); ++i) {
             if (values[i].typeId() == QMetaType::QString) {
                 held.push_back(values[i].toString().toUtf8());
@@ -47,16 +48,31 @@ public:
                 sqlite3_bind_int64(st, i + 1, values[i].toLongLong());
             }
         }
-        int step = SQLITE_ROW;
-        while ((step = sqlite3_step(st)) == SQLITE_ROW)
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (out.rows++ == 0)
+                out.first = sqlite3_column_int64(st, 0);
             for (int c = 0; c < sqlite3_column_count(st); ++c)
                 benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        }
+        if (rc != SQLITE_DONE)
+            out.failure = QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" (") + sql + QLatin1Char(')');
         sqlite3_finalize(st);
-        if (step != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(db_));
+        return out;
     }
 
+    // The same, for a floor that must fail its benchmark when SQLite refuses it.
+    void read_or_throw(const QString& sql, const QVariantList& values)
+    {
+        if (const Read r = read(sql, values); !r.failure.isEmpty())
+            throw std::runtime_error(r.failure.toStdString());
+    }
+
+    BareSqlite(const BareSqlite&) = delete;
+    BareSqlite& operator=(const BareSqlite&) = delete;
+
 private:
+    db::Database book_;
     sqlite3* db_ = nullptr;
 };
 

@@ -103,8 +103,8 @@ void BM_FreeFilterEquals(benchmark::State& state)
                 b.views->Apply_flt_chk_Click(false);
             },
             [&] {
-                bare.read(QStringLiteral("SELECT count(*), sum(Price) FROM seller WHERE %1").arg(where.sql), where.values);
-                bare.read(QStringLiteral("SELECT rowid, * FROM seller WHERE %1 %2 LIMIT 64").arg(where.sql, order), where.values);
+                bare.read_or_throw(QStringLiteral("SELECT count(*), sum(Price) FROM seller WHERE %1").arg(where.sql), where.values);
+                bare.read_or_throw(QStringLiteral("SELECT rowid, * FROM seller WHERE %1 %2 LIMIT 64").arg(where.sql, order), where.values);
             });
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());

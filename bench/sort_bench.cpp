@@ -11,6 +11,7 @@
 // - longest_stall_ms: the longest the event loop went without turning.
 // GAVELRY_BENCH_BOOK_DIR keeps the book in that folder, made once for each
 // size and layout and read again by later runs (a 1M book takes minutes).
+#include "bare_sqlite.h"
 #include "bench_book.h"
 #include "bench_floor.h"
 #include "core/app_context.h"
@@ -128,60 +129,6 @@ void read_screen(QAbstractItemModel& model, int first)
         }
 }
 
-// A connection of bare SQLite on the book.
-// The floor's own connection, opened as the program opens one, so a
-// condition of the program's (the folded "like", the language order) calls
-// the same functions; its statements are run bare, row by row.
-class Bare {
-public:
-    explicit Bare(const QString& path) : book_(db::Database::open_reader(path)), db_(db::native_handle(book_)) {}
-
-    // What a read found: its rows and the first value of the first row, or
-    // why it failed (a floor that failed timed nothing).
-    struct Read {
-        qint64 rows = 0;
-        qint64 first = 0;
-        QString failure;
-    };
-
-    // Runs the query and reads every value of every row.
-    Read read(const QString& sql, const QVariantList& values)
-    {
-        Read out;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
-            out.failure = QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" (") + sql + QLatin1Char(')');
-            return out;
-        }
-        std::vector<QByteArray> held;
-        held.reserve(size_t(values.size()));
-        for (int i = 0; i < values.size(); ++i) {
-            if (values[i].typeId() == QMetaType::QString) {
-                held.push_back(values[i].toString().toUtf8());
-                sqlite3_bind_text(st, i + 1, held.back().constData(), int(held.back().size()), SQLITE_TRANSIENT);
-            } else {
-                sqlite3_bind_int64(st, i + 1, values[i].toLongLong());
-            }
-        }
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (out.rows++ == 0)
-                out.first = sqlite3_column_int64(st, 0);
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        }
-        if (rc != SQLITE_DONE)
-            out.failure = QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" (") + sql + QLatin1Char(')');
-        sqlite3_finalize(st);
-        return out;
-    }
-
-private:
-    db::Database book_;
-    sqlite3* db_ = nullptr;
-};
-
 double ms_of(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -247,7 +194,7 @@ void BM_SortEachColumn(benchmark::State& state)
     const ViewTable grid = state.range(0) == 0 ? ViewTable::seller : ViewTable::Bidder;
     views::AuctionGridModel model(*b.views, grid);
     show_layout(b, grid);
-    Bare bare(b.path);
+    bench::BareSqlite bare(b.path);
     bench::StallWatch stalls;
     Figures f;
     const QString table = grid == ViewTable::seller ? QStringLiteral("seller") : QStringLiteral("Bidder");
@@ -260,7 +207,7 @@ void BM_SortEachColumn(benchmark::State& state)
             const bool descending = b.views->sort_direction() != QLatin1String("desc");
             const auto order = views::column_sort(grid, column, descending);
             const db::SqlCondition where = b.views->where_clause();
-            Bare::Read floor;
+            bench::BareSqlite::Read floor;
             const double floor_ms = ms_of([&] {
                 floor = bare.read(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE %2 %3 LIMIT 64").arg(table, where.sql, db::order_with_tie_break(order->sql())),
                                   where.values);
@@ -305,7 +252,7 @@ void BM_FreeFilter(benchmark::State& state)
     views::AuctionGridModel model(*b.views, grid);
     show_layout(b, grid);
     b.views->reset_order_clause();
-    Bare bare(b.path);
+    bench::BareSqlite bare(b.path);
     bench::StallWatch stalls;
     Figures f;
     const QString table = grid == ViewTable::seller ? QStringLiteral("seller") : QStringLiteral("Bidder");
@@ -330,8 +277,8 @@ void BM_FreeFilter(benchmark::State& state)
             *b.views->free_filter().condition(compare, value, b.ctx->locale)
             && db::SqlCondition{QStringLiteral("username = ? AND site = ?"), {b.ctx->selection.userid, b.ctx->selection.site}};
         const QString order = views::SortOrder::by_end_desc().sql();
-        Bare::Read counted;
-        Bare::Read page;
+        bench::BareSqlite::Read counted;
+        bench::BareSqlite::Read page;
         const double count_ms = ms_of([&] {
             counted = bare.read(QStringLiteral("SELECT count(*), sum(Price) FROM \"%1\" WHERE %2").arg(table, where.sql), where.values);
         });

@@ -28,15 +28,6 @@ protected:
         : SellerWindow(seller, "AgAAAA**catskill&curios==", QLocale(QLocale::Dutch, QLocale::Netherlands))
     {
     }
-
-    QPoint min_bid_in_window()
-    {
-        show_page(mainwindow::auction_details_page);
-        QApplication::processEvents();
-        auto& box = w<QLineEdit>("Minbid_txt_0");
-        EXPECT_FALSE(box.visibleRegion().isEmpty()) << "Min Bid is in view without scrolling";
-        return box.mapTo(&window(), box.rect().center());
-    }
 };
 
 // The stored Min Bid once it is `expected`, waited for up to ten seconds.

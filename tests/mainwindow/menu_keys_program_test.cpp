@@ -17,16 +17,6 @@ const QString seller = QStringLiteral("catskill_curios");
 class MenuKeysOnTheProgram : public test::SellerWindow {
 protected:
     MenuKeysOnTheProgram() : SellerWindow(seller, "AgAAAA**catskill&curios==") {}
-
-    // Min Bid's middle in the window, Auction Details shown at 1366 by 768.
-    QPoint min_bid_in_window()
-    {
-        show_page(mainwindow::auction_details_page);
-        QApplication::processEvents();
-        auto& box = w<QLineEdit>("Minbid_txt_0");
-        EXPECT_FALSE(box.visibleRegion().isEmpty()) << "Min Bid is in view without scrolling";
-        return box.mapTo(&window(), box.rect().center());
-    }
 };
 
 }

@@ -126,6 +126,16 @@ protected:
     }
     QAction& listing_button(int n) { return *window().browser()->listing_button(n); }
     void show_page(int page) { window().SSTab1().setCurrentIndex(page); }
+    // Min Bid's middle in the window, Auction Details shown at the window's
+    // size: where a click on the built program aims.
+    QPoint min_bid_in_window()
+    {
+        show_page(mainwindow::auction_details_page);
+        QApplication::processEvents();
+        auto& box = w<QLineEdit>("Minbid_txt_0");
+        EXPECT_FALSE(box.visibleRegion().isEmpty()) << "Min Bid is in view without scrolling";
+        return box.mapTo(&window(), box.rect().center());
+    }
     std::vector<ScriptedPrompter::Shown>& shown() { return book.prompter.shown; }
     // Every box shown so far, for a failure's message.
     std::string shown_texts() const
