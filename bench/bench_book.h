@@ -102,4 +102,18 @@ void cached_book(const QString& path, const QString& name, Fill&& fill)
         QFile::rename(part, kept);
 }
 
+// The views benchmark's book, kept in the cache: every account's rows, sale
+// rows beside their listings and the account of early drafts.
+inline void views_book(const QString& path)
+{
+    cached_book(path, QStringLiteral("views"), [](const QString& path) {
+        auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
+        const int rows = rows_setting(book_rows);
+        fill_seller_rows(db, rows);
+        add_sale_rows(db);
+        add_early_drafts_account(db, rows / book_accounts);
+        db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    });
+}
+
 }

@@ -1,4 +1,7 @@
+#include "bare_sqlite.h"
+#include "bench_book.h"
 #include "bench_floor.h"
+#include "stall_watch.h"
 #include "core/app_context.h"
 #include "core/schema.h"
 #include "core/settings_store.h"
@@ -11,12 +14,16 @@
 #include "reports/layout_registry.h"
 #include "reports/layouts/report_layouts.h"
 #include "reports/report_runner.h"
+#include "reports/widgets/report_viewer.h"
 #include "support/scripted_prompter.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlQuery>
@@ -186,10 +193,11 @@ void BM_ReportToXlsx(benchmark::State& state)
 BENCHMARK(BM_ReportToXlsx)->Arg(bench::rows_setting(10000))->Unit(benchmark::kMillisecond);
 
 
-// A seller book with the program's schema: n sales of one account in the
-// first quarter, with buyer amounts, costs and fees, as the sales report reads them.
-struct SalesBook {
+// A book of the program's schema as the Reports page reads it: the
+// program's context over it, for one account, and the report layouts.
+struct ReportBook {
     QTemporaryDir dir;
+    QString path = dir.path() + QStringLiteral("/lv.mdb");
     core::SettingsStore settings{dir.path() + QStringLiteral("/settings.ini")};
     test::ScriptedPrompter prompter;
     core::SystemClock clock;
@@ -197,9 +205,23 @@ struct SalesBook {
     std::unique_ptr<core::AppContext> ctx;
     reports::LayoutRegistry layouts;
 
+    // Once the book is filled.
+    void open(const QString& account, const QDateTime& now)
+    {
+        ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
+                                                 db::Database::open_existing(path));
+        ctx->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx->locale_strings = core::read_locale_strings(ctx->locale);
+        ctx->selection.userid = account;
+        reports::register_report_layouts(layouts, [now] { return now; });
+    }
+};
+
+// n sales of one account in the first quarter, with buyer amounts, costs
+// and fees, as the sales report reads them.
+struct SalesBook : ReportBook {
     explicit SalesBook(int n)
     {
-        const QString path = dir.path() + QStringLiteral("/lv.mdb");
         {
             auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
             db.execute(QStringLiteral("INSERT INTO setup (Userid, name, address) VALUES ('tidewater', 'Tidewater Antiques', "
@@ -218,12 +240,7 @@ struct SalesBook {
             }
             tx.commit();
         }
-        ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
-                                                 db::Database::open_existing(path));
-        ctx->locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        ctx->locale_strings = core::read_locale_strings(ctx->locale);
-        ctx->selection.userid = QStringLiteral("tidewater");
-        reports::register_report_layouts(layouts, [] { return QDateTime(QDate(2026, 4, 2), QTime(10, 0)); });
+        open(QStringLiteral("tidewater"), QDateTime(QDate(2026, 4, 2), QTime(10, 0)));
     }
 };
 
@@ -317,17 +334,22 @@ constexpr int sales_report_node = 4;
 constexpr int contact_summary_node = 15;
 constexpr int days_ended_node = 16;
 
-// What the Reports page does to show a report of its list ("Sales between 2
-// dates - Full Report" unless told).
-reports::ReportRunResult show_report(SalesBook& book, int node = sales_report_node)
+// What the Reports page does to show a report of its list.
+reports::ReportRunResult show_report(core::AppContext& ctx, const reports::LayoutRegistry& layouts, int node)
 {
-    reports::ReportRunner runner(*book.ctx, book.layouts, nullptr);
+    reports::ReportRunner runner(ctx, layouts, nullptr);
     reports::ReportRunResult r = runner.select_report(
         {node, QStringLiteral("01/01/2026"), QStringLiteral("03/31/2026"),
          {QStringLiteral("0.25"), QStringLiteral("0.25"), QStringLiteral("0.50"), QStringLiteral("0.50")}});
     if (!r.pages)
         throw std::runtime_error("the report was not run");
     return r;
+}
+
+// The same ("Sales between 2 dates - Full Report" unless told).
+reports::ReportRunResult show_report(SalesBook& book, int node = sales_report_node)
+{
+    return show_report(*book.ctx, book.layouts, node);
 }
 
 // Last Page in the viewer: the last page laid out on its own from the page
@@ -415,6 +437,116 @@ BENCHMARK(BM_ReportsViewerFirstPageAndFarJumps)
     ->ArgsProduct({report_rows(), {sales_report_node, contact_summary_node, days_ended_node}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The benchmark book of the views (bench_book.h) with its accounts' setup
+// rows, which the reports join.
+struct ViewerBook : ReportBook {
+    ViewerBook()
+    {
+        bench::views_book(path);
+        open(QStringLiteral("user2"), QDateTime(QDate(2027, 1, 4), QTime(10, 0)));
+        for (int i = 0; i < bench::book_accounts; ++i)
+            ctx->db_main.execute(QStringLiteral("INSERT INTO setup (Userid, name, address) VALUES (?, ?, ?)"),
+                                 {QStringLiteral("user%1").arg(i), QStringLiteral("Tidewater Antiques %1").arg(i),
+                                  QStringLiteral("Tidewater Antiques\r\n12 Harbour Road\r\nFalmouth\r\nTR11 2AA\r\nUnited Kingdom")});
+    }
+};
+
+// Turns the event loop, as the window's, until `done` (at most `seconds`).
+template <class F>
+void turn_until(F&& done, double seconds)
+{
+    QElapsedTimer since;
+    since.start();
+    while (!done()) {
+        if (since.elapsed() > seconds * 1000)
+            throw std::runtime_error("the viewer did not get there in time");
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+// The viewer of the Reports page on the benchmark book, one account's
+// finished auctions (contact summary: an order an index gives; days since
+// ended: titles in the desktop's language, which no index gives), counted:
+// the longest stall of the window's thread while it jumps to the last page
+// and shows it, then while it follows a write to the book until the page
+// shown is laid out again from the book as it is now (goal 100 ms each).
+// Beside each, the floor: every row of the report read from bare SQLite up
+// to that page, every value, as a page there must be reached on one thread
+// without the viewer's page index.
+void BM_ReportsViewerStalls(benchmark::State& state)
+{
+    ViewerBook book;
+    const int node = int(state.range(0));
+    reports::ReportViewer viewer;
+    QString failure;
+    viewer.on_error = [&failure](const QString& m) { failure = m; };
+    viewer.resize(1200, 900);
+    viewer.show();
+    const reports::ReportRunResult r = show_report(*book.ctx, book.layouts, node);
+    viewer.show_pages(r.pages);
+    turn_until([&] { return !viewer.counting(); }, 3600);
+    const int pages = r.pages->page_count();
+    const qint64 rows = rows_of_report(book.ctx->db_main, *r.layout);
+    bench::BareSqlite bare(book.path);
+    bench::StallWatch jump_watch, follow_watch;
+    bench::Samples jump, follow;
+    bench::Samples floor;
+    int write = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        floor.time([&] {
+            const bench::BareSqlite::Read read = bare.read(r.layout->query_sql, r.layout->query_values);
+            if (!read.failure.isEmpty())
+                throw std::runtime_error(read.failure.toStdString());
+            // The floor must read the report's rows, or it timed other work.
+            if (read.rows != rows || rows == 0)
+                throw std::runtime_error("the floor read " + std::to_string(read.rows) + " rows of " + std::to_string(rows));
+        });
+        state.ResumeTiming();
+        viewer.first_page();
+        turn_until([&] { return !viewer.pages()->laying_out(); }, 60);
+        const auto before = viewer.shown_page();
+        jump.time([&] {
+            jump_watch.run([&] {
+                viewer.last_page();
+                turn_until([&] { return viewer.shown_page() != before; }, 60);
+            });
+        });
+        // A write the window makes (a row's comments, as the record page saves them), then the follow.
+        book.ctx->db_main.execute(QStringLiteral("UPDATE seller SET Comments = ? WHERE rowid = (SELECT MIN(rowid) FROM seller "
+                                                 "WHERE username = ?)"),
+                                  {QStringLiteral("Asked for combined postage %1").arg(++write), book.ctx->selection.userid});
+        const auto written = viewer.shown_page();
+        follow.time([&] {
+            follow_watch.run([&] {
+                viewer.book_changed();
+                turn_until([&] { return viewer.shown_page() != written && !viewer.counting(); }, 3600);
+            });
+        });
+    }
+    state.counters["floor_ms"] = floor.median() * 1000;
+    state.counters["jump_stall_per_floor"] = jump_watch.longest_ms() / (floor.median() * 1000);
+    state.counters["follow_stall_per_floor"] = follow_watch.longest_ms() / (floor.median() * 1000);
+    if (!failure.isEmpty())
+        state.SkipWithError(failure.toUtf8().constData());
+    state.counters["pages"] = pages;
+    state.counters["rows"] = double(rows);
+    state.counters["jump_stall_ms"] = jump_watch.longest_ms();
+    state.counters["jump_ms"] = jump.median() * 1000;
+    state.counters["follow_stall_ms"] = follow_watch.longest_ms();
+    state.counters["follow_ms"] = follow.median() * 1000;
+    state.counters["stall_goal_ms"] = 100;
+}
+BENCHMARK(BM_ReportsViewerStalls)
+    ->ArgNames({"node"})
+    ->Args({contact_summary_node})
+    ->Args({days_ended_node})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // The table exports as the Reports page's Save writes them: one run over the
 // book, a page at a time. Each beside its floor: the same cells (a heading
 // line, a line a row, a subtotal line a title, the totals) written straight
@@ -554,7 +686,7 @@ int main(int argc, char** argv)
     // Text is measured and drawn with real fonts.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     // The program has shown text in the report's font before any report is
     // made: the font database is read once, before the first run is timed.
     QFontMetricsF(twips_font(Font{})).height();

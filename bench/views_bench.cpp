@@ -61,14 +61,7 @@ struct Book {
     Book()
     {
         const QString path = dir.path() + QStringLiteral("/lv.mdb");
-        bench::cached_book(path, QStringLiteral("views"), [](const QString& path) {
-            auto db = db::Database::create(path, QString::fromUtf8(core::schema_sql()), core::schema_version);
-            const int rows = bench::rows_setting(bench::book_rows);
-            bench::fill_seller_rows(db, rows);
-            bench::add_sale_rows(db);
-            bench::add_early_drafts_account(db, rows / bench::book_accounts);
-            db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        });
+        bench::views_book(path);
         ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
                                                  db::Database::open_existing(path));
         ctx->locale = QLocale(QLocale::English, QLocale::UnitedStates);

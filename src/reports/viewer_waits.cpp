@@ -8,6 +8,7 @@ void ViewerWaits::new_report(const std::optional<report::CountProgress>& count)
 {
     wanted_.reset();
     error_told_ = false;
+    laying_out_ = false;
     count_ = count.value_or(report::CountProgress());
     complete_ = !count || count->complete;
     counting_ = count && !count->ended;

@@ -57,12 +57,14 @@ public:
     bool counting() const { return counting_; }
     bool complete() const { return complete_; }
     Job job() const { return job_; }
-    // Whether the viewer must look at the count or job again shortly.
-    bool following() const { return counting_ || job_ != Job::None; }
+    // Whether the page shown waits while it is laid out beside the window.
+    void page_laid_out_beside(bool waiting) { laying_out_ = waiting; }
+    // Whether the viewer must look at the count, the job or the page laid out again shortly.
+    bool following() const { return counting_ || laying_out_ || job_ != Job::None; }
     // Print and Save are offered only while no job runs.
     bool can_start_job() const { return job_ == Job::None; }
-    // A page asked for waits for the count.
-    bool waiting_for_page() const { return counting_ && wanted_.has_value(); }
+    // A page asked for waits for the count, or for its layout beside the window.
+    bool waiting_for_page() const { return (counting_ && wanted_.has_value()) || laying_out_; }
     // Beside the page box: the page count once known (`pages`), else an ellipsis.
     QString page_count_text(int pages) const;
     // Beside the progress bar: what it follows, and which page waits for the count.
@@ -81,6 +83,7 @@ private:
     bool counting_ = false;
     bool complete_ = true;
     bool error_told_ = false;
+    bool laying_out_ = false;
     std::optional<int> wanted_;
     report::CountProgress count_;
     Job job_ = Job::None;

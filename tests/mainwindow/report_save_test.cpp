@@ -506,6 +506,8 @@ TEST_F(ReportSave, SaveAndPrintKeepThePageShownAndTheCount)
     const int count = viewer().browser().count();
     ASSERT_GT(count, 100);
     ASSERT_EQ(viewer().browser().current(), count - 1);
+    // The last page is laid out beside the window.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer().waiting_for_page(); }, long_wait));
     const auto shown = viewer().shown_page();
     auto& page_box = *viewer().findChild<QSpinBox*>(QStringLiteral("arv_page"));
     auto& count_label = *viewer().findChild<QLabel*>(QStringLiteral("arv_page_count"));

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace gavelry::report {
@@ -22,6 +24,10 @@ constexpr int pages_between_checkpoints = 20;
 
 // Thrown inside the run to stop a count.
 struct Stopped {};
+
+// How long asking for a page beside waits for it: a near page is shown
+// at once, a far one with the busy pointer while the window answers.
+constexpr auto page_wait = std::chrono::milliseconds(40);
 
 }
 
@@ -38,6 +44,91 @@ struct PagedReport::Shared {
     int pages = 0;
     bool ended = false, complete = false;
     QString error;
+};
+
+// What the thread that lays pages out beside the window shares with it.
+struct PagedReport::Beside {
+    struct Ask {
+        int first = 0, count = 0;
+        qint64 generation = 0;
+        std::shared_ptr<Report> fresh;
+        std::shared_ptr<const PageIndex> index;
+        Checkpoints from;
+    };
+    std::mutex lock;
+    std::condition_variable changed;
+    std::atomic<bool> quit{false};
+    // Counted again since a page was asked for: what it asked is dropped.
+    std::atomic<qint64> generation{0};
+    // Guarded by the lock:
+    std::optional<Ask> asked;
+    // The pages being laid out; none when first is -1.
+    int doing_first = -1, doing_count = 0;
+    std::vector<std::pair<int, std::shared_ptr<const DisplayPage>>> laid_out;
+    QString error;
+
+    bool holds(int i) const
+    {
+        return std::any_of(laid_out.begin(), laid_out.end(), [i](const auto& p) { return p.first == i; });
+    }
+    bool on_hand(int i) const
+    {
+        return (doing_first >= 0 && i >= doing_first && i < doing_first + doing_count) ||
+               (asked && i >= asked->first && i < asked->first + asked->count);
+    }
+
+    // Takes up what is asked, one ask after another, on one connection.
+    void serve(const QString& path)
+    {
+        std::optional<db::Database> reader;
+        for (;;) {
+            Ask ask;
+            {
+                std::unique_lock hold(lock);
+                changed.wait(hold, [this] { return quit || asked; });
+                if (quit)
+                    return;
+                ask = std::move(*asked);
+                asked.reset();
+                doing_first = ask.first;
+                doing_count = ask.count;
+            }
+            QString failure;
+            try {
+                if (!reader)
+                    reader.emplace(db::Database::open_reader(path));
+                // The rows from one state of the book, the one counted.
+                reader->execute(QStringLiteral("BEGIN"));
+                try {
+                    int n = ask.first;
+                    Paginator::run_pages(*ask.fresh, *reader, *ask.index, ask.first, ask.count, [&](DisplayPage&& p) {
+                        const std::lock_guard hold(lock);
+                        if (ask.generation == generation)
+                            laid_out.emplace_back(n, std::make_shared<const DisplayPage>(std::move(p)));
+                        ++n;
+                        changed.notify_all();
+                    }, ask.from, [&](qint64) {
+                        if (quit || ask.generation != generation)
+                            throw Stopped();
+                    });
+                } catch (...) {
+                    // A connection left inside its read would see no later write.
+                    reader.reset();
+                    throw;
+                }
+                reader->execute(QStringLiteral("COMMIT"));
+            } catch (const Stopped&) {
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            const std::lock_guard hold(lock);
+            doing_first = -1;
+            doing_count = 0;
+            if (!failure.isEmpty() && ask.generation == generation)
+                error = failure;
+            changed.notify_all();
+        }
+    }
 };
 
 PagedReport::PagedReport(Factory make, db::Database& db, std::shared_ptr<Report> first, const PageSink& also)
@@ -58,11 +149,22 @@ PagedReport::PagedReport(Factory make, db::Database& db, InBackground, std::shar
 
 PagedReport::~PagedReport()
 {
+    if (beside_) {
+        {
+            const std::lock_guard hold(beside_->lock);
+            beside_->quit = true;
+        }
+        beside_->changed.notify_all();
+    }
     end_count();
+    if (beside_thread_.joinable())
+        beside_thread_.join();
+    join_retired(true);
 }
 
 void PagedReport::count(std::shared_ptr<Report> first, const PageSink& also) const
 {
+    drop_beside();
     kept_.clear();
     layout_ = std::move(first);
     int n = 0;
@@ -79,7 +181,9 @@ void PagedReport::count(std::shared_ptr<Report> first, const PageSink& also) con
 
 void PagedReport::start_count(std::shared_ptr<Report> first) const
 {
-    end_count();
+    // A count stopped part way ends at its next row; the window does not wait for it.
+    retire_count();
+    drop_beside();
     kept_.clear();
     index_.clear();
     checkpoints_.clear();
@@ -147,6 +251,32 @@ void PagedReport::end_count() const
         shared_->stop = true;
     if (counter_.joinable())
         counter_.join();
+}
+
+void PagedReport::retire_count() const
+{
+    if (shared_)
+        shared_->stop = true;
+    if (counter_.joinable())
+        retired_.emplace_back(shared_, std::move(counter_));
+    join_retired(false);
+}
+
+void PagedReport::join_retired(bool all) const
+{
+    for (auto it = retired_.begin(); it != retired_.end();) {
+        bool ended = all;
+        if (!ended) {
+            const std::lock_guard hold(it->first->lock);
+            ended = it->first->ended;
+        }
+        if (ended) {
+            it->second.join();
+            it = retired_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void PagedReport::stop() const
@@ -238,9 +368,22 @@ std::pair<qint64, qint64> PagedReport::book_state() const
 
 void PagedReport::keep(int i, DisplayPage&& p) const
 {
-    kept_.emplace_back(i, std::make_shared<const DisplayPage>(std::move(p)));
+    keep(i, std::make_shared<const DisplayPage>(std::move(p)));
+}
+
+void PagedReport::keep(int i, std::shared_ptr<const DisplayPage> p) const
+{
+    kept_.emplace_back(i, std::move(p));
     while (kept_.size() > pages_kept)
         kept_.pop_front();
+}
+
+std::shared_ptr<const DisplayPage> PagedReport::kept(int i) const
+{
+    for (const auto& [n, p] : kept_)
+        if (n == i)
+            return p;
+    return nullptr;
 }
 
 std::shared_ptr<const DisplayPage> PagedReport::at(int i) const
@@ -259,23 +402,100 @@ std::shared_ptr<const DisplayPage> PagedReport::ready(int i) const
     const CountProgress p = progress();
     if (i < 0 || i >= p.pages)
         return nullptr;
-    return lay_out(i);
+    if (!shared_)
+        return lay_out(i);
+    return lay_out_beside(i);
+}
+
+bool PagedReport::laying_out() const
+{
+    if (!beside_)
+        return false;
+    const std::lock_guard hold(beside_->lock);
+    return beside_->asked || beside_->doing_first >= 0;
+}
+
+std::shared_ptr<const DisplayPage> PagedReport::lay_out_beside(int i) const
+{
+    take_beside();
+    if (auto page = kept(i))
+        return page;
+    if (!beside_) {
+        beside_ = std::make_shared<Beside>();
+        beside_thread_ = std::thread([beside = beside_, path = db_.path()] { beside->serve(path); });
+    }
+    // Its start not taken over yet from the count.
+    if (i > int(index_.size()))
+        return nullptr;
+    Beside& b = *beside_;
+    {
+        const std::lock_guard hold(b.lock);
+        // Asked already: looked at again without waiting.
+        if (b.on_hand(i))
+            return nullptr;
+    }
+    // Paging backwards lays out the page before too.
+    Beside::Ask ask;
+    ask.first = std::max(0, i - 1);
+    ask.count = std::min(pages_per_run, int(index_.size()) + 1 - ask.first);
+    ask.fresh = make_();
+    if (!index_copy_ || index_copy_->size() != index_.size())
+        index_copy_ = std::make_shared<const PageIndex>(index_);
+    ask.index = index_copy_;
+    ask.from = checkpoints_;
+    {
+        std::unique_lock hold(b.lock);
+        ask.generation = b.generation;
+        // One ask waits at a time: a later one takes its place.
+        b.asked = std::move(ask);
+        b.changed.notify_all();
+        b.changed.wait_for(hold, page_wait, [&] { return b.holds(i) || !b.error.isEmpty(); });
+    }
+    take_beside();
+    return kept(i);
+}
+
+void PagedReport::take_beside() const
+{
+    if (!beside_)
+        return;
+    std::vector<std::pair<int, std::shared_ptr<const DisplayPage>>> pages;
+    QString error;
+    {
+        const std::lock_guard hold(beside_->lock);
+        pages.swap(beside_->laid_out);
+        error = std::exchange(beside_->error, QString());
+    }
+    for (auto& [n, p] : pages)
+        keep(n, std::move(p));
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+}
+
+void PagedReport::drop_beside() const
+{
+    index_copy_.reset();
+    if (!beside_)
+        return;
+    const std::lock_guard hold(beside_->lock);
+    ++beside_->generation;
+    beside_->asked.reset();
+    beside_->laid_out.clear();
+    beside_->error.clear();
 }
 
 std::shared_ptr<const DisplayPage> PagedReport::lay_out(int i) const
 {
-    for (const auto& [n, p] : kept_)
-        if (n == i)
-            return p;
+    if (auto page = kept(i))
+        return page;
     // Paging backwards lays out the page before too. While counting, only
     // pages whose start is known are asked for.
     const int first = std::max(0, i - 1);
     const int count = std::min(pages_per_run, int(index_.size()) + 1 - first);
     int n = first;
     Paginator::run_pages(*make_(), db_, index_, first, count, [&](DisplayPage&& p) { keep(n++, std::move(p)); }, checkpoints_);
-    for (const auto& [k, p] : kept_)
-        if (k == i)
-            return p;
+    if (auto page = kept(i))
+        return page;
     return std::make_shared<const DisplayPage>();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace gavelry::db {
 class Database;
@@ -67,8 +68,13 @@ public:
     // Without waiting (the window's calls while it counts):
     CountProgress progress() const;
     // Page i once the count has come past it, else null. A book changed
-    // since the count starts it again.
+    // since the count starts it again. Counted in the background, a page
+    // not held is laid out on a thread and connection of its own (a far
+    // page replays the rows since its checkpoint): null until it is,
+    // while laying_out() says so.
     std::shared_ptr<const DisplayPage> ready(int i) const;
+    // A page asked of ready() is being laid out beside the caller.
+    bool laying_out() const;
     // Stops a count in the background; the pages counted so far stay.
     void stop() const;
     // Starts again a count that was stopped or failed.
@@ -86,17 +92,28 @@ public:
 
 private:
     struct Shared;
+    struct Beside;
     void count(std::shared_ptr<Report> first, const PageSink& also) const;
     void start_count(std::shared_ptr<Report> first) const;
     void end_count() const;
+    // Stops the count without waiting for it; its thread is joined once it has ended.
+    void retire_count() const;
+    void join_retired(bool all) const;
     // Takes over what the count in the background has published.
     void take_over() const;
     // Counts again when the book changed since the count; whether it did.
     bool recount_if_changed() const;
     void wait() const;
     std::shared_ptr<const DisplayPage> lay_out(int i) const;
+    std::shared_ptr<const DisplayPage> lay_out_beside(int i) const;
+    // Takes in the pages laid out beside; throws when that failed.
+    void take_beside() const;
+    // What was laid out or asked for beside is of the book before a change.
+    void drop_beside() const;
+    std::shared_ptr<const DisplayPage> kept(int i) const;
     std::pair<qint64, qint64> book_state() const;
     void keep(int i, DisplayPage&& page) const;
+    void keep(int i, std::shared_ptr<const DisplayPage> page) const;
 
     Factory make_;
     db::Database& db_;
@@ -109,6 +126,13 @@ private:
     // The count in the background, and its thread; null when counted in place.
     mutable std::shared_ptr<Shared> shared_;
     mutable std::thread counter_;
+    // Counts stopped when the book changed, still ending.
+    mutable std::vector<std::pair<std::shared_ptr<Shared>, std::thread>> retired_;
+    // Pages laid out beside the window, and the thread that does it (started at the first such page).
+    mutable std::shared_ptr<Beside> beside_;
+    mutable std::thread beside_thread_;
+    // The index as the thread beside reads it, copied again only when it has grown.
+    mutable std::shared_ptr<const PageIndex> index_copy_;
 };
 
 }

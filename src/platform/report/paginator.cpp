@@ -1351,7 +1351,7 @@ bool Paginator::run_cells(Report& report, db::Database& db, const PageSink& sink
 }
 
 void Paginator::run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink,
-                          const Checkpoints& from)
+                          const Checkpoints& from, const RowTick& tick)
 {
     if (count <= 0)
         return;
@@ -1384,7 +1384,15 @@ void Paginator::run_pages(Report& fresh, db::Database& db, const PageIndex& inde
     if (!rows && !parts)
         rows.emplace(fresh, db);
     fresh.set_page_number(0);
-    Run run(fresh, parts ? parts->source() : rows->source(), sink);
+    RowSource source = parts ? parts->source() : rows->source();
+    if (tick)
+        source = [source = std::move(source), tick, read = qint64(0)]() mutable {
+            std::optional<db::Record> row = source();
+            if (row)
+                tick(++read);
+            return row;
+        };
+    Run run(fresh, std::move(source), sink);
     run.only_pages(index, first + 1, first + count);
     if (start)
         run.take_up(*start);

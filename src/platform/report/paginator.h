@@ -68,9 +68,9 @@ public:
     // the same way: its hooks run over every row before those pages as they
     // did in that run, but nothing before them is laid out. Given that run's
     // checkpoints, it starts from the last one before those pages instead
-    // of from the first row.
+    // of from the first row. `tick` is told the rows read, as in run.
     static void run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink,
-                          const Checkpoints& from = {});
+                          const Checkpoints& from = {}, const RowTick& tick = {});
 };
 
 }

@@ -328,8 +328,11 @@ void ReportViewer::follow_count()
             go_to(*step.go_to);
         else if (shown_ != browser_.current())
             show_current();
-        else
+        else {
+            // Turned back to the page shown: nothing waits for a layout beside.
+            waits_.page_laid_out_beside(false);
             show_controls();
+        }
     } else {
         show_controls();
     }
@@ -381,11 +384,12 @@ void ReportViewer::show_current()
         }
         const report::CountProgress p = pages_->progress();
         waits_.count_read(p);
+        waits_.page_laid_out_beside(!page && pages_->laying_out());
         // A book changed since the count gives a new page count.
         if (waits_.complete())
             browser_.recount(std::max(p.pages, 1));
         if (!page) {
-            // Not counted yet (or counted again): the view keeps what it shows until it is.
+            // Not counted or laid out yet (or counted again): the view keeps what it shows until it is.
             if (waits_.following() && !poll_->isActive())
                 poll_->start();
             show_controls();

@@ -52,6 +52,8 @@ public:
     void cancel();
     // Whether a count is running (and, while it does, waits asked for).
     bool counting() const { return waits_.counting(); }
+    // The page asked for is not shown yet: it waits for the count or is laid out beside the window.
+    bool waiting_for_page() const { return waits_.waiting_for_page(); }
     // The Save or Print running; None when none.
     ViewerWaits::Job job() const { return waits_.job(); }
     // Follows a Save (or a Print) running in the background; its end is told

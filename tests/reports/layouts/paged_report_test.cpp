@@ -452,7 +452,13 @@ protected:
         QApplication::processEvents();
     }
     // The count runs in the background; a reader who waits sees it end.
-    void wait_for_count() { EXPECT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 20000)); }
+    void wait_for_count()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 20000));
+        wait_for_page();
+    }
+    // A page far in is laid out beside the window; a reader who waits sees it.
+    void wait_for_page() { EXPECT_TRUE(QTest::qWaitFor([this] { return !viewer().waiting_for_page(); }, 20000)); }
     void tool(const char* name)
     {
         viewer().findChild<QAction*>(QString::fromLatin1(name))->trigger();
@@ -493,6 +499,7 @@ TEST_F(ReportViewerPages, TurnsJumpsAndShowsEachPageAsTheWholeRunPrintsIt)
             QApplication::processEvents();
         }
         SCOPED_TRACE(step.action ? step.action : "typed");
+        wait_for_page();
         EXPECT_EQ(viewer().browser().current(), step.expected);
         EXPECT_EQ(box->value(), step.expected + 1);
         // A turn with no page to go to is offered off.
@@ -506,6 +513,75 @@ TEST_F(ReportViewerPages, TurnsJumpsAndShowsEachPageAsTheWholeRunPrintsIt)
     DisplayList last;
     last.pages.push_back(*viewer().shown_page());
     EXPECT_TRUE(test::lines_of(last).join(u'\n').contains(QStringLiteral("420 | Items Sold")));
+}
+
+// On a report of a few thousand rows, a page typed into the page box far in
+// (the middle, the last, one just past a checkpoint) and back at the first
+// shows as the whole run prints it, page number and every line, whatever
+// order the report reads its rows in: end dates (sales), the contact flags,
+// titles in the desktop's language (days since ended).
+TEST_F(ReportViewerPages, PagesTypedFarInShowAsTheWholeRunPrintsThem)
+{
+    add_quarter_of_sales(book.db(), 3000);
+    QApplication::setActiveWindow(&window);
+    auto* box = viewer().findChild<QSpinBox*>(QStringLiteral("arv_page"));
+    auto* label = viewer().findChild<QLabel*>(QStringLiteral("arv_page_count"));
+    ASSERT_TRUE(box && label);
+    for (const int node : {4, 15, 16}) {
+        SCOPED_TRACE(report_tree_entries()[size_t(node)].caption.toStdString());
+        click_entry(node);
+        wait_for_count();
+        const DisplayList whole = report::Paginator::run(*viewer().pages()->fresh(), book.db());
+        const int n = int(whole.pages.size());
+        ASSERT_GE(n, 40);
+        EXPECT_EQ(label->text().trimmed(), QStringLiteral("of %1").arg(n));
+        struct Jump {
+            const char* name;
+            int page;  // from 0
+        };
+        for (const Jump& jump : {Jump{"middle", n / 2}, Jump{"last", n - 1}, Jump{"past a checkpoint", 21}, Jump{"first", 0}}) {
+            SCOPED_TRACE(jump.name);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::number(jump.page + 1));
+            QTest::keyClick(box, Qt::Key_Return);
+            wait_for_page();
+            EXPECT_EQ(viewer().browser().current(), jump.page);
+            EXPECT_EQ(box->value(), jump.page + 1);
+            ASSERT_TRUE(viewer().shown_page());
+            EXPECT_EQ(drawn(*viewer().shown_page()), drawn(whole.pages[size_t(jump.page)]));
+        }
+    }
+}
+
+// The last page of a long report stays right after a write: once the grids
+// read the book again (a status view picked), the report is counted again
+// beside the window and its last page shows the book as it is now.
+TEST_F(ReportViewerPages, TheLastPageShownFollowsAWrite)
+{
+    add_quarter_of_sales(book.db(), 3000);
+    click_entry(4);
+    wait_for_count();
+    tool("arv_last");
+    wait_for_page();
+    auto shown_text = [this] {
+        DisplayList shown;
+        if (viewer().shown_page())
+            shown.pages.push_back(*viewer().shown_page());
+        return test::lines_of(shown).join(u'\n');
+    };
+    ASSERT_TRUE(shown_text().contains(QStringLiteral("3420 | Items Sold"))) << shown_text().toStdString();
+
+    // A sale's price written as nothing: the sales report leaves it out.
+    book.db().execute(QStringLiteral("UPDATE seller SET Price = 0 WHERE rowid = (SELECT MAX(rowid) FROM seller)"));
+    window.auction_views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown_text().contains(QStringLiteral("3419 | Items Sold")); }, 60000)) << shown_text().toStdString();
+    wait_for_count();
+    const DisplayList whole = report::Paginator::run(*viewer().pages()->fresh(), book.db());
+    EXPECT_EQ(viewer().browser().current(), int(whole.pages.size()) - 1);
+    ASSERT_TRUE(viewer().shown_page());
+    EXPECT_EQ(drawn(*viewer().shown_page()), drawn(whole.pages.back()));
 }
 
 // With the keyboard in the page box after a page number typed and Enter,
