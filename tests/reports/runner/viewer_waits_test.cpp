@@ -70,6 +70,26 @@ TEST(ViewerWaits, APageNotCountedYetWaitsForTheCount)
     EXPECT_EQ(w.count_moved(counting(41)).go_to, 40);
 }
 
+// A page laid out beside the window after the count keeps the viewer
+// looking (and the pointer busy) until it is shown; a new report drops it.
+TEST(ViewerWaits, APageLaidOutBesideKeepsTheViewerFollowingTillItIsShown)
+{
+    ViewerWaits w;
+    w.new_report(ended(120, true));
+    EXPECT_TRUE(w.ask_page(119, ended(120, true)).now);
+    EXPECT_FALSE(w.following());
+    w.page_laid_out_beside(true);
+    EXPECT_TRUE(w.following());
+    EXPECT_TRUE(w.waiting_for_page());
+    EXPECT_FALSE(w.bar().shown) << "no progress bar for one page";
+    w.page_laid_out_beside(false);
+    EXPECT_FALSE(w.following());
+    EXPECT_FALSE(w.waiting_for_page());
+    w.page_laid_out_beside(true);
+    w.new_report(ended(3, true));
+    EXPECT_FALSE(w.waiting_for_page());
+}
+
 // Beside the page box: the count once known. Beside the bar: what it
 // follows, and which page waits for the count.
 TEST(ViewerWaits, TheViewerSaysWhatWaitsForTheCount)
