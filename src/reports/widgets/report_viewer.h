@@ -25,7 +25,8 @@ class PageView;
 
 // arv: shows the last report a page at a time for preview and printing, and
 // keeps it until the next report. Only the page shown (and a few around it)
-// is laid out; the rest is laid out again when it is turned to. A report
+// is laid out; the rest is laid out again when it is turned to, beside the
+// window (the busy pointer on, the window answering). A report
 // counted in the background shows its first pages at once, with the count's
 // progress and Cancel; a page not yet counted and the last page wait for the
 // count. Save and Print run as jobs beside it, with the same progress and
