@@ -1454,6 +1454,8 @@ TEST_F(DatabaseTest, DataControlReadsTheFirstScreenBeforeTheCount)
 {
     add_larger_than_the_cache(*db);
     db->execute("UPDATE seller SET username = 'harbourfinds' WHERE rowid % 1000 = 0");
+    // An account's view in End order, as the book's own index gives it.
+    db->execute("CREATE INDEX seller_user_end ON seller (username, \"End\")");
     struct Case {
         const char* name;
         const char* user;
