@@ -153,8 +153,15 @@ void BM_PurgeCompletedAuctions(benchmark::State& state)
         }
         views::PurgeCommands purge(*program.ctx);
         state.ResumeTiming();
+        // As the window runs it: through the command table from the menu,
+        // then the window's re-read of the view once the command has ended.
         run.project().time([&] {
-            stalls.run([&] { benchmark::DoNotOptimize(purge.run(views::Purge::purge_complete_1_mnu)); });
+            stalls.run([&] {
+                program.ctx->commands.run(core::CommandKind::stores,
+                                          [&] { benchmark::DoNotOptimize(purge.run(views::Purge::purge_complete_1_mnu)); });
+                if (view)
+                    view->command_ended();
+            });
         });
         state.PauseTiming();
         if (view) {

@@ -59,6 +59,32 @@ namespace gavelry::mainwindow {
 
 namespace {
 
+// Runs `then` once the watched window's first paint has reached the screen:
+// two turns of the loop, so what waits for that paint's turn comes first.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget& watched, std::function<void()> then) : QObject(&watched), then_(std::move(then))
+    {
+        watched.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                then_();
+                deleteLater();
+            });
+        });
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
 // A page scrolls when the window is smaller than the page, so the window
 // keeps the size the user gave it.
 QScrollArea* scrolled(QWidget* page)
@@ -633,10 +659,19 @@ void frmmainfrm::show_last_account()
     show_list_text(*view_bar_->Userid_lst, userid);
 }
 
+void frmmainfrm::count_after_first_paint()
+{
+    new AfterFirstPaint(*this, [this] { views_->complete_first_query(); });
+}
+
 void frmmainfrm::restore_view()
 {
     core::ViewSelection& s = ctx_.selection;
     const core::GyIniRead saved = core::read_gy_ini(ctx_.folder_file(core::gy_ini_name()));
+    // The window shows with the view's first screen; a large view's count
+    // and total come once it has been painted.
+    views_->count_after_first_screen();
+    count_after_first_paint();
     if (saved.ini_read_failed) {
         views_->load_default_view();
         ctx_.status_bar.show_status(QStringLiteral("Couldn't import ini file. Default values loaded."));

@@ -190,6 +190,8 @@ private:
     void apply_locale_formatting();
     void show_last_account();
     void restore_view();
+    // The restored view's count and total, once the window has been painted.
+    void count_after_first_paint();
     void set_schedule_presets();
     void apply_font_sizing();
 

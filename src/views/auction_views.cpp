@@ -240,8 +240,14 @@ void AuctionViews::query(Keep keep)
     last_query_failed_ = false;
     // The flag is this query's own: a good query after a bad one clears it.
     query_syntax_error_ = false;
+    const bool first_screen = std::exchange(first_screen_only_, false);
+    count_follows_ = false;
     try {
-        dc.refresh();
+        // As many rows as a window shows, rounded up to whole pages.
+        constexpr qint64 screen_rows = 60;
+        count_follows_ = first_screen && !dc.refresh_first_screen(screen_rows);
+        if (!first_screen)
+            dc.refresh();
         // The first screen, so an order the table cannot give fails here too.
         if (dc.record_count() > 0)
             dc.row(0);
@@ -253,6 +259,7 @@ void AuctionViews::query(Keep keep)
         // condition the database cannot parse is the filter's syntax box,
         // anything else (a damaged book, a lock, a missing field) SQLite's reason.
         last_query_failed_ = true;
+        count_follows_ = false;
         dc.set_record_source(table, no_rows());
         try {
             dc.refresh();
@@ -447,8 +454,19 @@ void AuctionViews::records_returned()
     emit current_row_changed(shown);
 }
 
+void AuctionViews::complete_first_query()
+{
+    if (!count_follows_)
+        return;
+    query(Keep::Current);
+    sum_grid();
+}
+
 void AuctionViews::sum_grid()
 {
+    // The total comes with the count that is still to be read.
+    if (count_follows_)
+        return;
     total_ = core::Money();
     // The sites of the rows the total adds, when read with it.
     std::optional<std::vector<QVariantList>> sites;

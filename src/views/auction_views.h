@@ -84,6 +84,11 @@ public:
     // The first view of a run without a saved view: "All Auctions" of the
     // account on the site, in the seller layout.
     void load_default_view();
+    // At start: the next query reads the view's first screen only, so the
+    // window shows before a large view is counted; its count and total
+    // follow with complete_first_query, once the window has been painted.
+    void count_after_first_screen() { first_screen_only_ = true; }
+    void complete_first_query();
 
     // The last query of the view could not be read as written.
     bool query_syntax_error() const { return query_syntax_error_; }
@@ -222,6 +227,9 @@ private:
     bool query_syntax_error_ = false;
     bool last_query_failed_ = false;
     qint64 record_count_ = 0;
+    bool first_screen_only_ = false;
+    // The view holds its first screen only; its count and total are to come.
+    bool count_follows_ = false;
     // A save the book refused since the last command ended.
     bool save_refused_ = false;
     // Typing met a refusal: its saves wait for the next command.

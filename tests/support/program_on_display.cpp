@@ -173,6 +173,18 @@ bool ProgramOnDisplay::window_up(const QSize& size)
     return true;
 }
 
+bool ProgramOnDisplay::window_mapped() const
+{
+    QProcess look;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    look.setProcessEnvironment(env);
+    look.start(QStringLiteral("xwininfo"), {"-id", window_});
+    look.waitForFinished(10000);
+    // A window destroyed with its program is no longer found at all.
+    return look.exitCode() == 0 && look.readAllStandardOutput().contains("Map State: IsViewable");
+}
+
 QStringList ProgramOnDisplay::other_windows() const
 {
     QStringList found =

@@ -82,6 +82,9 @@ public:
     // show within two minutes.
     bool window_up(const QSize& size = {1366, 768});
     const QString& window() const { return window_; }
+    // Whether the main window is still mapped on the display (false once it
+    // is hidden or gone).
+    bool window_mapped() const;
     // The program's windows shown besides the main window (its boxes).
     QStringList other_windows() const;
     void click_at(const QPoint& at);

@@ -652,16 +652,7 @@ void DataControl::refresh()
         sum_kinds_.reset();
     }
     const qint64 schema = db::schema_version(db_);
-    // The field names come from the table itself, so an empty view still has
-    // them; read again only when the table or the book's schema changed.
-    if (fields_table_ != table_ || fields_schema_ != schema) {
-        QStringList names;
-        for (const Record& r : db_.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table_}))
-            names.append(r.value_at(0).toString());
-        fields_ = std::make_shared<const FieldList>(names);
-        fields_table_ = table_;
-        fields_schema_ = schema;
-    }
+    read_fields(schema);
     const bool whole = needs_whole_read(schema);
     if (!whole)
         kept_.reset();
@@ -697,6 +688,53 @@ void DataControl::refresh()
     if (!whole && count_ <= few_rows && counted_from_index() && table_holds(own_thread_from_))
         read_whole(false, true);
     current_ = count_ > 0 ? 0 : -1;
+}
+
+// The field names come from the table itself, so an empty view still has
+// them; read again only when the table or the book's schema changed.
+void DataControl::read_fields(qint64 schema)
+{
+    if (fields_table_ == table_ && fields_schema_ == schema)
+        return;
+    QStringList names;
+    for (const Record& r : db_.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table_}))
+        names.append(r.value_at(0).toString());
+    fields_ = std::make_shared<const FieldList>(names);
+    fields_table_ = table_;
+    fields_schema_ = schema;
+}
+
+bool DataControl::refresh_first_screen(qint64 rows)
+{
+    const qint64 schema = db::schema_version(db_);
+    read_fields(schema);
+    // A small table is counted at once, as fast as its first screen.
+    if (!table_holds(own_thread_from_) || needs_whole_read(schema)) {
+        refresh();
+        return true;
+    }
+    ++generation_;
+    pending_.clear();
+    pages_.clear();
+    kept_.reset();
+    sum_.reset();
+    sum_kinds_.reset();
+    const qint64 pages = std::max<qint64>(1, (rows + page_size - 1) / page_size);
+    count_ = pages * page_size;
+    qint64 read = 0;
+    for (qint64 page = 0; page < pages; ++page) {
+        load_page(page);
+        const qint64 got = qint64(pages_[page].rows.size());
+        read += got;
+        if (got < page_size) {
+            count_ = read;
+            current_ = count_ > 0 ? 0 : -1;
+            return true;
+        }
+    }
+    count_ = read;
+    current_ = 0;
+    return false;
 }
 
 std::optional<QVariant> DataControl::sum_if_unchanged()

@@ -61,6 +61,11 @@ public:
     // read by rowid. On a large book that read runs on a connection and
     // thread of its own while wait() turns.
     void refresh();
+    // The first `rows` rows only, for a window that shows before its count:
+    // true when they are the whole view (a count read them all), false when
+    // record_count() holds only them and refresh() is still to come. A view
+    // that is read whole, or of a small table, is refreshed here in full.
+    bool refresh_first_screen(qint64 rows);
 
     // How a long read waits: turns what must go on turning (the window's
     // event loop) until `ended` says the read is over. None: it blocks.
@@ -117,6 +122,7 @@ public:
     void delete_current();
 
 private:
+    void read_fields(qint64 schema);
     struct Page {
         std::vector<Record> rows;
         std::vector<qint64> rowids;

@@ -1444,3 +1444,53 @@ TEST(BookCheckpoint, AFullLogIsCheckpointedOffTheCommittingThread)
     EXPECT_EQ(again.scalar("SELECT count(*) FROM seller").toInt(), rows);
     EXPECT_EQ(again.scalar("PRAGMA integrity_check").toString(), "ok");
 }
+
+// A window shown before its view is counted: on a large table only the
+// first screen is read (the same rows as the whole view's first ones, and
+// no total yet), a view within one screen is whole at once, and the full
+// refresh after gives the count and the total. An order no index gives, or
+// a small table, is refreshed in full at once.
+TEST_F(DatabaseTest, DataControlReadsTheFirstScreenBeforeTheCount)
+{
+    add_larger_than_the_cache(*db);
+    db->execute("UPDATE seller SET username = 'harbourfinds' WHERE rowid % 1000 = 0");
+    // An account's view in End order, as the book's own index gives it.
+    db->execute("CREATE INDEX seller_user_end ON seller (username, \"End\")");
+    struct Case {
+        const char* name;
+        const char* user;
+        const char* order;
+        qint64 own_thread_from;
+        bool whole_at_once;
+    };
+    for (const Case& c : {Case{"a large view", "tidewater", "ORDER BY \"End\" DESC", 1000, false},
+                          Case{"a view within one screen", "harbourfinds", "ORDER BY \"End\" DESC", 1000, true},
+                          Case{"an order no index gives", "tidewater", "ORDER BY Title DESC", 1000, true},
+                          Case{"a small table", "tidewater", "ORDER BY \"End\" DESC", 1000000, true}}) {
+        SCOPED_TRACE(c.name);
+        const SqlCondition where{"username = ?", {QString::fromLatin1(c.user)}};
+        const std::vector<Record> expected =
+            db->rows(QStringLiteral("SELECT item FROM seller WHERE username = ? %1").arg(with_ties_by_rowid(c.order)), where.values);
+        DataControl dc(*db);
+        dc.set_sum_field("Price");
+        dc.set_own_thread_from(c.own_thread_from);
+        dc.set_wait([](const std::function<bool()>& ended) {
+            while (!ended())
+                QCoreApplication::processEvents();
+        });
+        dc.set_record_source("seller", where, c.order);
+        EXPECT_EQ(dc.refresh_first_screen(60), c.whole_at_once);
+        if (c.whole_at_once) {
+            EXPECT_EQ(dc.record_count(), qint64(expected.size()));
+        } else {
+            EXPECT_EQ(dc.record_count(), 64);
+            EXPECT_FALSE(dc.sum_if_unchanged().has_value());
+        }
+        for (qint64 i = 0; i < std::min<qint64>(dc.record_count(), 64); ++i)
+            EXPECT_EQ(dc.row(i)["item"].toString(), expected[size_t(i)]["item"].toString()) << i;
+        dc.refresh();
+        ASSERT_EQ(dc.record_count(), qint64(expected.size()));
+        EXPECT_EQ(dc.sum_if_unchanged().value_or(QVariant()).toLongLong(),
+                  db->scalar("SELECT sum(Price) FROM seller WHERE username = ?", where.values).toLongLong());
+    }
+}
