@@ -74,33 +74,50 @@ std::optional<ErrorElement> first_trading_error(const pugi::xml_document& reply)
     return std::nullopt;
 }
 
+QString ebay_message(const ErrorElement& error)
+{
+    QString short_message;
+    for (const ErrorPart& part : error) {
+        if (part.name == QLatin1String("LongMessage") && !part.text.isEmpty())
+            return part.text;
+        if (part.name == QLatin1String("ShortMessage"))
+            short_message = part.text;
+    }
+    return short_message;
+}
+
+void ebay_refusal_box(core::Prompter& prompter, const ErrorElement& error)
+{
+    QString code;
+    for (const ErrorPart& part : error)
+        if (part.name == QLatin1String("Code"))
+            code = part.text.trimmed();
+    prompter.critical(cause::under(QStringLiteral("eBay refused the call."), ebay_message(error)),
+                      code.isEmpty() ? QStringLiteral("eBay Call Failed") : QStringLiteral("Error ") + code);
+}
+
 void ebay_error_msgbox(core::AppContext& ctx, const ErrorElement& error, ErrorBoxForm form)
 {
     if (form == ErrorBoxForm::Import)
         ctx.ebay_error_flag = true;
     ctx.status_bar.show_status({});
 
-    QString title;
-    QString message;
+    bool missing_login = false;
     for (const ErrorPart& part : error) {
         if (part.name == QLatin1String("Code")) {
             if (part.text == QLatin1String("930") || part.text == QLatin1String("35") || part.text == QLatin1String("931"))
                 ctx.signin_page_request = true;
         } else if (part.name == QLatin1String("ShortMessage")) {
-            title = part.text;
-        } else if (part.name == QLatin1String("LongMessage")) {
-            message = part.text;
-        } else {
-            title = QStringLiteral("Import Error");
-            message = QStringLiteral("There was an unrecognised import error");
+            missing_login = part.text == QLatin1String("No Password and no token.");
+        } else if (part.name != QLatin1String("LongMessage")) {
             ctx.signin_page_request = true;
         }
     }
 
-    if (form == ErrorBoxForm::Import && title == QLatin1String("No Password and no token."))
+    if (form == ErrorBoxForm::Import && missing_login)
         login_msgbox(ctx.prompter);
     else
-        ctx.prompter.critical(message, title);
+        ebay_refusal_box(ctx.prompter, error);
 
     if (ctx.signin_page_request && ctx.show_browser_page)
         ctx.show_browser_page();

@@ -34,9 +34,15 @@ enum class ErrorBoxForm {
     Import,   // the imports: sets ebay_error_flag, a missing login gets "Login Required"
 };
 
-// Shows eBay's error: LongMessage titled ShortMessage. Codes 930, 35 and 931
-// (and any part it does not know) request the sign-in page; then the
-// browser page is brought forward.
+// eBay's own words on a refusal: its long message, else its short one.
+QString ebay_message(const ErrorElement& error);
+// eBay's refusal, one way on every road: titled "Error " and eBay's error
+// code, "eBay refused the call." and eBay's own message below it.
+void ebay_refusal_box(core::Prompter& prompter, const ErrorElement& error);
+// eBay's refusal on a road of the program's calls: its one box (the import
+// form tells a missing login as such), and codes 930, 35 and 931 (and any
+// part it does not know) request the sign-in page; then the browser page
+// is brought forward.
 void ebay_error_msgbox(core::AppContext& ctx, const ErrorElement& error, ErrorBoxForm form);
 
 // The connection message; a known cause (HTTP status, time-out, a reply

@@ -36,19 +36,6 @@ QString failure_text(qint32 number, const QString& cause)
     return book_state(number, cause) ? QStringLiteral("The book could not be written.") : standard_text(number);
 }
 
-// eBay's own words on a refusal: its long message, else its short one.
-QString ebay_message(const ebayapi::ErrorElement& error)
-{
-    QString short_message;
-    for (const ebayapi::ErrorPart& part : error) {
-        if (part.name == QLatin1String("LongMessage") && !part.text.isEmpty())
-            return part.text;
-        if (part.name == QLatin1String("ShortMessage"))
-            short_message = part.text;
-    }
-    return short_message;
-}
-
 }
 
 QString standard_text(qint32 number)
@@ -100,13 +87,14 @@ ImportFailure current_failure()
         f.kind = FailureKind::EbayError;
         f.number = failure_number::sdk_exception;
         f.ebay_error = e.error();
-        f.detail = ebay_message(e.error());
+        f.detail = ebayapi::ebay_message(e.error());
     } catch (const net::TransportError& e) {
         f.kind = FailureKind::LostConnection;
         f.number = failure_number::resource_not_found;
         f.detail = e.detail();
         f.answer_lost = e.answer_lost();
         f.server_answered = e.server_answered();
+        f.connection_dropped = e.kind() == net::TransportFailure::Dropped;
     } catch (const db::DbError& e) {
         f.kind = FailureKind::Database;
         f.number = e.code() == db::DbErrorCode::NoCurrentRow ? failure_number::no_current_record
@@ -132,16 +120,6 @@ ImportFailure current_failure()
         f.detail = QString::fromUtf8(e.what());
     }
     return f;
-}
-
-void ebay_refusal_box(core::Prompter& prompter, const ebayapi::ErrorElement& error)
-{
-    QString code;
-    for (const ebayapi::ErrorPart& part : error)
-        if (part.name == QLatin1String("Code"))
-            code = part.text.trimmed();
-    prompter.critical(with_cause(QStringLiteral("eBay refused the call."), ebay_message(error)),
-                      code.isEmpty() ? QStringLiteral("eBay Call Failed") : QStringLiteral("Error ") + code);
 }
 
 void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause)
@@ -339,6 +317,11 @@ void report_lost_connection(core::Prompter& prompter, const ImportFailure& failu
         ebayapi::no_usable_answer(prompter, told, true);
         return;
     }
+    // One took the call and dropped it: the connection is there, the answer is what went missing.
+    if (failure.connection_dropped) {
+        prompter.critical(cause::under(QStringLiteral("No answer came from eBay."), told), QStringLiteral("eBay Call Failed"));
+        return;
+    }
     // None answered: the connection box, then "Error N" with the same cause.
     if (connection_box && !may_have_done_it)
         ebayapi::resource_error(prompter, told);
@@ -359,7 +342,7 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
         return;
     }
     if (failure.kind == FailureKind::EbayError && failure.ebay_error) {
-        ebay_refusal_box(ctx.prompter, *failure.ebay_error);
+        ebayapi::ebay_refusal_box(ctx.prompter, *failure.ebay_error);
         return;
     }
     general_failure_box(ctx.prompter, failure.number, failure.detail);

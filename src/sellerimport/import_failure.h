@@ -64,6 +64,9 @@ struct ImportFailure {
     // A LostConnection where a server answered (a failure status, a page that
     // is no reply of eBay's): the connection is there.
     bool server_answered = false;
+    // A LostConnection where a server took the call and closed the
+    // connection before any answer: the connection is there too.
+    bool connection_dropped = false;
 };
 
 // The failure being handled; call inside a catch block. Anything that is not
@@ -93,9 +96,6 @@ QString kept_text(const ImportKept& kept);
 // what was kept, then the cause on a line of its own.
 QString book_refused_import_text(const QString& item, const ImportKept& kept, const QString& cause);
 
-// eBay's refusal, one way on every road: titled "Error " and eBay's error
-// code, "eBay refused the call." and eBay's own message below it.
-void ebay_refusal_box(core::Prompter& prompter, const ebayapi::ErrorElement& error);
 // "Error N" with the standard text and, when known, the cause below it.
 void general_failure_box(core::Prompter& prompter, qint32 number, const QString& cause = {});
 // "Error occurred at auction " item " with message " standard text,
@@ -142,8 +142,8 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure, const ImportKept& kept,
                                    const QString& item = {});
 // A call that got no usable answer, told once with its cause. Where a server
-// answered (a failure status, a page, a cut reply): "eBay Call Failed", one
-// box. Where none did: the connection box (when `connection_box`), then
+// answered (a failure status, a page, a cut reply) or took the call and
+// dropped it: "eBay Call Failed", one box. Where none did: the connection box (when `connection_box`), then
 // "Error -2146697211", both with the cause. A call that `sends` and whose
 // answer was lost says in its one box that eBay may have done it.
 void report_lost_connection(core::Prompter& prompter, const ImportFailure& failure, bool sends, bool connection_box = true);

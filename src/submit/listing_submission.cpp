@@ -55,16 +55,8 @@ QDateTime ebay_time_of(core::AppContext& ctx, const ebayapi::TradingReply& reply
     return ebayapi::parse_ebay_time(reply.timestamp).value_or(ctx.clock.now());
 }
 
-QString error_part(const ebayapi::ErrorElement& error, const char* name)
-{
-    for (const ebayapi::ErrorPart& part : error)
-        if (part.name == QLatin1String(name))
-            return part.text;
-    return {};
-}
-
-// eBay's refusal in its one form (sellerimport::ebay_refusal_box); a refused
-// or missing token also asks for the sign-in page. A call with no
+// eBay's refusal in its one form; a refused or missing token also asks for
+// the sign-in page (ebay_error_msgbox). A call with no
 // usable answer is told as the imports tell it (report_lost_connection).
 // `sends`: the call that failed asks eBay to list; a lost answer says eBay may have.
 void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bool connection_box, bool sends)
@@ -72,13 +64,7 @@ void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bo
     // The call has ended: its "please wait" goes.
     ctx.status_bar.show_status({});
     if (failure.kind == FailureKind::EbayError && failure.ebay_error) {
-        const QString code = error_part(*failure.ebay_error, "Code");
-        sellerimport::ebay_refusal_box(ctx.prompter, *failure.ebay_error);
-        if (code == QLatin1String("930") || code == QLatin1String("931") || code == QLatin1String("35")) {
-            ctx.signin_page_request = true;
-            if (ctx.show_browser_page)
-                ctx.show_browser_page();
-        }
+        ebayapi::ebay_error_msgbox(ctx, *failure.ebay_error, ebayapi::ErrorBoxForm::Utility);
         return;
     }
     // A lost answer reads as the other sending roads read it.

@@ -4,6 +4,7 @@
 #include "views/auction_views.h"
 
 #include <limits>
+#include <utility>
 
 namespace gavelry::views {
 
@@ -18,6 +19,10 @@ AuctionGridModel::AuctionGridModel(AuctionViews& views, ViewTable grid, QObject*
         if (t == grid_)
             row_changed(row);
     });
+    unread_retry_ = new QTimer(this);
+    unread_retry_->setSingleShot(true);
+    unread_retry_->setInterval(50);
+    connect(unread_retry_, &QTimer::timeout, this, &AuctionGridModel::repaint_unread_rows);
     reload();
 }
 
@@ -29,7 +34,16 @@ void AuctionGridModel::reload()
     for (const GridColumn& c : columns_)
         field_at_.push_back(fields.index_of(QString::fromLatin1(c.field)));
     sites_ = RowSites::of(fields);
+    // Every row is painted anew.
+    unread_rows_.clear();
     endResetModel();
+}
+
+void AuctionGridModel::repaint_unread_rows()
+{
+    const std::set<int> rows = std::exchange(unread_rows_, {});
+    for (const int row : rows)
+        row_changed(row);
 }
 
 void AuctionGridModel::row_changed(qint64 row)
@@ -68,20 +82,31 @@ QVariant AuctionGridModel::stored(int row, int column) const
     }
 }
 
-QString AuctionGridModel::text(int row, const GridColumn& column, int at) const
+std::optional<QString> AuctionGridModel::sign_of(int row) const
 {
-    const QVariant value = stored(row, at);
-    if (column.format != ColumnFormat::currency || value.isNull() || !value.isValid())
-        return cell_text(column.format, value, views_.context().locale);
-    QString sign;
-    db::DataControl& dc = views_.data_control(grid_);
     try {
         // No edit changes a row's sites: the stored row tells them.
-        sign = sites_.sign(dc.row(row));
+        return sites_.sign(views_.data_control(grid_).row(row));
     } catch (const db::DbError&) {
-        // As stored(): the grid is redrawn once the rows are read again.
+        // The rows are being read again (as stored()).
+        return std::nullopt;
     }
-    return cell_text(column.format, value, views_.context().locale, sign);
+}
+
+QString AuctionGridModel::text(int row, const GridColumn& column, int at) const
+{
+    if (column.format != ColumnFormat::currency)
+        return cell_text(column.format, stored(row, at), views_.context().locale);
+    const std::optional<QString> sign = sign_of(row);
+    if (!sign) {
+        // An amount whose row is not read yet shows blank, never with the
+        // regional sign of a currency it may not be in, and its row is
+        // painted again once read.
+        unread_rows_.insert(row);
+        unread_retry_->start();
+        return {};
+    }
+    return cell_text(column.format, stored(row, at), views_.context().locale, *sign);
 }
 
 QVariant AuctionGridModel::data(const QModelIndex& index, int role) const

@@ -5,6 +5,9 @@
 #include "views/view_table.h"
 
 #include <QAbstractTableModel>
+#include <QTimer>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace gavelry::views {
@@ -39,6 +42,10 @@ private:
     QVariant stored(int row, int column) const;
     // A cell's text; an amount with the sign of its row's currency.
     QString text(int row, const GridColumn& column, int at) const;
+    // The sign of a row's currency; nullopt while the row cannot be read.
+    std::optional<QString> sign_of(int row) const;
+    // Paints the rows whose amounts were left blank again, once their sites read.
+    void repaint_unread_rows();
 
     AuctionViews& views_;
     ViewTable grid_;
@@ -48,6 +55,9 @@ private:
     // Where the rows keep the sites of their amounts' currency.
     RowSites sites_;
     int editable_columns_ = -1;
+    // Rows painted without their amounts, their currency not yet read.
+    mutable std::set<int> unread_rows_;
+    QTimer* unread_retry_ = nullptr;
 };
 
 }

@@ -410,8 +410,8 @@ TEST_F(FeeFailure, AnEbayErrorShowsEbaysWordsAndTheSignInPage)
 
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("Token expired"));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("Sign in again"));
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Error 930"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("eBay refused the call.\nSign in again."));
     EXPECT_TRUE(ctx().ebay_error_flag);
     EXPECT_TRUE(ctx().signin_page_request);
     EXPECT_EQ(window.page, navigation::browser_page);

@@ -38,21 +38,24 @@ std::vector<ErrorCase> error_cases()
     const auto msgs = [](const char* code) {
         return parts({{"Code", code}, {"ShortMessage", "Auth token is invalid."}, {"LongMessage", "Validation failed."}});
     };
+    // eBay's refusal in its one form whatever the code and the form.
+    const QString refused = QStringLiteral("eBay refused the call.\nValidation failed.");
     return {
-        {"code 930", msgs("930"), F::Utility, false, PromptIcon::Critical, "Auth token is invalid.", "Validation failed.", true},
-        {"code 35", msgs("35"), F::Utility, false, PromptIcon::Critical, "Auth token is invalid.", "Validation failed.", true},
-        {"code 931", msgs("931"), F::Import, false, PromptIcon::Critical, "Auth token is invalid.", "Validation failed.", true},
-        {"leading zero", msgs("0931"), F::Utility, false, PromptIcon::Critical, "Auth token is invalid.", "Validation failed.", false},
-        {"trailing blank", msgs("931 "), F::Utility, false, PromptIcon::Critical, "Auth token is invalid.", "Validation failed.", false},
-        {"other code", msgs("10007"), F::Utility, false, PromptIcon::Critical, "Auth token is invalid.", "Validation failed.", false},
-        {"other code, request pending", msgs("10007"), F::Utility, true, PromptIcon::Critical, "Auth token is invalid.",
-         "Validation failed.", true},
-        {"unknown part first, messages after win",
+        {"code 930", msgs("930"), F::Utility, false, PromptIcon::Critical, "Error 930", refused, true},
+        {"code 35", msgs("35"), F::Utility, false, PromptIcon::Critical, "Error 35", refused, true},
+        {"code 931", msgs("931"), F::Import, false, PromptIcon::Critical, "Error 931", refused, true},
+        {"leading zero", msgs("0931"), F::Utility, false, PromptIcon::Critical, "Error 0931", refused, false},
+        {"trailing blank", msgs("931 "), F::Utility, false, PromptIcon::Critical, "Error 931", refused, false},
+        {"other code", msgs("10007"), F::Utility, false, PromptIcon::Critical, "Error 10007", refused, false},
+        {"other code, request pending", msgs("10007"), F::Utility, true, PromptIcon::Critical, "Error 10007", refused, true},
+        {"unknown part first, messages after",
          parts({{"SeverityCode", "Error"}, {"ShortMessage", "Short"}, {"LongMessage", "Long"}}), F::Import, false,
-         PromptIcon::Critical, "Short", "Long", true},
-        {"messages first, unknown part wins",
+         PromptIcon::Critical, "eBay Call Failed", "eBay refused the call.\nLong.", true},
+        {"messages first, unknown part after",
          parts({{"Code", "1"}, {"ShortMessage", "Short"}, {"LongMessage", "Long"}, {"ErrorClass", "RequestError"}}), F::Import,
-         false, PromptIcon::Critical, "Import Error", "There was an unrecognised import error", true},
+         false, PromptIcon::Critical, "Error 1", "eBay refused the call.\nLong.", true},
+        {"short message alone", parts({{"Code", "17"}, {"ShortMessage", "Item cannot be accessed."}}), F::Utility, false,
+         PromptIcon::Critical, "Error 17", "eBay refused the call.\nItem cannot be accessed.", false},
         {"missing login, import form",
          parts({{"Code", "930"}, {"ShortMessage", "No Password and no token."}, {"LongMessage", "None given."}}), F::Import,
          false, PromptIcon::Information, "Login Required", login_text, true},
@@ -61,8 +64,9 @@ std::vector<ErrorCase> error_cases()
          false, PromptIcon::Information, "Login Required", login_text, false},
         {"missing login, utility form",
          parts({{"Code", "5"}, {"ShortMessage", "No Password and no token."}, {"LongMessage", "None given."}}), F::Utility,
-         false, PromptIcon::Critical, "No Password and no token.", "None given.", false},
-        {"no messages at all", parts({{"Code", "5"}}), F::Utility, false, PromptIcon::Critical, "Gavelry", "", false},
+         false, PromptIcon::Critical, "Error 5", "eBay refused the call.\nNone given.", false},
+        {"no messages at all", parts({{"Code", "5"}}), F::Utility, false, PromptIcon::Critical, "Error 5",
+         "eBay refused the call.", false},
     };
 }
 

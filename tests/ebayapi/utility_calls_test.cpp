@@ -116,8 +116,8 @@ TEST_F(UtilityCallsTest, AnInvalidTokenShowsEbaysMessageAndRequestsTheSignInPage
 
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].icon, PromptIcon::Critical);
-    EXPECT_EQ(shown()[0].title, "Auth token is invalid.");
-    EXPECT_EQ(shown()[0].text, "Validation of the authentication token in API request failed.");
+    EXPECT_EQ(shown()[0].title, "Error 931");
+    EXPECT_EQ(shown()[0].text, "eBay refused the call.\nValidation of the authentication token in API request failed.");
     EXPECT_TRUE(ctx().signin_page_request);
     EXPECT_EQ(browser_shown, 1);
     EXPECT_TRUE(file("access_rules.xml").contains("<Code>931</Code>")) << "an eBay error is still a reply";

@@ -32,14 +32,18 @@ enum class Road {
     relist,
     leave_feedback,
     fee_import,  // Import Auction Fees, Since Last Import
+    wizard_events,    // Import Wizard: its first step's call
+    wizard_listings,  // Import Wizard: the listing import's call
 };
 
 // How the call fails.
-enum class Failure { http_500, cut_reply, html_page, no_server, empty_answer };
+enum class Failure { http_500, cut_reply, html_page, no_server, empty_answer, dropped };
 
 struct FailureCase {
     Road road;
     Failure failure;
+    // The code of eBay's refusal, where eBay refuses.
+    const char* ebay_code = "240";
 };
 
 const char* name_of(Road road)
@@ -54,6 +58,8 @@ const char* name_of(Road road)
     case Road::relist: return "Relist";
     case Road::leave_feedback: return "LeaveFeedback";
     case Road::fee_import: return "FeeImport";
+    case Road::wizard_events: return "ImportWizardEvents";
+    case Road::wizard_listings: return "ImportWizardListings";
     }
     return "";
 }
@@ -66,6 +72,7 @@ const char* name_of(Failure failure)
     case Failure::html_page: return "HtmlPage";
     case Failure::no_server: return "NoServer";
     case Failure::empty_answer: return "EmptyAnswer";
+    case Failure::dropped: return "Dropped";
     }
     return "";
 }
@@ -85,6 +92,8 @@ const char* call_of(Road road)
     case Road::relist: return "RelistItem";
     case Road::leave_feedback: return "LeaveFeedback";
     case Road::fee_import: return "GetAccount";
+    case Road::wizard_events: return "GetSellerEvents";
+    case Road::wizard_listings: return "GetSellerList";
     }
     return "";
 }
@@ -99,6 +108,7 @@ QString cause_of(Failure failure)
         return QStringLiteral("The answer is a web page, not eBay's reply: a proxy or a sign-in page may stand in the way.");
     case Failure::no_server: return QStringLiteral("The server could not be reached.");
     case Failure::empty_answer: return QStringLiteral("eBay's answer came cut off or unreadable.");
+    case Failure::dropped: return QStringLiteral("The connection was lost before the answer came.");
     }
     return {};
 }
@@ -179,6 +189,8 @@ protected:
             window().navigation().listbar().commands().import_fees_period(0);
             QApplication::processEvents();
             break;
+        case Road::wizard_events:
+        case Road::wizard_listings: click_list_bar(import_wizard_item); break;
         }
     }
     // No server takes the connection: the endpoint of a server that has gone.
@@ -215,6 +227,7 @@ TEST_P(OneFailureAccount, EveryBoxTellsTheOneCause)
     case Failure::html_page: ebay.fail({.mode = fake_ebay::FailureMode::HtmlPage, .call = call_of(c.road)}); break;
     case Failure::no_server: no_server(); break;
     case Failure::empty_answer: ebay.fail({.mode = fake_ebay::FailureMode::EmptyBody, .call = call_of(c.road)}); break;
+    case Failure::dropped: ebay.fail({.mode = fake_ebay::FailureMode::Dropped, .call = call_of(c.road)}); break;
     }
 
     take(c.road);
@@ -286,33 +299,103 @@ class EbayRefusalOneForm : public OneFailureAccount {};
 
 }
 
-// eBay's refusal reads one way on every road that sends or fetches for one
-// auction: titled "Error " and eBay's code, "eBay refused the call." and
-// eBay's own message below it, in one box.
+// eBay's refusal reads one way on every road, the imports' too: titled
+// "Error " and eBay's code, "eBay refused the call." and eBay's own message
+// below it, in one box (the Import Wizard then says which steps went in).
 TEST_P(EbayRefusalOneForm, IsErrorCodeAndEbaysMessage)
 {
-    const Road road = GetParam().road;
-    if (road == Road::validate || road == Road::post)
+    const FailureCase& c = GetParam();
+    if (c.road == Road::validate || c.road == Road::post)
         prepare_listing();
     shown().clear();
-    ebay.fail({.mode = fake_ebay::FailureMode::EbayError, .call = call_of(road), .error_code = "240",
+    ebay.fail({.mode = fake_ebay::FailureMode::EbayError, .call = call_of(c.road), .error_code = c.ebay_code,
                .short_message = "The item cannot be listed or modified.",
                .long_message = "The title or description may contain improper words."});
 
-    take(road);
+    take(c.road);
 
+    ASSERT_FALSE(ebay.requests_for(call_of(c.road)).empty()) << "the road made no call: " << shown_texts();
+    const QString wizard_stopped = QStringLiteral("Import Wizard Stopped");
+    std::vector<test::ScriptedPrompter::Shown> told;
+    std::copy_if(shown().begin(), shown().end(), std::back_inserter(told),
+                 [](const test::ScriptedPrompter::Shown& s) { return s.buttons == core::PromptButtons::Ok; });
+    ASSERT_FALSE(told.empty()) << "no box: " << ctx().status_bar.status().toStdString();
+    EXPECT_EQ(told[0].title, QStringLiteral("Error ") + QLatin1String(c.ebay_code));
+    EXPECT_EQ(told[0].text, QStringLiteral("eBay refused the call.\nThe title or description may contain improper words."));
+    // After its first step the wizard says what went in; no other box follows.
+    const std::size_t boxes = c.road == Road::wizard_listings ? 2 : 1;
+    ASSERT_EQ(told.size(), boxes) << shown_texts();
+    if (boxes == 2) {
+        EXPECT_EQ(told[1].title, wizard_stopped);
+    }
+    EXPECT_FALSE(ctx().status_bar.status().contains(QLatin1String("please wait"))) << ctx().status_bar.status().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, EbayRefusalOneForm,
+    ::testing::Values(FailureCase{Road::relist, Failure::http_500}, FailureCase{Road::validate, Failure::http_500},
+                      FailureCase{Road::post, Failure::http_500}, FailureCase{Road::get_auction_details, Failure::http_500},
+                      FailureCase{Road::leave_feedback, Failure::http_500},
+                      FailureCase{Road::get_current_transactions, Failure::http_500, "10007"},
+                      FailureCase{Road::quick_import, Failure::http_500, "10007"},
+                      FailureCase{Road::full_import, Failure::http_500, "10007"},
+                      FailureCase{Road::fee_import, Failure::http_500, "10007"},
+                      FailureCase{Road::wizard_events, Failure::http_500, "931"},
+                      FailureCase{Road::wizard_listings, Failure::http_500, "10007"},
+                      FailureCase{Road::wizard_listings, Failure::http_500, "931"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+        return std::string(name_of(info.param.road)) + (std::string_view(info.param.ebay_code) == "240" ? "" : info.param.ebay_code);
+    });
+
+namespace {
+
+class DroppedListingCall : public OneFailureAccount {};
+
+}
+
+// A connection eBay's end drops before its answer: Validate/Post gives one
+// box, whichever of its two calls was dropped, in the program's words, and
+// the listing stays as typed.
+TEST_P(DroppedListingCall, IsOneBoxAndLeavesTheListingAsTyped)
+{
+    prepare_listing();
+    const qint64 typed = current_rowid();
+    ASSERT_GE(typed, 0);
+    const auto row_now = [&] {
+        return book.db().rows(QStringLiteral("SELECT item, Title, Minbid, quantity, pending, Description1, Length "
+                                             "FROM seller WHERE rowid = ?"),
+                              {typed});
+    };
+    const auto before = row_now();
+    ASSERT_EQ(before.size(), 1u);
+    shown().clear();
+    ebay.fail({.mode = fake_ebay::FailureMode::Dropped, .call = call_of(GetParam().road)});
+
+    take(GetParam().road);
+
+    ASSERT_FALSE(ebay.requests_for(call_of(GetParam().road)).empty()) << "the call was not made: " << shown_texts();
     std::vector<test::ScriptedPrompter::Shown> told;
     std::copy_if(shown().begin(), shown().end(), std::back_inserter(told),
                  [](const test::ScriptedPrompter::Shown& s) { return s.buttons == core::PromptButtons::Ok; });
     ASSERT_EQ(told.size(), 1u) << shown_texts();
-    EXPECT_EQ(told[0].title, QStringLiteral("Error 240"));
-    EXPECT_EQ(told[0].text, QStringLiteral("eBay refused the call.\nThe title or description may contain improper words."));
+    const auto& box = told[0];
+    SCOPED_TRACE(box.title.toStdString() + ": " + box.text.toStdString());
+    EXPECT_TRUE(box.text.contains(cause_of(Failure::dropped)));
+    for (const QString& said : {box.title, box.text}) {
+        EXPECT_FALSE(said.contains(QLatin1String("cannot locate the resource")));
+        EXPECT_FALSE(said.contains(QLatin1String("Automation error")));
+    }
+    EXPECT_FALSE(box.title.startsWith(QLatin1String("Error -"))) << "an error number names no cause";
+    // A dropped listing call may have reached eBay: the box says to look there first.
+    EXPECT_EQ(box.text.contains(QLatin1String("may have reached eBay")), GetParam().road == Road::post);
+
+    const auto after = row_now();
+    ASSERT_EQ(after.size(), 1u);
+    for (int field = 0; field < before[0].field_count(); ++field)
+        EXPECT_EQ(after[0].value_at(field), before[0].value_at(field)) << before[0].fields()->name(field).toStdString();
     EXPECT_FALSE(ctx().status_bar.status().contains(QLatin1String("please wait"))) << ctx().status_bar.status().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, EbayRefusalOneForm,
-                         ::testing::Values(FailureCase{Road::relist, Failure::http_500}, FailureCase{Road::validate, Failure::http_500},
-                                           FailureCase{Road::post, Failure::http_500},
-                                           FailureCase{Road::get_auction_details, Failure::http_500},
-                                           FailureCase{Road::leave_feedback, Failure::http_500}),
+INSTANTIATE_TEST_SUITE_P(Calls, DroppedListingCall,
+                         ::testing::Values(FailureCase{Road::validate, Failure::dropped}, FailureCase{Road::post, Failure::dropped}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(name_of(info.param.road)); });

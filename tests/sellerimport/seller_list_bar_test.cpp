@@ -107,7 +107,8 @@ TEST_F(SellerListBar, ImportWizardStopsAfterAnEbayErrorOfTheListingImport)
 
     EXPECT_EQ(calls_sent(), (QStringList{"GeteBayOfficialTime", "GetSellerEvents", "GetSellerList"}));
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("Auth token is invalid."));
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Error 931"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("eBay refused the call.\nValidation of the authentication token in API request failed."));
     EXPECT_EQ(shown()[1].title, QStringLiteral("Import Wizard Stopped"));
     EXPECT_EQ(shown()[1].text, QStringLiteral("Imported: seller events.\nNot imported: listings, sales transactions."));
     EXPECT_TRUE(ctx().ebay_error_flag);
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](SellerListBar& t) {
                           t.credentials.tokens["alice"] = "expired-token";
                       },
-                      {"GeteBayOfficialTime"}, "Auth token is invalid.", true},
+                      {"GeteBayOfficialTime"}, "Error 931", true},
         ChainStopCase{"NoConnection",
                       [](SellerListBar& t) {
                           t.book.settings.set(ebayapi::setting::production_endpoint,

@@ -322,8 +322,8 @@ TEST_F(SellerListingImportTest, AnEbayErrorShowsEbaysMessageAndRequestsTheSignIn
 
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].icon, PromptIcon::Critical);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("Auth token is invalid."));
-    EXPECT_EQ(shown()[0].text, QStringLiteral("Validation of the authentication token in API request failed."));
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Error 931"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("eBay refused the call.\nValidation of the authentication token in API request failed."));
     EXPECT_TRUE(ctx().ebay_error_flag);
     EXPECT_TRUE(ctx().signin_page_request);
     EXPECT_TRUE(browser_shown);

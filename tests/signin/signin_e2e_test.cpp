@@ -130,7 +130,7 @@ TEST_F(SignInEndToEnd, AnInvalidTokenDuringAnImportOpensTheSignInPage)
     import_wizard();
 
     ASSERT_EQ(book.prompter.shown.size(), 1u);
-    EXPECT_EQ(book.prompter.shown[0].title, "Auth token is invalid.");
+    EXPECT_EQ(book.prompter.shown[0].title, "Error 931");
     EXPECT_EQ(server.requests_for("GetSellerList").size(), 0u);
     EXPECT_EQ(window.SSTab1().currentIndex(), browser_page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page_requests("/ws/eBayISAPI.dll").empty(); }, 30000));

@@ -1,6 +1,7 @@
 #include "views_fixture.h"
 
 #include "core/setting_values.h"
+#include "platform/db/data_control.h"
 #include "views/auction_grid.h"
 #include "views/auction_grid_model.h"
 #include "views/grid_columns.h"
@@ -9,6 +10,7 @@
 #include <QStyleOptionHeader>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -435,4 +437,43 @@ TEST_F(ViewsTest, RowColoursComeFromTheSettingsOrStayAsDesigned)
     EXPECT_EQ(grid.palette().color(QPalette::AlternateBase), views::designed_row_colours().odd);
 }
 
+}
+
+// While its rows are read again on a thread of their own, an amount whose
+// row is not read yet shows blank (never the regional sign of a currency
+// it may not be in), and is painted again once the row is read.
+TEST_F(ViewsTest, AnAmountWhoseRowIsNotReadYetIsBlankUntilReadThenPaintedAgain)
+{
+    {
+        db::Transaction tx(book.db());
+        for (int i = 0; i < 80; ++i)
+            book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, siteid, Price, \"End\") "
+                                             "VALUES (?, 'bob99', 'eBay', 77, 1618800, '2026-10-01 10:00:00')"),
+                              {QStringLiteral("1900000%1").arg(i, 5, 10, QChar('0'))});
+        tx.commit();
+    }
+    show("Seller", "bob99", "eBay", "All Auctions");
+    views::AuctionGridModel model(*views, ViewTable::seller);
+    ASSERT_GT(model.rowCount(), 70);
+    const QModelIndex far = model.index(70, seller_price);
+    db::DataControl& rows = views->seller();
+    // An order no index gives: the view is read whole, off this thread.
+    rows.set_record_source(rows.table(), rows.where(), QStringLiteral("ORDER BY rating DESC"));
+    rows.set_own_thread_from(0);
+    QString while_read = QStringLiteral("(not asked)");
+    rows.set_wait([&](const std::function<bool()>& ended) {
+        while_read = model.data(far).toString();
+        while (!ended())
+            QTest::qWait(5);
+    });
+    QSignalSpy repainted(&model, &QAbstractItemModel::dataChanged);
+
+    rows.refresh();
+
+    EXPECT_TRUE(rows.keeps_order()) << "the view was not read whole";
+    EXPECT_EQ(while_read, QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !repainted.isEmpty(); }, 2000)) << "the blank amount was never painted again";
+    EXPECT_LE(repainted.first().at(0).toModelIndex().row(), 70);
+    EXPECT_GE(repainted.first().at(1).toModelIndex().row(), 70);
+    EXPECT_EQ(model.data(far).toString(), QStringLiteral("€161.88"));
 }
