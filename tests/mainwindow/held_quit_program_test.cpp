@@ -24,7 +24,7 @@ const QString backup_question = QStringLiteral("Do you want to backup the databa
 
 // The command the seller starts on the built program, each from where a
 // seller starts it.
-enum class Command { get_auction_details, quick_import, relist, leave_feedback };
+enum class Command { get_auction_details, quick_import, relist, leave_feedback, full_import, update_auctions };
 // How eBay's call ends, after holding the answer a while.
 enum class Ending { http_500, ebay_error, dropped };
 
@@ -35,7 +35,7 @@ struct HeldQuitRow {
 
 std::string row_name(const HeldQuitRow& row)
 {
-    const char* commands[] = {"GetAuctionDetails", "QuickImport", "Relist", "LeaveFeedback"};
+    const char* commands[] = {"GetAuctionDetails", "QuickImport", "Relist", "LeaveFeedback", "FullImport", "UpdateAuctions"};
     const char* endings[] = {"Http500", "EbayError", "Dropped"};
     return std::string(commands[int(row.command)]) + endings[int(row.ending)];
 }
@@ -49,12 +49,15 @@ const char* call_of(Command command)
     case Command::quick_import: return "GetSellerEvents";
     case Command::relist: return "RelistItem";
     case Command::leave_feedback: return "LeaveFeedback";
+    case Command::full_import: return "GetSellerList";
+    case Command::update_auctions: return "GetMyeBayBuying";
     }
     return "";
 }
 
-// The way out taken while the call waits.
-enum class Road { list_bar_quit, close_box };
+// The way out taken while the call waits, or the close box pressed while
+// the failure's box is up over the window.
+enum class Road { list_bar_quit, close_box, close_under_box };
 
 // The built program under Xvfb, with and without a window manager: a Quit
 // made while an eBay call waits, the call then failing, runs once the
@@ -85,6 +88,20 @@ protected:
         return on_contact_details(*toolbar.widgetForAction(toolbar.actions().at(0)));
     }
     QPoint feedback_comment() { return on_contact_details(*w<QComboBox>("Combo1_0").lineEdit()); }
+    QPoint auction_type_list()
+    {
+        QComboBox& list = *window().view_bar().Auction_type_lst;
+        return list.mapTo(&window(), list.rect().center());
+    }
+
+    // Waits up to `ms` for a box or form of the program to show.
+    static bool shows_a_box(test::ProgramOnDisplay& program, int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (program.alive() && program.other_windows().isEmpty() && !deadline.hasExpired())
+            QTest::qWait(100);
+        return !program.other_windows().isEmpty();
+    }
 
     // A fresh home whose program calls the fake eBay, the row the command
     // works on current, the backup due a month ago so Quit may ask its one question.
@@ -112,8 +129,10 @@ protected:
 
     fake_ebay::Failure failure_of(const HeldQuitRow& row)
     {
-        // Long enough for the way out to be taken while it waits.
-        fake_ebay::Failure f{.call = call_of(row.command), .delay = std::chrono::milliseconds(3000)};
+        // Long enough for the way out to be taken while it waits, also when a
+        // loaded machine's window manager takes seconds to pass the close on:
+        // a close that comes after the failure's box is up closes that box.
+        fake_ebay::Failure f{.call = call_of(row.command), .delay = std::chrono::milliseconds(5000)};
         switch (row.ending) {
         case Ending::http_500: f.mode = fake_ebay::FailureMode::Http500; break;
         case Ending::ebay_error: f.mode = fake_ebay::FailureMode::EbayError; break;
@@ -132,6 +151,23 @@ protected:
             case Command::get_auction_details: program.click_at(list_bar_item(6)); break;
             case Command::quick_import: program.click_at(list_bar_item(3)); break;
             case Command::relist: program.click_at(list_bar_item(5)); break;
+            case Command::full_import:
+                // Its form first: "Import Auctions Now" is its default button.
+                program.click_at(list_bar_item(4));
+                if (shows_a_box(program, 8000)) {
+                    QTest::qWait(400);
+                    program.keys({"Return"});
+                }
+                break;
+            case Command::update_auctions:
+                // The buyer's layout, chosen in the auction type list as a seller chooses it.
+                if (attempt == 0) {
+                    program.click_at(auction_type_list());
+                    program.keys({"Down", "Return"});
+                    QTest::qWait(1000);
+                }
+                program.click_at(list_bar_item(2));
+                break;
             case Command::leave_feedback:
                 program.keys({"F4"});
                 program.click_at(feedback_comment());
@@ -164,6 +200,7 @@ protected:
     {
         switch (road) {
         case Road::list_bar_quit: program.click_at(quit_item); break;
+        case Road::close_under_box:
         case Road::close_box:
             // The window manager's close where there is one, else what it would send.
             if (managed)
@@ -210,7 +247,14 @@ protected:
         QTest::qWait(1000);
         // The way out, taken once the call waits for eBay.
         ASSERT_TRUE(start(program, row.command)) << "the call was not made; calls made: " << calls_made() << "\n" << program.errors();
-        take(program, road, display.managed());
+        if (road == Road::close_under_box) {
+            ASSERT_TRUE(shows_a_box(program, 30000)) << program.errors();
+            QTest::qWait(400);
+            // As the title bar's close sends it: the window manager's key would close the box.
+            ASSERT_TRUE(test::ask_window_to_close(display_name, program.window()));
+        } else {
+            take(program, road, display.managed());
+        }
         if (HasFatalFailure())
             return;
         EXPECT_TRUE(program.alive()) << "ended during the call";
@@ -251,16 +295,13 @@ TEST_P(HeldQuitOnTheProgram, RunsOnceTheFailureBoxesAreAnswered)
     if (!QStandardPaths::findExecutable("openbox").isEmpty())
         managers.push_back(test::OwnDisplay::Manager::openbox);
     for (const test::OwnDisplay::Manager manager : managers) {
-        for (const Road road : {Road::list_bar_quit, Road::close_box}) {
+        for (const Road road : {Road::list_bar_quit, Road::close_box, Road::close_under_box}) {
             // Without a window manager the close is asked through Xlib, where it was found.
-            if (road == Road::close_box && manager == test::OwnDisplay::Manager::none && !test::close_requests_built())
+            if (road != Road::list_bar_quit && (road == Road::close_under_box || manager == test::OwnDisplay::Manager::none) &&
+                !test::close_requests_built())
                 continue;
-            // Still open: Relist's HTTP 500 loses a Quit held by openbox's close at times since the gate's
-            // deferred refusals came in; the same cell holds on the bare display.
-            if (GetParam().command == Command::relist && GetParam().ending == Ending::http_500 && road == Road::close_box &&
-                manager == test::OwnDisplay::Manager::openbox)
-                continue;
-            SCOPED_TRACE(std::string(road == Road::list_bar_quit ? "list bar Quit" : "close box") +
+            const char* roads[] = {"list bar Quit", "close box", "close box under the failure box"};
+            SCOPED_TRACE(std::string(roads[int(road)]) +
                          (manager == test::OwnDisplay::Manager::openbox ? ", openbox" : ", no window manager"));
             run_cell(road, manager);
             if (IsSkipped())
@@ -276,5 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldQuitRow{Command::quick_import, Ending::ebay_error}, HeldQuitRow{Command::quick_import, Ending::dropped},
                       HeldQuitRow{Command::relist, Ending::http_500}, HeldQuitRow{Command::relist, Ending::ebay_error},
                       HeldQuitRow{Command::relist, Ending::dropped}, HeldQuitRow{Command::leave_feedback, Ending::http_500},
-                      HeldQuitRow{Command::leave_feedback, Ending::ebay_error}, HeldQuitRow{Command::leave_feedback, Ending::dropped}),
+                      HeldQuitRow{Command::leave_feedback, Ending::ebay_error}, HeldQuitRow{Command::leave_feedback, Ending::dropped},
+                      HeldQuitRow{Command::full_import, Ending::http_500}, HeldQuitRow{Command::full_import, Ending::ebay_error},
+                      HeldQuitRow{Command::full_import, Ending::dropped}, HeldQuitRow{Command::update_auctions, Ending::http_500},
+                      HeldQuitRow{Command::update_auctions, Ending::ebay_error}, HeldQuitRow{Command::update_auctions, Ending::dropped}),
     [](const ::testing::TestParamInfo<HeldQuitRow>& info) { return row_name(info.param); });

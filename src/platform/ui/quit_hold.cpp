@@ -1,11 +1,14 @@
 #include "platform/ui/quit_hold.h"
 
+#include "platform/ui/close_under_box.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace gavelry::ui {
 
@@ -23,6 +26,26 @@ QuitHold::QuitHold(QWidget& window) : QObject(&window)
     after_boxes_.setSingleShot(true);
     after_boxes_.setInterval(box_look_ms);
     connect(&after_boxes_, &QTimer::timeout, this, &QuitHold::take_held);
+    close_under_box_ = watch_close_under_box(window, [this] { hold_under_box(); });
+}
+
+QuitHold::~QuitHold() = default;
+
+void QuitHold::hold_under_box()
+{
+    if (held_)
+        return;
+    held_ = [window = QPointer<QWidget>(static_cast<QWidget*>(parent()))] {
+        if (window)
+            window->close();
+    };
+    // A wait under way takes it at its end.
+    if (waiting())
+        return;
+    // Taken back in the loop beneath the box: the window's own, or the
+    // start's where the window's loop has not run yet.
+    loop_level_ = std::clamp(loop_level() - 1, 0, 1);
+    after_boxes_.start();
 }
 
 bool QuitHold::hold(Road road)

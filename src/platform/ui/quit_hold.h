@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class QAbstractNativeEventFilter;
 class QEvent;
 class QWidget;
 
@@ -18,7 +20,9 @@ namespace gavelry::ui {
 // its child; each wait (BusyCursor) finds those of the windows there are
 // and tells them when it begins and ends. A box the command shows after its
 // wait (a failure box) runs an event loop of its own: the way out waits
-// until the command has returned to the loop it started from.
+// until the command has returned to the loop it started from. A close the
+// window system asks for while a box of the program is up over the window
+// (which Qt would drop) is kept the same way, for once the boxes are answered.
 class QuitHold : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +31,7 @@ public:
     using WayOut = std::function<Road(QObject* target, QEvent* event)>;
 
     explicit QuitHold(QWidget& window);
+    ~QuitHold() override;
 
     // Input the window takes as a way out (a click on its Quit).
     void add_way_out(WayOut way_out) { ways_out_.push_back(std::move(way_out)); }
@@ -44,6 +49,8 @@ public:
 
 private:
     bool offer(QObject* target, QEvent* event);
+    // The window's close, asked for while a box is up over it.
+    void hold_under_box();
     // From the event loop, after what the command does once its wait ended;
     // a wait that began meanwhile keeps it until its own end.
     void take_held();
@@ -55,6 +62,7 @@ private:
     // the command's, which is still running.
     int loop_level_ = 0;
     QTimer after_boxes_;
+    std::unique_ptr<QAbstractNativeEventFilter> close_under_box_;
 };
 
 }
