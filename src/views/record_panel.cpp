@@ -661,12 +661,16 @@ void RecordPanel::tell_refused(const Bound& b)
                                [this, name = b.widget->objectName()] { refused_.retyped(name); });
 }
 
-bool RecordPanel::done_with(const Bound& b) const
+bool RecordPanel::done_with(const Bound& b)
 {
     QLineEdit* line = typed_line(b.widget);
     // A menu or a drop-down opened over the box is no leaving: the box is
     // read when the user leaves it, or by the command chosen.
-    return typed_in(line) && ui::left_by_user(*b.widget);
+    if (!typed_in(line) || !ui::left_by_user(*b.widget))
+        return false;
+    if (b.reader)
+        refused_.retyped(b.widget->objectName());
+    return true;
 }
 
 void RecordPanel::show_amounts_in(const QStringList& boxes, std::function<QString()> sign)

@@ -5,6 +5,7 @@
 #include "support/program_home.h"
 #include "support/program_on_display.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,48 +19,91 @@ const QString seller = QStringLiteral("catskill_curios");
 // How another program takes the keyboard: focus moved by hand on a bare
 // display, or a click under a window manager.
 enum class Desktop { bare, openbox };
+// The box holding refused text, the cursor still in it.
+enum class Held { min_bid, counter_list };
 
-void PrintTo(Desktop d, std::ostream* os) { *os << (d == Desktop::bare ? "bare" : "openbox"); }
+struct ElsewhereCase {
+    const char* name;
+    Held held;
+    Desktop desktop;
+};
 
-// The window laid out as the program lays it out in a Dutch desktop, for where Min Bid is.
-class KeyboardElsewhereOnTheProgram : public test::SellerWindow, public ::testing::WithParamInterface<Desktop> {
+void PrintTo(const ElsewhereCase& c, std::ostream* os) { *os << c.name; }
+
+// What the box is typed in a Dutch desktop, its one box, its correction and
+// what the book then holds.
+struct HeldBox {
+    const char* page_key;
+    QString typed;
+    QString refusal;
+    QString correction;
+    QString stored;
+    QVariant expected;
+};
+
+HeldBox held_box(Held held)
+{
+    if (held == Held::min_bid)
+        return {"F3", QStringLiteral("5,555"), QStringLiteral("critical|Invalid Entry|\"Min Bid\" must be an amount with at most two decimals."),
+                QStringLiteral("5,55"), QStringLiteral("SELECT Minbid FROM seller WHERE item = '110588213471'"), qint64(55500)};
+    return {"F7", QStringLiteral("Foo"), QStringLiteral("critical|Listing Preferences|\"Add a Counter\" must be one of the list's entries."),
+            QStringLiteral("Green Led"), QStringLiteral("SELECT counter_type FROM setup WHERE Userid = 'catskill_curios'"), qint64(2)};
+}
+
+// The window laid out as the program lays it out in a Dutch desktop, for
+// where the held box is.
+class KeyboardElsewhereOnTheProgram : public test::SellerWindow, public ::testing::WithParamInterface<ElsewhereCase> {
 protected:
     KeyboardElsewhereOnTheProgram()
         : SellerWindow(seller, "AgAAAA**catskill&curios==", QLocale(QLocale::Dutch, QLocale::Netherlands))
     {
     }
+
+    // The middle of the box's text in the window, its page shown as it opens.
+    QPoint held_in_window(Held held)
+    {
+        if (held == Held::min_bid)
+            return min_bid_in_window();
+        show_page(mainwindow::lister_page);
+        QApplication::processEvents();
+        auto& list = w<QComboBox>("counter_combo");
+        EXPECT_FALSE(list.lineEdit()->visibleRegion().isEmpty()) << "the counter list is in view as the Lister opens";
+        return list.lineEdit()->mapTo(&window(), list.lineEdit()->rect().center());
+    }
 };
 
-// The stored Min Bid once it is `expected`, waited for up to ten seconds.
-qint64 stored_min_bid(const QString& book, qint64 expected)
+// What the book holds for `query` once it is `expected`, waited for up to ten seconds.
+QVariant stored_once(const QString& book, const QString& query, const QVariant& expected)
 {
-    qint64 value = -1;
+    QVariant value;
     const QDeadlineTimer deadline(10000);
     do {
         db::Database db = db::Database::open_existing(book);
-        value = db.scalar(QStringLiteral("SELECT Minbid FROM seller WHERE item = '110588213471'")).toLongLong();
-        if (value != expected)
+        value = db.scalar(query);
+        if (value.toLongLong() != expected.toLongLong())
             QTest::qWait(300);
-    } while (value != expected && !deadline.hasExpired());
+    } while (value.toLongLong() != expected.toLongLong() && !deadline.hasExpired());
     return value;
 }
 
 }
 
-// Min Bid holds "5,555", the cursor still in it; another program takes the
-// keyboard and is typed into. That is no leaving: no box, and nothing typed
-// there reaches the program. Back in the window, F2 is the move: one box,
-// answered with Return, the correction typed next lands in Min Bid and the
-// next F2 stores it.
+// A box holds refused text, the cursor still in it; another program takes
+// the keyboard and is typed into. That is no leaving: no box, and nothing
+// typed there reaches the program. Back in the window, F2 is the move: one
+// box, answered with Return, the correction typed next lands in the box and
+// the next F2 stores it.
 TEST_P(KeyboardElsewhereOnTheProgram, AnotherProgramTakingTheKeyboardShowsNoBoxAndTakesNoKey)
 {
+    const ElsewhereCase& c = GetParam();
+    const HeldBox held = held_box(c.held);
     for (const char* tool : {"Xvfb", "xdotool", "xev"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             GTEST_SKIP() << "Xvfb, xdotool and xev run this test";
-    if (GetParam() == Desktop::openbox && QStandardPaths::findExecutable("openbox").isEmpty())
+    if (c.desktop == Desktop::openbox && QStandardPaths::findExecutable("openbox").isEmpty())
         GTEST_SKIP() << "openbox is not installed";
-    const QPoint min_bid = min_bid_in_window();
-    test::OwnDisplay display(GetParam() == Desktop::openbox ? test::OwnDisplay::Manager::openbox : test::OwnDisplay::Manager::none);
+    const QPoint box_at = held_in_window(c.held);
+    test::OwnDisplay display(c.desktop == Desktop::openbox ? test::OwnDisplay::Manager::openbox : test::OwnDisplay::Manager::none);
     if (display.name().isEmpty())
         GTEST_SKIP() << "Xvfb started no display";
     QTemporaryDir home;
@@ -68,18 +112,18 @@ TEST_P(KeyboardElsewhereOnTheProgram, AnotherProgramTakingTheKeyboardShowsNoBoxA
     made.env.insert("LANG", "nl_NL.UTF-8");
     test::ProgramOnDisplay program(display.name(), made.env, home.path() + "/prompts.log");
     ASSERT_TRUE(program.window_up()) << program.errors();
-    program.keys({"F3"});
+    program.keys({QLatin1String(held.page_key)});
     QTest::qWait(1500);
-    program.click_at(min_bid);
+    program.click_at(box_at);
     program.keys({"ctrl+a"});
-    program.type(QStringLiteral("5,555"));
+    program.type(held.typed);
     const int before = int(program.boxes().size());
 
     // A second program beside the window takes the keyboard and is typed into.
     QProcess& other = display.run(QStringLiteral("xev"), {"-geometry", "360x240+960+480"});
     const QString other_window = program.xdotool({"search", "--sync", "--onlyvisible", "--name", "Event Tester"}).section('\n', 0, 0);
     ASSERT_FALSE(other_window.isEmpty()) << "xev shows its window";
-    if (GetParam() == Desktop::openbox) {
+    if (c.desktop == Desktop::openbox) {
         program.xdotool({"mousemove", "1140", "600"});
         program.xdotool({"click", "1"});
     } else {
@@ -96,22 +140,25 @@ TEST_P(KeyboardElsewhereOnTheProgram, AnotherProgramTakingTheKeyboardShowsNoBoxA
         << "the keys went to the other program";
 
     // Back in the window: F2 is a move, with its one box.
-    program.xdotool({GetParam() == Desktop::openbox ? "windowactivate" : "windowfocus", "--sync", program.window()});
+    program.xdotool({c.desktop == Desktop::openbox ? "windowactivate" : "windowfocus", "--sync", program.window()});
     QTest::qWait(1000);
     program.keys({"F2"});
     ASSERT_TRUE(program.boxes_reach(before + 1)) << program.errors();
-    EXPECT_EQ(program.boxes().last(), "critical|Invalid Entry|\"Min Bid\" must be an amount with at most two decimals.");
+    EXPECT_EQ(program.boxes().last(), held.refusal);
     program.keys({"Return"});
     QTest::qWait(800);
-    program.type(QStringLiteral("5,55"));
+    program.type(held.correction);
     program.keys({"F2"});
     QTest::qWait(1000);
     EXPECT_EQ(program.boxes().size(), before + 1) << program.boxes().join('\n').toStdString();
-    EXPECT_EQ(stored_min_bid(made.book, 55500), 55500) << "the correction landed and was stored";
+    EXPECT_EQ(stored_once(made.book, held.stored, held.expected).toLongLong(), held.expected.toLongLong())
+        << "the correction landed and was stored";
     EXPECT_TRUE(program.alive()) << program.errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDesktops, KeyboardElsewhereOnTheProgram, ::testing::Values(Desktop::bare, Desktop::openbox),
-                         [](const ::testing::TestParamInfo<Desktop>& info) {
-                             return std::string(info.param == Desktop::bare ? "Bare" : "Openbox");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothDesktops, KeyboardElsewhereOnTheProgram,
+                         ::testing::Values(ElsewhereCase{"MinBidBare", Held::min_bid, Desktop::bare},
+                                           ElsewhereCase{"MinBidOpenbox", Held::min_bid, Desktop::openbox},
+                                           ElsewhereCase{"CounterListBare", Held::counter_list, Desktop::bare},
+                                           ElsewhereCase{"CounterListOpenbox", Held::counter_list, Desktop::openbox}),
+                         [](const ::testing::TestParamInfo<ElsewhereCase>& info) { return std::string(info.param.name); });

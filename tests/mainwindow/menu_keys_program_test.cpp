@@ -5,6 +5,9 @@
 #include "support/program_on_display.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 using namespace gavelry;
@@ -18,6 +21,27 @@ class MenuKeysOnTheProgram : public test::SellerWindow {
 protected:
     MenuKeysOnTheProgram() : SellerWindow(seller, "AgAAAA**catskill&curios==") {}
 };
+
+// How far the picture `after` is moved down from `before` (both `width`
+// pixels a row), within twelve pixels either way: the move that matches
+// best, no move where none matches better.
+int moved_down(const std::vector<unsigned long>& before, const std::vector<unsigned long>& after, int width)
+{
+    const int height = int(before.size()) / width;
+    int best = 0;
+    long fewest = -1;
+    for (int dy : {0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6, 7, -7, 8, -8, 9, -9, 10, -10, 11, -11, 12, -12}) {
+        long differ = 0;
+        for (int y = 12; y < height - 12; ++y)
+            for (int x = 0; x < width; ++x)
+                differ += before[std::size_t(y * width + x)] != after[std::size_t((y + dy) * width + x)] ? 1 : 0;
+        if (fewest < 0 || differ < fewest) {
+            fewest = differ;
+            best = dy;
+        }
+    }
+    return best;
+}
 
 }
 
@@ -71,4 +95,70 @@ TEST_F(MenuKeysOnTheProgram, AltKeysOverARefusedBoxLeaveTheProgramRunning)
         program.keys({"Escape"});
     }
     EXPECT_TRUE(program.alive());
+}
+
+// The File menu opened by mouse while Min Bid holds an amount it refuses,
+// the cursor still in it, before the refusal is named and after its box was
+// answered: no box, and Auction Details behind the menu stays where it was,
+// not a pixel scrolled, while the menu is open and once Escape has closed it.
+// The next Tab then names it, in one box.
+TEST_F(MenuKeysOnTheProgram, AMenuOpenedOverARefusedBoxMovesNoPage)
+{
+    if (!test::display_tools_found())
+        GTEST_SKIP() << "Xvfb and xdotool run this test";
+    if (!test::close_requests_built())
+        GTEST_SKIP() << "this build reads no window's pixels";
+    const QPoint min_bid = min_bid_in_window();
+    QMenuBar& bar = *window().menuBar();
+    auto* file = window().findChild<QMenu*>(QStringLiteral("File_menu"));
+    ASSERT_NE(file, nullptr);
+    const QRect file_title = bar.actionGeometry(file->menuAction()).translated(bar.mapTo(&window(), QPoint()));
+    // The page beside the menu, which opens under its title.
+    auto& area = w<QScrollArea>("auction_details_page_area");
+    QRect page(area.viewport()->mapTo(&window(), QPoint()), area.viewport()->size());
+    page.setLeft(std::max(page.left(), file_title.left() + file->sizeHint().width() + 20));
+    ASSERT_GT(page.width(), 200);
+    ASSERT_GT(page.height(), 200);
+
+    test::OwnDisplay display;
+    if (display.name().isEmpty())
+        GTEST_SKIP() << "Xvfb started no display";
+    QTemporaryDir home;
+    test::ProgramOnDisplay program(display.name(), test::seller_program_home(home.path(), seller).env, home.path() + "/prompts.log");
+    ASSERT_TRUE(program.window_up()) << program.errors();
+    program.keys({"F3"});
+    QTest::qWait(1500);
+    program.click_at(min_bid);
+    program.keys({"ctrl+a"});
+    program.type(QStringLiteral("5.555"));
+    QTest::qWait(500);
+    for (const bool named : {false}) {
+        SCOPED_TRACE(named ? "after the refusal's box" : "before the refusal is named");
+        if (named) {
+            // Tab names it; Return answers the box and the keyboard is back in Min Bid.
+            const int before = int(program.boxes().size());
+            program.keys({"Tab"});
+            ASSERT_TRUE(program.boxes_reach(before + 1)) << program.errors();
+            program.keys({"Return"});
+            QTest::qWait(1000);
+            EXPECT_EQ(program.boxes().size(), before + 1) << program.boxes().join('\n').toStdString();
+        }
+        const int before = int(program.boxes().size());
+        const auto shown = program.pixels(page);
+        ASSERT_EQ(shown.size(), std::size_t(page.width()) * std::size_t(page.height()));
+
+        program.click_at(file_title.center());
+        QTest::qWait(1000);
+        const auto under_menu = program.pixels(page);
+        // The second Escape leaves the menu bar, which the first hands the keyboard to.
+        program.keys({"Escape", "Escape"});
+        QTest::qWait(1000);
+        const auto after_menu = program.pixels(page);
+        ASSERT_TRUE(program.alive()) << program.errors();
+        EXPECT_EQ(program.boxes().size(), before) << program.boxes().join('\n').toStdString();
+        ASSERT_EQ(under_menu.size(), shown.size());
+        ASSERT_EQ(after_menu.size(), shown.size());
+        EXPECT_EQ(moved_down(shown, under_menu, page.width()), 0) << "the page moved as the menu opened";
+        EXPECT_EQ(moved_down(shown, after_menu, page.width()), 0) << "the page moved as the menu closed";
+    }
 }

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -31,9 +33,12 @@ enum class Road {
     f9,
     f11,
     ctrl_tab,
+    ctrl_shift_tab,
     tab_click,
     quick_import,
     menu_by_mouse,
+    // A click into the box beside it on the same page.
+    click_beside,
     // Commands that open a box of their own.
     support_forum,
     forum_menu,
@@ -105,6 +110,11 @@ protected:
         }
         return *region().lineEdit();
     }
+    // A box beside it on the same page, where the seller clicks next.
+    QLineEdit& line_beside(Held held)
+    {
+        return held == Held::region_list ? *w<QComboBox>("country_loc_combo").lineEdit() : w<QLineEdit>("Reserve_txt_0");
+    }
     QVariant stored_region() { return book.db().scalar(QStringLiteral("SELECT listregionally FROM setup WHERE Userid = ?"), {seller}); }
 
     static QWidget* keyboard() { return QApplication::focusWidget(); }
@@ -118,6 +128,7 @@ protected:
     // cursor stays in it.
     void type_into(Held held, const QString& text)
     {
+        held_ = held;
         const HeldBox box = held_box(held);
         press_key(box.page == mainwindow::lister_page ? Qt::Key_F7 : Qt::Key_F3);
         ASSERT_EQ(window().current_page(), box.page);
@@ -179,6 +190,7 @@ protected:
         case Road::f9: QTest::keyClick(keyboard(), Qt::Key_F9); break;
         case Road::f11: QTest::keyClick(keyboard(), Qt::Key_F11); break;
         case Road::ctrl_tab: QTest::keyClick(keyboard(), Qt::Key_Tab, Qt::ControlModifier); break;
+        case Road::ctrl_shift_tab: QTest::keyClick(keyboard(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); break;
         case Road::tab_click: {
             QTabBar& tabs = *window().SSTab1().tabBar();
             QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(mainwindow::list_page).center());
@@ -186,6 +198,13 @@ protected:
         }
         case Road::quick_import: click_list_bar({1, 3}); break;
         case Road::menu_by_mouse: by_mouse("db_menu", "del_mnu"); break;
+        case Road::click_beside: {
+            QLineEdit& beside = line_beside(held_);
+            ui::scroll_into_view(beside);
+            QApplication::processEvents();
+            QTest::mouseClick(&beside, Qt::LeftButton, {}, beside.rect().center());
+            break;
+        }
         case Road::support_forum: click_list_bar({3, 7}); break;
         case Road::forum_menu: by_mouse("help_menu", "otwa_mnu"); break;
         case Road::update_check_menu: by_mouse("help_menu", "Servername_mnu"); break;
@@ -198,6 +217,7 @@ protected:
 
     test::RealBoxes boxes_{book.prompter, window()};
     qint64 rowid = -1;
+    Held held_ = Held::min_bid;
 };
 
 }
@@ -262,6 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoadCase{"MinBidAltD", Held::min_bid, Road::alt_d}, RoadCase{"MinBidAltL", Held::min_bid, Road::alt_l},
                       RoadCase{"MinBidAltH", Held::min_bid, Road::alt_h}, RoadCase{"MinBidF2", Held::min_bid, Road::f2},
                       RoadCase{"MinBidF9", Held::min_bid, Road::f9}, RoadCase{"MinBidCtrlTab", Held::min_bid, Road::ctrl_tab},
+                      RoadCase{"MinBidCtrlShiftTab", Held::min_bid, Road::ctrl_shift_tab},
                       RoadCase{"MinBidTabClick", Held::min_bid, Road::tab_click},
                       RoadCase{"MinBidQuickImport", Held::min_bid, Road::quick_import},
                       RoadCase{"MinBidMenuByMouse", Held::min_bid, Road::menu_by_mouse},
@@ -271,6 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoadCase{"RegionListF2", Held::region_list, Road::f2},
                       RoadCase{"RegionListF9", Held::region_list, Road::f9},
                       RoadCase{"RegionListCtrlTab", Held::region_list, Road::ctrl_tab},
+                      RoadCase{"RegionListCtrlShiftTab", Held::region_list, Road::ctrl_shift_tab},
                       RoadCase{"RegionListTabClick", Held::region_list, Road::tab_click},
                       RoadCase{"RegionListQuickImport", Held::region_list, Road::quick_import},
                       RoadCase{"RegionListMenuByMouse", Held::region_list, Road::menu_by_mouse},
@@ -365,7 +387,9 @@ TEST_F(QuitOverRefusal, OnlyTheQuitQuestionIsShown)
 }
 
 // While the refusal's box is up, the page behind it stays the one shown:
-// F11 does not mark Setup current.
+// F11 does not mark Setup current, and Ctrl+Tab or Ctrl+Shift+Tab turns
+// neither the window's tabs nor the Lister's own; after the box the
+// keyboard is back in the refused box, its text selected.
 class PageBehindTheBox : public RefusalBoxRoads {};
 
 TEST_P(PageBehindTheBox, StaysThePageShown)
@@ -388,9 +412,67 @@ TEST_P(PageBehindTheBox, StaysThePageShown)
     EXPECT_EQ(behind[0].second, inner_before);
     EXPECT_EQ(window().SSTab1().tabBar()->currentIndex(), held.page);
     EXPECT_EQ(inner.currentIndex(), inner_before);
+    QApplication::setActiveWindow(&window());
+    QApplication::processEvents();
+    QLineEdit& line = line_of(c.held);
+    EXPECT_TRUE(line.hasFocus()) << keyboard_name();
+    EXPECT_EQ(line.selectedText(), held.typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeysBehindTheBox, PageBehindTheBox,
                          ::testing::Values(RoadCase{"MinBidF11", Held::min_bid, Road::f11},
-                                           RoadCase{"RegionListF11", Held::region_list, Road::f11}),
+                                           RoadCase{"RegionListF11", Held::region_list, Road::f11},
+                                           RoadCase{"MinBidCtrlTab", Held::min_bid, Road::ctrl_tab},
+                                           RoadCase{"MinBidCtrlShiftTab", Held::min_bid, Road::ctrl_shift_tab},
+                                           RoadCase{"RegionListCtrlTab", Held::region_list, Road::ctrl_tab},
+                                           RoadCase{"RegionListCtrlShiftTab", Held::region_list, Road::ctrl_shift_tab}),
+                         [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+// A menu opened while Min Bid holds refused text is no move: the page
+// behind it stays where it was, not a pixel scrolled, and no box is shown;
+// closed again, the keyboard is back in Min Bid.
+class MenuOverRefusal : public RefusalBoxRoads {};
+
+TEST_P(MenuOverRefusal, MovesNoPage)
+{
+    const bool by_mouse = GetParam().road == Road::menu_by_mouse;
+    type_into(Held::min_bid, held_box(Held::min_bid).typed);
+    if (HasFatalFailure())
+        return;
+    shown().clear();
+    auto& area = w<QScrollArea>("auction_details_page_area");
+    const QPoint scrolled(area.horizontalScrollBar()->value(), area.verticalScrollBar()->value());
+    const QPoint box_at = min_bid().mapTo(&window(), QPoint());
+
+    QMenuBar& bar = *window().menuBar();
+    auto* file = window().findChild<QMenu*>(QStringLiteral("File_menu"));
+    ASSERT_NE(file, nullptr);
+    if (by_mouse)
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(file->menuAction()).center());
+    else
+        QTest::keyClick(keyboard(), Qt::Key_L, Qt::AltModifier);
+    ASSERT_EQ(QApplication::activePopupWidget(), file);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QTest::qWait(50);
+    EXPECT_EQ(QPoint(area.horizontalScrollBar()->value(), area.verticalScrollBar()->value()), scrolled);
+    EXPECT_EQ(min_bid().mapTo(&window(), QPoint()), box_at);
+
+    QTest::keyClick(file, Qt::Key_Escape);
+    if (QApplication::activePopupWidget() == nullptr && bar.hasFocus())
+        QTest::keyClick(&bar, Qt::Key_Escape);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QApplication::setActiveWindow(&window());
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    EXPECT_EQ(QPoint(area.horizontalScrollBar()->value(), area.verticalScrollBar()->value()), scrolled);
+    EXPECT_EQ(min_bid().mapTo(&window(), QPoint()), box_at);
+    EXPECT_TRUE(min_bid().hasFocus()) << keyboard_name();
+    EXPECT_EQ(min_bid().text(), held_box(Held::min_bid).typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileMenu, MenuOverRefusal,
+                         ::testing::Values(RoadCase{"ByMouse", Held::min_bid, Road::menu_by_mouse},
+                                           RoadCase{"ByAltKey", Held::min_bid, Road::alt_l}),
                          [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });

@@ -5,8 +5,10 @@
 
 namespace gavelry::test {
 
-// What a window manager sends; in a file of its own, away from Xlib's macros.
+// What a window manager sends, and a window's pixels; in files of their
+// own, away from Xlib's macros.
 bool send_close_request(const std::string& display, unsigned long window);
+std::vector<unsigned long> window_pixels(const std::string& display, unsigned long window, int x, int y, int width, int height);
 
 OwnDisplay::OwnDisplay(Manager manager)
 {
@@ -205,6 +207,11 @@ void ProgramOnDisplay::type(const QString& text)
 {
     xdotool({"type", "--delay", "60", text});
     QTest::qWait(700);
+}
+
+std::vector<unsigned long> ProgramOnDisplay::pixels(const QRect& area) const
+{
+    return window_pixels(display_.toStdString(), window_.toULong(), area.x(), area.y(), area.width(), area.height());
 }
 
 }

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QStandardPaths>
 #include <QString>
 #include <QSize>
@@ -89,6 +90,9 @@ public:
     QStringList other_windows() const;
     void click_at(const QPoint& at);
     void type(const QString& text);
+    // What the main window shows in `area`, a pixel a value row by row;
+    // empty where this build does not speak to X itself.
+    std::vector<unsigned long> pixels(const QRect& area) const;
 
 private:
     QString display_;

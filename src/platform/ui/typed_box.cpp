@@ -7,11 +7,14 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <vector>
@@ -238,6 +241,52 @@ private:
 
 }
 
+namespace {
+
+// Asks the gate before the tabs turn, so a box it shows opens over the tab
+// the user left, not the one the key or click was turning to.
+class TabMoveGate : public QObject {
+public:
+    TabMoveGate(core::TypedBoxes& boxes, QTabWidget& tabs) : QObject(&tabs), boxes_(boxes), tabs_(&tabs) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!tabs_ || !turns(watched, event) || boxes_.allow_command())
+            return false;
+        event->accept();
+        return true;
+    }
+
+private:
+    bool turns(QObject* watched, QEvent* event) const
+    {
+        // Ctrl+Tab from a box on the tabs reaches them once the box has passed it on.
+        if (watched == tabs_ && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier) &&
+                   tabs_->count() > 1;
+        }
+        if (watched == tabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int tab = tabs_->tabBar()->tabAt(mouse->position().toPoint());
+            return mouse->button() == Qt::LeftButton && tab >= 0 && tab != tabs_->currentIndex() && tabs_->isTabEnabled(tab);
+        }
+        return false;
+    }
+
+    core::TypedBoxes& boxes_;
+    QPointer<QTabWidget> tabs_;
+};
+
+}
+
+void gate_tab_moves(core::TypedBoxes& boxes, QTabWidget& tabs)
+{
+    auto* gate = new TabMoveGate(boxes, tabs);
+    tabs.installEventFilter(gate);
+    tabs.tabBar()->installEventFilter(gate);
+}
+
 void type_over_on_click(QComboBox& list)
 {
     auto* over = new TypeOver(list);
@@ -260,12 +309,10 @@ void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& cap
         // Text the program put there is the program's own; only typing is refused.
         return edit && edit->isModified() && !reads(edit->text());
     });
-    b.text = [edit] { return edit ? edit->text() : QString(); };
     if (beyond)
         b.beyond = [edit, beyond] { return edit ? beyond(edit->text()) : QString(); };
     const QString name = b.name;
     keep_with(box, boxes.add(std::move(b)));
-    QObject::connect(&box, &QLineEdit::textEdited, &box, [&boxes, name] { boxes.retyped(name); });
     QObject::connect(&box, &QLineEdit::editingFinished, &box, [&boxes, &box, name] {
         if (left_by_user(box))
             boxes.left(name);
