@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -43,6 +44,8 @@ public:
         TypedKind kind = TypedKind::number;
         // Holds text that its reader refuses and that nothing took.
         std::function<bool()> refused;
+        // The text it holds, so a mistyping is named once; empty: every time.
+        std::function<QString()> text = {};
         // Why the text is refused beyond its kind: a whole number box's range
         // ("from 0 to 2,147,483,647"), an amount box's rule ("an amount with
         // at most two decimals"); empty: none.
@@ -110,9 +113,11 @@ public:
     // Quit's words for it ("Min Bid holds text that is no amount").
     static QString leftover_text(const Box& box);
 
-    // The user left the box: refused text is named, each leaving a move of
-    // its own, even past the same text again.
+    // The user left the box: refused text is named (once per mistyping),
+    // text it reads forgets the mistyping.
     void left(const QString& name);
+    // The user typed in the box: even the same text again is a new mistyping.
+    void retyped(const QString& name);
     // Runs a box's bring_forward: the page change it makes passes the gate.
     void bring_forward(const std::function<void()>& forward);
     // Names a refused box the user has just left (its owner knows that this
@@ -151,6 +156,8 @@ private:
     std::vector<Entry> boxes_;
     std::vector<std::pair<int, std::function<void()>>> readings_;
     int next_id_ = 1;
+    // The text each box last had named, so one mistyping is named once.
+    QHash<QString, QString> named_text_;
     // The boxes named for the move under way: until the event loop turns
     // after its box was answered.
     QSet<QString> named_now_;

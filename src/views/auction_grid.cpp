@@ -176,6 +176,7 @@ void AuctionGrid::join_gate(QWidget* editor, const QModelIndex& index)
     core::TypedBoxes::Box box = ui::typed_box(*line, QString::fromLatin1(column.caption),
                                               AuctionViews::cell_refusal_title(column), kind,
                                               [this, edit] { return editor_refusal(edit).has_value(); });
+    box.text = [edit] { return edit ? edit->text() : QString(); };
     box.says = [this, edit] { return editor_refusal(edit).value_or(QString()); };
     // Quit names it as an amount where the column holds one.
     if (column.format == ColumnFormat::currency)

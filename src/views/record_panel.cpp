@@ -661,16 +661,12 @@ void RecordPanel::tell_refused(const Bound& b)
                                [this, name = b.widget->objectName()] { refused_.retyped(name); });
 }
 
-bool RecordPanel::done_with(const Bound& b)
+bool RecordPanel::done_with(const Bound& b) const
 {
     QLineEdit* line = typed_line(b.widget);
     // A menu or a drop-down opened over the box is no leaving: the box is
     // read when the user leaves it, or by the command chosen.
-    if (!typed_in(line) || !ui::left_by_user(*b.widget))
-        return false;
-    if (b.reader)
-        refused_.retyped(b.widget->objectName());
-    return true;
+    return typed_in(line) && ui::left_by_user(*b.widget);
 }
 
 void RecordPanel::show_amounts_in(const QStringList& boxes, std::function<QString()> sign)

@@ -165,9 +165,8 @@ private:
     void join_gate(Bound& b);
     void tell_refused(const Bound& b);
     // The user is done with a box read when left: typed in, and left by a
-    // move of the user's or Return. Each such leaving is a move of its own,
-    // so refused text is named again, unchanged or not.
-    bool done_with(const Bound& b);
+    // move of the user's or Return.
+    bool done_with(const Bound& b) const;
     qint64 current_rowid(int element) const;
     // Shows the row's value unless the box holds refused text typed on that row.
     void show_unless_held(const Bound& b, const QVariant& value);

@@ -31,6 +31,7 @@ protected:
         box.title = QStringLiteral("Invalid Entry");
         box.kind = kind;
         box.refused = [&b] { return b.refused; };
+        box.text = [&b] { return b.text; };
         box.counts = [&b] { return b.counts; };
         box.in_sight = [&b] { return b.in_sight; };
         box.page = [page] { return QLatin1String(page); };
@@ -180,38 +181,36 @@ TEST_F(TypedBoxesTest, QuitsWordsNameEveryRefusedBox)
               "Min Bid holds text that is no amount");
 }
 
-// Each leaving of a box holding refused text is a move of its own and
-// shows its one box, past the same unchanged text too; leavings within one
-// move (Enter, then the focus change of the same key) show one, and so does
-// a leaving whose move's gate names it. A box whose text reads is not named.
-TEST_F(TypedBoxesTest, EachLeavingIsAMoveOfItsOwnWithOneBox)
+TEST_F(TypedBoxesTest, LeavingNamesAMistypingOnceUntilItIsTypedAgain)
 {
     FakeBox shipping{QStringLiteral("12,3x"), true};
     const auto r = add(shipping, "charges_1", "Shipping", "Taxes and Charges");
     const QString name = QStringLiteral("charges_1");
     gate.left(name);
-    gate.left(name); // Enter, then the focus change, before the loop turns
     next_turn();
+    gate.left(name); // Enter, then Tab
     next_turn();
     EXPECT_EQ(prompter.shown.size(), 1u);
-    gate.left(name); // a click past it again, the text unchanged
-    next_turn();
-    next_turn();
-    EXPECT_EQ(prompter.shown.size(), 2u) << "a later move past the same text is a move of its own";
-    shipping.refused = false;
+    gate.retyped(name);
     gate.left(name);
     next_turn();
-    EXPECT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown.size(), 2u) << "the same text typed again is a new mistyping";
+    shipping.text = QStringLiteral("12,30");
+    shipping.refused = false;
+    gate.left(name);
+    shipping.text = QStringLiteral("12,3x");
     shipping.refused = true;
     next_turn();
     gate.left(name);
+    next_turn();
+    EXPECT_EQ(texts(), QStringList(3, QStringLiteral("\"Shipping\" must be a number.")));
+    // The gate's own naming counts too.
+    next_turn();
+    gate.retyped(name);
     EXPECT_FALSE(gate.allow_command());
-    next_turn();
-    next_turn();
-    EXPECT_EQ(prompter.shown.size(), 3u) << "the gate names the leaving of its move";
     gate.left(name);
     next_turn();
-    EXPECT_EQ(texts(), QStringList(4, QStringLiteral("\"Shipping\" must be a number.")));
+    EXPECT_EQ(prompter.shown.size(), 4u);
 }
 
 TEST_F(TypedBoxesTest, WhatIsStillTypedIsReadFirstAndAGoneBoxCountsNoMore)
