@@ -251,7 +251,12 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!tabs_ || !turns(watched, event) || boxes_.allow_command())
+        // Only a key or a click turns the tabs; the tabs' own destruction
+        // sends other events here while they are no longer a QTabWidget.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress)
+            return false;
+        if (tabs_.isNull() || !turns(watched, event) || boxes_.allow_command())
             return false;
         event->accept();
         return true;
