@@ -98,10 +98,9 @@ TEST_F(MenuKeysOnTheProgram, AltKeysOverARefusedBoxLeaveTheProgramRunning)
 }
 
 // The File menu opened by mouse while Min Bid holds an amount it refuses,
-// the cursor still in it, before the refusal is named and after its box was
-// answered: no box, and Auction Details behind the menu stays where it was,
-// not a pixel scrolled, while the menu is open and once Escape has closed it.
-// The next Tab then names it, in one box.
+// the cursor still in it, before the refusal is named: no box, and Auction
+// Details behind the menu stays where it was, not a pixel scrolled, while the
+// menu is open and once Escape has closed it.
 TEST_F(MenuKeysOnTheProgram, AMenuOpenedOverARefusedBoxMovesNoPage)
 {
     if (!test::display_tools_found())
@@ -132,33 +131,21 @@ TEST_F(MenuKeysOnTheProgram, AMenuOpenedOverARefusedBoxMovesNoPage)
     program.keys({"ctrl+a"});
     program.type(QStringLiteral("5.555"));
     QTest::qWait(500);
-    for (const bool named : {false}) {
-        SCOPED_TRACE(named ? "after the refusal's box" : "before the refusal is named");
-        if (named) {
-            // Tab names it; Return answers the box and the keyboard is back in Min Bid.
-            const int before = int(program.boxes().size());
-            program.keys({"Tab"});
-            ASSERT_TRUE(program.boxes_reach(before + 1)) << program.errors();
-            program.keys({"Return"});
-            QTest::qWait(1000);
-            EXPECT_EQ(program.boxes().size(), before + 1) << program.boxes().join('\n').toStdString();
-        }
-        const int before = int(program.boxes().size());
-        const auto shown = program.pixels(page);
-        ASSERT_EQ(shown.size(), std::size_t(page.width()) * std::size_t(page.height()));
+    const int before = int(program.boxes().size());
+    const auto shown = program.pixels(page);
+    ASSERT_EQ(shown.size(), std::size_t(page.width()) * std::size_t(page.height()));
 
-        program.click_at(file_title.center());
-        QTest::qWait(1000);
-        const auto under_menu = program.pixels(page);
-        // The second Escape leaves the menu bar, which the first hands the keyboard to.
-        program.keys({"Escape", "Escape"});
-        QTest::qWait(1000);
-        const auto after_menu = program.pixels(page);
-        ASSERT_TRUE(program.alive()) << program.errors();
-        EXPECT_EQ(program.boxes().size(), before) << program.boxes().join('\n').toStdString();
-        ASSERT_EQ(under_menu.size(), shown.size());
-        ASSERT_EQ(after_menu.size(), shown.size());
-        EXPECT_EQ(moved_down(shown, under_menu, page.width()), 0) << "the page moved as the menu opened";
-        EXPECT_EQ(moved_down(shown, after_menu, page.width()), 0) << "the page moved as the menu closed";
-    }
+    program.click_at(file_title.center());
+    QTest::qWait(1000);
+    const auto under_menu = program.pixels(page);
+    // The second Escape leaves the menu bar, which the first hands the keyboard to.
+    program.keys({"Escape", "Escape"});
+    QTest::qWait(1000);
+    const auto after_menu = program.pixels(page);
+    ASSERT_TRUE(program.alive()) << program.errors();
+    EXPECT_EQ(program.boxes().size(), before) << program.boxes().join('\n').toStdString();
+    ASSERT_EQ(under_menu.size(), shown.size());
+    ASSERT_EQ(after_menu.size(), shown.size());
+    EXPECT_EQ(moved_down(shown, under_menu, page.width()), 0) << "the page moved as the menu opened";
+    EXPECT_EQ(moved_down(shown, after_menu, page.width()), 0) << "the page moved as the menu closed";
 }
