@@ -496,7 +496,7 @@ void AuctionViews::sum_grid()
         try {
             currencies = sites ? total_currencies_.of(ctx_.db_main, table_name(table), *sites)
                                : total_currencies_.of(ctx_.db_main, table_name(table), where_clause_,
-                                                      data_control(table).sum_condition());
+                                                      data_control(table).kinds_condition());
         } catch (const db::DbError& e) {
             show_database_error(e);
         }

@@ -472,6 +472,30 @@ TEST(ViewTotalCurrencies, AreSaidWhenTheRowsHoldMoreThanOne)
     }
 }
 
+// A row with no amount and no site (the empty row a new book starts with,
+// a listing typed without a price yet) adds no currency to the Total of
+// eBay US listings: on the count's road, after a write, and in a filtered
+// view read whole.
+TEST(ViewTotalCurrencies, ARowWithNoAmountCountsNoCurrency)
+{
+    ShownBook shown;
+    db::Database& db = shown.book.db();
+    db.execute(QStringLiteral("UPDATE seller SET siteid = 0"));
+    db.execute(QStringLiteral("INSERT INTO seller (username, site) VALUES ('harbourfinds', 'eBay')"));
+    db.execute(QStringLiteral("INSERT INTO seller (username, site, Title) VALUES ('harbourfinds', 'eBay', "
+                              "'Art Deco chrome table lamp, green glass shade, rewired, working order')"));
+    EXPECT_EQ(total_of(shown.ctx, QStringLiteral("All Auctions")), QStringLiteral("Total: $87.50"));
+    views::AuctionViews& v = *shown.views;
+    v.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    v.field_lst_select(QStringLiteral("Title"));
+    v.compare_lst_changed(QStringLiteral("like"));
+    v.Filter_value_txt_changed(QStringLiteral("a"));
+    v.Apply_flt_chk_Click(true);
+    EXPECT_TRUE(v.current_data_control().keeps_order());
+    EXPECT_EQ(v.record_count(), 6);
+    EXPECT_EQ(shown.ctx.status_bar.total(), QStringLiteral("Total: $87.50"));
+}
+
 // A view the free filter makes is read whole, its rows found by their
 // condition and sorted after: its count, total, currencies and order are
 // what the book says of the same rows, also in a header's order whose

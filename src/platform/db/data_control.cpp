@@ -437,6 +437,16 @@ QString DataControl::sum_sql() const
     return sql;
 }
 
+QString DataControl::kinds_condition() const
+{
+    // A row with no amount adds nothing to the sum, so no currency either
+    // (a new book's empty row beside its first imported listings).
+    QString condition = QLatin1Char('"') + sum_field_ + QStringLiteral("\" IS NOT NULL");
+    if (!sum_condition_.isEmpty())
+        condition += QStringLiteral(" AND (") + sum_condition_ + QLatin1Char(')');
+    return condition;
+}
+
 QString DataControl::kinds_sql() const
 {
     if (sum_kind_fields_.isEmpty())
@@ -444,10 +454,8 @@ QString DataControl::kinds_sql() const
     QStringList columns;
     for (const QString& kind : sum_kind_fields_)
         columns << (fields_->index_of(kind) >= 0 ? QLatin1Char('"') + kind + QLatin1Char('"') : QStringLiteral("NULL"));
-    QString sql = QStringLiteral("distinct_rows(") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
-    if (!sum_condition_.isEmpty())
-        sql += QStringLiteral(" FILTER (WHERE ") + sum_condition_ + QLatin1Char(')');
-    return sql;
+    return QStringLiteral("distinct_rows(") + columns.join(QStringLiteral(", ")) + QStringLiteral(") FILTER (WHERE ")
+           + kinds_condition() + QLatin1Char(')');
 }
 
 QVariant DataControl::read_sum(const QString& table, const SqlCondition& where)
@@ -537,7 +545,7 @@ void DataControl::read_whole(bool with_sum, bool here)
                  + (sum_condition_.isEmpty() ? field : taken + field + QStringLiteral(" END"));
         if (kinds > 0) {
             // The kinds come from the same pass as the sum, over the same rows.
-            summed += sum_condition_.isEmpty() ? QStringLiteral(", 1") : QStringLiteral(", ") + taken + QStringLiteral("1 ELSE 0 END");
+            summed += QStringLiteral(", CASE WHEN ") + kinds_condition() + QStringLiteral(" THEN 1 ELSE 0 END");
             for (const QString& kind : sum_kind_fields_)
                 summed += db_.has_column(table_, kind) ? QStringLiteral(", \"") + kind + QLatin1Char('"') : QStringLiteral(", NULL");
         }

@@ -42,7 +42,8 @@ public:
     // The rows whose field counts in that sum (an SQL condition over the
     // row's fields); every row when empty. The count takes every row.
     void set_sum_condition(const QString& condition) { sum_condition_ = condition; }
-    const QString& sum_condition() const { return sum_condition_; }
+    // The rows whose currencies the total is in: those it adds an amount of.
+    QString kinds_condition() const;
     // The total of these rows as refresh() reads it.
     QVariant read_sum(const QString& table, const SqlCondition& where);
     // Columns whose distinct values over the rows the sum takes (the rows of
