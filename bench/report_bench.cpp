@@ -452,6 +452,18 @@ struct ViewerBook : ReportBook {
     }
 };
 
+// The Reports page's viewer on screen, keeping the last failure it told.
+struct ViewerOnScreen {
+    reports::ReportViewer viewer;
+    QString failure;
+    ViewerOnScreen()
+    {
+        viewer.on_error = [this](const QString& m) { failure = m; };
+        viewer.resize(1200, 900);
+        viewer.show();
+    }
+};
+
 // Turns the event loop, as the window's, until `done` (at most `seconds`).
 template <class F>
 void turn_until(F&& done, double seconds)
@@ -480,11 +492,9 @@ void BM_ReportsViewerStalls(benchmark::State& state)
 {
     ViewerBook book;
     const int node = int(state.range(0));
-    reports::ReportViewer viewer;
-    QString failure;
-    viewer.on_error = [&failure](const QString& m) { failure = m; };
-    viewer.resize(1200, 900);
-    viewer.show();
+    ViewerOnScreen shown;
+    reports::ReportViewer& viewer = shown.viewer;
+    const QString& failure = shown.failure;
     const reports::ReportRunResult r = show_report(*book.ctx, book.layouts, node);
     viewer.show_pages(r.pages);
     turn_until([&] { return !viewer.counting(); }, 3600);
@@ -545,6 +555,64 @@ BENCHMARK(BM_ReportsViewerStalls)
     ->Args({contact_summary_node})
     ->Args({days_ended_node})
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Another report picked while the other of the two is counted (at 1M a
+// count of seconds, its row total read beside it): the longest
+// stall of the window's thread from the pick until the picked report's
+// first page shows, and how long that takes. The floor shows the same
+// report in the same viewer with nothing counted before it; the benchmark
+// fails when either shows no page or their first pages differ.
+void BM_ReportsSwitchWhileCounting(benchmark::State& state)
+{
+    ViewerBook book;
+    const int node = int(state.range(0));
+    ViewerOnScreen shown;
+    reports::ReportViewer& viewer = shown.viewer;
+    const QString& failure = shown.failure;
+    // Shows the report of `node` and waits for its first page.
+    auto show = [&](int n) {
+        const auto before = viewer.shown_page();
+        viewer.show_pages(show_report(*book.ctx, book.layouts, n).pages);
+        turn_until([&] { return viewer.shown_page() && viewer.shown_page() != before; }, 600);
+        return viewer.shown_page();
+    };
+    bench::StallWatch watch;
+    bench::Samples switched, floor;
+    std::shared_ptr<const report::DisplayPage> ours, alone;
+    for (auto _ : state) {
+        state.PauseTiming();
+        viewer.show_pages(nullptr);
+        floor.time([&] { alone = show(node); });
+        viewer.show_pages(nullptr);
+        show(node == days_ended_node ? contact_summary_node : days_ended_node);
+        if (!viewer.counting())
+            throw std::runtime_error("the other report was counted before the pick");
+        state.ResumeTiming();
+        switched.time([&] { watch.run([&] { ours = show(node); }); });
+    }
+    auto texts = [](const std::shared_ptr<const report::DisplayPage>& page) {
+        QStringList out;
+        if (page)
+            for (const report::DisplayItem& item : page->items)
+                out << item.text;
+        return out;
+    };
+    if (texts(ours).isEmpty() || texts(ours) != texts(alone))
+        state.SkipWithError("the picked report's first page is not the one it shows alone");
+    else if (!failure.isEmpty())
+        state.SkipWithError(failure.toUtf8().constData());
+    state.counters["switch_stall_ms"] = watch.longest_ms();
+    state.counters["switch_ms"] = switched.median() * 1000;
+    state.counters["floor_ms"] = floor.median() * 1000;
+    state.counters["floor_ratio"] = switched.median() / floor.median();
+    state.counters["stall_goal_ms"] = 100;
+}
+BENCHMARK(BM_ReportsSwitchWhileCounting)
+    ->ArgNames({"node"})
+    ->Args({contact_summary_node})
+    ->Args({days_ended_node})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 // The table exports as the Reports page's Save writes them: one run over the

@@ -123,6 +123,17 @@ KeyedQuery keyed_query(QString columns, const QString& from, const db::SqlCondit
             queries.emplace_back(select + QStringLiteral("%1 AND (%2) ORDER BY %3").arg(part.sql, where.sql, ordered), part.values + where.values);
         return queries;
     };
+    // Each listed row found by its rowid: the table is read without its
+    // indexes, which would have SQLite read every row one of them covers
+    // (the account's, say). The order sorts only those rows.
+    auto ends_name = [&from](qsizetype at) { return at == from.size() || (!from.at(at).isLetterOrNumber() && from.at(at) != u'_'); };
+    for (const QString& named : {table, QStringLiteral("\"%1\"").arg(table)})
+        if (from.startsWith(named) && ends_name(named.size())) {
+            const QString among = QStringLiteral("SELECT %1 FROM %2 NOT INDEXED%3 WHERE %4.rowid IN (SELECT value FROM json_each(?)) AND (%5) ORDER BY %6")
+                                      .arg(columns, named, from.mid(named.size()), table, where.sql, ordered);
+            q.rows_among = [among, values = where.values](const QString& ids) { return std::pair(among, QVariantList{ids} + values); };
+            break;
+        }
     return q;
 }
 

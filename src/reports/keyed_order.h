@@ -41,6 +41,8 @@ struct KeyedQuery {
     report::ResumeQuery resume_from;
     // The result columns added for the keys, in their order.
     QStringList resume_keys;
+    // Set with resume_from: the rows whose rowids are listed, in the list's order.
+    report::RowsQuery rows_among;
 };
 // With seek keys, the order becomes theirs (the rowid breaking ties) and
 // the columns gain one per key.

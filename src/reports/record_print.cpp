@@ -53,10 +53,7 @@ ReportRunResult RecordPrint::run(const report::PagedReport::Factory& layout, con
 {
     report::PagedReport::Factory make = [layout, query] {
         std::shared_ptr<report::Report> r = layout();
-        r->query_sql = query.sql;
-        r->query_values = query.values;
-        r->resume_from = query.resume_from;
-        r->resume_keys = query.resume_keys;
+        query.set_into(*r);
         return r;
     };
     auto pages = std::make_shared<const report::PagedReport>(make, ctx_.db_main);

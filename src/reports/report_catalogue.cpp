@@ -490,7 +490,17 @@ ReportQuery report_query(KeyedQuery k)
     ReportQuery q(std::move(k.sql), std::move(k.values));
     q.resume_from = std::move(k.resume_from);
     q.resume_keys = std::move(k.resume_keys);
+    q.rows_among = std::move(k.rows_among);
     return q;
+}
+
+void ReportQuery::set_into(report::Report& layout) const
+{
+    layout.query_sql = sql;
+    layout.query_values = values;
+    layout.resume_from = resume_from;
+    layout.resume_keys = resume_keys;
+    layout.rows_among = rows_among;
 }
 
 bool finds_rows(db::Database& db, const ReportQuery& query)

@@ -51,6 +51,10 @@ struct ReportQuery {
     // (see Report::resume_from); unset when the order gives no keys.
     report::ResumeQuery resume_from;
     QStringList resume_keys;
+    report::RowsQuery rows_among;
+
+    // Sets the layout up to read these rows.
+    void set_into(report::Report& layout) const;
 };
 
 // A keyed query as the runner takes it.

@@ -180,10 +180,7 @@ ReportRunResult ReportRunner::run(const ReportPageInput& input, const CatalogueE
         layout->parameters.insert(QStringLiteral("account"), account);
         for (const Adjustment& a : entry.adjustments)
             a.apply(*layout);
-        layout->query_sql = query.sql;
-        layout->query_values = query.values;
-        layout->resume_from = query.resume_from;
-        layout->resume_keys = query.resume_keys;
+        query.set_into(*layout);
         return layout;
     };
     ctx_.status_bar.show_status(entry.status_text);

@@ -1,7 +1,10 @@
 #include "platform/report/paged_report.h"
 
+#include "platform/db/book_versions.h"
 #include "platform/db/database.h"
 #include "platform/report/report_job.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +32,38 @@ struct Stopped {};
 // at once, a far one with the busy pointer while the window answers.
 constexpr auto page_wait = std::chrono::milliseconds(40);
 
+// While it lives, a statement on the connection fails soon after `stop`
+// says so (SQLite's progress handler, on the connection's own thread): a
+// sort of every row of a report holds up no thread told to end.
+class StopsWhen {
+public:
+    StopsWhen(db::Database& db, std::function<bool()> stop) : native_(db::native_handle(db)), stop_(std::move(stop))
+    {
+        if (native_)
+            sqlite3_progress_handler(native_, 1000, &StopsWhen::asked, this);
+    }
+    ~StopsWhen()
+    {
+        if (native_)
+            sqlite3_progress_handler(native_, 0, nullptr, nullptr);
+    }
+    StopsWhen(const StopsWhen&) = delete;
+    StopsWhen& operator=(const StopsWhen&) = delete;
+
+private:
+    static int asked(void* self) { return static_cast<StopsWhen*>(self)->stop_() ? 1 : 0; }
+
+    sqlite3* native_;
+    std::function<bool()> stop_;
+};
+
+// A reading connection of a thread of its own that stops when told.
+struct StoppableReader {
+    StoppableReader(const QString& path, std::function<bool()> stop) : db(db::Database::open_reader(path)), stops(db, std::move(stop)) {}
+    db::Database db;
+    StopsWhen stops;
+};
+
 }
 
 // What the counting thread hands over to the window's.
@@ -40,6 +75,7 @@ struct PagedReport::Shared {
     // Guarded by the lock:
     PageIndex index;
     Checkpoints checkpoints;
+    RowOrder order;
     std::vector<std::pair<int, std::shared_ptr<const DisplayPage>>> first_pages;
     int pages = 0;
     bool ended = false, complete = false;
@@ -54,6 +90,7 @@ struct PagedReport::Beside {
         std::shared_ptr<Report> fresh;
         std::shared_ptr<const PageIndex> index;
         Checkpoints from;
+        RowOrder order;
     };
     std::mutex lock;
     std::condition_variable changed;
@@ -66,6 +103,10 @@ struct PagedReport::Beside {
     int doing_first = -1, doing_count = 0;
     std::vector<std::pair<int, std::shared_ptr<const DisplayPage>>> laid_out;
     QString error;
+    // serve() has returned.
+    bool ended = false;
+    // The generation of the ask being served (the serving thread's own).
+    qint64 serving = 0;
 
     bool holds(int i) const
     {
@@ -77,10 +118,20 @@ struct PagedReport::Beside {
                (asked && i >= asked->first && i < asked->first + asked->count);
     }
 
-    // Takes up what is asked, one ask after another, on one connection.
+    // Takes up what is asked until told to quit.
     void serve(const QString& path)
     {
-        std::optional<db::Database> reader;
+        serve_asks(path);
+        const std::lock_guard hold(lock);
+        ended = true;
+        changed.notify_all();
+    }
+
+    // One ask after another, on one connection; a statement of an ask
+    // dropped (or of a quit) ends at once.
+    void serve_asks(const QString& path)
+    {
+        std::optional<StoppableReader> reader;
         for (;;) {
             Ask ask;
             {
@@ -90,18 +141,19 @@ struct PagedReport::Beside {
                     return;
                 ask = std::move(*asked);
                 asked.reset();
+                serving = ask.generation;
                 doing_first = ask.first;
                 doing_count = ask.count;
             }
             QString failure;
             try {
                 if (!reader)
-                    reader.emplace(db::Database::open_reader(path));
+                    reader.emplace(path, [this] { return quit || serving != generation; });
                 // The rows from one state of the book, the one counted.
-                reader->execute(QStringLiteral("BEGIN"));
+                reader->db.execute(QStringLiteral("BEGIN"));
                 try {
                     int n = ask.first;
-                    Paginator::run_pages(*ask.fresh, *reader, *ask.index, ask.first, ask.count, [&](DisplayPage&& p) {
+                    Paginator::run_pages(*ask.fresh, reader->db, *ask.index, ask.first, ask.count, [&](DisplayPage&& p) {
                         const std::lock_guard hold(lock);
                         if (ask.generation == generation)
                             laid_out.emplace_back(n, std::make_shared<const DisplayPage>(std::move(p)));
@@ -110,13 +162,13 @@ struct PagedReport::Beside {
                     }, ask.from, [&](qint64) {
                         if (quit || ask.generation != generation)
                             throw Stopped();
-                    });
+                    }, &ask.order);
                 } catch (...) {
                     // A connection left inside its read would see no later write.
                     reader.reset();
                     throw;
                 }
-                reader->execute(QStringLiteral("COMMIT"));
+                reader->db.execute(QStringLiteral("COMMIT"));
             } catch (const Stopped&) {
             } catch (const std::exception& e) {
                 failure = QString::fromUtf8(e.what());
@@ -149,13 +201,7 @@ PagedReport::PagedReport(Factory make, db::Database& db, InBackground, std::shar
 
 PagedReport::~PagedReport()
 {
-    if (beside_) {
-        {
-            const std::lock_guard hold(beside_->lock);
-            beside_->quit = true;
-        }
-        beside_->changed.notify_all();
-    }
+    let_go();
     end_count();
     if (beside_thread_.joinable())
         beside_thread_.join();
@@ -175,7 +221,7 @@ void PagedReport::count(std::shared_ptr<Report> first, const PageSink& also) con
         if (size_t(n) < pages_kept)
             keep(n, std::move(p));
         ++n;
-    }, index_, {}, &checkpoints_, pages_between_checkpoints);
+    }, index_, {}, &checkpoints_, pages_between_checkpoints, &order_);
     counted_state_ = book_state();
 }
 
@@ -187,6 +233,7 @@ void PagedReport::start_count(std::shared_ptr<Report> first) const
     kept_.clear();
     index_.clear();
     checkpoints_.clear();
+    order_.clear();
     layout_ = std::move(first);
     // Taken before the count's first read: a write after this one is seen as a change.
     counted_state_ = book_state();
@@ -196,15 +243,18 @@ void PagedReport::start_count(std::shared_ptr<Report> first) const
         bool complete = false;
         QString error;
         try {
-            db::Database reader = db::Database::open_reader(path);
+            StoppableReader stoppable(path, [&shared] { return shared->stop.load(); });
+            db::Database& reader = stoppable.db;
             // One read transaction: the rows and their total from one state of the book.
             reader.execute(QStringLiteral("BEGIN"));
             PageIndex own;
             Checkpoints kept;
-            // Hands over the starts and checkpoints taken since the last time.
+            RowOrder order;
+            // Hands over the starts, checkpoints and rows' order taken since the last time.
             auto publish = [&] {
                 shared->index.insert(shared->index.end(), own.begin() + qsizetype(shared->index.size()), own.end());
                 shared->checkpoints.insert(shared->checkpoints.end(), kept.begin() + qsizetype(shared->checkpoints.size()), kept.end());
+                shared->order.catch_up(order);
             };
             int n = 0;
             bool totalled = false;
@@ -226,7 +276,7 @@ void PagedReport::start_count(std::shared_ptr<Report> first) const
                     totalled = true;
                     shared->total_rows = rows_of_report(reader, *layout);
                 }
-            }, &kept, pages_between_checkpoints);
+            }, &kept, pages_between_checkpoints, &order);
             {
                 const std::lock_guard hold(shared->lock);
                 publish();
@@ -235,7 +285,9 @@ void PagedReport::start_count(std::shared_ptr<Report> first) const
             complete = true;
         } catch (const Stopped&) {
         } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
+            // A statement stopped when told fails: that is no error.
+            if (!shared->stop)
+                error = QString::fromUtf8(e.what());
         }
         const std::lock_guard hold(shared->lock);
         shared->ended = true;
@@ -290,6 +342,37 @@ void PagedReport::count_again() const
     start_count(make_());
 }
 
+void PagedReport::let_go() const
+{
+    stop();
+    if (beside_) {
+        {
+            const std::lock_guard hold(beside_->lock);
+            beside_->quit = true;
+        }
+        beside_->changed.notify_all();
+    }
+}
+
+bool PagedReport::threads_ended() const
+{
+    auto ended = [](const std::shared_ptr<Shared>& s) {
+        const std::lock_guard hold(s->lock);
+        return s->ended;
+    };
+    if (counter_.joinable() && !ended(shared_))
+        return false;
+    for (const auto& retired : retired_)
+        if (!ended(retired.first))
+            return false;
+    if (beside_thread_.joinable()) {
+        const std::lock_guard hold(beside_->lock);
+        if (!beside_->ended)
+            return false;
+    }
+    return true;
+}
+
 void PagedReport::take_over() const
 {
     if (!shared_)
@@ -299,6 +382,7 @@ void PagedReport::take_over() const
         index_.insert(index_.end(), shared_->index.begin() + qsizetype(index_.size()), shared_->index.end());
     if (checkpoints_.size() < shared_->checkpoints.size())
         checkpoints_.insert(checkpoints_.end(), shared_->checkpoints.begin() + qsizetype(checkpoints_.size()), shared_->checkpoints.end());
+    order_.catch_up(shared_->order);
     for (auto& kept : shared_->first_pages) {
         kept_.push_back(std::move(kept));
         while (kept_.size() > pages_kept)
@@ -443,6 +527,7 @@ std::shared_ptr<const DisplayPage> PagedReport::lay_out_beside(int i) const
         index_copy_ = std::make_shared<const PageIndex>(index_);
     ask.index = index_copy_;
     ask.from = checkpoints_;
+    ask.order = order_;
     {
         std::unique_lock hold(b.lock);
         ask.generation = b.generation;
@@ -493,7 +578,7 @@ std::shared_ptr<const DisplayPage> PagedReport::lay_out(int i) const
     const int first = std::max(0, i - 1);
     const int count = std::min(pages_per_run, int(index_.size()) + 1 - first);
     int n = first;
-    Paginator::run_pages(*make_(), db_, index_, first, count, [&](DisplayPage&& p) { keep(n++, std::move(p)); }, checkpoints_);
+    Paginator::run_pages(*make_(), db_, index_, first, count, [&](DisplayPage&& p) { keep(n++, std::move(p)); }, checkpoints_, {}, &order_);
     if (auto page = kept(i))
         return page;
     return std::make_shared<const DisplayPage>();

@@ -48,7 +48,7 @@ public:
     // while it runs; the pages counted so far can be shown meanwhile.
     struct InBackground {};
     PagedReport(Factory make, db::Database& db, InBackground, std::shared_ptr<Report> first = nullptr);
-    // Stops a count still running and waits for its thread.
+    // Stops what still runs for it and waits for its threads (soon over once stopped).
     ~PagedReport();
     PagedReport(const PagedReport&) = delete;
     PagedReport& operator=(const PagedReport&) = delete;
@@ -79,6 +79,12 @@ public:
     void stop() const;
     // Starts again a count that was stopped or failed.
     void count_again() const;
+    // Stops the count and whatever is laid out beside the caller, without
+    // waiting: their threads end on their own soon after (a statement of
+    // theirs ends at once). For a report about to be dropped.
+    void let_go() const;
+    // Every thread of it has ended: dropping it waits for nothing.
+    bool threads_ended() const;
     // Every page at once (small reports; tests).
     DisplayList whole() const;
     // A new instance of the layout, set up as the counted one was.
@@ -121,6 +127,8 @@ private:
     mutable PageIndex index_;
     // Where a page far in can be laid out from without the rows before.
     mutable Checkpoints checkpoints_;
+    // The counted rows' rowids in their order, for a page read again.
+    mutable RowOrder order_;
     mutable std::pair<qint64, qint64> counted_state_;
     mutable std::deque<std::pair<int, std::shared_ptr<const DisplayPage>>> kept_;
     // The count in the background, and its thread; null when counted in place.

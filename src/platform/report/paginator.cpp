@@ -87,6 +87,71 @@ int page_of(const RunCheckpoint& checkpoint)
     return checkpoint.page_number;
 }
 
+void RowOrder::add(qint64 id)
+{
+    if (given_up_ || whole_)
+        return;
+    if (filling_.empty())
+        filling_.reserve(block_size);
+    filling_.push_back(id);
+    if (filling_.size() == block_size) {
+        size_ += qint64(filling_.size());
+        blocks_.push_back(std::make_shared<const std::vector<qint64>>(std::move(filling_)));
+        filling_ = {};
+    }
+}
+
+void RowOrder::close()
+{
+    if (given_up_ || whole_)
+        return;
+    if (!filling_.empty()) {
+        size_ += qint64(filling_.size());
+        blocks_.push_back(std::make_shared<const std::vector<qint64>>(std::move(filling_)));
+        filling_ = {};
+    }
+    whole_ = true;
+}
+
+void RowOrder::give_up()
+{
+    clear();
+    given_up_ = true;
+}
+
+void RowOrder::catch_up(const RowOrder& later)
+{
+    if (later.given_up_) {
+        give_up();
+        return;
+    }
+    for (size_t i = blocks_.size(); i < later.blocks_.size(); ++i) {
+        size_ += qint64(later.blocks_[i]->size());
+        blocks_.push_back(later.blocks_[i]);
+    }
+    whole_ = later.whole_;
+}
+
+std::vector<qint64> RowOrder::ids(qint64 from, qint64 count) const
+{
+    if (given_up_ || from < 0 || count < 0 || (count == 0 && !whole_))
+        return {};
+    const qint64 end = count == 0 ? size_ : from + count;
+    if (end > size_ || end <= from)
+        return {};
+    std::vector<qint64> out;
+    out.reserve(size_t(end - from));
+    // Every block but the last is full.
+    for (qint64 at = from; at < end;) {
+        const std::vector<qint64>& b = *blocks_[size_t(at / qint64(block_size))];
+        const qint64 in = at % qint64(block_size);
+        const qint64 n = std::min<qint64>(qint64(b.size()) - in, end - at);
+        out.insert(out.end(), b.begin() + in, b.begin() + in + n);
+        at += n;
+    }
+    return out;
+}
+
 namespace {
 
 class Run {
@@ -1326,14 +1391,35 @@ void Paginator::run(Report& report, db::Database& db, const PageSink& sink)
 }
 
 void Paginator::run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index, const RowTick& tick, Checkpoints* keep,
-                    int keep_every)
+                    int keep_every, RowOrder* order)
 {
     index.clear();
     if (keep)
         keep->clear();
     QueryRows rows(report, db);
     report.set_page_number(0);
-    Run run(report, rows.source(tick), sink);
+    RowSource source = rows.source(tick);
+    if (order) {
+        order->clear();
+        if (!report.rows_among || report.resume_keys.isEmpty())
+            order->give_up();
+        else
+            source = [source = std::move(source), order, key = report.resume_keys.back(), at = -1]() mutable {
+                std::optional<db::Record> row = source();
+                if (!row) {
+                    order->close();
+                    return row;
+                }
+                if (at < 0)
+                    at = row->fields()->index_of(key);
+                if (at < 0)
+                    order->give_up();
+                else
+                    order->add(row->value_at(at).toLongLong());
+                return row;
+            };
+    }
+    Run run(report, std::move(source), sink);
     run.record_into(index);
     if (keep)
         run.keep_checkpoints(*keep, keep_every);
@@ -1351,7 +1437,7 @@ bool Paginator::run_cells(Report& report, db::Database& db, const PageSink& sink
 }
 
 void Paginator::run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink,
-                          const Checkpoints& from, const RowTick& tick)
+                          const Checkpoints& from, const RowTick& tick, const RowOrder* order)
 {
     if (count <= 0)
         return;
@@ -1362,16 +1448,30 @@ void Paginator::run_pages(Report& fresh, db::Database& db, const PageIndex& inde
             start = cp.get();
     // A checkpoint on a page after the last one wanted: the run ends before
     // its row, reading that row at most.
+    const qint64 from_row = start ? start->row : 0;
     qint64 limit = 0;
-    if (start)
-        for (const auto& cp : from)
-            if (cp->page_number > first + count) {
-                limit = cp->row - start->row + 1;
-                break;
-            }
+    for (const auto& cp : from)
+        if (cp->page_number > first + count) {
+            limit = cp->row - from_row + 1;
+            break;
+        }
     std::optional<QueryRows> rows;
     std::optional<PartRows> parts;
-    if (start && !start->keys.isEmpty() && fresh.resume_from) {
+    const std::vector<qint64> ids = order && fresh.rows_among ? order->ids(from_row, limit) : std::vector<qint64>();
+    if (!ids.empty()) {
+        // By rowid: only these rows are read and put in order.
+        QString list;
+        list.reserve(qsizetype(ids.size()) * 12 + 2);
+        list += u'[';
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (i > 0)
+                list += u',';
+            list += QString::number(ids[i]);
+        }
+        list += u']';
+        const auto [sql, values] = fresh.rows_among(list);
+        rows.emplace(sql, values, db);
+    } else if (start && !start->keys.isEmpty() && fresh.resume_from) {
         // Keyed: SQLite reads only the rows from there on.
         parts.emplace(fresh.resume_from(start->keys), db, limit);
     } else if (start) {

@@ -44,6 +44,36 @@ using Checkpoints = std::vector<std::shared_ptr<const RunCheckpoint>>;
 // The page (from 1) the run was on there.
 int page_of(const RunCheckpoint& checkpoint);
 
+// The rowids of a run's rows (the last of its report's resume_keys), in the
+// order the run read them: a run taken up in the middle reads its rows by
+// them instead of sorting the query's rows again. Held in blocks that copies
+// share; a block is never changed once it is shared, so a copy may be read
+// on another thread while the run goes on.
+class RowOrder {
+public:
+    void add(qint64 id);
+    // The run read its last row: every id is held.
+    void close();
+    // The rows had no rowid to read: none is ever given.
+    void give_up();
+    void clear() { *this = RowOrder(); }
+    bool whole() const { return whole_; }
+    qint64 size() const { return size_; }
+    // Takes in the blocks a later copy of the same run holds beyond this one's.
+    void catch_up(const RowOrder& later);
+    // The ids of `count` rows from row `from` on (from 0; count 0: to the
+    // last row); empty unless every one of them is held.
+    std::vector<qint64> ids(qint64 from, qint64 count) const;
+
+private:
+    static constexpr size_t block_size = 4096;
+    std::vector<std::shared_ptr<const std::vector<qint64>>> blocks_;
+    std::vector<qint64> filling_;
+    // The ids in blocks_.
+    qint64 size_ = 0;
+    bool whole_ = false, given_up_ = false;
+};
+
 class Paginator {
 public:
     // Reads the rows of report.query_sql from the database.
@@ -54,8 +84,9 @@ public:
     static void run(Report& report, db::Database& db, const PageSink& sink);
     // The same, recording where each page starts.
     // With `keep`, it keeps a checkpoint every `keep_every` pages too.
+    // With `order` (and a report with rows_among), it records its rows' order too.
     static void run(Report& report, db::Database& db, const PageSink& sink, PageIndex& index, const RowTick& tick = {},
-                    Checkpoints* keep = nullptr, int keep_every = 0);
+                    Checkpoints* keep = nullptr, int keep_every = 0, RowOrder* order = nullptr);
     // The items of a table export, in the order the full run prints them and
     // on the same printed lines, faster: the texts are measured only where
     // that decides the lines, pages are not broken, page footers and later
@@ -68,9 +99,11 @@ public:
     // the same way: its hooks run over every row before those pages as they
     // did in that run, but nothing before them is laid out. Given that run's
     // checkpoints, it starts from the last one before those pages instead
-    // of from the first row. `tick` is told the rows read, as in run.
+    // of from the first row. `tick` is told the rows read, as in run. Given
+    // the run's order of rows where it holds the rows wanted, they are read
+    // by their rowids.
     static void run_pages(Report& fresh, db::Database& db, const PageIndex& index, int first, int count, const PageSink& sink,
-                          const Checkpoints& from = {}, const RowTick& tick = {});
+                          const Checkpoints& from = {}, const RowTick& tick = {}, const RowOrder* order = nullptr);
 };
 
 }

@@ -85,6 +85,9 @@ using SectionHook = std::function<void(Report&)>;
 // Queries (SQL with '?' and its values) whose rows, read one query after
 // another, are a report's rows from a given one on; made from that row's keys.
 using ResumeQuery = std::function<std::vector<std::pair<QString, QVariantList>>(const QVariantList& keys)>;
+// The query (SQL with '?' and its values) that reads a report's rows whose
+// rowids a JSON array lists, in the array's order.
+using RowsQuery = std::function<std::pair<QString, QVariantList>(const QString& ids)>;
 
 struct Section {
     SectionKind kind = SectionKind::Detail;
@@ -192,6 +195,10 @@ public:
     // taken up in the middle skips rows with OFFSET instead.
     ResumeQuery resume_from;
     QStringList resume_keys;
+    // Set with resume_from, whose last key is then the row's rowid: the rows
+    // of a run read again by their rowids, so that a run taken up in the
+    // middle sorts no rows (an order no index gives sorts them all).
+    RowsQuery rows_among;
 
     // Values the caller hands to the layout's hooks by name (the period
     // boxes' texts, for instance).

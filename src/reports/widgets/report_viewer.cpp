@@ -172,6 +172,7 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     poll_ = new QTimer(this);
     poll_->setInterval(50);
     connect(poll_, &QTimer::timeout, this, [this] {
+        drop_ended();
         follow_job_progress();
         follow_count();
     });
@@ -216,6 +217,11 @@ const std::shared_ptr<const report::DisplayPage>& ReportViewer::shown_page() con
 
 void ReportViewer::show_pages(std::shared_ptr<const report::PagedReport> pages)
 {
+    if (pages_ && pages_ != pages) {
+        pages_->let_go();
+        letting_go_.push_back(std::move(pages_));
+    }
+    drop_ended();
     pages_ = std::move(pages);
     shown_ = -1;
     waits_.new_report(pages_ ? std::optional(pages_->progress()) : std::nullopt);
@@ -336,12 +342,18 @@ void ReportViewer::follow_count()
     } else {
         show_controls();
     }
-    if (waits_.following()) {
+    if (waits_.following() || !letting_go_.empty()) {
         if (!poll_->isActive())
             poll_->start();
     } else {
         poll_->stop();
     }
+}
+
+void ReportViewer::drop_ended()
+{
+    // Dropped once ended, joining their threads costs nothing.
+    std::erase_if(letting_go_, [](const auto& report) { return report->threads_ended(); });
 }
 
 void ReportViewer::show_controls()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QPrinter;
@@ -96,7 +97,13 @@ private:
     void rescale();
     void failed(const QString& message);
 
+    // Drops the reports let go whose threads have ended.
+    void drop_ended();
+
     std::shared_ptr<const report::PagedReport> pages_;
+    // Reports replaced while their threads still ran, stopped: held until
+    // those threads end, so that the window never waits for them.
+    std::vector<std::shared_ptr<const report::PagedReport>> letting_go_;
     PageBrowser browser_;
     QToolBar* tools_ = nullptr;
     QSpinBox* page_box_ = nullptr;

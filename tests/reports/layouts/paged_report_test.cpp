@@ -138,19 +138,39 @@ TEST_F(PagedReports, EachPageOnItsOwnIsThePageOfTheWholeRun)
     }
 }
 
+// The layout, counting in `taken_up` each query that takes its rows up in
+// the middle by the order's keys (or, `by_rowid`, by rowids).
+std::shared_ptr<report::Report> counting_take_ups(std::shared_ptr<report::Report> fresh, int& taken_up, bool by_rowid = false)
+{
+    if (fresh->resume_from && !by_rowid)
+        fresh->resume_from = [&taken_up, keyed = fresh->resume_from](const QVariantList& keys) {
+            ++taken_up;
+            return keyed(keys);
+        };
+    if (fresh->rows_among && by_rowid)
+        fresh->rows_among = [&taken_up, by_id = fresh->rows_among](const QString& ids) {
+            ++taken_up;
+            return by_id(ids);
+        };
+    return fresh;
+}
+
 // A page laid out from a checkpoint the count kept (the layout's values,
 // its hooks' running sums and ranks, the group in progress) is the page the
 // whole run lays out, for every layout: pages far in start from there
 // instead of from the first row.
 // Pages far in of a run with a checkpoint every other page, each laid out
 // on its own from the last checkpoint before it, against the whole run's.
-// Returns the run's page count.
-int compare_pages_taken_up(db::Database& db, const std::function<std::shared_ptr<report::Report>()>& make)
+// With `by_order`, the rows of those pages are read by the rowids the run
+// recorded in its order. Returns the run's page count.
+int compare_pages_taken_up(db::Database& db, const std::function<std::shared_ptr<report::Report>()>& make, bool by_order = false)
 {
     std::vector<DisplayPage> whole;
     report::PageIndex index;
     report::Checkpoints checkpoints;
-    report::Paginator::run(*make(), db, [&](DisplayPage&& p) { whole.push_back(std::move(p)); }, index, {}, &checkpoints, 2);
+    report::RowOrder order;
+    report::Paginator::run(*make(), db, [&](DisplayPage&& p) { whole.push_back(std::move(p)); }, index, {}, &checkpoints, 2,
+                           by_order ? &order : nullptr);
     const int n = int(whole.size());
     if (n < 4)
         return n;
@@ -161,7 +181,8 @@ int compare_pages_taken_up(db::Database& db, const std::function<std::shared_ptr
                                     [k](const auto& cp) { return report::page_of(*cp) > 1 && report::page_of(*cp) <= k; }));
         }
         std::vector<DisplayPage> alone;
-        report::Paginator::run_pages(*make(), db, index, k, 1, [&](DisplayPage&& p) { alone.push_back(std::move(p)); }, checkpoints);
+        report::Paginator::run_pages(*make(), db, index, k, 1, [&](DisplayPage&& p) { alone.push_back(std::move(p)); }, checkpoints, {},
+                                     by_order ? &order : nullptr);
         EXPECT_EQ(alone.size(), 1u);
         if (alone.size() == 1) {
             EXPECT_EQ(drawn(alone[0]), drawn(whole[size_t(k)]));
@@ -264,19 +285,17 @@ TEST_F(PagedReports, EveryReportJumpedIntoPrintsThePagesOfTheStraightRun)
         if (!r.layout->resume_from)
             unkeyed << node;
         int resumed = 0;
-        const int pages = compare_pages_taken_up(db, [&] {
-            std::shared_ptr<report::Report> fresh = r.pages->fresh();
-            if (fresh->resume_from)
-                fresh->resume_from = [&resumed, keyed = fresh->resume_from](const QVariantList& keys) {
-                    ++resumed;
-                    return keyed(keys);
-                };
-            return fresh;
-        });
+        const int pages = compare_pages_taken_up(db, [&] { return counting_take_ups(r.pages->fresh(), resumed); });
         if (pages < 4) {
             short_reports << node;
         } else if (r.layout->resume_from) {
             EXPECT_GT(resumed, 0);
+        }
+        // The same pages again, their rows read by the rowids in the counted order.
+        int by_rowid = 0;
+        EXPECT_EQ(compare_pages_taken_up(db, [&] { return counting_take_ups(r.pages->fresh(), by_rowid, true); }, true), pages);
+        if (pages >= 4 && r.layout->resume_from) {
+            EXPECT_GT(by_rowid, 0);
         }
     }
     // Top 100 sorts by a sale's best price and by sums: those skip rows (a
@@ -294,7 +313,10 @@ TEST_F(PagedReports, EveryReportJumpedIntoPrintsThePagesOfTheStraightRun)
     const ReportRunResult list = print.list_print(f.margins, true, view);
     ASSERT_TRUE(list.pages);
     ASSERT_TRUE(list.layout->resume_from);
-    EXPECT_GE(compare_pages_taken_up(db, [&] { return list.pages->fresh(); }), 10);
+    for (const bool by_order : {false, true}) {
+        SCOPED_TRACE(by_order);
+        EXPECT_GE(compare_pages_taken_up(db, [&] { return list.pages->fresh(); }, by_order), 10);
+    }
 }
 
 using test::DesktopFirst;
@@ -335,18 +357,13 @@ TEST_P(TitleOrderedListPrint, PagesFarInAreTakenUpAtTheirRow)
         const ReportRunResult list = print.list_print(f.margins, true, view);
         ASSERT_TRUE(list.pages);
         ASSERT_TRUE(list.layout->resume_from);
-        int resumed = 0;
-        EXPECT_GE(compare_pages_taken_up(db,
-                                         [&] {
-                                             std::shared_ptr<report::Report> fresh = list.pages->fresh();
-                                             fresh->resume_from = [&resumed, keyed = fresh->resume_from](const QVariantList& keys) {
-                                                 ++resumed;
-                                                 return keyed(keys);
-                                             };
-                                             return fresh;
-                                         }),
-                  10);
-        EXPECT_GT(resumed, 0);
+        // By the keys, then by the rowids of the counted order ("*" takes the view's columns alone).
+        for (const bool by_order : {false, true}) {
+            SCOPED_TRACE(by_order ? "by rowid" : "by keys");
+            int taken_up = 0;
+            EXPECT_GE(compare_pages_taken_up(db, [&] { return counting_take_ups(list.pages->fresh(), taken_up, by_order); }, by_order), 10);
+            EXPECT_GT(taken_up, 0);
+        }
     }
 }
 
@@ -665,11 +682,50 @@ TEST_F(ReportViewerPages, CountsALongReportWhileTheWindowAnswers)
     last.pages.push_back(*viewer().shown_page());
     EXPECT_TRUE(test::lines_of(last).join(u'\n').contains(QStringLiteral("12420 | Items Sold"))) << test::lines_of(last).join(u'\n').toStdString();
 
-    // A report dropped mid-count stops its thread and closes its connection.
+    // A report dropped mid-count stops its thread, which closes its
+    // connection on its own while the window goes on.
     click_entry(4);
     ASSERT_TRUE(viewer().counting());
     viewer().show_pages(nullptr);
-    EXPECT_EQ(QSqlDatabase::connectionNames().size(), connections);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QSqlDatabase::connectionNames().size() == connections; }, 20000));
+}
+
+// Other reports picked one after another while a long one is counted:
+// the last one picked shows, with its own first and last pages, and the
+// reports left are dropped once their counts have ended on their own,
+// closing their connections.
+TEST_F(ReportViewerPages, AReportPickedWhileAnotherIsCountedShowsItsOwnPages)
+{
+    add_quarter_of_sales(book.db(), 12000);
+    const int connections = QSqlDatabase::connectionNames().size();
+    auto* label = viewer().findChild<QLabel*>(QStringLiteral("arv_page_count"));
+    ASSERT_TRUE(label);
+    click_entry(4);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().shown_page() != nullptr; }, 20000));
+    ASSERT_TRUE(viewer().counting()) << "a count of 12,420 rows ended before its first page was looked at";
+    std::vector<std::weak_ptr<const report::PagedReport>> left{viewer().pages()};
+    click_entry(16);
+    left.push_back(viewer().pages());
+    click_entry(15);
+    ASSERT_TRUE(viewer().pages());
+    for (const auto& l : left)
+        EXPECT_NE(l.lock(), viewer().pages());
+    wait_for_count();
+    const DisplayList whole = report::Paginator::run(*viewer().pages()->fresh(), book.db());
+    const int n = int(whole.pages.size());
+    ASSERT_GE(n, 5);
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("of %1").arg(n));
+    ASSERT_TRUE(viewer().shown_page());
+    EXPECT_EQ(drawn(*viewer().shown_page()), drawn(whole.pages[0]));
+    for (size_t i = 0; i < left.size(); ++i)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return left[i].expired(); }, 20000)) << "report " << i << " left was not dropped";
+    // Only the shown report's own count read the book, and it has ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QSqlDatabase::connectionNames().size() == connections; }, 20000));
+    tool("arv_last");
+    wait_for_page();
+    EXPECT_EQ(viewer().browser().current(), n - 1);
+    ASSERT_TRUE(viewer().shown_page());
+    EXPECT_EQ(drawn(*viewer().shown_page()), drawn(whole.pages.back()));
 }
 
 TEST_F(ReportViewerPages, ZoomsFromTheFittedWidthAndFitsTheWholePage)
