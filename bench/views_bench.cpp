@@ -258,7 +258,8 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
     b.ctx->selection.userid = QStringLiteral("user2");
     b.views->reset_order_clause();
 }
-BENCHMARK(BM_SwitchStatusViewAfterAWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Each status in both orders on both accounts, four times over.
+BENCHMARK(BM_SwitchStatusViewAfterAWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(96);
 
 // Each status view on its own, to show the spread (the view with every row is the largest).
 void BM_RequeryOneStatusView(benchmark::State& state)
