@@ -3,6 +3,7 @@
 // (100,000 unless set), and the row writes alone beside their floor.
 #include "buyerimport/account_fee_import.h"
 #include "buyerimport/account_fee_writer.h"
+#include "bare_sqlite.h"
 #include "bench_floor.h"
 #include "bench_import.h"
 #include "core/setting_values.h"
@@ -132,10 +133,12 @@ public:
     FeeWritesFloor(const FeeWritesFloor&) = delete;
     FeeWritesFloor& operator=(const FeeWritesFloor&) = delete;
 
-    void run()
+    // The rows it updated; throws when SQLite refuses a step.
+    qint64 run()
     {
+        qint64 updated = 0;
         for (int first = 0; first < entries; first += entries_per_page) {
-            sqlite3_exec(native_, "BEGIN", nullptr, nullptr, nullptr);
+            bench::floor_must(native_, sqlite3_exec(native_, "BEGIN", nullptr, nullptr, nullptr));
             for (int i = first; i < first + entries_per_page; ++i) {
                 if (rowids_[size_t(i)] == 0)
                     continue;
@@ -144,11 +147,13 @@ public:
                 sqlite3_bind_text(update_, 2, refs.data(), int(refs.size()), SQLITE_TRANSIENT);
                 sqlite3_bind_text(update_, 3, "2026-12-12 12:00:00", -1, SQLITE_STATIC);
                 sqlite3_bind_int64(update_, 4, rowids_[size_t(i)]);
-                sqlite3_step(update_);
+                bench::floor_must(native_, sqlite3_step(update_), SQLITE_DONE);
+                updated += sqlite3_changes64(native_);
                 sqlite3_reset(update_);
             }
-            sqlite3_exec(native_, "COMMIT", nullptr, nullptr, nullptr);
+            bench::floor_must(native_, sqlite3_exec(native_, "COMMIT", nullptr, nullptr, nullptr));
         }
+        return updated;
     }
 
 private:
@@ -171,7 +176,18 @@ void BM_FeeWritesOnly(benchmark::State& state)
         s.ctx->db_main.wait_for_checkpoint();
         s.forget_fees();
         floor.settle();
-        run.floor().time([&] { floor.run(); });
+        qint64 updated = 0;
+        try {
+            run.floor().time([&] { updated = floor.run(); });
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        // Every entry's row, as the import finds each one.
+        if (updated != entries) {
+            state.SkipWithError(("the floor updated " + std::to_string(updated) + " rows of " + std::to_string(entries)).c_str());
+            break;
+        }
         s.forget_fees();
         floor.settle();
         state.ResumeTiming();

@@ -12,9 +12,18 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace gavelry::bench {
+
+// Throws unless SQLite answered `wanted`: a floor that failed timed nothing,
+// and its benchmark must fail.
+inline void floor_must(sqlite3* db, int answer, int wanted = SQLITE_OK)
+{
+    if (answer != wanted)
+        throw std::runtime_error(std::string("the floor failed: ") + sqlite3_errmsg(db));
+}
 
 class BareSqlite {
 public:

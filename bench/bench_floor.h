@@ -34,6 +34,28 @@ inline int rows_setting(int fallback)
     return ok && n > 0 ? int(n * scale) : fallback;
 }
 
+// Runs the benchmarks the command line asks for, shown on the console as
+// usual; the exit code is 1 when any of them ended with an error (a floor
+// that SQLite refused or that read other rows than the program), so a
+// failed floor fails the run, not only its row.
+inline int run_benchmarks()
+{
+    class Reporter final : public benchmark::ConsoleReporter {
+    public:
+        void ReportRuns(const std::vector<Run>& runs) override
+        {
+            for (const Run& run : runs)
+                failed = failed || run.error_occurred;
+            ConsoleReporter::ReportRuns(runs);
+        }
+        bool failed = false;
+    };
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed ? 1 : 0;
+}
+
 // Durations of single runs, in seconds.
 class Samples {
 public:

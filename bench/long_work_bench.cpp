@@ -118,12 +118,32 @@ struct Program {
 
 using bench::StallWatch;
 
-void bare(const QString& path, const char* sql)
+// A floor's statements on a bare connection to the book: the rows the last
+// one changed, or why they failed (a floor that failed timed nothing).
+struct BareRun {
+    qint64 changed = 0;
+    QString failure;
+};
+
+BareRun bare(const QString& path, const char* sql)
 {
+    BareRun out;
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    char* error = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        out.failure = QString::fromUtf8(sqlite3_errmsg(db));
+    else if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
+        out.failure = QString::fromUtf8(error);
+    else
+        out.changed = sqlite3_changes64(db);
+    sqlite3_free(error);
     sqlite3_close(db);
+    return out;
+}
+
+void fail_floor(benchmark::State& state, const QString& why)
+{
+    state.SkipWithError(("the floor failed: " + why).toStdString().c_str());
 }
 
 // /1: with the seller's view shown (End order), which the purge reads
@@ -138,10 +158,13 @@ void BM_PurgeCompletedAuctions(benchmark::State& state)
     bench::Samples quit;
     for (auto _ : state) {
         state.PauseTiming();
+        BareRun floor_run;
         {
             Copy floor(books().current);
-            run.floor().time([&] { bare(floor.path, "DELETE FROM seller WHERE Trans_comp = 1"); });
+            run.floor().time([&] { floor_run = bare(floor.path, "DELETE FROM seller WHERE Trans_comp = 1"); });
         }
+        if (!floor_run.failure.isEmpty())
+            return fail_floor(state, floor_run.failure);
         Program program(books().current);
         std::unique_ptr<views::AuctionViews> view;
         if (shown) {
@@ -155,15 +178,17 @@ void BM_PurgeCompletedAuctions(benchmark::State& state)
         state.ResumeTiming();
         // As the window runs it: through the command table from the menu,
         // then the window's re-read of the view once the command has ended.
+        qint64 deleted = -1;
         run.project().time([&] {
             stalls.run([&] {
-                program.ctx->commands.run(core::CommandKind::stores,
-                                          [&] { benchmark::DoNotOptimize(purge.run(views::Purge::purge_complete_1_mnu)); });
+                program.ctx->commands.run(core::CommandKind::stores, [&] { deleted = purge.run(views::Purge::purge_complete_1_mnu); });
                 if (view)
                     view->command_ended();
             });
         });
         state.PauseTiming();
+        if (deleted != floor_run.changed)
+            return fail_floor(state, QStringLiteral("it deleted %1 rows, the purge %2").arg(floor_run.changed).arg(deleted));
         if (view) {
             program.prompter.no_backup = true;
             program.settings.remove(QStringLiteral("Database"), QStringLiteral("Backupdate"));
@@ -204,18 +229,21 @@ void BM_BackupAtQuit(benchmark::State& state)
     const QString floor_copy = program.book.dir.path() + QStringLiteral("/floor.mdb");
     for (auto _ : state) {
         state.PauseTiming();
+        bool copied = false;
         run.floor().time([&] {
             sqlite3* from = nullptr;
             sqlite3* to = nullptr;
             sqlite3_open_v2(QFile::encodeName(program.book.path).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
             sqlite3_open_v2(QFile::encodeName(floor_copy).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
             sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
-            sqlite3_backup_step(copy, -1);
+            copied = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
             sqlite3_backup_finish(copy);
             sqlite3_close(to);
             sqlite3_close(from);
         });
         QFile::remove(floor_copy);
+        if (!copied)
+            return fail_floor(state, QStringLiteral("the backup API did not copy the book"));
         QDir(program.book.dir.path() + QStringLiteral("/backup")).removeRecursively();
         program.settings.remove(QStringLiteral("Database"), QStringLiteral("Backupdate"));
         state.ResumeTiming();
@@ -238,7 +266,10 @@ void BM_StartOnAnOlderBook(benchmark::State& state)
         state.PauseTiming();
         {
             Copy floor(books().older);
-            run.floor().time([&] { bare(floor.path, build.constData()); });
+            BareRun built;
+            run.floor().time([&] { built = bare(floor.path, build.constData()); });
+            if (!built.failure.isEmpty())
+                return fail_floor(state, built.failure);
         }
         Copy book(books().older);
         core::SettingsStore settings(book.dir.path() + QStringLiteral("/settings.ini"));

@@ -1,5 +1,7 @@
 // The main of the benchmarks that need a QApplication (widgets, the event
 // loop of the fake eBay server's client), offscreen unless a display is asked for.
+#include "bench_floor.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -10,7 +12,5 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gavelry::bench::run_benchmarks();
 }

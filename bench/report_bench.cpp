@@ -759,7 +759,5 @@ int main(int argc, char** argv)
     // made: the font database is read once, before the first run is timed.
     QFontMetricsF(twips_font(Font{})).height();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gavelry::bench::run_benchmarks();
 }

@@ -3,6 +3,7 @@
 // (100,000 unless set), beside its floor: the same pages fetched, read with
 // pugixml straight into the bound values of one prepared INSERT ... ON
 // CONFLICT, in one transaction, into a book of the same size.
+#include "bare_sqlite.h"
 #include "bench_floor.h"
 #include "bench_import.h"
 #include "ebayapi/api_context.h"
@@ -113,13 +114,14 @@ public:
 
     // per_page_commit: a commit after each page, as the import keeps finished
     // pages; otherwise one transaction for the run.
+    // Throws when SQLite refuses a step.
     void import(const ebayapi::ApiContext& api, bool per_page_commit = false)
     {
         RawSellerList call(api);
         ebayapi::GetSellerListCall::Request r;
         r.from = QDateTime(QDate(2026, 11, 20), QTime(0, 0));
         r.to = QDateTime(QDate(2026, 12, 13), QTime(0, 0));
-        sqlite3_exec(native_, "BEGIN", nullptr, nullptr, nullptr);
+        bench::floor_must(native_, sqlite3_exec(native_, "BEGIN", nullptr, nullptr, nullptr));
         for (;; ++r.page_number) {
             const ebayapi::TradingReply reply = call.page(r);
             const pugi::xml_node root = reply.root();
@@ -128,12 +130,14 @@ public:
             if (std::string_view(root.child_value("HasMoreItems")) != "true")
                 break;
             if (per_page_commit) {
-                sqlite3_exec(native_, "COMMIT", nullptr, nullptr, nullptr);
-                sqlite3_exec(native_, "BEGIN", nullptr, nullptr, nullptr);
+                bench::floor_must(native_, sqlite3_exec(native_, "COMMIT", nullptr, nullptr, nullptr));
+                bench::floor_must(native_, sqlite3_exec(native_, "BEGIN", nullptr, nullptr, nullptr));
             }
         }
-        sqlite3_exec(native_, "COMMIT", nullptr, nullptr, nullptr);
+        bench::floor_must(native_, sqlite3_exec(native_, "COMMIT", nullptr, nullptr, nullptr));
     }
+
+    qint64 listings_held() { return db_.scalar(QStringLiteral("SELECT count(*) FROM seller WHERE username = 'alice'")).toLongLong(); }
 
 private:
     static sqlite3_int64 amount(const char* text) { return sqlite3_int64(std::llround(std::strtod(text, nullptr) * 10000)); }
@@ -163,7 +167,7 @@ private:
         sqlite3_bind_int64(insert_, 10,
                            amount(item.child("ShippingDetails").child("ShippingServiceOptions").child_value("ShippingServiceCost")));
         sqlite3_bind_text(insert_, 11, "2026-12-12 12:00:00", -1, SQLITE_STATIC);
-        sqlite3_step(insert_);
+        bench::floor_must(native_, sqlite3_step(insert_), SQLITE_DONE);
         sqlite3_reset(insert_);
     }
 
@@ -196,7 +200,16 @@ void import_beside_floor(benchmark::State& state, bool floor_commits_per_page)
         s.ctx->db_main.wait_for_checkpoint();
         s.ctx->db_main.execute(QStringLiteral("DELETE FROM seller WHERE username = 'alice'"));
         floor.forget_listings();
-        run.floor().time([&] { floor.import(api, floor_commits_per_page); });
+        try {
+            run.floor().time([&] { floor.import(api, floor_commits_per_page); });
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        if (floor.listings_held() != listings) {
+            state.SkipWithError("the floor did not write every listing");
+            break;
+        }
         state.ResumeTiming();
         run.project().time([&] { s.import(state); });
     }

@@ -9,8 +9,8 @@
 //   and first page;
 // - worst_page_turn_ms: the slowest Page Down or Ctrl+End after a click;
 // - longest_stall_ms: the longest the event loop went without turning.
-// GAVELRY_BENCH_BOOK_DIR keeps the book in that folder, made once for each
-// size and layout and read again by later runs (a 1M book takes minutes).
+// GAVELRY_BENCH_BOOK_CACHE keeps the filled book in that folder, made once
+// for each size and layout and copied by later runs (a 1M book takes minutes).
 #include "bare_sqlite.h"
 #include "bench_book.h"
 #include "bench_floor.h"
@@ -28,7 +28,6 @@
 #include "views/grid_columns.h"
 #include "views/status_filter.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -67,19 +66,9 @@ void fill_bidder_rows(db::Database& db)
         "FROM seller WHERE transactionid = 0"));
 }
 
-// Where the book is: a folder the runs share (GAVELRY_BENCH_BOOK_DIR), or
-// the run's own.
-QString book_path(const QTemporaryDir& dir)
-{
-    const QString kept = qEnvironmentVariable("GAVELRY_BENCH_BOOK_DIR");
-    if (kept.isEmpty())
-        return dir.path() + QStringLiteral("/lv.mdb");
-    return kept + QStringLiteral("/sort_bench-%1-v%2.mdb").arg(bench::rows_setting(bench::book_rows)).arg(core::schema_version);
-}
-
 struct Book {
     QTemporaryDir dir;
-    QString path = book_path(dir);
+    QString path = dir.path() + QStringLiteral("/lv.mdb");
     core::SettingsStore settings{dir.path() + QStringLiteral("/settings.ini")};
     SilentPrompter prompter;
     core::SystemClock clock;
@@ -89,21 +78,15 @@ struct Book {
 
     Book()
     {
-        if (!QFile::exists(path)) {
-            // Made under another name first: a run stopped halfway leaves no book to reuse.
-            const QString made = path + QStringLiteral(".part");
-            QFile::remove(made);
-            {
-                auto db = db::Database::create(made, QString::fromUtf8(core::schema_sql()), core::schema_version);
-                bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
-                bench::add_sale_rows(db);
-                // The high bidders of the sold rows, to sort by.
-                db.execute(QStringLiteral("UPDATE seller SET Id = 'bidder' || (rowid % 977) WHERE transactionid <> 0"));
-                fill_bidder_rows(db);
-                db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            }
-            QFile::rename(made, path);
-        }
+        bench::cached_book(path, QStringLiteral("sort"), [](const QString& made) {
+            auto db = db::Database::create(made, QString::fromUtf8(core::schema_sql()), core::schema_version);
+            bench::fill_seller_rows(db, bench::rows_setting(bench::book_rows));
+            bench::add_sale_rows(db);
+            // The high bidders of the sold rows, to sort by.
+            db.execute(QStringLiteral("UPDATE seller SET Id = 'bidder' || (rowid % 977) WHERE transactionid <> 0"));
+            fill_bidder_rows(db);
+            db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        });
         ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, dir.path(), QStringLiteral("/lv.mdb"),
                                                  db::Database::open_existing(path));
         ctx->locale = QLocale(QLocale::English, QLocale::UnitedStates);
@@ -171,6 +154,21 @@ double turn_pages(Book& b, ViewTable grid, QAbstractItemModel& model, bench::Sta
     return worst;
 }
 
+// Why the floor's first page does not begin where the program's view does
+// (its first row, by rowid, and the view's count against its rows); empty when it does.
+QString first_rows_differ(Book& b, const bench::BareSqlite::Read& floor)
+{
+    db::DataControl& view = b.views->current_data_control();
+    const qint64 program_first = view.record_count() > 0 ? view.rowid_at(0) : 0;
+    if (floor.rows != std::min<qint64>(view.record_count(), 64) || floor.first != program_first)
+        return QStringLiteral("%1 rows from rowid %2, the program %3 rows from rowid %4")
+            .arg(floor.rows)
+            .arg(floor.first)
+            .arg(view.record_count())
+            .arg(program_first);
+    return {};
+}
+
 void report(benchmark::State& state, const Figures& f, bench::StallWatch& stalls)
 {
     state.counters["floor_ratio"] = median(f.ratios);
@@ -223,6 +221,13 @@ void BM_SortEachColumn(benchmark::State& state)
                     read_screen(model, 0);
                 });
             });
+            if (const QString differs = first_rows_differ(b, floor); !differs.isEmpty()) {
+                state.SkipWithError(QStringLiteral("the floor read another first screen than the program in the order of %1: %2")
+                                        .arg(QLatin1String(columns[size_t(column)].caption), differs)
+                                        .toStdString()
+                                        .c_str());
+                return;
+            }
             f.first_ms.push_back(first_ms);
             f.ratios.push_back(first_ms / floor_ms);
             const double click_stall = stalls.longest_ms();
@@ -299,13 +304,12 @@ void BM_FreeFilter(benchmark::State& state)
             });
         });
         state.PauseTiming();
-        if (counted.first != b.views->record_count() || page.rows != std::min<qint64>(counted.first, 64)) {
-            state.SkipWithError(QStringLiteral("the floor counted %1 rows (a first page of %2) where the program's filter %3 \"%4\" "
-                                               "counted %5")
+        if (const QString differs = first_rows_differ(b, page); counted.first != b.views->record_count() || !differs.isEmpty()) {
+            state.SkipWithError(QStringLiteral("the floor counted %1 rows where the program's filter %2 \"%3\" counted %4%5")
                                     .arg(counted.first)
-                                    .arg(page.rows)
                                     .arg(compare, value)
                                     .arg(b.views->record_count())
+                                    .arg(differs.isEmpty() ? QString() : QStringLiteral("; its first page: ") + differs)
                                     .toStdString()
                                     .c_str());
             return;

@@ -297,7 +297,5 @@ int main(int argc, char** argv)
     const DisplayHeld display;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gavelry::bench::run_benchmarks();
 }

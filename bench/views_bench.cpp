@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using namespace gavelry;
@@ -88,26 +89,29 @@ void read_first_screen(QAbstractItemModel& model)
 }
 
 // The least a switch needs: the view's count and total and its first
-// screen by end, in statements prepared once.
+// screen by end (the rowid breaking ties as the program's order does), in
+// statements prepared once.
 class BareSwitch {
 public:
     explicit BareSwitch(db::Database& db, const db::SqlCondition& where, bool ascending = false)
         : values_(where.values),
           count_(db.prepare(QStringLiteral("SELECT count(*), sum(Price) FROM seller WHERE ") + where.sql)),
           first_(db.prepare(QStringLiteral("SELECT rowid, * FROM seller WHERE ") + where.sql
-                            + QLatin1String(ascending ? " ORDER BY \"End\", rowid LIMIT 60" : " ORDER BY \"End\" DESC, rowid LIMIT 60")))
+                            + QLatin1String(ascending ? " ORDER BY \"End\", rowid LIMIT 60" : " ORDER BY \"End\" DESC, rowid DESC LIMIT 60")))
     {
     }
-    void run()
+    // The view's count.
+    qint64 run()
     {
         count_.query(values_);
-        count_.next();
+        const qint64 count = count_.next() ? count_.value(0).toLongLong() : -1;
         benchmark::DoNotOptimize(count_.value(1));
         count_.finish();
         first_.query(values_);
         while (first_.next())
             for (int c = 0; c < 20; ++c)
                 benchmark::DoNotOptimize(first_.value(c));
+        return count;
     }
 
 private:
@@ -206,7 +210,8 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
         state.PauseTiming();
         write();
         const auto floor_start = std::chrono::steady_clock::now();
-        run.floor().time([&] { pick.floor->run(); });
+        qint64 floor_count = -1;
+        run.floor().time([&] { floor_count = pick.floor->run(); });
         pick.floor_longest_ms = std::max(
             pick.floor_longest_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - floor_start).count());
         write();
@@ -221,6 +226,15 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
         });
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         pick.longest_ms = std::max(pick.longest_ms, ms);
+        if (floor_count != b.views->record_count()) {
+            state.SkipWithError(QStringLiteral("the floor counted %1 rows where the program's %2 of %3 counted %4")
+                                    .arg(floor_count)
+                                    .arg(pick.status, pick.account)
+                                    .arg(b.views->record_count())
+                                    .toStdString()
+                                    .c_str());
+            break;
+        }
         next = (next + 1) % picks.size();
     }
     run.report(state);
@@ -244,7 +258,8 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
     b.ctx->selection.userid = QStringLiteral("user2");
     b.views->reset_order_clause();
 }
-BENCHMARK(BM_SwitchStatusViewAfterAWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Each status in both orders on both accounts, four times over.
+BENCHMARK(BM_SwitchStatusViewAfterAWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(96);
 
 // Each status view on its own, to show the spread (the view with every row is the largest).
 void BM_RequeryOneStatusView(benchmark::State& state)
@@ -392,13 +407,15 @@ public:
     BareBook(const BareBook&) = delete;
     BareBook& operator=(const BareBook&) = delete;
 
-    // Runs `sql` with these values, each row handed to `row`.
+    // Runs `sql` with these values, each row handed to `row`; throws when
+    // SQLite refuses it (a floor that failed timed nothing).
     template <class Row>
     void each(const QString& sql, const QVariantList& values, Row&& row)
     {
         sqlite3_stmt* st = nullptr;
         const QByteArray text = sql.toUtf8();
-        sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr);
+        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_) + (" (" + sql.toStdString() + ")"));
         for (int i = 0; i < values.size(); ++i) {
             if (values[i].typeId() == QMetaType::QString) {
                 const QByteArray v = values[i].toString().toUtf8();
@@ -407,9 +424,12 @@ public:
                 sqlite3_bind_int64(st, i + 1, values[i].toLongLong());
             }
         }
-        while (sqlite3_step(st) == SQLITE_ROW)
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             row(st);
         sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db_) + (" (" + sql.toStdString() + ")"));
     }
     void run(const QString& sql, const QVariantList& values = {})
     {
@@ -417,12 +437,15 @@ public:
     }
 
     // The view's count and total, then its first screen in `order`; a text
-    // order reads every rowid of the view in that order first.
-    void view(const QString& table, const db::SqlCondition& where, const QString& order, bool text_order)
+    // order reads every rowid of the view in that order first. Returns the count.
+    qint64 view(const QString& table, const db::SqlCondition& where, const QString& order, bool text_order)
     {
         const QString from = QStringLiteral(" FROM ") + table + (where.empty() ? QString() : QStringLiteral(" WHERE ") + where.sql);
-        each(QStringLiteral("SELECT count(*), sum(Price)") + from, where.values,
-             [](sqlite3_stmt* st) { benchmark::DoNotOptimize(sqlite3_column_int64(st, 0)); });
+        qint64 count = -1;
+        each(QStringLiteral("SELECT count(*), sum(Price)") + from, where.values, [&count](sqlite3_stmt* st) {
+            count = sqlite3_column_int64(st, 0);
+            benchmark::DoNotOptimize(sqlite3_column_int64(st, 1));
+        });
         std::vector<qint64> rowids;
         each(QStringLiteral("SELECT rowid") + from + QLatin1Char(' ') + order + QStringLiteral(", rowid")
                  + (text_order ? QString() : QStringLiteral(" LIMIT 60")),
@@ -433,6 +456,7 @@ public:
                 for (int c = 0; c < 20; ++c)
                     benchmark::DoNotOptimize(sqlite3_column_text(st, c));
             });
+        return count;
     }
 
 private:
@@ -510,7 +534,7 @@ void BM_ViewChangeStall(benchmark::State& state)
     };
     const auto bare_view = [&] {
         const core::ViewTable layout = ctx.selection.layout();
-        bare.view(layout == core::ViewTable::seller ? QStringLiteral("seller") : QStringLiteral("Bidder"), v.where_clause(),
+        return bare.view(layout == core::ViewTable::seller ? QStringLiteral("seller") : QStringLiteral("Bidder"), v.where_clause(),
                   v.current_data_control().order_sql(), text_order);
     };
     bench::FloorRun run(1.5);
@@ -601,10 +625,26 @@ void BM_ViewChangeStall(benchmark::State& state)
             run.project().add(std::chrono::duration<double>(b.prompter.asked_backup - began).count());
         } else {
             run.project().add(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
-            run.floor().time([&] {
-                floor_write();
-                bare_view();
-            });
+            qint64 floor_count = -1;
+            try {
+                run.floor().time([&] {
+                    floor_write();
+                    floor_count = bare_view();
+                });
+            } catch (const std::exception& e) {
+                state.SkipWithError((std::string("the floor failed: ") + e.what()).c_str());
+                break;
+            }
+            // The floor's Delete takes one more row of the view than the program's.
+            const qint64 expected = v.current_data_control().record_count() - (change == Change::delete_row ? 1 : 0);
+            if (floor_count != expected) {
+                state.SkipWithError(QStringLiteral("the floor counted %1 rows where %2 rows were expected after the program's command")
+                                        .arg(floor_count)
+                                        .arg(expected)
+                                        .toStdString()
+                                        .c_str());
+                break;
+            }
         }
         state.ResumeTiming();
     }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,7 +39,9 @@ struct ProgramRun {
     QString log;
     QProcess program;
 
-    ProgramRun(const QString& home, const QString& talk, const char* name, const QByteArray& answers, const char* report = "1")
+    // `launcher`: a command the program is started through, its last argument the program.
+    ProgramRun(const QString& home, const QString& talk, const char* name, const QByteArray& answers, const char* report = "1",
+               const QStringList& launcher = {})
         : log(talk + "/" + name + ".log")
     {
         const QString answers_file = talk + "/" + name + ".answers";
@@ -51,7 +54,10 @@ struct ProgramRun {
         env.insert("GAVELRY_PROMPT_ANSWERS", answers_file);
         env.insert("GAVELRY_FIRST_PAINT_REPORT", report);
         program.setProcessEnvironment(env);
-        program.start(test::built_program(), {});
+        if (launcher.isEmpty())
+            program.start(test::built_program(), {});
+        else
+            program.start(launcher.front(), launcher.mid(1) << test::built_program());
     }
     ~ProgramRun()
     {
@@ -174,6 +180,20 @@ TEST(OneProgramPerBook, ALockLeftByAKilledStartIsTakenOver)
     EXPECT_EQ(db::Database::open_existing(home.book()).scalar("PRAGMA integrity_check").toString(), "ok");
 }
 
+namespace {
+
+// A second home whose settings name `folder` as the book's.
+void name_book_folder(const Home& other, const QString& folder)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(other.root() + "/.config"));
+    QFile ini(other.root() + "/.config/Gavelry.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Database]\nPath=" + folder.toUtf8() + "\n");
+}
+
+}
+
 // The book is the file, whatever its name: a second home whose settings name
 // a hard link to the book in a folder of its own is told, while the first
 // program runs, that Gavelry runs with this book, and ends, writing nothing
@@ -184,14 +204,8 @@ TEST(OneProgramPerBook, AStartThroughAHardLinkToTheBookIsToldAndEndsWritingNothi
     save_first_run(home);
     const Home other;
     const QString folder = other.root() + "/Auctions 2026";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(QDir().mkpath(other.root() + "/.config"));
+    ASSERT_NO_FATAL_FAILURE(name_book_folder(other, folder));
     ASSERT_EQ(::link(QFile::encodeName(home.book()).constData(), QFile::encodeName(folder + "/lv.mdb").constData()), 0);
-    {
-        QFile ini(other.root() + "/.config/Gavelry.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Database]\nPath=" + folder.toUtf8() + "\n");
-    }
 
     ProgramRun first(home.root(), home.talk.path(), "running", "");
     ASSERT_TRUE(first.painted()) << first.program.readAllStandardError().toStdString();
@@ -205,6 +219,86 @@ TEST(OneProgramPerBook, AStartThroughAHardLinkToTheBookIsToldAndEndsWritingNothi
     EXPECT_EQ(listing(other.root()), before);
     EXPECT_EQ(bytes_of(other.root() + "/.config/Gavelry.ini"), settings);
     EXPECT_EQ(first.program.state(), QProcess::Running) << "the first program runs on";
+}
+
+namespace {
+
+// The program started in a mount namespace of its own, where `source` is
+// bound over `target` (a folder over a folder, a file over a file); as root
+// the namespace needs no user namespace of its own.
+QStringList through_bind_mount(const QString& source, const QString& target)
+{
+    QStringList launcher{QStandardPaths::findExecutable("unshare"), "--mount"};
+    if (::geteuid() != 0)
+        launcher << "--map-root-user";
+    return launcher << "sh" << "-c" << R"(mount --bind "$1" "$2" && exec "$3")" << "sh" << source << target;
+}
+
+// Why this machine lets no test bind a folder in a mount namespace of its
+// own (no unshare, namespaces or mounts forbidden); empty when it does.
+QString bind_mount_refused()
+{
+    if (QStandardPaths::findExecutable("unshare").isEmpty())
+        return "unshare is not installed";
+    QTemporaryDir dir;
+    if (!QDir().mkpath(dir.path() + "/from") || !QDir().mkpath(dir.path() + "/to"))
+        return "no folders to try it on";
+    QStringList launcher = through_bind_mount(dir.path() + "/from", dir.path() + "/to");
+    QProcess probe;
+    probe.start(launcher.takeFirst(), launcher << "true");
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return QString::fromLocal8Bit(probe.readAllStandardError()).trimmed();
+    return {};
+}
+
+}
+
+// A bind mount is one more name of the book: a second home whose settings
+// name a folder where the book's folder, or the book file alone, is bound
+// (in a mount namespace of the second program's own) is told, while the
+// first program runs, that Gavelry runs with this book, and ends, writing
+// nothing in either home. Bound alone, the file has no lock file beside it
+// that the first program made: only the lock on the book file meets it.
+TEST(OneProgramPerBook, AStartThroughABindMountOfTheBookIsToldAndEndsWritingNothing)
+{
+    if (const QString why = bind_mount_refused(); !why.isEmpty())
+        GTEST_SKIP() << "this machine lets no process bind a folder in a mount namespace of its own: " << why.toStdString();
+    struct Bound {
+        const char* what;
+        bool file_alone;
+    };
+    for (const Bound bound : {Bound{"the book's folder", false}, Bound{"the book file alone", true}}) {
+        SCOPED_TRACE(bound.what);
+        const Home home;
+        save_first_run(home);
+        const Home other;
+        const QString folder = other.root() + "/Auctions 2026";
+        ASSERT_NO_FATAL_FAILURE(name_book_folder(other, folder));
+        QString source = QFileInfo(home.book()).path();
+        QString target = folder;
+        if (bound.file_alone) {
+            source = home.book();
+            target = folder + "/lv.mdb";
+            // What the book is bound over: an empty file of the same name.
+            ASSERT_TRUE(QFile(target).open(QIODevice::WriteOnly));
+        }
+
+        ProgramRun first(home.root(), home.talk.path(), "running", "");
+        ASSERT_TRUE(first.painted()) << first.program.readAllStandardError().toStdString();
+        const QString book_folder = QFileInfo(home.book()).path();
+        const QStringList in_book_folder = listing(book_folder);
+        const QByteArray lock = bytes_of(home.lock());
+        const QMap<QString, QByteArray> before = contents(other.root());
+
+        ProgramRun second(other.root(), other.talk.path(), "second", "OK\n", "1", through_bind_mount(source, target));
+        ASSERT_TRUE(second.ended());
+        EXPECT_NE(second.program.exitCode(), 0) << second.program.readAllStandardError().toStdString();
+        EXPECT_EQ(second.boxes(), QStringList{already_running}) << second.program.readAllStandardError().toStdString();
+        EXPECT_EQ(contents(other.root()), before);
+        EXPECT_EQ(listing(book_folder), in_book_folder);
+        EXPECT_EQ(bytes_of(home.lock()), lock) << "the first program's lock file";
+        EXPECT_EQ(first.program.state(), QProcess::Running) << "the first program runs on";
+    }
 }
 
 // A lock file's place that no program can take (a folder of that name, a

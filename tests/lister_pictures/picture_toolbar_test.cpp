@@ -12,6 +12,8 @@
 #include <QDir>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace gavelry;
 using gavelry::test::PictureWindow;
@@ -145,17 +147,24 @@ TEST_F(PictureToolbarTest, SaveIntoAMissingFolderShowsACriticalBoxAndRecordsNoth
     EXPECT_EQ(files.shown[0].request.folder, "/earlier/report.xls");
 }
 
-// A name that belongs to no ordinary file (a pipe here; a device node named
-// *.jpg as root) is refused in one box before any question: the copy renamed
-// over it would replace it with a plain file.
-TEST_F(PictureToolbarTest, SaveOntoAPipeOrFolderIsRefusedAndLeavesItInPlace)
+// A name that belongs to no ordinary file (a pipe, a folder, a device node
+// named *.jpg, which only root may make) is refused in one box before any
+// question: the copy renamed over it would replace it with a plain file.
+TEST_F(PictureToolbarTest, SaveOntoAPipeAFolderOrADeviceIsRefusedAndLeavesItInPlace)
 {
     slot_zero_clicked();
     const QString pipe = book.folder() + "/pics/camera feed.jpg";
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString folder = book.folder() + "/pics/album.jpg";
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString& target : {pipe, folder}) {
+    // The memory device's numbers (those of /dev/null): a node nothing reads through here.
+    const QString device = book.folder() + "/pics/scanner.jpg";
+    const bool device_made = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    // Where no device node may be made, its row is left out.
+    QStringList targets{pipe, folder};
+    if (device_made)
+        targets << device;
+    for (const QString& target : targets) {
         SCOPED_TRACE(target.toStdString());
         prompter().shown.clear();
         files.answers = {target};
@@ -172,6 +181,11 @@ TEST_F(PictureToolbarTest, SaveOntoAPipeOrFolderIsRefusedAndLeavesItInPlace)
     ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_TRUE(QFileInfo(folder).isDir());
+    if (device_made) {
+        ASSERT_EQ(::lstat(QFile::encodeName(device).constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(st.st_rdev, makedev(1, 3));
+    }
 }
 
 TEST_F(PictureToolbarTest, SaveAsAMixedCaseNameCopiesAndRecordsButDoesNotReloadSlotZero)
