@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "support/temp_book.h"
 #include "views/auction_views.h"
+#include "views/purge_commands.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -165,3 +166,36 @@ TEST_P(CountBesideTheWindowWritten, IsCountedAgain)
 
 INSTANTIATE_TEST_SUITE_P(Writes, CountBesideTheWindowWritten, ::testing::ValuesIn(writes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// After a purge the view left shows its first screen at once and is counted
+// on the purge's own connection under its work window: the count and Total
+// are those of the rows that remain.
+TEST(CountBesideTheWindow, AfterAPurgeCountsWhatRemains)
+{
+    test::TempBook book;
+    core::AppContext& ctx = book.context();
+    book.db().execute(QStringLiteral("DELETE FROM seller"));
+    fill(book.db(), listings);
+    // Half of the listings have ended, their transactions completed.
+    book.db().execute(QStringLiteral("UPDATE seller SET Completed = 1, Trans_comp = 1 WHERE CAST(item AS INTEGER) % 2 = 0"));
+    ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    ctx.selection.userid = QStringLiteral("harbourfinds");
+    ctx.selection.site = QStringLiteral("eBay");
+    views::AuctionViews shown(ctx);
+    shown.seller().set_own_thread_from(100);
+    shown.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    ASSERT_EQ(shown.seller().record_count(), listings + 1);
+
+    views::PurgeCommands purge(ctx);
+    EXPECT_EQ(purge.run(views::Purge::purge_complete_1_mnu), listings / 2 + 1);
+
+    const qint64 count = shown.seller().record_count();
+    shown.sum_grid();
+    const QString total = ctx.status_bar.total();
+    EXPECT_EQ(count, book.db().scalar(QStringLiteral("SELECT count(*) FROM seller")).toLongLong());
+    EXPECT_EQ(count, listings / 2);
+    views::AuctionViews again(ctx);
+    again.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    EXPECT_EQ(again.seller().record_count(), count);
+    EXPECT_EQ(ctx.status_bar.total(), total);
+}

@@ -766,9 +766,14 @@ std::optional<DataControl::CountToFollow> DataControl::count_to_follow()
 
 DataControl::Counted DataControl::read_count(const CountToFollow& asked)
 {
+    Database own = Database::open_reader(asked.path);
+    return read_count_on(own, asked);
+}
+
+DataControl::Counted DataControl::read_count_on(Database& own, const CountToFollow& asked)
+{
     Counted out;
     {
-        Database own = Database::open_reader(asked.path);
         Statement st = own.prepare(asked.sql);
         st.query(asked.values);
         if (st.next()) {

@@ -90,6 +90,8 @@ public:
     std::optional<CountToFollow> count_to_follow();
     // Reads it on a connection of its own (any thread); throws DbError.
     static Counted read_count(const CountToFollow& asked);
+    // The same on a connection the caller holds (a job's own).
+    static Counted read_count_on(Database& own, const CountToFollow& asked);
     // Takes the count read for it: false (nothing taken) when the view was
     // read again or the book written since it was asked for.
     bool take_count(const CountToFollow& asked, const Counted& counted);
