@@ -14,7 +14,10 @@
 #include <utility>
 #include <QDate>
 #include <QDateTime>
+#include <QMetaObject>
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace gavelry::views {
 
@@ -147,6 +150,19 @@ std::optional<QVariant> typed_cell_value(const GridColumn& column, const QVarian
 
 }
 
+struct AuctionViews::FollowingCount {
+    ViewTable table = ViewTable::seller;
+    db::DataControl::CountToFollow asked;
+    db::DataControl::Counted counted;
+    std::exception_ptr failure;
+    std::thread thread;
+    ~FollowingCount()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
     : QObject(parent), ctx_(ctx), seller_(ctx.db_main), bidder_(ctx.db_main)
 {
@@ -171,6 +187,7 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
 
 AuctionViews::~AuctionViews()
 {
+    following_.reset();
     if (ctx_.views == this) {
         ctx_.views = nullptr;
         ctx_.command_start.set_row_saver({});
@@ -458,6 +475,60 @@ void AuctionViews::complete_first_query()
 {
     if (!count_follows_)
         return;
+    if (start_following_count())
+        return;
+    query(Keep::Current);
+    sum_grid();
+}
+
+bool AuctionViews::start_following_count()
+{
+    const ViewTable shown = ctx_.selection.layout();
+    auto asked = data_control(shown).count_to_follow();
+    if (!asked)
+        return false;
+    following_.reset();
+    auto count = std::make_unique<FollowingCount>();
+    count->table = shown;
+    count->asked = std::move(*asked);
+    FollowingCount* raw = count.get();
+    // The window answers meanwhile; the count comes to it as an event.
+    count->thread = std::thread([this, raw] {
+        try {
+            raw->counted = db::DataControl::read_count(raw->asked);
+        } catch (...) {
+            raw->failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(this, [this, raw] { count_arrived(raw); }, Qt::QueuedConnection);
+    });
+    following_ = std::move(count);
+    ctx_.status_bar.show_total(QStringLiteral("Total: counting the auctions of this view..."));
+    return true;
+}
+
+void AuctionViews::count_arrived(FollowingCount* count)
+{
+    // A count asked for again since (or the window going) drops this one.
+    if (following_.get() != count)
+        return;
+    const std::unique_ptr<FollowingCount> done = std::move(following_);
+    done->thread.join();
+    // The view was read again meanwhile, with its count.
+    if (!count_follows_ || done->table != ctx_.selection.layout())
+        return;
+    db::DataControl& dc = data_control(done->table);
+    if (!done->failure) {
+        if (dc.take_count(done->asked, done->counted)) {
+            count_follows_ = false;
+            emit view_refreshed(done->table);
+            sum_grid();
+            return;
+        }
+        // Written meanwhile: what was counted may be no longer so.
+        if (start_following_count())
+            return;
+    }
+    // Read here instead, where its failure is said as any view's is.
     query(Keep::Current);
     sum_grid();
 }

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace gavelry::views {
@@ -86,7 +87,9 @@ public:
     void load_default_view();
     // At start: the next query reads the view's first screen only, so the
     // window shows before a large view is counted; its count and total
-    // follow with complete_first_query, once the window has been painted.
+    // follow with complete_first_query, once the window has been painted:
+    // read beside the window, they come to it when done (read again when
+    // the book was written meanwhile), the Total saying meanwhile that they come.
     void count_after_first_screen() { first_screen_only_ = true; }
     void complete_first_query();
 
@@ -214,6 +217,11 @@ private:
     bool save_shown_row();
     void show_status_list() override;
     void switch_layout(ViewTable layout);
+    // The count and total of a view shown by its first screen, read on a
+    // thread and connection of their own; false where they cannot be.
+    struct FollowingCount;
+    bool start_following_count();
+    void count_arrived(FollowingCount* count);
 
     core::AppContext& ctx_;
     ViewsWindow* window_ = nullptr;
@@ -230,6 +238,7 @@ private:
     bool first_screen_only_ = false;
     // The view holds its first screen only; its count and total are to come.
     bool count_follows_ = false;
+    std::unique_ptr<FollowingCount> following_;
     // A save the book refused since the last command ended.
     bool save_refused_ = false;
     // Typing met a refusal: its saves wait for the next command.

@@ -72,6 +72,21 @@ db::DataControl& table_control(core::ViewServices& views, ViewTable table)
     return table == ViewTable::seller ? views.seller() : views.Bidder();
 }
 
+// Counts the rows left in the view (refreshed to its first screen) on the
+// job's connection while the work window shows; reads them here when the
+// book was written meanwhile.
+void count_under_work_window(core::AppContext& ctx, db::DataControl& dc)
+{
+    const auto asked = dc.count_to_follow();
+    db::DataControl::Counted counted;
+    if (asked)
+        core::run_long_work(ctx.prompter, ctx.db_main, QStringLiteral("Purging Database"),
+                            QStringLiteral("Counting the auctions that remain..."),
+                            [&counted, &asked](db::Database& own, db::WorkCount&) { counted = db::DataControl::read_count_on(own, *asked); });
+    if (!asked || !dc.take_count(*asked, counted))
+        dc.refresh();
+}
+
 }
 
 std::span<const PurgeInfo> purge_table()
@@ -129,7 +144,11 @@ qint64 PurgeCommands::run(Purge purge)
         // A data control that no view has queried yet has nothing to show again.
         if (!dc.table().isEmpty()) {
             try {
-                dc.refresh();
+                // The view's first screen here; its count and total (seconds
+                // on a large book) under the work window, off the window's thread.
+                constexpr qint64 screen_rows = 60;
+                if (!dc.refresh_first_screen(screen_rows))
+                    count_under_work_window(ctx_, dc);
                 // The auction the user was on stays current unless it was purged.
                 if (current)
                     dc.move_to_rowid(*current);

@@ -419,6 +419,7 @@ DataControl::~DataControl() = default;
 void DataControl::set_record_source(const QString& table, const SqlCondition& where, const QString& order_sql)
 {
     ++generation_;
+    count_ticket_ = 0;
     table_ = table;
     where_ = where;
     order_sql_ = order_sql;
@@ -456,6 +457,14 @@ QString DataControl::kinds_sql() const
         columns << (fields_->index_of(kind) >= 0 ? QLatin1Char('"') + kind + QLatin1Char('"') : QStringLiteral("NULL"));
     return QStringLiteral("distinct_rows(") + columns.join(QStringLiteral(", ")) + QStringLiteral(") FILTER (WHERE ")
            + kinds_condition() + QLatin1Char(')');
+}
+
+QString DataControl::count_sql(bool with_sum, const QString& kinds) const
+{
+    if (!with_sum)
+        return QStringLiteral("SELECT count(*)") + select_sql();
+    return QStringLiteral("SELECT count(*), ") + sum_sql() + QStringLiteral(", total_changes()")
+           + (kinds.isEmpty() ? QString() : QStringLiteral(", ") + kinds) + select_sql();
 }
 
 QVariant DataControl::read_sum(const QString& table, const SqlCondition& where)
@@ -643,6 +652,7 @@ void DataControl::read_whole(bool with_sum, bool here)
 void DataControl::refresh()
 {
     ++generation_;
+    count_ticket_ = 0;
     pending_.clear();
     // The rows read so far stay till the new ones are known: a long read
     // leaves the grid as it was meanwhile.
@@ -668,14 +678,12 @@ void DataControl::refresh()
         read_whole(!same_rows && !sum_field_.isEmpty());
     } else if (same_rows) {
     } else if (sum_field_.isEmpty()) {
-        count_ = db_.scalar(QStringLiteral("SELECT count(*)") + select_sql(), where_.values).toLongLong();
+        count_ = db_.scalar(count_sql(false, {}), where_.values).toLongLong();
     } else {
         // One pass for the count, the total and the kinds of the rows it
         // takes (an index holds them too); the change count dates the total.
         const QString kinds = kinds_sql();
-        const QString sql = QStringLiteral("SELECT count(*), ") + sum_sql() + QStringLiteral(", total_changes()")
-                            + (kinds.isEmpty() ? QString() : QStringLiteral(", ") + kinds) + select_sql();
-        Statement st = db_.prepare(sql);
+        Statement st = db_.prepare(count_sql(true, kinds));
         st.query(where_.values);
         if (st.next()) {
             count_ = st.value(0).toLongLong();
@@ -742,7 +750,77 @@ bool DataControl::refresh_first_screen(qint64 rows)
     }
     count_ = read;
     current_ = 0;
+    count_ticket_ = ++last_ticket_;
     return false;
+}
+
+std::optional<DataControl::CountToFollow> DataControl::count_to_follow()
+{
+    if (count_ticket_ == 0 || !QFileInfo(db_.path()).isFile())
+        return std::nullopt;
+    CountToFollow asked;
+    asked.path = db_.path();
+    asked.with_sum = !sum_field_.isEmpty();
+    const QString kinds = asked.with_sum ? kinds_sql() : QString();
+    asked.with_kinds = !kinds.isEmpty();
+    asked.sql = count_sql(asked.with_sum, kinds);
+    asked.values = where_.values;
+    asked.ticket = count_ticket_;
+    asked.version = db::data_version(db_);
+    asked.changes = db_.total_changes();
+    asked.after_read = after_own_count_;
+    return asked;
+}
+
+DataControl::Counted DataControl::read_count(const CountToFollow& asked)
+{
+    Database own = Database::open_reader(asked.path);
+    return read_count_on(own, asked);
+}
+
+DataControl::Counted DataControl::read_count_on(Database& own, const CountToFollow& asked)
+{
+    Counted out;
+    {
+        Statement st = own.prepare(asked.sql);
+        st.query(asked.values);
+        if (st.next()) {
+            out.count = st.value(0).toLongLong();
+            if (asked.with_sum)
+                out.sum = st.value(1);
+            if (asked.with_kinds)
+                out.kinds = read_distinct_rows(st.value(3));
+        }
+    }
+    if (asked.after_read)
+        asked.after_read();
+    return out;
+}
+
+bool DataControl::take_count(const CountToFollow& asked, const Counted& counted)
+{
+    // A write since it was asked for (on this connection or another) may
+    // have changed what the other connection counted.
+    if (asked.ticket != count_ticket_ || db::data_version(db_) != asked.version || db_.total_changes() != asked.changes)
+        return false;
+    ++generation_;
+    count_ticket_ = 0;
+    count_ = counted.count;
+    if (asked.with_sum) {
+        sum_ = counted.sum;
+        if (asked.with_kinds)
+            sum_kinds_ = counted.kinds;
+        sum_changes_ = asked.changes;
+        counted_table_ = table_;
+        counted_where_ = where_;
+        counted_version_ = asked.version;
+    }
+    // As a full read does: a few rows an index counts are read whole.
+    if (count_ <= few_rows && counted_from_index())
+        read_whole(false, true);
+    if (current_ >= count_)
+        current_ = count_ > 0 ? 0 : -1;
+    return true;
 }
 
 std::optional<QVariant> DataControl::sum_if_unchanged()

@@ -68,6 +68,35 @@ public:
     // that is read whole, or of a small table, is refreshed here in full.
     bool refresh_first_screen(qint64 rows);
 
+    // The count and total that a view shown by its first screen still lacks,
+    // for a thread and connection of their own: what to read, and what the
+    // view and the book were when it was asked for. Nullopt when no count
+    // follows (the view was read again since) or the book is no file.
+    struct CountToFollow {
+        QString path;
+        QString sql;
+        QVariantList values;
+        bool with_sum = false;
+        bool with_kinds = false;
+        quint64 ticket = 0;
+        qint64 version = -1;
+        qint64 changes = -1;
+        std::function<void()> after_read;
+    };
+    struct Counted {
+        qint64 count = 0;
+        QVariant sum;
+        std::vector<QVariantList> kinds;
+    };
+    std::optional<CountToFollow> count_to_follow();
+    // Reads it on a connection of its own (any thread); throws DbError.
+    static Counted read_count(const CountToFollow& asked);
+    // The same on a connection the caller holds (a job's own).
+    static Counted read_count_on(Database& own, const CountToFollow& asked);
+    // Takes the count read for it: false (nothing taken) when the view was
+    // read again or the book written since it was asked for.
+    bool take_count(const CountToFollow& asked, const Counted& counted);
+
     // How a long read waits: turns what must go on turning (the window's
     // event loop) until `ended` says the read is over. None: it blocks.
     using Wait = std::function<void(const std::function<bool()>& ended)>;
@@ -77,6 +106,8 @@ public:
     void set_own_thread_from(qint64 rows) { own_thread_from_ = rows; }
     // Runs on the reading thread before it reads (a test's slow book).
     void set_before_own_read(std::function<void()> hook) { before_own_read_ = std::move(hook); }
+    // Runs on the counting thread once it has read (a test's write meanwhile).
+    void set_after_own_count(std::function<void()> hook) { after_own_count_ = std::move(hook); }
     // The view's rows are read from their kept order (see refresh()).
     bool keeps_order() const { return kept_ != nullptr; }
 
@@ -153,6 +184,8 @@ private:
     QString whole_read_from() const;
     // The sum a total is read from, over the rows the sum condition takes.
     QString sum_sql() const;
+    // The one pass that counts the view, with its sum and kinds when asked.
+    QString count_sql(bool with_sum, const QString& kinds) const;
     // The distinct kinds of those rows, as an aggregate of the count's pass;
     // empty when none are asked for. Needs fields_ read.
     QString kinds_sql() const;
@@ -199,11 +232,15 @@ private:
     // count reads the rows themselves.
     QString count_planned_sql_;
     bool count_scans_ = false;
+    // Set while the view shows its first screen only and its count follows.
+    quint64 count_ticket_ = 0;
+    quint64 last_ticket_ = 0;
     // A whole read runs now: pages not read yet are not read meanwhile.
     bool reading_ = false;
     Wait wait_;
     qint64 own_thread_from_ = 20000;
     std::function<void()> before_own_read_;
+    std::function<void()> after_own_count_;
 };
 
 }

@@ -1,0 +1,201 @@
+#include "platform/db/database.h"
+#include "support/temp_book.h"
+#include "views/auction_views.h"
+#include "views/purge_commands.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <ostream>
+
+using namespace gavelry;
+
+namespace {
+
+constexpr int listings = 2100;
+const QString counting = QStringLiteral("Total: counting the auctions of this view...");
+
+// A seller's running fixed-price listings of one account, prices over
+// $10,000 among them, with one finished sale that no running view shows.
+void fill(db::Database& db, int listings)
+{
+    const QString insert = QStringLiteral(
+        "INSERT INTO seller (item, username, site, siteid, auction_type, transactionid, Title, quantity, Price, Completed, "
+        "Trans_comp, pending, template, \"End\") VALUES (?, 'harbourfinds', 'eBay', 0, '9', 0, ?, 1, ?, 0, 0, 0, 0, ?)");
+    db::Transaction tx(db);
+    for (int i = 0; i < listings; ++i)
+        db.execute(insert, {QString::number(270000 + i),
+                            QStringLiteral("Victorian silver-plated teapot with ebony handle, Walker & Hall, lot %1").arg(i),
+                            qint64(12345) * (i % 97) + (i % 5 == 0 ? qint64(102500000) : 0),
+                            QStringLiteral("2026-12-%1 18:00:00").arg(10 + i % 18, 2, 10, QLatin1Char('0'))});
+    db.execute(QStringLiteral("INSERT INTO seller (item, username, site, transactionid, Title, Price, Completed, Trans_comp, \"End\") "
+                              "VALUES ('269999', 'harbourfinds', 'eBay', 0, 'Pair of Georgian brass candlesticks', 425000, 1, 1, "
+                              "'2026-12-05 20:15:00')"));
+    tx.commit();
+}
+
+// Turns the event loop until the Total is no longer coming (a minute at most).
+void until_counted(core::AppContext& ctx)
+{
+    const QDeadlineTimer deadline(60000);
+    while (ctx.status_bar.total() == counting && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The view of running auctions as the start shows it: its first screen, then
+// its count and Total read beside the window.
+struct StartedView {
+    explicit StartedView(test::TempBook& book) : ctx(book.context())
+    {
+        book.db().execute(QStringLiteral("DELETE FROM seller"));
+        // More than a view read whole at once: it is paged.
+        fill(book.db(), listings);
+        ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx.selection.userid = QStringLiteral("harbourfinds");
+        ctx.selection.site = QStringLiteral("eBay");
+        ctx.selection.status = QStringLiteral("Auctions in Progress");
+        // Large for the test: a book of this many rows shows its first screen first.
+        views.seller().set_own_thread_from(100);
+        views.count_after_first_screen();
+        views.auction_filter();
+        views.sum_grid();
+    }
+
+    // The count and Total of the same view read whole, as a status pick reads them.
+    std::pair<qint64, QString> read_whole()
+    {
+        views::AuctionViews again(ctx);
+        again.Auction_status_lst_Click(ctx.selection.status);
+        return {again.seller().record_count(), ctx.status_bar.total()};
+    }
+
+    core::AppContext& ctx;
+    views::AuctionViews views{ctx};
+};
+
+}
+
+// The window shows with the first screen while the count and Total are
+// still to come, says so, and they arrive exact.
+TEST(CountBesideTheWindow, ComesAfterTheFirstScreenExact)
+{
+    test::TempBook book;
+    StartedView shown(book);
+    EXPECT_EQ(shown.views.seller().record_count(), 64);
+
+    shown.views.complete_first_query();
+    EXPECT_EQ(book.context().status_bar.total(), counting);
+    until_counted(book.context());
+
+    const qint64 count = shown.views.seller().record_count();
+    const QString total = book.context().status_bar.total();
+    EXPECT_EQ(count, listings);
+    const auto whole = shown.read_whole();
+    EXPECT_EQ(count, whole.first);
+    EXPECT_EQ(total, whole.second);
+    EXPECT_NE(total, QStringLiteral("Total: $0.00"));
+}
+
+namespace {
+
+struct WriteMeanwhile {
+    const char* name;
+    // Written after the count has read the book, before it reaches the window.
+    std::function<void(test::TempBook&)> write;
+};
+
+void PrintTo(const WriteMeanwhile& w, std::ostream* out)
+{
+    *out << w.name;
+}
+
+class CountBesideTheWindowWritten : public ::testing::TestWithParam<WriteMeanwhile> {};
+
+const WriteMeanwhile writes[] = {
+    {"by_the_window",
+     [](test::TempBook& book) {
+         book.context().db_main.execute(QStringLiteral(
+             "INSERT INTO seller (item, username, site, siteid, auction_type, transactionid, Title, quantity, Price, Completed, "
+             "Trans_comp, pending, template, \"End\") VALUES ('280000', 'harbourfinds', 'eBay', 0, '9', 0, "
+             "'Art Deco walnut mantel clock, eight-day movement, Westminster chime', 1, 1234500000, 0, 0, 0, 0, "
+             "'2026-12-31 21:00:00')"));
+     }},
+    {"by_another_connection",
+     [](test::TempBook& book) {
+         // Another program's connection (a job's): a listing has ended.
+         auto other = db::Database::open_existing(book.path());
+         other.execute(QStringLiteral("UPDATE seller SET Completed = 1 WHERE item = '270005'"));
+     }},
+};
+
+}
+
+// A write between the count's read and its arrival drops what was read:
+// the window gets the count and Total of the book as written.
+TEST_P(CountBesideTheWindowWritten, IsCountedAgain)
+{
+    test::TempBook book;
+    StartedView shown(book);
+    std::atomic<bool> read{false}, written{false};
+    shown.views.seller().set_after_own_count([&] {
+        if (read.exchange(true))
+            return;
+        while (!written)
+            QThread::msleep(1);
+    });
+
+    shown.views.complete_first_query();
+    // Written on this thread once the count has read, without turning the loop.
+    while (!read)
+        QThread::msleep(1);
+    GetParam().write(book);
+    written = true;
+    until_counted(book.context());
+
+    const qint64 count = shown.views.seller().record_count();
+    const QString total = book.context().status_bar.total();
+    const auto whole = shown.read_whole();
+    EXPECT_EQ(count, whole.first);
+    EXPECT_EQ(total, whole.second);
+    EXPECT_EQ(count, book.db().scalar(QStringLiteral("SELECT count(*) FROM seller WHERE Completed = 0")).toLongLong());
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, CountBesideTheWindowWritten, ::testing::ValuesIn(writes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After a purge the view left shows its first screen at once and is counted
+// on the purge's own connection under its work window: the count and Total
+// are those of the rows that remain.
+TEST(CountBesideTheWindow, AfterAPurgeCountsWhatRemains)
+{
+    test::TempBook book;
+    core::AppContext& ctx = book.context();
+    book.db().execute(QStringLiteral("DELETE FROM seller"));
+    fill(book.db(), listings);
+    // Half of the listings have ended, their transactions completed.
+    book.db().execute(QStringLiteral("UPDATE seller SET Completed = 1, Trans_comp = 1 WHERE CAST(item AS INTEGER) % 2 = 0"));
+    ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    ctx.selection.userid = QStringLiteral("harbourfinds");
+    ctx.selection.site = QStringLiteral("eBay");
+    views::AuctionViews shown(ctx);
+    shown.seller().set_own_thread_from(100);
+    shown.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    ASSERT_EQ(shown.seller().record_count(), listings + 1);
+
+    views::PurgeCommands purge(ctx);
+    EXPECT_EQ(purge.run(views::Purge::purge_complete_1_mnu), listings / 2 + 1);
+
+    const qint64 count = shown.seller().record_count();
+    shown.sum_grid();
+    const QString total = ctx.status_bar.total();
+    EXPECT_EQ(count, book.db().scalar(QStringLiteral("SELECT count(*) FROM seller")).toLongLong());
+    EXPECT_EQ(count, listings / 2);
+    views::AuctionViews again(ctx);
+    again.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    EXPECT_EQ(again.seller().record_count(), count);
+    EXPECT_EQ(ctx.status_bar.total(), total);
+}
