@@ -209,8 +209,6 @@ void TypedBoxes::tell(const Box& box, const QString& text)
 {
     named_now_.insert(box.name);
     waiting_.remove(box.name);
-    if (box.text)
-        named_text_.insert(box.name, box.text());
     // One box at a time: what its own loop runs names nothing more.
     if (telling_)
         return;
@@ -224,21 +222,8 @@ void TypedBoxes::tell(const Box& box, const QString& text)
 void TypedBoxes::left(const QString& name)
 {
     const Box* box = find(name);
-    if (!box)
-        return;
-    if (!box->refused || !box->refused()) {
-        named_text_.remove(name);
-        return;
-    }
-    const auto named = named_text_.constFind(name);
-    if (named != named_text_.cend() && box->text && *named == box->text())
-        return;
-    tell_left(name);
-}
-
-void TypedBoxes::retyped(const QString& name)
-{
-    named_text_.remove(name);
+    if (box && box->refused && box->refused())
+        tell_left(name);
 }
 
 void TypedBoxes::tell_left(const QString& name, std::function<void()> unnamed)

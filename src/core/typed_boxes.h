@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -44,8 +43,6 @@ public:
         TypedKind kind = TypedKind::number;
         // Holds text that its reader refuses and that nothing took.
         std::function<bool()> refused;
-        // The text it holds, so a mistyping is named once; empty: every time.
-        std::function<QString()> text = {};
         // Why the text is refused beyond its kind: a whole number box's range
         // ("from 0 to 2,147,483,647"), an amount box's rule ("an amount with
         // at most two decimals"); empty: none.
@@ -113,20 +110,19 @@ public:
     // Quit's words for it ("Min Bid holds text that is no amount").
     static QString leftover_text(const Box& box);
 
-    // The user left the box: refused text is named (once per mistyping),
-    // text it reads forgets the mistyping.
+    // The user left the box by a move of theirs: refused text is named, each
+    // move once, past the same unchanged text again too.
     void left(const QString& name);
-    // The user typed in the box: even the same text again is a new mistyping.
-    void retyped(const QString& name);
     // Runs a box's bring_forward: the page change it makes passes the gate.
     void bring_forward(const std::function<void()>& forward);
     // Names a refused box the user has just left (its owner knows that this
     // mistyping was not named yet) once the event that moved the keyboard has
     // ended, never from inside it; the box then takes the keyboard back, so
     // what is typed next corrects it instead of landing in the next box.
-    // Unless the move's gate named it meanwhile, or the user is elsewhere by
-    // then (a menu or a list's drop-down is open): it is then not named and
-    // `unnamed` runs, so the next leaving or command names it.
+    // Unless this move named it already (its gate, or the box's owner
+    // hearing of one leaving twice), or the user is elsewhere by then (a menu
+    // or a list's drop-down is open): it is then not named and `unnamed`
+    // runs, so the next leaving or command names it.
     void tell_left(const QString& name, std::function<void()> unnamed = {});
     // The start of a command that opens a box of its own: false when a box
     // left holding refused text waits to be named, which is named now instead.
@@ -156,8 +152,6 @@ private:
     std::vector<Entry> boxes_;
     std::vector<std::pair<int, std::function<void()>>> readings_;
     int next_id_ = 1;
-    // The text each box last had named, so one mistyping is named once.
-    QHash<QString, QString> named_text_;
     // The boxes named for the move under way: until the event loop turns
     // after its box was answered.
     QSet<QString> named_now_;

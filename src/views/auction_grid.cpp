@@ -176,7 +176,6 @@ void AuctionGrid::join_gate(QWidget* editor, const QModelIndex& index)
     core::TypedBoxes::Box box = ui::typed_box(*line, QString::fromLatin1(column.caption),
                                               AuctionViews::cell_refusal_title(column), kind,
                                               [this, edit] { return editor_refusal(edit).has_value(); });
-    box.text = [edit] { return edit ? edit->text() : QString(); };
     box.says = [this, edit] { return editor_refusal(edit).value_or(QString()); };
     // Quit names it as an amount where the column holds one.
     if (column.format == ColumnFormat::currency)
@@ -194,9 +193,10 @@ bool AuctionGrid::keeps_editor(QWidget* editor, Qt::FocusReason reason)
         return true;
     if (!editor_refusal(line))
         return false;
-    // Left holding refused text: named once the move has ended, the
-    // keyboard then back in the editor.
-    views_.context().typed_boxes.tell_left(ui::typed_box_name(*line));
+    // Left holding refused text by the user: named once the move has ended,
+    // the keyboard then back in the editor. Taken by code: kept, unnamed.
+    if (ui::users_move(reason, *line))
+        views_.context().typed_boxes.tell_left(ui::typed_box_name(*line));
     return true;
 }
 

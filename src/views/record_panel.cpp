@@ -231,8 +231,8 @@ void RecordPanel::connect_binding(const Bound& b)
         });
         // A number box with a reader is read when the user is done with it.
         connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
-            if (b.reader && done_with(b))
-                edited(b);
+            if (b.reader)
+                read_left(b);
         });
         break;
     case Kind::WrittenText:
@@ -243,8 +243,8 @@ void RecordPanel::connect_binding(const Bound& b)
                 edited(b);
         });
         connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
-            if (b.reader && done_with(b))
-                edited(b);
+            if (b.reader)
+                read_left(b);
         });
         break;
     case Kind::Memo:
@@ -257,10 +257,7 @@ void RecordPanel::connect_binding(const Bound& b)
     case Kind::ShortDate:
         // Amounts and dates are read when the user is done with the box (or
         // when the row is saved, whichever comes first).
-        connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
-            if (done_with(b))
-                edited(b);
-        });
+        connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] { read_left(b); });
         break;
     case Kind::AccountText:
         connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, this, [this, &b] {
@@ -278,22 +275,28 @@ void RecordPanel::connect_binding(const Bound& b)
         connect(static_cast<QComboBox*>(w), &QComboBox::activated, this, [this, &b] { edited(b); });
         // Text typed into an editable list counts once the user leaves it.
         if (QLineEdit* line = static_cast<QComboBox*>(w)->lineEdit())
-            connect(line, &QLineEdit::editingFinished, this, [this, &b] {
-                if (done_with(b))
-                    edited(b);
-            });
+            connect(line, &QLineEdit::editingFinished, this, [this, &b] { read_left(b); });
         break;
     case Kind::Label:
     case Kind::MoneyLabel:
     case Kind::DateLabel:
         break;
     }
-    if (QLineEdit* line = typed_line(w))
+    if (QLineEdit* line = typed_line(w)) {
         connect(line, &QLineEdit::textEdited, this, [this, &b, line] {
             line->setProperty(typed_property, true);
             if (b.reader)
                 refused_.retyped(b.widget->objectName());
         });
+        // Each move of the user's out of a box with a reader is a move of its
+        // own: refused text is named again, unchanged or not.
+        ui::on_user_done(*line, *this, [this, &b, line] {
+            if (!b.reader || !typed_in(line))
+                return;
+            refused_.retyped(b.widget->objectName());
+            edited(b);
+        });
+    }
 }
 
 void RecordPanel::show_value(const Bound& b, const QVariant& v)
@@ -661,12 +664,17 @@ void RecordPanel::tell_refused(const Bound& b)
                                [this, name = b.widget->objectName()] { refused_.retyped(name); });
 }
 
-bool RecordPanel::done_with(const Bound& b) const
+void RecordPanel::read_left(const Bound& b)
 {
     QLineEdit* line = typed_line(b.widget);
     // A menu or a drop-down opened over the box is no leaving: the box is
     // read when the user leaves it, or by the command chosen.
-    return typed_in(line) && ui::left_by_user(*b.widget);
+    if (!typed_in(line) || !ui::left_by_user(*b.widget))
+        return;
+    // Read, never named: the user's moves name refused text themselves
+    // (on_user_done); a page or box hidden by code is none of them.
+    const QScopedValueRollback guard(refusing_, true);
+    edited(b);
 }
 
 void RecordPanel::show_amounts_in(const QStringList& boxes, std::function<QString()> sign)

@@ -164,9 +164,9 @@ private:
     // refused text typed on the current row.
     void join_gate(Bound& b);
     void tell_refused(const Bound& b);
-    // The user is done with a box read when left: typed in, and left by a
-    // move of the user's or Return.
-    bool done_with(const Bound& b) const;
+    // The keyboard left a box read when left, or Return was pressed in it:
+    // what was typed is read unless a menu or a popup took the keyboard.
+    void read_left(const Bound& b);
     qint64 current_rowid(int element) const;
     // Shows the row's value unless the box holds refused text typed on that row.
     void show_unless_held(const Bound& b, const QVariant& value);

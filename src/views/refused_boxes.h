@@ -41,8 +41,9 @@ TypedReader date_reader(const QLocale& locale);
 TypedReader duration_reader();
 
 // The money and quantity boxes left holding text that is no number. Such a
-// box is named once per mistyping, keeps its text for correction and gives
-// its row nothing; while it holds the text no command stores or sends (the
+// box is named at each move of the user's out of it (a save of its row
+// names a mistyping once), keeps its text for correction and gives its row
+// nothing; while it holds the text no command stores or sends (the
 // window's gate, core::TypedBoxes, asks whether it holds any).
 class RefusedBoxes {
 public:
@@ -65,7 +66,8 @@ public:
     // afresh keeps such a text on screen.
     bool holds(const QString& box, qint64 row) const;
     void forget(const QString& box);
-    // The user typed in box again: even the same text is a new mistyping.
+    // The user typed in box again, or left it again: even the same text is
+    // named again.
     void retyped(const QString& box);
 
 private:

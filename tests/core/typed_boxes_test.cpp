@@ -31,7 +31,6 @@ protected:
         box.title = QStringLiteral("Invalid Entry");
         box.kind = kind;
         box.refused = [&b] { return b.refused; };
-        box.text = [&b] { return b.text; };
         box.counts = [&b] { return b.counts; };
         box.in_sight = [&b] { return b.in_sight; };
         box.page = [page] { return QLatin1String(page); };
@@ -181,36 +180,43 @@ TEST_F(TypedBoxesTest, QuitsWordsNameEveryRefusedBox)
               "Min Bid holds text that is no amount");
 }
 
-TEST_F(TypedBoxesTest, LeavingNamesAMistypingOnceUntilItIsTypedAgain)
+// Each move of the user's out of a box holding refused text shows its one
+// box, past the same unchanged text too: a move is told from the next by the
+// event loop's turn, never by the text. Within one move (Return, then the
+// row's save the same key ran; or the gate met first) one box; a box whose
+// text reads is not named.
+TEST_F(TypedBoxesTest, EachMoveOutOfARefusedBoxShowsItsOneBox)
 {
     FakeBox shipping{QStringLiteral("12,3x"), true};
     const auto r = add(shipping, "charges_1", "Shipping", "Taxes and Charges");
     const QString name = QStringLiteral("charges_1");
+    // The box's own event loop, as a real message box runs it.
+    prompter.on_message = [] { next_turn(); };
+    gate.left(name);
     gate.left(name);
     next_turn();
-    gate.left(name); // Enter, then Tab
+    EXPECT_EQ(prompter.shown.size(), 1u) << "two leavings heard in one move";
     next_turn();
-    EXPECT_EQ(prompter.shown.size(), 1u);
-    gate.retyped(name);
     gate.left(name);
     next_turn();
-    EXPECT_EQ(prompter.shown.size(), 2u) << "the same text typed again is a new mistyping";
-    shipping.text = QStringLiteral("12,30");
+    EXPECT_EQ(prompter.shown.size(), 2u) << "a later move past the same text";
+    next_turn();
+
+    // A click on a command leaves the box, then the command meets the gate.
+    gate.left(name);
+    gate.tell_left(name);
+    EXPECT_FALSE(gate.allow_command());
+    next_turn();
+    next_turn();
+    EXPECT_EQ(prompter.shown.size(), 3u) << "the move's gate named it already";
+    EXPECT_EQ(texts(), QStringList(3, QStringLiteral("\"Shipping\" must be a number.")));
+    next_turn();
+
     shipping.refused = false;
     gate.left(name);
-    shipping.text = QStringLiteral("12,3x");
-    shipping.refused = true;
     next_turn();
-    gate.left(name);
-    next_turn();
-    EXPECT_EQ(texts(), QStringList(3, QStringLiteral("\"Shipping\" must be a number.")));
-    // The gate's own naming counts too.
-    next_turn();
-    gate.retyped(name);
-    EXPECT_FALSE(gate.allow_command());
-    gate.left(name);
-    next_turn();
-    EXPECT_EQ(prompter.shown.size(), 4u);
+    EXPECT_EQ(prompter.shown.size(), 3u) << "text that reads";
+    prompter.on_message = nullptr;
 }
 
 TEST_F(TypedBoxesTest, WhatIsStillTypedIsReadFirstAndAGoneBoxCountsNoMore)

@@ -35,7 +35,7 @@ const HeldCell item{"Item", "n", "\"Item Number\" must be an eBay item number: d
                     QStringLiteral("110588213999")};
 
 // The move made once the editor's refusal has been answered.
-enum class Move { f3, tab_click, ctrl_tab, click_back, escape };
+enum class Move { f3, tab_click, ctrl_tab, click_back, escape, click_other_cell };
 
 struct MoveCase {
     const char* name;
@@ -107,8 +107,34 @@ protected:
         }
         case Move::click_back: QTest::mouseClick(&editor, Qt::LeftButton, {}, editor.rect().center()); break;
         case Move::escape: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
+        case Move::click_other_cell: {
+            // The cell beside the edited one, in the same row.
+            views::AuctionGrid& g = grid();
+            const QModelIndex edited = g.indexAt(editor.geometry().center());
+            int column = edited.column() + 1;
+            while (column < g.model()->columnCount() && g.isColumnHidden(column))
+                ++column;
+            if (column >= g.model()->columnCount())
+                column = edited.column() - 1;
+            const QModelIndex beside = g.model()->index(edited.row(), column);
+            g.scrollTo(beside);
+            QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(beside).center());
+            break;
+        }
         }
         settle();
+    }
+
+    // The correction typed over the cell's text, Return: no box, and the book holds it.
+    void correct(QLineEdit& editor, const HeldCell& cell)
+    {
+        shown().clear();
+        editor.selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(cell.correction));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(shown().empty()) << shown_texts();
+        EXPECT_EQ(stored(rowid, cell.field), cell.stored);
     }
 
     test::RealBoxes boxes_{book.prompter, window()};
@@ -166,13 +192,7 @@ TEST_P(GridEditorGate, OneBoxAMoveTheKeyboardBackInTheCell)
         make(c.move, *editor);
         EXPECT_TRUE(shown().empty()) << shown_texts();
     }
-    shown().clear();
-    editor->selectAll();
-    QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.cell->correction));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    settle();
-    EXPECT_TRUE(shown().empty()) << shown_texts();
-    EXPECT_EQ(stored(rowid, c.cell->field), c.cell->stored);
+    correct(*editor, *c.cell);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMove, GridEditorGate,
@@ -184,4 +204,38 @@ INSTANTIATE_TEST_SUITE_P(EveryMove, GridEditorGate,
                                            MoveCase{"ItemCtrlTab", &item, Move::ctrl_tab},
                                            MoveCase{"ItemClickBack", &item, Move::click_back},
                                            MoveCase{"ItemEscape", &item, Move::escape}),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+// A move away from a refused cell made again past the same unchanged text
+// is a move of its own: each shows its one box, the page and the cell stay,
+// the keyboard is back in the cell, and the correction lands.
+class GridMoveAgain : public GridEditorGate {};
+
+TEST_P(GridMoveAgain, EachMoveShowsItsOneBox)
+{
+    const MoveCase& c = GetParam();
+    click_list_bar(advanced_edit);
+    show_page(mainwindow::list_page);
+    const QPointer<QLineEdit> editor = type_into_cell(*c.cell);
+    ASSERT_NE(editor, nullptr);
+    for (const char* move : {"the first move", "the same move again"}) {
+        SCOPED_TRACE(move);
+        shown().clear();
+        make(c.move, *editor);
+        ASSERT_EQ(shown().size(), 1u) << shown_texts();
+        EXPECT_EQ(shown()[0].text, QLatin1String(c.cell->refusal));
+        EXPECT_EQ(boxes_.over_another, 0);
+        EXPECT_EQ(window().current_page(), mainwindow::list_page);
+        ASSERT_TRUE(editor && editor->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), editor.data());
+        EXPECT_EQ(editor->text(), QLatin1String(c.cell->typed));
+    }
+    correct(*editor, *c.cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClickKeyOrTab, GridMoveAgain,
+                         ::testing::Values(MoveCase{"PriceClickIntoTheGrid", &price, Move::click_other_cell},
+                                           MoveCase{"PriceF3", &price, Move::f3},
+                                           MoveCase{"PriceTabClick", &price, Move::tab_click},
+                                           MoveCase{"ItemClickIntoTheGrid", &item, Move::click_other_cell}),
                          [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });

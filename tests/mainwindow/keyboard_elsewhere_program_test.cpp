@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <memory>
 
 using namespace gavelry;
 
@@ -72,6 +73,35 @@ protected:
     }
 };
 
+// The built program in a Dutch desktop on a display of its own.
+struct DutchProgram {
+    explicit DutchProgram(Desktop desktop)
+        : display(desktop == Desktop::openbox ? test::OwnDisplay::Manager::openbox : test::OwnDisplay::Manager::none)
+    {
+    }
+
+    // Started from a fresh home, the held box's page shown by its key, the
+    // box clicked at `at` and typed over; the cursor stays in it.
+    void type_into(const HeldBox& held, const QPoint& at)
+    {
+        made = test::seller_program_home(home.path(), seller);
+        made.env.insert("LC_ALL", "nl_NL.UTF-8");
+        made.env.insert("LANG", "nl_NL.UTF-8");
+        program = std::make_unique<test::ProgramOnDisplay>(display.name(), made.env, home.path() + "/prompts.log");
+        ASSERT_TRUE(program->window_up()) << program->errors();
+        program->keys({QLatin1String(held.page_key)});
+        QTest::qWait(1500);
+        program->click_at(at);
+        program->keys({"ctrl+a"});
+        program->type(held.typed);
+    }
+
+    test::OwnDisplay display;
+    QTemporaryDir home;
+    test::ProgramHome made;
+    std::unique_ptr<test::ProgramOnDisplay> program;
+};
+
 // What the book holds for `query` once it is `expected`, waited for up to ten seconds.
 QVariant stored_once(const QString& book, const QString& query, const QVariant& expected)
 {
@@ -102,21 +132,15 @@ TEST_P(KeyboardElsewhereOnTheProgram, AnotherProgramTakingTheKeyboardShowsNoBoxA
             GTEST_SKIP() << "Xvfb, xdotool and xev run this test";
     if (c.desktop == Desktop::openbox && QStandardPaths::findExecutable("openbox").isEmpty())
         GTEST_SKIP() << "openbox is not installed";
-    const QPoint box_at = held_in_window(c.held);
-    test::OwnDisplay display(c.desktop == Desktop::openbox ? test::OwnDisplay::Manager::openbox : test::OwnDisplay::Manager::none);
-    if (display.name().isEmpty())
+    DutchProgram on(c.desktop);
+    if (on.display.name().isEmpty())
         GTEST_SKIP() << "Xvfb started no display";
-    QTemporaryDir home;
-    test::ProgramHome made = test::seller_program_home(home.path(), seller);
-    made.env.insert("LC_ALL", "nl_NL.UTF-8");
-    made.env.insert("LANG", "nl_NL.UTF-8");
-    test::ProgramOnDisplay program(display.name(), made.env, home.path() + "/prompts.log");
-    ASSERT_TRUE(program.window_up()) << program.errors();
-    program.keys({QLatin1String(held.page_key)});
-    QTest::qWait(1500);
-    program.click_at(box_at);
-    program.keys({"ctrl+a"});
-    program.type(held.typed);
+    on.type_into(held, held_in_window(c.held));
+    if (HasFatalFailure())
+        return;
+    test::ProgramOnDisplay& program = *on.program;
+    test::OwnDisplay& display = on.display;
+    const test::ProgramHome& made = on.made;
     const int before = int(program.boxes().size());
 
     // A second program beside the window takes the keyboard and is typed into.
@@ -161,4 +185,67 @@ INSTANTIATE_TEST_SUITE_P(BothDesktops, KeyboardElsewhereOnTheProgram,
                                            ElsewhereCase{"MinBidOpenbox", Held::min_bid, Desktop::openbox},
                                            ElsewhereCase{"CounterListBare", Held::counter_list, Desktop::bare},
                                            ElsewhereCase{"CounterListOpenbox", Held::counter_list, Desktop::openbox}),
+                         [](const ::testing::TestParamInfo<ElsewhereCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Min Bid left twice by a click into Reserve beside it, the same text in it.
+class ClickPastOnTheProgram : public KeyboardElsewhereOnTheProgram {
+protected:
+    QPoint reserve_in_window()
+    {
+        auto& box = w<QLineEdit>("Reserve_txt_0");
+        EXPECT_FALSE(box.visibleRegion().isEmpty()) << "Reserve is in view without scrolling";
+        return box.mapTo(&window(), box.rect().center());
+    }
+};
+
+}
+
+// A click out of Min Bid holding refused text shows its one box, the
+// keyboard back in Min Bid; the same click again past the same unchanged
+// text is a move of its own and shows its one box again. The correction
+// typed next lands in Min Bid, and the click out of it then stores it.
+TEST_P(ClickPastOnTheProgram, EachClickPastTheSameTextShowsItsOneBox)
+{
+    const ElsewhereCase& c = GetParam();
+    const HeldBox held = held_box(c.held);
+    if (!test::display_tools_found())
+        GTEST_SKIP() << "Xvfb and xdotool run this test";
+    if (c.desktop == Desktop::openbox && QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "openbox is not installed";
+    const QPoint min_bid = held_in_window(c.held);
+    const QPoint reserve = reserve_in_window();
+    DutchProgram on(c.desktop);
+    if (on.display.name().isEmpty())
+        GTEST_SKIP() << "Xvfb started no display";
+    on.type_into(held, min_bid);
+    if (HasFatalFailure())
+        return;
+    test::ProgramOnDisplay& program = *on.program;
+    const int before = int(program.boxes().size());
+
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE(click == 1 ? "the first click" : "the same click again");
+        program.click_at(reserve);
+        ASSERT_TRUE(program.boxes_reach(before + click)) << program.errors();
+        EXPECT_EQ(program.boxes().last(), held.refusal);
+        program.keys({"Return"});
+        QTest::qWait(800);
+        EXPECT_EQ(program.boxes().size(), before + click) << program.boxes().join('\n').toStdString();
+    }
+    // The keyboard is back in Min Bid, its text selected: the correction replaces it.
+    program.type(held.correction);
+    program.click_at(reserve);
+    program.keys({"F2"});
+    QTest::qWait(1000);
+    EXPECT_EQ(program.boxes().size(), before + 2) << program.boxes().join('\n').toStdString();
+    EXPECT_EQ(stored_once(on.made.book, held.stored, held.expected).toLongLong(), held.expected.toLongLong())
+        << "the correction landed and was stored";
+    EXPECT_TRUE(program.alive()) << program.errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDesktops, ClickPastOnTheProgram,
+                         ::testing::Values(ElsewhereCase{"MinBidBare", Held::min_bid, Desktop::bare},
+                                           ElsewhereCase{"MinBidOpenbox", Held::min_bid, Desktop::openbox}),
                          [](const ::testing::TestParamInfo<ElsewhereCase>& info) { return std::string(info.param.name); });

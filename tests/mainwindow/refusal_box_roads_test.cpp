@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 using namespace gavelry;
 
@@ -39,6 +40,9 @@ enum class Road {
     menu_by_mouse,
     // A click into the box beside it on the same page.
     click_beside,
+    // The keyboard handed to the next or the previous box.
+    tab_key,
+    shift_tab_key,
     // Commands that open a box of their own.
     support_forum,
     forum_menu,
@@ -205,6 +209,8 @@ protected:
             QTest::mouseClick(&beside, Qt::LeftButton, {}, beside.rect().center());
             break;
         }
+        case Road::tab_key: QTest::keyClick(keyboard(), Qt::Key_Tab); break;
+        case Road::shift_tab_key: QTest::keyClick(keyboard(), Qt::Key_Backtab, Qt::ShiftModifier); break;
         case Road::support_forum: click_list_bar({3, 7}); break;
         case Road::forum_menu: by_mouse("help_menu", "otwa_mnu"); break;
         case Road::update_check_menu: by_mouse("help_menu", "Servername_mnu"); break;
@@ -213,6 +219,21 @@ protected:
         // The event that made the move has ended, and what it left to do.
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
+    }
+
+    // F2 after the correction: no box, the list shows, and the book holds it.
+    void f2_stores_the_correction(Held held)
+    {
+        QTest::keyClick(keyboard(), Qt::Key_F2);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown().empty()) << shown_texts();
+        EXPECT_EQ(window().current_page(), mainwindow::list_page);
+        if (held == Held::min_bid)
+            EXPECT_EQ(stored(rowid, "Minbid").toLongLong(), 55500);
+        else if (held == Held::status_date)
+            EXPECT_EQ(stored(rowid, "Status_date").toString(), QStringLiteral("2027-02-28"));
+        else
+            EXPECT_EQ(stored_region().toString(), QStringLiteral("34"));
     }
 
     test::RealBoxes boxes_{book.prompter, window()};
@@ -265,16 +286,7 @@ TEST_P(RefusalBoxRoads, OneBoxThePageStaysAndTheCorrectionLandsInTheBox)
     shown().clear();
     QTest::keyClicks(keyboard(), box.correction);
     EXPECT_EQ(line.text(), box.correction);
-    QTest::keyClick(keyboard(), Qt::Key_F2);
-    QApplication::processEvents();
-    EXPECT_TRUE(shown().empty()) << shown_texts();
-    EXPECT_EQ(window().current_page(), mainwindow::list_page);
-    if (c.held == Held::min_bid)
-        EXPECT_EQ(stored(rowid, "Minbid").toLongLong(), 55500);
-    else if (c.held == Held::status_date)
-        EXPECT_EQ(stored(rowid, "Status_date").toString(), QStringLiteral("2027-02-28"));
-    else
-        EXPECT_EQ(stored_region().toString(), QStringLiteral("34"));
+    f2_stores_the_correction(c.held);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -476,3 +488,100 @@ INSTANTIATE_TEST_SUITE_P(FileMenu, MenuOverRefusal,
                          ::testing::Values(RoadCase{"ByMouse", Held::min_bid, Road::menu_by_mouse},
                                            RoadCase{"ByAltKey", Held::min_bid, Road::alt_l}),
                          [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+// Each move out of a box holding refused text shows its one box, and the same
+// move again past the same unchanged text shows its one box again: a click
+// into the box beside it, Tab and Shift+Tab. The page stays, the keyboard is
+// back in the box with its text selected, and the correction lands.
+class MovePastTheSameText : public RefusalBoxRoads {};
+
+TEST_P(MovePastTheSameText, EachMoveShowsItsOneBox)
+{
+    const RoadCase& c = GetParam();
+    const HeldBox held = held_box(c.held);
+    type_into(c.held, held.typed);
+    if (HasFatalFailure())
+        return;
+    QLineEdit& line = line_of(c.held);
+    for (const char* move : {"the first move", "the same move again"}) {
+        SCOPED_TRACE(move);
+        shown().clear();
+        take(c.road);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(shown().size(), 1u) << shown_texts();
+        EXPECT_EQ(boxes_.over_another, 0);
+        EXPECT_EQ(shown()[0].title, held.title);
+        EXPECT_EQ(shown()[0].text, held.refusal);
+        EXPECT_EQ(window().current_page(), held.page);
+        QApplication::setActiveWindow(&window());
+        QApplication::processEvents();
+        EXPECT_EQ(line.text(), held.typed);
+        ASSERT_TRUE(line.hasFocus()) << keyboard_name();
+        EXPECT_EQ(line.selectedText(), held.typed);
+    }
+
+    shown().clear();
+    QTest::keyClicks(keyboard(), held.correction);
+    take(c.road);
+    EXPECT_TRUE(shown().empty()) << shown_texts();
+    f2_stores_the_correction(c.held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClickTabShiftTab, MovePastTheSameText,
+    ::testing::Values(RoadCase{"MinBidClickBeside", Held::min_bid, Road::click_beside},
+                      RoadCase{"MinBidTab", Held::min_bid, Road::tab_key},
+                      RoadCase{"MinBidShiftTab", Held::min_bid, Road::shift_tab_key},
+                      RoadCase{"StatusDateClickBeside", Held::status_date, Road::click_beside},
+                      RoadCase{"StatusDateTab", Held::status_date, Road::tab_key},
+                      RoadCase{"RegionListClickBeside", Held::region_list, Road::click_beside},
+                      RoadCase{"RegionListTab", Held::region_list, Road::tab_key},
+                      RoadCase{"RegionListShiftTab", Held::region_list, Road::shift_tab_key}),
+    [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+// Return in Min Bid, then the row's save that the same key ran, before the
+// event loop turns: one move, one box.
+TEST_F(MovePastTheSameText, ReturnThenTheRowsSaveIsOneMove)
+{
+    type_into(Held::min_bid, held_box(Held::min_bid).typed);
+    if (HasFatalFailure())
+        return;
+    shown().clear();
+    QTest::keyClick(keyboard(), Qt::Key_Return);
+    window().auction_views().save_data_changed();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(shown()[0].text, held_box(Held::min_bid).refusal);
+    EXPECT_EQ(boxes_.over_another, 0);
+}
+
+// The keyboard taken from a box holding refused text by the program, not by
+// the user, is no move: no box. Its page or its frame hidden by code hands
+// the keyboard on as Tab does.
+class TakenByCode : public RefusalBoxRoads {
+protected:
+    void take_by_code(const std::function<void()>& take)
+    {
+        type_into(Held::min_bid, held_box(Held::min_bid).typed);
+        if (HasFatalFailure())
+            return;
+        shown().clear();
+        take();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_FALSE(min_bid().hasFocus());
+        EXPECT_TRUE(shown().empty()) << shown_texts();
+    }
+};
+
+TEST_F(TakenByCode, APageHiddenIsNoMove)
+{
+    take_by_code([this] { window().SSTab1().currentWidget()->hide(); });
+}
+
+TEST_F(TakenByCode, AFrameHiddenIsNoMove)
+{
+    take_by_code([this] { min_bid().parentWidget()->hide(); });
+}

@@ -81,12 +81,15 @@ protected:
                                 {QString::fromLatin1(item)});
     }
 
-    // Typed as a person types: the box's text replaced, key by key.
+    // Typed as a person types: the box's text replaced, key by key; nothing
+    // typed empties it.
     void type(const char* name, const QString& text)
     {
         QWidget* box = window.findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(box, nullptr) << name;
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, text);
     }
 

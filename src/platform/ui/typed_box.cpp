@@ -109,39 +109,58 @@ QLineEdit* typed_line_of(QWidget* box)
 
 // The line's property: why the keyboard last left it; none while it is in it.
 constexpr const char* left_reason = "keyboard_left_reason";
+// The line's property: Tab or Shift+Tab was pressed in it since it took the
+// keyboard. A box hidden by code hands the keyboard on as Tab does, unpressed.
+constexpr const char* tab_pressed = "tab_pressed_in_box";
 
-// Notes why the keyboard leaves the box. An editable list hands its focus
-// events to its line directly, past the line's filters: both are watched.
+// Notes why the keyboard leaves the box, and tells when the user's move took
+// it. An editable list hands its focus events to its line directly, past the
+// line's filters: both are watched.
 // Q_OBJECT: the line finds its watch by type, which needs the watch's own meta-object.
 class LeavingWatch : public QObject {
     Q_OBJECT
 public:
     explicit LeavingWatch(QLineEdit& line) : QObject(&line), line_(&line) {}
 
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!line_)
             return false;
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            if (line_->property(tab_pressed).toBool() != tab)
+                line_->setProperty(tab_pressed, tab);
+        } else if (event->type() == QEvent::FocusIn) {
             line_->setProperty(left_reason, QVariant());
-        else if (event->type() == QEvent::FocusOut)
-            line_->setProperty(left_reason, static_cast<int>(static_cast<QFocusEvent*>(event)->reason()));
+            line_->setProperty(tab_pressed, false);
+        } else if (event->type() == QEvent::FocusOut && !line_->property(left_reason).isValid()) {
+            // Once a leaving: the list and its line may both hear it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            line_->setProperty(left_reason, static_cast<int>(reason));
+            if (users_move(reason, *static_cast<QWidget*>(watched)))
+                emit left_by_move();
+        }
         return false;
     }
+
+signals:
+    // Before the line's own focus-out (and its editingFinished, if any).
+    void left_by_move();
 
 private:
     QPointer<QLineEdit> line_;
 };
 
-void watch_leaving(QWidget& box)
+LeavingWatch& watch_leaving(QLineEdit& line)
 {
-    QLineEdit* line = typed_line_of(&box);
-    if (!line || line->findChild<LeavingWatch*>(QString(), Qt::FindDirectChildrenOnly))
-        return;
-    auto* watch = new LeavingWatch(*line);
-    line->installEventFilter(watch);
-    if (auto* list = qobject_cast<QComboBox*>(line->parentWidget()))
+    if (auto* watch = line.findChild<LeavingWatch*>(QString(), Qt::FindDirectChildrenOnly))
+        return *watch;
+    auto* watch = new LeavingWatch(line);
+    line.installEventFilter(watch);
+    if (auto* list = qobject_cast<QComboBox*>(line.parentWidget()))
         list->installEventFilter(watch);
+    return *watch;
 }
 
 }
@@ -162,6 +181,32 @@ bool left_by_user(const QWidget& box)
     }
 }
 
+void on_user_done(QLineEdit& box, QObject& context, std::function<void()> run)
+{
+    QObject::connect(&watch_leaving(box), &LeavingWatch::left_by_move, &context, run);
+    // Return: editingFinished with no leaving noted since the keyboard came
+    // in. Qt sends it on a focus-out only after an edit, so the leavings
+    // come from the watch.
+    QObject::connect(&box, &QLineEdit::editingFinished, &context, [&box, run = std::move(run)] {
+        if (!box.property(left_reason).isValid())
+            run();
+    });
+}
+
+bool users_move(Qt::FocusReason reason, const QWidget& left)
+{
+    switch (reason) {
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason: return true;
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason: {
+        const QLineEdit* line = typed_line_of(const_cast<QWidget*>(&left));
+        return line && line->property(tab_pressed).toBool();
+    }
+    default: return false;
+    }
+}
+
 bool user_elsewhere()
 {
     const QWidget* focus = QApplication::focusWidget();
@@ -178,7 +223,8 @@ core::TypedBoxes::Box typed_box(QWidget& box, const QString& caption, const QStr
                                 std::function<bool()> refused)
 {
     const QPointer<QWidget> w(&box);
-    watch_leaving(box);
+    if (QLineEdit* line = typed_line_of(&box))
+        watch_leaving(*line);
     core::TypedBoxes::Box b;
     b.name = typed_box_name(box);
     b.caption = caption;
@@ -318,10 +364,7 @@ void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& cap
         b.beyond = [edit, beyond] { return edit ? beyond(edit->text()) : QString(); };
     const QString name = b.name;
     keep_with(box, boxes.add(std::move(b)));
-    QObject::connect(&box, &QLineEdit::editingFinished, &box, [&boxes, &box, name] {
-        if (left_by_user(box))
-            boxes.left(name);
-    });
+    on_user_done(box, box, [&boxes, name] { boxes.left(name); });
 }
 
 }

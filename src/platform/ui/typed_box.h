@@ -3,6 +3,7 @@
 #include "core/typed_boxes.h"
 
 #include <QString>
+#include <Qt>
 #include <functional>
 
 class QComboBox;
@@ -27,18 +28,29 @@ core::TypedBoxes::Box typed_box(QWidget& box, const QString& caption, const QStr
 
 // Registers a box whose text `reads` takes or refuses, for as long as the box
 // lives: it holds refused text while the user's typing in it does not read,
-// and leaving it names such a text once. `beyond` gives a whole number box's
-// range for a text that is a whole number outside it (core::whole_number_beyond).
+// and each move of the user's out of it names such a text. `beyond` gives a
+// whole number box's range for a text that is a whole number outside it
+// (core::whole_number_beyond).
 void watch_typed_box(core::TypedBoxes& boxes, QLineEdit& box, const QString& caption, const QString& title,
                      core::TypedKind kind, std::function<bool(const QString&)> reads,
                      std::function<QString(const QString&)> beyond = {});
 
-// Whether the keyboard left the box by the user's move, or Return was
+// Whether the keyboard left the box (by the user or by code), or Return was
 // pressed in it. A menu, a popup (a list's drop-down) or another window taking
 // the keyboard is no leaving: the box is still where the user types, so its
 // text is neither read nor refused then (the command chosen from the menu
 // meets the gate). Only for a box given to typed_box().
 bool left_by_user(const QWidget& box);
+
+// Whether the keyboard left `left` by a move of the user's: a click
+// elsewhere, Tab, Shift+Tab or a label's shortcut. A menu, a popup, another
+// window, or a page or box hidden by code is none.
+bool users_move(Qt::FocusReason reason, const QWidget& left);
+
+// Runs `run` at each move of the user's that ends their typing in the box:
+// Return in it, or the keyboard taken out of it by a click elsewhere, Tab,
+// Shift+Tab or a label's shortcut, past the same unchanged text again too.
+void on_user_done(QLineEdit& box, QObject& context, std::function<void()> run);
 
 // Whether the user is in a menu or a popup now (the gate's
 // core::TypedBoxes::set_elsewhere).
