@@ -20,6 +20,9 @@ function(gavelry_test name)
   target_link_libraries(${name} PRIVATE gavelry_test_support ${ARG_DEPS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    # Listing starts the program's QApplication: under a sanitizer on a busy
+    # machine that takes longer than CTest's 5 seconds.
+    DISCOVERY_TIMEOUT 60
     # The shared test main sets the rest of the environment (one list item
     # only: gtest_discover_tests splits the value at semicolons).
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -129,7 +129,14 @@ BrowserPage::BrowserPage(core::AppContext& ctx, BrowserLinks links, QWidget* par
     layout->addWidget(browser_, 1);
 }
 
-BrowserPage::~BrowserPage() = default;
+BrowserPage::~BrowserPage()
+{
+    // The children outlive this page's members: what they signal while they are
+    // torn down (the address line losing the keyboard as the window closes)
+    // must not reach the rules, which are gone by then.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 QAction* BrowserPage::listing_button(int button) const
 {

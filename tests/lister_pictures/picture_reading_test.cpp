@@ -206,10 +206,12 @@ TEST_F(PictureRefusalWindow, ARowHoldingAPathOfProcOrAPipeShowsItsImagePageAtOnc
     store("seller", "pic_location", QStringLiteral("/proc/kmsg"));
     store("seller", "pic_location1", fifo);
     store("seller", "pic_location2", front);
-    QElapsedTimer shown;
-    shown.start();
     open();
     window.set_current_page(1);
+    // Only the turn to the page reads the pictures; building the window is
+    // not what is measured (minutes under a sanitizer on a busy machine).
+    QElapsedTimer shown;
+    shown.start();
     window.set_current_page(3);
     EXPECT_LT(shown.elapsed(), 2000);
     EXPECT_FALSE(slot(0).picture().loaded());

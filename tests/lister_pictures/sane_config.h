@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__) && defined(SANE_TEST_BACKEND)
+#include <dlfcn.h>
+#endif
+
 namespace gavelry::test {
 
 // SANE's configuration folder: dll.conf lists the backends, test.conf sets
@@ -15,11 +19,24 @@ class SaneConfig {
 public:
     explicit SaneConfig(const QByteArray& backends, const QByteArray& device_options = {})
     {
+#if defined(__SANITIZE_ADDRESS__) && defined(SANE_TEST_BACKEND)
+        keep_test_backend();
+#endif
         write("dll.conf", backends);
         write("test.conf", "number_of_devices 2\nmode Color\ntest-picture \"Color pattern\"\nresolution 25\n" + device_options);
     }
 
 private:
+#if defined(__SANITIZE_ADDRESS__) && defined(SANE_TEST_BACKEND)
+    // SANE's test backend leaks what it makes at its start, and sane_exit
+    // unloads it: the leak sanitizer then names no library and no suppression
+    // can match. Kept loaded, its leaks carry its name (tests/lsan.supp).
+    static void keep_test_backend()
+    {
+        static void* const kept = dlopen(SANE_TEST_BACKEND, RTLD_LAZY | RTLD_NODELETE);
+        (void)kept;
+    }
+#endif
     static QString folder()
     {
         static QTemporaryDir dir;
