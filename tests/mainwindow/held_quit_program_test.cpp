@@ -217,6 +217,10 @@ protected:
             // By keys where eBay's call ends one way on the bare display, by
             // clicks under the window manager, and the other way round.
             if ((GetParam().ending == Ending::ebay_error) == managed) {
+                // The keyboard back in the window once Full Import's form has
+                // closed: a window manager gives it back; a bare display does not.
+                if (!managed && GetParam().command == Command::full_import)
+                    program.xdotool({"windowfocus", "--sync", program.window()});
                 // Its first entry lit, Exit the last.
                 program.keys({"alt+l", "Up", "Return"});
             } else {
