@@ -3,11 +3,14 @@
 #include "mainwindow/frmmainfrm.h"
 #include "navigation/list_bar.h"
 #include "navigation/navigation_wiring.h"
+#include "platform/ui/menu_choice.h"
 #include "platform/ui/quit_hold.h"
 #include "views/housekeeping_menus.h"
 #include "views/record_panel.h"
 
+#include <QAction>
 #include <QMouseEvent>
+#include <algorithm>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -81,6 +84,22 @@ void frmmainfrm::hold_ways_out()
         return [bar = QPointer<navigation::ListBar>(list_bar_), group, item] {
             if (bar)
                 bar->click_item(group, item);
+        };
+    });
+    // File, Exit, chosen in its menu as the menu takes it: a click let go on
+    // it, Return on it.
+    quit_hold_->add_way_out([this](QObject* target, QEvent* event) -> ui::QuitHold::Road {
+        QAction* chosen = ui::entry_chosen(target, event);
+        if (!chosen)
+            return {};
+        const std::vector<core::CommandTable::Entry> entries = ctx_.commands.entries();
+        if (std::ranges::none_of(entries, [chosen](const core::CommandTable::Entry& e) {
+                return e.control == chosen && e.kind == core::CommandKind::quits;
+            }))
+            return {};
+        return [entry = QPointer<QAction>(chosen)] {
+            if (entry)
+                entry->trigger();
         };
     });
 }

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -57,7 +59,7 @@ const char* call_of(Command command)
 
 // The way out taken while the call waits, or the close box pressed while
 // the failure's box is up over the window.
-enum class Road { list_bar_quit, close_box, close_under_box };
+enum class Road { list_bar_quit, file_exit, close_box, close_under_box };
 
 // The built program under Xvfb, with and without a window manager: a Quit
 // made while an eBay call waits, the call then failing, runs once the
@@ -88,6 +90,17 @@ protected:
         return on_contact_details(*toolbar.widgetForAction(toolbar.actions().at(0)));
     }
     QPoint feedback_comment() { return on_contact_details(*w<QComboBox>("Combo1_0").lineEdit()); }
+    // Where the File menu opens, under its title, and its entries in it.
+    QRect file_title()
+    {
+        QMenuBar& bar = *window().menuBar();
+        return bar.actionGeometry(file_menu().menuAction()).translated(bar.mapTo(&window(), QPoint()));
+    }
+    QMenu& file_menu() { return w<QMenu>("File_menu"); }
+    QPoint in_file_menu(const char* entry)
+    {
+        return file_title().bottomLeft() + QPoint(0, 1) + file_menu().actionGeometry(&w<QAction>(entry)).center();
+    }
     QPoint auction_type_list()
     {
         QComboBox& list = *window().view_bar().Auction_type_lst;
@@ -200,6 +213,22 @@ protected:
     {
         switch (road) {
         case Road::list_bar_quit: program.click_at(quit_item); break;
+        case Road::file_exit:
+            // By keys where eBay's call ends one way on the bare display, by
+            // clicks under the window manager, and the other way round.
+            if ((GetParam().ending == Ending::ebay_error) == managed) {
+                // The keyboard back in the window once Full Import's form has
+                // closed: a window manager gives it back; a bare display does not.
+                if (!managed && GetParam().command == Command::full_import)
+                    program.xdotool({"windowfocus", "--sync", program.window()});
+                // Its first entry lit, Exit the last.
+                program.keys({"alt+l", "Up", "Return"});
+            } else {
+                program.click_at(file_title().center());
+                QTest::qWait(600);
+                program.click_at(in_file_menu("Exit_menu"));
+            }
+            break;
         case Road::close_under_box:
         case Road::close_box:
             // The window manager's close where there is one, else what it would send.
@@ -287,20 +316,20 @@ protected:
 
 }
 
-// Each row: the list bar's Quit and the close box, on a bare display and
-// under openbox where it is installed.
+// Each row: the list bar's Quit, File ▸ Exit and the close box, on a bare
+// display and under openbox where it is installed.
 TEST_P(HeldQuitOnTheProgram, RunsOnceTheFailureBoxesAreAnswered)
 {
     std::vector<test::OwnDisplay::Manager> managers{test::OwnDisplay::Manager::none};
     if (!QStandardPaths::findExecutable("openbox").isEmpty())
         managers.push_back(test::OwnDisplay::Manager::openbox);
     for (const test::OwnDisplay::Manager manager : managers) {
-        for (const Road road : {Road::list_bar_quit, Road::close_box, Road::close_under_box}) {
+        for (const Road road : {Road::list_bar_quit, Road::file_exit, Road::close_box, Road::close_under_box}) {
             // Without a window manager the close is asked through Xlib, where it was found.
             if (road != Road::list_bar_quit && (road == Road::close_under_box || manager == test::OwnDisplay::Manager::none) &&
                 !test::close_requests_built())
                 continue;
-            const char* roads[] = {"list bar Quit", "close box", "close box under the failure box"};
+            const char* roads[] = {"list bar Quit", "File, Exit", "close box", "close box under the failure box"};
             SCOPED_TRACE(std::string(roads[int(road)]) +
                          (manager == test::OwnDisplay::Manager::openbox ? ", openbox" : ", no window manager"));
             run_cell(road, manager);
@@ -322,3 +351,73 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldQuitRow{Command::full_import, Ending::dropped}, HeldQuitRow{Command::update_auctions, Ending::http_500},
                       HeldQuitRow{Command::update_auctions, Ending::ebay_error}, HeldQuitRow{Command::update_auctions, Ending::dropped}),
     [](const ::testing::TestParamInfo<HeldQuitRow>& info) { return row_name(info.param); });
+
+namespace {
+
+// The table's program, with no row of its own.
+class MenusDuringACall : public HeldQuitOnTheProgram {};
+
+}
+
+// While Get Auction Details waits for eBay, on a bare display: the File
+// menu opens by a click, Update Category Numbers ▸ USA is clicked, Help's
+// F1 and Database ▸ Delete Auction (Alt+D, Return) are pressed, and the
+// Database menu is left open. None of them acts, then or after: the
+// failure's box is the one box, shown with no menu left over it, eBay is
+// asked nothing more, and the program goes on.
+TEST_F(MenusDuringACall, EntriesChosenMeanwhileNeverAct)
+{
+    test::OwnDisplay display;
+    if (display.name().isEmpty())
+        GTEST_SKIP() << "Xvfb started no display";
+    QTemporaryDir home;
+    test::ProgramHome made = home_for(home.path(), Command::get_auction_details);
+    ebay.clear_requests();
+    ebay.clear_failures();
+    ebay.fail({.mode = fake_ebay::FailureMode::Http500, .call = "GetItem", .delay = std::chrono::milliseconds(12000)});
+    test::ProgramOnDisplay program(display.name(), made.env, home.path() + "/prompts.log");
+    ASSERT_TRUE(program.window_up(window().size())) << program.errors();
+    QTest::qWait(1000);
+    ASSERT_TRUE(start(program, Command::get_auction_details)) << program.errors();
+
+    program.click_at(file_title().center());
+    QTest::qWait(600);
+    ASSERT_EQ(program.other_windows().size(), 1) << "the File menu did not open\n" << program.errors();
+    // Its submenu opens beside it, USA its first entry.
+    program.click_at(in_file_menu("update_catno_mnu_action"));
+    QTest::qWait(600);
+    const QStringList menus = program.other_windows();
+    ASSERT_EQ(menus.size(), 2) << "the submenu did not open";
+    QPoint submenu;
+    for (const QString& menu : menus) {
+        const QStringList at = program.xdotool({"getwindowgeometry", "--shell", menu}).split('\n');
+        const QPoint corner(at.filter(QStringLiteral("X=")).value(0).mid(2).toInt(), at.filter(QStringLiteral("Y=")).value(0).mid(2).toInt());
+        if (corner.x() > submenu.x())
+            submenu = corner;
+    }
+    const QPoint usa = submenu + w<QMenu>("update_catno_mnu").actionGeometry(&w<QAction>("update_USA_catno_mnu")).center();
+    program.xdotool({"mousemove", QString::number(usa.x()), QString::number(usa.y())});
+    program.xdotool({"click", "1"});
+    QTest::qWait(600);
+    program.keys({"F1", "Escape", "Escape", "alt+d", "Return"});
+    EXPECT_TRUE(program.boxes().isEmpty()) << program.boxes().join('\n').toStdString();
+    EXPECT_FALSE(program.other_windows().isEmpty()) << "the Database menu did not open";
+
+    // The failure's box, alone on the display; its boxes answered with Escape.
+    const QDeadlineTimer failed(30000);
+    while (program.alive() && program.boxes().isEmpty() && !failed.hasExpired())
+        QTest::qWait(100);
+    ASSERT_FALSE(program.boxes().isEmpty()) << program.errors();
+    QTest::qWait(600);
+    EXPECT_EQ(program.other_windows().size(), 1) << "a menu is still open over the failure's box";
+    for (int box = 0; box < 5 && program.alive() && !program.other_windows().isEmpty(); ++box) {
+        program.keys({"Escape"});
+        QTest::qWait(1500);
+    }
+    ASSERT_TRUE(program.alive()) << program.errors();
+    EXPECT_TRUE(program.other_windows().isEmpty());
+    // Only the failure's account: no question, no guide, no categories.
+    for (const QString& box : program.boxes())
+        EXPECT_TRUE(box.startsWith(QStringLiteral("critical|"))) << program.boxes().join('\n').toStdString();
+    EXPECT_EQ(calls_made(), "GetItem ");
+}

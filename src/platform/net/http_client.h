@@ -65,8 +65,8 @@ private:
     long http_status_;
 };
 
-// Lets the window repaint while a request waits; user input stays queued,
-// and the command's hourglass (ui::BusyCursor) drops it when it ends.
+// Lets the window repaint while a request waits; user input stays queued
+// for the command's hourglass (ui::BusyCursor), which lets it out into its drop.
 void pump_window_events();
 
 // Blocking HTTP POST. HTTPS with certificate and host verification always;

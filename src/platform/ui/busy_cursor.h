@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -16,72 +17,37 @@ namespace gavelry::ui {
 // never held and done later on whatever the window shows then; a click on a
 // window's Quit is its hold's (see QuitHold). A close is no input: the
 // window's hold keeps it. A box or menu the blocked work itself opens takes
-// input as usual.
+// input as usual. The window's menu bar opens and its menus move as usual,
+// so that Exit can be reached; an entry chosen there is dropped, Exit held.
 class DroppedInput : public QObject {
 public:
-    explicit DroppedInput(std::vector<QPointer<QuitHold>> holds = {})
-        : box_at_start_(QApplication::activeModalWidget()), popup_at_start_(QApplication::activePopupWidget()), holds_(std::move(holds))
-    {
-    }
+    explicit DroppedInput(std::vector<QPointer<QuitHold>> holds = {});
 
-    static bool is_user_input(QEvent::Type type)
-    {
-        switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::NativeGesture:
-        case QEvent::Gesture:
-        case QEvent::InputMethod:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        default:
-            return false;
-        }
-    }
+    static bool is_user_input(QEvent::Type type);
+    // Closes the menus opened meanwhile from a window's menu bar: none stays
+    // open over what the command shows after its wait.
+    void close_menus() const;
 
 protected:
-    bool eventFilter(QObject* target, QEvent* event) override
-    {
-        if (QWidget* box = QApplication::activeModalWidget(); box && box != box_at_start_)
-            return false;
-        if (QWidget* menu = QApplication::activePopupWidget(); menu && menu != popup_at_start_)
-            return false;
-        if (!is_user_input(event->type()))
-            return false;
-        // Dropped; a way out is held for after the wait besides.
-        for (const QPointer<QuitHold>& hold : holds_)
-            if (hold && hold->hold_input(target, event))
-                break;
-        return true;
-    }
+    bool eventFilter(QObject* target, QEvent* event) override;
 
 private:
+    // Input for a window's menu bar or a menu opened from it, also where the
+    // display hands it to the window first.
+    bool for_menus(QObject* target, QEvent* event) const;
+    bool opened_from_a_bar(const QWidget* menu) const;
+
     QPointer<QWidget> box_at_start_;
     QPointer<QWidget> popup_at_start_;
     std::vector<QPointer<QuitHold>> holds_;
 };
 
 // The hourglass for as long as this lives, restored on every exit path; the
-// window takes no input meanwhile (see DroppedInput). Input the wait's event
-// loop held back is let out at the end into the drop, so none of it acts after;
-// a way out made meanwhile is taken after the outermost wait (see QuitHold).
+// window takes no input meanwhile (see DroppedInput). The call's own waits
+// hold the display's input back; it is let out into the drop at each turn
+// of the input's own, so that the menu bar opens during the call, and at
+// the end, so none of it acts after; a way out made meanwhile is taken
+// after the outermost wait (see QuitHold).
 class BusyCursor {
 public:
     BusyCursor() : holds_(QuitHold::of_windows()), dropped_(holds_)
@@ -90,9 +56,13 @@ public:
             hold->wait_begins();
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         qApp->installEventFilter(&dropped_);
+        input_turns_.setInterval(input_turn_ms);
+        QObject::connect(&input_turns_, &QTimer::timeout, &dropped_, [] { QCoreApplication::processEvents(); });
+        input_turns_.start();
     }
     ~BusyCursor()
     {
+        input_turns_.stop();
         // Twice: the first turn may only turn what the display sent into events.
         // The display's input the wait's turns held back comes out only once
         // the dispatcher is woken (a glib loop asks for new news alone): woken
@@ -102,6 +72,7 @@ public:
                 dispatcher->wakeUp();
             QCoreApplication::processEvents();
         }
+        dropped_.close_menus();
         qApp->removeEventFilter(&dropped_);
         QApplication::restoreOverrideCursor();
         for (const QPointer<QuitHold>& hold : holds_)
@@ -112,8 +83,11 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 
 private:
+    // How often the input held back meets the drop while the call waits.
+    static constexpr int input_turn_ms = 50;
     std::vector<QPointer<QuitHold>> holds_;
     DroppedInput dropped_;
+    QTimer input_turns_;
 };
 
 // The hourglass alone, for work that does not block the window (a web page

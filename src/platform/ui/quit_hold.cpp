@@ -3,6 +3,7 @@
 #include "platform/ui/close_under_box.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
@@ -19,6 +20,17 @@ constexpr int box_look_ms = 50;
 
 int loop_level() { return QThread::currentThread()->loopLevel(); }
 
+}
+
+QWidget* control_at(const QWindow& window, const QPoint& at)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != &window)
+            continue;
+        QWidget* under = top->childAt(at);
+        return under ? under : top;
+    }
+    return nullptr;
 }
 
 QuitHold::QuitHold(QWidget& window) : QObject(&window)
@@ -69,17 +81,17 @@ bool QuitHold::hold_input(QObject* target, QEvent* event)
     const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
     if (!mouse)
         return false;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->windowHandle() != window)
-            continue;
-        QWidget* under = top->childAt(mouse->position().toPoint());
-        if (!under)
-            under = top;
-        QMouseEvent at(mouse->type(), under->mapFrom(top, mouse->position()), mouse->scenePosition(), mouse->globalPosition(),
-                       mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
-        return offer(under, &at);
-    }
-    return false;
+    QWidget* under = control_at(*window, mouse->position().toPoint());
+    if (!under)
+        return false;
+    QMouseEvent at(mouse->type(), under->mapFrom(under->window(), mouse->position()), mouse->scenePosition(), mouse->globalPosition(),
+                   mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    return offer(under, &at);
+}
+
+QMenuBar* QuitHold::menu_bar() const
+{
+    return parent()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 bool QuitHold::offer(QObject* target, QEvent* event)

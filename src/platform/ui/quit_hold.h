@@ -9,9 +9,16 @@
 
 class QAbstractNativeEventFilter;
 class QEvent;
+class QMenuBar;
+class QPoint;
 class QWidget;
+class QWindow;
 
 namespace gavelry::ui {
+
+// The control of the program's window shown in `window` at `at` (the
+// window itself where no control is there); null for a window of another kind.
+QWidget* control_at(const QWindow& window, const QPoint& at);
 
 // Quit, Exit and the close box made while a call blocks the window are the
 // one input not dropped: the way out is kept and taken once the outermost
@@ -36,6 +43,8 @@ public:
     // Input the window takes as a way out (a click on its Quit).
     void add_way_out(WayOut way_out) { ways_out_.push_back(std::move(way_out)); }
     bool waiting() const { return waits_ > 0; }
+    // The window's menu bar, null where it has none.
+    QMenuBar* menu_bar() const;
     // While a wait runs: keeps `road` for after it (the first way out made;
     // a later one is the same request) and says true.
     bool hold(Road road);
