@@ -362,7 +362,7 @@ TEST_P(HeldQuit, RunsOnceAfterTheCall)
         ASSERT_FALSE(told_at.empty()) << "no failure box: " << shown_texts();
         const auto question_at = std::find_if(book.prompter.shown.begin(), book.prompter.shown.end(),
                                               [&](const test::ScriptedPrompter::Shown& s) { return s.text == question; });
-        EXPECT_GT(std::size_t(question_at - book.prompter.shown.begin()), told_at.back()) << "asked before the boxes were answered";
+        EXPECT_GT(std::size_t(question_at - book.prompter.shown.begin()), told_at.back()) << "asked before the boxes were answered: " << shown_texts();
     }
     EXPECT_EQ(ends, leaves ? 1 : 0);
     EXPECT_EQ(composed.window.isVisible(), !leaves);
