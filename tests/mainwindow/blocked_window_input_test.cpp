@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -223,8 +224,19 @@ protected:
         }
     }
 
-    // The list bar's item for the call, and its row first for Get Auction Details.
+    // As the window starts every command: from inside its event loop, so a
+    // box the command shows runs in a loop deeper than the command's.
     void start(Call call)
+    {
+        QEventLoop window_loop;
+        QTimer::singleShot(0, &window_loop, [&] {
+            start_now(call);
+            window_loop.quit();
+        });
+        window_loop.exec();
+    }
+    // The list bar's item for the call, and its row first for Get Auction Details.
+    void start_now(Call call)
     {
         switch (call) {
         case Call::full_import: import_listings_now(); break;
