@@ -2,6 +2,7 @@
 
 #include "platform/db/book_versions.h"
 #include "platform/db/database.h"
+#include "platform/db/stops_when.h"
 #include "platform/report/report_job.h"
 
 #include <sqlite3.h>
@@ -32,36 +33,11 @@ struct Stopped {};
 // at once, a far one with the busy pointer while the window answers.
 constexpr auto page_wait = std::chrono::milliseconds(40);
 
-// While it lives, a statement on the connection fails soon after `stop`
-// says so (SQLite's progress handler, on the connection's own thread): a
-// sort of every row of a report holds up no thread told to end.
-class StopsWhen {
-public:
-    StopsWhen(db::Database& db, std::function<bool()> stop) : native_(db::native_handle(db)), stop_(std::move(stop))
-    {
-        if (native_)
-            sqlite3_progress_handler(native_, 1000, &StopsWhen::asked, this);
-    }
-    ~StopsWhen()
-    {
-        if (native_)
-            sqlite3_progress_handler(native_, 0, nullptr, nullptr);
-    }
-    StopsWhen(const StopsWhen&) = delete;
-    StopsWhen& operator=(const StopsWhen&) = delete;
-
-private:
-    static int asked(void* self) { return static_cast<StopsWhen*>(self)->stop_() ? 1 : 0; }
-
-    sqlite3* native_;
-    std::function<bool()> stop_;
-};
-
 // A reading connection of a thread of its own that stops when told.
 struct StoppableReader {
     StoppableReader(const QString& path, std::function<bool()> stop) : db(db::Database::open_reader(path)), stops(db, std::move(stop)) {}
     db::Database db;
-    StopsWhen stops;
+    db::StopsWhen stops;
 };
 
 }
