@@ -39,7 +39,8 @@ using namespace gavelry;
 
 namespace {
 
-constexpr int first_screen_rows = 60;
+// What a window shows, as the program reads it.
+constexpr int first_screen_rows = int(db::DataControl::screen_rows);
 
 class SilentPrompter final : public core::Prompter {
 public:
@@ -75,6 +76,14 @@ Book& book()
 {
     static Book b;
     return b;
+}
+
+// Turns the event loop until the view's Total is shown: on a large view it
+// follows the pick, read beside the window.
+void until_total_shown(const core::MemoryStatusBar& bar)
+{
+    while (bar.total().startsWith(QLatin1String("Total: counting")))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // What the grid asks for to paint its first screen.
@@ -142,6 +151,7 @@ void switch_status(benchmark::State& state, QAbstractItemModel& model)
         [&] {
             b.views->Auction_status_lst_Click(statuses[next]);
             read_first_screen(model);
+            until_total_shown(b.status_bar);
         },
         [&] {
             next = (next + 1) % statuses.size();
@@ -172,6 +182,10 @@ BENCHMARK(BM_SwitchStatusViewWithGrid)->Unit(benchmark::kMillisecond);
 // outside both timings; the floor switches after the same write. Every
 // status in End order both ways, on the measured account and on the account
 // whose templates and unsubmitted listings end before all its other rows.
+// The time is the pick's until its Total is shown; longest_pick_ms the
+// slowest pick on the window's thread (the count and the first screen; a
+// large view's Total follows beside), longest_total_ms the slowest until
+// the Total was shown.
 void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
 {
     Book& b = book();
@@ -192,6 +206,7 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
         bool ascending;
         std::unique_ptr<BareSwitch> floor;
         double longest_ms = 0;
+        double longest_total_ms = 0;
         double floor_longest_ms = 0;
     };
     std::vector<Pick> picks;
@@ -202,7 +217,7 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
                                  std::make_unique<BareSwitch>(
                                      b.ctx->db_main, *views::status_condition(core::ViewTable::seller, status, account, b.ctx->selection.site),
                                      ascending),
-                                 0, 0});
+                                 0, 0, 0});
     size_t next = 0;
     bench::FloorRun run(3.0);
     for (auto _ : state) {
@@ -220,12 +235,16 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
         b.views->set_order_clause(views::SortOrder({{QStringLiteral("End"), !pick.ascending, false}}));
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        double ms = 0;
         run.project().time([&] {
             b.views->Auction_status_lst_Click(pick.status);
             read_first_screen(model);
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            until_total_shown(b.status_bar);
         });
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double total_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         pick.longest_ms = std::max(pick.longest_ms, ms);
+        pick.longest_total_ms = std::max(pick.longest_total_ms, total_ms);
         if (floor_count != b.views->record_count()) {
             state.SkipWithError(QStringLiteral("the floor counted %1 rows where the program's %2 of %3 counted %4")
                                     .arg(floor_count)
@@ -240,11 +259,15 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
     run.report(state);
     if (qEnvironmentVariableIsSet("GAVELRY_BENCH_STEPS"))
         for (const Pick& pick : picks)
-            fprintf(stderr, "%s, %s, End %s: slowest %.1f ms (its floor's slowest %.1f ms)\n", qPrintable(pick.account),
-                    qPrintable(pick.status), pick.ascending ? "ascending" : "descending", pick.longest_ms, pick.floor_longest_ms);
+            fprintf(stderr, "%s, %s, End %s: slowest %.1f ms, its Total shown at %.1f ms (its floor's slowest %.1f ms)\n",
+                    qPrintable(pick.account), qPrintable(pick.status), pick.ascending ? "ascending" : "descending", pick.longest_ms,
+                    pick.longest_total_ms, pick.floor_longest_ms);
     const auto worst = std::max_element(picks.begin(), picks.end(),
                                         [](const Pick& a, const Pick& c) { return a.longest_ms < c.longest_ms; });
     state.counters["longest_pick_ms"] = worst->longest_ms;
+    state.counters["longest_total_ms"] = std::max_element(picks.begin(), picks.end(), [](const Pick& a, const Pick& c) {
+                                             return a.longest_total_ms < c.longest_total_ms;
+                                         })->longest_total_ms;
     // The same view's bare count, total and first screen at its slowest: a
     // busy machine slows both alike.
     state.counters["its_floor_longest_ms"] = worst->floor_longest_ms;
@@ -270,6 +293,7 @@ void BM_RequeryOneStatusView(benchmark::State& state)
     for (auto _ : state) {
         b.views->Auction_status_lst_Click(status);
         read_first_screen(model);
+        until_total_shown(b.status_bar);
     }
     state.SetLabel(status.toStdString());
     state.counters["rows_in_view"] = double(b.views->record_count());
@@ -529,6 +553,7 @@ void BM_ViewChangeStall(benchmark::State& state)
         ctx.selection.userid = QStringLiteral("user2");
         v.reset_order_clause();
         v.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+        until_total_shown(b.status_bar);
         if (text_order)
             v.header_click(core::ViewTable::seller, title_column(core::ViewTable::seller));
     };
@@ -547,7 +572,10 @@ void BM_ViewChangeStall(benchmark::State& state)
         std::function<void()> floor_write = [] {};
         switch (change) {
         case Change::status_pick:
-            command = [&] { v.Auction_status_lst_Click(QStringLiteral("Auctions in Progress")); };
+            command = [&] {
+                v.Auction_status_lst_Click(QStringLiteral("Auctions in Progress"));
+                until_total_shown(b.status_bar);
+            };
             break;
         case Change::account_switch:
             // What the account list's pick asks of the views.

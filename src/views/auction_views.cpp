@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QMetaObject>
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <thread>
 
@@ -152,12 +153,18 @@ std::optional<QVariant> typed_cell_value(const GridColumn& column, const QVarian
 
 struct AuctionViews::FollowingCount {
     ViewTable table = ViewTable::seller;
+    quint64 generation = 0;
     db::DataControl::CountToFollow asked;
     db::DataControl::Counted counted;
     std::exception_ptr failure;
+    // Set by the window's thread when the answer is no longer wanted.
+    std::atomic<bool> stop{false};
+    // Set by the counting thread as its last touch of this count.
+    std::atomic<bool> ended{false};
     std::thread thread;
     ~FollowingCount()
     {
+        stop = true;
         if (thread.joinable())
             thread.join();
     }
@@ -187,7 +194,11 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
 
 AuctionViews::~AuctionViews()
 {
-    following_.reset();
+    // The window's end waits for the counts still running, each told to stop.
+    let_following_count_go();
+    for (const auto& count : letting_go_)
+        count->stop = true;
+    letting_go_.clear();
     if (ctx_.views == this) {
         ctx_.views = nullptr;
         ctx_.command_start.set_row_saver({});
@@ -241,8 +252,10 @@ void AuctionViews::do_query()
     query(Keep::Current);
 }
 
-void AuctionViews::query(Keep keep)
+void AuctionViews::query(Keep keep, Sum sum)
 {
+    // The view is read again: a count still following the last read is dropped.
+    let_following_count_go();
     const ViewTable shown = ctx_.selection.layout();
     db::DataControl& dc = data_control(shown);
     const QString table = table_name(select_);
@@ -260,10 +273,11 @@ void AuctionViews::query(Keep keep)
     const bool first_screen = std::exchange(first_screen_only_, false);
     count_follows_ = false;
     try {
-        // As many rows as a window shows, rounded up to whole pages.
-        constexpr qint64 screen_rows = 60;
-        count_follows_ = first_screen && !dc.refresh_first_screen(screen_rows);
-        if (!first_screen)
+        if (first_screen)
+            count_follows_ = !dc.refresh_first_screen(db::DataControl::screen_rows);
+        else if (sum == Sum::beside)
+            count_follows_ = dc.refresh_sum_to_follow([this] { return start_following_count(); });
+        else
             dc.refresh();
         // The first screen, so an order the table cannot give fails here too.
         if (dc.record_count() > 0)
@@ -287,6 +301,9 @@ void AuctionViews::query(Keep keep)
         else
             show_database_error(e);
     }
+    // A Total read here after all: what was started beside is not wanted.
+    if (!count_follows_)
+        let_following_count_go();
     emit view_refreshed(shown);
 }
 
@@ -487,29 +504,46 @@ bool AuctionViews::start_following_count()
     auto asked = data_control(shown).count_to_follow();
     if (!asked)
         return false;
-    following_.reset();
+    let_following_count_go();
     auto count = std::make_unique<FollowingCount>();
     count->table = shown;
+    count->generation = ++following_generation_;
     count->asked = std::move(*asked);
     FollowingCount* raw = count.get();
     // The window answers meanwhile; the count comes to it as an event.
-    count->thread = std::thread([this, raw] {
+    count->thread = std::thread([this, raw, generation = count->generation] {
         try {
-            raw->counted = db::DataControl::read_count(raw->asked);
+            raw->counted = db::DataControl::read_count(raw->asked, [raw] { return raw->stop.load(); });
         } catch (...) {
             raw->failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(this, [this, raw] { count_arrived(raw); }, Qt::QueuedConnection);
+        raw->ended = true;
+        QMetaObject::invokeMethod(this, [this, generation] { count_arrived(generation); }, Qt::QueuedConnection);
     });
     following_ = std::move(count);
     ctx_.status_bar.show_total(QStringLiteral("Total: counting the auctions of this view..."));
     return true;
 }
 
-void AuctionViews::count_arrived(FollowingCount* count)
+void AuctionViews::let_following_count_go()
 {
-    // A count asked for again since (or the window going) drops this one.
-    if (following_.get() != count)
+    if (following_) {
+        following_->stop = true;
+        letting_go_.push_back(std::move(following_));
+    }
+    drop_ended_counts();
+}
+
+void AuctionViews::drop_ended_counts()
+{
+    std::erase_if(letting_go_, [](const auto& count) { return count->ended.load(); });
+}
+
+void AuctionViews::count_arrived(quint64 generation)
+{
+    drop_ended_counts();
+    // A count asked for again since (or the view read again) drops this one.
+    if (!following_ || following_->generation != generation)
         return;
     const std::unique_ptr<FollowingCount> done = std::move(following_);
     done->thread.join();
@@ -518,9 +552,12 @@ void AuctionViews::count_arrived(FollowingCount* count)
         return;
     db::DataControl& dc = data_control(done->table);
     if (!done->failure) {
+        const qint64 shown_count = dc.record_count();
         if (dc.take_count(done->asked, done->counted)) {
             count_follows_ = false;
-            emit view_refreshed(done->table);
+            // A Total that followed its count leaves the grid as it is.
+            if (dc.record_count() != shown_count)
+                emit view_refreshed(done->table);
             sum_grid();
             return;
         }
@@ -737,7 +774,7 @@ void AuctionViews::Auction_status_lst_Click(const QString& status)
     if (shown == ViewTable::seller || !where_clause_.sql.contains(QLatin1String("bulk_list")))
         save_data_changed();
     status_condition_of_selection();
-    query(Keep::Top);
+    query(Keep::Top, Sum::beside);
     if (window_) {
         if (window_->current_page() == browser_page)
             window_->set_current_page(list_page);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace gavelry::views {
 
@@ -189,7 +190,10 @@ private:
     // still holds it, Keep::Top leaves it for records_returned (a view the
     // user picks starts at its top, and is not searched for the old row).
     enum class Keep { Current, Top };
-    void query(Keep keep);
+    // Sum::beside: on a large view the Total (its sum and the sites it
+    // adds) is read beside the window after the count, which is read here.
+    enum class Sum { here, beside };
+    void query(Keep keep, Sum sum = Sum::here);
     void show_syntax_error();
     // Any other failure of the view's query, count or total, with SQLite's reason.
     void show_database_error(const db::DbError& e);
@@ -221,7 +225,12 @@ private:
     // thread and connection of their own; false where they cannot be.
     struct FollowingCount;
     bool start_following_count();
-    void count_arrived(FollowingCount* count);
+    // `generation`: which count's answer it is; only the last one asked is taken.
+    void count_arrived(quint64 generation);
+    // The count that follows is no longer wanted: told to stop, and kept
+    // until its thread ends on its own, so the window never waits for it.
+    void let_following_count_go();
+    void drop_ended_counts();
 
     core::AppContext& ctx_;
     ViewsWindow* window_ = nullptr;
@@ -239,6 +248,8 @@ private:
     // The view holds its first screen only; its count and total are to come.
     bool count_follows_ = false;
     std::unique_ptr<FollowingCount> following_;
+    quint64 following_generation_ = 0;
+    std::vector<std::unique_ptr<FollowingCount>> letting_go_;
     // A save the book refused since the last command ended.
     bool save_refused_ = false;
     // Typing met a refusal: its saves wait for the next command.

@@ -146,8 +146,7 @@ qint64 PurgeCommands::run(Purge purge)
             try {
                 // The view's first screen here; its count and total (seconds
                 // on a large book) under the work window, off the window's thread.
-                constexpr qint64 screen_rows = 60;
-                if (!dc.refresh_first_screen(screen_rows))
+                if (!dc.refresh_first_screen(db::DataControl::screen_rows))
                     count_under_work_window(ctx_, dc);
                 // The auction the user was on stays current unless it was purged.
                 if (current)

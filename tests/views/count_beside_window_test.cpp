@@ -73,6 +73,17 @@ struct StartedView {
         return {again.seller().record_count(), ctx.status_bar.total()};
     }
 
+    // The window shows `rows` and the Total of the same view read whole.
+    void expect_as_read_whole(qint64 rows)
+    {
+        const QString total = ctx.status_bar.total();
+        EXPECT_EQ(views.seller().record_count(), rows);
+        const auto whole = read_whole();
+        EXPECT_EQ(whole.first, rows);
+        EXPECT_EQ(total, whole.second);
+        EXPECT_NE(total, QStringLiteral("Total: $0.00"));
+    }
+
     core::AppContext& ctx;
     views::AuctionViews views{ctx};
 };
@@ -90,14 +101,60 @@ TEST(CountBesideTheWindow, ComesAfterTheFirstScreenExact)
     shown.views.complete_first_query();
     EXPECT_EQ(book.context().status_bar.total(), counting);
     until_counted(book.context());
+    shown.expect_as_read_whole(listings);
+}
 
-    const qint64 count = shown.views.seller().record_count();
-    const QString total = book.context().status_bar.total();
-    EXPECT_EQ(count, listings);
-    const auto whole = shown.read_whole();
-    EXPECT_EQ(count, whole.first);
-    EXPECT_EQ(total, whole.second);
-    EXPECT_NE(total, QStringLiteral("Total: $0.00"));
+// A status picked on a large book shows its count at once; its Total,
+// read beside the window, follows exact.
+TEST(CountBesideTheWindow, APickShowsItsCountAtOnceAndItsTotalAfter)
+{
+    test::TempBook book;
+    StartedView shown(book);
+    core::AppContext& ctx = book.context();
+
+    shown.views.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    EXPECT_EQ(shown.views.seller().record_count(), listings + 1);
+    EXPECT_EQ(ctx.status_bar.status(), QStringLiteral("Records Returned: %1").arg(listings + 1));
+    EXPECT_EQ(ctx.status_bar.total(), counting);
+    until_counted(ctx);
+    shown.expect_as_read_whole(listings + 1);
+}
+
+// A view picked while the count of the view before still runs: the pick
+// does not wait for that count, the old answer is dropped when it comes,
+// and the window shows the new view's count and Total.
+TEST(CountBesideTheWindow, APickWhileACountRunsTakesTheNewViewsAnswer)
+{
+    test::TempBook book;
+    StartedView shown(book);
+    core::AppContext& ctx = book.context();
+    std::atomic<bool> held{false}, release{false}, old_ended{false};
+    // The first count (the running auctions') is held once it has read.
+    shown.views.seller().set_after_own_count([&] {
+        if (held.exchange(true))
+            return;
+        const QDeadlineTimer deadline(60000);
+        while (!release && !deadline.hasExpired())
+            QThread::msleep(1);
+        old_ended = true;
+    });
+    shown.views.complete_first_query();
+    while (!held)
+        QThread::msleep(1);
+
+    shown.views.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    EXPECT_FALSE(old_ended) << "the pick waited for the old count";
+    EXPECT_EQ(shown.views.seller().record_count(), listings + 1);
+
+    release = true;
+    while (!old_ended)
+        QThread::msleep(1);
+    until_counted(ctx);
+    // The old count's answer, sent after the new one's, changes nothing.
+    const QDeadlineTimer settle(200);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    shown.expect_as_read_whole(listings + 1);
 }
 
 namespace {

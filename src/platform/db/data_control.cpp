@@ -5,6 +5,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/distinct_rows.h"
 #include "platform/db/native_statement.h"
+#include "platform/db/stops_when.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -651,6 +652,17 @@ void DataControl::read_whole(bool with_sum, bool here)
 
 void DataControl::refresh()
 {
+    read_view({});
+}
+
+bool DataControl::refresh_sum_to_follow(const std::function<bool()>& start)
+{
+    read_view(start);
+    return count_ticket_ != 0;
+}
+
+void DataControl::read_view(const std::function<bool()>& start_sum)
+{
     ++generation_;
     count_ticket_ = 0;
     pending_.clear();
@@ -680,6 +692,23 @@ void DataControl::refresh()
     } else if (sum_field_.isEmpty()) {
         count_ = db_.scalar(count_sql(false, {}), where_.values).toLongLong();
     } else {
+        // The count alone is a walk of the index's keys; summing and
+        // gathering the kinds reads each entry's further columns, which on
+        // a large view costs more than the count: those are read beside.
+        // (Read at once beside the count, on a loaded machine both took
+        // longer than one after the other.) A few rows are summed here.
+        sqlite3* handle = native_handle(db_);
+        if (start_sum && handle && sqlite3_get_autocommit(handle) && QFileInfo(db_.path()).isFile()
+            && table_holds(own_thread_from_)) {
+            count_ = db_.scalar(count_sql(false, {}), where_.values).toLongLong();
+            if (count_ > few_rows) {
+                count_ticket_ = ++last_ticket_;
+                if (!start_sum())
+                    count_ticket_ = 0;
+            }
+        }
+    }
+    if (!whole && !same_rows && !sum_field_.isEmpty() && count_ticket_ == 0) {
         // One pass for the count, the total and the kinds of the rows it
         // takes (an index holds them too); the change count dates the total.
         const QString kinds = kinds_sql();
@@ -772,9 +801,12 @@ std::optional<DataControl::CountToFollow> DataControl::count_to_follow()
     return asked;
 }
 
-DataControl::Counted DataControl::read_count(const CountToFollow& asked)
+DataControl::Counted DataControl::read_count(const CountToFollow& asked, std::function<bool()> stop)
 {
     Database own = Database::open_reader(asked.path);
+    std::optional<StopsWhen> stops;
+    if (stop)
+        stops.emplace(own, std::move(stop));
     return read_count_on(own, asked);
 }
 

@@ -62,6 +62,14 @@ public:
     // read by rowid. On a large book that read runs on a connection and
     // thread of its own while wait() turns.
     void refresh();
+    // As refresh(), but where the view is large and an index counts it, only
+    // its count is read here: its sum and kinds follow, read on a connection
+    // of their own (count_to_follow(), take_count()). `start` starts that
+    // read once the count is known; false from it, or a view of a few rows:
+    // the sum is read here after all. True when it follows.
+    bool refresh_sum_to_follow(const std::function<bool()>& start);
+    // As many rows as a window shows, rounded up to whole pages.
+    static constexpr qint64 screen_rows = 60;
     // The first `rows` rows only, for a window that shows before its count:
     // true when they are the whole view (a count read them all), false when
     // record_count() holds only them and refresh() is still to come. A view
@@ -89,8 +97,9 @@ public:
         std::vector<QVariantList> kinds;
     };
     std::optional<CountToFollow> count_to_follow();
-    // Reads it on a connection of its own (any thread); throws DbError.
-    static Counted read_count(const CountToFollow& asked);
+    // Reads it on a connection of its own (any thread); throws DbError, also
+    // soon after `stop` (when given) says the answer is no longer wanted.
+    static Counted read_count(const CountToFollow& asked, std::function<bool()> stop = {});
     // The same on a connection the caller holds (a job's own).
     static Counted read_count_on(Database& own, const CountToFollow& asked);
     // Takes the count read for it: false (nothing taken) when the view was
@@ -155,6 +164,8 @@ public:
 
 private:
     void read_fields(qint64 schema);
+    // refresh(); with `start_sum`, refresh_sum_to_follow().
+    void read_view(const std::function<bool()>& start_sum);
     struct Page {
         std::vector<Record> rows;
         std::vector<qint64> rowids;

@@ -66,6 +66,27 @@ void add_larger_than_the_cache(Database& db)
     tx.commit();
 }
 
+// Beside the large account a small one, each with its index in End order,
+// as the book's own status indexes give a view.
+void add_large_and_small_accounts(Database& db)
+{
+    add_larger_than_the_cache(db);
+    db.execute("UPDATE seller SET username = 'harbourfinds' WHERE rowid % 1000 = 0");
+    db.execute("CREATE INDEX seller_user_end ON seller (username, \"End\")");
+}
+
+// A control that sums the prices, reading on a thread of its own from
+// `own_thread_from` rows while this thread's events turn.
+void sum_prices(DataControl& dc, qint64 own_thread_from)
+{
+    dc.set_sum_field("Price");
+    dc.set_own_thread_from(own_thread_from);
+    dc.set_wait([](const std::function<bool()>& ended) {
+        while (!ended())
+            QCoreApplication::processEvents();
+    });
+}
+
 // The order as a grid shows it: the rowid breaks ties the way the last term
 // runs, so an index on the order's fields gives the whole order.
 QString with_ties_by_rowid(const QString& order)
@@ -1452,10 +1473,7 @@ TEST(BookCheckpoint, AFullLogIsCheckpointedOffTheCommittingThread)
 // a small table, is refreshed in full at once.
 TEST_F(DatabaseTest, DataControlReadsTheFirstScreenBeforeTheCount)
 {
-    add_larger_than_the_cache(*db);
-    db->execute("UPDATE seller SET username = 'harbourfinds' WHERE rowid % 1000 = 0");
-    // An account's view in End order, as the book's own index gives it.
-    db->execute("CREATE INDEX seller_user_end ON seller (username, \"End\")");
+    add_large_and_small_accounts(*db);
     struct Case {
         const char* name;
         const char* user;
@@ -1472,12 +1490,7 @@ TEST_F(DatabaseTest, DataControlReadsTheFirstScreenBeforeTheCount)
         const std::vector<Record> expected =
             db->rows(QStringLiteral("SELECT item FROM seller WHERE username = ? %1").arg(with_ties_by_rowid(c.order)), where.values);
         DataControl dc(*db);
-        dc.set_sum_field("Price");
-        dc.set_own_thread_from(c.own_thread_from);
-        dc.set_wait([](const std::function<bool()>& ended) {
-            while (!ended())
-                QCoreApplication::processEvents();
-        });
+        sum_prices(dc, c.own_thread_from);
         dc.set_record_source("seller", where, c.order);
         EXPECT_EQ(dc.refresh_first_screen(60), c.whole_at_once);
         if (c.whole_at_once) {
@@ -1492,5 +1505,55 @@ TEST_F(DatabaseTest, DataControlReadsTheFirstScreenBeforeTheCount)
         ASSERT_EQ(dc.record_count(), qint64(expected.size()));
         EXPECT_EQ(dc.sum_if_unchanged().value_or(QVariant()).toLongLong(),
                   db->scalar("SELECT sum(Price) FROM seller WHERE username = ?", where.values).toLongLong());
+    }
+}
+
+// A view picked on a large book: its count is read at once and its sum
+// follows, read on a connection of its own, the same as a full refresh's.
+// A view of a few rows, a small table, an order read whole, or a read beside
+// that cannot start, gives its sum at once.
+TEST_F(DatabaseTest, DataControlReadsTheSumBesideTheCount)
+{
+    add_large_and_small_accounts(*db);
+    struct Case {
+        const char* name;
+        const char* user;
+        const char* order;
+        qint64 own_thread_from;
+        bool can_start;
+        bool follows;
+    };
+    for (const Case& c : {Case{"a large view", "tidewater", "ORDER BY \"End\" DESC", 1000, true, true},
+                          Case{"a view of a few rows", "harbourfinds", "ORDER BY \"End\" DESC", 1000, true, false},
+                          Case{"an order read whole", "tidewater", "ORDER BY Title DESC", 1000, true, false},
+                          Case{"a small table", "tidewater", "ORDER BY \"End\" DESC", 1000000, true, false},
+                          Case{"no read beside", "tidewater", "ORDER BY \"End\" DESC", 1000, false, false}}) {
+        SCOPED_TRACE(c.name);
+        const SqlCondition where{"username = ?", {QString::fromLatin1(c.user)}};
+        const qint64 count = db->scalar("SELECT count(*) FROM seller WHERE username = ?", where.values).toLongLong();
+        const qint64 sum = db->scalar("SELECT sum(Price) FROM seller WHERE username = ?", where.values).toLongLong();
+        DataControl dc(*db);
+        sum_prices(dc, c.own_thread_from);
+        dc.set_record_source("seller", where, c.order);
+        int started = 0;
+        EXPECT_EQ(dc.refresh_sum_to_follow([&] {
+            ++started;
+            return c.can_start;
+        }),
+                  c.follows);
+        EXPECT_EQ(dc.record_count(), count);
+        if (!c.follows) {
+            EXPECT_EQ(dc.sum_if_unchanged().value_or(QVariant()).toLongLong(), sum);
+            EXPECT_FALSE(dc.count_to_follow().has_value());
+            continue;
+        }
+        EXPECT_EQ(started, 1);
+        EXPECT_FALSE(dc.sum_if_unchanged().has_value());
+        const auto asked = dc.count_to_follow();
+        ASSERT_TRUE(asked.has_value());
+        const DataControl::Counted counted = DataControl::read_count(*asked);
+        ASSERT_TRUE(dc.take_count(*asked, counted));
+        EXPECT_EQ(dc.record_count(), count);
+        EXPECT_EQ(dc.sum_if_unchanged().value_or(QVariant()).toLongLong(), sum);
     }
 }
