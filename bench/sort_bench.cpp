@@ -14,6 +14,7 @@
 #include "bare_sqlite.h"
 #include "bench_book.h"
 #include "bench_floor.h"
+#include "total_shown.h"
 #include "core/app_context.h"
 #include "core/schema.h"
 #include "core/settings_store.h"
@@ -184,6 +185,8 @@ void show_layout(Book& b, ViewTable grid)
 {
     b.views->Auction_type_lst_Click(grid == ViewTable::seller ? QStringLiteral("Seller") : QStringLiteral("Bidder"));
     b.views->Auction_status_lst_Click(views::all_auctions);
+    // The seller clicks a header once the view's Total is there.
+    bench::until_total_shown(b.status_bar);
 }
 
 void BM_SortEachColumn(benchmark::State& state)

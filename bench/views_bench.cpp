@@ -6,6 +6,7 @@
 #include "bench_book.h"
 #include "bench_floor.h"
 #include "stall_watch.h"
+#include "total_shown.h"
 #include "core/app_context.h"
 #include "core/schema.h"
 #include "core/settings_store.h"
@@ -78,14 +79,6 @@ Book& book()
     return b;
 }
 
-// Turns the event loop until the view's Total is shown: on a large view it
-// follows the pick, read beside the window.
-void until_total_shown(const core::MemoryStatusBar& bar)
-{
-    while (bar.total().startsWith(QLatin1String("Total: counting")))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 // What the grid asks for to paint its first screen.
 void read_first_screen(QAbstractItemModel& model)
 {
@@ -151,7 +144,7 @@ void switch_status(benchmark::State& state, QAbstractItemModel& model)
         [&] {
             b.views->Auction_status_lst_Click(statuses[next]);
             read_first_screen(model);
-            until_total_shown(b.status_bar);
+            bench::until_total_shown(b.status_bar);
         },
         [&] {
             next = (next + 1) % statuses.size();
@@ -240,7 +233,7 @@ void BM_SwitchStatusViewAfterAWrite(benchmark::State& state)
             b.views->Auction_status_lst_Click(pick.status);
             read_first_screen(model);
             ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            until_total_shown(b.status_bar);
+            bench::until_total_shown(b.status_bar);
         });
         const double total_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         pick.longest_ms = std::max(pick.longest_ms, ms);
@@ -293,7 +286,7 @@ void BM_RequeryOneStatusView(benchmark::State& state)
     for (auto _ : state) {
         b.views->Auction_status_lst_Click(status);
         read_first_screen(model);
-        until_total_shown(b.status_bar);
+        bench::until_total_shown(b.status_bar);
     }
     state.SetLabel(status.toStdString());
     state.counters["rows_in_view"] = double(b.views->record_count());
@@ -553,7 +546,7 @@ void BM_ViewChangeStall(benchmark::State& state)
         ctx.selection.userid = QStringLiteral("user2");
         v.reset_order_clause();
         v.Auction_status_lst_Click(QStringLiteral("All Auctions"));
-        until_total_shown(b.status_bar);
+        bench::until_total_shown(b.status_bar);
         if (text_order)
             v.header_click(core::ViewTable::seller, title_column(core::ViewTable::seller));
     };
@@ -574,7 +567,7 @@ void BM_ViewChangeStall(benchmark::State& state)
         case Change::status_pick:
             command = [&] {
                 v.Auction_status_lst_Click(QStringLiteral("Auctions in Progress"));
-                until_total_shown(b.status_bar);
+                bench::until_total_shown(b.status_bar);
             };
             break;
         case Change::account_switch:
