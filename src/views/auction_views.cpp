@@ -196,8 +196,6 @@ AuctionViews::~AuctionViews()
 {
     // The window's end waits for the counts still running, each told to stop.
     let_following_count_go();
-    for (const auto& count : letting_go_)
-        count->stop = true;
     letting_go_.clear();
     if (ctx_.views == this) {
         ctx_.views = nullptr;
