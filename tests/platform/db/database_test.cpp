@@ -1508,6 +1508,21 @@ TEST_F(DatabaseTest, DataControlReadsTheFirstScreenBeforeTheCount)
     }
 }
 
+// A count that follows and is no longer wanted ends at once, without its
+// answer; one still wanted counts.
+TEST_F(DatabaseTest, DataControlCountToldToStopEndsWithoutItsAnswer)
+{
+    add_large_and_small_accounts(*db);
+    DataControl dc(*db);
+    sum_prices(dc, 1000);
+    dc.set_record_source("seller", {"username = ?", {QStringLiteral("tidewater")}}, "ORDER BY \"End\" DESC");
+    ASSERT_TRUE(dc.refresh_sum_to_follow([] { return true; }));
+    const auto asked = dc.count_to_follow();
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_THROW(DataControl::read_count(*asked, [] { return true; }), DbError);
+    EXPECT_EQ(DataControl::read_count(*asked, [] { return false; }).count, dc.record_count());
+}
+
 // A view picked on a large book: its count is read at once and its sum
 // follows, read on a connection of its own, the same as a full refresh's.
 // A view of a few rows, a small table, an order read whole, or a read beside
