@@ -461,6 +461,12 @@ struct ViewerOnScreen {
         viewer.on_error = [this](const QString& m) { failure = m; };
         viewer.resize(1200, 900);
         viewer.show();
+        // Its first paint (the fonts' first load) belongs to the program's
+        // start, where the window paints before any report is picked.
+        QElapsedTimer painting;
+        painting.start();
+        while (painting.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 };
 
