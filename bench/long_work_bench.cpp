@@ -1,6 +1,7 @@
 // The long steps on a large book, each as the program runs it (off the
 // window's thread, the event loop turning) beside its floor in bare SQLite:
-// - the purge of every completed auction, beside a bare DELETE of the same rows;
+// - the purge of every completed auction, beside a bare DELETE of the same rows,
+//   also from the composed main window's menu under its progress window;
 // - the backup at Quit, beside SQLite's backup API on the same file;
 // - the start on a book of an older layout that lacks the view indexes and
 //   triggers, beside building them alone.
