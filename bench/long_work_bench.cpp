@@ -1,6 +1,7 @@
 // The long steps on a large book, each as the program runs it (off the
 // window's thread, the event loop turning) beside its floor in bare SQLite:
-// - the purge of every completed auction, beside a bare DELETE of the same rows;
+// - the purge of every completed auction, beside a bare DELETE of the same rows,
+//   also from the composed main window's menu under its progress window;
 // - the backup at Quit, beside SQLite's backup API on the same file;
 // - the start on a book of an older layout that lacks the view indexes and
 //   triggers, beside building them alone.
@@ -15,13 +16,19 @@
 #include "core/schema.h"
 #include "core/settings_store.h"
 #include "core/status_bar.h"
+#include "mainwindow/frmmainfrm.h"
 #include "mainwindow/shutdown.h"
+#include "mainwindow/status_panels.h"
+#include "platform/ui/message_box_prompter.h"
 #include "platform/db/database.h"
 #include "views/auction_views.h"
 #include "views/purge_commands.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -118,6 +125,15 @@ struct Program {
 
 using bench::StallWatch;
 
+// The event loop turns for `ms`.
+void turn_for(int ms)
+{
+    QElapsedTimer turning;
+    turning.start();
+    while (turning.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // A floor's statements on a bare connection to the book: the rows the last
 // one changed, or why they failed (a floor that failed timed nothing).
 struct BareRun {
@@ -141,6 +157,15 @@ BareRun bare(const QString& path, const char* sql)
     return out;
 }
 
+// The purge's floor: a bare DELETE of the same rows from a copy of the book.
+BareRun bare_purge(bench::FloorRun& run)
+{
+    BareRun out;
+    Copy floor(books().current);
+    run.floor().time([&] { out = bare(floor.path, "DELETE FROM seller WHERE Trans_comp = 1"); });
+    return out;
+}
+
 void fail_floor(benchmark::State& state, const QString& why)
 {
     state.SkipWithError(("the floor failed: " + why).toStdString().c_str());
@@ -158,11 +183,7 @@ void BM_PurgeCompletedAuctions(benchmark::State& state)
     bench::Samples quit;
     for (auto _ : state) {
         state.PauseTiming();
-        BareRun floor_run;
-        {
-            Copy floor(books().current);
-            run.floor().time([&] { floor_run = bare(floor.path, "DELETE FROM seller WHERE Trans_comp = 1"); });
-        }
+        const BareRun floor_run = bare_purge(run);
         if (!floor_run.failure.isEmpty())
             return fail_floor(state, floor_run.failure);
         Program program(books().current);
@@ -220,6 +241,86 @@ void BM_PurgeCompletedAuctions(benchmark::State& state)
     state.SetLabel(shown ? "the seller's view shown, then Quit" : "no view");
 }
 BENCHMARK(BM_PurgeCompletedAuctions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Answers as YesPrompter does; long work shows the program's own progress
+// window over the main window.
+class WindowPrompter final : public core::Prompter, public core::WorkWindow {
+public:
+    core::PromptAnswer message(core::PromptIcon icon, const QString& title, const QString& text, core::PromptButtons buttons) override
+    {
+        return answers.message(icon, title, text, buttons);
+    }
+    std::optional<QString> input(const QString& title, const QString& prompt, const QString& default_text) override
+    {
+        return answers.input(title, prompt, default_text);
+    }
+    void show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll) override
+    {
+        boxes.show_work(title, text, poll);
+    }
+    YesPrompter answers;
+    ui::MessageBoxPrompter boxes;
+};
+
+// The purge as the user runs it: the composed main window shown on the
+// seller's view, the menu entry triggered, the progress window over the
+// window, then the window's re-read after the command; longest_stall_ms
+// is timed by a timer on the window's thread from the click to the end.
+void BM_PurgeInTheWindow(benchmark::State& state)
+{
+    setenv("GAVELRY_SECRET_STORE", "file", 1);
+    bench::FloorRun run(1.5);
+    StallWatch stalls;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const BareRun floor_run = bare_purge(run);
+        if (!floor_run.failure.isEmpty())
+            return fail_floor(state, floor_run.failure);
+        Copy book(books().current);
+        {
+            auto db = db::Database::open_existing(book.path);
+            db.execute(QStringLiteral("INSERT INTO setup (Userid, countrylocation) VALUES ('user2', 0)"));
+        }
+        core::SettingsStore settings(book.dir.path() + QStringLiteral("/settings.ini"));
+        WindowPrompter prompter;
+        core::SystemClock clock;
+        mainwindow::StatusPanels status_bar;
+        core::AppContext ctx(settings, prompter, clock, status_bar, book.dir.path(), QStringLiteral("/lv.mdb"),
+                             db::Database::open_existing(book.path));
+        ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx.selection.userid = QStringLiteral("user2");
+        mainwindow::frmmainfrm window(ctx);
+        prompter.boxes.set_parent(&window);
+        if (!window.Form_Load())
+            return state.SkipWithError("the window did not load");
+        window.resize(1280, 720);
+        window.show();
+        window.Form_Activate();
+        auto* entry = window.findChild<QAction*>(QStringLiteral("purge_complete_1_mnu"));
+        if (!entry)
+            return state.SkipWithError("the window has no purge entry");
+        // What the start reads beside the window has arrived.
+        turn_for(2000);
+        const auto before = ctx.db_main.scalar(QStringLiteral("SELECT count(*) FROM seller")).toLongLong();
+        state.ResumeTiming();
+        run.project().time([&] {
+            stalls.run([&] {
+                entry->trigger();
+                // The window's re-read after the command.
+                turn_for(300);
+            });
+        });
+        state.PauseTiming();
+        const auto after = ctx.db_main.scalar(QStringLiteral("SELECT count(*) FROM seller")).toLongLong();
+        if (before - after != floor_run.changed)
+            return fail_floor(state, QStringLiteral("it deleted %1 rows, the purge %2").arg(floor_run.changed).arg(before - after));
+        state.ResumeTiming();
+    }
+    run.report(state);
+    state.counters["longest_stall_ms"] = stalls.longest_ms();
+    state.counters["longest_stall_at_ms"] = stalls.longest_at_ms();
+}
+BENCHMARK(BM_PurgeInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BackupAtQuit(benchmark::State& state)
 {

@@ -461,6 +461,12 @@ struct ViewerOnScreen {
         viewer.on_error = [this](const QString& m) { failure = m; };
         viewer.resize(1200, 900);
         viewer.show();
+        // Its first paint (the fonts' first load) belongs to the program's
+        // start, where the window paints before any report is picked.
+        QElapsedTimer painting;
+        painting.start();
+        while (painting.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 };
 
@@ -561,8 +567,9 @@ BENCHMARK(BM_ReportsViewerStalls)
 // count of seconds, its row total read beside it): the longest
 // stall of the window's thread from the pick until the picked report's
 // first page shows, and how long that takes. The floor shows the same
-// report in the same viewer with nothing counted before it; the benchmark
-// fails when either shows no page or their first pages differ.
+// report in the same viewer with nothing counted before it (its longest
+// stall: alone_stall_ms); the benchmark fails when either shows no page or
+// their first pages differ.
 void BM_ReportsSwitchWhileCounting(benchmark::State& state)
 {
     ViewerBook book;
@@ -577,13 +584,13 @@ void BM_ReportsSwitchWhileCounting(benchmark::State& state)
         turn_until([&] { return viewer.shown_page() && viewer.shown_page() != before; }, 600);
         return viewer.shown_page();
     };
-    bench::StallWatch watch;
+    bench::StallWatch watch, alone_watch;
     bench::Samples switched, floor;
     std::shared_ptr<const report::DisplayPage> ours, alone;
     for (auto _ : state) {
         state.PauseTiming();
         viewer.show_pages(nullptr);
-        floor.time([&] { alone = show(node); });
+        floor.time([&] { alone_watch.run([&] { alone = show(node); }); });
         viewer.show_pages(nullptr);
         show(node == days_ended_node ? contact_summary_node : days_ended_node);
         if (!viewer.counting())
@@ -606,6 +613,8 @@ void BM_ReportsSwitchWhileCounting(benchmark::State& state)
     state.counters["switch_ms"] = switched.median() * 1000;
     state.counters["floor_ms"] = floor.median() * 1000;
     state.counters["floor_ratio"] = switched.median() / floor.median();
+    // The report picked with nothing counted before it: from the pick to its first page.
+    state.counters["alone_stall_ms"] = alone_watch.longest_ms();
     state.counters["stall_goal_ms"] = 100;
 }
 BENCHMARK(BM_ReportsSwitchWhileCounting)

@@ -12,6 +12,11 @@ void ViewerWaits::new_report(const std::optional<report::CountProgress>& count)
     count_ = count.value_or(report::CountProgress());
     complete_ = !count || count->complete;
     counting_ = count && !count->ended;
+    // Its first page not out yet (a report in an order no index gives
+    // sorts every row first) waits as any page does: the pointer says busy
+    // and the bar names the page.
+    if (counting_ && count_.pages == 0)
+        wanted_ = 0;
 }
 
 ViewerWaits::Step ViewerWaits::count_moved(const report::CountProgress& p)

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "support/query_plan.h"
 #include "support/temp_book.h"
 #include "views/auction_views.h"
 #include "views/purge_commands.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 using namespace gavelry;
@@ -224,23 +226,37 @@ TEST_P(CountBesideTheWindowWritten, IsCountedAgain)
 INSTANTIATE_TEST_SUITE_P(Writes, CountBesideTheWindowWritten, ::testing::ValuesIn(writes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The account's listings, one in `completed_every` ended with its
+// transaction completed, shown in "All Auctions" as a large view is.
+struct PurgeBook {
+    test::TempBook book;
+    core::AppContext& ctx = book.context();
+    std::unique_ptr<views::AuctionViews> shown;
+
+    PurgeBook(int rows, int completed_every)
+    {
+        book.db().execute(QStringLiteral("DELETE FROM seller"));
+        fill(book.db(), rows);
+        book.db().execute(QStringLiteral("UPDATE seller SET Completed = 1, Trans_comp = 1 WHERE CAST(item AS INTEGER) % ? = 0"),
+                          {completed_every});
+        ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx.selection.userid = QStringLiteral("harbourfinds");
+        ctx.selection.site = QStringLiteral("eBay");
+        shown = std::make_unique<views::AuctionViews>(ctx);
+        shown->seller().set_own_thread_from(100);
+        shown->Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    }
+};
+
 // After a purge the view left shows its first screen at once and is counted
 // on the purge's own connection under its work window: the count and Total
 // are those of the rows that remain.
 TEST(CountBesideTheWindow, AfterAPurgeCountsWhatRemains)
 {
-    test::TempBook book;
-    core::AppContext& ctx = book.context();
-    book.db().execute(QStringLiteral("DELETE FROM seller"));
-    fill(book.db(), listings);
-    // Half of the listings have ended, their transactions completed.
-    book.db().execute(QStringLiteral("UPDATE seller SET Completed = 1, Trans_comp = 1 WHERE CAST(item AS INTEGER) % 2 = 0"));
-    ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    ctx.selection.userid = QStringLiteral("harbourfinds");
-    ctx.selection.site = QStringLiteral("eBay");
-    views::AuctionViews shown(ctx);
-    shown.seller().set_own_thread_from(100);
-    shown.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    PurgeBook purged(listings, 2);
+    test::TempBook& book = purged.book;
+    core::AppContext& ctx = purged.ctx;
+    views::AuctionViews& shown = *purged.shown;
     ASSERT_EQ(shown.seller().record_count(), listings + 1);
 
     views::PurgeCommands purge(ctx);
@@ -255,4 +271,34 @@ TEST(CountBesideTheWindow, AfterAPurgeCountsWhatRemains)
     again.Auction_status_lst_Click(QStringLiteral("All Auctions"));
     EXPECT_EQ(again.seller().record_count(), count);
     EXPECT_EQ(ctx.status_bar.total(), total);
+}
+
+// The purge's delete and the count of what remains run on the purge's own
+// connection, each under its work window; the window's connection reads
+// only the first screen of the view left and the row the user was on, by
+// its rowid (on a large book any other read there holds the window).
+TEST(CountBesideTheWindow, APurgeLeavesTheWindowsConnectionItsFirstScreenOnly)
+{
+    // More rows remain than a view reads whole.
+    constexpr int many = 4 * listings;
+    PurgeBook purged(many, 4);
+    test::TempBook& book = purged.book;
+    ASSERT_EQ(purged.shown->seller().record_count(), many + 1);
+    book.prompter.worked.clear();
+
+    test::StatementLog window_reads(book.db());
+    views::PurgeCommands purge(purged.ctx);
+    EXPECT_EQ(purge.run(views::Purge::purge_complete_1_mnu), many / 4 + 1);
+
+    ASSERT_EQ(book.prompter.worked.size(), 2u);
+    EXPECT_EQ(book.prompter.worked[0].text, QStringLiteral("Deleting the auctions from the database..."));
+    EXPECT_EQ(book.prompter.worked[1].text, QStringLiteral("Counting the auctions that remain..."));
+    EXPECT_EQ(purged.shown->seller().record_count(), many - many / 4);
+    for (const QString& sql : window_reads.distinct()) {
+        if (!sql.contains(QLatin1String("FROM \"seller\"")))
+            continue;
+        const bool one_screen = sql.contains(QLatin1String(" LIMIT "));
+        const bool one_row = sql.contains(QLatin1String("rowid = ?")) || sql.startsWith(QLatin1String("SELECT max(rowid)"));
+        EXPECT_TRUE(one_screen || one_row) << "read on the window's connection: " << sql.toStdString();
+    }
 }

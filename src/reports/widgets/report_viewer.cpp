@@ -265,7 +265,8 @@ void ReportViewer::go_to(int page)
         }
         browser_.recount(waits_.turnable(p, browser_.current()));
     }
-    if (pages_ && browser_.go_to(page))
+    // The page there already may not be shown yet (the first, once counted).
+    if (pages_ && (browser_.go_to(page) || shown_ != browser_.current()))
         show_current();
     else
         show_controls();

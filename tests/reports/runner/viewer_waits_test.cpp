@@ -131,6 +131,27 @@ TEST(ViewerWaits, TheTurnablePagesKeepThePageShownWhileACountStartsAgain)
     EXPECT_EQ(w.cancel(), ViewerWaits::Stops::Nothing);
 }
 
+// A report whose first page the count has not laid out yet (its rows
+// sorted first) waits for that page: the pointer says busy, the bar names
+// it, and it is gone to once counted. One with pages out waits for none.
+TEST(ViewerWaits, ANewReportWaitsForItsFirstPage)
+{
+    ViewerWaits w;
+    w.new_report(counting(0));
+    EXPECT_TRUE(w.waiting_for_page());
+    EXPECT_EQ(w.busy_text(), QStringLiteral("Counting the pages; page 1 waits for the count"));
+    EXPECT_FALSE(w.count_moved(counting(0, 0, 120000)).go_to);
+    EXPECT_EQ(w.count_moved(counting(1, 40, 120000)).go_to, 0);
+    EXPECT_FALSE(w.waiting_for_page());
+    EXPECT_EQ(w.busy_text(), QStringLiteral("Counting the pages"));
+
+    w.new_report(counting(2, 80, 120000));
+    EXPECT_FALSE(w.waiting_for_page());
+    w.new_report(ended(0, true));
+    EXPECT_FALSE(w.waiting_for_page());
+    EXPECT_FALSE(w.count_moved(ended(0, true)).go_to);
+}
+
 TEST(ViewerWaits, ACountsFailureIsToldOnceAReport)
 {
     ViewerWaits w;
