@@ -92,6 +92,8 @@ public:
     // the book was written meanwhile), the Total saying meanwhile that they come.
     void count_after_first_screen() { first_screen_only_ = true; }
     void complete_first_query();
+    // The grid's view holds its first screen while its count is still to come.
+    bool count_following(ViewTable grid) const { return count_follows_ && grid == ctx_.selection.layout(); }
 
     // The last query of the view could not be read as written.
     bool query_syntax_error() const { return query_syntax_error_; }
