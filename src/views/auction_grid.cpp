@@ -103,6 +103,13 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
         reach_end_asked();
     });
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &AuctionGrid::scrolled_by_user);
+    connect(&views_, &AuctionViews::navigator_moved, this, [this](ViewTable t, bool to_last) {
+        if (t != grid_)
+            return;
+        drop_end_asked();
+        if (to_last && views_.count_following(grid_))
+            ask_for_end(EndAsked::last_row);
+    });
     connect(&views_, &AuctionViews::sorted, this, [this](ViewTable t, int column) {
         if (t == grid_)
             sorted(column);

@@ -165,6 +165,9 @@ signals:
     void view_refreshed(gavelry::core::ViewTable table);
     // Another row of the data control became current.
     void current_row_changed(gavelry::core::ViewTable table);
+    // The record navigator moved the row, to the view's last when `to_last`:
+    // the grid keeps that end for a view still being counted, or drops one asked before.
+    void navigator_moved(gavelry::core::ViewTable table, bool to_last);
     // The pending edits of this table's current row are about to be written:
     // editors still holding typed text hand it over now.
     void saving_row(gavelry::core::ViewTable table);

@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <ostream>
@@ -61,11 +62,24 @@ const EndCase cases[] = {
     {"ScrollBarToTheBottom",
      [](views::AuctionGrid& g) { g.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum); },
      EndCase::Lands::bottom_of_rows},
+    {"NavigatorLast",
+     [](views::AuctionGrid& g) {
+         QTest::mouseClick(&test::control<QToolButton>(*g.window(), QStringLiteral("db_seller_action_control_last")),
+                           Qt::LeftButton);
+     },
+     EndCase::Lands::last_row},
     // A move after End is the user's last word: the grid stays there.
     {"EndThenUp",
      [](views::AuctionGrid& g) {
          QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier);
          QTest::keyClick(&g, Qt::Key_Up);
+     },
+     EndCase::Lands::where_left},
+    {"EndThenNavigatorPrevious",
+     [](views::AuctionGrid& g) {
+         QTest::keyClick(&g, Qt::Key_End);
+         QTest::mouseClick(&test::control<QToolButton>(*g.window(), QStringLiteral("db_seller_action_control_previous")),
+                           Qt::LeftButton);
      },
      EndCase::Lands::where_left},
 };
