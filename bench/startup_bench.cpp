@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <map>
 #include <xcb/xcb.h>
 #include <benchmark/benchmark.h>
 #include <string>
@@ -68,6 +69,7 @@ struct Home {
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path() + QStringLiteral("/.config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path() + QStringLiteral("/.local/share"));
         env.insert(QStringLiteral("GAVELRY_FIRST_PAINT_REPORT"), report);
+        env.insert(QStringLiteral("GAVELRY_START_STEPS"), QStringLiteral("1"));
         env.insert(QStringLiteral("GAVELRY_PROMPT_LOG"), dir.path() + QStringLiteral("/prompts.log"));
         if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -106,7 +108,42 @@ struct Start {
     // Why the awaited line never came: how the process ended and the last
     // lines it wrote to stderr.
     std::string failure;
+    // The program's steps (GAVELRY_START_STEPS), each in ms since the process was started.
+    std::map<std::string, double> steps;
 };
+
+// The stages of a start between the steps the program writes, in order.
+struct Stage {
+    const char* counter;
+    const char* from;
+    const char* to;
+};
+constexpr Stage stages[] = {
+    {"to_main_ms", nullptr, "main"},
+    {"book_open_ms", "main", "book open"},
+    {"window_built_ms", "book open", "window built"},
+    {"wired_ms", "window built", "pages and commands wired"},
+    {"splash_and_load_ms", "pages and commands wired", "window loaded"},
+    {"shown_to_paint_ms", "window loaded", "first paint"},
+};
+
+// "step <monotonic ms> <name>" lines, as ms after `started` (the monotonic ms of the launch).
+std::map<std::string, double> read_steps(const QString& errors, double started)
+{
+    std::map<std::string, double> out;
+    QFile said(errors);
+    if (!said.open(QIODevice::ReadOnly))
+        return out;
+    while (!said.atEnd()) {
+        const QByteArray line = said.readLine().trimmed();
+        if (!line.startsWith("step "))
+            continue;
+        const qsizetype name = line.indexOf(' ', 5);
+        if (name > 0)
+            out.emplace(line.mid(name + 1).toStdString(), line.mid(5, name - 5).toDouble() - started);
+    }
+    return out;
+}
 
 double status_mb(const QByteArray& status, const char* field)
 {
@@ -127,6 +164,8 @@ Start start(const Program& program, const QString& report, const QByteArray& unt
     p.setStandardErrorFile(errors);
     QElapsedTimer timer;
     timer.start();
+    // The monotonic clock, as the program's steps read it.
+    const double started = double(timer.msecsSinceReference());
     p.start(program.path, program.arguments);
     Start result;
     bool reached = false;
@@ -148,8 +187,11 @@ Start start(const Program& program, const QString& report, const QByteArray& unt
             result.peak_mb = status_mb(text, "VmHWM:");
         }
         // A program told to close ends on its own, its book closed cleanly.
-        if (report == QLatin1String("close") && p.waitForFinished(120000) && p.exitCode() == 0)
+        if (report == QLatin1String("close") && p.waitForFinished(120000) && p.exitCode() == 0) {
+            result.steps = read_steps(errors, started);
+            result.steps["first paint"] = result.seconds * 1000;
             return result;
+        }
     } else {
         result.seconds = -1;
         const bool running = p.state() == QProcess::Running;
@@ -196,6 +238,7 @@ void BM_ProgramToFirstPaint(benchmark::State& state)
     home();
     const Start checked = start(gavelry_program(), QStringLiteral("close"), "first paint");
     std::vector<double> program_s, floor_s;
+    std::map<std::string, std::vector<double>> stage_ms;
     for (auto _ : state) {
         const Start floor = start(bare_window(), QStringLiteral("close"), "first paint");
         const Start program = start(gavelry_program(), QStringLiteral("close"), "first paint");
@@ -206,6 +249,12 @@ void BM_ProgramToFirstPaint(benchmark::State& state)
         floor_s.push_back(floor.seconds);
         program_s.push_back(program.seconds);
         state.SetIterationTime(program.seconds);
+        for (const Stage& stage : stages) {
+            const auto to = program.steps.find(stage.to);
+            const auto from = stage.from ? program.steps.find(stage.from) : program.steps.end();
+            if (to != program.steps.end() && (!stage.from || from != program.steps.end()))
+                stage_ms[stage.counter].push_back(to->second - (stage.from ? from->second : 0.0));
+        }
     }
     if (showed_a_box()) {
         state.SkipWithError("the program showed a box at start");
@@ -217,6 +266,9 @@ void BM_ProgramToFirstPaint(benchmark::State& state)
     state.counters["floor_ms"] = median(floor_s) * 1000;
     state.counters["floor_ratio"] = median(program_s) / median(floor_s);
     state.counters["floor_goal"] = 2.0;
+    // Where the program's time went, the median of each stage over the starts.
+    for (const auto& [counter, ms] : stage_ms)
+        state.counters[counter] = median(ms);
 }
 BENCHMARK(BM_ProgramToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

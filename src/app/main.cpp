@@ -29,6 +29,7 @@
 #include "platform/db/book_lock.h"
 #include "platform/ui/file_chooser_dialog.h"
 #include "platform/ui/message_box_prompter.h"
+#include "platform/ui/start_steps.h"
 #include "platform/ui/style_icon.h"
 #include "reports/charges/widgets/charges_wiring.h"
 #include "reports/layout_registry.h"
@@ -45,7 +46,9 @@ using namespace gavelry;
 
 int main(int argc, char* argv[])
 {
+    ui::note_start_step("main");
     QApplication app(argc, argv);
+    ui::note_start_step("application");
     // The application object set the C library's locale from LANG: files hold numbers with a point.
     core::keep_c_numbers();
     QApplication::setApplicationName(QStringLiteral("gavelry"));
@@ -81,12 +84,14 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    ui::note_start_step("book open");
     // Made before the window: its report commands hold them until it is gone.
     reports::LayoutRegistry report_layouts;
     reports::register_report_layouts(report_layouts, [&context] { return context->clock.now(); });
     ebayapi::StoredCredentials get_name_credentials(*context);
 
     mainwindow::frmmainfrm window(*context);
+    ui::note_start_step("window built");
     new app::FirstPaintReport(window, [&window]() -> QWidget* {
         window.set_current_page(mainwindow::browser_page);
         return window.browser();
@@ -114,15 +119,18 @@ int main(int argc, char* argv[])
     app::FtpCommands ftp(*context, window, accounts);
     ftp.serve_picture_toolbar(pictures);
     app::ListingCommands listing_commands(*context, window, lister_wiring, accounts.accounts().setup_datacontrl);
+    ui::note_start_step("pages and commands wired");
     boxes.set_parent(&window);
     // The splash shows the version while it opens the main window.
     bool converter_took_over = false;
     mainwindow::startup splash(context->locale);
     splash.set_open_main([&] {
+        ui::note_start_step("splash shown");
         if (!window.Form_Load()) {
             converter_took_over = true;
             return;
         }
+        ui::note_start_step("window loaded");
         window.show();
         // The first activation may hold the setup wizard open; the splash has done its job by now.
         splash.hide();

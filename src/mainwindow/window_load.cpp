@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "platform/db/db_error.h"
+#include "platform/ui/start_steps.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -24,6 +25,7 @@ QStringList run_load_steps(std::span<const LoadStep> steps, core::Prompter& prom
         try {
             if (step.run)
                 step.run();
+            ui::note_start_step(step.name);
             continue;
         } catch (const std::exception& e) {
             error = error_text(e);

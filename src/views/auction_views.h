@@ -93,6 +93,8 @@ public:
     // the book was written meanwhile), the Total saying meanwhile that they come.
     void count_after_first_screen() { first_screen_only_ = true; }
     void complete_first_query();
+    // The grid's view holds its first screen while its count is still to come.
+    bool count_following(ViewTable grid) const { return count_follows_ && grid == ctx_.selection.layout(); }
 
     // The last query of the view could not be read as written.
     bool query_syntax_error() const { return query_syntax_error_; }
@@ -164,6 +166,9 @@ signals:
     void view_refreshed(gavelry::core::ViewTable table);
     // Another row of the data control became current.
     void current_row_changed(gavelry::core::ViewTable table);
+    // The record navigator moved the row, to the view's last when `to_last`:
+    // the grid keeps that end for a view still being counted, or drops one asked before.
+    void navigator_moved(gavelry::core::ViewTable table, bool to_last);
     // The pending edits of this table's current row are about to be written:
     // editors still holding typed text hand it over now.
     void saving_row(gavelry::core::ViewTable table);
