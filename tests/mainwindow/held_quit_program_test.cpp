@@ -153,10 +153,11 @@ protected:
 
     fake_ebay::Failure failure_of(const HeldQuitRow& row)
     {
-        // Long enough for the way out to be taken while it waits, also when a
-        // loaded machine's window manager takes seconds to pass the close on:
-        // a close that comes after the failure's box is up closes that box.
-        fake_ebay::Failure f{.call = call_of(row.command), .delay = std::chrono::milliseconds(5000)};
+        // eBay answers once the way out is taken (the test ends the delay), never
+        // before: on a loaded machine a click, a key or the window manager's
+        // close can take seconds, and one that comes after the failure's box is
+        // up meets that box, not the waiting window.
+        fake_ebay::Failure f{.call = call_of(row.command), .delay = std::chrono::milliseconds(60000)};
         switch (row.ending) {
         case Ending::http_500: f.mode = fake_ebay::FailureMode::Http500; break;
         case Ending::ebay_error: f.mode = fake_ebay::FailureMode::EbayError; break;
@@ -164,6 +165,11 @@ protected:
         }
         return f;
     }
+
+    // A moment for the input just made to reach the program, before eBay is
+    // let answer: xdotool has handed it to the display by now, and a window
+    // manager passes a close on within this.
+    static void input_reaches_the_program() { QTest::qWait(2000); }
 
     // Starts the row's command on the program by its keys and clicks, as a
     // seller does; again when a loaded machine took the click before the
@@ -236,7 +242,9 @@ protected:
                 program.keys({"alt+l", "Up", "Return"});
             } else {
                 program.click_at(file_title().center());
-                QTest::qWait(600);
+                // Clicked once the menu shows, which takes a while on a loaded machine.
+                shows_a_box(program, 10000);
+                QTest::qWait(300);
                 program.click_at(in_file_menu("Exit_menu"));
             }
             break;
@@ -293,17 +301,20 @@ protected:
         // The way out, taken once the call waits for eBay.
         ASSERT_TRUE(start(program, row.command)) << "the call was not made; calls made: " << calls_made() << "\n" << program.errors();
         if (road == Road::close_under_box) {
+            ebay.end_delays();
             ASSERT_TRUE(shows_a_box(program, 30000)) << program.errors();
             QTest::qWait(400);
             // As the title bar's close sends it: the window manager's key would close the box.
             ASSERT_TRUE(test::ask_window_to_close(display_name, program.window()));
         } else {
             take(program, road, display.managed());
+            input_reaches_the_program();
         }
         if (HasFatalFailure())
             return;
         EXPECT_TRUE(program.alive()) << "ended during the call";
         EXPECT_TRUE(program.boxes().filter(backup_question).isEmpty()) << "asked during the call";
+        ebay.end_delays();
 
         if (road == Road::menu_bar_keys) {
             // The failure's box takes the keyboard from the menu bar.
@@ -398,18 +409,22 @@ TEST_F(MenusDuringACall, EntriesChosenMeanwhileNeverAct)
         GTEST_SKIP() << "Xvfb started no display";
     QTemporaryDir home;
     test::ProgramHome made = failing_home(home.path(), Command::get_auction_details,
-                                          {.mode = fake_ebay::FailureMode::Http500, .call = "GetItem", .delay = std::chrono::milliseconds(12000)});
+                                          {.mode = fake_ebay::FailureMode::Http500, .call = "GetItem", .delay = std::chrono::milliseconds(60000)});
     test::ProgramOnDisplay program(display.name(), made.env, home.path() + "/prompts.log");
     ASSERT_TRUE(program.window_up(window().size())) << program.errors();
     QTest::qWait(1000);
     ASSERT_TRUE(start(program, Command::get_auction_details)) << program.errors();
 
     program.click_at(file_title().center());
-    QTest::qWait(600);
+    shows_a_box(program, 10000);
+    QTest::qWait(300);
     ASSERT_EQ(program.other_windows().size(), 1) << "the File menu did not open\n" << program.errors();
     // Its submenu opens beside it, USA its first entry.
     program.click_at(in_file_menu("update_catno_mnu_action"));
-    QTest::qWait(600);
+    const QDeadlineTimer opened(10000);
+    while (program.other_windows().size() < 2 && !opened.hasExpired())
+        QTest::qWait(100);
+    QTest::qWait(300);
     const QStringList menus = program.other_windows();
     ASSERT_EQ(menus.size(), 2) << "the submenu did not open";
     QPoint submenu;
@@ -426,6 +441,9 @@ TEST_F(MenusDuringACall, EntriesChosenMeanwhileNeverAct)
     program.keys({"F1", "Escape", "Escape", "alt+d", "Return"});
     EXPECT_TRUE(program.boxes().isEmpty()) << program.boxes().join('\n').toStdString();
     EXPECT_FALSE(program.other_windows().isEmpty()) << "the Database menu did not open";
+    // eBay answers once all of it is done, however slow the machine.
+    input_reaches_the_program();
+    ebay.end_delays();
 
     // The failure's box, alone on the display; its boxes answered with Escape.
     const QDeadlineTimer failed(30000);
@@ -475,7 +493,7 @@ TEST_F(KeyboardAfterTheMenuBar, ABoxHandsTheKeyboardBackToTheFieldTypedIn)
             QTemporaryDir home;
             test::ProgramHome made =
                 failing_home(home.path(), Command::get_auction_details,
-                             {.mode = fake_ebay::FailureMode::Http500, .call = "GetItem", .delay = std::chrono::milliseconds(3000)});
+                             {.mode = fake_ebay::FailureMode::Http500, .call = "GetItem", .delay = std::chrono::milliseconds(60000)});
             test::ProgramOnDisplay program(display.name(), made.env, home.path() + "/prompts.log");
             ASSERT_TRUE(program.window_up(window().size())) << program.errors();
             program.keys({"F3"});
@@ -487,8 +505,12 @@ TEST_F(KeyboardAfterTheMenuBar, ABoxHandsTheKeyboardBackToTheFieldTypedIn)
                 ASSERT_TRUE(start(program, Command::get_auction_details)) << program.errors();
             }
             program.keys({"alt+l", "Escape"});
-            if (!in_a_call)
+            if (in_a_call) {
+                input_reaches_the_program();
+                ebay.end_delays();
+            } else {
                 program.keys({"ctrl+d"});
+            }
             ASSERT_TRUE(shows_a_box(program, 30000)) << program.errors();
             for (int box = 0; box < 5 && program.alive() && !program.other_windows().isEmpty(); ++box) {
                 QTest::qWait(400);
