@@ -247,14 +247,25 @@ protected:
                 QTest::qWait(300);
                 program.click_at(in_file_menu("Exit_menu"));
             }
+            EXPECT_TRUE(menus_close(program)) << "Exit was not held";
             break;
         case Road::menu_bar_keys:
             if (!managed && GetParam().command == Command::full_import)
                 program.xdotool({"windowfocus", "--sync", program.window()});
             // Alt alone lights File, Escape leaves the bar; Alt again, Database's
             // first entry (Delete Auction) chosen, which is dropped, its menu
-            // left by Escape; then File's last entry, Exit.
-            program.keys({"alt", "Escape", "alt", "Right", "Down", "Return", "Escape", "Left", "Down", "Up", "Return"});
+            // left by Escape; then File's last entry, Exit. Each step once the
+            // program has shown the last, which a loaded machine takes a while to.
+            program.keys({"alt", "Escape", "alt", "Right", "Down"});
+            EXPECT_TRUE(shows_a_box(program, 10000)) << "Database did not open";
+            program.keys({"Return"});
+            QTest::qWait(600);
+            program.keys({"Escape"});
+            EXPECT_TRUE(menus_close(program)) << "Escape left Database open";
+            program.keys({"Left", "Down"});
+            EXPECT_TRUE(shows_a_box(program, 10000)) << "File did not open";
+            program.keys({"Up", "Return"});
+            EXPECT_TRUE(menus_close(program)) << "Exit was not held";
             break;
         case Road::close_under_box:
         case Road::close_box:
@@ -265,6 +276,16 @@ protected:
                 ASSERT_TRUE(test::ask_window_to_close(display_name, program.window()));
             break;
         }
+    }
+
+    // Waits up to twenty seconds for the menus to close: a way out chosen in
+    // them while the call waits closes them once it is held.
+    static bool menus_close(test::ProgramOnDisplay& program)
+    {
+        const QDeadlineTimer deadline(20000);
+        while (program.alive() && !program.other_windows().isEmpty() && !deadline.hasExpired())
+            QTest::qWait(100);
+        return program.other_windows().isEmpty();
     }
 
     // Answers each box the program shows with Escape (OK, or No to a
