@@ -5,12 +5,14 @@
 
 #include "platform/net/http_client.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <fstream>
+#include <thread>
 #include <httplib.h>
 
 using namespace gavelry::fake_ebay;
@@ -191,6 +193,30 @@ TEST_F(FakeEbayTest, FailuresHitTheChosenCallAfterTheGivenNumberOfRequests)
                                .body;
     pugi::xml_document doc;
     EXPECT_FALSE(doc.load_buffer(cut.constData(), size_t(cut.size())));
+}
+
+// A failure's delay ends at end_delays(), for the request already waiting:
+// a test lets eBay answer once what it does meanwhile is done, however slow
+// the machine. A delay begun after it runs its course.
+TEST_F(FakeEbayTest, ADelayUnderWayEndsWhenTheTestEndsIt)
+{
+    server.fail({.mode = FailureMode::Http500, .call = "GeteBayOfficialTime", .delay = std::chrono::milliseconds(60000)});
+    std::thread ender([this] {
+        while (server.requests_for("GeteBayOfficialTime").empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        server.end_delays();
+    });
+    QElapsedTimer answered;
+    answered.start();
+    EXPECT_THROW(trading("GeteBayOfficialTime", ""), TransportError);
+    ender.join();
+    EXPECT_LT(answered.elapsed(), 30000) << "the delay ran its course";
+
+    server.fail({.mode = FailureMode::Delay, .call = "GeteBayOfficialTime", .delay = std::chrono::milliseconds(300)});
+    answered.restart();
+    EXPECT_STREQ(trading("GeteBayOfficialTime", "").child_value("Ack"), "Success");
+    EXPECT_GE(answered.elapsed(), 300);
 }
 
 TEST_F(FakeEbayTest, RecordsEveryRequestWithItsHeadersInOrder)

@@ -58,8 +58,9 @@ const char* call_of(Command command)
 }
 
 // The way out taken while the call waits, or the close box pressed while
-// the failure's box is up over the window.
-enum class Road { list_bar_quit, file_exit, close_box, close_under_box };
+// the failure's box is up over the window. The menu bar's keys: Alt alone
+// lights File, and the arrows, Return and Escape move from there.
+enum class Road { list_bar_quit, file_exit, close_box, close_under_box, menu_bar_keys };
 
 // The built program under Xvfb, with and without a window manager: a Quit
 // made while an eBay call waits, the call then failing, runs once the
@@ -140,12 +141,23 @@ protected:
         return made;
     }
 
+    // The same, eBay failing the call as `failure` says and asked nothing yet.
+    test::ProgramHome failing_home(const QString& home, Command command, const fake_ebay::Failure& failure)
+    {
+        test::ProgramHome made = home_for(home, command);
+        ebay.clear_requests();
+        ebay.clear_failures();
+        ebay.fail(failure);
+        return made;
+    }
+
     fake_ebay::Failure failure_of(const HeldQuitRow& row)
     {
-        // Long enough for the way out to be taken while it waits, also when a
-        // loaded machine's window manager takes seconds to pass the close on:
-        // a close that comes after the failure's box is up closes that box.
-        fake_ebay::Failure f{.call = call_of(row.command), .delay = std::chrono::milliseconds(5000)};
+        // eBay answers once the way out is taken (the test ends the delay), never
+        // before: on a loaded machine a click, a key or the window manager's
+        // close can take seconds, and one that comes after the failure's box is
+        // up meets that box, not the waiting window.
+        fake_ebay::Failure f{.call = call_of(row.command), .delay = std::chrono::milliseconds(60000)};
         switch (row.ending) {
         case Ending::http_500: f.mode = fake_ebay::FailureMode::Http500; break;
         case Ending::ebay_error: f.mode = fake_ebay::FailureMode::EbayError; break;
@@ -153,6 +165,11 @@ protected:
         }
         return f;
     }
+
+    // A moment for the input just made to reach the program, before eBay is
+    // let answer: xdotool has handed it to the display by now, and a window
+    // manager passes a close on within this.
+    static void input_reaches_the_program() { QTest::qWait(2000); }
 
     // Starts the row's command on the program by its keys and clicks, as a
     // seller does; again when a loaded machine took the click before the
@@ -225,9 +242,30 @@ protected:
                 program.keys({"alt+l", "Up", "Return"});
             } else {
                 program.click_at(file_title().center());
-                QTest::qWait(600);
+                // Clicked once the menu shows, which takes a while on a loaded machine.
+                shows_a_box(program, 10000);
+                QTest::qWait(300);
                 program.click_at(in_file_menu("Exit_menu"));
             }
+            EXPECT_TRUE(menus_close(program)) << "Exit was not held";
+            break;
+        case Road::menu_bar_keys:
+            if (!managed && GetParam().command == Command::full_import)
+                program.xdotool({"windowfocus", "--sync", program.window()});
+            // Alt alone lights File, Escape leaves the bar; Alt again, Database's
+            // first entry (Delete Auction) chosen, which is dropped, its menu
+            // left by Escape; then File's last entry, Exit. Each step once the
+            // program has shown the last, which a loaded machine takes a while to.
+            program.keys({"alt", "Escape", "alt", "Right", "Down"});
+            EXPECT_TRUE(shows_a_box(program, 10000)) << "Database did not open";
+            program.keys({"Return"});
+            QTest::qWait(600);
+            program.keys({"Escape"});
+            EXPECT_TRUE(menus_close(program)) << "Escape left Database open";
+            program.keys({"Left", "Down"});
+            EXPECT_TRUE(shows_a_box(program, 10000)) << "File did not open";
+            program.keys({"Up", "Return"});
+            EXPECT_TRUE(menus_close(program)) << "Exit was not held";
             break;
         case Road::close_under_box:
         case Road::close_box:
@@ -238,6 +276,16 @@ protected:
                 ASSERT_TRUE(test::ask_window_to_close(display_name, program.window()));
             break;
         }
+    }
+
+    // Waits up to twenty seconds for the menus to close: a way out chosen in
+    // them while the call waits closes them once it is held.
+    static bool menus_close(test::ProgramOnDisplay& program)
+    {
+        const QDeadlineTimer deadline(20000);
+        while (program.alive() && !program.other_windows().isEmpty() && !deadline.hasExpired())
+            QTest::qWait(100);
+        return program.other_windows().isEmpty();
     }
 
     // Answers each box the program shows with Escape (OK, or No to a
@@ -266,10 +314,7 @@ protected:
             GTEST_SKIP() << "Xvfb (or openbox) started no display";
         display_name = display.name();
         QTemporaryDir home;
-        test::ProgramHome made = home_for(home.path(), row.command);
-        ebay.clear_requests();
-        ebay.clear_failures();
-        ebay.fail(failure_of(row));
+        test::ProgramHome made = failing_home(home.path(), row.command, failure_of(row));
         test::ProgramOnDisplay program(display.name(), made.env, home.path() + "/prompts.log");
         ASSERT_TRUE(program.window_up(window().size())) << program.errors();
         // Laid out before the first click, on a loaded machine too.
@@ -277,18 +322,27 @@ protected:
         // The way out, taken once the call waits for eBay.
         ASSERT_TRUE(start(program, row.command)) << "the call was not made; calls made: " << calls_made() << "\n" << program.errors();
         if (road == Road::close_under_box) {
+            ebay.end_delays();
             ASSERT_TRUE(shows_a_box(program, 30000)) << program.errors();
             QTest::qWait(400);
             // As the title bar's close sends it: the window manager's key would close the box.
             ASSERT_TRUE(test::ask_window_to_close(display_name, program.window()));
         } else {
             take(program, road, display.managed());
+            input_reaches_the_program();
         }
         if (HasFatalFailure())
             return;
         EXPECT_TRUE(program.alive()) << "ended during the call";
         EXPECT_TRUE(program.boxes().filter(backup_question).isEmpty()) << "asked during the call";
+        ebay.end_delays();
 
+        if (road == Road::menu_bar_keys) {
+            // The failure's box takes the keyboard from the menu bar.
+            ASSERT_TRUE(shows_a_box(program, 30000)) << program.errors();
+            QTest::qWait(400);
+            EXPECT_TRUE(program.other_windows().contains(program.xdotool({"getwindowfocus"}))) << "the box has not the keyboard";
+        }
         const QStringList boxes = answer_boxes_till_end(program);
         ASSERT_TRUE(program.ends_within(5000)) << "the held Quit was lost\n" << program.errors();
         EXPECT_EQ(program.exit_code(), 0) << program.errors();
@@ -297,6 +351,8 @@ protected:
         EXPECT_FALSE(boxes.first().contains(backup_question)) << boxes.join('\n').toStdString();
         EXPECT_LE(boxes.filter(backup_question).size(), 1) << boxes.join('\n').toStdString();
         EXPECT_TRUE(boxes.filter(QStringLiteral("Quit without saving")).isEmpty()) << boxes.join('\n').toStdString();
+        EXPECT_TRUE(boxes.filter(QStringLiteral("delete this auction")).isEmpty()) << "an entry chosen meanwhile acted\n"
+                                                                                   << boxes.join('\n').toStdString();
         const qsizetype asked = boxes.indexOf(QRegularExpression(QStringLiteral(".*") + QRegularExpression::escape(backup_question)));
         if (asked >= 0) {
             EXPECT_EQ(asked, boxes.size() - 1) << "a box after the question\n" << boxes.join('\n').toStdString();
@@ -316,20 +372,22 @@ protected:
 
 }
 
-// Each row: the list bar's Quit, File ▸ Exit and the close box, on a bare
-// display and under openbox where it is installed.
+// Each row: the list bar's Quit, File ▸ Exit, the close box and the menu
+// bar's keys from Alt alone, on a bare display and under openbox where it is
+// installed.
 TEST_P(HeldQuitOnTheProgram, RunsOnceTheFailureBoxesAreAnswered)
 {
     std::vector<test::OwnDisplay::Manager> managers{test::OwnDisplay::Manager::none};
     if (!QStandardPaths::findExecutable("openbox").isEmpty())
         managers.push_back(test::OwnDisplay::Manager::openbox);
     for (const test::OwnDisplay::Manager manager : managers) {
-        for (const Road road : {Road::list_bar_quit, Road::file_exit, Road::close_box, Road::close_under_box}) {
+        for (const Road road : {Road::list_bar_quit, Road::file_exit, Road::close_box, Road::close_under_box, Road::menu_bar_keys}) {
             // Without a window manager the close is asked through Xlib, where it was found.
-            if (road != Road::list_bar_quit && (road == Road::close_under_box || manager == test::OwnDisplay::Manager::none) &&
+            if (road != Road::list_bar_quit && road != Road::menu_bar_keys && (road == Road::close_under_box || manager == test::OwnDisplay::Manager::none) &&
                 !test::close_requests_built())
                 continue;
-            const char* roads[] = {"list bar Quit", "File, Exit", "close box", "close box under the failure box"};
+            const char* roads[] = {"list bar Quit", "File, Exit", "close box", "close box under the failure box",
+                                   "Alt alone, arrows, Return and Escape to File, Exit"};
             SCOPED_TRACE(std::string(roads[int(road)]) +
                          (manager == test::OwnDisplay::Manager::openbox ? ", openbox" : ", no window manager"));
             run_cell(road, manager);
@@ -371,21 +429,23 @@ TEST_F(MenusDuringACall, EntriesChosenMeanwhileNeverAct)
     if (display.name().isEmpty())
         GTEST_SKIP() << "Xvfb started no display";
     QTemporaryDir home;
-    test::ProgramHome made = home_for(home.path(), Command::get_auction_details);
-    ebay.clear_requests();
-    ebay.clear_failures();
-    ebay.fail({.mode = fake_ebay::FailureMode::Http500, .call = "GetItem", .delay = std::chrono::milliseconds(12000)});
+    test::ProgramHome made = failing_home(home.path(), Command::get_auction_details,
+                                          {.mode = fake_ebay::FailureMode::Http500, .call = "GetItem", .delay = std::chrono::milliseconds(60000)});
     test::ProgramOnDisplay program(display.name(), made.env, home.path() + "/prompts.log");
     ASSERT_TRUE(program.window_up(window().size())) << program.errors();
     QTest::qWait(1000);
     ASSERT_TRUE(start(program, Command::get_auction_details)) << program.errors();
 
     program.click_at(file_title().center());
-    QTest::qWait(600);
+    shows_a_box(program, 10000);
+    QTest::qWait(300);
     ASSERT_EQ(program.other_windows().size(), 1) << "the File menu did not open\n" << program.errors();
     // Its submenu opens beside it, USA its first entry.
     program.click_at(in_file_menu("update_catno_mnu_action"));
-    QTest::qWait(600);
+    const QDeadlineTimer opened(10000);
+    while (program.other_windows().size() < 2 && !opened.hasExpired())
+        QTest::qWait(100);
+    QTest::qWait(300);
     const QStringList menus = program.other_windows();
     ASSERT_EQ(menus.size(), 2) << "the submenu did not open";
     QPoint submenu;
@@ -402,6 +462,9 @@ TEST_F(MenusDuringACall, EntriesChosenMeanwhileNeverAct)
     program.keys({"F1", "Escape", "Escape", "alt+d", "Return"});
     EXPECT_TRUE(program.boxes().isEmpty()) << program.boxes().join('\n').toStdString();
     EXPECT_FALSE(program.other_windows().isEmpty()) << "the Database menu did not open";
+    // eBay answers once all of it is done, however slow the machine.
+    input_reaches_the_program();
+    ebay.end_delays();
 
     // The failure's box, alone on the display; its boxes answered with Escape.
     const QDeadlineTimer failed(30000);
@@ -420,4 +483,77 @@ TEST_F(MenusDuringACall, EntriesChosenMeanwhileNeverAct)
     for (const QString& box : program.boxes())
         EXPECT_TRUE(box.startsWith(QStringLiteral("critical|"))) << program.boxes().join('\n').toStdString();
     EXPECT_EQ(calls_made(), "GetItem ");
+}
+
+namespace {
+
+// The table's program, with no row of its own.
+class KeyboardAfterTheMenuBar : public HeldQuitOnTheProgram {};
+
+}
+
+// Min Bid typed, then Alt+L and Escape: File lit in the menu bar, no menu
+// open. A box then shows, outside a call (Delete Auction's question by
+// Ctrl+D) and after a failing call (Get Auction Details, eBay answering
+// HTTP 500 after a while); each is answered with Escape. The keyboard is back
+// in Min Bid, not in the menu bar: the amount typed next lands there and F2
+// stores it. On a bare display and under openbox where it is installed.
+TEST_F(KeyboardAfterTheMenuBar, ABoxHandsTheKeyboardBackToTheFieldTypedIn)
+{
+    std::vector<test::OwnDisplay::Manager> managers{test::OwnDisplay::Manager::none};
+    if (!QStandardPaths::findExecutable("openbox").isEmpty())
+        managers.push_back(test::OwnDisplay::Manager::openbox);
+    const QPoint min_bid = min_bid_in_window();
+    for (const test::OwnDisplay::Manager manager : managers) {
+        for (const bool in_a_call : {false, true}) {
+            SCOPED_TRACE(std::string(in_a_call ? "a failing call's box" : "Delete Auction's question") +
+                         (manager == test::OwnDisplay::Manager::openbox ? ", openbox" : ", no window manager"));
+            test::OwnDisplay display(manager);
+            if (display.name().isEmpty())
+                GTEST_SKIP() << "Xvfb (or openbox) started no display";
+            QTemporaryDir home;
+            test::ProgramHome made =
+                failing_home(home.path(), Command::get_auction_details,
+                             {.mode = fake_ebay::FailureMode::Http500, .call = "GetItem", .delay = std::chrono::milliseconds(60000)});
+            test::ProgramOnDisplay program(display.name(), made.env, home.path() + "/prompts.log");
+            ASSERT_TRUE(program.window_up(window().size())) << program.errors();
+            program.keys({"F3"});
+            QTest::qWait(1500);
+            program.click_at(min_bid);
+            program.keys({"ctrl+a"});
+            program.type(QStringLiteral("12.50"));
+            if (in_a_call) {
+                ASSERT_TRUE(start(program, Command::get_auction_details)) << program.errors();
+            }
+            program.keys({"alt+l", "Escape"});
+            if (in_a_call) {
+                input_reaches_the_program();
+                ebay.end_delays();
+            } else {
+                program.keys({"ctrl+d"});
+            }
+            ASSERT_TRUE(shows_a_box(program, 30000)) << program.errors();
+            for (int box = 0; box < 5 && program.alive() && !program.other_windows().isEmpty(); ++box) {
+                QTest::qWait(400);
+                program.keys({"Escape"});
+                QTest::qWait(800);
+            }
+            ASSERT_TRUE(program.other_windows().isEmpty()) << program.boxes().join('\n').toStdString();
+            program.keys({"ctrl+a"});
+            program.type(QStringLiteral("34.75"));
+            program.keys({"F2"});
+            QTest::qWait(1000);
+            const QString boxes = program.boxes().join('\n');
+            EXPECT_EQ(in_a_call ? boxes.startsWith(QStringLiteral("critical|")) : boxes.contains(QStringLiteral("delete this auction")), true)
+                << boxes.toStdString();
+            QVariant stored;
+            const QDeadlineTimer deadline(10000);
+            do {
+                QTest::qWait(300);
+                stored = db::Database::open_existing(made.book).scalar(QStringLiteral("SELECT Minbid FROM seller WHERE item = '110588213471'"));
+            } while (stored.toLongLong() != 347500 && !deadline.hasExpired());
+            EXPECT_EQ(stored.toLongLong(), 347500) << "the amount typed after the box landed elsewhere than in Min Bid";
+            EXPECT_TRUE(program.alive()) << program.errors();
+        }
+    }
 }

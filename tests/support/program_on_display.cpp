@@ -32,7 +32,7 @@ OwnDisplay::OwnDisplay(Manager manager)
         if (!manager_.waitForStarted(10000))
             return;
         // Managing once it has named itself on the root window.
-        const QDeadlineTimer up(20000);
+        const QDeadlineTimer up(60000);
         while (manager_.state() == QProcess::Running && !up.hasExpired()) {
             QProcess look;
             look.setProcessEnvironment(env);

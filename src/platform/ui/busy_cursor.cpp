@@ -46,6 +46,23 @@ bool DroppedInput::is_user_input(QEvent::Type type)
     }
 }
 
+namespace {
+
+bool alt_alone(const QEvent* event)
+{
+    const auto* key = dynamic_cast<const QKeyEvent*>(event);
+    return key && (key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta) &&
+           (key->modifiers() & ~(Qt::KeypadModifier | Qt::AltModifier | Qt::MetaModifier)) == Qt::NoModifier;
+}
+
+bool in_window_of(const QMenuBar& bar, const QObject* target)
+{
+    const auto* widget = qobject_cast<const QWidget*>(target);
+    return widget && widget->window() == bar.window();
+}
+
+}
+
 bool DroppedInput::opened_from_a_bar(const QWidget* menu) const
 {
     for (const QPointer<QuitHold>& hold : holds_)
@@ -65,6 +82,10 @@ bool DroppedInput::for_menus(QObject* target, QEvent* event) const
         if (target == bar || opened_from(*bar, qobject_cast<QWidget*>(target)))
             return true;
         const auto* window = qobject_cast<QWindow*>(target);
+        // Alt alone lights the bar's first menu, which the bar hears on its
+        // way to the box that has the keyboard: it chooses nothing.
+        if (alt_alone(event) && (window ? window == bar->window()->windowHandle() : in_window_of(*bar, target)))
+            return true;
         if (!window)
             continue;
         // What the display sends comes to a window first: an open menu takes

@@ -251,6 +251,8 @@ struct FakeEbayServer::Impl {
     mutable std::mutex mutex;
     std::condition_variable stopped;
     bool stopping = false;
+    // Counts end_delays(): a wait begun before a count ends at it.
+    int delays_ended = 0;
     State state;
     std::map<std::string, Responder> responders;
     std::vector<Failure> failures;
@@ -288,7 +290,9 @@ std::optional<Failure> FakeEbayServer::Impl::take_failure(const std::string& cal
 bool FakeEbayServer::Impl::pause(std::chrono::milliseconds delay)
 {
     std::unique_lock lock(mutex);
-    return !stopped.wait_for(lock, delay, [this] { return stopping; });
+    const int ended = delays_ended;
+    stopped.wait_for(lock, delay, [this, ended] { return stopping || delays_ended != ended; });
+    return !stopping;
 }
 
 void FakeEbayServer::Impl::handle(const httplib::Request& req, httplib::Response& res)
@@ -603,6 +607,15 @@ void FakeEbayServer::clear_failures()
 {
     std::lock_guard lock(impl_->mutex);
     impl_->failures.clear();
+}
+
+void FakeEbayServer::end_delays()
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        ++impl_->delays_ended;
+    }
+    impl_->stopped.notify_all();
 }
 
 void FakeEbayServer::set_responder(const std::string& call_name, Responder responder)

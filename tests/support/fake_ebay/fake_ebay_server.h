@@ -113,6 +113,10 @@ public:
 
     void fail(Failure failure);
     void clear_failures();
+    // Ends the waits of the failures under way at once: each answers as if
+    // its delay had passed. A test sets a delay longer than it needs and ends
+    // it once what it does meanwhile is done, whatever the machine's load.
+    void end_delays();
 
     // Adds a call or replaces a built-in one.
     void set_responder(const std::string& call_name, Responder responder);
