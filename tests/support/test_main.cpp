@@ -45,10 +45,12 @@ extern "C" int clone(int (*fn)(void*), void* stack, int flags, void* arg, ...)
 namespace {
 
 // Under AddressSanitizer only. A program a test starts (the built program,
-// gavelry-convert, this test program run again) writes its sanitizer reports
-// into a folder of this run instead of its standard error, which few tests
-// read and none whose program keeps its exit status to itself. After each
-// test the folder must be empty: a report there fails the test that was running.
+// gavelry-convert, this test program run again) writes its address and leak
+// reports into a folder of this run instead of its standard error, which few
+// tests read. After each test the folder must be empty: a report there fails
+// the test that was running. GCC's undefined-behaviour runtime is a library
+// of its own that never takes up log_path: its report stays on the child's
+// standard error and ends the child with status 1 (halt_on_error).
 class ChildReports : public ::testing::EmptyTestEventListener {
 public:
     explicit ChildReports(const QString& folder) : folder_(folder)
