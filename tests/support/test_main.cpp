@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sched.h>
@@ -37,6 +38,52 @@ extern "C" int clone(int (*fn)(void*), void* stack, int flags, void* arg, ...)
 }
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Under AddressSanitizer only. A program a test starts (the built program,
+// gavelry-convert, this test program run again) writes its address and leak
+// reports into a folder of this run instead of its standard error, which few
+// tests read. After each test the folder must be empty: a report there fails
+// the test that was running. GCC's undefined-behaviour runtime is a library
+// of its own that never takes up log_path: its report stays on the child's
+// standard error and ends the child with status 1 (halt_on_error).
+class ChildReports : public ::testing::EmptyTestEventListener {
+public:
+    explicit ChildReports(const QString& folder) : folder_(folder)
+    {
+        const QByteArray to = " log_path=" + QFile::encodeName(folder) + "/report";
+        for (const char* options : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            const char* given = getenv(options);
+            setenv(options, (QByteArray(given ? given : "") + to).constData(), 1);
+        }
+        // A leak check with nothing to say but what it left out (tests/lsan.supp) writes nothing.
+        const char* leaks = getenv("LSAN_OPTIONS");
+        setenv("LSAN_OPTIONS", (QByteArray(leaks ? leaks : "") + " print_suppressions=0").constData(), 1);
+    }
+
+private:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        for (const QString& name : folder_.entryList(QDir::Files)) {
+            QFile report(folder_.filePath(name));
+            if (!report.open(QIODevice::ReadOnly))
+                continue;
+            ADD_FAILURE() << "A program started by this test reported under the sanitizer (" << name.toStdString()
+                          << "):\n" << report.readAll().toStdString();
+            report.remove();
+        }
+    }
+
+    QDir folder_;
+};
+
+}
+#endif
+
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
@@ -63,5 +110,12 @@ int main(int argc, char** argv)
     gavelry::core::keep_c_numbers();
     QApplication::setApplicationName(QStringLiteral("gavelry"));
     ::testing::InitGoogleTest(&argc, argv);
+#if defined(__SANITIZE_ADDRESS__)
+    QTemporaryDir child_reports;
+    if (!child_reports.isValid())
+        return 2;
+    // The listener list owns it from here.
+    ::testing::UnitTest::GetInstance()->listeners().Append(std::make_unique<ChildReports>(child_reports.path()).release());
+#endif
     return RUN_ALL_TESTS();
 }

@@ -120,24 +120,22 @@ constexpr const char* tab_pressed = "tab_pressed_in_box";
 class LeavingWatch : public QObject {
     Q_OBJECT
 public:
-    explicit LeavingWatch(QLineEdit& line) : QObject(&line), line_(&line) {}
+    explicit LeavingWatch(QLineEdit& line) : QObject(&line), line_(line) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!line_)
-            return false;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
-            if (line_->property(tab_pressed).toBool() != tab)
-                line_->setProperty(tab_pressed, tab);
+            if (line_.property(tab_pressed).toBool() != tab)
+                line_.setProperty(tab_pressed, tab);
         } else if (event->type() == QEvent::FocusIn) {
-            line_->setProperty(left_reason, QVariant());
-            line_->setProperty(tab_pressed, false);
-        } else if (event->type() == QEvent::FocusOut && !line_->property(left_reason).isValid()) {
+            line_.setProperty(left_reason, QVariant());
+            line_.setProperty(tab_pressed, false);
+        } else if (event->type() == QEvent::FocusOut && !line_.property(left_reason).isValid()) {
             // Once a leaving: the list and its line may both hear it.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            line_->setProperty(left_reason, static_cast<int>(reason));
+            line_.setProperty(left_reason, static_cast<int>(reason));
             if (users_move(reason, *static_cast<QWidget*>(watched)))
                 emit left_by_move();
         }
@@ -149,7 +147,9 @@ signals:
     void left_by_move();
 
 private:
-    QPointer<QLineEdit> line_;
+    // Only its properties: the line's own destructor still sends it a
+    // focus-out, when it is no longer a QLineEdit. Its parent, so it outlives the watch.
+    QObject& line_;
 };
 
 LeavingWatch& watch_leaving(QLineEdit& line)

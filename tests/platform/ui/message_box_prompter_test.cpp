@@ -184,18 +184,27 @@ TEST(MessageBoxPrompter, LongWorkShowsAWindowSayingWhatRunsWhileTheWindowPaints)
     QString said;
     int value = -1;
     Qt::CursorShape during = Qt::BlankCursor;
-    QTimer::singleShot(450, [&] {
+    // The work ends once its window has been seen and the program's window
+    // painted since, however slowly this machine shows them; a minute at most.
+    bool seen = false;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (seen)
+            return;
         if (auto* box = shown_progress_box()) {
+            seen = true;
             said = box->windowTitle() + u'|' + box->labelText();
             value = box->value();
+            during = pointer();
+            paints.count = 0;
+            window.update();
         }
-        during = pointer();
-        paints.count = 0;
-        window.update();
     });
-    prompter.show_work(QStringLiteral("Backup Database"), QStringLiteral("Backing up the database..."), [&clock] {
+    look.start();
+    prompter.show_work(QStringLiteral("Backup Database"), QStringLiteral("Backing up the database..."), [&] {
         const qint64 ms = clock.elapsed();
-        return core::WorkShown{std::min<qint64>(ms, 900), 900, ms >= 900};
+        return core::WorkShown{std::min<qint64>(ms, 900), 900, (seen && paints.count > 0) || ms >= 60000};
     });
     EXPECT_EQ(said, QStringLiteral("Backup Database|Backing up the database..."));
     EXPECT_GT(value, 0);
@@ -217,20 +226,24 @@ TEST(MessageBoxPrompter, LongWorkThatCountsSaysHowFarItHasCome)
     window.resize(480, 320);
     window.show();
     ui::MessageBoxPrompter prompter(&window);
+    QStringList said;
+    // Each text the window shows, looked at as it changes; the work moves on
+    // only once its text has been seen, however slowly this machine shows
+    // it, and ends once the second has been (a minute at most).
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&said] {
+        if (auto* box = shown_progress_box(); box && (said.isEmpty() || said.back() != box->labelText()))
+            said << box->labelText();
+    });
+    look.start();
     QElapsedTimer clock;
     clock.start();
-    QStringList said;
-    const auto look = [&said] {
-        if (auto* box = shown_progress_box())
-            said << box->labelText();
-    };
-    QTimer::singleShot(350, look);
-    QTimer::singleShot(800, look);
-    prompter.show_work(QStringLiteral("Update Categories"), QStringLiteral("Reading getallUKcategories.xml ..... please wait"), [&clock] {
-        const qint64 ms = clock.elapsed();
-        if (ms < 500)
+    prompter.show_work(QStringLiteral("Update Categories"), QStringLiteral("Reading getallUKcategories.xml ..... please wait"), [&] {
+        const bool given_up = clock.elapsed() >= 60000;
+        if (said.isEmpty() && !given_up)
             return core::WorkShown{0, 0, false};
-        return core::WorkShown{ms, 1100, ms >= 1100, QStringLiteral("Writing %1 of 1,100 categories ..... please wait").arg(ms)};
+        return core::WorkShown{600, 1100, said.size() >= 2 || given_up, QStringLiteral("Writing 600 of 1,100 categories ..... please wait")};
     });
     ASSERT_EQ(said.size(), 2);
     EXPECT_EQ(said[0], QStringLiteral("Reading getallUKcategories.xml ..... please wait"));

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -28,6 +29,10 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <tuple>
 
 namespace gavelry::reports {
 namespace {
@@ -468,14 +473,37 @@ protected:
         QTest::mouseClick(page().ctTree->viewport(), Qt::LeftButton, {}, page().ctTree->visualItemRect(item).center());
         QApplication::processEvents();
     }
+    // Waits until `done` while the count moves on: false only when the count
+    // (its rows, its pages, a count started again) stands still for 20 s, so
+    // a slow machine or a sanitizer build waits as long as the count works.
+    bool while_counting(const std::function<bool()>& done)
+    {
+        auto mark = [this] {
+            const std::shared_ptr<const report::PagedReport>& pages = viewer().pages();
+            const report::CountProgress p = pages ? pages->progress() : report::CountProgress{};
+            return std::tuple(static_cast<const void*>(pages.get()), p.rows, p.pages, p.ended);
+        };
+        auto last = mark();
+        QDeadlineTimer still(20000);
+        while (!done()) {
+            if (still.hasExpired())
+                return false;
+            QTest::qWait(20);
+            if (const auto now = mark(); now != last) {
+                last = now;
+                still.setRemainingTime(20000);
+            }
+        }
+        return true;
+    }
     // The count runs in the background; a reader who waits sees it end.
     void wait_for_count()
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !viewer().counting(); }, 20000));
+        EXPECT_TRUE(while_counting([this] { return !viewer().counting(); }));
         wait_for_page();
     }
     // A page far in is laid out beside the window; a reader who waits sees it.
-    void wait_for_page() { EXPECT_TRUE(QTest::qWaitFor([this] { return !viewer().waiting_for_page(); }, 20000)); }
+    void wait_for_page() { EXPECT_TRUE(while_counting([this] { return !viewer().waiting_for_page(); })); }
     void tool(const char* name)
     {
         viewer().findChild<QAction*>(QString::fromLatin1(name))->trigger();
@@ -593,7 +621,7 @@ TEST_F(ReportViewerPages, TheLastPageShownFollowsAWrite)
     book.db().execute(QStringLiteral("UPDATE seller SET Price = 0 WHERE rowid = (SELECT MAX(rowid) FROM seller)"));
     window.auction_views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown_text().contains(QStringLiteral("3419 | Items Sold")); }, 60000)) << shown_text().toStdString();
+    EXPECT_TRUE(while_counting([&] { return shown_text().contains(QStringLiteral("3419 | Items Sold")); })) << shown_text().toStdString();
     wait_for_count();
     const DisplayList whole = report::Paginator::run(*viewer().pages()->fresh(), book.db());
     EXPECT_EQ(viewer().browser().current(), int(whole.pages.size()) - 1);
