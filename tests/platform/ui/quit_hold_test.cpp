@@ -97,24 +97,33 @@ TEST_F(QuitWindow, AWaitThatFollowsKeepsTheHeldQuitUntilItEnds)
 
 // The boxes a command shows once its wait has ended (a failure, then its
 // second box) run loops of their own: the Quit made during the wait runs
-// after both are answered and the command has returned, once.
+// after both are answered and the command has returned, once. The command
+// runs from inside an event loop, as the window runs every command: outside
+// any loop a box's own loop would be the outermost one.
 TEST_F(QuitWindow, AHeldQuitWaitsForTheBoxesShownAfterTheWait)
 {
-    std::optional<ui::BusyCursor> wait(std::in_place);
-    QTest::mouseClick(quit, Qt::LeftButton);
-    wait.reset();
     std::vector<int> quits_under_box;
-    for (const char* title : {"eBay Call Failed", "Unable to complete Import"}) {
-        QMessageBox box(QMessageBox::Critical, QLatin1String(title), QStringLiteral("The server answered with HTTP status 500."),
-                        QMessageBox::Ok, &window);
-        QTimer::singleShot(250, &box, [&] {
-            quits_under_box.push_back(quits);
-            box.accept();
-        });
-        box.exec();
-    }
+    int quits_at_return = -1;
+    QEventLoop window_loop;
+    QTimer::singleShot(0, &window, [&] {
+        std::optional<ui::BusyCursor> wait(std::in_place);
+        QTest::mouseClick(quit, Qt::LeftButton);
+        wait.reset();
+        for (const char* title : {"eBay Call Failed", "Unable to complete Import"}) {
+            QMessageBox box(QMessageBox::Critical, QLatin1String(title), QStringLiteral("The server answered with HTTP status 500."),
+                            QMessageBox::Ok, &window);
+            QTimer::singleShot(250, &box, [&] {
+                quits_under_box.push_back(quits);
+                box.accept();
+            });
+            box.exec();
+        }
+        quits_at_return = quits;
+        window_loop.quit();
+    });
+    window_loop.exec();
     EXPECT_EQ(quits_under_box, (std::vector<int>{0, 0}));
-    EXPECT_EQ(quits, 0) << "the command has not returned yet";
+    EXPECT_EQ(quits_at_return, 0) << "the command has not returned yet";
     QTest::qWait(200);
     EXPECT_EQ(quits, 1);
     QTest::qWait(200);
