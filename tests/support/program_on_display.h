@@ -80,7 +80,7 @@ public:
     void keys(const QStringList& keys);
     // The main window, shown at `size` (a small laptop's screen unless
     // told) at the screen's corner with the keyboard; false when it did not
-    // show within two minutes.
+    // show, or the program used no processor time for two minutes before it.
     bool window_up(const QSize& size = {1366, 768});
     const QString& window() const { return window_; }
     // Whether the main window is still mapped on the display (false once it

@@ -74,16 +74,38 @@ inline QStringList lines_of(const QString& path)
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
-// What a started program printed until it printed `line`, ended or took two minutes.
+// The processor time `pid` has used so far, in clock ticks; -1 once it is gone.
+inline long long processor_ticks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the name, which may hold spaces, in brackets.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return fields[11].toLongLong() + fields[12].toLongLong();
+}
+
+// What a started program printed until it printed `line` or ended, or stopped
+// using the processor for two minutes: a slow build on a loaded machine gets
+// there late, a stuck one is given up on.
 inline QByteArray output_until(QProcess& program, const QByteArray& line)
 {
     QByteArray out;
     if (!program.waitForStarted(60000))
         return out;
-    const QDeadlineTimer deadline(120000);
+    QDeadlineTimer deadline(120000);
+    long long ticks = processor_ticks(program.processId());
     while (!out.contains(line) && program.state() == QProcess::Running && !deadline.hasExpired()) {
         program.waitForReadyRead(200);
         out += program.readAllStandardOutput();
+        const long long now = processor_ticks(program.processId());
+        if (now > ticks + 10) {
+            ticks = now;
+            deadline.setRemainingTime(120000);
+        }
     }
     return out;
 }
