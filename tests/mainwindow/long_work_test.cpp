@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <optional>
 #include <sqlite3.h>
@@ -137,24 +138,46 @@ TEST_F(LongWork, TheBackupAtQuitLeavesTheWindowPainting)
 TEST_F(LongWork, ASortOfALargeAccountLeavesTheWindowPainting)
 {
     db::DataControl& rows = views().seller();
-    // The small book stands in for a large one whose sort takes long.
+    // The small book stands in for a large one whose sort takes long: its
+    // read is held until the test has seen the window paint meanwhile.
     rows.set_own_thread_from(0);
-    rows.set_before_own_read([] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); });
+    std::promise<void> let_go;
+    std::shared_future<void> released = let_go.get_future().share();
+    std::atomic<bool> reading{false};
+    rows.set_before_own_read([&reading, released] {
+        reading = true;
+        released.wait_for(std::chrono::minutes(2));
+    });
     PaintCounter paints(composed.window);
     int paints_while_sorting = -1;
     bool hourglass = false;
     QObject timer_owner;
-    QTimer::singleShot(250, &timer_owner, [&] {
-        composed.window.update();
-        QTimer::singleShot(150, &timer_owner, [&] {
-            paints_while_sorting = paints.count;
-            hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        });
+    QTimer watch;
+    int paints_before = -1;
+    QObject::connect(&watch, &QTimer::timeout, &timer_owner, [&] {
+        if (!reading)
+            return;
+        if (paints_before < 0) {
+            paints_before = paints.count;
+            composed.window.update();
+            return;
+        }
+        if (paints.count == paints_before)
+            return;
+        watch.stop();
+        paints_while_sorting = paints.count - paints_before;
+        hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        let_go.set_value();
     });
+    watch.start(20);
     const int title = column("Title");
     QHeaderView& header = *grid().horizontalHeader();
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
                       QPoint(header.sectionViewportPosition(title) + header.sectionSize(title) / 2, header.height() / 2));
+    watch.stop();
+    rows.set_before_own_read({});
+    if (paints_while_sorting < 0)
+        let_go.set_value();
 
     EXPECT_GT(paints_while_sorting, 0);
     EXPECT_TRUE(hourglass);
