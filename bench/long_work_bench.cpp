@@ -12,6 +12,7 @@
 #include "bench_floor.h"
 #include "stall_watch.h"
 #include "core/app_context.h"
+#include "core/clean_close.h"
 #include "core/program_start.h"
 #include "core/schema.h"
 #include "core/settings_store.h"
@@ -37,6 +38,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 using namespace gavelry;
 
@@ -262,13 +264,69 @@ public:
     ui::MessageBoxPrompter boxes;
 };
 
+// The composed main window over a fresh copy of the book, shown on user2's
+// seller view as the program opens it. end() closes it as the program's end
+// does: the window, then the book, then the clean close recorded.
+struct ShownWindow {
+    Copy book;
+    core::SettingsStore settings;
+    std::optional<core::CleanCloseRecord> clean_close;
+    WindowPrompter prompter;
+    core::SystemClock clock;
+    mainwindow::StatusPanels status_bar;
+    std::unique_ptr<core::AppContext> ctx;
+    std::unique_ptr<mainwindow::frmmainfrm> window;
+    QAction* purge_entry = nullptr;
+    // Why the window is not there; "" once shown.
+    QString failure;
+
+    explicit ShownWindow(const QString& from)
+        : book(from), settings(book.dir.path() + QStringLiteral("/settings.ini"))
+    {
+        setenv("GAVELRY_SECRET_STORE", "file", 1);
+        {
+            auto db = db::Database::open_existing(book.path);
+            db.execute(QStringLiteral("INSERT INTO setup (Userid, countrylocation) VALUES ('user2', 0)"));
+        }
+        clean_close.emplace(settings);
+        ctx = std::make_unique<core::AppContext>(settings, prompter, clock, status_bar, book.dir.path(), QStringLiteral("/lv.mdb"),
+                                                 db::Database::open_existing(book.path));
+        ctx->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx->selection.userid = QStringLiteral("user2");
+        window = std::make_unique<mainwindow::frmmainfrm>(*ctx);
+        // The program's end leaves the event loop; here end() follows.
+        window->set_program_end([] {});
+        prompter.boxes.set_parent(window.get());
+        if (!window->Form_Load()) {
+            failure = QStringLiteral("the window did not load");
+            return;
+        }
+        window->resize(1280, 720);
+        window->show();
+        window->Form_Activate();
+        purge_entry = window->findChild<QAction*>(QStringLiteral("purge_complete_1_mnu"));
+        if (!purge_entry)
+            failure = QStringLiteral("the window has no purge entry");
+        // What the start reads beside the window has arrived.
+        turn_for(2000);
+    }
+    qint64 seller_rows() { return ctx->db_main.scalar(QStringLiteral("SELECT count(*) FROM seller")).toLongLong(); }
+    void end()
+    {
+        const QString path = ctx->db_main.path();
+        window.reset();
+        ctx.reset();
+        clean_close->closed(path);
+        clean_close.reset();
+    }
+};
+
 // The purge as the user runs it: the composed main window shown on the
 // seller's view, the menu entry triggered, the progress window over the
 // window, then the window's re-read after the command; longest_stall_ms
 // is timed by a timer on the window's thread from the click to the end.
 void BM_PurgeInTheWindow(benchmark::State& state)
 {
-    setenv("GAVELRY_SECRET_STORE", "file", 1);
     bench::FloorRun run(1.5);
     StallWatch stalls;
     for (auto _ : state) {
@@ -276,44 +334,22 @@ void BM_PurgeInTheWindow(benchmark::State& state)
         const BareRun floor_run = bare_purge(run);
         if (!floor_run.failure.isEmpty())
             return fail_floor(state, floor_run.failure);
-        Copy book(books().current);
-        {
-            auto db = db::Database::open_existing(book.path);
-            db.execute(QStringLiteral("INSERT INTO setup (Userid, countrylocation) VALUES ('user2', 0)"));
-        }
-        core::SettingsStore settings(book.dir.path() + QStringLiteral("/settings.ini"));
-        WindowPrompter prompter;
-        core::SystemClock clock;
-        mainwindow::StatusPanels status_bar;
-        core::AppContext ctx(settings, prompter, clock, status_bar, book.dir.path(), QStringLiteral("/lv.mdb"),
-                             db::Database::open_existing(book.path));
-        ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        ctx.selection.userid = QStringLiteral("user2");
-        mainwindow::frmmainfrm window(ctx);
-        prompter.boxes.set_parent(&window);
-        if (!window.Form_Load())
-            return state.SkipWithError("the window did not load");
-        window.resize(1280, 720);
-        window.show();
-        window.Form_Activate();
-        auto* entry = window.findChild<QAction*>(QStringLiteral("purge_complete_1_mnu"));
-        if (!entry)
-            return state.SkipWithError("the window has no purge entry");
-        // What the start reads beside the window has arrived.
-        turn_for(2000);
-        const auto before = ctx.db_main.scalar(QStringLiteral("SELECT count(*) FROM seller")).toLongLong();
+        ShownWindow shown(books().current);
+        if (!shown.failure.isEmpty())
+            return state.SkipWithError(shown.failure.toStdString().c_str());
+        const qint64 before = shown.seller_rows();
         state.ResumeTiming();
         run.project().time([&] {
             stalls.run([&] {
-                entry->trigger();
+                shown.purge_entry->trigger();
                 // The window's re-read after the command.
                 turn_for(300);
             });
         });
         state.PauseTiming();
-        const auto after = ctx.db_main.scalar(QStringLiteral("SELECT count(*) FROM seller")).toLongLong();
-        if (before - after != floor_run.changed)
-            return fail_floor(state, QStringLiteral("it deleted %1 rows, the purge %2").arg(floor_run.changed).arg(before - after));
+        const qint64 deleted = before - shown.seller_rows();
+        if (deleted != floor_run.changed)
+            return fail_floor(state, QStringLiteral("it deleted %1 rows, the purge %2").arg(floor_run.changed).arg(deleted));
         state.ResumeTiming();
     }
     run.report(state);
@@ -321,6 +357,49 @@ void BM_PurgeInTheWindow(benchmark::State& state)
     state.counters["longest_stall_at_ms"] = stalls.longest_at_ms();
 }
 BENCHMARK(BM_PurgeInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Quit right after the purge in the window: the window's Exit with the backup
+// question answered No (its last box), then the end as the program's: the
+// window closed, the book closed (its log written back into it), the clean
+// close recorded. end_ms: from the last box answered to that end;
+// off_screen_ms: to the window leaving the screen; quit_stall_ms: the longest
+// the window went without answering from Exit until it left the screen. The
+// process's own teardown after its main() is not in it.
+void BM_QuitAfterThePurge(benchmark::State& state)
+{
+    StallWatch stalls;
+    bench::Samples end, off_screen;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShownWindow shown(books().current);
+        if (!shown.failure.isEmpty())
+            return state.SkipWithError(shown.failure.toStdString().c_str());
+        const qint64 before = shown.seller_rows();
+        shown.purge_entry->trigger();
+        turn_for(300);
+        if (shown.seller_rows() == before)
+            return state.SkipWithError("the purge deleted nothing");
+        shown.prompter.answers.no_backup = true;
+        auto* exit_entry = shown.window->findChild<QAction*>(QStringLiteral("Exit_menu"));
+        if (!exit_entry)
+            return state.SkipWithError("the window has no Exit entry");
+        state.ResumeTiming();
+        stalls.run([&] { exit_entry->trigger(); });
+        const auto left = std::chrono::steady_clock::now();
+        shown.end();
+        const auto ended = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        if (shown.window || shown.prompter.answers.asked_backup == std::chrono::steady_clock::time_point{})
+            return state.SkipWithError("Quit asked no backup question");
+        end.add(std::chrono::duration<double>(ended - shown.prompter.answers.asked_backup).count());
+        off_screen.add(std::chrono::duration<double>(left - shown.prompter.answers.asked_backup).count());
+        state.ResumeTiming();
+    }
+    state.counters["end_ms"] = end.median() * 1000;
+    state.counters["off_screen_ms"] = off_screen.median() * 1000;
+    state.counters["quit_stall_ms"] = stalls.longest_ms();
+}
+BENCHMARK(BM_QuitAfterThePurge)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BackupAtQuit(benchmark::State& state)
 {

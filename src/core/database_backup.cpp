@@ -1,6 +1,7 @@
 #include "core/database_backup.h"
 
 #include "platform/cause/cause_words.h"
+#include "platform/db/book_backup.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/private_files.h"
@@ -10,7 +11,7 @@
 
 namespace gavelry::core {
 
-QString make_backup(db::Database& book, const QDateTime& at)
+QString make_backup(db::Database& book, const QDateTime& at, db::WorkCount* count)
 {
     const QFileInfo info(book.path());
     const QString folder = info.absolutePath() + QStringLiteral("/backup");
@@ -22,7 +23,7 @@ QString make_backup(db::Database& book, const QDateTime& at)
     QString target = stem + suffix;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = stem + QLatin1Char('-') + QString::number(n) + suffix;
-    book.backup_to(target);
+    db::backup_book(book, target, count);
     return target;
 }
 

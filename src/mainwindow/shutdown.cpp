@@ -58,7 +58,7 @@ QString offer_backup(core::AppContext& ctx, int interval_position)
         // A big book takes seconds to copy: off the window's thread, with a window that says so.
         QString path;
         core::run_long_work(ctx.prompter, ctx.db_main, QStringLiteral("Backup Database"), QStringLiteral("Backing up the database..."),
-                            [&path, at = ctx.clock.now()](db::Database& own, db::WorkCount&) { path = core::make_backup(own, at); });
+                            [&path, at = ctx.clock.now()](db::Database& own, db::WorkCount& count) { path = core::make_backup(own, at, &count); });
         ctx.settings.set_date(core::setting::backupdate, ctx.clock.now().date());
         // The window closes next, so the box is where the user learns where the copy is.
         const QString done = QStringLiteral("The database was backed up to\n") + path;

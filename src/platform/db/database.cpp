@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 
 #include "platform/cause/cause_words.h"
+#include "platform/db/book_backup.h"
 #include "platform/db/book_versions.h"
 
 #include "platform/db/db_error.h"
@@ -10,7 +11,6 @@
 #include "platform/db/native_statement.h"
 #include "platform/db/private_files.h"
 #include "platform/db/recordset.h"
-#include "platform/db/scratch_files.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,7 +23,6 @@
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
-#include <cerrno>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -603,29 +602,7 @@ int Database::user_version()
 
 void Database::backup_to(const QString& target_path)
 {
-    if (QFileInfo::exists(target_path))
-        throw DbError(DbErrorCode::Other, QStringLiteral("a file of that name is there already"));
-    // Written under a hidden name that carries this process's id and named
-    // only when whole: a backup killed part way leaves no file that could pass
-    // for a backup, and the next backup removes what it left. VACUUM INTO
-    // fills an empty file, so the copy is private from the start.
-    const QString pending = create_pending_file(target_path, 0600);
-    if (pending.isEmpty()) {
-        const int error = errno;
-        throw DbError(error == ENOSPC ? DbErrorCode::DiskFull : DbErrorCode::PathNotFound, cause::of_os_error(error));
-    }
-    try {
-        // VACUUM INTO writes a consistent copy of the open database.
-        execute(QStringLiteral("VACUUM INTO ?"), {pending});
-        if (const int error = put_in_place(pending, target_path, false))
-            throw DbError(error == ENOSPC ? DbErrorCode::DiskFull : DbErrorCode::Other, cause::of_os_error(error));
-    } catch (...) {
-        // No part of a copy stays: SQLite keeps the copy's journal beside it
-        // when the disk fills up part way.
-        for (const QString& file : {pending, pending + QStringLiteral("-journal"), pending + QStringLiteral("-wal")})
-            QFile::remove(file);
-        throw;
-    }
+    backup_book(*this, target_path);
 }
 
 QString Database::write_bar_cause(WriteBar bar)

@@ -1,3 +1,4 @@
+#include "platform/db/book_backup.h"
 #include "platform/db/book_job.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
@@ -972,6 +973,41 @@ TEST_F(DatabaseTest, BackupCopiesTheOpenBook)
     Database other = Database::open_existing(copy);
     EXPECT_EQ(other.scalar("SELECT item FROM seller").toString(), "7");
     EXPECT_THROW(db->backup_to(copy), DbError);
+}
+
+// The book keeps a write-ahead log and its pages say so; its backup is a
+// file that stands alone, as a seller copies it to a disc or a read-only
+// share: its header says no log, and no side file of the copy stays. Its
+// count follows the pages copied, to the last.
+TEST_F(DatabaseTest, ABackupStandsAloneWithoutALogAndCountsItsPages)
+{
+    add_larger_than_the_cache(*db);
+    db->execute("INSERT INTO seller (item) VALUES ('7')");
+    ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+    const QString folder = dir.path() + "/backup";
+    QDir().mkpath(folder);
+    WorkCount count;
+    backup_book(*db, folder + "/lv-20261212-120000.mdb", &count);
+
+    EXPECT_GT(count.total, 100);
+    EXPECT_EQ(count.done, count.total);
+    QFile copy(folder + "/lv-20261212-120000.mdb");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray header = copy.read(100);
+    // Bytes 18 and 19: the file's write and read versions, 1 without a log, 2 with one.
+    EXPECT_EQ(int(header.at(18)), 1);
+    EXPECT_EQ(int(header.at(19)), 1);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).join(u' ').toStdString(),
+              "lv-20261212-120000.mdb");
+    sqlite3* alone = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy.fileName()).constData(), &alone, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* rows = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(alone, "SELECT count(*) FROM seller", -1, &rows, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(rows, 0), 25001);
+    sqlite3_finalize(rows);
+    sqlite3_close(alone);
+    EXPECT_FALSE(QFileInfo::exists(copy.fileName() + "-wal"));
 }
 
 // A copy the disk cannot hold fails part way, and leaves nothing in the
