@@ -16,7 +16,9 @@ QString run(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(20000);
+    // To its end however long a loaded machine takes: a cut-off answer
+    // would read as a different file.
+    p.waitForFinished(-1);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
