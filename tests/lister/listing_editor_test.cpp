@@ -53,12 +53,6 @@ protected:
                           {account, QStringLiteral("Mill & Co <Depot>"), QStringLiteral("<hr>Ships in 2 days")});
         ctx().rs_setup.requery();
         window.set_launcher([](const QString&, const QStringList&) { return true; });
-        // The category box comes with the category work; a plain box stands in where it is not there yet.
-        if (!window.findChild<QLineEdit*>(QStringLiteral("category_no_txt_0"))) {
-            auto* box = new QLineEdit(lister.page().findChild<QWidget*>(QStringLiteral("listing_editor")));
-            box->setObjectName(QStringLiteral("category_no_txt_0"));
-            window.record_panel().bind_listing_editor();
-        }
         window.resize(1366, 768);
     }
 

@@ -1,5 +1,6 @@
 #include "views/record_panel.h"
 
+#include "letters/widgets/mail_page.h"
 #include "platform/db/data_control.h"
 #include "support/temp_book.h"
 #include "views/record_dates.h"
@@ -88,6 +89,15 @@ protected:
     {
         dc.set_record_source(dc.table(), {QStringLiteral("username = ?"), {QStringLiteral("nobody")}});
         dc.refresh();
+    }
+    // The program's mail page beside the record pages, hooked up as a page
+    // added after the panel was.
+    letters::MailPage* add_mail_page()
+    {
+        auto* mail = new letters::MailPage(&window);
+        window.layout()->addWidget(mail);
+        panel->set_window(&window);
+        return mail;
     }
     QVariant stored(const char* table, const char* field)
     {
@@ -394,13 +404,11 @@ TEST_F(RecordPanelTest, EmptyViewCommandsDoNothing)
 
 TEST_F(RecordPanelTest, MailPageDateBoxesAndCheckBoxesAreHookedThroughTheWindow)
 {
-    auto* mail = new QWidget(&window);
-    auto* date2 = new QLineEdit(mail);
-    date2->setObjectName(QStringLiteral("status_date_txt_2"));
-    auto* cc = new QCheckBox(QStringLiteral("Send CC to myself"), mail);
-    cc->setObjectName(QStringLiteral("check1_0"));
-    window.layout()->addWidget(mail);
-    panel->set_window(&window);
+    auto* mail = add_mail_page();
+    auto* date2 = w<QLineEdit>("status_date_txt_2");
+    QCheckBox* cc = mail->check(0);
+    ASSERT_EQ(cc->objectName(), QStringLiteral("check1_0"));
+    ASSERT_EQ(cc->text(), QStringLiteral("Send CC to myself"));
     EXPECT_EQ(date2->text(), QStringLiteral("1/2/07"));
 
     QTest::mouseClick(date2, Qt::LeftButton);
@@ -415,18 +423,8 @@ TEST_F(RecordPanelTest, MailPageDateBoxesAndCheckBoxesAreHookedThroughTheWindow)
 
 TEST_F(RecordPanelTest, MailPageStatusBoxesAreCopiesOfTheDetailsPageBoxes)
 {
-    auto* mail = new QWidget(&window);
-    auto* layout = new QVBoxLayout(mail);
-    for (const char* name : {"auction_ended_chk1_0", "contact_chk1_0", "payment_chk1_0", "trans_comp_chk1_0", "trans_comp_chk1_1"}) {
-        auto* box = new ReleaseCheckBox(QString::fromLatin1(name), mail);
-        box->setObjectName(QString::fromLatin1(name));
-        layout->addWidget(box);
-    }
-    auto* date2 = new QLineEdit(mail);
-    date2->setObjectName(QStringLiteral("status_date_txt_2"));
-    layout->addWidget(date2);
-    window.layout()->addWidget(mail);
-    panel->set_window(&window);
+    add_mail_page();
+    auto* date2 = w<QLineEdit>("status_date_txt_2");
     // A second hook-up (another page added later) binds nothing twice.
     panel->set_window(&window);
     EXPECT_TRUE(w<QCheckBox>("auction_ended_chk1_0")->isChecked());

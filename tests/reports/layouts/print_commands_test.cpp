@@ -93,28 +93,6 @@ TEST_F(PrintCommandsTest, TheFilterBarsPrintButtonPrintsTheListAsShown)
     EXPECT_TRUE(shown().contains(QStringLiteral("Current Auction List"))) << shown().toStdString();
 }
 
-TEST_F(PrintCommandsTest, TheMailToolbarsThirdButtonPrintsTheLetterInItsBoxes)
-{
-    auto* mail = new QToolBar(&window);
-    mail->setObjectName(QStringLiteral("ctToolBar4"));
-    mail->addAction(QStringLiteral("Send Now"));
-    mail->addAction(QStringLiteral("Bulk Mail Send"));
-    const std::pair<const char*, const char*> boxes[] = {
-        {"emailletter_txt_0", "Dear Ann"}, {"emailletter_txt_1", "ann@x.example"}, {"emailletter_txt_3", "Your vase"}};
-    for (const auto& [name, text] : boxes) {
-        auto* box = new QLineEdit(QString::fromLatin1(text), &window);
-        box->setObjectName(QLatin1String(name));
-    }
-    new PrintCommandsWiring(ctx(), window, layouts, [] {});
-    ASSERT_EQ(mail->actions().size(), 3);
-    EXPECT_EQ(mail->actions().at(2)->text(), QStringLiteral("Print Email"));
-    EXPECT_EQ(mail->actions().at(2)->toolTip(), QStringLiteral("Print the contents of this email"));
-    mail->actions().at(2)->trigger();
-    EXPECT_EQ(window.current_page(), mainwindow::reports_page);
-    ASSERT_TRUE(wiring->page().arv->pages());
-    EXPECT_TRUE(shown().contains(QStringLiteral("Dear Ann"))) << shown().toStdString();
-}
-
 TEST_F(PrintCommandsTest, PrintEmailShowsOnlyThisAccountsLetter)
 {
     ctx().selection.userid = QStringLiteral("acct_a");

@@ -1,9 +1,10 @@
+#include "composed_window.h"
+
+#include "mainwindow/pages.h"
 #include "reports/charges/widgets/charges_wiring.h"
 #include "reports/charges/widgets/frmcharges.h"
 #include "reports/charges/widgets/frmpurchasecharges.h"
-
 #include "support/book_lock.h"
-#include "support/temp_book.h"
 #include "views/auction_views.h"
 
 #include <QCheckBox>
@@ -12,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 using namespace gavelry;
 using namespace gavelry::charges;
@@ -21,35 +24,41 @@ namespace {
 
 qint64 units(const char* text) { return Money::parse_plain(QString::fromLatin1(text))->units(); }
 
-// A window with the boxes the dialogs open from, over a book with the
-// account tidewater and one other.
+// The window main composes over a book with the account tidewater and one
+// other, each with a sale; the dialogs open from the seller page's boxes.
 class ChargesDialogTest : public ::testing::Test {
 protected:
-    ChargesDialogTest()
+    void SetUp() override { start(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // The user's `locale`; `siteid` the site of tidewater's sale.
+    void start(const QLocale& locale, int siteid = 0)
     {
-        ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        book.db().execute("INSERT INTO setup (Userid, taxrate, taxprice, taxshipping, taxinsurance) VALUES "
-                          "('tidewater', 7.25, 1, 1, 0), ('harbour', 3, 1, 1, 1)");
+        test::start_book(book, QStringLiteral("tidewater"), locale);
+        book.db().execute("UPDATE setup SET taxrate = 7.25, taxprice = 1, taxshipping = 1, taxinsurance = 0");
+        book.db().execute("INSERT INTO setup (Userid, taxrate, taxprice, taxshipping, taxinsurance) VALUES ('harbour', 3, 1, 1, 1)");
         book.db().execute("DELETE FROM seller");
-        book.db().execute("INSERT INTO seller (item, username, site, Price, ship_cost, insure_cost, taxable, \"End\") VALUES "
-                          "('1001', 'tidewater', 'eBay', ?, ?, ?, 1, '2026-11-20 10:00:00'),"
-                          "('2002', 'harbour', 'eBay', ?, NULL, NULL, 0, '2026-11-20 10:00:00')",
-                          {units("98765.43"), units("18.42"), units("2.50"), units("10")});
-        for (const char* name : {"shipping_price_txt_0", "shipping_price_txt_1", "Cost_txt_0", "Cost_txt_1", "Filter_value_txt"})
-            (new QLineEdit(&window))->setObjectName(QLatin1String(name));
-        views = std::make_unique<views::AuctionViews>(ctx());
-        ctx().views = views.get();
+        book.db().execute("INSERT INTO seller (item, username, site, siteid, Price, ship_cost, insure_cost, taxable, \"End\") VALUES "
+                          "('1001', 'tidewater', 'eBay', ?, ?, ?, ?, 1, '2026-11-20 10:00:00'),"
+                          "('2002', 'harbour', 'eBay', 0, ?, NULL, NULL, 0, '2026-11-20 10:00:00')",
+                          {siteid, units("98765.43"), units("18.42"), units("2.50"), units("10")});
+        ctx().rs_setup.requery();
+        composed.emplace(ctx());
+        composed->open();
         show_account("tidewater");
-        wiring = std::make_unique<ChargesWiring>(ctx(), window);
+        composed->window.set_current_page(mainwindow::auction_details_page);
+        // The dialogs below are shown for the test to answer, not left waiting.
+        composed->no_dialogs.stop();
     }
 
     core::AppContext& ctx() { return book.context(); }
+    views::AuctionViews& views() { return composed->window.auction_views(); }
+    ChargesWiring& wiring() { return composed->charges; }
 
+    // The account picked in the view bar, every auction of it listed.
     void show_account(const char* account)
     {
-        ctx().selection.userid = QLatin1String(account);
-        ctx().selection.site = QStringLiteral("eBay");
-        views->Auction_status_lst_Click(QStringLiteral("All Auctions"));
+        test::pick_account(composed->window, QLatin1String(account));
+        views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
     }
 
     QVariant field(const char* name)
@@ -72,22 +81,21 @@ protected:
 
     static QLineEdit* box(QDialog* d, int n) { return d->findChild<QLineEdit*>(QStringLiteral("charges_%1").arg(n)); }
 
+    // As a click on the seller page's box opens it, shown without waiting.
     frmcharges* open_sale()
     {
-        wiring->shipping_price_txt_Click(0, false);
-        return wiring->sale_dialog();
+        wiring().shipping_price_txt_Click(0, false);
+        return wiring().sale_dialog();
     }
 
     frmpurchasecharges* open_purchase()
     {
-        wiring->Cost_txt_Click(0, false);
-        return wiring->purchase_dialog();
+        wiring().Cost_txt_Click(0, false);
+        return wiring().purchase_dialog();
     }
 
     test::TempBook book;
-    QWidget window;
-    std::unique_ptr<views::AuctionViews> views;
-    std::unique_ptr<ChargesWiring> wiring;
+    std::optional<test::ComposedWindow> composed;
 };
 
 TEST_F(ChargesDialogTest, SaleChargesOkStoresTaxesAndTotalsAndKeepsThePrice)
@@ -114,7 +122,7 @@ TEST_F(ChargesDialogTest, SaleChargesOkStoresTaxesAndTotalsAndKeepsThePrice)
 
 TEST_F(ChargesDialogTest, SaleChargesUpdateStoresAndCancelKeepsIt)
 {
-    QSignalSpy shown_again(views.get(), &views::AuctionViews::row_saved);
+    QSignalSpy shown_again(&views(), &views::AuctionViews::row_saved);
     frmcharges* d = open_sale();
     type(box(d, 1), QStringLiteral("20.00"));
     EXPECT_TRUE(d->update_button()->isEnabled());
@@ -131,7 +139,7 @@ TEST_F(ChargesDialogTest, SaleChargesUpdateStoresAndCancelKeepsIt)
     EXPECT_EQ(field("total_charges").toLongLong(), units("7184.4437"));
     // The window shows the written row, so no bound box writes an older value back.
     EXPECT_EQ(shown_again.count(), 1);
-    EXPECT_EQ(Money::from_db(views->seller().value(QStringLiteral("total_charges"))).to_currency_string(ctx().locale), "$7,184.44");
+    EXPECT_EQ(Money::from_db(views().seller().value(QStringLiteral("total_charges"))).to_currency_string(ctx().locale), "$7,184.44");
 }
 
 TEST_F(ChargesDialogTest, CancelWithoutUpdateStoresNothingAndTheCloseBoxKeepsTheClockFlag)
@@ -259,14 +267,16 @@ TEST_F(ChargesDialogTest, ANegativeShippingOrInsuranceIsRefusedByName)
 
 TEST_F(ChargesDialogTest, OnlyTheSellerPagesBoxesWithARowOpenADialog)
 {
-    wiring->shipping_price_txt_Click(1, false);
-    wiring->Cost_txt_Click(1, false);
-    EXPECT_FALSE(wiring->sale_dialog());
-    EXPECT_FALSE(wiring->purchase_dialog());
+    wiring().shipping_price_txt_Click(1, false);
+    wiring().Cost_txt_Click(1, false);
+    EXPECT_FALSE(wiring().sale_dialog());
+    EXPECT_FALSE(wiring().purchase_dialog());
 
-    show_account("nobody");
-    wiring->shipping_price_txt_Click(0, false);
-    EXPECT_FALSE(wiring->sale_dialog());
+    // An account without sales.
+    book.db().execute("DELETE FROM seller WHERE username = 'harbour'");
+    show_account("harbour");
+    wiring().shipping_price_txt_Click(0, false);
+    EXPECT_FALSE(wiring().sale_dialog());
 }
 
 }
@@ -292,12 +302,7 @@ QString as_shown(const char* form)
 
 class ChargesInRowCurrency : public ChargesDialogTest, public ::testing::WithParamInterface<RowCurrencyCase> {
 protected:
-    void SetUp() override
-    {
-        ctx().locale = QLocale(GetParam().language, GetParam().country);
-        book.db().execute("UPDATE seller SET siteid = ? WHERE item = '1001'", {GetParam().siteid});
-        show_account("tidewater");
-    }
+    void SetUp() override { start(QLocale(GetParam().language, GetParam().country), GetParam().siteid); }
 
     // Each shown amount carries the row's sign and no other.
     void expect_row_sign(const std::vector<AmountBox>& boxes)
