@@ -157,15 +157,26 @@ db::Database open_book(const BookPlace& place, const SettingsStore& settings, Pr
 // converter). A book that cannot be written is used as it is: its views
 // read the same rows, only slower.
 // On a big book the build takes seconds before any window exists: it runs
-// off the window's thread, with a window that says what happens.
+// off the window's thread, with a window that says what happens. The new
+// indexes' pages are copied from the log into the book beside the window,
+// as after any other long write, not before it shows.
 void add_missing_indexes(db::Database& book, Prompter& prompter)
 {
     try {
-        if (book.user_version() < schema_version && !needs_conversion(book))
+        if (book.user_version() < schema_version && !needs_conversion(book)) {
             run_long_work(prompter, book, QStringLiteral("Gavelry"),
                           QStringLiteral("Bringing the database up to this version of Gavelry.\n"
                                          "On a large database this takes a moment."),
-                          [](db::Database& own, db::WorkCount&) { upgrade_book(own); });
+                          [](db::Database& own, db::WorkCount&) {
+                              own.hold_checkpoints();
+                              const struct Release {
+                                  db::Database& db;
+                                  ~Release() { db.release_checkpoints(); }
+                              } release{own};
+                              upgrade_book(own);
+                          });
+            book.checkpoint_in_background();
+        }
     } catch (const db::DbError&) {
     }
 }

@@ -274,11 +274,19 @@ TEST(LongWorkAtStart, TheIndexBuildOfAnOlderBookLeavesTheEventLoopTurning)
     EXPECT_TRUE(other.let_go);
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(ctx->db_main.user_version(), core::schema_version);
-    EXPECT_EQ(ctx->db_main.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('seller_view_status', "
-                                                 "'seller_view_pending', 'seller_view_end', 'seller_view_price', "
-                                                 "'seller_has_sales_insert', 'seller_has_sales_delete', 'seller_has_sales_update')"))
-                  .toInt(),
-              7);
+    const auto built = [](db::Database& book) {
+        return book
+            .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('seller_view_status', 'seller_view_pending', "
+                                   "'seller_view_end', 'seller_view_price', 'seller_has_sales_insert', "
+                                   "'seller_has_sales_delete', 'seller_has_sales_update')"))
+            .toInt();
+    };
+    EXPECT_EQ(built(ctx->db_main), 7);
+    // The log is copied into the book beside the window: the file read
+    // without its log then holds them too.
+    ctx->db_main.wait_for_checkpoint();
+    db::Database file_alone = db::Database::open_to_look(path);
+    EXPECT_EQ(built(file_alone), 7);
 }
 
 }
