@@ -295,6 +295,8 @@ TEST_F(PanelEdits, ABidOrReserveBelowZeroIsRefusedACreditIsTaken)
         views.save_data_changed();
         QApplication::processEvents();
         if (c.caption) {
+            // The refusal's box comes once the event loop turns; a loaded machine turns it late.
+            static_cast<void>(QTest::qWaitFor([&] { return !shown_boxes.empty(); }, 5000));
             ASSERT_EQ(shown_boxes.size(), 1u);
             EXPECT_EQ(shown_boxes[0].text, QStringLiteral("\"%1\" must be an amount of 0 or more.").arg(QLatin1String(c.caption)));
             EXPECT_EQ(shown(c.control), QLatin1String(c.typed));
