@@ -1,5 +1,7 @@
 #include "app/first_paint_report.h"
 
+#include "platform/ui/quit_hold.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -27,6 +29,8 @@ FirstPaintReport::FirstPaintReport(QWidget& window, std::function<QWidget*()> sh
     if (qgetenv("GAVELRY_FIRST_PAINT_REPORT") == "close")
         close_after_ = &window;
     window.installEventFilter(this);
+    if (auto* hold = window.findChild<ui::QuitHold*>(QString(), Qt::FindDirectChildrenOnly))
+        connect(hold, &ui::QuitHold::held, this, [] { report("quit held\n"); });
 }
 
 bool FirstPaintReport::eventFilter(QObject* watched, QEvent* event)

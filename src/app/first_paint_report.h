@@ -13,6 +13,9 @@ namespace gavelry::app {
 // writes "browser shown" once that page has painted, so that the benchmark
 // can read the memory the web engine adds. Set to "close", it then closes
 // the window as its close box would (a run that ends the way a person does).
+// Set to anything, it also writes "quit held" when the window keeps a way
+// out for later (made during a call, or a close under a box), so a test on
+// the built program lets the call end once the program has taken the Quit.
 class FirstPaintReport : public QObject {
 public:
     // Watches the window only when the variable is set; otherwise does nothing.

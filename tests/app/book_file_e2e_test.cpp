@@ -66,11 +66,11 @@ TEST(BookFileEndToEnd, ConverterBackupHoldsRowsTheProgramStillKeepsInItsLog)
     }
     ASSERT_GT(QFileInfo(book + "-wal").size(), 0);
 
-    QProcess convert;
+    test::BuiltProgram convert;
     convert.setProcessEnvironment(test::fresh_home(home.path()));
     convert.start(built_program("gavelry-convert"), {"backup", book});
     ASSERT_TRUE(convert.waitForFinished(60000));
-    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    ASSERT_EQ(convert.exitCode(), 0) << convert.errors().toStdString();
 
     const QStringList copies = QDir(home.path() + "/backup").entryList(QDir::Files | QDir::NoDotAndDotDot);
     ASSERT_EQ(copies.filter(QRegularExpression("(wal|shm)$")).size(), 0);
@@ -295,7 +295,7 @@ TEST(BookFileEndToEnd, EachStartFileIsLeftAsItWasAndTheBoxSaysWhyInTheProgramsWo
         auto answered = answered_home(home.path(), "OK\n");
         const QString& log = answered.log;
 
-        QProcess program;
+        test::BuiltProgram program;
         answered.env.insert("GAVELRY_FIRST_PAINT_REPORT", "1");
         program.setProcessEnvironment(answered.env);
         program.setChildProcessModifier([] { ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0); });
@@ -320,7 +320,7 @@ TEST(BookFileEndToEnd, EachStartFileIsLeftAsItWasAndTheBoxSaysWhyInTheProgramsWo
             for (const char* raw : {"sqlite", "SQL", "no such", "not a database", "/lv.mdb"})
                 EXPECT_FALSE(said.contains(QLatin1String(raw))) << said.toStdString();
         } else {
-            EXPECT_TRUE(opened) << program.readAllStandardError().toStdString();
+            EXPECT_TRUE(opened) << program.errors().toStdString();
             ASSERT_FALSE(lines.isEmpty());
             EXPECT_EQ(lines[0], QStringLiteral("warning|Read-Only Book|The book lv.mdb cannot be written: the folder that "
                                                "holds the book is read-only.\\nYou can look at your auctions, but no change you "

@@ -37,7 +37,7 @@ QMap<QString, QByteArray> contents(const QString& root)
 // answered from files of its own beside the home.
 struct ProgramRun {
     QString log;
-    QProcess program;
+    test::BuiltProgram program;
 
     // `launcher`: a command the program is started through, its last argument the program.
     ProgramRun(const QString& home, const QString& talk, const char* name, const QByteArray& answers, const char* report = "1",
@@ -58,13 +58,6 @@ struct ProgramRun {
             program.start(test::built_program(), {});
         else
             program.start(launcher.front(), launcher.mid(1) << test::built_program());
-    }
-    ~ProgramRun()
-    {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(10000);
-        }
     }
     // Its window has painted (the first-run wizard over it, when it shows one).
     bool painted() { return test::output_until(program, "first paint\n").contains("first paint\n"); }
@@ -93,7 +86,7 @@ TEST(OneProgramPerBook, ASecondStartIsToldAndEndsWritingNothingAndTheFirstLeaves
     const Home home;
     const QStringList before = listing(home.root());
     ProgramRun first(home.root(), home.talk.path(), "first", "Wait " + home.go().toUtf8() + "\nEscape\nYes\n");
-    ASSERT_TRUE(first.painted()) << first.program.readAllStandardError().toStdString();
+    ASSERT_TRUE(first.painted()) << first.program.errors().toStdString();
     ASSERT_TRUE(QFile::exists(home.lock()));
     const QMap<QString, QByteArray> held = contents(home.root());
 
@@ -105,7 +98,7 @@ TEST(OneProgramPerBook, ASecondStartIsToldAndEndsWritingNothingAndTheFirstLeaves
 
     home.say_go();
     ASSERT_TRUE(first.ended());
-    EXPECT_EQ(first.program.exitCode(), 0) << first.program.readAllStandardError().toStdString();
+    EXPECT_EQ(first.program.exitCode(), 0) << first.program.errors().toStdString();
     EXPECT_EQ(first.boxes(), QStringList{"question|Simple Setup Wizard|Quit Gavelry?"});
     EXPECT_EQ(listing(home.root()), before);
 }
@@ -208,7 +201,7 @@ TEST(OneProgramPerBook, AStartThroughAHardLinkToTheBookIsToldAndEndsWritingNothi
     ASSERT_EQ(::link(QFile::encodeName(home.book()).constData(), QFile::encodeName(folder + "/lv.mdb").constData()), 0);
 
     ProgramRun first(home.root(), home.talk.path(), "running", "");
-    ASSERT_TRUE(first.painted()) << first.program.readAllStandardError().toStdString();
+    ASSERT_TRUE(first.painted()) << first.program.errors().toStdString();
     const QStringList before = listing(other.root());
     const QByteArray settings = bytes_of(other.root() + "/.config/Gavelry.ini");
 
@@ -284,7 +277,7 @@ TEST(OneProgramPerBook, AStartThroughABindMountOfTheBookIsToldAndEndsWritingNoth
         }
 
         ProgramRun first(home.root(), home.talk.path(), "running", "");
-        ASSERT_TRUE(first.painted()) << first.program.readAllStandardError().toStdString();
+        ASSERT_TRUE(first.painted()) << first.program.errors().toStdString();
         const QString book_folder = QFileInfo(home.book()).path();
         const QStringList in_book_folder = listing(book_folder);
         const QByteArray lock = bytes_of(home.lock());
@@ -292,8 +285,8 @@ TEST(OneProgramPerBook, AStartThroughABindMountOfTheBookIsToldAndEndsWritingNoth
 
         ProgramRun second(other.root(), other.talk.path(), "second", "OK\n", "1", through_bind_mount(source, target));
         ASSERT_TRUE(second.ended());
-        EXPECT_NE(second.program.exitCode(), 0) << second.program.readAllStandardError().toStdString();
-        EXPECT_EQ(second.boxes(), QStringList{already_running}) << second.program.readAllStandardError().toStdString();
+        EXPECT_NE(second.program.exitCode(), 0) << second.program.errors().toStdString();
+        EXPECT_EQ(second.boxes(), QStringList{already_running}) << second.program.errors().toStdString();
         EXPECT_EQ(contents(other.root()), before);
         EXPECT_EQ(listing(book_folder), in_book_folder);
         EXPECT_EQ(bytes_of(home.lock()), lock) << "the first program's lock file";

@@ -27,7 +27,7 @@ using gavelry::test::listing;
 // Starts the program over a fresh home with its first paint reported as
 // GAVELRY_FIRST_PAINT_REPORT asks (the first-run questions answered with their
 // first button); what it printed until it printed `line`, ended or took two minutes.
-QByteArray start_until(QProcess& program, const QString& home, const char* report, const QByteArray& line)
+QByteArray start_until(gavelry::test::BuiltProgram& program, const QString& home, const char* report, const QByteArray& line)
 {
     QProcessEnvironment env = fresh_home(home);
     env.insert("GAVELRY_FIRST_PAINT_REPORT", report);
@@ -70,14 +70,14 @@ TEST(ProgramEndToEnd, StartupErrorIsLoggedAndTheProgramEndsWithoutAWindow)
 TEST(ProgramEndToEnd, TheFirstPaintMapsNoLibraryThatOnlyACommandNeeds)
 {
     QTemporaryDir home;
-    QProcess program;
+    gavelry::test::BuiltProgram program;
     const QByteArray out = start_until(program, home.path(), "1", "first paint\n");
     QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     program.kill();
     program.waitForFinished(10000);
-    ASSERT_TRUE(out.contains("first paint\n")) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(out.contains("first paint\n")) << program.errors().toStdString();
     for (const char* library : {"libcurl", "libgnutls", "libldap", "libssh2", "libsane", "libusb", "libxslt", "libxml2",
                                 "libqt6keychain", "libsecret", "libQt6WebEngineCore", "libQt6Network", "gavelry_keyring",
                                 "gavelry_web_engine", "libxlsxwriter", "libminizip", "libcrypto", "libqgif", "libqico",
@@ -91,11 +91,11 @@ TEST(ProgramEndToEnd, TheFirstPaintMapsNoLibraryThatOnlyACommandNeeds)
 TEST(ProgramEndToEnd, TheBrowserPageStartsTheWebEngineWithoutQtsWarning)
 {
     QTemporaryDir home;
-    QProcess program;
+    gavelry::test::BuiltProgram program;
     const QByteArray out = start_until(program, home.path(), "browser", "browser shown\n");
     program.kill();
     program.waitForFinished(10000);
-    const QByteArray err = program.readAllStandardError();
+    const QByteArray err = program.errors();
     ASSERT_TRUE(out.contains("browser shown\n")) << err.toStdString();
     for (const char* warning : {"initialized from a plugin", "AA_ShareOpenGLContexts"})
         EXPECT_FALSE(err.contains(warning)) << err.toStdString();
@@ -156,7 +156,7 @@ TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
         a.write(c.answers);
         a.close();
 
-        QProcess program;
+        gavelry::test::BuiltProgram program;
         QProcessEnvironment env = fresh_home(home.path());
         env.insert("GAVELRY_PROMPT_LOG", log);
         env.insert("GAVELRY_PROMPT_ANSWERS", answers);
@@ -180,7 +180,7 @@ TEST(ProgramEndToEnd, YesToQuitOnTheFirstRunWizardEndsTheProcess)
         }
         ASSERT_TRUE(ended) << "the process runs on after Yes";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << program.errors().toStdString();
         // Only the question was asked: the wizard took its answer itself.
         QFile l(log);
         ASSERT_TRUE(l.open(QIODevice::ReadOnly));
@@ -261,7 +261,7 @@ TEST(ProgramEndToEnd, AStartRefusedBeforeAnyWindowLeavesTheHomeAsFound)
         ASSERT_TRUE(a.open(QIODevice::WriteOnly));
         a.write("OK\n");
         a.close();
-        QProcess program;
+        gavelry::test::BuiltProgram program;
         QProcessEnvironment env = fresh_home(home.path());
         env.insert("GAVELRY_PROMPT_LOG", talk.path() + "/prompts.log");
         env.insert("GAVELRY_PROMPT_ANSWERS", a.fileName());
@@ -313,7 +313,7 @@ TEST(ProgramEndToEnd, ReturnAtQuitGavelryKeepsWhatTheWizardHeld)
         home.path(), "Type:linden_antiques\\tmargarethe.linden@example.de\\tMargarethe Linden\\t"
                      "Hauptstra\xc3\x9f" "e 12\\n80331 M\xc3\xbcnchen\\tM\xc3\xbcnchen, Bayern\\tMargarethe\n"
                      "Escape\nReturn\nSubmit\nOK\n");
-    QProcess program;
+    gavelry::test::BuiltProgram program;
     program.setProcessEnvironment(answered.env);
     program.start(built_program(), {});
     ASSERT_TRUE(program.waitForStarted(60000));

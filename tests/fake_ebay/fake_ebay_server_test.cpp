@@ -4,6 +4,7 @@
 #include "support/fake_ebay/fake_ebay_schema.h"
 
 #include "platform/net/http_client.h"
+#include "support/program_run.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -568,11 +569,11 @@ void write(const QString& path, const std::string& text)
 
 // Starts the program on a free port with the scenario folder; its endpoint,
 // empty when it did not say one.
-QString started(QProcess& program, const QString& folder)
+QString started(gavelry::test::BuiltProgram& program, const QString& folder)
 {
     program.start(QStringLiteral(FAKE_EBAY_SERVER_PROGRAM), {QStringLiteral("0"), folder});
     if (!program.waitForReadyRead(10000)) {
-        ADD_FAILURE() << "no address: " << program.readAllStandardError().toStdString();
+        ADD_FAILURE() << "no address: " << program.errors().toStdString();
         return {};
     }
     const QString line = QString::fromUtf8(program.readLine()).trimmed();
@@ -613,7 +614,7 @@ TEST(FakeEbayScenario, StandaloneProgramServesAScenarioFolder)
     EXPECT_EQ(state.items[1].item_id, "220000000002");
     EXPECT_EQ(state.cert_id, "cert");
 
-    QProcess program;
+    gavelry::test::BuiltProgram program;
     const QString endpoint = started(program, dir.path());
     ASSERT_FALSE(endpoint.isEmpty());
 
@@ -635,7 +636,7 @@ TEST(FakeEbayScenario, WithoutTheSchemaFileTheProgramSaysSoOnceAndServes)
     write(dir.filePath("items.xml"), "<Items>" + item_xml({.item_id = "220000000001"}) + item_xml({.item_id = "220000000002"}) + "</Items>");
     const QString nowhere = dir.filePath(QStringLiteral("no-such-folder/ebay-trading-1131.xsd"));
 
-    QProcess program;
+    gavelry::test::BuiltProgram program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("GAVELRY_EBAY_SCHEMA"), nowhere);
     program.setProcessEnvironment(environment);
@@ -652,7 +653,7 @@ TEST(FakeEbayScenario, WithoutTheSchemaFileTheProgramSaysSoOnceAndServes)
     program.kill();
     program.waitForFinished();
 
-    const std::string said = program.readAllStandardError().toStdString();
+    const std::string said = program.errors().toStdString();
     const std::string notice = "eBay's request schema is not at " + nowhere.toStdString() +
                                ": the fake eBay server checks requests against nothing; set GAVELRY_EBAY_SCHEMA to "
                                "eBay's ebay-trading-1131.xsd to turn the check on.\n";

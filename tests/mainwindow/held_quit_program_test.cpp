@@ -166,11 +166,6 @@ protected:
         return f;
     }
 
-    // A moment for the input just made to reach the program, before eBay is
-    // let answer: xdotool has handed it to the display by now, and a window
-    // manager passes a close on within this.
-    static void input_reaches_the_program() { QTest::qWait(2000); }
-
     // Starts the row's command on the program by its keys and clicks, as a
     // seller does; again when a loaded machine took the click before the
     // window was laid out. False when the call was never made.
@@ -329,7 +324,9 @@ protected:
             ASSERT_TRUE(test::ask_window_to_close(display_name, program.window()));
         } else {
             take(program, road, display.managed());
-            input_reaches_the_program();
+            // eBay answers once the program has kept the way out: the click, the
+            // keys or the window manager's close may take a while to arrive.
+            ASSERT_TRUE(program.says("quit held\n")) << "the way out was not held\n" << program.errors();
         }
         if (HasFatalFailure())
             return;
@@ -420,7 +417,8 @@ class MenusDuringACall : public HeldQuitOnTheProgram {};
 // While Get Auction Details waits for eBay, on a bare display: the File
 // menu opens by a click, Update Category Numbers ▸ USA is clicked, Help's
 // F1 and Database ▸ Delete Auction (Alt+D, Return) are pressed, and the
-// Database menu is left open. None of them acts, then or after: the
+// Database menu, left with Escape and opened again, is left open. None of
+// them acts, then or after: the
 // failure's box is the one box, shown with no menu left over it, eBay is
 // asked nothing more, and the program goes on.
 TEST_F(MenusDuringACall, EntriesChosenMeanwhileNeverAct)
@@ -459,11 +457,18 @@ TEST_F(MenusDuringACall, EntriesChosenMeanwhileNeverAct)
     program.xdotool({"mousemove", QString::number(usa.x()), QString::number(usa.y())});
     program.xdotool({"click", "1"});
     QTest::qWait(600);
-    program.keys({"F1", "Escape", "Escape", "alt+d", "Return"});
+    // Each step once the program has shown what the keys before it did: eBay
+    // answers once all of it is done, however slow the machine. Escape
+    // closes the menu once Return is taken; the menu opened again is left open.
+    program.keys({"F1", "Escape", "Escape"});
+    EXPECT_TRUE(menus_close(program)) << "Escape left File open";
+    program.keys({"alt+d"});
+    EXPECT_TRUE(shows_a_box(program, 10000)) << "the Database menu did not open";
+    program.keys({"Return", "Escape"});
+    EXPECT_TRUE(menus_close(program)) << "Escape left Database open";
+    program.keys({"alt+d"});
+    EXPECT_TRUE(shows_a_box(program, 10000)) << "the Database menu did not open again";
     EXPECT_TRUE(program.boxes().isEmpty()) << program.boxes().join('\n').toStdString();
-    EXPECT_FALSE(program.other_windows().isEmpty()) << "the Database menu did not open";
-    // eBay answers once all of it is done, however slow the machine.
-    input_reaches_the_program();
     ebay.end_delays();
 
     // The failure's box, alone on the display; its boxes answered with Escape.
@@ -525,9 +530,12 @@ TEST_F(KeyboardAfterTheMenuBar, ABoxHandsTheKeyboardBackToTheFieldTypedIn)
             if (in_a_call) {
                 ASSERT_TRUE(start(program, Command::get_auction_details)) << program.errors();
             }
-            program.keys({"alt+l", "Escape"});
+            // File lit, its menu open, then closed: the program has taken both keys.
+            program.keys({"alt+l"});
+            EXPECT_TRUE(shows_a_box(program, 10000)) << "File did not open";
+            program.keys({"Escape"});
+            EXPECT_TRUE(menus_close(program)) << "Escape left File open";
             if (in_a_call) {
-                input_reaches_the_program();
                 ebay.end_delays();
             } else {
                 program.keys({"ctrl+d"});

@@ -106,13 +106,7 @@ ProgramOnDisplay::ProgramOnDisplay(const QString& display, QProcessEnvironment e
     program_.waitForStarted(60000);
 }
 
-ProgramOnDisplay::~ProgramOnDisplay()
-{
-    if (alive()) {
-        program_.kill();
-        program_.waitForFinished(10000);
-    }
-}
+ProgramOnDisplay::~ProgramOnDisplay() = default;
 
 bool ProgramOnDisplay::ends_within(int ms)
 {
@@ -121,10 +115,11 @@ bool ProgramOnDisplay::ends_within(int ms)
 
 std::string ProgramOnDisplay::errors()
 {
+    said_ += program_.readAllStandardOutput();
     return QStringLiteral("running: %1, exit: %2\n%3%4\nboxes: %5")
         .arg(alive())
         .arg(program_.exitCode())
-        .arg(QString::fromLocal8Bit(program_.readAllStandardOutput()), QString::fromLocal8Bit(program_.readAllStandardError()),
+        .arg(QString::fromLocal8Bit(said_), QString::fromLocal8Bit(program_.errors()),
              boxes().join('\n'))
         .toStdString();
 }
@@ -143,10 +138,16 @@ void ProgramOnDisplay::keys(const QStringList& keys)
     QTest::qWait(400);
 }
 
+bool ProgramOnDisplay::says(const QByteArray& line)
+{
+    said_ = output_until(program_, line, said_);
+    return said_.contains(line);
+}
+
 bool ProgramOnDisplay::window_up(const QSize& size)
 {
     // Shown and painted once: the program has placed its window by then.
-    if (!output_until(program_, "first paint\n").contains("first paint\n"))
+    if (!says("first paint\n"))
         return false;
     const QDeadlineTimer deadline(120000);
     while (window_.isEmpty() && alive() && !deadline.hasExpired()) {

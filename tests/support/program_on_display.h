@@ -74,6 +74,10 @@ public:
     QStringList boxes() const { return lines_of(log_); }
     // Waits up to ten seconds for the log to hold `count` boxes.
     bool boxes_reach(int count);
+    // Whether the program has said `line` on its standard output (as
+    // GAVELRY_FIRST_PAINT_REPORT has it do), waited for while it runs and
+    // uses the processor.
+    bool says(const QByteArray& line);
 
     QString xdotool(const QStringList& arguments) const { return test::xdotool(display_, arguments); }
     // The keys pressed on the window that has the keyboard; a moment for them to be handled.
@@ -97,7 +101,9 @@ public:
 private:
     QString display_;
     QString log_;
-    QProcess program_;
+    BuiltProgram program_;
+    // What it has said on its standard output so far.
+    QByteArray said_;
     QString window_;
 };
 

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace gavelry::test {
 
 // A built program of this project: "gavelry", "gavelry-convert".
@@ -49,6 +51,33 @@ inline AnsweredHome answered_home(const QString& home, const QByteArray& answers
     return answered;
 }
 
+// The first lines of a sanitizer's report in what a program wrote to its
+// standard error; empty where there is none.
+std::string sanitizer_report(const QByteArray& errors);
+
+// A program of this build that a test starts (the built program, or one
+// started through a launcher). What it writes to its standard error is kept,
+// and a sanitizer's report there fails the running test once this goes (the
+// program ended first where it still runs): an undefined-behaviour report
+// ends the program with status 1 on its standard error, which a test that
+// never asks how the program ended would miss.
+class BuiltProgram : public QProcess {
+public:
+    BuiltProgram() = default;
+    ~BuiltProgram() override;
+    BuiltProgram(const BuiltProgram&) = delete;
+    BuiltProgram& operator=(const BuiltProgram&) = delete;
+
+    // All it has written to its standard error so far.
+    QByteArray errors();
+
+private:
+    // Read through errors() only, so the check sees all of it.
+    using QProcess::readAllStandardError;
+
+    QByteArray errors_;
+};
+
 // The program run over that home to its end (a minute at most).
 struct RunEnd {
     bool ended = false;
@@ -57,7 +86,7 @@ struct RunEnd {
 
 inline RunEnd run_to_end(const AnsweredHome& answered)
 {
-    QProcess program;
+    BuiltProgram program;
     program.setProcessEnvironment(answered.env);
     program.start(built_program(), {});
     if (!program.waitForFinished(60000))
@@ -88,12 +117,11 @@ inline long long processor_ticks(qint64 pid)
     return fields[11].toLongLong() + fields[12].toLongLong();
 }
 
-// What a started program printed until it printed `line` or ended, or stopped
-// using the processor for two minutes: a slow build on a loaded machine gets
-// there late, a stuck one is given up on.
-inline QByteArray output_until(QProcess& program, const QByteArray& line)
+// What a started program printed (after `out`, read before) until it printed
+// `line` or ended, or stopped using the processor for two minutes: a slow
+// build on a loaded machine gets there late, a stuck one is given up on.
+inline QByteArray output_until(QProcess& program, const QByteArray& line, QByteArray out = {})
 {
-    QByteArray out;
     if (!program.waitForStarted(60000))
         return out;
     QDeadlineTimer deadline(120000);

@@ -50,7 +50,8 @@ namespace {
 // tests read. After each test the folder must be empty: a report there fails
 // the test that was running. GCC's undefined-behaviour runtime is a library
 // of its own that never takes up log_path: its report stays on the child's
-// standard error and ends the child with status 1 (halt_on_error).
+// standard error and ends the child with status 1 (halt_on_error), where
+// BuiltProgram (support/program_run.h) finds it.
 class ChildReports : public ::testing::EmptyTestEventListener {
 public:
     explicit ChildReports(const QString& folder) : folder_(folder)

@@ -51,6 +51,7 @@ void QuitHold::hold_under_box()
         if (window)
             window->close();
     };
+    emit held();
     // A wait under way takes it at its end.
     if (waiting())
         return;
@@ -64,8 +65,10 @@ bool QuitHold::hold(Road road)
 {
     if (!waiting())
         return false;
-    if (!held_)
+    if (!held_) {
         held_ = std::move(road);
+        emit held();
+    }
     return true;
 }
 

@@ -56,6 +56,10 @@ public:
     void wait_begins();
     void wait_ends();
 
+signals:
+    // A way out was kept for later (the first one: later ones are the same request).
+    void held();
+
 private:
     bool offer(QObject* target, QEvent* event);
     // The window's close, asked for while a box is up over it.

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,17 +55,20 @@ protected:
 }
 
 // Quit clicked twice during a wait inside a wait runs once, after the
-// outer one; the other click made with it is dropped.
+// outer one, and is said held once; the other click made with it is dropped.
 TEST_F(QuitWindow, QuitMadeInANestedWaitRunsOnceAfterTheOuterWait)
 {
+    const QSignalSpy held(&hold, &ui::QuitHold::held);
     std::optional<ui::BusyCursor> outer(std::in_place);
     {
         const ui::BusyCursor inner;
         QTest::mouseClick(quit, Qt::LeftButton);
+        EXPECT_EQ(held.count(), 1);
         QTest::mouseClick(refresh, Qt::LeftButton);
         QTest::mouseClick(quit, Qt::LeftButton);
         turn();
         EXPECT_EQ(quits, 0);
+        EXPECT_EQ(held.count(), 1) << "the second Quit is the same request";
     }
     turn();
     EXPECT_EQ(quits, 0) << "the outer wait still runs";
