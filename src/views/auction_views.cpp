@@ -513,14 +513,17 @@ bool AuctionViews::start_following_count()
     count->asked = std::move(*asked);
     FollowingCount* raw = count.get();
     // The window answers meanwhile; the count comes to it as an event.
-    count->thread = std::thread([this, raw, generation = count->generation] {
+    count->thread = std::thread([this, raw] {
         try {
             raw->counted = db::DataControl::read_count(raw->asked, [raw] { return raw->stop.load(); });
         } catch (...) {
             raw->failure = std::current_exception();
         }
         raw->ended = true;
-        QMetaObject::invokeMethod(this, [this, generation] { count_arrived(generation); }, Qt::QueuedConnection);
+        // By name, with nothing the thread made: its answer is read only
+        // after `ended`, which Qt's event queue would hand over unseen by a
+        // race checker (its lock is a futex inside Qt).
+        QMetaObject::invokeMethod(this, "count_ended", Qt::QueuedConnection);
     });
     following_ = std::move(count);
     ctx_.status_bar.show_total(QStringLiteral("Total: counting the auctions of this view..."));
@@ -539,6 +542,14 @@ void AuctionViews::let_following_count_go()
 void AuctionViews::drop_ended_counts()
 {
     std::erase_if(letting_go_, [](const auto& count) { return count->ended.load(); });
+}
+
+void AuctionViews::count_ended()
+{
+    if (following_ && following_->ended.load())
+        count_arrived(following_->generation);
+    else
+        drop_ended_counts();
 }
 
 void AuctionViews::count_arrived(quint64 generation)

@@ -251,6 +251,8 @@ private:
     // thread and connection of their own; false where they cannot be.
     struct FollowingCount;
     bool start_following_count();
+    // A counting thread has ended: the count waited for is taken, one let go dropped.
+    Q_INVOKABLE void count_ended();
     // `generation`: which count's answer it is; only the last one asked is taken.
     void count_arrived(quint64 generation);
     // The count that follows is no longer wanted: told to stop, and kept
