@@ -97,18 +97,28 @@ AuctionGrid::AuctionGrid(AuctionViews& views, ViewTable grid, QWidget* parent)
     // The order is shared by both grids and reset by a layout switch, so the
     // arrow follows every query of this grid's rows, not only its own clicks.
     connect(&views_, &AuctionViews::view_refreshed, this, [this](ViewTable t) {
-        if (t != grid_)
-            return;
-        show_sort();
-        reach_end_asked();
+        if (t == grid_)
+            show_sort();
     });
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &AuctionGrid::scrolled_by_user);
-    connect(&views_, &AuctionViews::navigator_moved, this, [this](ViewTable t, bool to_last) {
+    // The hourglass over the grid while a move waits for the count; the window answers meanwhile.
+    connect(&views_, &AuctionViews::end_waiting, this, [this](ViewTable t, bool waits) {
         if (t != grid_)
             return;
-        drop_end_asked();
-        if (to_last && views_.count_following(grid_))
-            ask_for_end(EndAsked::last_row);
+        if (!waits)
+            end_waits_.reset();
+        else if (!end_waits_)
+            end_waits_.emplace();
+    });
+    connect(&views_, &AuctionViews::asked_end_reached, this, [this](ViewTable t, bool bottom) {
+        if (t != grid_)
+            return;
+        if (bottom) {
+            scrollToBottom();
+            return;
+        }
+        follow_current_row();
+        scrollTo(currentIndex());
     });
     connect(&views_, &AuctionViews::sorted, this, [this](ViewTable t, int column) {
         if (t == grid_)
@@ -213,7 +223,7 @@ bool AuctionGrid::keeps_editor(QWidget* editor, Qt::FocusReason reason)
 
 void AuctionGrid::mousePressEvent(QMouseEvent* event)
 {
-    drop_end_asked();
+    views_.drop_asked_end(grid_);
     // A press beside the held editor is a move of its own: its one box.
     if (held_editor_ && held_editor_->isVisible() && !held_editor_->geometry().contains(event->position().toPoint()))
         views_.context().typed_boxes.allow_command();
@@ -241,19 +251,23 @@ void AuctionGrid::keyPressEvent(QKeyEvent* event)
 
 QModelIndex AuctionGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    if (action != MoveHome && action != MoveEnd) {
-        drop_end_asked();
-        return QTableView::moveCursor(action, modifiers);
+    const int column = currentIndex().isValid() ? currentIndex().column() : bulk_column_count(grid_);
+    if (action == MovePageDown && currentIndex().isValid()) {
+        // Rows of one height: a page is as many as the viewport shows.
+        const int page = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+        if (const auto row = views_.page_down(grid_, currentIndex().row(), page))
+            return *row < 0 ? QModelIndex() : model_->index(int(*row), column);
     }
-    drop_end_asked();
+    views_.drop_asked_end(grid_);
+    if (action != MoveHome && action != MoveEnd)
+        return QTableView::moveCursor(action, modifiers);
     const int rows = model_->rowCount();
     if (rows == 0)
         return {};
     // Until the view is counted its last row is not yet known: the grid
     // goes there once it is, unless the user moves elsewhere meanwhile.
-    if (action == MoveEnd && views_.count_following(grid_))
-        ask_for_end(EndAsked::last_row);
-    const int column = currentIndex().isValid() ? currentIndex().column() : bulk_column_count(grid_);
+    if (action == MoveEnd)
+        views_.ask_for_end(grid_, EndBeforeCount::Asked::last_row);
     return model_->index(action == MoveHome ? 0 : rows - 1, column);
 }
 
@@ -264,49 +278,11 @@ void AuctionGrid::scrolled_by_user(int action)
     const QScrollBar& bar = *verticalScrollBar();
     // Dragged (or stepped) to the bottom of the first screen: the bottom of the view is meant.
     if (bar.sliderPosition() >= bar.maximum() && views_.count_following(grid_)) {
-        ask_for_end(EndAsked::bottom);
+        views_.ask_for_end(grid_, EndBeforeCount::Asked::bottom);
         return;
     }
-    if (end_asked_ == EndAsked::bottom)
-        drop_end_asked();
-}
-
-void AuctionGrid::ask_for_end(EndAsked end)
-{
-    const db::DataControl& dc = views_.data_control(grid_);
-    end_asked_ = end;
-    end_table_ = dc.table();
-    end_where_ = dc.where();
-    end_order_ = dc.order_sql();
-    if (!end_waits_)
-        end_waits_.emplace();
-}
-
-void AuctionGrid::drop_end_asked()
-{
-    end_asked_ = EndAsked::none;
-    end_waits_.reset();
-}
-
-void AuctionGrid::reach_end_asked()
-{
-    if (end_asked_ == EndAsked::none || views_.count_following(grid_))
-        return;
-    const EndAsked end = end_asked_;
-    drop_end_asked();
-    const db::DataControl& dc = views_.data_control(grid_);
-    const int rows = model_->rowCount();
-    if (dc.table() != end_table_ || !(dc.where() == end_where_) || dc.order_sql() != end_order_ || rows == 0)
-        return;
-    if (end == EndAsked::bottom) {
-        scrollToBottom();
-        return;
-    }
-    // As the key would have moved: a row that stays (a box holds refused text) keeps the grid.
-    if (!views_.move_to_row(grid_, rows - 1))
-        return;
-    follow_current_row();
-    scrollTo(currentIndex());
+    if (views_.end_waits(grid_))
+        views_.drop_asked_end(grid_);
 }
 
 void AuctionGrid::restore_column_widths()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/db/sql_condition.h"
 #include "platform/ui/busy_cursor.h"
 #include "views/grid_columns.h"
 #include "views/view_table.h"
@@ -65,7 +64,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // A grid of rows: Home and End (with or without Ctrl) go to the view's
-    // first and last row, in the current column.
+    // first and last row, in the current column; Page Down reads on past
+    // the first screen of a view still being counted.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     // Typing over a cell that takes none does nothing: it neither jumps to
     // another row nor reads every row of a large view to find one.
@@ -81,12 +81,7 @@ private:
     // What the editor's typed text is told; nullopt when its column takes it.
     std::optional<QString> editor_refusal(const QLineEdit* editor);
     void column_resize(int column, int new_width);
-    // The end of the view asked for while it holds its first screen only:
-    // kept until the view is counted, then reached.
-    enum class EndAsked { none, last_row, bottom };
-    void ask_for_end(EndAsked end);
-    void drop_end_asked();
-    void reach_end_asked();
+    // At the bottom of the first screen, the bottom of the view is asked for.
     void scrolled_by_user(int action);
     void follow_current_row();
     void sorted(int column);
@@ -105,12 +100,7 @@ private:
     QPointer<QWidget> held_editor_;
     // The cell editor open last.
     QPointer<QLineEdit> open_editor_;
-    EndAsked end_asked_ = EndAsked::none;
-    // The view it was asked in; a view picked meanwhile drops it.
-    QString end_table_;
-    db::SqlCondition end_where_;
-    QString end_order_;
-    // The hourglass over the grid while the end waits; the window answers meanwhile.
+    // The hourglass over the grid while a move waits for the count.
     std::optional<ui::LoadingPointer> end_waits_;
 };
 

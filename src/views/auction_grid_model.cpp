@@ -3,6 +3,7 @@
 #include "platform/db/db_error.h"
 #include "views/auction_views.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -14,6 +15,17 @@ AuctionGridModel::AuctionGridModel(AuctionViews& views, ViewTable grid, QObject*
     connect(&views_, &AuctionViews::view_refreshed, this, [this](ViewTable t) {
         if (t == grid_)
             reload();
+    });
+    // Rows read on past the first screen join the grid, which keeps its place.
+    connect(&views_, &AuctionViews::rows_joining, this, [this](ViewTable t, qint64 from, qint64 to) {
+        if (t != grid_ || joining_)
+            return;
+        joining_ = true;
+        beginInsertRows({}, int(from), int(std::min<qint64>(to, std::numeric_limits<int>::max()) - 1));
+    });
+    connect(&views_, &AuctionViews::rows_joined, this, [this](ViewTable t) {
+        if (t == grid_ && std::exchange(joining_, false))
+            endInsertRows();
     });
     connect(&views_, &AuctionViews::row_saved, this, [this](ViewTable t, qint64 row) {
         if (t == grid_)

@@ -55,6 +55,8 @@ private:
     // Where the rows keep the sites of their amounts' currency.
     RowSites sites_;
     int editable_columns_ = -1;
+    // Rows read on before the count are joining (between begin and end of the insert).
+    bool joining_ = false;
     // Rows painted without their amounts, their currency not yet read.
     mutable std::set<int> unread_rows_;
     QTimer* unread_retry_ = nullptr;

@@ -254,6 +254,9 @@ void AuctionViews::query(Keep keep, Sum sum)
 {
     // The view is read again: a count still following the last read is dropped.
     let_following_count_go();
+    // A view the user picks is a move of its own: one asked before the count is dropped.
+    if (keep == Keep::Top)
+        drop_asked_end(end_asked_.grid());
     const ViewTable shown = ctx_.selection.layout();
     db::DataControl& dc = data_control(shown);
     const QString table = table_name(select_);
@@ -303,6 +306,7 @@ void AuctionViews::query(Keep keep, Sum sum)
     if (!count_follows_)
         let_following_count_go();
     emit view_refreshed(shown);
+    reach_asked_end(shown);
 }
 
 void AuctionViews::show_syntax_error()
@@ -509,14 +513,17 @@ bool AuctionViews::start_following_count()
     count->asked = std::move(*asked);
     FollowingCount* raw = count.get();
     // The window answers meanwhile; the count comes to it as an event.
-    count->thread = std::thread([this, raw, generation = count->generation] {
+    count->thread = std::thread([this, raw] {
         try {
             raw->counted = db::DataControl::read_count(raw->asked, [raw] { return raw->stop.load(); });
         } catch (...) {
             raw->failure = std::current_exception();
         }
         raw->ended = true;
-        QMetaObject::invokeMethod(this, [this, generation] { count_arrived(generation); }, Qt::QueuedConnection);
+        // By name, with nothing the thread made: its answer is read only
+        // after `ended`, which Qt's event queue would hand over unseen by a
+        // race checker (its lock is a futex inside Qt).
+        QMetaObject::invokeMethod(this, "count_ended", Qt::QueuedConnection);
     });
     following_ = std::move(count);
     ctx_.status_bar.show_total(QStringLiteral("Total: counting the auctions of this view..."));
@@ -535,6 +542,14 @@ void AuctionViews::let_following_count_go()
 void AuctionViews::drop_ended_counts()
 {
     std::erase_if(letting_go_, [](const auto& count) { return count->ended.load(); });
+}
+
+void AuctionViews::count_ended()
+{
+    if (following_ && following_->ended.load())
+        count_arrived(following_->generation);
+    else
+        drop_ended_counts();
 }
 
 void AuctionViews::count_arrived(quint64 generation)
@@ -557,6 +572,7 @@ void AuctionViews::count_arrived(quint64 generation)
             if (dc.record_count() != shown_count)
                 emit view_refreshed(done->table);
             sum_grid();
+            reach_asked_end(done->table);
             return;
         }
         // Written meanwhile: what was counted may be no longer so.
@@ -566,6 +582,80 @@ void AuctionViews::count_arrived(quint64 generation)
     // Read here instead, where its failure is said as any view's is.
     query(Keep::Current);
     sum_grid();
+}
+
+EndBeforeCount::View AuctionViews::end_view(ViewTable grid)
+{
+    const db::DataControl& dc = data_control(grid);
+    return {grid, dc.table(), dc.where(), dc.order_sql()};
+}
+
+void AuctionViews::ask_for_end(ViewTable grid, EndBeforeCount::Asked end, qint64 row)
+{
+    if (!count_following(grid))
+        return;
+    const bool waited = end_asked_.waits(grid);
+    end_asked_.ask(end, end_view(grid), row);
+    if (!waited)
+        emit end_waiting(grid, true);
+}
+
+void AuctionViews::drop_asked_end(ViewTable grid)
+{
+    if (!end_asked_.waits(grid))
+        return;
+    end_asked_.drop();
+    emit end_waiting(grid, false);
+}
+
+void AuctionViews::navigator_moved(ViewTable grid, bool to_last)
+{
+    drop_asked_end(grid);
+    if (to_last)
+        ask_for_end(grid, EndBeforeCount::Asked::last_row);
+}
+
+std::optional<qint64> AuctionViews::page_down(ViewTable grid, qint64 from, qint64 page_rows)
+{
+    drop_asked_end(grid);
+    if (!count_following(grid))
+        return std::nullopt;
+    db::DataControl& dc = data_control(grid);
+    const qint64 to = from + std::max<qint64>(1, page_rows);
+    if (to >= dc.record_count() && dc.holds_first_rows_only()) {
+        const qint64 held = dc.record_count();
+        try {
+            // A screen further than the page: the next page is read already.
+            dc.read_further(to + 1 + db::DataControl::screen_rows,
+                            [this, grid](qint64 first, qint64 end) { emit rows_joining(grid, first, end); });
+        } catch (const db::DbError&) {
+            // Not readable now: the count, when it comes, takes the page on.
+        }
+        if (dc.record_count() > held)
+            emit rows_joined(grid);
+    }
+    if (to < dc.record_count() || !dc.holds_first_rows_only())
+        return std::min(to, dc.record_count() - 1);
+    ask_for_end(grid, EndBeforeCount::Asked::row, to);
+    return dc.record_count() - 1;
+}
+
+void AuctionViews::reach_asked_end(ViewTable shown)
+{
+    if (end_asked_.asked() == EndBeforeCount::Asked::none || count_following(shown))
+        return;
+    const ViewTable asked_of = end_asked_.grid();
+    const auto move = end_asked_.counted(end_view(shown), data_control(shown).record_count());
+    emit end_waiting(asked_of, false);
+    if (!move)
+        return;
+    if (move->to == EndBeforeCount::Asked::bottom) {
+        emit asked_end_reached(shown, true);
+        return;
+    }
+    // As the key would have moved: a row that stays (a box holds refused text) keeps the grid.
+    if (move_to_row(shown, move->row))
+        emit asked_end_reached(shown, false);
 }
 
 void AuctionViews::sum_grid()

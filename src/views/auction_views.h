@@ -4,6 +4,7 @@
 #include "core/money.h"
 #include "platform/db/db_error.h"
 #include "platform/db/data_control.h"
+#include "views/end_before_count.h"
 #include "views/free_filter.h"
 #include "views/sort_order.h"
 #include "views/total_currencies.h"
@@ -96,6 +97,21 @@ public:
     // The grid's view holds its first screen while its count is still to come.
     bool count_following(ViewTable grid) const { return count_follows_ && grid == ctx_.selection.layout(); }
 
+    // The user's moves toward the end of a view still being counted (End,
+    // the scroll bar at its bottom, the navigator's Last) are kept and
+    // carried out once it is counted; any other move drops them.
+    // `row`: the row asked for (EndBeforeCount::Asked::row).
+    void ask_for_end(ViewTable grid, EndBeforeCount::Asked end, qint64 row = -1);
+    void drop_asked_end(ViewTable grid);
+    bool end_waits(ViewTable grid) const { return end_asked_.waits(grid); }
+    // The navigator moved the row, to the view's last when `to_last`.
+    void navigator_moved(ViewTable grid, bool to_last);
+    // Page Down by `page_rows` from row `from` while the view is counted:
+    // the rows the page needs are read on from the first screen; where
+    // they cannot be yet, the page is kept for the count as End is. The row
+    // to go to now; nullopt when the view is counted (the grid pages itself).
+    std::optional<qint64> page_down(ViewTable grid, qint64 from, qint64 page_rows);
+
     // The last query of the view could not be read as written.
     bool query_syntax_error() const { return query_syntax_error_; }
     qint64 record_count() const { return record_count_; }
@@ -166,9 +182,14 @@ signals:
     void view_refreshed(gavelry::core::ViewTable table);
     // Another row of the data control became current.
     void current_row_changed(gavelry::core::ViewTable table);
-    // The record navigator moved the row, to the view's last when `to_last`:
-    // the grid keeps that end for a view still being counted, or drops one asked before.
-    void navigator_moved(gavelry::core::ViewTable table, bool to_last);
+    // A move asked before the count waits for it (true), or no longer.
+    void end_waiting(gavelry::core::ViewTable table, bool waits);
+    // The move asked before the count was made: the grid shows the current
+    // row, or its bottom rows when `bottom`.
+    void asked_end_reached(gavelry::core::ViewTable table, bool bottom);
+    // Rows from..to-1, read on before the count, are about to join the view; then they have.
+    void rows_joining(gavelry::core::ViewTable table, qint64 from, qint64 to);
+    void rows_joined(gavelry::core::ViewTable table);
     // The pending edits of this table's current row are about to be written:
     // editors still holding typed text hand it over now.
     void saving_row(gavelry::core::ViewTable table);
@@ -230,12 +251,18 @@ private:
     // thread and connection of their own; false where they cannot be.
     struct FollowingCount;
     bool start_following_count();
+    // A counting thread has ended: the count waited for is taken, one let go dropped.
+    Q_INVOKABLE void count_ended();
     // `generation`: which count's answer it is; only the last one asked is taken.
     void count_arrived(quint64 generation);
     // The count that follows is no longer wanted: told to stop, and kept
     // until its thread ends on its own, so the window never waits for it.
     void let_following_count_go();
     void drop_ended_counts();
+    // The view of the grid as a move before the count names it.
+    EndBeforeCount::View end_view(ViewTable grid);
+    // Carries out the move asked before the count, once the view is counted.
+    void reach_asked_end(ViewTable shown);
 
     core::AppContext& ctx_;
     ViewsWindow* window_ = nullptr;
@@ -255,6 +282,7 @@ private:
     std::unique_ptr<FollowingCount> following_;
     quint64 following_generation_ = 0;
     std::vector<std::unique_ptr<FollowingCount>> letting_go_;
+    EndBeforeCount end_asked_;
     // A save the book refused since the last command ended.
     bool save_refused_ = false;
     // Typing met a refusal: its saves wait for the next command.

@@ -131,7 +131,7 @@ void RecordPanel::navigate(int e, NavigatorMove move)
         const ViewTable table = e == 0 ? ViewTable::seller : ViewTable::Bidder;
         if (!views_->move_to_row(table, target))
             return;
-        emit views_->navigator_moved(table, move == NavigatorMove::Last);
+        views_->navigator_moved(table, move == NavigatorMove::Last);
     } else if (target != dc.current_index()) {
         save_data_changed();
         dc.set_current_index(target);

@@ -47,6 +47,8 @@ struct EndCase {
     std::function<void(views::AuctionGrid&)> act;
     // Where the grid is once the view has been counted.
     enum class Lands { last_row, bottom_of_rows, where_left } lands;
+    // The move goes on past the first screen before the count.
+    bool past_first_screen = false;
 };
 
 void PrintTo(const EndCase& c, std::ostream* out)
@@ -82,6 +84,13 @@ const EndCase cases[] = {
                            Qt::LeftButton);
      },
      EndCase::Lands::where_left},
+    // Page Down goes on by a page past the first screen, read on at once.
+    {"PageDownPastTheFirstScreen",
+     [](views::AuctionGrid& g) {
+         for (int press = 0; press < 40 && g.currentIndex().row() <= 63; ++press)
+             QTest::keyClick(&g, Qt::Key_PageDown);
+     },
+     EndCase::Lands::where_left, true},
 };
 
 // The composed window opened as at start on a view larger than its first
@@ -133,7 +142,15 @@ TEST_P(EndBeforeTheCount, ReachesTheViewsEndOnceCounted)
     const qint64 left_at = rows.current_index();
     const int scrolled_to = grid().verticalScrollBar()->value();
     // Meanwhile the grid holds what it has, and the window answers.
-    EXPECT_LE(left_at, 63);
+    if (GetParam().past_first_screen) {
+        EXPECT_GT(left_at, 63);
+        EXPECT_LT(left_at, 64 + 40);
+        EXPECT_TRUE(views().count_following(core::ViewTable::seller));
+        EXPECT_EQ(grid().currentIndex().row(), left_at);
+        EXPECT_TRUE(grid().viewport()->rect().contains(grid().visualRect(grid().currentIndex())));
+    } else {
+        EXPECT_LE(left_at, 63);
+    }
 
     until_counted();
     ASSERT_FALSE(views().count_following(core::ViewTable::seller));

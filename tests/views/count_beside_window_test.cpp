@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 using namespace gavelry;
 
@@ -302,3 +304,146 @@ TEST(CountBesideTheWindow, APurgeLeavesTheWindowsConnectionItsFirstScreenOnly)
         EXPECT_TRUE(one_screen || one_row) << "read on the window's connection: " << sql.toStdString();
     }
 }
+
+namespace {
+
+using Asked = views::EndBeforeCount::Asked;
+constexpr auto seller = core::ViewTable::seller;
+
+// What the user does in the seller grid while its view holds the first screen.
+struct MoveBeforeCount {
+    const char* name;
+    // As the grid, its scroll bar, the navigator or the status list ask it.
+    std::function<void(views::AuctionViews&)> act;
+    // The current row once counted; -1: the view's last.
+    qint64 lands;
+    // The grid is told it may show its rows' bottom (or current row), or nothing.
+    enum class Shows { current_row, bottom, nothing } shows;
+};
+
+void PrintTo(const MoveBeforeCount& m, std::ostream* out)
+{
+    *out << m.name;
+}
+
+// Page Down from row `from`, the row moved as the grid's key moves it.
+void page_down_from(views::AuctionViews& views, qint64 from)
+{
+    ASSERT_TRUE(views.move_to_row(seller, from));
+    const auto to = views.page_down(seller, from, 30);
+    ASSERT_TRUE(to.has_value());
+    ASSERT_TRUE(views.move_to_row(seller, *to));
+}
+
+const MoveBeforeCount moves[] = {
+    {"End",
+     [](views::AuctionViews& v) {
+         ASSERT_TRUE(v.move_to_row(seller, 63));
+         v.ask_for_end(seller, Asked::last_row);
+     },
+     -1, MoveBeforeCount::Shows::current_row},
+    {"NavigatorLast",
+     [](views::AuctionViews& v) {
+         ASSERT_TRUE(v.move_to_row(seller, 63));
+         v.navigator_moved(seller, true);
+     },
+     -1, MoveBeforeCount::Shows::current_row},
+    {"ScrollBarAtTheBottom", [](views::AuctionViews& v) { v.ask_for_end(seller, Asked::bottom); }, 0,
+     MoveBeforeCount::Shows::bottom},
+    // Any later move is the user's last word.
+    {"EndThenAKeyMove",
+     [](views::AuctionViews& v) {
+         ASSERT_TRUE(v.move_to_row(seller, 63));
+         v.ask_for_end(seller, Asked::last_row);
+         v.drop_asked_end(seller);
+         ASSERT_TRUE(v.move_to_row(seller, 62));
+     },
+     62, MoveBeforeCount::Shows::nothing},
+    {"EndThenNavigatorPrevious",
+     [](views::AuctionViews& v) {
+         ASSERT_TRUE(v.move_to_row(seller, 63));
+         v.ask_for_end(seller, Asked::last_row);
+         ASSERT_TRUE(v.move_to_row(seller, 62));
+         v.navigator_moved(seller, false);
+     },
+     62, MoveBeforeCount::Shows::nothing},
+    // Another view picked: it starts at its top, its own count then comes.
+    {"EndThenAnotherView",
+     [](views::AuctionViews& v) {
+         v.ask_for_end(seller, Asked::last_row);
+         v.Auction_status_lst_Click(QStringLiteral("All Auctions"));
+     },
+     0, MoveBeforeCount::Shows::nothing},
+    // The page past the first screen is read on at once: no wait for the count.
+    {"PageDownPastTheFirstScreen",
+     [](views::AuctionViews& v) {
+         page_down_from(v, 50);
+         EXPECT_EQ(v.seller().current_index(), 80);
+         EXPECT_TRUE(v.count_following(seller));
+         EXPECT_FALSE(v.end_waits(seller));
+         EXPECT_GT(v.seller().record_count(), 80 + 30);
+     },
+     80, MoveBeforeCount::Shows::nothing},
+    // A page on from the last rows of the view stops at its last row.
+    {"PageDownPastTheViewsEnd",
+     [](views::AuctionViews& v) {
+         for (int press = 0; press < listings / 30 + 5; ++press)
+             page_down_from(v, v.seller().current_index());
+         EXPECT_EQ(v.seller().current_index(), listings - 1);
+         EXPECT_EQ(v.seller().record_count(), listings);
+     },
+     -1, MoveBeforeCount::Shows::nothing},
+    // A page the grid could not read yet is gone on to once counted.
+    {"PageAskedForTheCount", [](views::AuctionViews& v) { v.ask_for_end(seller, Asked::row, 900); }, 900,
+     MoveBeforeCount::Shows::current_row},
+};
+
+class CountBesideTheWindowMoves : public ::testing::TestWithParam<MoveBeforeCount> {};
+
+}
+
+// The moves the user asks of a view before its count arrives, carried out
+// (or dropped) on the rules alone, as the grid, the navigator and the
+// status list ask them.
+TEST_P(CountBesideTheWindowMoves, AreMadeOnceCounted)
+{
+    test::TempBook book;
+    StartedView shown(book);
+    views::AuctionViews& views = shown.views;
+    std::vector<std::pair<core::ViewTable, bool>> reached;
+    QObject::connect(&views, &views::AuctionViews::asked_end_reached,
+                     [&](core::ViewTable t, bool bottom) { reached.emplace_back(t, bottom); });
+    ASSERT_TRUE(views.count_following(seller));
+    ASSERT_EQ(views.seller().record_count(), 64);
+
+    GetParam().act(views);
+    EXPECT_TRUE(reached.empty()) << "moved before the count";
+    views.complete_first_query();
+    until_counted(book.context());
+
+    db::DataControl& rows = views.seller();
+    const qint64 whole = rows.record_count();
+    EXPECT_FALSE(views.count_following(seller));
+    EXPECT_FALSE(views.end_waits(seller));
+    EXPECT_EQ(rows.current_index(), GetParam().lands < 0 ? whole - 1 : GetParam().lands);
+    switch (GetParam().shows) {
+    case MoveBeforeCount::Shows::current_row:
+        EXPECT_EQ(reached, (std::vector<std::pair<core::ViewTable, bool>>{{seller, false}}));
+        break;
+    case MoveBeforeCount::Shows::bottom:
+        EXPECT_EQ(reached, (std::vector<std::pair<core::ViewTable, bool>>{{seller, true}}));
+        break;
+    case MoveBeforeCount::Shows::nothing:
+        EXPECT_TRUE(reached.empty());
+        break;
+    }
+    // The row reached is the one the whole view holds there, in its order.
+    views::AuctionViews again(book.context());
+    again.Auction_status_lst_Click(book.context().selection.status);
+    ASSERT_EQ(again.seller().record_count(), whole);
+    again.seller().set_current_index(rows.current_index());
+    EXPECT_EQ(again.seller().current().value(QStringLiteral("item")), rows.current().value(QStringLiteral("item")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, CountBesideTheWindowMoves, ::testing::ValuesIn(moves),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -665,6 +665,7 @@ void DataControl::read_view(const std::function<bool()>& start_sum)
 {
     ++generation_;
     count_ticket_ = 0;
+    first_rows_only_ = false;
     pending_.clear();
     // The rows read so far stay till the new ones are known: a long read
     // leaves the grid as it was meanwhile.
@@ -764,23 +765,39 @@ bool DataControl::refresh_first_screen(qint64 rows)
     kept_.reset();
     sum_.reset();
     sum_kinds_.reset();
-    const qint64 pages = std::max<qint64>(1, (rows + page_size - 1) / page_size);
-    count_ = pages * page_size;
-    qint64 read = 0;
-    for (qint64 page = 0; page < pages; ++page) {
-        load_page(page);
-        const qint64 got = qint64(pages_[page].rows.size());
-        read += got;
-        if (got < page_size) {
-            count_ = read;
-            current_ = count_ > 0 ? 0 : -1;
-            return true;
-        }
-    }
-    count_ = read;
-    current_ = 0;
+    count_ = 0;
+    first_rows_only_ = true;
+    const bool whole = read_on(std::max<qint64>(1, (rows + page_size - 1) / page_size) * page_size);
+    current_ = count_ > 0 ? 0 : -1;
+    if (whole)
+        return true;
     count_ticket_ = ++last_ticket_;
     return false;
+}
+
+bool DataControl::read_on(qint64 rows, const std::function<void(qint64 from, qint64 to)>& joining)
+{
+    // count_ holds whole pages while the view's end is not yet read.
+    qint64 read = count_;
+    bool ended = false;
+    for (qint64 page = count_ / page_size; read < rows && !ended; ++page) {
+        load_page(page);
+        const qint64 size = qint64(pages_[page].rows.size());
+        read += size;
+        ended = size < page_size;
+    }
+    if (joining && read > count_)
+        joining(count_, read);
+    count_ = read;
+    if (ended)
+        first_rows_only_ = false;
+    return ended;
+}
+
+void DataControl::read_further(qint64 rows, const std::function<void(qint64 from, qint64 to)>& joining)
+{
+    if (first_rows_only_ && rows > count_)
+        read_on(rows, joining);
 }
 
 std::optional<DataControl::CountToFollow> DataControl::count_to_follow()
@@ -837,6 +854,7 @@ bool DataControl::take_count(const CountToFollow& asked, const Counted& counted)
         return false;
     ++generation_;
     count_ticket_ = 0;
+    first_rows_only_ = false;
     count_ = counted.count;
     if (asked.with_sum) {
         sum_ = counted.sum;
@@ -926,7 +944,9 @@ void DataControl::load_page(qint64 page)
     // order, so Ctrl+End skips no more rows than the first page does.
     const qint64 first = page * page_size;
     const qint64 end = std::min(first + page_size, count_);
-    const std::optional<QString> reverse = first > count_ / 2 && end > first ? reversed_order(order_sql_) : std::nullopt;
+    // The view's end is not known while only its first rows are.
+    const std::optional<QString> reverse =
+        !first_rows_only_ && first > count_ / 2 && end > first ? reversed_order(order_sql_) : std::nullopt;
     const QString rowids_sql = QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ')
                                + (reverse ? *reverse : order_with_tie_break(order_sql_)) + QStringLiteral(" LIMIT ? OFFSET ?");
     auto found = held.rowids.find(rowids_sql);

@@ -75,6 +75,12 @@ public:
     // record_count() holds only them and refresh() is still to come. A view
     // that is read whole, or of a small table, is refreshed here in full.
     bool refresh_first_screen(qint64 rows);
+    // While the view holds its first rows only, its count still to come:
+    // reads on along the view's order until it holds `rows` rows or its end,
+    // `joining(from, to)` told just before rows from..to-1 join the view.
+    void read_further(qint64 rows, const std::function<void(qint64 from, qint64 to)>& joining = {});
+    // The view holds its first rows only; its end is not yet read.
+    bool holds_first_rows_only() const { return first_rows_only_; }
 
     // The count and total that a view shown by its first screen still lacks,
     // for a thread and connection of their own: what to read, and what the
@@ -175,6 +181,9 @@ private:
     struct PageStatements;
 
     void load_page(qint64 page);
+    // Reads pages on from count_ (whole pages) until `rows` rows or the
+    // view's end; true when its end was read.
+    bool read_on(qint64 rows, const std::function<void(qint64 from, qint64 to)>& joining = {});
     // The page's rows from the kept order, looked up by rowid.
     void load_kept_page(qint64 page, Page& p);
     // Keeps the page, forgetting the one least used when many are kept.
@@ -245,6 +254,8 @@ private:
     bool count_scans_ = false;
     // Set while the view shows its first screen only and its count follows.
     quint64 count_ticket_ = 0;
+    // count_ holds the rows read so far, not the view's count (refresh_first_screen).
+    bool first_rows_only_ = false;
     quint64 last_ticket_ = 0;
     // A whole read runs now: pages not read yet are not read meanwhile.
     bool reading_ = false;
