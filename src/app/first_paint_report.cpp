@@ -1,7 +1,5 @@
 #include "app/first_paint_report.h"
 
-#include "platform/ui/quit_hold.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -29,8 +27,13 @@ FirstPaintReport::FirstPaintReport(QWidget& window, std::function<QWidget*()> sh
     if (qgetenv("GAVELRY_FIRST_PAINT_REPORT") == "close")
         close_after_ = &window;
     window.installEventFilter(this);
-    if (auto* hold = window.findChild<ui::QuitHold*>(QString(), Qt::FindDirectChildrenOnly))
-        connect(hold, &ui::QuitHold::held, this, [] { report("quit held\n"); });
+    watching_ = true;
+}
+
+void FirstPaintReport::quit_held()
+{
+    if (watching_)
+        report("quit held\n");
 }
 
 bool FirstPaintReport::eventFilter(QObject* watched, QEvent* event)

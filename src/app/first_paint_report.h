@@ -20,6 +20,9 @@ class FirstPaintReport : public QObject {
 public:
     // Watches the window only when the variable is set; otherwise does nothing.
     explicit FirstPaintReport(QWidget& window, std::function<QWidget*()> show_browser = {});
+    // Writes "quit held" when the variable is set (the program wires its
+    // Quit hold here; the benchmark's bare window has none).
+    void quit_held();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +35,7 @@ private:
     QWidget* close_after_ = nullptr;
     QObject* browser_ = nullptr;
     bool reported_ = false;
+    bool watching_ = false;
 };
 
 }

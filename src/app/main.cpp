@@ -28,6 +28,7 @@
 #include "navigation/navigation_wiring.h"
 #include "platform/db/book_lock.h"
 #include "platform/ui/file_chooser_dialog.h"
+#include "platform/ui/quit_hold.h"
 #include "platform/ui/message_box_prompter.h"
 #include "platform/ui/start_steps.h"
 #include "platform/ui/style_icon.h"
@@ -92,10 +93,12 @@ int main(int argc, char* argv[])
 
     mainwindow::frmmainfrm window(*context);
     ui::note_start_step("window built");
-    new app::FirstPaintReport(window, [&window]() -> QWidget* {
+    auto* paint_report = new app::FirstPaintReport(window, [&window]() -> QWidget* {
         window.set_current_page(mainwindow::browser_page);
         return window.browser();
     });
+    if (auto* hold = window.findChild<ui::QuitHold*>(QString(), Qt::FindDirectChildrenOnly))
+        QObject::connect(hold, &ui::QuitHold::held, paint_report, &app::FirstPaintReport::quit_held);
     setup::AccountsWiring& accounts = setup::install_accounts(window);
     lister::ListerWiring& lister_wiring = lister::install_lister(window, accounts.accounts().setup_datacontrl);
     lister::PictureWiring& pictures = lister::install_pictures(window, accounts.accounts().setup_datacontrl);
