@@ -62,13 +62,29 @@ CupsPdfQueue find_cups_pdf_queue()
     return q;
 }
 
+namespace {
+
+// The back end's Ghostscript writes the file in place, so it shows up before
+// it is whole; its last line is "%%EOF".
+bool written_whole(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    f.seek(qMax<qint64>(0, f.size() - 64));
+    return f.readAll().trimmed().endsWith("%%EOF");
+}
+
+}
+
 QString wait_for_cups_pdf(const CupsPdfQueue& queue, const QString& title)
 {
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 30000) {
+    while (waited.elapsed() < 60000) {
         for (const QString& f : queue.out.entryList({title + QStringLiteral("*.pdf")}, QDir::Files))
-            return queue.out.filePath(f);
+            if (written_whole(queue.out.filePath(f)))
+                return queue.out.filePath(f);
         QThread::msleep(200);
     }
     return {};

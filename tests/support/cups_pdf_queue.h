@@ -15,7 +15,7 @@ struct CupsPdfQueue {
 CupsPdfQueue find_cups_pdf_queue();
 
 // The PDF the queue wrote for the job titled `title` (cups-pdf names the file
-// after it), waited for up to 30 s; empty when none came.
+// after it), once whole, waited for up to 60 s; empty when none came.
 QString wait_for_cups_pdf(const CupsPdfQueue& queue, const QString& title);
 
 // pdftotext / pdfinfo of a file.
