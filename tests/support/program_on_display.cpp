@@ -1,6 +1,8 @@
 #include "support/program_on_display.h"
 
+#include <QDir>
 #include <QPoint>
+#include <QStandardPaths>
 #include <QSize>
 
 namespace gavelry::test {
@@ -116,11 +118,11 @@ bool ProgramOnDisplay::ends_within(int ms)
 std::string ProgramOnDisplay::errors()
 {
     said_ += program_.readAllStandardOutput();
-    return QStringLiteral("running: %1, exit: %2\n%3%4\nboxes: %5")
+    return QStringLiteral("running: %1, exit: %2\n%3%4\nboxes: %5\n%6")
         .arg(alive())
         .arg(program_.exitCode())
         .arg(QString::fromLocal8Bit(said_), QString::fromLocal8Bit(program_.errors()),
-             boxes().join('\n'))
+             boxes().join('\n'), stuck_)
         .toStdString();
 }
 
@@ -147,8 +149,10 @@ bool ProgramOnDisplay::says(const QByteArray& line)
 bool ProgramOnDisplay::window_up(const QSize& size)
 {
     // Shown and painted once: the program has placed its window by then.
-    if (!says("first paint\n"))
+    if (!says("first paint\n")) {
+        stuck_ = where_it_stands(QStringLiteral("no first paint"));
         return false;
+    }
     const QDeadlineTimer deadline(120000);
     while (window_.isEmpty() && alive() && !deadline.hasExpired()) {
         const QStringList found =
@@ -158,8 +162,10 @@ bool ProgramOnDisplay::window_up(const QSize& size)
         else
             QTest::qWait(300);
     }
-    if (window_.isEmpty())
+    if (window_.isEmpty()) {
+        stuck_ = where_it_stands(QStringLiteral("painted, but no window shown"));
         return false;
+    }
     // At its size at the corner, as the window is laid out in the test;
     // again while the program or the window manager still moves it.
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -174,6 +180,39 @@ bool ProgramOnDisplay::window_up(const QSize& size)
     xdotool({"windowfocus", "--sync", window_});
     QTest::qWait(1000);
     return true;
+}
+
+QString ProgramOnDisplay::where_it_stands(const QString& what) const
+{
+    if (!alive())
+        return what;
+    const QString pid = QString::number(program_.processId());
+    auto output = [this](const QString& program, const QStringList& arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, arguments);
+        p.waitForFinished(60000);
+        return QString::fromLocal8Bit(p.readAll());
+    };
+    QString threads;
+    for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile wchan(QStringLiteral("/proc/%1/task/%2/wchan").arg(pid, task));
+        QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(pid, task));
+        if (wchan.open(QIODevice::ReadOnly) && comm.open(QIODevice::ReadOnly))
+            threads += QStringLiteral("  %1 %2 waits in %3\n").arg(task, QString::fromLatin1(comm.readAll().trimmed()), QString::fromLatin1(wchan.readAll()));
+    }
+    QString windows;
+    for (const QString& line : output(QStringLiteral("xwininfo"), {"-root", "-tree"}).split('\n'))
+        if (line.contains(QLatin1String("\"gavelry\"")) || line.contains(QLatin1String("Gavelry")) || line.contains(QLatin1String("openbox")))
+            windows += line.trimmed() + '\n';
+    // The main thread's stack, where a debugger is at hand.
+    QString stack;
+    if (!QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+        stack = output(QStringLiteral("gdb"), {"-p", pid, "-batch", "-nx", "-ex", "bt 40"});
+    return QStringLiteral("%1\nthreads:\n%2windows:\n%3main thread:\n%4").arg(what, threads, windows, stack.right(6000));
 }
 
 bool ProgramOnDisplay::window_mapped() const

@@ -99,12 +99,18 @@ public:
     std::vector<unsigned long> pixels(const QRect& area) const;
 
 private:
+    // What the program's threads wait in, its windows and its main thread's
+    // stack, after `what` went wrong.
+    QString where_it_stands(const QString& what) const;
+
     QString display_;
     QString log_;
     BuiltProgram program_;
     // What it has said on its standard output so far.
     QByteArray said_;
     QString window_;
+    // Where the program stood when its window did not come up, for errors().
+    QString stuck_;
 };
 
 }
