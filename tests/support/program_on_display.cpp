@@ -1,6 +1,7 @@
 #include "support/program_on_display.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPoint>
 #include <QStandardPaths>
 #include <QSize>
@@ -103,6 +104,13 @@ ProgramOnDisplay::ProgramOnDisplay(const QString& display, QProcessEnvironment e
     env.insert("DISPLAY", display);
     env.insert("GAVELRY_PROMPT_LOG", log_);
     env.insert("GAVELRY_FIRST_PAINT_REPORT", "1");
+    // With no session bus named, Qt's accessibility bridge has libdbus fork
+    // to start one (dbus-launch) before the first paint; a fork from a
+    // program with threads can hang before it runs anything (seen under the
+    // sanitizers), and the window then never shows. A bus that is not there
+    // is refused at once, as on a desktop whose bus has gone.
+    if (!env.contains("DBUS_SESSION_BUS_ADDRESS"))
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFileInfo(log_).absolutePath() + "/no-session-bus");
     program_.setProcessEnvironment(env);
     program_.start(built_program(), {});
     program_.waitForStarted(60000);
