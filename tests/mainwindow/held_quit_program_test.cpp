@@ -326,7 +326,13 @@ protected:
             take(program, road, display.managed());
             // eBay answers once the program has kept the way out: the click, the
             // keys or the window manager's close may take a while to arrive.
-            ASSERT_TRUE(program.says("quit held\n")) << "the way out was not held\n" << program.errors();
+            // Which window the window manager took as active, and which had the
+            // keyboard, tell a close sent elsewhere from one the program lost.
+            ASSERT_TRUE(program.says("quit held\n"))
+                << "the way out was not held; the main window " << program.window().toStdString() << ", the active one "
+                << program.xdotool({"getactivewindow"}).toStdString() << ", the one with the keyboard "
+                << program.xdotool({"getwindowfocus"}).toStdString() << "\n"
+                << program.errors();
         }
         if (HasFatalFailure())
             return;
