@@ -1,6 +1,7 @@
 #include "support/program_on_display.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPoint>
 #include <QStandardPaths>
@@ -31,7 +32,10 @@ OwnDisplay::OwnDisplay(Manager manager)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", name);
         manager_.setProcessEnvironment(env);
-        manager_.start(QStringLiteral("openbox"), {"--sm-disable"});
+        // What it says of itself, for the wait on its key bindings below.
+        if (manager_says_.open())
+            manager_.setStandardOutputFile(manager_says_.fileName());
+        manager_.start(QStringLiteral("openbox"), {"--sm-disable", "--debug"});
         if (!manager_.waitForStarted(10000))
             return;
         // Managing once it has named itself on the root window.
@@ -47,8 +51,30 @@ OwnDisplay::OwnDisplay(Manager manager)
         }
         if (manager_.state() != QProcess::Running)
             return;
+        bindings_settle(env);
     }
     name_ = name;
+}
+
+void OwnDisplay::bindings_settle(const QProcessEnvironment& env)
+{
+    // The first key xdotool presses on a display changes its keyboard map,
+    // and the window manager then takes its key bindings off and puts them
+    // back: a binding pressed meanwhile (Alt+F4) reaches the window instead,
+    // as a key. Shift pressed here, and the bindings' return awaited, keep
+    // that out of the tests.
+    QProcess shift;
+    shift.setProcessEnvironment(env);
+    shift.start(QStringLiteral("xdotool"), {"key", "shift"});
+    shift.waitForFinished(20000);
+    QFile said(manager_says_.fileName());
+    const QDeadlineTimer deadline(10000);
+    while (manager_.state() == QProcess::Running && !deadline.hasExpired()) {
+        if (said.open(QIODevice::ReadOnly) && said.readAll().contains("Reloading keyboard bindings"))
+            return;
+        said.close();
+        QTest::qWait(50);
+    }
 }
 
 QProcess& OwnDisplay::run(const QString& program, const QStringList& arguments)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QSize>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -42,8 +43,12 @@ public:
     QProcess& run(const QString& program, const QStringList& arguments);
 
 private:
+    // Once the display's first key has made the window manager bind its keys afresh.
+    void bindings_settle(const QProcessEnvironment& env);
+
     QProcess server_;
     QProcess manager_;
+    QTemporaryFile manager_says_;
     std::vector<std::unique_ptr<QProcess>> clients_;
     QString name_;
 };
