@@ -51,22 +51,19 @@ OwnDisplay::OwnDisplay(Manager manager)
         }
         if (manager_.state() != QProcess::Running)
             return;
-        bindings_settle(env);
+        bindings_settle(name);
     }
     name_ = name;
 }
 
-void OwnDisplay::bindings_settle(const QProcessEnvironment& env)
+void OwnDisplay::bindings_settle(const QString& display)
 {
     // The first key xdotool presses on a display changes its keyboard map,
     // and the window manager then takes its key bindings off and puts them
     // back: a binding pressed meanwhile (Alt+F4) reaches the window instead,
     // as a key. Shift pressed here, and the bindings' return awaited, keep
     // that out of the tests.
-    QProcess shift;
-    shift.setProcessEnvironment(env);
-    shift.start(QStringLiteral("xdotool"), {"key", "shift"});
-    shift.waitForFinished(20000);
+    xdotool(display, {"key", "shift"});
     QFile said(manager_says_.fileName());
     const QDeadlineTimer deadline(10000);
     while (manager_.state() == QProcess::Running && !deadline.hasExpired()) {

@@ -44,7 +44,7 @@ public:
 
 private:
     // Once the display's first key has made the window manager bind its keys afresh.
-    void bindings_settle(const QProcessEnvironment& env);
+    void bindings_settle(const QString& display);
 
     QProcess server_;
     QProcess manager_;
