@@ -15,7 +15,6 @@
 #include "views/auction_views.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QTabWidget>
 
@@ -51,12 +50,6 @@ BulkListingWiring::BulkListingWiring(mainwindow::frmmainfrm& window, lister::Lis
         // Through page 0, so the browser page refreshes even when it is shown.
         window_.SSTab1().setCurrentIndex(0);
         window_.SSTab1().setCurrentIndex(4);
-    };
-    h.busy = [](bool on) {
-        if (on)
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        else
-            QApplication::restoreOverrideCursor();
     };
 
     QObject::connect(&window.auction_views(), &views::AuctionViews::bulk_list_cell_changed, &window,

@@ -14,9 +14,6 @@
 #include "platform/report/paginator.h"
 #include "platform/report/report_exporters.h"
 
-#include <QCursor>
-#include <QDir>
-#include <QGuiApplication>
 #include <cmath>
 #include <exception>
 
@@ -24,23 +21,6 @@ namespace gavelry::reports {
 
 namespace {
 const QString no_bids = QStringLiteral("No Bids");
-
-// The hourglass while a report is prepared; gone before any message box.
-class WaitPointer {
-public:
-    WaitPointer()
-    {
-        if (qGuiApp)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitPointer()
-    {
-        if (qGuiApp)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 // A fresh layout on the entry's sheet: its locale, orientation and the margins typed (in twips).
 std::shared_ptr<report::Report> sheet_of(const LayoutFactory& factory, const CatalogueEntry& entry, const QLocale& locale,
@@ -98,7 +78,6 @@ ReportRunResult ReportRunner::select_report(const ReportPageInput& input)
     if (entry && !entry->layout.isEmpty()) {
         std::optional<QString> failure;
         try {
-            const WaitPointer wait;
             const ReportRunResult built = run(input, *entry);
             result.pages = built.pages;
             result.layout = built.layout;

@@ -5,6 +5,7 @@
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/ui/busy_cursor.h"
 #include "sellerimport/import_failure.h"
 
 namespace gavelry::submit {
@@ -23,24 +24,12 @@ void call(const F& hook, Args&&... args)
         hook(std::forward<Args>(args)...);
 }
 
-// The busy pointer for a scope, back to normal however it is left.
-class BusyWhile {
-public:
-    explicit BusyWhile(const std::function<void(bool)>& busy) : busy_(busy) { call(busy_, true); }
-    ~BusyWhile() { call(busy_, false); }
-    BusyWhile(const BusyWhile&) = delete;
-    BusyWhile& operator=(const BusyWhile&) = delete;
-
-private:
-    const std::function<void(bool)>& busy_;
-};
-
 }
 
-void store_bulk_request(core::AppContext& ctx, qint64 rowid, int site_id, const BulkItemData& data)
+void store_bulk_request(db::Database& db, qint64 rowid, int site_id, const BulkItemData& data)
 {
-    db::Transaction transaction(ctx.db_main);
-    ctx.db_main.execute(
+    db::Transaction transaction(db);
+    db.execute(
         QStringLiteral("UPDATE seller SET Bulk_list_siteid = ?, Bulk_data = ?, Length = ?, listing_prefs = ? WHERE rowid = ?"),
         {site_id, data.text, data.duration, data.preferences.isEmpty() ? QVariant() : QVariant(data.preferences), rowid});
     transaction.commit();
@@ -91,7 +80,7 @@ void BulkListing::bulk_list_cell_changed(qint64 row)
         return;
     }
     try {
-        store_bulk_request(ctx_, rowid, *data.site_id, data);
+        store_bulk_request(ctx_.db_main, rowid, *data.site_id, data);
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(cause::under(QStringLiteral("The bulk listing request could not be stored."),
                                             sellerimport::book_failure_cause(e)),
@@ -152,7 +141,7 @@ void BulkListing::clear_bulklist_tags()
         ctx_.status_bar.show_status(QStringLiteral("Remove bulk listing tags cancelled "));
         return;
     }
-    call(hooks_.busy, true);
+    std::optional<ui::BusyCursor> busy(std::in_place);
     ctx_.views->save_data_changed();
     qint64 removed = 0;
     try {
@@ -161,7 +150,7 @@ void BulkListing::clear_bulklist_tags()
                                        {ctx_.selection.userid});
         transaction.commit();
     } catch (const db::DbError& e) {
-        call(hooks_.busy, false);
+        busy.reset();
         ctx_.prompter.critical(cause::under(QStringLiteral("The bulk listing tags could not be removed."), e.message()),
                                QStringLiteral("Removing Bulk Listing Tags"));
         return;
@@ -170,7 +159,6 @@ void BulkListing::clear_bulklist_tags()
     ctx_.views->do_query();
     ctx_.status_bar.show_status(QString::number(removed) + QStringLiteral(" Tags Removed"));
     call(hooks_.enable_editor_page);
-    call(hooks_.busy, false);
 }
 
 void BulkListing::submit_bulk_auctions_to_ebay()
@@ -206,7 +194,8 @@ void BulkListing::submit_bulk_auctions_to_ebay()
         QStringLiteral("Show Fees"), core::PromptIcon::Information);
     BulkRunResult result;
     try {
-        const BusyWhile busy(hooks_.busy);
+        // The one busy state: input meanwhile is dropped, a way out kept for after the run.
+        const ui::BusyCursor busy;
         BulkRun run(ctx_, secrets_, http_);
         result = run.submit_bulklist_to_ebay_1(show_fees, hooks_.order_sql ? hooks_.order_sql() : QString());
         // The rows as the run left them, under the view the status list

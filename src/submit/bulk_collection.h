@@ -11,6 +11,10 @@ namespace gavelry::core {
 class AppContext;
 }
 
+namespace gavelry::db {
+class Database;
+}
+
 namespace gavelry::submit {
 
 // What the bulk listing needs from the window; each hook may be empty.
@@ -37,8 +41,6 @@ struct BulkListingHooks {
     std::function<QString()> order_sql;
     // Shows the results page that the run wrote.
     std::function<void()> show_results_page;
-    // The window's busy pointer on or off.
-    std::function<void(bool)> busy;
 };
 
 // The bulk listing collection (tagged seller rows of the current account,
@@ -73,6 +75,6 @@ private:
 // One transaction: the row's Bulk_list_siteid, Bulk_data, the duration
 // the request carries (Length) and the preferences it was made with, so the
 // book holds what is listed.
-void store_bulk_request(core::AppContext& ctx, qint64 rowid, int site_id, const BulkItemData& data);
+void store_bulk_request(db::Database& db, qint64 rowid, int site_id, const BulkItemData& data);
 
 }

@@ -403,7 +403,7 @@ void ListingSubmission::bulk_listing_item()
         }
         db::Transaction tx(ctx_.db_main);
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 1, pending = 1 WHERE rowid = ?"), {*rowid});
-        store_bulk_request(ctx_, *rowid, *data.site_id, data);
+        store_bulk_request(ctx_.db_main, *rowid, *data.site_id, data);
         tx.commit();
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(cause::under(QStringLiteral("The auction could not be added to the bulk listing collection."),

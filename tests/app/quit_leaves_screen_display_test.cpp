@@ -29,8 +29,7 @@ TEST(QuitOnTheDisplay, TheWindowLeavesTheScreenBeforeTheProgramEnds)
     if (!managed && !test::close_requests_built())
         GTEST_SKIP() << "neither openbox nor Xlib's close request is here";
     test::OwnDisplay display(managed ? test::OwnDisplay::Manager::openbox : test::OwnDisplay::Manager::none);
-    if (display.name().isEmpty())
-        GTEST_SKIP() << "Xvfb (or openbox) started no display";
+    ASSERT_FALSE(display.name().isEmpty()) << display.failure();
     QTemporaryDir home;
     const test::ProgramHome made = test::seller_program_home(home.path(), QStringLiteral("catskill_curios"));
     // The backup due a month ago: Quit asks its one question.

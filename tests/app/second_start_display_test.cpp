@@ -39,8 +39,7 @@ TEST(SecondStartOnTheDisplay, ItsBoxShowsOverTheRunningWindow)
         QStandardPaths::findExecutable("xprop").isEmpty())
         GTEST_SKIP() << "Xvfb, xdotool, openbox and xprop run this test";
     test::OwnDisplay display(test::OwnDisplay::Manager::openbox);
-    if (display.name().isEmpty())
-        GTEST_SKIP() << "Xvfb or openbox did not start";
+    ASSERT_FALSE(display.name().isEmpty()) << display.failure();
     QTemporaryDir home;
     const test::ProgramHome made = test::seller_program_home(home.path(), QStringLiteral("catskill_curios"));
     test::ProgramOnDisplay first(display.name(), made.env, home.path() + "/first.log");

@@ -2,19 +2,24 @@
 
 #include "mainwindow/pages.h"
 #include "navigation/list_bar.h"
+#include "submit/book_listing.h"
+#include "submit/bulk_collection.h"
 #include "support/program_home.h"
 #include "support/fake_ebay_keys.h"
 #include "support/program_on_display.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QListWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace gavelry;
 
@@ -25,8 +30,9 @@ const std::string token = "AgAAAA**catskill&curios==";
 const QString backup_question = QStringLiteral("Do you want to backup the database now?");
 
 // The command the seller starts on the built program, each from where a
-// seller starts it.
-enum class Command { get_auction_details, quick_import, relist, leave_feedback, full_import, update_auctions };
+// seller starts it. Submit Bulk Auctions: with the fees shown (each row
+// verified) or without (each row listed).
+enum class Command { get_auction_details, quick_import, relist, leave_feedback, full_import, update_auctions, submit_bulk, submit_bulk_fees };
 // How eBay's call ends, after holding the answer a while.
 enum class Ending { http_500, ebay_error, dropped };
 
@@ -37,7 +43,8 @@ struct HeldQuitRow {
 
 std::string row_name(const HeldQuitRow& row)
 {
-    const char* commands[] = {"GetAuctionDetails", "QuickImport", "Relist", "LeaveFeedback", "FullImport", "UpdateAuctions"};
+    const char* commands[] = {"GetAuctionDetails", "QuickImport", "Relist", "LeaveFeedback", "FullImport", "UpdateAuctions",
+                              "SubmitBulk", "SubmitBulkFees"};
     const char* endings[] = {"Http500", "EbayError", "Dropped"};
     return std::string(commands[int(row.command)]) + endings[int(row.ending)];
 }
@@ -53,8 +60,28 @@ const char* call_of(Command command)
     case Command::leave_feedback: return "LeaveFeedback";
     case Command::full_import: return "GetSellerList";
     case Command::update_auctions: return "GetMyeBayBuying";
+    case Command::submit_bulk: return "AddItem";
+    case Command::submit_bulk_fees: return "VerifyAddItem";
     }
     return "";
+}
+
+bool bulk(Command command) { return command == Command::submit_bulk || command == Command::submit_bulk_fees; }
+
+// A listing as the seller types it, tagged with Bulk Listing Item in an
+// earlier run of the program: the book holds the request the tag made.
+void tag_for_bulk_listing(db::Database& book)
+{
+    book.execute(QStringLiteral("INSERT INTO seller (Title, username, site, Completed, pending, Bulk_list, quantity, Minbid, "
+                                "category_no, Description1, Length) VALUES ('Hull pottery Woodland vase W-18, glossy pink and "
+                                "green, 10.5 inches, no chips', ?, 'eBay', 0, 1, 1, 1, 1250000, '37908', 'Bought at an estate "
+                                "sale in Kingston; a light craze line at the foot, shown in the last picture.', '7')"),
+                 {seller});
+    const qint64 rowid = book.scalar(QStringLiteral("SELECT max(rowid) FROM seller")).toLongLong();
+    const submit::BulkItemData data = submit::tag_request(book, rowid, seller, {});
+    ASSERT_TRUE(data.problems.isEmpty()) << data.problems.join(", ").toStdString();
+    ASSERT_TRUE(data.site_id);
+    submit::store_bulk_request(book, rowid, *data.site_id, data);
 }
 
 // The way out taken while the call waits, or the close box pressed while
@@ -72,10 +99,24 @@ protected:
     // Tall enough for the feedback comment to be in view without scrolling.
     HeldQuitOnTheProgram() : SellerWindow(seller, token) { window().resize(1366, 1100); }
 
-    QPoint list_bar_item(int item)
+    QPoint list_bar_item(int item, int group = 1)
     {
         navigation::ListBar& bar = window().ctListBar1();
-        return bar.item_list(1)->viewport()->mapTo(&window(), bar.item_rect(1, item).center());
+        return bar.item_list(group)->viewport()->mapTo(&window(), bar.item_rect(group, item).center());
+    }
+    // The BulkList group's header, under the first group open; then, that
+    // group open, where its Quit and Submit Bulk Auctions are.
+    void lay_out_bulk_group()
+    {
+        navigation::ListBar& bar = window().ctListBar1();
+        for (QToolButton* header : bar.findChildren<QToolButton*>())
+            if (header->text() == QLatin1String("BulkList"))
+                bulk_header = header->mapTo(&window(), header->rect().center());
+        ASSERT_FALSE(bulk_header.isNull()) << "no BulkList group";
+        bar.open(test::seller_list_bar::submit_bulk_item.first);
+        QApplication::processEvents();
+        quit_item = list_bar_item(1, test::seller_list_bar::submit_bulk_item.first);
+        submit_bulk_item = list_bar_item(test::seller_list_bar::submit_bulk_item.second, test::seller_list_bar::submit_bulk_item.first);
     }
     // On Contact Details: the feedback comment and the Send Feedback button.
     QPoint on_contact_details(QWidget& control)
@@ -125,6 +166,8 @@ protected:
         {
             db::Database book = db::Database::open_existing(made.book);
             book.execute(QStringLiteral("UPDATE setup SET ebaytkn = ?"), {QString::fromStdString(token)});
+            if (bulk(command))
+                tag_for_bulk_listing(book);
             if (command == Command::leave_feedback) {
                 // Ended last: the first row of the list, current at start.
                 book.execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Id, email, transactionid, "
@@ -192,6 +235,20 @@ protected:
                     QTest::qWait(1000);
                 }
                 program.click_at(list_bar_item(2));
+                break;
+            case Command::submit_bulk:
+            case Command::submit_bulk_fees:
+                program.click_at(bulk_header);
+                program.click_at(submit_bulk_item);
+                // "Are these the auctions you wish to bulk list": Yes; then
+                // "Show Fees": Yes, or No (Escape) to list without them.
+                for (const char* answer : {"Return", command == Command::submit_bulk_fees ? "Return" : "Escape"}) {
+                    if (!shows_a_box(program, 8000))
+                        break;
+                    QTest::qWait(400);
+                    program.keys({answer});
+                    menus_close(program);
+                }
                 break;
             case Command::leave_feedback:
                 program.keys({"F4"});
@@ -305,8 +362,7 @@ protected:
     {
         const HeldQuitRow& row = GetParam();
         test::OwnDisplay display(manager);
-        if (display.name().isEmpty())
-            GTEST_SKIP() << "Xvfb (or openbox) started no display";
+        ASSERT_FALSE(display.name().isEmpty()) << display.failure();
         display_name = display.name();
         QTemporaryDir home;
         test::ProgramHome made = failing_home(home.path(), row.command, failure_of(row));
@@ -349,8 +405,12 @@ protected:
         const QStringList boxes = answer_boxes_till_end(program);
         ASSERT_TRUE(program.ends_within(5000)) << "the held Quit was lost\n" << program.errors();
         EXPECT_EQ(program.exit_code(), 0) << program.errors();
-        // The failure's boxes first, then one question at most.
-        ASSERT_FALSE(boxes.isEmpty()) << "no failure box";
+        // The failure's boxes first (Submit Bulk Auctions' two questions: its
+        // page tells its failure), then one question at most.
+        ASSERT_FALSE(boxes.isEmpty()) << "no box before the end";
+        if (bulk(row.command)) {
+            EXPECT_TRUE(QFileInfo::exists(home.path() + "/books/validateitem_bulk.html")) << "the run wrote no results page";
+        }
         EXPECT_FALSE(boxes.first().contains(backup_question)) << boxes.join('\n').toStdString();
         EXPECT_LE(boxes.filter(backup_question).size(), 1) << boxes.join('\n').toStdString();
         EXPECT_TRUE(boxes.filter(QStringLiteral("Quit without saving")).isEmpty()) << boxes.join('\n').toStdString();
@@ -370,6 +430,8 @@ protected:
     }
 
     QPoint quit_item;
+    QPoint bulk_header;
+    QPoint submit_bulk_item;
     QString display_name;
 };
 
@@ -377,26 +439,36 @@ protected:
 
 // Each row: the list bar's Quit, File ▸ Exit, the close box and the menu
 // bar's keys from Alt alone, on a bare display and under openbox where it is
-// installed.
+// installed. Submit Bulk Auctions shows no failure box (its results page
+// tells): its rows take the list bar's Quit and the close box on a bare
+// display, and Alt+F4 under openbox.
 TEST_P(HeldQuitOnTheProgram, RunsOnceTheFailureBoxesAreAnswered)
 {
-    std::vector<test::OwnDisplay::Manager> managers{test::OwnDisplay::Manager::none};
-    if (!QStandardPaths::findExecutable("openbox").isEmpty())
-        managers.push_back(test::OwnDisplay::Manager::openbox);
-    for (const test::OwnDisplay::Manager manager : managers) {
-        for (const Road road : {Road::list_bar_quit, Road::file_exit, Road::close_box, Road::close_under_box, Road::menu_bar_keys}) {
-            // Without a window manager the close is asked through Xlib, where it was found.
-            if (road != Road::list_bar_quit && road != Road::menu_bar_keys && (road == Road::close_under_box || manager == test::OwnDisplay::Manager::none) &&
-                !test::close_requests_built())
-                continue;
-            const char* roads[] = {"list bar Quit", "File, Exit", "close box", "close box under the failure box",
-                                   "Alt alone, arrows, Return and Escape to File, Exit"};
-            SCOPED_TRACE(std::string(roads[int(road)]) +
-                         (manager == test::OwnDisplay::Manager::openbox ? ", openbox" : ", no window manager"));
-            run_cell(road, manager);
-            if (IsSkipped())
-                return;
-        }
+    using Manager = test::OwnDisplay::Manager;
+    const bool openbox = !QStandardPaths::findExecutable("openbox").isEmpty();
+    std::vector<std::pair<Road, Manager>> cells;
+    if (bulk(GetParam().command)) {
+        lay_out_bulk_group();
+        cells = {{Road::list_bar_quit, Manager::none}, {Road::close_box, Manager::none}};
+        if (openbox)
+            cells.emplace_back(Road::close_box, Manager::openbox);
+    } else {
+        for (const Manager manager : {Manager::none, Manager::openbox})
+            if (manager == Manager::none || openbox)
+                for (const Road road : {Road::list_bar_quit, Road::file_exit, Road::close_box, Road::close_under_box, Road::menu_bar_keys})
+                    cells.emplace_back(road, manager);
+    }
+    for (const auto& [road, manager] : cells) {
+        // Without a window manager the close is asked through Xlib, where it was found.
+        if (road != Road::list_bar_quit && road != Road::menu_bar_keys && (road == Road::close_under_box || manager == Manager::none) &&
+            !test::close_requests_built())
+            continue;
+        const char* roads[] = {"list bar Quit", "File, Exit", "close box", "close box under the failure box",
+                               "Alt alone, arrows, Return and Escape to File, Exit"};
+        SCOPED_TRACE(std::string(roads[int(road)]) + (manager == Manager::openbox ? ", openbox" : ", no window manager"));
+        run_cell(road, manager);
+        if (IsSkipped())
+            return;
     }
 }
 
@@ -410,8 +482,65 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldQuitRow{Command::leave_feedback, Ending::ebay_error}, HeldQuitRow{Command::leave_feedback, Ending::dropped},
                       HeldQuitRow{Command::full_import, Ending::http_500}, HeldQuitRow{Command::full_import, Ending::ebay_error},
                       HeldQuitRow{Command::full_import, Ending::dropped}, HeldQuitRow{Command::update_auctions, Ending::http_500},
-                      HeldQuitRow{Command::update_auctions, Ending::ebay_error}, HeldQuitRow{Command::update_auctions, Ending::dropped}),
+                      HeldQuitRow{Command::update_auctions, Ending::ebay_error}, HeldQuitRow{Command::update_auctions, Ending::dropped},
+                      HeldQuitRow{Command::submit_bulk, Ending::http_500}, HeldQuitRow{Command::submit_bulk, Ending::ebay_error},
+                      HeldQuitRow{Command::submit_bulk, Ending::dropped}, HeldQuitRow{Command::submit_bulk_fees, Ending::http_500},
+                      HeldQuitRow{Command::submit_bulk_fees, Ending::ebay_error}, HeldQuitRow{Command::submit_bulk_fees, Ending::dropped}),
     [](const ::testing::TestParamInfo<HeldQuitRow>& info) { return row_name(info.param); });
+
+namespace {
+
+// The table's program, with no row of its own.
+class BulkRunInput : public HeldQuitOnTheProgram {};
+
+}
+
+// While Submit Bulk Auctions waits for eBay, on a bare display, the
+// Lister's tab is clicked: nothing turns then or after the run, which
+// ends on its results page; a click on the tab made after the run turns it.
+TEST_F(BulkRunInput, ATabClickedDuringTheRunIsDropped)
+{
+    if (!test::close_requests_built())
+        GTEST_SKIP() << "this build reads no window's pixels";
+    lay_out_bulk_group();
+    QTabBar& tabs = *window().SSTab1().tabBar();
+    const QPoint lister_tab = tabs.mapTo(&window(), tabs.tabRect(mainwindow::lister_page).center());
+    const QRect tab_row(tabs.mapTo(&window(), QPoint()), tabs.size());
+    test::OwnDisplay display;
+    ASSERT_FALSE(display.name().isEmpty()) << display.failure();
+    QTemporaryDir home;
+    test::ProgramHome made = failing_home(home.path(), Command::submit_bulk,
+                                          {.mode = fake_ebay::FailureMode::Http500, .call = "AddItem", .delay = std::chrono::milliseconds(60000)});
+    if (HasFatalFailure())
+        return;
+    test::ProgramOnDisplay program(display.name(), made.env, home.path() + "/prompts.log");
+    ASSERT_TRUE(program.window_up(window().size())) << program.errors();
+    QTest::qWait(1000);
+    ASSERT_TRUE(start(program, Command::submit_bulk)) << "the call was not made; calls made: " << calls_made() << "\n" << program.errors();
+
+    program.click_at(lister_tab);
+    QTest::qWait(1000);
+    ebay.end_delays();
+    // The run has written its page; a moment for it to show, and for a click
+    // held back meanwhile to act.
+    const QString page = home.path() + "/books/validateitem_bulk.html";
+    const QDeadlineTimer ended(30000);
+    while (program.alive() && !QFileInfo::exists(page) && !ended.hasExpired())
+        QTest::qWait(100);
+    ASSERT_TRUE(QFileInfo::exists(page)) << program.errors();
+    QTest::qWait(3000);
+    // Made anew by the results page's web view.
+    ASSERT_TRUE(program.window_again()) << program.errors();
+    const std::vector<unsigned long> after_run = program.pixels(tab_row);
+    ASSERT_FALSE(after_run.empty());
+
+    program.click_at(lister_tab);
+    QTest::qWait(1500);
+    EXPECT_NE(program.pixels(tab_row), after_run) << "the tab clicked during the run had already turned";
+    EXPECT_TRUE(program.other_windows().isEmpty()) << program.boxes().join('\n').toStdString();
+    EXPECT_TRUE(program.alive()) << program.errors();
+    EXPECT_EQ(calls_made(), "AddItem ");
+}
 
 namespace {
 
@@ -430,8 +559,7 @@ class MenusDuringACall : public HeldQuitOnTheProgram {};
 TEST_F(MenusDuringACall, EntriesChosenMeanwhileNeverAct)
 {
     test::OwnDisplay display;
-    if (display.name().isEmpty())
-        GTEST_SKIP() << "Xvfb started no display";
+    ASSERT_FALSE(display.name().isEmpty()) << display.failure();
     QTemporaryDir home;
     test::ProgramHome made = failing_home(home.path(), Command::get_auction_details,
                                           {.mode = fake_ebay::FailureMode::Http500, .call = "GetItem", .delay = std::chrono::milliseconds(60000)});
@@ -520,8 +648,7 @@ TEST_F(KeyboardAfterTheMenuBar, ABoxHandsTheKeyboardBackToTheFieldTypedIn)
             SCOPED_TRACE(std::string(in_a_call ? "a failing call's box" : "Delete Auction's question") +
                          (manager == test::OwnDisplay::Manager::openbox ? ", openbox" : ", no window manager"));
             test::OwnDisplay display(manager);
-            if (display.name().isEmpty())
-                GTEST_SKIP() << "Xvfb (or openbox) started no display";
+            ASSERT_FALSE(display.name().isEmpty()) << display.failure();
             QTemporaryDir home;
             test::ProgramHome made =
                 failing_home(home.path(), Command::get_auction_details,

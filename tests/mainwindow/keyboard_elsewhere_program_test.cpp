@@ -133,8 +133,7 @@ TEST_P(KeyboardElsewhereOnTheProgram, AnotherProgramTakingTheKeyboardShowsNoBoxA
     if (c.desktop == Desktop::openbox && QStandardPaths::findExecutable("openbox").isEmpty())
         GTEST_SKIP() << "openbox is not installed";
     DutchProgram on(c.desktop);
-    if (on.display.name().isEmpty())
-        GTEST_SKIP() << "Xvfb started no display";
+    ASSERT_FALSE(on.display.name().isEmpty()) << on.display.failure();
     on.type_into(held, held_in_window(c.held));
     if (HasFatalFailure())
         return;
@@ -217,8 +216,7 @@ TEST_P(ClickPastOnTheProgram, EachClickPastTheSameTextShowsItsOneBox)
     const QPoint min_bid = held_in_window(c.held);
     const QPoint reserve = reserve_in_window();
     DutchProgram on(c.desktop);
-    if (on.display.name().isEmpty())
-        GTEST_SKIP() << "Xvfb started no display";
+    ASSERT_FALSE(on.display.name().isEmpty()) << on.display.failure();
     on.type_into(held, min_bid);
     if (HasFatalFailure())
         return;

@@ -56,8 +56,7 @@ TEST_F(MenuKeysOnTheProgram, AltKeysOverARefusedBoxLeaveTheProgramRunning)
         GTEST_SKIP() << "Xvfb and xdotool run this test";
     const QPoint min_bid = min_bid_in_window();
     test::OwnDisplay display;
-    if (display.name().isEmpty())
-        GTEST_SKIP() << "Xvfb started no display";
+    ASSERT_FALSE(display.name().isEmpty()) << display.failure();
     QTemporaryDir home;
     test::ProgramOnDisplay program(display.name(), test::seller_program_home(home.path(), seller).env, home.path() + "/prompts.log");
     ASSERT_TRUE(program.window_up()) << program.errors();
@@ -120,8 +119,7 @@ TEST_F(MenuKeysOnTheProgram, AMenuOpenedOverARefusedBoxMovesNoPage)
     ASSERT_GT(page.height(), 200);
 
     test::OwnDisplay display;
-    if (display.name().isEmpty())
-        GTEST_SKIP() << "Xvfb started no display";
+    ASSERT_FALSE(display.name().isEmpty()) << display.failure();
     QTemporaryDir home;
     test::ProgramOnDisplay program(display.name(), test::seller_program_home(home.path(), seller).env, home.path() + "/prompts.log");
     ASSERT_TRUE(program.window_up()) << program.errors();

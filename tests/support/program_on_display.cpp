@@ -16,17 +16,25 @@ std::vector<unsigned long> window_pixels(const std::string& display, unsigned lo
 
 OwnDisplay::OwnDisplay(Manager manager)
 {
+    // A loaded machine is waited for; only a display that never came within
+    // the bound is a failure, which the test reports rather than skips.
+    const QDeadlineTimer deadline(start_wait_ms);
     server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
-    if (!server_.waitForStarted(10000))
+    if (!server_.waitForStarted(int(deadline.remainingTime()))) {
+        failure_ = QStringLiteral("Xvfb did not start: ") + server_.errorString();
         return;
+    }
     QByteArray out;
-    const QDeadlineTimer deadline(20000);
     while (!out.contains('\n') && server_.state() == QProcess::Running && !deadline.hasExpired()) {
         server_.waitForReadyRead(200);
         out += server_.readAllStandardOutput();
     }
-    if (!out.contains('\n'))
+    if (!out.contains('\n')) {
+        failure_ = server_.state() == QProcess::Running
+                       ? QStringLiteral("Xvfb named no display within %1 s").arg(start_wait_ms / 1000)
+                       : QStringLiteral("Xvfb ended before it named a display: ") + QString::fromLocal8Bit(server_.readAllStandardError());
         return;
+    }
     const QString name = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
     if (manager == Manager::openbox) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -36,21 +44,30 @@ OwnDisplay::OwnDisplay(Manager manager)
         if (manager_says_.open())
             manager_.setStandardOutputFile(manager_says_.fileName());
         manager_.start(QStringLiteral("openbox"), {"--sm-disable", "--debug"});
-        if (!manager_.waitForStarted(10000))
+        const QDeadlineTimer up(start_wait_ms);
+        if (!manager_.waitForStarted(int(up.remainingTime()))) {
+            failure_ = QStringLiteral("openbox did not start: ") + manager_.errorString();
             return;
+        }
         // Managing once it has named itself on the root window.
-        const QDeadlineTimer up(60000);
+        bool named = false;
         while (manager_.state() == QProcess::Running && !up.hasExpired()) {
             QProcess look;
             look.setProcessEnvironment(env);
             look.start(QStringLiteral("xdotool"), {"search", "--class", "openbox"});
             look.waitForFinished(5000);
-            if (!look.readAllStandardOutput().trimmed().isEmpty())
+            if ((named = !look.readAllStandardOutput().trimmed().isEmpty()))
                 break;
             QTest::qWait(100);
         }
-        if (manager_.state() != QProcess::Running)
+        if (manager_.state() != QProcess::Running) {
+            failure_ = QStringLiteral("openbox ended as it started");
             return;
+        }
+        if (!named) {
+            failure_ = QStringLiteral("openbox managed no window of the display within %1 s").arg(start_wait_ms / 1000);
+            return;
+        }
         bindings_settle(name);
     }
     name_ = name;
@@ -65,7 +82,7 @@ void OwnDisplay::bindings_settle(const QString& display)
     // that out of the tests.
     xdotool(display, {"key", "shift"});
     QFile said(manager_says_.fileName());
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(30000);
     while (manager_.state() == QProcess::Running && !deadline.hasExpired()) {
         if (said.open(QIODevice::ReadOnly) && said.readAll().contains("Reloading keyboard bindings"))
             return;
@@ -256,6 +273,26 @@ bool ProgramOnDisplay::window_mapped() const
     look.waitForFinished(10000);
     // A window destroyed with its program is no longer found at all.
     return look.exitCode() == 0 && look.readAllStandardOutput().contains("Map State: IsViewable");
+}
+
+bool ProgramOnDisplay::window_again()
+{
+    if (window_mapped())
+        return true;
+    // The largest of the program's windows shown: the boxes are smaller.
+    qint64 largest = 0;
+    const QStringList found =
+        xdotool({"search", "--onlyvisible", "--pid", QString::number(program_.processId())}).split('\n', Qt::SkipEmptyParts);
+    for (const QString& window : found) {
+        const QStringList at = xdotool({"getwindowgeometry", "--shell", window}).split('\n');
+        const qint64 area = at.filter(QStringLiteral("WIDTH=")).value(0).mid(6).toLongLong() *
+                            at.filter(QStringLiteral("HEIGHT=")).value(0).mid(7).toLongLong();
+        if (area > largest) {
+            largest = area;
+            window_ = window;
+        }
+    }
+    return largest > 0 && window_mapped();
 }
 
 QStringList ProgramOnDisplay::other_windows() const

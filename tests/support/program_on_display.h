@@ -34,8 +34,10 @@ public:
     OwnDisplay(const OwnDisplay&) = delete;
     OwnDisplay& operator=(const OwnDisplay&) = delete;
 
-    // Empty when no display started (or the window manager asked for did not).
+    // Empty when no display started (or the window manager asked for did
+    // not) within the bound; failure() then says what did not.
     const QString& name() const { return name_; }
+    std::string failure() const { return failure_.toStdString(); }
     bool managed() const { return manager_.state() == QProcess::Running; }
 
     // Another X program on the display (a second client), ended with the
@@ -43,6 +45,8 @@ public:
     QProcess& run(const QString& program, const QStringList& arguments);
 
 private:
+    // How long the display, and the window manager, may take to come up on a loaded machine.
+    static constexpr int start_wait_ms = 120000;
     // Once the display's first key has made the window manager bind its keys afresh.
     void bindings_settle(const QString& display);
 
@@ -51,6 +55,7 @@ private:
     QTemporaryFile manager_says_;
     std::vector<std::unique_ptr<QProcess>> clients_;
     QString name_;
+    QString failure_;
 };
 
 // xdotool on `display`; its output.
@@ -95,6 +100,9 @@ public:
     // Whether the main window is still mapped on the display (false once it
     // is hidden or gone).
     bool window_mapped() const;
+    // Follows the main window where the program made it anew (as it does
+    // when a page with a web view first shows); false when none shows.
+    bool window_again();
     // The program's windows shown besides the main window (its boxes).
     QStringList other_windows() const;
     void click_at(const QPoint& at);

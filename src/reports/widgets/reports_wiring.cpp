@@ -4,6 +4,7 @@
 #include "core/short_dates.h"
 #include "mainwindow/frmmainfrm.h"
 #include "mainwindow/pages.h"
+#include "platform/ui/busy_cursor.h"
 #include "reports/widgets/report_viewer.h"
 #include "reports/widgets/reports_page.h"
 #include "views/auction_views.h"
@@ -53,7 +54,11 @@ ReportsWiring::~ReportsWiring() = default;
 
 void ReportsWiring::select_report()
 {
-    const ReportRunResult r = runner_.select_report(page_->input());
+    // Made on the window's thread: the window waits under the busy state.
+    const ReportRunResult r = [this] {
+        const ui::BusyCursor busy;
+        return runner_.select_report(page_->input());
+    }();
     page_->apply(r);
     if (r.save)
         page_->arv->follow_job(ViewerWaits::Job::Save, r.save, [this, path = r.save_path](const report::JobProgress& p) {
