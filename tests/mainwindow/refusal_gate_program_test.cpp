@@ -110,7 +110,9 @@ protected:
         case Held::lister_amount: {
             show_page(mainwindow::lister_page);
             QApplication::processEvents();
-            auto& box = w<QLineEdit>("Ipurhase_S_and_H_txt");
+            // A list the seller types into, refused by name as amounts are.
+            auto& list = w<QComboBox>("counter_combo");
+            QLineEdit& box = *list.lineEdit();
             QTabWidget& tabs = w<QTabWidget>("SSTab2");
             int page = 0;
             while (page < tabs.count() && !tabs.widget(page)->isAncestorOf(&box))
@@ -122,13 +124,11 @@ protected:
             QApplication::processEvents();
             s.page_key = "F7";
             s.box = at(box);
-            s.typed = QStringLiteral("x");
-            s.caption = QStringLiteral("Listing Preferences");
-            s.correction = QStringLiteral("4.50");
-            // A list and a box beside it on the same tab.
-            for (QComboBox* list : tabs.widget(page)->findChildren<QComboBox*>())
-                if (list->isVisible() && !list->visibleRegion().isEmpty() && s.road.isNull())
-                    s.road = at(*list, arrow_of(*list));
+            s.typed = QStringLiteral("Foo");
+            s.caption = QStringLiteral("\"Add a Counter\"");
+            s.correction = QStringLiteral("Green Led");
+            // The list's own arrow, and a box beside it on the same tab.
+            s.road = at(list, arrow_of(list));
             for (QLineEdit* line : tabs.widget(page)->findChildren<QLineEdit*>())
                 if (line != &box && line->isVisible() && line->isEnabled() && !line->isReadOnly() &&
                     !qobject_cast<QComboBox*>(line->parentWidget()) && !line->visibleRegion().isEmpty() && s.beside.isNull())
@@ -150,7 +150,7 @@ protected:
             s.caption = QStringLiteral("\"Sales Tax Percentage Rate\"");
             s.correction = QStringLiteral("6.5");
             auto& backup = w<QComboBox>("Combo1_1");
-            s.road = c.road == Road::list_arrow ? at(backup, arrow_of(backup)) : tab_at(tabs, 0);
+            s.road = c.road == Road::list_arrow ? at(backup, arrow_of(backup)) : *s.inner_tab - QPoint(tabs.tabBar()->tabRect(3).center().x() - tabs.tabBar()->tabRect(0).center().x(), 0);
             break;
         }
         case Held::email_date: {
@@ -295,8 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
                                Desktop::bare},
                       GateCase{"SetupAmountBackupArrowBare", Held::setup_amount, Road::list_arrow, Desktop::bare},
                       GateCase{"SetupAmountTabClickOpenbox", Held::setup_amount, Road::tab_click, Desktop::openbox},
+                      GateCase{"SetupAmountTabClickBare", Held::setup_amount, Road::tab_click, Desktop::bare},
                       GateCase{"SetupAmountCtrlTabBare", Held::setup_amount, Road::ctrl_tab, Desktop::bare},
                       GateCase{"SetupAmountClickAfterOtherWindowBare", Held::setup_amount, Road::click_after_other_window,
                                Desktop::bare},
                       GateCase{"EmailDateBulkEmailingTabBare", Held::email_date, Road::tab_click, Desktop::bare}),
     [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
+
