@@ -232,8 +232,9 @@ void TypedBoxes::tell_left(const QString& name, std::function<void()> unnamed)
         return;
     // Named from inside the event that moved the keyboard, the box's own loop
     // would run while a menu or a page change is half done.
-    waiting_.insert(name);
-    name_left_later(name, QThread::currentThread()->loopLevel(), std::move(unnamed), 0);
+    const int loop_level = QThread::currentThread()->loopLevel();
+    waiting_.insert(name, loop_level);
+    name_left_later(name, loop_level, std::move(unnamed), 0);
 }
 
 void TypedBoxes::name_left_later(const QString& name, int loop_level, std::function<void()> unnamed, int delay)
@@ -247,15 +248,17 @@ void TypedBoxes::name_left_later(const QString& name, int loop_level, std::funct
             waiting_.remove(name);
             return;
         }
-        if (telling_ || (elsewhere_ && elsewhere_())) {
+        if (telling_) {
             waiting_.remove(name);
             if (unnamed)
                 unnamed();
             return;
         }
-        // Another box's own loop runs (a command opened it as the keyboard
-        // left): named once that box is closed, never over it.
-        if (QThread::currentThread()->loopLevel() > loop_level) {
+        // A list's drop-down or a menu open is no leaving, the list keeping
+        // the keyboard once it has closed is; another box's own loop runs (a
+        // command opened it as the keyboard left): named once either is
+        // closed, never over it.
+        if ((elsewhere_ && elsewhere_()) || QThread::currentThread()->loopLevel() > loop_level) {
             name_left_later(name, loop_level, std::move(unnamed), 50);
             return;
         }
@@ -267,12 +270,34 @@ void TypedBoxes::name_left_later(const QString& name, int loop_level, std::funct
     });
 }
 
+bool TypedBoxes::naming_pending()
+{
+    if (waiting_.isEmpty() || telling_)
+        return false;
+    const int loop_level = QThread::currentThread()->loopLevel();
+    for (auto it = waiting_.cbegin(); it != waiting_.cend(); ++it)
+        if (it.value() >= loop_level)
+            if (const Box* box = find(it.key()); box && holds_refused(*box))
+                return true;
+    return false;
+}
+
+bool TypedBoxes::holds_refused_now(const QString& name)
+{
+    if (!find(name))
+        return false;
+    read_typing();
+    // Found again: a reading may register or drop boxes.
+    const Box* box = find(name);
+    return box && holds_refused(*box);
+}
+
 bool TypedBoxes::allow_showing()
 {
     // A box left holding refused text is named before any other box opens:
     // the command that would open one stops for it.
     // Copied: naming it takes it out of the waiting.
-    const QSet<QString> waiting = waiting_;
+    const QList<QString> waiting = waiting_.keys();
     for (const QString& name : waiting) {
         const Box* left = find(name);
         if (!left || !holds_refused(*left) || telling_ || (elsewhere_ && elsewhere_()))

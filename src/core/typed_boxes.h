@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -120,10 +121,19 @@ public:
     // ended, never from inside it; the box then takes the keyboard back, so
     // what is typed next corrects it instead of landing in the next box.
     // Unless this move named it already (its gate, or the box's owner
-    // hearing of one leaving twice), or the user is elsewhere by then (a menu
-    // or a list's drop-down is open): it is then not named and `unnamed`
-    // runs, so the next leaving or command names it.
+    // hearing of one leaving twice). While the user is elsewhere (a menu or a
+    // list's drop-down is open) it waits, and is named once that has closed.
+    // When another box is up by
+    // then it is not named and `unnamed` runs, so the next leaving or
+    // command names it.
     void tell_left(const QString& name, std::function<void()> unnamed = {});
+    // Whether a box left holding refused text waits to be named in the event
+    // loop running now: what the user does meanwhile is part of that move and
+    // goes no further than its box (a box of another loop takes its own input).
+    bool naming_pending();
+    // Whether `name` counts and holds refused text now, what is still being
+    // typed read first.
+    bool holds_refused_now(const QString& name);
     // The start of a command that opens a box of its own: false when a box
     // left holding refused text waits to be named, which is named now instead.
     bool allow_showing();
@@ -156,8 +166,9 @@ private:
     // after its box was answered.
     QSet<QString> named_now_;
     QTimer turn_;
-    // Left boxes waiting for their event to end before they are named.
-    QSet<QString> waiting_;
+    // Left boxes waiting for their event to end before they are named, with
+    // the event loop level they were left in.
+    QHash<QString, int> waiting_;
     std::function<bool()> elsewhere_;
     bool forwarding_ = false;
     // A box is up: nothing else is named meanwhile.

@@ -19,6 +19,7 @@
 #include "platform/cause/cause_words.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/input_gate.h"
 #include "platform/ui/typed_box.h"
 #include "views/auction_views.h"
 #include "views/housekeeping_menus.h"
@@ -132,6 +133,8 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
     views_->set_window(this);
     // A box left for a menu or a drop-down was not left.
     ctx_.typed_boxes.set_elsewhere(&ui::user_elsewhere);
+    // Every click, key and wheel passes the gate first.
+    input_gate_ = std::make_unique<ui::InputGate>(ctx_.typed_boxes);
     launch_ = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };

@@ -27,6 +27,7 @@ namespace gavelry::browser {
 class BrowserPage;
 }
 namespace gavelry::ui {
+class InputGate;
 class QuitHold;
 }
 namespace gavelry::navigation {
@@ -196,6 +197,7 @@ private:
     void apply_font_sizing();
 
     core::AppContext& ctx_;
+    std::unique_ptr<ui::InputGate> input_gate_;
     std::vector<std::unique_ptr<QObject>> wirings_;
     std::unique_ptr<views::AuctionViews> views_;
     std::unique_ptr<views::RecordPanel> panel_;

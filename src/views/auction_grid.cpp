@@ -155,6 +155,9 @@ void AuctionGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
         refused_now_ = false;
         held_editor_ = editor;
         editor->setFocus();
+        // After its box, what is typed next replaces the refused text whole.
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->selectAll();
         return;
     }
     held_editor_ = nullptr;

@@ -3,6 +3,7 @@
 #include "support/scripted_prompter.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace gavelry;
@@ -125,9 +126,7 @@ TEST_F(TypedBoxesTest, ABoxNamedAsItIsLeftTakesTheKeyboardBack)
 
 // One move, one box: a box left by the move and met by its gate in the same
 // event is named by the gate alone, and a gate met again in that event
-// (inside the box's own loop a timer runs) names nothing more. A box left
-// for a menu or a drop-down is not named; its owner hears so, and the next
-// move names it.
+// (inside the box's own loop a timer runs) names nothing more.
 TEST_F(TypedBoxesTest, OneMoveShowsOneBoxWhereverItIsLeftFrom)
 {
     FakeBox bid{QStringLiteral("5,555"), true};
@@ -135,23 +134,51 @@ TEST_F(TypedBoxesTest, OneMoveShowsOneBoxWhereverItIsLeftFrom)
     // The box's own event loop, as a real message box runs it.
     prompter.on_message = [] { next_turn(); };
     gate.tell_left(QStringLiteral("Minbid_txt_0"));
+    EXPECT_TRUE(gate.naming_pending()) << "the input that comes meanwhile is the move's";
     EXPECT_FALSE(gate.allow_command());
+    EXPECT_FALSE(gate.naming_pending());
     EXPECT_FALSE(gate.allow_command()) << "the page change meets the gate again";
     next_turn();
     EXPECT_EQ(prompter.shown.size(), 1u) << texts().join(" | ").toStdString();
     EXPECT_EQ(bid.brought_forward, 4) << "by each gate, and again once the move's event ended";
-
-    bool in_menu = true;
-    int unnamed = 0;
-    gate.set_elsewhere([&in_menu] { return in_menu; });
-    gate.tell_left(QStringLiteral("Minbid_txt_0"), [&unnamed] { ++unnamed; });
-    next_turn();
-    EXPECT_EQ(prompter.shown.size(), 1u) << "a menu opened is no leaving";
-    EXPECT_EQ(unnamed, 1);
-    in_menu = false;
-    EXPECT_FALSE(gate.allow_command()) << "the entry chosen in the menu";
-    EXPECT_EQ(prompter.shown.size(), 2u);
     prompter.on_message = nullptr;
+}
+
+// A box left as a list's drop-down or a menu opens is not named while it is
+// open; once it has closed, the one box comes, the box taking the keyboard
+// back. An entry chosen from the
+// menu meets the gate first: still one box.
+TEST_F(TypedBoxesTest, ABoxLeftForADropDownIsNamedOnceItHasClosed)
+{
+    FakeBox bid{QStringLiteral("5.555"), true};
+    const auto r = add(bid, "Minbid_txt_0", "Min Bid", "Auction Details");
+    bool open = true;
+    int unnamed = 0;
+    gate.set_elsewhere([&open] { return open; });
+    const auto wait_turns = [] {
+        for (int i = 0; i < 4; ++i) {
+            QThread::msleep(60);
+            next_turn();
+        }
+    };
+    gate.tell_left(QStringLiteral("Minbid_txt_0"), [&unnamed] { ++unnamed; });
+    wait_turns();
+    EXPECT_TRUE(prompter.shown.empty()) << "a drop-down open is no leaving";
+    EXPECT_EQ(bid.brought_forward, 0);
+    open = false;
+    wait_turns();
+    EXPECT_EQ(texts(), QStringList({"\"Min Bid\" must be a number."}));
+    EXPECT_EQ(bid.brought_forward, 1);
+    EXPECT_EQ(unnamed, 0);
+    EXPECT_FALSE(gate.naming_pending());
+
+    open = true;
+    gate.tell_left(QStringLiteral("Minbid_txt_0"));
+    wait_turns();
+    open = false;
+    EXPECT_FALSE(gate.allow_command()) << "the entry chosen in the menu";
+    wait_turns();
+    EXPECT_EQ(prompter.shown.size(), 2u) << texts().join(" | ").toStdString();
 }
 
 // Quit names every box that counts and holds refused text, in the gate's

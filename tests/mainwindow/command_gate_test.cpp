@@ -135,7 +135,13 @@ protected:
         QApplication::processEvents();
     }
     void key_in(const char* name, const QString& text) { key_in(w<QLineEdit>(name), text, Qt::Key_Return); }
-    void click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
+    // A click that takes the keyboard out of a box holding refused text is
+    // that box's move: its box comes once the click has ended.
+    void click(QAbstractButton& button)
+    {
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
 
     // The shown layout's current row.
     qint64 current_rowid()

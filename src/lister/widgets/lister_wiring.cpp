@@ -145,8 +145,6 @@ void ListerWiring::refuse_mistyped_entries()
     for (QComboBox* box : page_->findChildren<QComboBox*>())
         if (box->isEditable())
             ui::type_over_on_click(*box);
-    // The Lister's own tabs stay while a box holds refused text, as the window's pages do.
-    ui::gate_tab_moves(ctx.typed_boxes, page_->SSTab2());
 }
 
 bool ListerWiring::holds_non_entry() const

@@ -7,14 +7,12 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <vector>
@@ -285,57 +283,6 @@ private:
     QPointer<QComboBox> list_;
 };
 
-}
-
-namespace {
-
-// Asks the gate before the tabs turn, so a box it shows opens over the tab
-// the user left, not the one the key or click was turning to.
-class TabMoveGate : public QObject {
-public:
-    TabMoveGate(core::TypedBoxes& boxes, QTabWidget& tabs) : QObject(&tabs), boxes_(boxes), tabs_(&tabs) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Only a key or a click turns the tabs; the tabs' own destruction
-        // sends other events here while they are no longer a QTabWidget.
-        const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress)
-            return false;
-        if (tabs_.isNull() || !turns(watched, event) || boxes_.allow_command())
-            return false;
-        event->accept();
-        return true;
-    }
-
-private:
-    bool turns(QObject* watched, QEvent* event) const
-    {
-        // Ctrl+Tab from a box on the tabs reaches them once the box has passed it on.
-        if (watched == tabs_ && event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier) &&
-                   tabs_->count() > 1;
-        }
-        if (watched == tabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const int tab = tabs_->tabBar()->tabAt(mouse->position().toPoint());
-            return mouse->button() == Qt::LeftButton && tab >= 0 && tab != tabs_->currentIndex() && tabs_->isTabEnabled(tab);
-        }
-        return false;
-    }
-
-    core::TypedBoxes& boxes_;
-    QPointer<QTabWidget> tabs_;
-};
-
-}
-
-void gate_tab_moves(core::TypedBoxes& boxes, QTabWidget& tabs)
-{
-    auto* gate = new TabMoveGate(boxes, tabs);
-    tabs.installEventFilter(gate);
-    tabs.tabBar()->installEventFilter(gate);
 }
 
 void type_over_on_click(QComboBox& list)

@@ -9,7 +9,6 @@
 class QComboBox;
 class QLineEdit;
 class QObject;
-class QTabWidget;
 class QWidget;
 
 namespace gavelry::ui {
@@ -60,11 +59,6 @@ bool user_elsewhere();
 // Tab does, so what is typed next replaces the entry shown instead of
 // landing inside it ("Counter StylHonestye").
 void type_over_on_click(QComboBox& list);
-
-// A change of `tabs` by the user (a click on another tab, Ctrl+Tab,
-// Ctrl+Shift+Tab from a box on them) is a move: while a box holds refused
-// text the gate names it over the tab shown, which stays.
-void gate_tab_moves(core::TypedBoxes& boxes, QTabWidget& tabs);
 
 // Keeps the registration for as long as `owner` lives.
 void keep_with(QObject& owner, core::TypedBoxes::Registration registration);
