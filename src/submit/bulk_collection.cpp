@@ -1,6 +1,7 @@
 #include "submit/bulk_collection.h"
 
 #include "core/app_context.h"
+#include "ebayapi/code_tables.h"
 #include "platform/cause/cause_words.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
@@ -41,8 +42,9 @@ void store_bulk_request(core::AppContext& ctx, qint64 rowid, int site_id, const 
 {
     db::Transaction transaction(ctx.db_main);
     ctx.db_main.execute(
-        QStringLiteral("UPDATE seller SET Bulk_list_siteid = ?, Bulk_data = ?, Length = ?, listing_prefs = ? WHERE rowid = ?"),
-        {site_id, data.text, data.duration, data.preferences.isEmpty() ? QVariant() : QVariant(data.preferences), rowid});
+        QStringLiteral("UPDATE seller SET Bulk_list_siteid = ?, currency = coalesce(?, currency), Bulk_data = ?, Length = ?, "
+                       "listing_prefs = ? WHERE rowid = ?"),
+        {site_id, ebayapi::written_currency({}, site_id), data.text, data.duration, data.preferences.isEmpty() ? QVariant() : QVariant(data.preferences), rowid});
     transaction.commit();
 }
 

@@ -115,6 +115,30 @@ TEST_F(Top100Layouts, CombinedTitlesRankByTheirTotal)
         << text.toStdString();
 }
 
+// Titles that differ only in the case of a letter beyond A-Z ("über",
+// "Über") are one title, as the free filter's "=" finds them: Top 100
+// Combined sums them on one line, and Sales for Individual Item prints both.
+TEST_F(Top100Layouts, TitlesDifferingInCaseAloneAreOneTitle)
+{
+    add_sale(QStringLiteral("110000000201"), QStringLiteral("Über lamp brass"), 5000);
+    add_sale(QStringLiteral("110000000202"), QStringLiteral("über lamp brass"), 3000);
+    add_sale(QStringLiteral("110000000203"), QStringLiteral("Kettle"), 1000);
+    const ReportRunResult combined = f.run(9);
+    ASSERT_TRUE(combined.pages);
+    const QStringList lines = lines_of(*combined.pages);
+    const QString text = lines.join(u'\n');
+    EXPECT_EQ(lines.filter(QStringLiteral("ber lamp brass")).size(), 1) << text.toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("2 | Items Sold")).size(), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("80.00"))) << text.toStdString();
+    f.select_seller_row(QStringLiteral("110000000202"));
+    const ReportRunResult one = f.run(10);
+    ASSERT_TRUE(one.pages);
+    const QString sales = lines_of(*one.pages).join(u'\n');
+    for (const char* item : {"110000000201", "110000000202"})
+        EXPECT_TRUE(sales.contains(QLatin1String(item))) << item << "\n" << sales.toStdString();
+    EXPECT_FALSE(sales.contains(QStringLiteral("110000000203"))) << sales.toStdString();
+}
+
 // A Top 100 line or group total over sales of two currencies says so; one
 // of a single currency (a title sold only on eBay US, or on eBay Germany and
 // eBay France) keeps the user's regional form with no note. A book of one
