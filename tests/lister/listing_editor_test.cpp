@@ -192,7 +192,7 @@ TEST_F(ListingEditorTest, AddAuctionShowsItsAccountsListingCurrencyOnEveryPage)
     };
     const Case cases[] = {{"no site", QVariant(), "USD", "$"}, {"eBay UK", 3, "GBP", "\u00a3"}, {"eBay Germany", 77, "EUR", "\u20ac"}};
     open();
-    for (const QLocale locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)})
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)})
         for (const Case& c : cases) {
             SCOPED_TRACE(locale.name().toStdString() + ", " + c.name);
             ctx().locale = locale;

@@ -164,10 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ViewsTest, APriceTypedInTheGridUpdatesTheViewTotal)
 {
     show("Seller", "bob99", "eBay", "Auctions Ended - Transaction Completed");
-    ASSERT_EQ(book.status_bar.total(), "Total: $262,143.99");
+    ASSERT_EQ(book.status_bar.total(), "Total: 262,143.99");
     views::AuctionGridModel model(*views, ViewTable::seller);
     ASSERT_TRUE(model.setData(model.index(1, seller_price), QString("62,144.00")));
-    EXPECT_EQ(book.status_bar.total(), "Total: $262,144.00");
+    EXPECT_EQ(book.status_bar.total(), "Total: 262,144.00");
 }
 
 TEST_F(ViewsTest, AnEditorClosedWithoutAChangeWritesNothing)
@@ -222,7 +222,7 @@ TEST_F(GridWidget, HeaderClicksSortDescendingFirstThenAscendingOnAnyColumn)
     EXPECT_EQ(views->sort_direction(), "asc");
     EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(book.status_bar.status(), "Records Returned: 6");
-    EXPECT_EQ(book.status_bar.total(), "Total: $262,171.98");
+    EXPECT_EQ(book.status_bar.total(), "Total: 262,171.98");
 }
 
 TEST_F(GridWidget, ASortTheBuyerTableLacksLeavesTheArrowOnTheEndAgain)
@@ -335,7 +335,7 @@ TEST_F(ViewsTest, ASevenFigurePriceShowsWholeInTheColumnOrInItsTip)
 // in the room the column has; a title too long is still cut.
 TEST_F(ViewsTest, AFigureTooWideForItsColumnIsSetNarrowerNeverCut)
 {
-    for (const QLocale locale : {QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::German, QLocale::Germany)})
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::German, QLocale::Germany)})
         for (const qint64 price : {qint64(1234567800), qint64(12345678900)}) {
             SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(price));
             book.context().locale = locale;

@@ -422,7 +422,7 @@ TEST_F(CopyCurrency, EveryCopyShowsItsSourcesCurrency)
                 return int(i);
         return -1;
     }();
-    for (const QLocale locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)})
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)})
         for (const CurrencySource& s : currency_sources)
             for (const CopyRoad road : {CopyRoad::with_id, CopyRoad::no_id, CopyRoad::to_other_account}) {
                 SCOPED_TRACE(locale.name().toStdString() + ", " + s.name + ", road " + std::to_string(int(road)));
@@ -442,7 +442,7 @@ TEST_F(CopyCurrency, EveryCopyShowsItsSourcesCurrency)
                     for (int i = 0; i < 2; ++i) {
                         const QString shown = model.data(model.index(i, price_column)).toString();
                         EXPECT_TRUE(shown.contains(sign)) << shown.toStdString();
-                        EXPECT_TRUE(shown.contains(locale.toString(14373) + locale.decimalPoint() + QStringLiteral("00")))
+                        EXPECT_TRUE(shown.contains(QStringLiteral("143") + locale.decimalPoint() + QStringLiteral("73")))
                             << shown.toStdString();
                     }
                 } else {

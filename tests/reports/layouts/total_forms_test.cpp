@@ -107,7 +107,7 @@ TEST_P(TotalForms, EveryFormOfATotalFollowsOneRule)
     const QString title = QStringLiteral("Vintage Leica M3 rangefinder camera body, chrome, serviced 2025, w/ leather case");
     const QString address = QStringLiteral("Margarethe Vogelsang\nc/o Antiquariat Vogelsang GmbH\nHauptstraße 117, Hinterhaus 3. OG\n"
                                            "80331 München\nGermany");
-    for (const QLocale locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)})
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)})
         for (const Book& book : books) {
             test::ReportFixture f;
             register_report_layouts(f.layouts, [&f] { return f.book.clock.now(); });
