@@ -49,6 +49,7 @@ TEST_F(Top100Layouts, FixedPriceListingCountsItsSalesNotItsListingRow)
     add_fixed_price_listing();
     for (int node : {8, 9}) {
         SCOPED_TRACE(node);
+        f.on_ebay_us();
         const ReportRunResult r = f.run(node);
         ASSERT_TRUE(r.pages);
         const QStringList lines = lines_of(*r.pages);
@@ -84,6 +85,7 @@ TEST_F(Top100Layouts, RunOfOneTitleSharesARankAndItsGroupTotals)
     add_sale(QStringLiteral("A"), QStringLiteral("Clock"), 5000, qint64(100000));
     add_sale(QStringLiteral("B"), QStringLiteral("Clock"), 4000, QVariant());
     add_sale(QStringLiteral("C"), QStringLiteral("Kettle"), 1000, qint64(0));
+    f.on_ebay_us();
     const ReportRunResult r = f.run(8);
     ASSERT_TRUE(r.pages);
     const QStringList lines = lines_of(*r.pages);
@@ -130,6 +132,7 @@ TEST_F(Top100Layouts, TitlesDifferingInCaseAloneAreOneTitle)
     EXPECT_EQ(lines.filter(QStringLiteral("ber lamp brass")).size(), 1) << text.toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("2 | Items Sold")).size(), 1) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("80.00"))) << text.toStdString();
+    f.seller.refresh();
     f.select_seller_row(QStringLiteral("110000000202"));
     const ReportRunResult one = f.run(10);
     ASSERT_TRUE(one.pages);

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <clocale>
 #include <gtest/gtest.h>
 #include <string>
@@ -41,13 +42,21 @@ const struct {
 
 const char* const kinds[] = {"", "html", "xlsx", "txt", "pdf"};
 
-// What a reader of the file sees: the text, blanks of every width as one.
+// Blanks of every width taken out: a figure the page breaks between its
+// groups of digits, or sets apart from its note, reads whole.
+QString without_blanks(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+// What a reader of the file sees: its texts in the order they are drawn, without blanks.
 QString file_text(const QString& path, ExportType type)
 {
     QString text;
     if (type == ExportType::Pdf) {
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
         if (!p.waitForFinished(60000))
             return {};
         text = QString::fromUtf8(p.readAllStandardOutput());
@@ -56,10 +65,14 @@ QString file_text(const QString& path, ExportType type)
         if (!f.open(QIODevice::ReadOnly))
             return {};
         text = QString::fromUtf8(f.readAll());
-        text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).replace(QStringLiteral("&#160;"), QStringLiteral(" "));
+        if (type == ExportType::Html) {
+            text.remove(QRegularExpression(QStringLiteral("<(script|style)[^>]*>.*?</\\1>"),
+                                           QRegularExpression::DotMatchesEverythingOption));
+            text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+            text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).replace(QStringLiteral("&#160;"), QStringLiteral(" "));
+        }
     }
-    text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
-    return text;
+    return without_blanks(text);
 }
 
 // The number formats of the cells holding `value`; nullopt when openpyxl is missing.
@@ -124,9 +137,9 @@ TEST_P(TotalForms, EveryFormOfATotalFollowsOneRule)
                      book.sites[i] < 0 ? QVariant() : QVariant(book.sites[i])});
             f.seller.refresh();
             f.select_seller_row(QStringLiteral("110588204417"));
-            const QString number = sum.to_number_string(locale).replace(QChar(0x00A0), u' ');
-            const QString regional = sum.to_currency_string(locale).replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
-            const QString dollars = sum.to_currency_string(locale, QStringLiteral("$")).replace(QChar(0x00A0), u' ');
+            const QString number = without_blanks(sum.to_number_string(locale));
+            const QString regional = without_blanks(sum.to_currency_string(locale));
+            const QString dollars = without_blanks(sum.to_currency_string(locale, QStringLiteral("$")));
             for (const auto& e : entries)
                 for (const ExportType type : {ExportType::Html, ExportType::Excel, ExportType::Text, ExportType::Pdf}) {
                     const char* kind = kinds[int(type)];
@@ -156,16 +169,16 @@ TEST_P(TotalForms, EveryFormOfATotalFollowsOneRule)
                     switch (book.total) {
                     case Book::Total::one_dollar:
                         EXPECT_TRUE(text.contains(dollars)) << text.toStdString();
-                        EXPECT_FALSE(text.contains(QStringLiteral("several currencies"))) << text.toStdString();
+                        EXPECT_FALSE(text.contains(QStringLiteral("severalcurrencies"))) << text.toStdString();
                         break;
                     case Book::Total::several:
-                        EXPECT_TRUE(text.contains(number + QStringLiteral(" (several currencies)"))) << text.toStdString();
+                        EXPECT_TRUE(text.contains(number + QStringLiteral("(severalcurrencies)"))) << text.toStdString();
                         EXPECT_FALSE(text.contains(regional)) << text.toStdString();
                         break;
                     case Book::Total::no_sign:
                         EXPECT_TRUE(text.contains(number)) << text.toStdString();
                         EXPECT_FALSE(text.contains(regional)) << text.toStdString();
-                        EXPECT_FALSE(text.contains(QStringLiteral("several currencies"))) << text.toStdString();
+                        EXPECT_FALSE(text.contains(QStringLiteral("severalcurrencies"))) << text.toStdString();
                         break;
                     }
                 }
