@@ -213,7 +213,7 @@ TEST_F(ListingEditorTest, AddAuctionShowsItsAccountsListingCurrencyOnEveryPage)
             EXPECT_EQ(book.db().scalar("SELECT Minbid FROM seller WHERE rowid = ?", {added.value("rid")}).toLongLong(), 125000);
             const QString sign = QString::fromUtf8(c.sign);
             EXPECT_EQ(lister::site_currency_sign(w<QComboBox>("country_loc_combo").currentText()), sign);
-            const QString details = w<QLineEdit>("Minbid_txt").text();
+            const QString details = w<QLineEdit>("Minbid_txt_0").text();
             EXPECT_TRUE(details.contains(sign)) << details.toStdString();
             EXPECT_TRUE(details.contains(QStringLiteral("12") + locale.decimalPoint() + QStringLiteral("50"))) << details.toStdString();
         }

@@ -46,7 +46,7 @@ const char* const kinds[] = {"", "html", "xlsx", "txt", "pdf"};
 // groups of digits, or sets apart from its note, reads whole.
 QString without_blanks(QString text)
 {
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    text.remove(QRegularExpression(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption));
     return text;
 }
 
