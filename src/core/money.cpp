@@ -192,21 +192,52 @@ QString Money::to_number_string(const QLocale& locale) const
     return (cents < 0 ? locale.negativeSign() : QString()) + unsigned_number(magnitude(cents), locale);
 }
 
+namespace {
+constexpr std::pair<const char*, const char*> currency_signs[] = {
+    {"USD", "$"},   {"CAD", "C$"},   {"GBP", "\u00a3"}, {"AUD", "AU$"},   {"EUR", "\u20ac"},
+    {"CHF", "CHF"}, {"TWD", "NT$"},  {"HKD", "HK$"},    {"INR", "\u20b9"}, {"MYR", "RM"},
+    {"PHP", "\u20b1"}, {"PLN", "z\u0142"}, {"SGD", "S$"},
+};
+}
+
 QString currency_sign(const QString& iso_code)
 {
-    static constexpr std::pair<const char*, const char*> signs[] = {
-        {"USD", "$"},   {"CAD", "C$"},   {"GBP", "\u00a3"}, {"AUD", "AU$"},   {"EUR", "\u20ac"},
-        {"CHF", "CHF"}, {"TWD", "NT$"},  {"HKD", "HK$"},    {"INR", "\u20b9"}, {"MYR", "RM"},
-        {"PHP", "\u20b1"}, {"PLN", "z\u0142"}, {"SGD", "S$"},
-    };
-    for (const auto& [code, sign] : signs)
+    for (const auto& [code, sign] : currency_signs)
         if (iso_code == QLatin1String(code))
             return QString::fromUtf8(sign);
     return iso_code;
 }
 
-QString several_currencies_text(Money sum, const QLocale& locale)
+QString currency_of_sign(const QString& shown_sign)
 {
+    for (const auto& [code, sign] : currency_signs)
+        if (shown_sign == QString::fromUtf8(sign))
+            return QString::fromLatin1(code);
+    return shown_sign;
+}
+
+TotalForm total_form(const std::set<QString>& currencies)
+{
+    if (currencies.empty())
+        return {};
+    if (currencies.size() > 1)
+        return {TotalForm::Kind::several, {}};
+    const QString& one = *currencies.begin();
+    return one.isEmpty() ? TotalForm{TotalForm::Kind::no_sign, {}} : TotalForm{TotalForm::Kind::currency, currency_sign(one)};
+}
+
+QString TotalForm::text(Money sum, const QLocale& locale) const
+{
+    switch (kind) {
+    case Kind::regional:
+        return sum.to_currency_string(locale);
+    case Kind::currency:
+        return sum.to_currency_string(locale, sign);
+    case Kind::no_sign:
+        return sum.to_number_string(locale);
+    case Kind::several:
+        break;
+    }
     return sum.to_number_string(locale) + QLatin1String(several_currencies_note);
 }
 

@@ -6,6 +6,7 @@
 #include <compare>
 #include <limits>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace gavelry::core {
@@ -101,12 +102,29 @@ private:
 // The sign of a currency by its ISO code ("GBP" -> "£"), told apart from
 // the other dollars ("C$"); the code itself for one not listed.
 QString currency_sign(const QString& iso_code);
+// The ISO code of a currency by the sign currency_sign gives it ("£" ->
+// "GBP"); the sign itself for one not listed (a code shown as its sign).
+QString currency_of_sign(const QString& sign);
 
 // What follows a total over amounts of more than one currency, so that no
 // sum of dollars and euros passes for either.
 inline constexpr char several_currencies_note[] = " (several currencies)";
-// Such a total as it is shown: the sum in the locale's number form, no
-// currency's sign, and the note ("61,806.00 (several currencies)").
-QString several_currencies_text(Money sum, const QLocale& locale);
+
+// How a total is shown, decided once for every form of it (the status bar,
+// a page, text, HTML, a spreadsheet's number format) from the currencies of
+// the rows it sums: their ISO codes, the empty code for rows whose currency
+// the book does not know (one currency of their own). No rows keeps the
+// regional form; one known currency shows its sign; rows of no known
+// currency alone show no sign; several show no sign and the note.
+struct TotalForm {
+    enum class Kind { regional, currency, no_sign, several };
+    Kind kind = Kind::regional;
+    QString sign; // the one currency's, for Kind::currency
+
+    // The sum in this form, in the locale's numbers ("61,806.00 (several currencies)").
+    QString text(Money sum, const QLocale& locale) const;
+    bool operator==(const TotalForm&) const = default;
+};
+TotalForm total_form(const std::set<QString>& currencies);
 
 }

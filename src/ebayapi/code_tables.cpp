@@ -122,6 +122,12 @@ QString row_currency(const QVariant& siteid, const QVariant& listed_siteid, cons
     return {};
 }
 
+QVariant written_currency(const QVariant& siteid, const QVariant& listed_siteid, const QVariant& currency)
+{
+    const QString code = row_currency(siteid, listed_siteid, currency);
+    return code.isEmpty() ? QVariant() : QVariant(code);
+}
+
 QString row_currency_sign(const QVariant& siteid, const QVariant& listed_siteid, const QVariant& currency)
 {
     const QString code = row_currency(siteid, listed_siteid, currency);

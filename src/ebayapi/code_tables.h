@@ -36,6 +36,11 @@ std::optional<TradingSite> trading_site(int site_number);
 // (`siteid`), else of the site the program listed it on (`Bulk_list_siteid`);
 // empty where the book knows none.
 QString row_currency(const QVariant& siteid, const QVariant& listed_siteid = {}, const QVariant& currency = {});
+// The `currency` a seller row is written with: every road that inserts,
+// copies, lists or imports a seller row passes here, so that the row keeps
+// its listing's currency whatever its other fields say later. Null where
+// none is known (the row then shows the regional form).
+QVariant written_currency(const QVariant& siteid, const QVariant& listed_siteid = {}, const QVariant& currency = {});
 // The sign that currency is shown with beside the row's amounts ("$", "£",
 // "C$"); empty where the book knows none: the regional form then.
 QString row_currency_sign(const QVariant& siteid, const QVariant& listed_siteid = {}, const QVariant& currency = {});

@@ -78,9 +78,7 @@ QString LetterComposer::money(core::Money m, const QString& currency) const
 
 QString LetterComposer::sum(core::Money m, const CombinedAuctions& c) const
 {
-    if (c.currencies.size() > 1)
-        return core::several_currencies_text(m, locale_);
-    return money(m, c.currencies.empty() ? QString() : *c.currencies.begin());
+    return core::total_form(c.currencies).text(m, locale_);
 }
 
 QString LetterComposer::setup(const char* field) const

@@ -338,13 +338,13 @@ std::vector<CatalogueEntry> build()
             "Sum(fee_Listing_Designer) AS Sumoffee_Listing_Designer, Sum(actual_other_cost) AS SumOf_othercost, "
             "Sum(ship_cost) AS SumOfbuyerShip_cost, Sum(insure_cost) AS SumOfbuyerInsure, Sum(total_tax) AS SumOfbuyertax, "
             "group_concat(DISTINCT IFNULL(seller.siteid, '') || '/' || IFNULL(seller.Bulk_list_siteid, '') || '/' || IFNULL(seller.currency, '')) AS %3 "
-            "FROM (%2) AS seller GROUP BY seller.Title, seller.username "
+            "FROM (%2) AS seller GROUP BY seller.Title COLLATE FOLDED, seller.username "
             "ORDER BY Sum(seller.Price) DESC").arg(listing_of_sales_field(), rows.sql, summed_sites_field()), rows.values};
     };
     c[9].records = RecordsRule::Cleared;
 
     auto one_title = [](const ReportValues& v) {
-        return SqlCondition{QStringLiteral("seller.username = ? AND seller.Title = ? AND seller.Completed = 1 "
+        return SqlCondition{QStringLiteral("seller.username = ? AND seller.Title = ? COLLATE FOLDED AND seller.Completed = 1 "
                                            "AND seller.Reserve_met = 1 AND (seller.Price > 0 OR NOT ") +
                                 QLatin1String(sale_rows_only) + QLatin1Char(')'),
                             {v.account, v.title}};

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/setting_values.h"
 #include "ebayapi/api_context.h"
+#include "ebayapi/code_tables.h"
 #include "ebayapi/get_item_call.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
@@ -106,6 +107,8 @@ void write_listing(core::AppContext& ctx, const ListingRow& row, const ListedIte
     w.add("username", ctx.selection.userid);
     w.add("site", ctx.selection.site);
     w.add("siteid", l.siteid ? QVariant(*l.siteid) : QVariant());
+    if (l.siteid)
+        w.add("currency", ebayapi::written_currency(*l.siteid));
     if (l.listing_type_given)
         w.add("auction_type", v.listing_type);
     w.add_if("rating", l.rating);

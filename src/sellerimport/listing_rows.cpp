@@ -337,8 +337,10 @@ ListingRowWriter::Outcome ListingRowWriter::write(const ListedItem& l)
     }
     put("username", userid_);
     put("site", site_);
-    if (l.siteid)
+    if (l.siteid) {
         put("siteid", *l.siteid);
+        put("currency", ebayapi::written_currency(*l.siteid));
+    }
     if (adding || l.listing_type_given)
         put("auction_type", v.listing_type);
     if (l.rating || adding)

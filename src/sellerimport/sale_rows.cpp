@@ -56,11 +56,9 @@ SaleTransaction sale_transaction(const ebayapi::TradingTransaction& t, const eba
     const auto site = t.buyer_site ? ebayapi::site_number(*t.buyer_site) : std::nullopt;
     s.siteid = site ? QVariant(*site) : QVariant();
     // The sale is paid in the listing's currency, whatever the buyer's site.
-    QString currency = ebayapi::currency_code(t.transaction_currency.value_or(QString()));
-    if (currency.isEmpty() && item.site)
-        if (const auto listed = ebayapi::site_number(*item.site))
-            currency = ebayapi::row_currency(*listed);
-    s.currency = currency.isEmpty() ? QVariant() : QVariant(currency);
+    const auto listed = item.site ? ebayapi::site_number(*item.site) : std::nullopt;
+    s.currency = ebayapi::written_currency(listed ? QVariant(*listed) : QVariant(), {},
+                                           t.transaction_currency.value_or(QString()));
     auto time = [](const std::optional<QString>& text) {
         return text ? QDateTime::fromString(*text, QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QDateTime();
     };

@@ -31,6 +31,7 @@ struct CurrentListing {
     QString item;
     QString title;
     QVariant siteid;
+    QVariant currency; // the listing row's, for a sale whose reply names none
     std::optional<ebayapi::TradingItem> reply_item;
 };
 
@@ -42,6 +43,8 @@ SaleTransaction sale_of(const ebayapi::TradingTransaction& t, const CurrentListi
         s.item = listing->item;
         s.title = listing->title;
         s.siteid = listing->siteid;
+        if (s.currency.isNull())
+            s.currency = listing->currency;
         // The item is the current row's: only the sale's own values and the
         // listing's times the reply gives can refuse it.
         s.refused = item_times_refusal(item);
@@ -174,6 +177,8 @@ void import_seller_transactions_singleauctiononly_API(core::AppContext& ctx, con
         listing.item = seller.value(QStringLiteral("item")).toString();
         listing.title = seller.value(QStringLiteral("Title")).toString();
         listing.siteid = seller.value(QStringLiteral("siteid"));
+        listing.currency = ebayapi::written_currency(listing.siteid, seller.value(QStringLiteral("Bulk_list_siteid")),
+                                                     seller.value(QStringLiteral("currency")));
         if (listing.item.isEmpty())
             return;
 

@@ -1,6 +1,7 @@
 #include "submit/bulk_collection.h"
 
 #include "core/app_context.h"
+#include "ebayapi/code_tables.h"
 #include "platform/cause/cause_words.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
@@ -30,8 +31,9 @@ void store_bulk_request(db::Database& db, qint64 rowid, int site_id, const BulkI
 {
     db::Transaction transaction(db);
     db.execute(
-        QStringLiteral("UPDATE seller SET Bulk_list_siteid = ?, Bulk_data = ?, Length = ?, listing_prefs = ? WHERE rowid = ?"),
-        {site_id, data.text, data.duration, data.preferences.isEmpty() ? QVariant() : QVariant(data.preferences), rowid});
+        QStringLiteral("UPDATE seller SET Bulk_list_siteid = ?, currency = coalesce(?, currency), Bulk_data = ?, Length = ?, "
+                       "listing_prefs = ? WHERE rowid = ?"),
+        {site_id, ebayapi::written_currency({}, site_id), data.text, data.duration, data.preferences.isEmpty() ? QVariant() : QVariant(data.preferences), rowid});
     transaction.commit();
 }
 

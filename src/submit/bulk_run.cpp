@@ -387,15 +387,16 @@ void BulkRun::store_outcome(const BulkRow& row, bool show_fees, bool listed, con
         const bool set_item = blank(row.item) && !item_number.isEmpty() && item_number.toULongLong() > 0;
         const std::optional<QString> duration = request_duration(row.bulk_data);
         statements_.get(QStringLiteral("UPDATE seller SET Bulk_list = 0, pending = 0, Bulk_data = ?, Bulk_list_siteid = ?, "
-                                       "item = CASE WHEN ? THEN ? ELSE item END, Length = coalesce(?, Length), "
-                                       "start = coalesce(?, start), \"End\" = coalesce(?, \"End\"), post_uuid = NULL "
-                                       "WHERE rowid = ?"))
-            .execute({bulk_data, row.site_id, set_item ? 1 : 0, item_number, duration ? QVariant(*duration) : QVariant(),
+                                       "currency = coalesce(?, currency), item = CASE WHEN ? THEN ? ELSE item END, "
+                                       "Length = coalesce(?, Length), start = coalesce(?, start), \"End\" = coalesce(?, \"End\"), "
+                                       "post_uuid = NULL WHERE rowid = ?"))
+            .execute({bulk_data, row.site_id, ebayapi::written_currency({}, row.site_id), set_item ? 1 : 0, item_number, duration ? QVariant(*duration) : QVariant(),
                       listing_time(facts.start_time), listing_time(facts.end_time), row.rowid});
         join_rows_of_item(ctx_.db_main, row.rowid);
     } else {
-        statements_.get(QStringLiteral("UPDATE seller SET Bulk_data = ?, Bulk_list_siteid = ? WHERE rowid = ?"))
-            .execute({bulk_data, row.site_id, row.rowid});
+        statements_.get(QStringLiteral("UPDATE seller SET Bulk_data = ?, Bulk_list_siteid = ?, currency = coalesce(?, currency) "
+                                       "WHERE rowid = ?"))
+            .execute({bulk_data, row.site_id, ebayapi::written_currency({}, row.site_id), row.rowid});
     }
     transaction.commit();
 }
@@ -408,10 +409,11 @@ void BulkRun::store_held(const BulkRow& row, const HeldListing& held)
     const bool set_item = blank(row.item) && held.item_id.toULongLong() > 0;
     db::Transaction transaction(ctx_.db_main);
     statements_.get(QStringLiteral("UPDATE seller SET Bulk_list = 0, pending = 0, Bulk_list_siteid = coalesce(?, Bulk_list_siteid), "
-                                   "item = CASE WHEN ? THEN ? ELSE item END, Length = coalesce(?, Length), "
-                                   "start = coalesce(?, start), \"End\" = coalesce(?, \"End\"), post_uuid = NULL "
-                                   "WHERE rowid = ?"))
-        .execute({held.site_id ? QVariant(*held.site_id) : QVariant(), set_item ? 1 : 0, held.item_id,
+                                   "currency = coalesce(?, currency), item = CASE WHEN ? THEN ? ELSE item END, "
+                                   "Length = coalesce(?, Length), start = coalesce(?, start), \"End\" = coalesce(?, \"End\"), "
+                                   "post_uuid = NULL WHERE rowid = ?"))
+        .execute({held.site_id ? QVariant(*held.site_id) : QVariant(),
+                  held.site_id ? ebayapi::written_currency({}, *held.site_id) : QVariant(), set_item ? 1 : 0, held.item_id,
                   held.duration ? QVariant(*held.duration) : QVariant(), listing_time(held.start_time),
                   listing_time(held.end_time), row.rowid});
     join_rows_of_item(ctx_.db_main, row.rowid);

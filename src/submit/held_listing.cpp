@@ -39,7 +39,7 @@ std::optional<QString> held_duration(const ebayapi::TradingItem& item)
 }
 
 // eBay's side of the item: the other row holds it as the last import read it.
-const char* const ebay_state[] = {"site", "siteid", "auction_type", "transactionid", "start", "End", "Length",
+const char* const ebay_state[] = {"site", "siteid", "currency", "auction_type", "transactionid", "start", "End", "Length",
                                   "quantity", "quantity_sold", "Price", "No_bids", "Reserve_met", "rating",
                                   "lastupdated", "Id", "email", "Completed", "Trans_comp"};
 // The sale's handling and fees, done on the other row since: a listing that

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/listing_duration.h"
 #include "core/view_services.h"
+#include "ebayapi/code_tables.h"
 #include "ebayapi/api_context.h"
 #include "lister/preferences/code_tables.h"
 #include "platform/cause/cause_words.h"
@@ -338,10 +339,12 @@ bool ListingSubmission::record_new_item(std::optional<qint64> rowid, const HeldL
         db::Transaction tx(ctx_.db_main);
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET item = CASE WHEN ? AND (item IS NULL OR trim(item) = '') "
                                             "THEN ? ELSE item END, pending = 0, Bulk_list = 0, Length = coalesce(?, Length), "
-                                            "Bulk_list_siteid = coalesce(?, Bulk_list_siteid), start = coalesce(?, start), "
-                                            "\"End\" = coalesce(?, \"End\"), post_uuid = NULL WHERE rowid = ?"),
+                                            "Bulk_list_siteid = coalesce(?, Bulk_list_siteid), currency = coalesce(?, currency), "
+                                            "start = coalesce(?, start), \"End\" = coalesce(?, \"End\"), post_uuid = NULL "
+                                            "WHERE rowid = ?"),
                              {numbered ? 1 : 0, item_id, listed.duration ? QVariant(*listed.duration) : QVariant(),
-                              listed.site_id ? QVariant(*listed.site_id) : QVariant(), listing_time(listed.start_time),
+                              listed.site_id ? QVariant(*listed.site_id) : QVariant(),
+                              listed.site_id ? ebayapi::written_currency({}, *listed.site_id) : QVariant(), listing_time(listed.start_time),
                               listing_time(listed.end_time), *rowid});
         join_rows_of_item(ctx_.db_main, *rowid);
         tx.commit();

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "ebayapi/api_context.h"
 #include "ebayapi/api_keys.h"
+#include "ebayapi/code_tables.h"
 #include "ebayapi/diagnostics.h"
 #include "ebayapi/ebay_errors.h"
 #include "ebayapi/legacy_xml_api.h"
@@ -411,9 +412,11 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
         const std::optional<QString> end = held_by_ebay ? held_by_ebay->end_time : facts.end_time;
         ctx_.db_main.execute(QStringLiteral("UPDATE seller SET pending = 0, Bulk_list = 0, item = CASE WHEN item IS NULL OR trim(item) = '' "
                                             "THEN ? ELSE item END, Length = coalesce(?, Length), "
-                                            "Bulk_list_siteid = coalesce(?, Bulk_list_siteid), start = coalesce(?, start), "
-                                            "\"End\" = coalesce(?, \"End\"), post_uuid = NULL WHERE rowid = ?"),
-                             {facts.item_number, duration, site, listing_time(start), listing_time(end), rowid});
+                                            "Bulk_list_siteid = coalesce(?, Bulk_list_siteid), currency = coalesce(?, currency), "
+                                            "start = coalesce(?, start), \"End\" = coalesce(?, \"End\"), post_uuid = NULL "
+                                            "WHERE rowid = ?"),
+                             {facts.item_number, duration, site, ebayapi::written_currency({}, site), listing_time(start),
+                              listing_time(end), rowid});
         join_rows_of_item(ctx_.db_main, rowid);
         transaction.commit();
     } catch (const db::DbError& e) {

@@ -686,22 +686,18 @@ void AuctionViews::sum_grid()
         if (sum)
             total_ = core::Money::from_db(*sum);
     }
-    RowCurrencies currencies;
+    core::TotalForm form;
     if (!last_query_failed_) {
         const ViewTable table = ctx_.selection.layout();
         try {
-            currencies = sites ? total_currencies_.of(ctx_.db_main, table_name(table), *sites)
+            form = sites ? total_currencies_.of(ctx_.db_main, table_name(table), *sites)
                                : total_currencies_.of(ctx_.db_main, table_name(table), where_clause_,
                                                       data_control(table).kinds_condition());
         } catch (const db::DbError& e) {
             show_database_error(e);
         }
     }
-    // In the rows' one currency; over several, no sign and a note that says so.
-    const QString shown = QStringLiteral("Total: ") +
-                          (currencies.several ? core::several_currencies_text(total_, ctx_.locale)
-                                              : total_.to_currency_string(ctx_.locale, currencies.one.isEmpty() ? QString() : core::currency_sign(currencies.one)));
-    ctx_.status_bar.show_total(shown);
+    ctx_.status_bar.show_total(QStringLiteral("Total: ") + form.text(total_, ctx_.locale));
 }
 
 void AuctionViews::refresh_grids()

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/legacy_numbers.h"
 #include "core/listing_duration.h"
+#include "ebayapi/code_tables.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
@@ -17,7 +18,7 @@ namespace {
 
 using enum CopyValue;
 
-constexpr std::array<CopyField, 28> fields{{
+constexpr std::array<CopyField, 31> fields{{
     {"Item", empty_text, copied},
     {"Duplicated", not_written, yes},
     {"Title", copied, copied},
@@ -46,6 +47,9 @@ constexpr std::array<CopyField, 28> fields{{
     {"total_tax", zero, zero},
     {"total_charges", zero, zero},
     {"total_purchase", zero, zero},
+    {"siteid", not_written, copied},
+    {"Bulk_list_siteid", listing_site, copied},
+    {"currency", listing_currency, listing_currency},
 }};
 
 // The second category as a whole number. A blank (what a copy with item
@@ -127,6 +131,14 @@ std::optional<qint64> DuplicateListing::insert_copy(Kind kind, const db::Record&
             break;
         case copied_or_zero:
             v = source.is_null(name) ? QVariant(0) : source.value(name);
+            break;
+        case listing_site:
+            v = source.is_null(QStringLiteral("Bulk_list_siteid")) ? source.value(QStringLiteral("siteid"))
+                                                                   : source.value(QStringLiteral("Bulk_list_siteid"));
+            break;
+        case listing_currency:
+            v = ebayapi::written_currency(source.value(QStringLiteral("siteid")), source.value(QStringLiteral("Bulk_list_siteid")),
+                                          source.value(QStringLiteral("currency")));
             break;
         case duration_or_default:
             // The new listing holds the duration its pages show, so what is listed is what the book holds.

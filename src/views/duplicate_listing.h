@@ -31,6 +31,8 @@ enum class CopyValue {
     copied_or_blank,   // the source; a single blank when Null
     copied_or_zero,    // the source; 0 when Null
     duration_or_default, // the source's duration; the one a row without one shows when Null or blank
+    listing_site,      // the site the source is listed on: its Bulk_list_siteid, else its siteid
+    listing_currency,  // the currency the source's amounts are in, which the copy's are in too
 };
 
 struct CopyField {

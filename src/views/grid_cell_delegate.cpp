@@ -1,8 +1,11 @@
 #include "views/grid_cell_delegate.h"
 
+#include "platform/report/display_list.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
@@ -15,9 +18,29 @@ namespace gavelry::views {
 namespace {
 // A few screens of cells in every width; past that the store starts again.
 constexpr qsizetype kept_texts = 20000;
+
+// A figure (an amount with its sign or code, an item number): digits and at
+// most a currency's few letters.
+bool is_figure(const QString& text)
+{
+    int letters = 0;
+    bool digit = false;
+    for (const QChar c : text) {
+        digit = digit || c.isDigit();
+        letters += c.isLetter() ? 1 : 0;
+    }
+    return digit && letters <= 3;
+}
 }
 
-const QStaticText& GridCellDelegate::laid_out(const QString& text, int width, const QStyleOptionViewItem& option) const
+CellText fitted_cell_text(const QString& text, const QFont& font, Qt::TextElideMode elide, int width)
+{
+    if (is_figure(text))
+        return {text, report::narrowed(font, text, width)};
+    return {QFontMetrics(font).elidedText(text, elide, width), font};
+}
+
+const GridCellDelegate::Shaped& GridCellDelegate::laid_out(const QString& text, int width, const QStyleOptionViewItem& option) const
 {
     if (option.font != font_ || laid_out_.size() >= kept_texts) {
         laid_out_.clear();
@@ -26,10 +49,11 @@ const QStaticText& GridCellDelegate::laid_out(const QString& text, int width, co
     Key key{text, width, option.textElideMode};
     auto it = laid_out_.find(key);
     if (it == laid_out_.end()) {
-        QStaticText shaped(option.fontMetrics.elidedText(text, option.textElideMode, width));
-        shaped.setTextFormat(Qt::PlainText);
-        shaped.setPerformanceHint(QStaticText::AggressiveCaching);
-        shaped.prepare(QTransform(), option.font);
+        const CellText fitted = fitted_cell_text(text, option.font, option.textElideMode, width);
+        Shaped shaped{QStaticText(fitted.text), fitted.font};
+        shaped.text.setTextFormat(Qt::PlainText);
+        shaped.text.setPerformanceHint(QStaticText::AggressiveCaching);
+        shaped.text.prepare(QTransform(), shaped.font);
         it = laid_out_.insert(std::move(key), std::move(shaped));
     }
     return *it;
@@ -80,8 +104,8 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect area = text_area(opt);
     if (area.width() <= 0)
         return;
-    const QStaticText& shaped = laid_out(text, area.width(), opt);
-    const QSizeF size = shaped.size();
+    const Shaped& shaped = laid_out(text, area.width(), opt);
+    const QSizeF size = shaped.text.size();
     QPointF at(area.left(), area.top() + (area.height() - size.height()) / 2);
     const Qt::Alignment horizontal = QStyle::visualAlignment(opt.direction, opt.displayAlignment) & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignRight)
@@ -92,10 +116,10 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                                        : (opt.state & QStyle::State_Active)  ? QPalette::Normal
                                                                              : QPalette::Inactive;
     painter->save();
-    painter->setFont(opt.font);
+    painter->setFont(shaped.font);
     painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
     painter->setClipRect(area);
-    painter->drawStaticText(at, shaped);
+    painter->drawStaticText(at, shaped.text);
     painter->restore();
 }
 

@@ -27,7 +27,7 @@ QString TotalCurrencies::sites_sql(db::Database& db, const QString& table, const
     return sql;
 }
 
-RowCurrencies TotalCurrencies::of(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted)
+core::TotalForm TotalCurrencies::of(db::Database& db, const QString& table, const db::SqlCondition& where, const QString& counted)
 {
     const qint64 version = db::data_version(db), changes = db.total_changes();
     if (version == version_ && changes == changes_ && table == table_ && where == where_ && counted == counted_)
@@ -43,7 +43,7 @@ RowCurrencies TotalCurrencies::of(db::Database& db, const QString& table, const 
     return answer(sites);
 }
 
-RowCurrencies TotalCurrencies::of(db::Database& db, const QString& table, const std::vector<QVariantList>& sites)
+core::TotalForm TotalCurrencies::of(db::Database& db, const QString& table, const std::vector<QVariantList>& sites)
 {
     if (!db.has_column(table, QStringLiteral("siteid")))
         return {};
@@ -52,14 +52,14 @@ RowCurrencies TotalCurrencies::of(db::Database& db, const QString& table, const 
     return answer(sites);
 }
 
-RowCurrencies TotalCurrencies::answer(const std::vector<QVariantList>& sites)
+core::TotalForm TotalCurrencies::answer(const std::vector<QVariantList>& sites)
 {
     // Rows of no known currency count as one of their own (the empty code),
     // as on a report: beside known ones the Total is of several.
     std::set<QString> currencies;
     for (const QVariantList& row : sites)
         currencies.insert(ebayapi::row_currency(row.value(0), row.value(1), row.value(2)));
-    answer_ = currencies.size() == 1 ? RowCurrencies{*currencies.begin(), false} : RowCurrencies{QString(), currencies.size() > 1};
+    answer_ = core::total_form(currencies);
     return answer_;
 }
 

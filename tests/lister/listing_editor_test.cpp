@@ -1,6 +1,7 @@
 #include "lister/widgets/lister_page.h"
 #include "lister/widgets/lister_wiring.h"
 #include "lister/widgets/listing_editor_wiring.h"
+#include "lister/preferences/site_currency.h"
 
 #include "browser/browser_page.h"
 #include "mainwindow/frmmainfrm.h"
@@ -175,6 +176,47 @@ TEST_F(ListingEditorTest, AddAuctionAddsOneUnsubmittedRowAndOpensItsDetailsWithT
     EXPECT_EQ(typed.back().value("Title").toString(), "Brass lamp");
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(typed[i].values(), before[i].values()) << "row " << i << " changed";
+}
+
+// A new auction takes its account's listing site (eBay US where the
+// account names none) and that site's currency, so that the Lister, the
+// record page and the book show one currency for its amounts, whatever the
+// region's.
+TEST_F(ListingEditorTest, AddAuctionShowsItsAccountsListingCurrencyOnEveryPage)
+{
+    struct Case {
+        const char* name;
+        QVariant site;
+        const char* currency;
+        const char* sign;
+    };
+    const Case cases[] = {{"no site", QVariant(), "USD", "$"}, {"eBay UK", 3, "GBP", "\u00a3"}, {"eBay Germany", 77, "EUR", "\u20ac"}};
+    open();
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(locale.name().toStdString() + ", " + c.name);
+            ctx().locale = locale;
+            book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = ? WHERE Userid = ?"), {c.site, account});
+            ctx().rs_setup.requery();
+            test::pick_account(window, account);
+            click_list_bar(2, 2);
+            const db::Record added = seller_rows().back();
+            EXPECT_EQ(added.value("currency").toString(), QString::fromLatin1(c.currency));
+            EXPECT_EQ(added.value("Bulk_list_siteid").toInt(), c.site.isNull() ? 0 : c.site.toInt());
+            window.set_current_page(5);
+            auto& bid = w<QLineEdit>("Minbid_txt_2");
+            bid.setFocus();
+            bid.selectAll();
+            QTest::keyClicks(&bid, QStringLiteral("12") + locale.decimalPoint() + QStringLiteral("50"));
+            QTest::keyClick(&bid, Qt::Key_Return);
+            window.auction_views().save_data_changed();
+            EXPECT_EQ(book.db().scalar("SELECT Minbid FROM seller WHERE rowid = ?", {added.value("rid")}).toLongLong(), 125000);
+            const QString sign = QString::fromUtf8(c.sign);
+            EXPECT_EQ(lister::site_currency_sign(w<QComboBox>("country_loc_combo").currentText()), sign);
+            const QString details = w<QLineEdit>("Minbid_txt_0").text();
+            EXPECT_TRUE(details.contains(sign)) << details.toStdString();
+            EXPECT_TRUE(details.contains(QStringLiteral("12") + locale.decimalPoint() + QStringLiteral("50"))) << details.toStdString();
+        }
 }
 
 TEST_F(ListingEditorTest, AddAuctionTwiceAddsTwoRows)

@@ -43,6 +43,7 @@ TEST_F(SellerEvents, AFirstRunAsksForTheLast28DaysAndAddsTheChangedListings)
     EXPECT_EQ(r[0]["Length"].toString(), QStringLiteral("7"));
     EXPECT_EQ(r[0]["auction_type"].toString(), QStringLiteral("1"));
     EXPECT_EQ(r[0]["siteid"].toInt(), 0);
+    EXPECT_EQ(r[0]["currency"].toString(), QStringLiteral("USD"));
     EXPECT_EQ(r[0]["actual_ship_cost"].toLongLong(), 0);
     EXPECT_EQ(r[0]["pending"].toInt(), 0);
     EXPECT_EQ(r[0]["Completed"].toInt(), 1);  // ended on the 8th

@@ -85,6 +85,8 @@ TEST_F(SellerListingImportTest, AddsThreeAuctionsThenUpdatesThemKeepingTheUsersT
     EXPECT_EQ(field(item, "\"End\"").toString(), QStringLiteral("2026-12-08 10:00:00"));
     EXPECT_EQ(field(item, "Id").toString(), QStringLiteral("No Bids"));
     EXPECT_EQ(field(item, "siteid").toLongLong(), 0);
+    // Each row is written with its listing's currency.
+    EXPECT_EQ(field(item, "currency").toString(), QStringLiteral("USD"));
     EXPECT_EQ(field(item, "auction_type").toString(), QStringLiteral("1"));
     EXPECT_EQ(field(item, "Completed").toLongLong(), 1);
     EXPECT_EQ(field(item, "Trans_comp").toLongLong(), 1);
@@ -407,6 +409,7 @@ TEST_F(SellerListingImportTest, TheRowFollowsTheListingOnUpdate)
     EXPECT_EQ(field(a, "email").toString(), QStringLiteral("bob@example.com"));
     EXPECT_EQ(field(a, "rating").toDouble(), 42.0);
     EXPECT_EQ(field(a, "siteid").toLongLong(), 3);
+    EXPECT_EQ(field(a, "currency").toString(), QStringLiteral("GBP"));
     EXPECT_EQ(field(a, "Reserve_met").toLongLong(), 0);
     EXPECT_EQ(field(a, "Trans_comp").toLongLong(), 1);
     EXPECT_EQ(field(a, "Comments").toString(), QStringLiteral("Reserve not met\r\n\r\n"));

@@ -126,6 +126,9 @@ TEST_F(BulkRunTest, FeesModeVerifiesOrListsByTheStoredVerbInViewOrder)
     EXPECT_EQ(row(desk).value(QStringLiteral("item")).toString(), QStringLiteral("300000000001"));
     EXPECT_EQ(verb_of(desk), QStringLiteral("VerifyAddItem"));
     EXPECT_EQ(row(desk).value(QStringLiteral("Length")).toString(), QStringLiteral("7")) << "the duration listed";
+    // Listed or verified, each row is in the currency of the site it was sent to.
+    for (const QString& title : {desk, jug, mouse})
+        EXPECT_EQ(row(title).value(QStringLiteral("currency")).toString(), QStringLiteral("AUD")) << title.toStdString();
     for (const QString& title : {jug, mouse}) {
         EXPECT_TRUE(tagged(title));
         EXPECT_EQ(verb_of(title), QStringLiteral("AddItem"));

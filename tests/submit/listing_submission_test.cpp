@@ -558,6 +558,7 @@ TEST_F(ListingSubmissionTest, BulkListingItemTagsAnImportedRowAndMakesItPendingA
     EXPECT_EQ(field("Bulk_list").toInt(), 1);
     EXPECT_EQ(field("pending").toInt(), 1);
     EXPECT_EQ(field("Bulk_list_siteid").toInt(), 15);
+    EXPECT_EQ(field("currency").toString(), "AUD") << "the currency of the site it is to be listed on";
     EXPECT_TRUE(field("Bulk_data").toString().contains("<Verb>VerifyAddItem</Verb>"));
     EXPECT_FALSE(field("Bulk_data").toString().contains("tk-7Q2"));
     EXPECT_EQ(ctx().status_bar.status(), "Auction Added to the Bulk Listing Collection");

@@ -251,6 +251,7 @@ TEST_F(RowUuidTest, ARetryWhoseRecordCannotBeReadRecordsTheSiteFirstSent)
     EXPECT_EQ(listings(), 1);
     EXPECT_FALSE(field("item").isNull());
     EXPECT_EQ(field("Bulk_list_siteid").toInt(), 15) << "Australia, as first sent";
+    EXPECT_EQ(field("currency").toString(), "AUD");
     EXPECT_EQ(field("Length").toString(), QStringLiteral("7"));
     EXPECT_TRUE(field("post_uuid").isNull());
     EXPECT_TRUE(field("post_siteid").isNull());

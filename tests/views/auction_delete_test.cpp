@@ -105,7 +105,7 @@ TEST_F(HousekeepingTest, DeleteOnAOneRowSellerViewIsRefused)
     EXPECT_EQ(status(), "Can't delete last auction in the database.");
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1].title, "Delete Auction Y/N");
-    EXPECT_EQ(book.status_bar.total(), "Total: $2.00");
+    EXPECT_EQ(book.status_bar.total(), "Total: 2.00");
 }
 
 TEST_F(HousekeepingTest, DeleteInTheSellerViewEndsOnTheFreshListPage)
@@ -295,7 +295,7 @@ TEST_F(HousekeepingTest, UnsubmitTakesTheRowOutOfTheUnsubmittedView)
     EXPECT_EQ(field("seller", "bob99-eBay-unsub", "Bulk_list").toInt(), 0);
     EXPECT_EQ(items_shown(), QStringList{"bob99-eBay-tmpl"});
     EXPECT_EQ(status(), "Records Returned: 1");
-    EXPECT_EQ(book.status_bar.total(), "Total: $2.00");
+    EXPECT_EQ(book.status_bar.total(), "Total: 2.00");
 }
 
 TEST_F(HousekeepingTest, SellerRowCommandsDoNothingInTheBuyerView)

@@ -4,6 +4,7 @@
 #include "platform/db/data_control.h"
 #include "views/auction_grid.h"
 #include "views/auction_grid_model.h"
+#include "views/grid_cell_delegate.h"
 #include "views/grid_columns.h"
 
 #include <QHeaderView>
@@ -163,10 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ViewsTest, APriceTypedInTheGridUpdatesTheViewTotal)
 {
     show("Seller", "bob99", "eBay", "Auctions Ended - Transaction Completed");
-    ASSERT_EQ(book.status_bar.total(), "Total: $262,143.99");
+    ASSERT_EQ(book.status_bar.total(), "Total: 262,143.99");
     views::AuctionGridModel model(*views, ViewTable::seller);
     ASSERT_TRUE(model.setData(model.index(1, seller_price), QString("62,144.00")));
-    EXPECT_EQ(book.status_bar.total(), "Total: $262,144.00");
+    EXPECT_EQ(book.status_bar.total(), "Total: 262,144.00");
 }
 
 TEST_F(ViewsTest, AnEditorClosedWithoutAChangeWritesNothing)
@@ -221,7 +222,7 @@ TEST_F(GridWidget, HeaderClicksSortDescendingFirstThenAscendingOnAnyColumn)
     EXPECT_EQ(views->sort_direction(), "asc");
     EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(book.status_bar.status(), "Records Returned: 6");
-    EXPECT_EQ(book.status_bar.total(), "Total: $262,171.98");
+    EXPECT_EQ(book.status_bar.total(), "Total: 262,171.98");
 }
 
 TEST_F(GridWidget, ASortTheBuyerTableLacksLeavesTheArrowOnTheEndAgain)
@@ -327,6 +328,33 @@ TEST_F(ViewsTest, ASevenFigurePriceShowsWholeInTheColumnOrInItsTip)
     grid.horizontalHeader()->resizeSection(seller_price, grid.fontMetrics().horizontalAdvance(whole) * 2 / 3);
     EXPECT_EQ(tip_over(m.index(1, seller_price)), QString()) << "a short price fits";
     EXPECT_EQ(tip_over(price), whole);
+}
+
+// Eight- and nine-figure prices, in the region's form with their sign, in
+// a column too narrow for them: each is set narrower, whole, sign and digits,
+// in the room the column has; a title too long is still cut.
+TEST_F(ViewsTest, AFigureTooWideForItsColumnIsSetNarrowerNeverCut)
+{
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::German, QLocale::Germany)})
+        for (const qint64 price : {qint64(1234567800), qint64(12345678900)}) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(price));
+            book.context().locale = locale;
+            book.db().execute("UPDATE seller SET Price = ?, siteid = 3 WHERE item = ?", {price, item_of("bob99", "eBay", "prog")});
+            show("Seller", "bob99", "eBay", "All Auctions");
+            views::AuctionGridModel m(*views, ViewTable::seller);
+            const QString whole = m.data(m.index(0, seller_price)).toString();
+            ASSERT_TRUE(whole.contains(QChar(0x00A3))) << whole.toStdString();
+            const QFont font = QApplication::font();
+            const int room = QFontMetrics(font).horizontalAdvance(whole) * 2 / 3;
+            const views::CellText shown = views::fitted_cell_text(whole, font, Qt::ElideRight, room);
+            EXPECT_EQ(shown.text, whole);
+            EXPECT_LE(QFontMetrics(shown.font).horizontalAdvance(shown.text), room);
+            EXPECT_EQ(shown.font.pointSizeF(), font.pointSizeF());
+        }
+    const QString title = QStringLiteral("Victorian brass carriage clock with original key, working 8-day movement");
+    const QFont font = QApplication::font();
+    const views::CellText cut = views::fitted_cell_text(title, font, Qt::ElideRight, QFontMetrics(font).horizontalAdvance(title) / 2);
+    EXPECT_TRUE(cut.text.endsWith(QChar(0x2026))) << cut.text.toStdString();
 }
 
 // A refused text is quoted up to 40 characters, whatever was typed, after

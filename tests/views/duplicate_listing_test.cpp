@@ -2,6 +2,9 @@
 
 #include "housekeeping_fixture.h"
 #include "sellerimport/listing_rows.h"
+#include "views/auction_grid_model.h"
+#include "views/grid_columns.h"
+#include "views/row_currency.h"
 
 using namespace gavelry;
 using namespace gavelry::test;
@@ -355,6 +358,103 @@ TEST_F(DuplicateTest, CopyRefusedByTheBookAddsNothing)
     EXPECT_EQ(shown()[0].title, "Duplicate Error");
     EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
     EXPECT_EQ(status(), "before");
+}
+
+}
+
+namespace {
+
+// Listings of three currencies the book tells three ways: a dollar listing
+// imported from eBay US, a listing the program made on eBay UK, and a sale
+// of an eBay Germany listing to a buyer on eBay US (its own currency kept).
+struct CurrencySource {
+    const char* name;
+    const char* item;
+    const char* fields; // SET clause over the source row
+    const char* currency;
+    const char* sign;
+};
+
+const CurrencySource currency_sources[] = {
+    {"dollar listing", "110000000105", "siteid = 0", "USD", "$"},
+    {"pound listing made here", "110000000106", "Bulk_list_siteid = 3", "GBP", "\u00a3"},
+    {"euro sale to a US buyer", "110000000107", "siteid = 0, currency = 'EUR', transactionid = 5001", "EUR", "\u20ac"},
+};
+
+enum class CopyRoad { with_id, no_id, to_other_account };
+
+class CopyCurrency : public DuplicateTest {
+protected:
+    qint64 copy_of(const CurrencySource& s, CopyRoad road)
+    {
+        book.db().execute(QStringLiteral("UPDATE seller SET item = ?, Price = 1437300, Minbid = 1437300, %1 WHERE item = '777'")
+                              .arg(QLatin1String(s.fields)),
+                          {QString::fromLatin1(s.item)});
+        show("Seller", oneil, "eBay", "All Auctions");
+        EXPECT_TRUE(select_item(QString::fromLatin1(s.item)));
+        std::optional<qint64> rowid;
+        switch (road) {
+        case CopyRoad::with_id:
+            rowid = housekeeping.duplicate.duplicate_auction_withid();
+            break;
+        case CopyRoad::no_id:
+            rowid = housekeeping.duplicate.duplicate_auction_noid(oneil, QStringLiteral("eBay"));
+            break;
+        case CopyRoad::to_other_account:
+            rowid = housekeeping.duplicate.duplicate_auction_noid(bob, QStringLiteral("eBayUK"));
+            break;
+        }
+        EXPECT_TRUE(rowid);
+        return rowid.value_or(-1);
+    }
+};
+
+// Every copy of a listing (with its number, without it, to another account
+// and site) keeps its source's currency, in the book and on every page that
+// shows its amounts, whatever the region's: the grid, the record page and
+// the Total of the copy's rows.
+TEST_F(CopyCurrency, EveryCopyShowsItsSourcesCurrency)
+{
+    const int price_column = [] {
+        const auto columns = views::grid_columns(core::ViewTable::seller);
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (QLatin1String(columns[i].field) == QLatin1String("Price"))
+                return int(i);
+        return -1;
+    }();
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)})
+        for (const CurrencySource& s : currency_sources)
+            for (const CopyRoad road : {CopyRoad::with_id, CopyRoad::no_id, CopyRoad::to_other_account}) {
+                SCOPED_TRACE(locale.name().toStdString() + ", " + s.name + ", road " + std::to_string(int(road)));
+                book.db().execute("DELETE FROM seller WHERE Duplicated = 1 OR item = '' OR item IS NULL");
+                book.db().execute("UPDATE seller SET item = '777', siteid = NULL, Bulk_list_siteid = NULL, currency = NULL, "
+                                  "transactionid = 0 WHERE item LIKE '1100000001%'");
+                book.context().locale = locale;
+                const qint64 copy = copy_of(s, road);
+                const db::Record r = row(copy);
+                EXPECT_EQ(r.value("currency").toString(), QString::fromLatin1(s.currency));
+                const QString sign = QString::fromUtf8(s.sign);
+                EXPECT_EQ(views::row_currency_sign(r), sign);
+                // The view of the copy's rows: its own, or the item's two.
+                if (road == CopyRoad::with_id) {
+                    views::AuctionGridModel model(*views, core::ViewTable::seller);
+                    ASSERT_EQ(model.rowCount(), 2);
+                    for (int i = 0; i < 2; ++i) {
+                        const QString shown = model.data(model.index(i, price_column)).toString();
+                        EXPECT_TRUE(shown.contains(sign)) << shown.toStdString();
+                        EXPECT_TRUE(shown.contains(QStringLiteral("143") + locale.decimalPoint() + QStringLiteral("73")))
+                            << shown.toStdString();
+                    }
+                } else {
+                    book.db().execute("UPDATE seller SET Price = 1437300 WHERE rowid = ?", {copy});
+                    views->set_where_clause({QStringLiteral("rowid = ?"), {copy}});
+                    views->do_query();
+                }
+                views->sum_grid();
+                const QString total = book.status_bar.total();
+                EXPECT_TRUE(total.contains(sign)) << total.toStdString();
+                EXPECT_FALSE(total.contains(QStringLiteral("several"))) << total.toStdString();
+            }
 }
 
 }

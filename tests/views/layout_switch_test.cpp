@@ -34,7 +34,7 @@ TEST_F(ViewsTest, SwitchingToTheBuyerViewRebuildsListsTabsAndCaption)
     EXPECT_EQ(items_shown(), QStringList({item_of("bob99", "eBay", "prog"), item_of("bob99", "eBay", "endprog"),
                                           item_of("bob99", "eBay", "endcomp")}));
     EXPECT_EQ(book.status_bar.status(), "Records Returned: 3");
-    EXPECT_EQ(book.status_bar.total(), "Total: $18.00");
+    EXPECT_EQ(book.status_bar.total(), "Total: 18.00");
 }
 
 TEST_F(ViewsTest, SwitchingBackFromWatchingEndsOnAllAuctions)

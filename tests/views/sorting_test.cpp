@@ -63,7 +63,7 @@ TEST_F(ViewsTest, FirstHeaderClickSortsDescendingAndEveryNextClickReverses)
     sorted.sort(Qt::CaseInsensitive);
     EXPECT_EQ(items, sorted);
     EXPECT_EQ(book.status_bar.status(), "Records Returned: 6");
-    EXPECT_EQ(book.status_bar.total(), "Total: $262,171.98");
+    EXPECT_EQ(book.status_bar.total(), "Total: 262,171.98");
 }
 
 TEST_F(ViewsTest, YesNoColumnsSortAscendingWithTicksFirst)

@@ -33,8 +33,10 @@ TEST_P(StatusViews, ShowExactlyTheRowsOfTheStatusForTheAccountAndSite)
     }
     EXPECT_EQ(items_shown(), expected);
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Records Returned: %1").arg(expected.size()));
-    EXPECT_EQ(book.status_bar.total(),
-              "Total: " + core::Money::from_units(total).to_currency_string(book.context().locale));
+    // The fixture's rows name no site: their total shows no sign; no row, the regional form.
+    const core::Money sum = core::Money::from_units(total);
+    EXPECT_EQ(book.status_bar.total(), "Total: " + (expected.isEmpty() ? sum.to_currency_string(book.context().locale)
+                                                                        : sum.to_number_string(book.context().locale)));
     EXPECT_TRUE(book.prompter.shown.empty());
 }
 
@@ -56,15 +58,17 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"BuyerAllLeavesOutWatched", "Bidder", "All Auctions", "o'neil", "eBayUK", {"prog", "endprog", "endcomp"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ViewsTest, TotalIsTheExactSumInTheRegionalCurrency)
+// Rows whose site the book does not know: the exact sum in the region's
+// number form, with no currency's sign.
+TEST_F(ViewsTest, TotalOfRowsOfNoKnownSiteIsTheExactSumWithNoSign)
 {
     show("Seller", "o'neil", "eBay", "Auctions Ended - Transaction Completed");
-    EXPECT_EQ(book.status_bar.total(), "Total: $262,143.99");
+    EXPECT_EQ(book.status_bar.total(), "Total: 262,143.99");
     EXPECT_EQ(views->view_total(), core::Money::from_cents(26214399));
 
     book.context().locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
     views->sum_grid();
-    EXPECT_EQ(book.status_bar.total(), "Total: £262,143.99");
+    EXPECT_EQ(book.status_bar.total(), "Total: 262,143.99");
 }
 
 TEST_F(ViewsTest, AnEmptyViewCountsZeroAndTotalsZero)
@@ -98,7 +102,7 @@ TEST_F(ViewsTest, ALayoutTextOtherThanSellerIsTheBuyerView)
     views->sum_grid();
     EXPECT_EQ(views->Bidder().record_count(), 3);
     EXPECT_EQ(views->seller().record_count(), 0);
-    EXPECT_EQ(book.status_bar.total(), "Total: $18.00");
+    EXPECT_EQ(book.status_bar.total(), "Total: 18.00");
 }
 
 TEST_F(ViewsTest, AQueryTheDatabaseCannotReadShowsTheSyntaxBoxAndIsFlaggedTillTheNextQuery)
@@ -154,11 +158,11 @@ TEST_F(ViewsTest, ATotalTheBookCannotAddIsShownNotZeroed)
 TEST_F(ViewsTest, TheTotalReadWithTheCountFollowsARowChangedSince)
 {
     show("Seller", "o'neil", "eBay", "Auctions Ended - Transaction Completed");
-    EXPECT_EQ(book.status_bar.total(), "Total: $262,143.99");
+    EXPECT_EQ(book.status_bar.total(), "Total: 262,143.99");
     book.db().execute("UPDATE seller SET Price = Price + 10000 WHERE username = ? AND site = 'eBay' AND Completed = 1 "
                       "AND Trans_comp = 1", {"o'neil"});
     views->sum_grid();
-    EXPECT_NE(book.status_bar.total(), "Total: $262,143.99");
+    EXPECT_NE(book.status_bar.total(), "Total: 262,143.99");
     EXPECT_TRUE(book.prompter.shown.empty());
 }
 

@@ -61,10 +61,10 @@ struct ViewTotal {
 // Each view counts a sale once: the mug listing's own price never, its sales
 // where the view shows them.
 const ViewTotal view_totals[] = {
-    {"All Auctions", "Total: $87.50"},
-    {"Auctions in Progress", "Total: $25.00"},
-    {"Auctions Ended - Transaction in Progress", "Total: $20.00"},
-    {"Auctions Ended - Transaction Completed", "Total: $42.50"},
+    {"All Auctions", "Total: 87.50"},
+    {"Auctions in Progress", "Total: 25.00"},
+    {"Auctions Ended - Transaction in Progress", "Total: 20.00"},
+    {"Auctions Ended - Transaction Completed", "Total: 42.50"},
     {"Unsubmitted Auctions", "Total: $0.00"},
 };
 
@@ -190,7 +190,7 @@ TEST_P(ViewTotalOfAnOlderBook, IsMarkedAtStartAndCountsEachSaleOnce)
                   .toInt(),
               3);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM seller")).toInt(), 7);
-    EXPECT_EQ(total_of(*ctx, QStringLiteral("All Auctions")), QStringLiteral("Total: $87.50"));
+    EXPECT_EQ(total_of(*ctx, QStringLiteral("All Auctions")), QStringLiteral("Total: 87.50"));
     // The triggers work on the upgraded book: the other account's sale goes.
     db.execute(QStringLiteral("DELETE FROM seller WHERE transactionid = 6001"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM seller WHERE has_sales = 1")).toInt(), 1);
@@ -222,8 +222,8 @@ TEST(ViewTotalAfterAWrite, ASaleAddedByAnotherProgramIsCountedOnceOnTheWayBackTo
         shown.views->Auction_status_lst_Click(QString::fromLatin1(status));
         return shown.ctx.status_bar.total();
     };
-    EXPECT_EQ(total("All Auctions"), QStringLiteral("Total: $87.50"));
-    EXPECT_EQ(total("Auctions in Progress"), QStringLiteral("Total: $25.00"));
+    EXPECT_EQ(total("All Auctions"), QStringLiteral("Total: 87.50"));
+    EXPECT_EQ(total("Auctions in Progress"), QStringLiteral("Total: 25.00"));
 
     {
         auto other = db::Database::open_existing(book.path());
@@ -232,7 +232,7 @@ TEST(ViewTotalAfterAWrite, ASaleAddedByAnotherProgramIsCountedOnceOnTheWayBackTo
                                      "SELECT item, username, site, auction_type, 7001, Title, 1, 1, 270000, 1, 0, 0, 0, "
                                      "'hal@example.com', \"End\" FROM seller WHERE item = '270100'"));
     }
-    EXPECT_EQ(total("All Auctions"), QStringLiteral("Total: $89.50"));
+    EXPECT_EQ(total("All Auctions"), QStringLiteral("Total: 89.50"));
     EXPECT_EQ(total("Auctions in Progress"), QStringLiteral("Total: $0.00"));
 }
 
@@ -371,13 +371,18 @@ QString counted_total(db::Database& db, const db::SqlCondition& where, const QLo
     for (const db::Record& r : db.rows(QStringLiteral("SELECT item, username FROM seller WHERE transactionid <> 0")))
         sold.insert({r.value_at(0).toString().toLower(), r.value_at(1).toString().toLower()});
     qint64 units = 0;
+    int counted = 0;
     for (const db::Record& r : db.rows(QStringLiteral("SELECT item, username, IFNULL(transactionid, 0), Price FROM seller WHERE ") + where.sql,
                                        where.values)) {
         const bool listing = r.value_at(2).toLongLong() == 0;
-        if (!(listing && sold.contains({r.value_at(0).toString().toLower(), r.value_at(1).toString().toLower()})))
+        if (!(listing && sold.contains({r.value_at(0).toString().toLower(), r.value_at(1).toString().toLower()}))) {
             units += r.value_at(3).toLongLong();
+            ++counted;
+        }
     }
-    return QStringLiteral("Total: ") + core::Money::from_units(units).to_currency_string(locale);
+    // The rows name no site: their total shows no sign; no row, the regional form.
+    const core::Money sum = core::Money::from_units(units);
+    return QStringLiteral("Total: ") + (counted ? sum.to_number_string(locale) : sum.to_currency_string(locale));
 }
 
 }
@@ -457,7 +462,7 @@ TEST(ViewTotalCurrencies, AreSaidWhenTheRowsHoldMoreThanOne)
         {"one site known, another not: a currency of its own", 77, QVariant(), QVariant(), 71, "Total: 87.50 (several currencies)"},
         {"the listing row left out of the Total", 77, 71, 0, 71, "Total: €87.50"},
         {"eBay UK alone", 3, 3, QVariant(), 3, "Total: £87.50"},
-        {"no site known", QVariant(), QVariant(), QVariant(), QVariant(), "Total: $87.50"},
+        {"no site known", QVariant(), QVariant(), QVariant(), QVariant(), "Total: 87.50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

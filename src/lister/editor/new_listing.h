@@ -8,10 +8,15 @@ class Database;
 
 namespace gavelry::lister {
 
+// The eBay site an account lists on (its setup row's countrylocation): US,
+// 0, for an account without a known one. Throws DbError.
+int account_listing_site(db::Database& db, const QString& userid);
+
 // add_new_auction's row: an unsubmitted listing of this account and site,
-// quantity 1, no tax or purchase amount, and the duration both pages show
-// it with, so the book holds what is listed; every other field keeps the
-// table's default. One INSERT, no other row touched; throws DbError when
+// quantity 1, no tax or purchase amount, the duration both pages show it
+// with, and the account's listing site and its currency, so the book holds
+// what is listed and every page shows one currency; every other field keeps
+// the table's default. One INSERT, no other row touched; throws DbError when
 // the book refuses it. Returns the new row's rowid.
 qint64 insert_new_listing(db::Database& db, const QString& userid, const QString& site);
 

@@ -189,6 +189,23 @@ void folded_like(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, matches(pattern->tokens, text.size(), [&text](size_t t) { return text[t]; }) ? 1 : 0);
 }
 
+// The FOLDED collation: the texts' letters compared folded, as folded_like
+// matches them, so that what "=" finds groups and matches alike.
+int folded_compare(void*, int a_size, const void* a, int b_size, const void* b)
+{
+    const auto* p = static_cast<const unsigned char*>(a);
+    const auto* q = static_cast<const unsigned char*>(b);
+    const unsigned char* p_end = p + a_size;
+    const unsigned char* q_end = q + b_size;
+    while (p < p_end && q < q_end) {
+        const char32_t x = folded(next_code_point(p, p_end));
+        const char32_t y = folded(next_code_point(q, q_end));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return p < p_end ? 1 : q < q_end ? -1 : 0;
+}
+
 }
 
 void add_folded_like(sqlite3* db)
@@ -199,6 +216,7 @@ void add_folded_like(sqlite3* db)
                                    folded_like, nullptr, nullptr, destroy_scratch)
         == SQLITE_OK)
         scratch.release();
+    sqlite3_create_collation_v2(db, "FOLDED", SQLITE_UTF8, nullptr, folded_compare, nullptr);
 }
 
 }

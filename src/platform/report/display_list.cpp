@@ -159,8 +159,8 @@ bool leaves_lone_group(const QString& text, const QFont& font, Twips width)
     return false;
 }
 
-// The font set narrower, at the same size, until the text takes no more
-// than `room` across.
+}
+
 QFont narrowed(QFont f, const QString& text, qreal room)
 {
     const qreal natural = QFontMetricsF(f).horizontalAdvance(text);
@@ -173,6 +173,8 @@ QFont narrowed(QFont f, const QString& text, qreal room)
     }
     return f;
 }
+
+namespace {
 
 // How many places a figure may break at, between its groups of three digits.
 int group_breaks(QStringView word)

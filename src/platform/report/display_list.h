@@ -104,6 +104,9 @@ private:
     Sizes& sizes_of(const Font& font);
     std::vector<std::pair<Font, std::unique_ptr<Sizes>>> fonts_;
 };
+// The font set narrower, at the same size, until the text takes no more
+// than `room` across (a figure is never cut inside its digits).
+QFont narrowed(QFont f, const QString& text, qreal room);
 // Where the item's text puts ink on the page (an empty rect for no text).
 QRectF ink_of(const DisplayItem& item);
 // Draws the item's text at the top of its box; the unit is one twip.

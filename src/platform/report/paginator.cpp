@@ -455,20 +455,29 @@ private:
         }
     }
 
-    // An amount's text: a total over more than one currency says so; a
-    // layout whose amounts are in their rows' currency (a document for one
-    // counterpart, a ranking of lines) shows that currency's sign.
-    QString amount_text(const Control& c, const std::set<QString>& currencies)
+    // The form of a section's amounts, for their text and their spreadsheet
+    // format alike: over several currencies the sum and a note; a layout
+    // whose amounts are in their rows' currency (a document for one
+    // counterpart, a ranking of lines) shows that currency's, and a total of
+    // rows of none known no sign, while such a row's own line keeps the
+    // regional form; other layouts keep the regional form.
+    core::TotalForm form_of(const Section& s) const
     {
-        const QString regional = format_value(c.value, c.format, amount_forms());
+        using Kind = core::TotalForm::Kind;
+        const core::TotalForm form = core::total_form(currencies_of(s));
+        const bool row_line = s.kind == SectionKind::Detail || s.kind == SectionKind::GroupHeader;
+        if (form.kind == Kind::several || (r_.amounts_in_row_currency && !(row_line && form.kind == Kind::no_sign)))
+            return form;
+        return {};
+    }
+
+    QString amount_text(const Control& c, const core::TotalForm& form)
+    {
         const auto money = as_money(c.value);
-        // Over several currencies an amount has no sign: the sum and a note.
-        if (currencies.size() > 1)
-            return money && is_currency_format(c.format) ? amount_forms().number(*money) + QLatin1String(core::several_currencies_note)
-                                                         : regional + QLatin1String(core::several_currencies_note);
-        if (currencies.size() == 1 && r_.amounts_in_row_currency && money && is_currency_format(c.format))
-            return money->to_currency_string(r_.locale, core::currency_sign(*currencies.begin()));
-        return regional;
+        const QString regional = format_value(c.value, c.format, amount_forms());
+        if (money && is_currency_format(c.format))
+            return form.kind == core::TotalForm::Kind::regional ? regional : form.text(*money, r_.locale);
+        return form.kind == core::TotalForm::Kind::several ? regional + QLatin1String(core::several_currencies_note) : regional;
     }
 
     size_t first_changed_group(const db::Record& before, const db::Record& now)
@@ -576,7 +585,7 @@ private:
             items.push_back(box);
         }
         const size_t first_control = items.size();
-        const std::set<QString> section_currencies = currencies_of(s);
+        const core::TotalForm section_form = form_of(s);
         for (const Control& c : s.controls) {
             if (!c.visible)
                 continue;
@@ -603,11 +612,11 @@ private:
                     item.text = *c.written_text;
                 } else {
                     item.money = as_money(c.value).has_value();
-                    item.text = item.money && (c.money || is_currency_format(c.format)) ? amount_text(c, section_currencies)
+                    item.text = item.money && (c.money || is_currency_format(c.format)) ? amount_text(c, section_form)
                                                                                         : format_value(c.value, c.format, amount_forms());
                     item.number = numeric_value(c.value);
                     if (item.money && is_currency_format(c.format))
-                        item.amount_form = sheet_form(section_currencies);
+                        item.amount_form = sheet_form(section_form);
                     if (c.value.metaType().id() == QMetaType::QDate)
                         item.date = c.value.toDate();
                     else if (c.value.metaType().id() == QMetaType::QDateTime)
@@ -653,19 +662,20 @@ private:
 
     // The spreadsheet number format of an amount, with the sign and the note
     // its text (amount_text) has.
-    QString sheet_form(const std::set<QString>& currencies)
+    QString sheet_form(const core::TotalForm& form)
     {
+        using Kind = core::TotalForm::Kind;
         const AmountForms& forms = amount_forms();
-        const bool several = currencies.size() > 1;
-        if (!several && !(currencies.size() == 1 && r_.amounts_in_row_currency))
+        if (form.kind == Kind::regional)
             return forms.sheet_currency();
-        // Keyed by the currency, the note by none.
-        const QString key = several ? QString() : *currencies.begin();
+        // Keyed by the form's kind and sign.
+        const QString key = QString::number(int(form.kind)) + form.sign;
         auto found = sheet_forms_.find(key);
         if (found == sheet_forms_.end())
             found = sheet_forms_
-                        .emplace(key, several ? forms.sheet_number(QLatin1String(core::several_currencies_note))
-                                              : forms.sheet_currency(core::currency_sign(key), QString()))
+                        .emplace(key, form.kind == Kind::several ? forms.sheet_number(QLatin1String(core::several_currencies_note))
+                                      : form.kind == Kind::no_sign ? forms.sheet_number(QString())
+                                                                   : forms.sheet_currency(form.sign, QString()))
                         .first;
         return found->second;
     }

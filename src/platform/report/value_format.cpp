@@ -239,6 +239,8 @@ QString AmountForms::sheet_number(const QString& after) const
 {
     QString note = after;
     note.remove(u'"');
+    if (note.isEmpty())
+        return QStringLiteral("#,##0.00;-#,##0.00");
     return QStringLiteral("#,##0.00\"%1\";-#,##0.00\"%1\"").arg(note);
 }
 

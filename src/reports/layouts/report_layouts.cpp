@@ -24,8 +24,9 @@ QVariant field_or_null(const db::Record& row, const QString& name)
 // Every layout knows the currencies of each line it prints: an amount shows
 // its row's currency in the user's number form, a total over rows of one
 // currency that currency, and over several it says so. A row whose currency
-// the book does not know keeps the user's regional form, and counts as one
-// currency more in a total.
+// the book does not know keeps the user's regional form on its own line,
+// counts as one currency more in a total, and a total of such rows alone
+// shows no sign.
 
 std::set<QString> currencies_of_row(const db::Record& row)
 {

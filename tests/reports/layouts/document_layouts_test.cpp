@@ -36,6 +36,7 @@ TEST_F(DocumentLayouts, InvoiceStampsTheRowAndTotalsThePaidGroupFromItsRows)
     add_sale("X1", "other.buyer@example.com", 1, 99, 0, 0, 0, "2026-02-28");
     f.seller.refresh();
     f.select_seller_row(QStringLiteral("W1"));
+    f.on_ebay_us();
     const ReportRunResult r = f.run(2);
     ASSERT_TRUE(r.pages);
     EXPECT_EQ(f.book.db().scalar(QStringLiteral("SELECT Status_date FROM seller WHERE item = 'W1'")).toString().left(10),

@@ -33,6 +33,7 @@ protected:
             "'Erin Kowalczyk', '42 Southeast Ash Street', 30000, 0, 0, 40000, '2026-02-28'), "
             "('M1', 'tidewater', 'eBay', 'Stoneware mug', '2026-02-20 10:00:00', 100000, 1, 1, 0, 5002, 'finn@example.com', "
             "'finn_potter', 'Finn Abernathy', '9 Northeast Alberta Court', 30000, 0, 0, 40000, '2026-02-28')"));
+        f.on_ebay_us();
         f.seller.refresh();
     }
 

@@ -35,6 +35,7 @@ TEST_F(ListLayouts, PurchasesMarkZeroShippingAndTotalOnlyKnownSums)
     add_purchase(QStringLiteral("P1"), 1999, 310);
     add_purchase(QStringLiteral("P2"), 749, 0);
     add_purchase(QStringLiteral("P3"), 1200, QVariant());
+    f.on_ebay_us();
     const ReportRunResult r = f.run(23);
     ASSERT_TRUE(r.pages);
     const QStringList lines = lines_of(*r.pages);
@@ -54,6 +55,7 @@ TEST_F(ListLayouts, PurchasesMarkZeroShippingAndTotalOnlyKnownSums)
 TEST_F(ListLayouts, PurchaseSummaryPrintsTotalsOnly)
 {
     add_purchase(QStringLiteral("P1"), 1999, 310);
+    f.on_ebay_us();
     const ReportRunResult r = f.run(24);
     ASSERT_TRUE(r.pages);
     const QString text = lines_of(*r.pages).join(u'\n');
@@ -73,6 +75,7 @@ TEST_F(ListLayouts, ContactSummaryCountsDaysSinceStatusAndTotalsPerPaymentGroup)
     add("C1", 0, 1000, QStringLiteral("2026-02-18 09:00:00"));
     add("C2", 0, 500, QVariant());
     add("C3", 1, 2000, QStringLiteral("2026-02-27 21:00:00"));
+    f.on_ebay_us();
     const ReportRunResult r = f.run(15);
     ASSERT_TRUE(r.pages);
     const QStringList lines = lines_of(*r.pages);

@@ -378,6 +378,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, TitleOrderedListPrint, testing::Values("de_D
 TEST_F(PagedReports, TotalsOfTheLastPageAreThoseOfAllRows)
 {
     add_sales(420);
+    f.on_ebay_us();
     const ReportRunResult r = f.run(4);
     ASSERT_TRUE(r.pages);
     const qint64 sold = f.book.db().scalar(QStringLiteral("SELECT SUM(Price) FROM seller")).toLongLong();

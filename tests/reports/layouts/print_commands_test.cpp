@@ -48,6 +48,8 @@ protected:
 
 TEST_F(PrintCommandsTest, InvoiceButtonStampsPrintsAndShowsTheReportsPage)
 {
+    // A US seller's sales on eBay US: the book knows their currency.
+    book.db().execute(QStringLiteral("UPDATE seller SET siteid = 0 WHERE siteid IS NULL"));
     db::DataControl& seller = window.auction_views().seller();
     for (qint64 i = 0; i < seller.record_count(); ++i)
         if (seller.row(i).value(QStringLiteral("item")).toString() == u"T3")

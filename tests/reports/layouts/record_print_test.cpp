@@ -50,6 +50,7 @@ TEST_F(RecordPrintTest, InvoiceStampsTheCurrentRowThenListsTheBuyersRowsStampedT
     add("W1", "invoice.buyer@example.com", 2200, 300, 100, 150, "2026-01-05");
     add("W2", "invoice.buyer@example.com", 1500, 200, 0, 0, "2026-02-28");
     add("X9", "someone.else@example.com", 900, 0, 0, 0, "2026-02-28");
+    f.on_ebay_us();
     f.seller.refresh();
     f.select_seller_row(QStringLiteral("W1"));
     const ReportRunResult r = print.invoice(f.margins);

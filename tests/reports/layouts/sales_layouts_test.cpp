@@ -47,6 +47,7 @@ TEST_F(SalesLayouts, FullReportShowsFeesSubTotalProfitAndTotals)
               c(7.20), c(45), c(9.50), c(2), c(3.60), c(2.70), c(0.60), c(1.95), c(1), c(10.20), c(-0.60)});
     add_sale({QStringLiteral("7711388"), QStringLiteral("Pine shelf"), QStringLiteral("2026-01-20 12:00:00"), c(30), c(0), null, null,
               null, c(0), null, null, null, c(0.35), null, null, null, null});
+    f.on_ebay_us();
     const ReportRunResult r = f.run(4);
     ASSERT_TRUE(r.pages);
     const DisplayList list = r.pages->whole();
@@ -137,6 +138,7 @@ TEST_F(SalesLayouts, FixedPriceListingCountsItsSalesNotItsListingRow)
                             {title, QString::fromLatin1(buyer), qint64(2765409001 + n++)});
     for (int node : {4, 5, 6, 7}) {
         SCOPED_TRACE(node);
+        f.on_ebay_us();
         const ReportRunResult r = f.run(node);
         ASSERT_TRUE(r.pages);
         const QString text = lines_of(*r.pages).join(u'\n');
@@ -152,6 +154,7 @@ TEST_F(SalesLayouts, TaxTotalAndTotalProfitDoNotRunIntoEachOther)
     const QVariant null;
     add_sale({QStringLiteral("7719001"), QStringLiteral("Walnut dresser"), QStringLiteral("2026-01-12 12:00:00"), c(15000), c(0), c(0),
               c(1234.56), c(1000), c(0), c(0), c(0), c(0), c(2.50), c(0), c(0), c(0), c(0)});
+    f.on_ebay_us();
     const ReportRunResult r = f.run(4);
     ASSERT_TRUE(r.pages);
     const report::DisplayList list = r.pages->whole();
@@ -345,6 +348,7 @@ TEST_F(SalesLayouts, SavedTablesKeepAColumnForAFieldNoSaleFilledIn)
         f.runner.export_requested = true;
         f.runner.export_type = s.type;
         f.runner.export_path = f.book.folder() + u'/' + QLatin1String(s.name);
+        f.on_ebay_us();
         ASSERT_TRUE(f.run(4).pages);
         QProcess py;
         py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QLatin1String(s.script), f.runner.export_path});

@@ -49,6 +49,7 @@ TEST_F(Top100Layouts, FixedPriceListingCountsItsSalesNotItsListingRow)
     add_fixed_price_listing();
     for (int node : {8, 9}) {
         SCOPED_TRACE(node);
+        f.on_ebay_us();
         const ReportRunResult r = f.run(node);
         ASSERT_TRUE(r.pages);
         const QStringList lines = lines_of(*r.pages);
@@ -84,6 +85,7 @@ TEST_F(Top100Layouts, RunOfOneTitleSharesARankAndItsGroupTotals)
     add_sale(QStringLiteral("A"), QStringLiteral("Clock"), 5000, qint64(100000));
     add_sale(QStringLiteral("B"), QStringLiteral("Clock"), 4000, QVariant());
     add_sale(QStringLiteral("C"), QStringLiteral("Kettle"), 1000, qint64(0));
+    f.on_ebay_us();
     const ReportRunResult r = f.run(8);
     ASSERT_TRUE(r.pages);
     const QStringList lines = lines_of(*r.pages);
@@ -113,6 +115,31 @@ TEST_F(Top100Layouts, CombinedTitlesRankByTheirTotal)
     EXPECT_TRUE(lines.contains(QStringLiteral("2 | Kilim rug"))) << text.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("3 | Items Sold | $0.00 | $0.00 | $0.00 | $0.00 | $240.00 | $240.00 | $240.00")))
         << text.toStdString();
+}
+
+// Titles that differ only in the case of a letter beyond A-Z ("über",
+// "Über") are one title, as the free filter's "=" finds them: Top 100
+// Combined sums them on one line, and Sales for Individual Item prints both.
+TEST_F(Top100Layouts, TitlesDifferingInCaseAloneAreOneTitle)
+{
+    add_sale(QStringLiteral("110000000201"), QStringLiteral("Über lamp brass"), 5000);
+    add_sale(QStringLiteral("110000000202"), QStringLiteral("über lamp brass"), 3000);
+    add_sale(QStringLiteral("110000000203"), QStringLiteral("Kettle"), 1000);
+    const ReportRunResult combined = f.run(9);
+    ASSERT_TRUE(combined.pages);
+    const QStringList lines = lines_of(*combined.pages);
+    const QString text = lines.join(u'\n');
+    EXPECT_EQ(lines.filter(QStringLiteral("ber lamp brass")).size(), 1) << text.toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("2 | Items Sold")).size(), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("80.00"))) << text.toStdString();
+    f.seller.refresh();
+    f.select_seller_row(QStringLiteral("110000000202"));
+    const ReportRunResult one = f.run(10);
+    ASSERT_TRUE(one.pages);
+    const QString sales = lines_of(*one.pages).join(u'\n');
+    for (const char* item : {"110000000201", "110000000202"})
+        EXPECT_TRUE(sales.contains(QLatin1String(item))) << item << "\n" << sales.toStdString();
+    EXPECT_FALSE(sales.contains(QStringLiteral("110000000203"))) << sales.toStdString();
 }
 
 // A Top 100 line or group total over sales of two currencies says so; one

@@ -195,4 +195,10 @@ reports::ReportRunResult ReportFixture::run(int node)
     return r;
 }
 
+void ReportFixture::on_ebay_us()
+{
+    for (const char* table : {"seller", "Bidder"})
+        book.db().execute(QStringLiteral("UPDATE %1 SET siteid = 0 WHERE siteid IS NULL").arg(QLatin1String(table)));
+}
+
 }

@@ -30,6 +30,9 @@ public:
     // Every column a registered layout shows as an amount holds
     // `ten_thousandths`, in every row of the tables that have it; T1 current.
     void every_amount(qint64 ten_thousandths);
+    // The rows of both tables not yet on a site are put on eBay US, as
+    // imported rows are: the book knows their currency, the dollar.
+    void on_ebay_us();
     reports::ReportPageInput input(int node) const;
     reports::ReportRunResult run(int node);
 
