@@ -40,7 +40,7 @@ QString impossible_amount(std::initializer_list<std::pair<const char*, const std
     if (QString below = below_zero<core::Money>(amounts); !below.isEmpty())
         return below;
     for (const auto& [path, value] : amounts)
-        if (*value && value->units() % (core::Money::scale / 100) != 0)
+        if (*value && (*value)->units() % (core::Money::scale / 100) != 0)
             return QString::fromLatin1(path) + QStringLiteral(" has more than two decimal places");
     return {};
 }

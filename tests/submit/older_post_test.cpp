@@ -112,8 +112,7 @@ TEST_F(OlderPostTest, ARefusedLoginAsksForTheSignInAndNoConnectionSaysSo)
         std::vector<QString> titles;
     };
     for (const Case& c : {Case{"refused login", true, {QStringLiteral("AddItem Error")}},
-                          Case{"no connection", false,
-                               {QStringLiteral("AddItem Error"), QStringLiteral("The system cannot locate the resource specified.")}}}) {
+                          Case{"no connection", false, {QStringLiteral("AddItem Error")}}}) {
         SCOPED_TRACE(c.name);
         book.prompter.shown.clear();
         buttons.clear();
@@ -139,6 +138,12 @@ TEST_F(OlderPostTest, ARefusedLoginAsksForTheSignInAndNoConnectionSaysSo)
         EXPECT_TRUE(field("item").isNull());
         EXPECT_EQ(field("pending").toInt(), 1);
         EXPECT_EQ(buttons, std::vector<bool>{false});
+        // A post that reached no server sent nothing: it keeps no attempt.
+        if (!c.refused_login) {
+            EXPECT_TRUE(field("post_uuid").isNull());
+            EXPECT_TRUE(shown()[0].text.contains(QLatin1String("The server could not be reached.")));
+            EXPECT_FALSE(shown()[0].text.contains(QLatin1String("may have")));
+        }
     }
 }
 
