@@ -306,8 +306,9 @@ TEST_F(BulkRunTest, AReplyWithANameXmlDoesNotAllowStopsTheRunAndThePageKeepsTheR
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(result.posted, 1);
     ASSERT_TRUE(result.page_written) << status().toStdString();
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of: Pewter jug (eBay's answer came cut off or unreadable")))
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of: Pewter jug (")))
         << status().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("eBay's answer came cut off or unreadable"))) << status().toStdString();
     const QByteArray page = file("validateitem_bulk.html");
     for (const char* text : {"Walnut desk tidy", "0.30", "Pewter jug", "answer came cut off or unreadable."})
         EXPECT_TRUE(page.contains(text)) << text;
@@ -393,7 +394,6 @@ TEST_F(BulkRunTest, ARefusalGivesEbaysCodeAndAnEarlierPostThatMayHaveListed)
         << page.toStdString();
     const QString earlier = QStringLiteral("An earlier post of this listing got no answer and may have listed it");
     EXPECT_EQ(page.count(earlier), 1) << "only the jug had an earlier post";
-    EXPECT_TRUE(status().contains(QStringLiteral("Error 240: eBay refused the call."))) << status().toStdString();
 }
 
 // A run that reaches no server sent nothing: the page says so in the

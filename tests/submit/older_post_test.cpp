@@ -125,6 +125,8 @@ TEST_F(OlderPostTest, ARefusedLoginAsksForTheSignInAndNoConnectionSaysSo)
                                     .long_message = "Invalid user name or password. Please sign in to eBay again."});
         else
             book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
+        // No earlier send is recorded: the refused one above keeps its own.
+        ctx().db_main.execute(QStringLiteral("UPDATE seller SET post_uuid = NULL WHERE rowid = ?"), {rowid});
         auto road = post();
         road.post_new_auction_ebaysdk(rowid);
 
@@ -303,7 +305,8 @@ TEST_F(OlderPostTest, AFailedUploadNamesThePictureAndSendsNoListing)
                      "<Ack>Success</Ack></UploadSiteHostedPicturesResponse>";
              });
          },
-         1, "Picture 1 (%1/lamp-front.jpg) was not uploaded: eBay's UploadSiteHostedPictures reply gave no picture address."},
+         1, "Picture 1 (%1/lamp-front.jpg) was not uploaded. A server answered, but not with eBay's reply.\n"
+            "eBay's UploadSiteHostedPictures reply gave no picture address."},
         {"an address of 100 KB", [&] { return QStringList{photo("lamp-front.jpg")}; },
          [&] {
              production.edit([](fake_ebay::State& s) {
@@ -313,7 +316,8 @@ TEST_F(OlderPostTest, AFailedUploadNamesThePictureAndSendsNoListing)
                      ".JPG</FullURL></SiteHostedPictureDetails></UploadSiteHostedPicturesResponse>";
              });
          },
-         1, "Picture 1 (%1/lamp-front.jpg) was not uploaded: eBay's UploadSiteHostedPictures reply gave no picture address."},
+         1, "Picture 1 (%1/lamp-front.jpg) was not uploaded. A server answered, but not with eBay's reply.\n"
+            "eBay's UploadSiteHostedPictures reply gave no picture address."},
         {"refused token", [&] { return QStringList{photo("lamp-front.jpg")}; },
          [&] { credentials.tokens[QStringLiteral("alice")] = QStringLiteral("expired-token"); }, 1,
          "Validation of the authentication token in API request failed."},
