@@ -13,16 +13,17 @@
 
 namespace gavelry::buyerimport {
 
-void import_bidder_transactionid_API(core::AppContext& ctx, const ebayapi::CredentialSource& secrets)
+bool import_bidder_transactionid_API(core::AppContext& ctx, const ebayapi::CredentialSource& secrets)
 {
     const std::optional<CurrentBidderItem> current = current_bidder_item(ctx);
     if (!current)
-        return;
+        return true;
     db::DataControl& bidder = current->bidder;
     const QString& item_id = current->item_id;
 
     std::optional<sellerimport::ImportRun> run;
     qint64 stored = 0;
+    bool done = true;
     try {
         const ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx, secrets);
         const QDateTime now = ebayapi::ebay_now(ctx, api);
@@ -61,17 +62,20 @@ void import_bidder_transactionid_API(core::AppContext& ctx, const ebayapi::Crede
             run->normal_pointer();
         sellerimport::report_general_import_failure(ctx, failure, {sellerimport::ImportKept::Rows::TransactionIds, stored},
                                                     item_id);
+        done = false;
     }
     ctx.views->refresh_grids();
+    return done;
 }
 
-void transaction_id_before_feedback(core::AppContext& ctx, const ebayapi::CredentialSource& secrets)
+bool transaction_id_before_feedback(core::AppContext& ctx, const ebayapi::CredentialSource& secrets)
 {
     if (ctx.selection.seller_layout() || !ctx.views || !ctx.views->Bidder().has_current())
-        return;
+        return true;
     const QString type = ctx.views->Bidder().value(QStringLiteral("auction_type")).toString();
     if (type == QLatin1String("7") || type == QLatin1String("9"))
-        import_bidder_transactionid_API(ctx, secrets);
+        return import_bidder_transactionid_API(ctx, secrets);
+    return true;
 }
 
 }

@@ -155,18 +155,13 @@ void remove_dead_copies(const QByteArray& target)
 }
 
 // A new copy for the user alone; -1 with errno set when it cannot be made.
-// `flags`: O_TRUNC, or O_EXCL when whatever had the name was removed.
-int create_copy(const QByteArray& copy, int flags)
+// Whatever holds the name (a copy a crash left, a link put in its place) is
+// removed first, and the copy is made anew: never written through a link,
+// never one of another's making.
+int create_copy(const QByteArray& copy)
 {
-    const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0600);
-    // A copy left by a crash keeps the mode it had: the user's alone all the same.
-    if (fd >= 0 && ::fchmod(fd, 0600) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
+    ::unlink(copy.constData());
+    return ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 // The bytes from the file's start, and nothing after them; 0 or the error.
@@ -214,7 +209,7 @@ void write_diagnostic_file(const QString& path, const QString& text, const Secre
     const QByteArray copy = copy_name(target);
     const QByteArray bytes = file_bytes(text, mask);
     remove_dead_copies(target);
-    const int fd = create_copy(copy, O_TRUNC);
+    const int fd = create_copy(copy);
     if (fd < 0)
         throw file_error(path, errno);
     int error = write_whole(fd, bytes, false);
@@ -269,10 +264,7 @@ void DiagnosticFile::write(const QString& text, const SecretMask& mask)
     Open file = take_spare();
     const bool reused = file.fd >= 0;
     if (!reused) {
-        // The name is this writer's own; whatever holds it now (a copy of an
-        // earlier run, a link put in its place) is not written through.
-        ::unlink(copy_.constData());
-        file.fd = create_copy(copy_, O_EXCL);
+        file.fd = create_copy(copy_);
         struct stat made {};
         if (file.fd < 0 || ::fstat(file.fd, &made) != 0) {
             const int error = errno;

@@ -123,10 +123,12 @@ void ebay_error_msgbox(core::AppContext& ctx, const ErrorElement& error, ErrorBo
         ctx.show_browser_page();
 }
 
-void resource_error(core::Prompter& prompter, const QString& cause)
+NoTokenStored::NoTokenStored() : std::runtime_error("This account has no eBay sign-in stored.") {}
+
+bool nothing_sent(net::TransportFailure kind)
 {
-    prompter.info(cause::under(QStringLiteral("You may not be connected to the Internet."), cause),
-                  QStringLiteral("The system cannot locate the resource specified."));
+    return kind == net::TransportFailure::Unreachable || kind == net::TransportFailure::NotAllowed ||
+           kind == net::TransportFailure::Tls;
 }
 
 QString server_answered_text()
@@ -134,13 +136,31 @@ QString server_answered_text()
     return QStringLiteral("A server answered, but not with eBay's reply.");
 }
 
-void no_usable_answer(core::Prompter& prompter, const QString& cause, bool server_answered)
+QString ebay_may_have_done_it()
 {
-    if (!server_answered) {
-        resource_error(prompter, cause);
-        return;
-    }
-    prompter.critical(cause::under(server_answered_text(), cause), QStringLiteral("eBay Call Failed"));
+    return QStringLiteral("The request may have reached eBay, and eBay may have done it: look on eBay before trying again.");
+}
+
+QString no_answer_text(net::TransportFailure kind, const QString& cause, bool sends)
+{
+    const bool answered = kind == net::TransportFailure::HttpStatus || kind == net::TransportFailure::NotXml ||
+                          kind == net::TransportFailure::Truncated;
+    const bool lost = kind == net::TransportFailure::Dropped || kind == net::TransportFailure::TimedOut;
+    // Any other failure (a reply that contradicts itself, the network library
+    // failing) is its cause alone.
+    const QString what = nothing_sent(kind) ? QStringLiteral("The call did not reach eBay: nothing was sent.")
+                         : answered         ? server_answered_text()
+                         : lost             ? QStringLiteral("No answer came from eBay.")
+                                            : QString();
+    QString text = cause::under(what, cause);
+    if (sends && !nothing_sent(kind))
+        text += QLatin1Char('\n') + ebay_may_have_done_it();
+    return text;
+}
+
+void no_answer_box(core::Prompter& prompter, net::TransportFailure kind, const QString& cause, bool sends)
+{
+    prompter.critical(no_answer_text(kind, cause, sends), QStringLiteral("eBay Call Failed"));
 }
 
 void login_msgbox(core::Prompter& prompter)
@@ -150,12 +170,13 @@ void login_msgbox(core::Prompter& prompter)
                   QStringLiteral("Login Required"));
 }
 
-void report_transport_failure(core::AppContext& ctx, const QString& call_name, const net::TransportError& failure)
+void ask_for_signin(core::AppContext& ctx)
 {
-    if (!failure.server_answered())
-        resource_error(ctx.prompter);
-    ctx.prompter.critical(QStringLiteral("eBay's %1 call got no usable answer.\n%2").arg(call_name, failure.detail()),
-                          QStringLiteral("eBay Call Failed"));
+    ctx.status_bar.show_status({});
+    login_msgbox(ctx.prompter);
+    ctx.signin_page_request = true;
+    if (ctx.show_browser_page)
+        ctx.show_browser_page();
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <stdexcept>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -45,20 +46,31 @@ void ebay_refusal_box(core::Prompter& prompter, const ErrorElement& error);
 // is brought forward.
 void ebay_error_msgbox(core::AppContext& ctx, const ErrorElement& error, ErrorBoxForm form);
 
-// The connection message; a known cause (HTTP status, time-out, a reply
-// that is not eBay's) goes on a line of its own below it.
-void resource_error(core::Prompter& prompter, const QString& cause = {});
+// A call that needs the account's sign-in when none is stored: it is not
+// sent, as eBay could only refuse it.
+class NoTokenStored : public std::runtime_error {
+public:
+    NoTokenStored();
+};
+// The sign-in asked for before any call: "Login Required", then the sign-in page.
+void ask_for_signin(core::AppContext& ctx);
+
+// A call whose request reached no server (no connection, no name, no
+// encrypted connection): nothing was sent.
+bool nothing_sent(net::TransportFailure kind);
 // "A server answered, but not with eBay's reply."
 QString server_answered_text();
-// A call that got no usable answer: the connection message when no server
-// answered; one that did (a failure status, a web page) is said as such, the
-// cause on the line below.
-void no_usable_answer(core::Prompter& prompter, const QString& cause, bool server_answered);
+// The line a lost answer of a call that asks eBay to do something adds.
+QString ebay_may_have_done_it();
+// A call that got no usable answer, in the program's words, one way on every
+// road: what happened (the call did not reach eBay, a server answered with
+// something else, no answer came), the cause below it, and, for a call that
+// `sends` (list, relist, post feedback) and may have reached eBay, that eBay
+// may have done it.
+QString no_answer_text(net::TransportFailure kind, const QString& cause, bool sends);
+// The same in its one box, titled "eBay Call Failed".
+void no_answer_box(core::Prompter& prompter, net::TransportFailure kind, const QString& cause, bool sends);
 // The missing-login message.
 void login_msgbox(core::Prompter& prompter);
-
-// A call that got no usable answer: the connection message (when no server
-// answered), then what went wrong, naming the call.
-void report_transport_failure(core::AppContext& ctx, const QString& call_name, const net::TransportError& failure);
 
 }

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "ebayapi/diagnostics.h"
+#include "ebayapi/ebay_errors.h"
 #include "ebayapi/legacy_request.h"
 #include "ebayapi/xml_text.h"
 #include "platform/cause/cause_words.h"
@@ -143,8 +144,17 @@ void LegacyXmlApi::write_reply_files(const Post& post, const QByteArray& text, c
         write_diagnostic_file(ctx_.folder_file(post.copy_reply_file), reply, mask);
 }
 
+void LegacyXmlApi::check_signed_in(const AccountLogin& login) const
+{
+    const bool signed_in = ctx_.api_menu.use_Auth ? !login.token.trimmed().isEmpty()
+                                                  : !login.userid.trimmed().isEmpty() && !login.password.isEmpty();
+    if (!signed_in)
+        throw NoTokenStored();
+}
+
 LegacyReply LegacyXmlApi::send(const ApiKeys& keys, const AccountLogin& login, const Post& post)
 {
+    check_signed_in(login);
     const SecretMask& mask = mask_of(keys, login);
     LegacyReply reply = read_legacy_reply(exchange(keys, post, mask));
     write_reply_files(post, reply.text, mask);
@@ -153,6 +163,7 @@ LegacyReply LegacyXmlApi::send(const ApiKeys& keys, const AccountLogin& login, c
 
 QByteArray LegacyXmlApi::post(const ApiKeys& keys, const AccountLogin& login, const Post& post)
 {
+    check_signed_in(login);
     const SecretMask& mask = mask_of(keys, login);
     QByteArray text = exchange(keys, post, mask);
     write_reply_files(post, text, mask);

@@ -68,8 +68,9 @@ public:
 
     // Writes lastrequest.xml, posts request_string with the eight headers and
     // writes the reply file; both files masked. Throws
-    // net::TransportError (no answer, HTTP status, cut or not XML) and
-    // DiagnosticFileError.
+    // net::TransportError (no answer, HTTP status, cut or not XML),
+    // DiagnosticFileError, and NoTokenStored (nothing sent) when the account
+    // has no sign-in for "Use Auth" to send.
     LegacyReply send(const ApiKeys& keys, const AccountLogin& login, const Post& post);
     // The same without reading the reply: the body as it came (the reply
     // files hold it whether or not it is XML). Throws net::TransportError
@@ -83,6 +84,7 @@ public:
     core::AppContext& context() { return ctx_; }
 
 private:
+    void check_signed_in(const AccountLogin& login) const;
     // Writes lastrequest.xml and posts request_string; the answer's body.
     QByteArray exchange(const ApiKeys& keys, const Post& post, const SecretMask& mask);
     void write_reply_files(const Post& post, const QByteArray& text, const SecretMask& mask);

@@ -109,17 +109,13 @@ TradingReply TradingCall::execute_with_attachment(const QString& elements, const
 TradingReply TradingCall::exchange(const QString& elements, const Attachment* attachment)
 {
     request_ = request_document(elements);
-    // Without a stored token eBay can only refuse: its refusal is given here,
-    // without a call, so the caller asks for the sign-in as for eBay's own.
+    // Without a stored sign-in eBay can only refuse: nothing is sent, and
+    // the caller asks for the sign-in.
     const bool signed_in = api_.password_login ? !api_.password_login->user_id.trimmed().isEmpty() &&
                                                      !api_.password_login->password.isEmpty()
                                                : !api_.token.trimmed().isEmpty();
     if (!signed_in)
-        throw EbayErrorReply({{QStringLiteral("Code"), QStringLiteral("930")},
-                              {QStringLiteral("ShortMessage"), QStringLiteral("No Password and no token.")},
-                              {QStringLiteral("LongMessage"),
-                               QStringLiteral("This account has no eBay token yet: sign in to eBay to get one.")}},
-                             TradingReply{});
+        throw NoTokenStored();
     net::HttpClient http(api_.http);
     TradingReply reply;
     try {

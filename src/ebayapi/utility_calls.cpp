@@ -30,8 +30,11 @@ std::optional<LegacyReply> UtilityCalls::guarded(const QString& verb, const std:
         return reply;
     } catch (const ApiKeysMissing& missing) {
         keys_missing_box(ctx_, missing);
+    } catch (const NoTokenStored&) {
+        ask_for_signin(ctx_);
     } catch (const net::TransportError& failure) {
-        report_transport_failure(ctx_, verb, failure);
+        // Only SetReturnURL asks eBay to change something.
+        no_answer_box(ctx_.prompter, failure.kind(), failure.detail(), verb == QLatin1String("SetReturnURL"));
     } catch (const DiagnosticFileError& failure) {
         ctx_.prompter.critical(QString::fromUtf8(failure.what()), QStringLiteral("File Error"));
     } catch (const db::DbError& failure) {
@@ -104,6 +107,7 @@ void UtilityCalls::get_ebaylogo()
         }
     } catch (const ApiKeysMissing& missing) {
         keys_missing_box(ctx_, missing);
+    } catch (const NoTokenStored&) {
     } catch (const net::TransportError&) {
     } catch (const DiagnosticFileError&) {
     } catch (const db::DbError&) {

@@ -93,7 +93,11 @@ void FeedbackDesk::ctToolBar2_ButtonClick(int button, const FeedbackForm& form, 
     try {
         if (button == 1) {
             save_feedback_comment(form.comment);
-            buyerimport::transaction_id_before_feedback(ctx_, secrets_);
+            // Its failure has had its box: the feedback goes no further, as after any failed call.
+            if (!buyerimport::transaction_id_before_feedback(ctx_, secrets_)) {
+                ctx_.status_bar.show_status(not_posted);
+                return;
+            }
             send_feedback_API(form);
         } else if (button == 2) {
             copy_address_btn(panel);

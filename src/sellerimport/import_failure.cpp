@@ -95,6 +95,11 @@ ImportFailure current_failure()
         f.answer_lost = e.answer_lost();
         f.server_answered = e.server_answered();
         f.connection_dropped = e.kind() == net::TransportFailure::Dropped;
+        f.transport = e.kind();
+    } catch (const ebayapi::NoTokenStored& e) {
+        f.kind = FailureKind::NoToken;
+        f.number = 0;
+        f.detail = QString::fromUtf8(e.what());
     } catch (const db::DbError& e) {
         f.kind = FailureKind::Database;
         f.number = e.code() == db::DbErrorCode::NoCurrentRow ? failure_number::no_current_record
@@ -173,14 +178,12 @@ void unable_to_complete_box(core::Prompter& prompter, const QString& item, const
     prompter.critical(where + with_cause(message, cause), QStringLiteral("Unable to complete Import"));
 }
 
-// What a call with no usable answer met: a server that answered with
-// something else than eBay's reply, or, where none answered, the system's
-// words for a resource it cannot reach.
-QString lost_connection_message(const ImportFailure& failure)
-{
-    return failure.server_answered ? ebayapi::server_answered_text() : standard_text(failure.number);
 }
 
+bool nothing_sent(const ImportFailure& failure)
+{
+    return failure.kind == FailureKind::NoToken ||
+           (failure.kind == FailureKind::LostConnection && ebayapi::nothing_sent(failure.transport));
 }
 
 void import_failure_box(core::Prompter& prompter, const QString& item, const ImportKept& kept, qint32 number,
@@ -224,6 +227,12 @@ bool own_words_box(core::AppContext& ctx, const ImportFailure& failure)
         ctx.prompter.critical(failure.detail, QStringLiteral("Secret Store Error"));
         return true;
     }
+    if (failure.kind == FailureKind::NoToken) {
+        // As eBay's own "no token" refusal: the import chain reads it as one.
+        ctx.ebay_error_flag = true;
+        ebayapi::ask_for_signin(ctx);
+        return true;
+    }
     return false;
 }
 
@@ -247,6 +256,7 @@ bool recurs_on_next_call(const ImportFailure& failure)
     switch (failure.kind) {
     case FailureKind::KeysMissing:
     case FailureKind::SecretStore:
+    case FailureKind::NoToken:
     case FailureKind::LostConnection:
         return true;
     case FailureKind::EbayError:
@@ -276,7 +286,7 @@ bool stop_import_chain(core::AppContext& ctx, const ImportFailure& failure)
     if (failure.kind == FailureKind::EbayError)
         ebayapi::ebay_error_msgbox(ctx, *failure.ebay_error, ebayapi::ErrorBoxForm::Import);
     else if (failure.kind == FailureKind::LostConnection)
-        ebayapi::no_usable_answer(ctx.prompter, failure.detail, failure.server_answered);
+        report_lost_connection(ctx.prompter, failure, false);
     else
         own_words_box(ctx, failure);
     return true;
@@ -293,11 +303,12 @@ void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& f
         return;
     case FailureKind::KeysMissing:
     case FailureKind::SecretStore:
+    case FailureKind::NoToken:
         return;
     case FailureKind::LostConnection:
-        // The second box repeats the first one's cause.
-        ebayapi::no_usable_answer(ctx.prompter, failure.detail, failure.server_answered);
-        unable_to_complete_box(ctx.prompter, item, lost_connection_message(failure), failure.detail);
+        // The second box repeats the first one's words.
+        report_lost_connection(ctx.prompter, failure, false);
+        unable_to_complete_box(ctx.prompter, item, ebayapi::no_answer_text(failure.transport, failure.detail, false), {});
         return;
     case FailureKind::Database:
     case FailureKind::File:
@@ -306,31 +317,9 @@ void report_listing_import_failure(core::AppContext& ctx, const ImportFailure& f
     import_failure_box(ctx.prompter, item, kept, failure.number, failure.detail);
 }
 
-void report_lost_connection(core::Prompter& prompter, const ImportFailure& failure, bool sends, bool connection_box)
+void report_lost_connection(core::Prompter& prompter, const ImportFailure& failure, bool sends)
 {
-    // A lost answer of a call that sends says, with the cause, what eBay may have done.
-    const bool may_have_done_it = sends && failure.answer_lost;
-    const QString told = may_have_done_it ? cause::sentence(failure.detail) + QLatin1Char('\n') + ebay_may_have_done_it()
-                                          : failure.detail;
-    // A server answered: one box, never the system's words for no connection.
-    if (failure.server_answered) {
-        ebayapi::no_usable_answer(prompter, told, true);
-        return;
-    }
-    // One took the call and dropped it: the connection is there, the answer is what went missing.
-    if (failure.connection_dropped) {
-        prompter.critical(cause::under(QStringLiteral("No answer came from eBay."), told), QStringLiteral("eBay Call Failed"));
-        return;
-    }
-    // None answered: the connection box, then "Error N" with the same cause.
-    if (connection_box && !may_have_done_it)
-        ebayapi::resource_error(prompter, told);
-    general_failure_box(prompter, failure.number, told);
-}
-
-QString ebay_may_have_done_it()
-{
-    return QStringLiteral("The request may have reached eBay, and eBay may have done it: look on eBay before trying again.");
+    ebayapi::no_answer_box(prompter, failure.transport, failure.detail, sends);
 }
 
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure, bool sends)

@@ -45,6 +45,7 @@ enum class FailureKind {
     File,            // a reply or log file could not be written
     KeysMissing,     // the developer keys or the endpoint are not set
     SecretStore,     // the token could not be read from the secret store
+    NoToken,         // the account has no sign-in stored: nothing was sent
 };
 
 struct ImportFailure {
@@ -67,7 +68,13 @@ struct ImportFailure {
     // A LostConnection where a server took the call and closed the
     // connection before any answer: the connection is there too.
     bool connection_dropped = false;
+    // How a LostConnection's call failed.
+    net::TransportFailure transport = net::TransportFailure::Other;
 };
+
+// The call sent nothing: it reached no server, or it needed a sign-in the
+// account does not have. Nothing it would do was done, so it keeps no attempt.
+bool nothing_sent(const ImportFailure& failure);
 
 // The failure being handled; call inside a catch block. Anything that is not
 // one of the failures above is rethrown.
@@ -141,14 +148,11 @@ void report_general_import_failure(core::AppContext& ctx, const ImportFailure& f
 // in hand when there is one.
 void report_general_import_failure(core::AppContext& ctx, const ImportFailure& failure, const ImportKept& kept,
                                    const QString& item = {});
-// A call that got no usable answer, told once with its cause. Where a server
-// answered (a failure status, a page, a cut reply) or took the call and
-// dropped it: "eBay Call Failed", one box. Where none did: the connection box (when `connection_box`), then
-// "Error -2146697211", both with the cause. A call that `sends` and whose
-// answer was lost says in its one box that eBay may have done it.
-void report_lost_connection(core::Prompter& prompter, const ImportFailure& failure, bool sends, bool connection_box = true);
-// The line a lost answer of a call that asks eBay to do something adds.
-QString ebay_may_have_done_it();
+// A call that got no usable answer, told once with its cause in its one box
+// (ebayapi::no_answer_box). A call that `sends` and whose answer was lost
+// says that eBay may have done it.
+void report_lost_connection(core::Prompter& prompter, const ImportFailure& failure, bool sends);
+using ebayapi::ebay_may_have_done_it;
 
 // What the seller is told when a listing whose answer was lost is found
 // made: eBay holds what was first sent, not the changes made since.

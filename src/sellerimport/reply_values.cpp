@@ -33,6 +33,18 @@ QString below_zero(std::initializer_list<std::pair<const char*, const std::optio
     return {};
 }
 
+// The first of these amounts eBay gave below 0 or with more places than a
+// currency's two: the book would hold what no page shows.
+QString impossible_amount(std::initializer_list<std::pair<const char*, const std::optional<core::Money>*>> amounts)
+{
+    if (QString below = below_zero<core::Money>(amounts); !below.isEmpty())
+        return below;
+    for (const auto& [path, value] : amounts)
+        if (*value && (*value)->units() % (core::Money::scale / 100) != 0)
+            return QString::fromLatin1(path) + QStringLiteral(" has more than two decimal places");
+    return {};
+}
+
 QString unreadable(const QStringList& paths)
 {
     return paths.isEmpty() ? QString() : paths.front() + QStringLiteral(" is no number the book can hold");
@@ -121,7 +133,7 @@ QString item_times_refusal(const ebayapi::TradingItem& t)
 QString item_refusal(const ebayapi::TradingItem& t)
 {
     return first_of({item_id_refusal(t.item_id), unreadable(t.unreadable), unreadable_time(t.unreadable_times),
-                     below_zero<core::Money>({{"SellingStatus/CurrentPrice", &t.current_price},
+                     impossible_amount({{"SellingStatus/CurrentPrice", &t.current_price},
                                               {"StartPrice", &t.start_price},
                                               {"BuyItNowPrice", &t.buy_it_now_price},
                                               {"ReservePrice", &t.reserve_price},
@@ -142,7 +154,7 @@ QString transaction_refusal(const ebayapi::TradingTransaction& t)
                  ? QStringLiteral("TransactionID is larger than the book can hold")
                  : QStringLiteral("TransactionID is not eBay's number of at most %1 digits").arg(longest_ebay_id);
     return first_of({id, unreadable(t.unreadable),
-                     below_zero<core::Money>({{"TransactionPrice", &t.transaction_price},
+                     impossible_amount({{"TransactionPrice", &t.transaction_price},
                                               {"ShippingDetails/InsuranceFee", &t.insurance_fee},
                                               {"ShippingServiceCost", &t.shipping_cost},
                                               {"ShippingServiceAdditionalCost", &t.shipping_additional_cost}}),

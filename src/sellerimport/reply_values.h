@@ -36,7 +36,8 @@ std::optional<QString> kept_text(const std::optional<QString>& text, qsizetype l
 
 // Why eBay's values for one listing or sale cannot be taken, naming the
 // element; empty when they can. Impossible are: an id that is not eBay's
-// digits, an amount or count below 0 (eBay never sends one), and an amount or
+// digits, an amount or count below 0 (eBay never sends one), an amount with
+// more than two decimal places ("24.505"), and an amount or
 // count that is not a number in the book's range (NaN, inf, 1e308, 26 digits).
 QString item_refusal(const ebayapi::TradingItem& item);
 // The transaction's own values; its item's number is checked by item_id_refusal.

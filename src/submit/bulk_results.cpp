@@ -42,6 +42,7 @@ An item number of 0 means eBay checked the listing and showed its fees without l
 <td>
 <xsl:choose>
 <xsl:when test="Errors/Error"><span class="failed"><xsl:for-each select="Errors/Error">
+<xsl:if test="normalize-space(Code) != ''">Error <xsl:value-of select="normalize-space(Code)"/>: eBay refused the call. </xsl:if>
 <xsl:choose><xsl:when test="LongMessage != ''"><xsl:value-of select="LongMessage"/></xsl:when><xsl:otherwise><xsl:value-of select="ShortMessage"/></xsl:otherwise></xsl:choose><br/>
 </xsl:for-each></span></xsl:when>
 <xsl:when test="Id = '0'">Checked: not listed yet</xsl:when>

@@ -39,23 +39,32 @@ std::optional<QString> refusal(const pugi::xml_document& reply)
         QString text = QString::fromUtf8(error.child_value("LongMessage")).trimmed();
         if (text.isEmpty())
             text = QString::fromUtf8(error.child_value("ShortMessage")).trimmed();
-        return text.isEmpty() ? QStringLiteral("eBay refused the listing") : text;
+        // eBay's refusal reads as on every road: its code, "eBay refused the call." and eBay's words.
+        const QString code = QString::fromUtf8(error.child_value("Code")).trimmed();
+        const QString refused = code.isEmpty() ? QStringLiteral("eBay refused the call.")
+                                               : QStringLiteral("Error %1: eBay refused the call.").arg(code);
+        return text.isEmpty() ? refused : refused + QLatin1Char(' ') + text;
     }
     return std::nullopt;
 }
 
-// A listing whose answer was lost: eBay may hold it, and the row, still
-// tagged under its one UUID, has the next run record it rather than list it again.
-QString answer_lost_text(const net::TransportError& e)
+// A listing that got no usable answer, in the words of every road; one whose
+// answer was lost adds that the row, still tagged under its one UUID, has the
+// next run record it rather than list it again.
+QString no_answer_reason(const net::TransportError& e, bool sends)
 {
-    // An answer cut or unreadable is said in plain words, not the parser's.
-    QString cause = e.kind() == net::TransportFailure::NotXml ? cause::answer_not_xml() : QString::fromUtf8(e.what()).trimmed();
-    cause = db::cause_sentence(cause);
-    if (!cause.endsWith(QLatin1Char('.')))
-        cause += QLatin1Char('.');
-    return cause + QLatin1Char(' ') + sellerimport::ebay_may_have_done_it() +
-           QStringLiteral(" The row stays tagged until eBay's answer is recorded: if eBay listed it, the next Submit Bulk "
-                          "Auctions, or an import that finds the listing first, records it, and nothing is listed twice.");
+    QString text = ebayapi::no_answer_text(e.kind(), e.detail(), sends);
+    if (sends && !ebayapi::nothing_sent(e.kind()))
+        text += QStringLiteral(" The row stays tagged until eBay's answer is recorded: if eBay listed it, the next Submit Bulk "
+                               "Auctions, or an import that finds the listing first, records it, and nothing is listed twice.");
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+// eBay's refusal of a row whose earlier post got no answer: that post may have listed it.
+QString earlier_post_note()
+{
+    return QStringLiteral("An earlier post of this listing got no answer and may have listed it: look on eBay before "
+                          "posting it again.");
 }
 
 bool blank(const QVariant& value)
@@ -201,8 +210,9 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
     }
     // The row's one UUID, kept in the book before anything is sent.
     QString uuid;
+    bool uuid_made = false;
     try {
-        uuid = row_uuid(ctx_.db_main, stored.rowid, RowSend::listing);
+        uuid = row_uuid(ctx_.db_main, stored.rowid, RowSend::listing, &uuid_made);
     } catch (const db::DbError& e) {
         stop_at(stored.title, QStringLiteral("not sent: the book could not keep the listing's identifier, which stops a "
                                              "second post from listing it twice: ") +
@@ -246,8 +256,16 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
         // The body's verb matches the call sent.
         api_->request_string = with_verb(with_credentials(row.bulk_data, ctx_.api_menu.use_Auth, login), verb);
         reply = ebayapi::read_legacy_reply(api_->post(keys, login, {verb, QString::number(site), QString()}));
+    } catch (const ebayapi::NoTokenStored&) {
+        unsent_row_send(ctx_.db_main, row.rowid, RowSend::listing, uuid_made, send);
+        stop_at(row.title, QStringLiteral("not sent: this account has no eBay sign-in; sign in, then submit again"));
+        ebayapi::ask_for_signin(ctx_);
+        return false;
     } catch (const net::TransportError& e) {
-        stop_at(row.title, e.answer_lost() && verb == add_verb ? answer_lost_text(e) : QString::fromUtf8(e.what()));
+        // A post that reached no server sent nothing: it keeps no attempt.
+        if (ebayapi::nothing_sent(e.kind()))
+            unsent_row_send(ctx_.db_main, row.rowid, RowSend::listing, uuid_made, send);
+        stop_at(row.title, no_answer_reason(e, verb == add_verb));
         return false;
     } catch (const std::exception& e) {
         stop_at(row.title, QString::fromUtf8(e.what()));
@@ -281,7 +299,7 @@ bool BulkRun::post_row(const BulkRow& stored, bool show_fees, BulkRunResult& res
         if (verb == add_verb && !duplicate)
             refused_listing_send(ctx_.db_main, row.rowid, send);
         ++result.refused;
-        add_to_page(*reply.document, row, verification);
+        add_to_page(*reply.document, row, verification, verb == add_verb && !uuid_made ? earlier_post_note() : QString());
         ctx_.status_bar.show_status(bulk_post_error_text(row.title, *refused));
         done = QStringLiteral("eBay refused the listing (") + *refused + QLatin1Char(')');
     } else {

@@ -8,6 +8,7 @@
 #include "submit/auction_number.h"
 #include "submit/bulk_results.h"
 #include "submit/held_listing.h"
+#include "submit/row_uuid.h"
 
 #include <QString>
 #include <QVariant>

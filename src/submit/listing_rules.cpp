@@ -31,14 +31,17 @@ QStringList shipping_service_refusals(const Listing& listing)
 
 QString pictures_not_sent(const Listing& listing, const QString& empty_slot_picture)
 {
-    if (!listing.display[9])
-        return {};
     QStringList names;
     for (const QString& path : listing.picture_slots)
         if (!path.isEmpty() && path != empty_slot_picture && !web_address(path))
             names << QFileInfo(path).fileName();
     if (names.isEmpty())
         return {};
+    // Without eBay Picture Services a picture goes only as a web address.
+    if (!listing.display[9])
+        return QStringLiteral("These pictures were not sent (a picture from a file goes only with \"Use Ebay Picture Services\" "
+                              "ticked): %1.")
+            .arg(names.join(QStringLiteral(", ")));
     return QStringLiteral("These pictures were not sent (eBay Picture Services takes no picture from a file here): %1.")
         .arg(names.join(QStringLiteral(", ")));
 }

@@ -18,10 +18,10 @@ QStringList listing_refusals(const Listing& listing);
 // The shipping service sent: one of its list's entries only.
 QStringList shipping_service_refusals(const Listing& listing);
 
-// With "Use Ebay Picture Services" ticked, the pictures from files in the
-// slots go with no listing sent here: what tells the seller so ("These
-// pictures were not sent: front.jpg, back.jpg."), or empty when none is left
-// out. `empty_slot_picture` is what an empty slot shows.
+// The pictures from files in the slots go with no listing sent here (with
+// "Use Ebay Picture Services" off, a picture goes only as a web address):
+// what tells the seller so ("These pictures were not sent ...: front.jpg,
+// back.jpg."), or empty when none is left out. `empty_slot_picture` is what an empty slot shows.
 QString pictures_not_sent(const Listing& listing, const QString& empty_slot_picture);
 
 // The insurance choice decides the cost on every road: only "Optional" and

@@ -57,22 +57,15 @@ QDateTime ebay_time_of(core::AppContext& ctx, const ebayapi::TradingReply& reply
 }
 
 // eBay's refusal in its one form; a refused or missing token also asks for
-// the sign-in page (ebay_error_msgbox). A call with no
-// usable answer is told as the imports tell it (report_lost_connection).
-// `sends`: the call that failed asks eBay to list; a lost answer says eBay may have.
-void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bool connection_box, bool sends)
+// the sign-in page (ebay_error_msgbox). Anything else is told as the imports
+// tell it. `sends`: the call that failed asks eBay to list; a lost answer
+// says eBay may have.
+void report_call_failure(core::AppContext& ctx, const ImportFailure& failure, bool sends)
 {
     // The call has ended: its "please wait" goes.
     ctx.status_bar.show_status({});
     if (failure.kind == FailureKind::EbayError && failure.ebay_error) {
         ebayapi::ebay_error_msgbox(ctx, *failure.ebay_error, ebayapi::ErrorBoxForm::Utility);
-        return;
-    }
-    // A lost answer reads as the other sending roads read it.
-    // A connection that was made and then lost is no missing connection: one
-    // box, as a lost answer of the listing's own call.
-    if (failure.kind == FailureKind::LostConnection) {
-        sellerimport::report_lost_connection(ctx.prompter, failure, sends, connection_box && !failure.answer_lost);
         return;
     }
     sellerimport::report_general_import_failure(ctx, failure, sends);
@@ -236,6 +229,7 @@ void ListingSubmission::validate_auction_ebaysdk()
     std::optional<ui::BusyCursor> busy;
     // Set once the listing itself goes to eBay (the fee question's call lists nothing).
     bool adding = false;
+    std::optional<PostAttempt> attempt;
     try {
         ebayapi::ApiContext api = ebayapi::prepare_api_context(ctx_, secrets_, http_);
         api.site = QString::number(listing.site_id.value_or(0));
@@ -258,7 +252,7 @@ void ListingSubmission::validate_auction_ebaysdk()
             links_.select_page(list_page);
             links_.select_page(lister_page);
         }
-        const std::optional<PostAttempt> attempt = post_attempt(*rowid, {listing.site_id, listing.duration});
+        attempt = post_attempt(*rowid, {listing.site_id, listing.duration});
         if (!attempt)
             return;
         const QString& uuid = attempt->uuid;
@@ -304,7 +298,10 @@ void ListingSubmission::validate_auction_ebaysdk()
         busy.reset();
         if (links_.set_listing_buttons)
             links_.set_listing_buttons(false);
-        report_call_failure(ctx_, failure, true, adding);
+        // A post that sent nothing keeps no attempt: the next one is a first post.
+        if (attempt && sellerimport::nothing_sent(failure))
+            unsent_row_send(ctx_.db_main, *rowid, RowSend::listing, attempt->uuid_made, attempt->send);
+        report_call_failure(ctx_, failure, adding);
     }
 }
 
@@ -363,7 +360,7 @@ std::optional<ListingSubmission::PostAttempt> ListingSubmission::post_attempt(qi
 {
     try {
         PostAttempt attempt;
-        attempt.uuid = row_uuid(ctx_.db_main, rowid, RowSend::listing);
+        attempt.uuid = row_uuid(ctx_.db_main, rowid, RowSend::listing, &attempt.uuid_made);
         attempt.send = keep_sent_listing(ctx_.db_main, rowid, sent);
         return attempt;
     } catch (const db::DbError& e) {
@@ -458,8 +455,9 @@ void ListingSubmission::API_relist_auction()
     }
     // Kept in the book while the answer is unknown, so that a second relist,
     // after a restart too, is refused by eBay, not made.
+    bool relist_uuid_made = false;
     try {
-        relisted.call.uuid = row_uuid(ctx_.db_main, *rowid, RowSend::relist);
+        relisted.call.uuid = row_uuid(ctx_.db_main, *rowid, RowSend::relist, &relist_uuid_made);
     } catch (const db::DbError& e) {
         ctx_.prompter.critical(cause::under(QStringLiteral("The auction was not relisted: the book could not keep its relist identifier, "
                                               "which stops a second relist from being made."),
@@ -496,7 +494,10 @@ void ListingSubmission::API_relist_auction()
     } catch (...) {
         const ImportFailure failure = sellerimport::current_failure();
         busy.reset();
-        report_call_failure(ctx_, failure, false, true);
+        // A relist that sent nothing keeps no attempt made for it.
+        if (sellerimport::nothing_sent(failure))
+            unsent_row_send(ctx_.db_main, *rowid, RowSend::relist, relist_uuid_made);
+        report_call_failure(ctx_, failure, true);
     }
 }
 

@@ -82,6 +82,7 @@ private:
     // may be sent.
     struct PostAttempt {
         QString uuid;
+        bool uuid_made = false;  // made for this post, not an earlier one's
         ListingSend send;
     };
     std::optional<PostAttempt> post_attempt(qint64 rowid, const SentListing& sent);

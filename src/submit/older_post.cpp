@@ -223,6 +223,15 @@ void OlderRoadPost::failed(const QString& reason)
     ctx_.prompter.critical(reason, QStringLiteral("AddItem Error"));
 }
 
+void OlderRoadPost::signin_needed()
+{
+    sdk_post_succeeded_ = false;
+    if (hooks_.set_listing_buttons)
+        hooks_.set_listing_buttons(false);
+    ctx_.page_request_flags.verify_page_request = false;
+    ebayapi::ask_for_signin(ctx_);
+}
+
 bool OlderRoadPost::refused_login(const QString& code, const QString& short_message, const QString& long_message)
 {
     const bool refused = (short_message + QLatin1Char('\n') + long_message).contains(QLatin1String("Invalid user name or password")) ||
@@ -278,12 +287,14 @@ std::optional<QStringList> OlderRoadPost::upload_pictures(const QStringList& fil
                    QStringLiteral("\nThe listing was not sent."));
         }
         return std::nullopt;
+    } catch (const ebayapi::NoTokenStored&) {
+        signin_needed();
+        return std::nullopt;
     } catch (const net::TransportError& e) {
         const QString which = at < files.size() ? QStringLiteral("Picture %1 (%2)").arg(at + 1).arg(files[at])
                                                 : QStringLiteral("The pictures");
-        failed(which + QStringLiteral(" was not uploaded: ") + e.detail() + QStringLiteral("\nThe listing was not sent."));
-        if (e.kind() == net::TransportFailure::Unreachable)
-            ebayapi::resource_error(ctx_.prompter);
+        failed(which + QStringLiteral(" was not uploaded. ") + ebayapi::no_answer_text(e.kind(), e.detail(), false) +
+               QStringLiteral("\nThe listing was not sent."));
         return std::nullopt;
     } catch (const std::exception& e) {
         failed(QStringLiteral("The pictures were not uploaded: ") + QString::fromUtf8(e.what()) +
@@ -300,8 +311,9 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
     // The row's one UUID: a post whose answer was lost, on this road or
     // another, is then refused by eBay, not listed twice.
     QString uuid;
+    bool uuid_made = false;
     try {
-        uuid = row_uuid(ctx_.db_main, rowid, RowSend::listing);
+        uuid = row_uuid(ctx_.db_main, rowid, RowSend::listing, &uuid_made);
     } catch (const db::DbError& e) {
         failed(cause::under(QStringLiteral("The listing was not sent: the book could not keep its listing identifier, which stops a "
                               "second post from listing it twice."), sellerimport::book_failure_cause(e)));
@@ -318,8 +330,11 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
     // and the listing names eBay's copies, not the typed address.
     if (const std::optional<QStringList> files = hooks_.picture_files ? hooks_.picture_files() : std::nullopt) {
         const std::optional<QStringList> urls = upload_pictures(*files, data.site_id);
-        if (!urls)
+        if (!urls) {
+            // The listing never went.
+            unsent_row_send(ctx_.db_main, rowid, RowSend::listing, uuid_made);
             return;
+        }
         try {
             request = with_hosted_pictures(request, *urls);
         } catch (const HostedPicturesError& e) {
@@ -339,10 +354,15 @@ void OlderRoadPost::post_new_auction_ebaysdk(qint64 rowid)
         const QString site = data.site_id ? QString::number(*data.site_id) : login.site;
         // An empty answer or one that is not eBay's reply is a failure.
         reply = ebayapi::read_legacy_reply(api.post(keys, login, {QStringLiteral("AddItem"), site, QString()}));
+    } catch (const ebayapi::NoTokenStored&) {
+        unsent_row_send(ctx_.db_main, rowid, RowSend::listing, uuid_made, send);
+        signin_needed();
+        return;
     } catch (const net::TransportError& e) {
-        failed(QString::fromUtf8(e.what()) + (e.answer_lost() ? QLatin1Char('\n') + sellerimport::ebay_may_have_done_it() : QString()));
-        if (e.kind() == net::TransportFailure::Unreachable)
-            ebayapi::resource_error(ctx_.prompter);
+        // A post that reached no server sent nothing: it keeps no attempt.
+        if (ebayapi::nothing_sent(e.kind()))
+            unsent_row_send(ctx_.db_main, rowid, RowSend::listing, uuid_made, send);
+        failed(ebayapi::no_answer_text(e.kind(), e.detail(), true));
         return;
     } catch (const std::exception& e) {
         failed(QString::fromUtf8(e.what()));

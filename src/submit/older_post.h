@@ -3,6 +3,7 @@
 #include "ebayapi/account_login.h"
 #include "platform/net/http_client.h"
 #include "submit/bulk_item_data.h"
+#include "submit/row_uuid.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,8 @@ public:
 
 private:
     void failed(const QString& reason);
+    // No sign-in stored: nothing was sent, and the sign-in is asked for.
+    void signin_needed();
     // Asks for the sign-in after a refused login; true when it was one.
     bool refused_login(const QString& code, const QString& short_message, const QString& long_message);
     // eBay's addresses of the files, uploaded in order; nullopt after a

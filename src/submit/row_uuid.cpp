@@ -17,8 +17,10 @@ QString column_of(RowSend send)
 
 }
 
-QString row_uuid(db::Database& db, qint64 rowid, RowSend send)
+QString row_uuid(db::Database& db, qint64 rowid, RowSend send, bool* made_here)
 {
+    if (made_here)
+        *made_here = false;
     const QString column = column_of(send);
     const auto rows = db.rows(QStringLiteral("SELECT %1 AS kept, Bulk_list, Bulk_data FROM seller WHERE rowid = ?").arg(column), {rowid});
     const db::Record none;
@@ -37,11 +39,16 @@ QString row_uuid(db::Database& db, qint64 rowid, RowSend send)
                 db.execute(keep, {*stored, rowid});
             } catch (const db::DbError&) {
             }
+            // No send of it is recorded: this one is the first.
+            if (made_here)
+                *made_here = true;
             return *stored;
         }
     }
     const QString made = new_listing_uuid();
     db.execute(keep, {made, rowid});
+    if (made_here)
+        *made_here = true;
     return made;
 }
 
@@ -88,6 +95,16 @@ void refused_listing_send(db::Database& db, qint64 rowid, const ListingSend& sen
     } catch (const db::DbError&) {
         // Kept, it only speaks for a send that listed nothing: eBay's record, when read, wins.
     }
+}
+
+void unsent_row_send(db::Database& db, qint64 rowid, RowSend send, bool uuid_made, const ListingSend& listing)
+{
+    try {
+        if (uuid_made)
+            forget_row_uuid(db, rowid, send);
+    } catch (const db::DbError&) {
+    }
+    refused_listing_send(db, rowid, listing);
 }
 
 UuidSource uuid_source(const QString& uuid)

@@ -20,8 +20,9 @@ enum class RowSend { listing, relist };
 // the one kept in the book, else (a listing of a tagged row) the one its
 // stored request carries, else a new one kept in the book first. Throws
 // db::DbError when the book cannot keep a new one: nothing may then be sent,
-// or a lost answer would list twice.
-QString row_uuid(db::Database& db, qint64 rowid, RowSend send);
+// or a lost answer would list twice. `made`, when given, says whether this
+// send is the first recorded under it (no earlier send may have listed).
+QString row_uuid(db::Database& db, qint64 rowid, RowSend send, bool* made = nullptr);
 
 // eBay's answer to the row's send is read and recorded: the next send is a
 // new one. Throws db::DbError.
@@ -54,6 +55,12 @@ ListingSend keep_sent_listing(db::Database& db, qint64 rowid, const SentListing&
 // UUID by it. When it was the first, the next send is the first again; an
 // earlier send's stays. The UUID stays either way.
 void refused_listing_send(db::Database& db, qint64 rowid, const ListingSend& send);
+
+// The send reached no server or was never made: nothing was sent. A UUID
+// made for it goes (an earlier send's stays, as that one may have listed), and
+// so does what `listing` kept. A book that cannot take it keeps them: they only
+// make the next send look on eBay first.
+void unsent_row_send(db::Database& db, qint64 rowid, RowSend send, bool uuid_made, const ListingSend& listing = {});
 
 // A kept UUID as the request builders take it; a new one when the text is
 // no UUID.

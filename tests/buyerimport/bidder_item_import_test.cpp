@@ -167,15 +167,15 @@ TEST_F(GetAuctionDetails, NoHighBidderIsTheEmptyTextThatThePurgeOfLostAuctionsTa
     EXPECT_FALSE(book.db().rows(QStringLiteral("SELECT rowid FROM Bidder WHERE rowid = ?"), {row}).empty());
 }
 
-TEST_F(GetAuctionDetails, ALostConnectionShowsTwoBoxesAndWritesNothing)
+TEST_F(GetAuctionDetails, NoServerIsOneBoxAndWritesNothing)
 {
     book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:9/ws/api.dll"));
     stand_on(row);
     run();
 
-    ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
-    EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("The call did not reach eBay: nothing was sent.\nThe server could not be reached."));
     EXPECT_EQ(stored(row)["Title"].toString(), QStringLiteral("Old title"));
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(views.Bidder().rowid_at(views.Bidder().current_index()), row);

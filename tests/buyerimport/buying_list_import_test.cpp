@@ -205,7 +205,7 @@ TEST_F(UpdateAuctions, FailuresShowTheirBoxesAndChangeNothing)
          [](UpdateAuctions& t) {
              t.book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:9/ws/api.dll"));
          },
-         {"The system cannot locate the resource specified.", "Error -2146697211"}},
+         {"eBay Call Failed"}},
         {"eBay error reply",
          [](UpdateAuctions& t) {
              t.production.fail({.mode = fake_ebay::FailureMode::EbayError, .call = "GetMyeBayBuying", .error_code = "931",

@@ -127,6 +127,46 @@ TEST(DiagnosticFile, ReplacesTheFileWithTheMaskedTextAndALineEndForTheUserAlone)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lastrequest.xml")});
 }
 
+// The copy's name can be foreseen (the process and thread): a link or a file
+// put there beforehand is never written through, and the reply lands only in
+// the file of its name.
+TEST(DiagnosticFile, ALinkOrFileAtTheCopysNameIsNeverWrittenThrough)
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString path = dir.filePath("last_seller_import.xml");
+    const QString copy = path + QStringLiteral(".~%1.%2").arg(::getpid()).arg(::gettid());
+    const QString victim = elsewhere.filePath("notes.txt");
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "a file");
+        {
+            QFile v(victim);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            v.write("the user's own notes");
+        }
+        QFile::remove(copy);
+        if (link) {
+            ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(copy).constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::copy(victim, copy));
+            ASSERT_TRUE(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        }
+        write_diagnostic_file(path, QStringLiteral("<GetSellerListResponse/>"), SecretMask{});
+
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+        EXPECT_EQ(v.readAll(), QByteArray("the user's own notes"));
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("<GetSellerListResponse/>\r\n"));
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+    }
+}
+
 TEST(DiagnosticFile, AFolderThatCannotBeWrittenIsAnError)
 {
     SecretMask mask;

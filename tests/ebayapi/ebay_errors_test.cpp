@@ -174,26 +174,55 @@ TEST(EbayErrorReply, ATextNested100000DeepIsReadWithoutRunningOutOfStack)
     EXPECT_EQ((*legacy_error)[1].text, "deep");
 }
 
-TEST(ConnectionMessages, ACauseGoesOnALineBelowTheConnectionMessage)
+// A call with no usable answer reads one way on every road, in the
+// program's words: what happened, the cause below it, and only where the
+// request went and asks eBay to do something, that eBay may have done it.
+// Never the system's "cannot locate the resource" nor an error number.
+TEST(NoAnswer, EachKindIsToldOnceInTheProgramsWords)
 {
-    test::ScriptedPrompter prompter;
-    resource_error(prompter, QStringLiteral("The server answered with HTTP status 502."));
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, "You may not be connected to the Internet.\nThe server answered with HTTP status 502.");
+    using net::TransportFailure;
+    struct Case {
+        const char* name;
+        TransportFailure kind;
+        const char* cause;
+        bool sends;
+        const char* text;
+    };
+    const char* may_have = "\nThe request may have reached eBay, and eBay may have done it: look on eBay before trying again.";
+    const Case cases[] = {
+        {"no server", TransportFailure::Unreachable, "the server could not be reached", true,
+         "The call did not reach eBay: nothing was sent.\nThe server could not be reached."},
+        {"no such name", TransportFailure::Unreachable, "the server's name could not be found", false,
+         "The call did not reach eBay: nothing was sent.\nThe server's name could not be found."},
+        {"dropped, a read", TransportFailure::Dropped, "the connection was lost before the answer came", false,
+         "No answer came from eBay.\nThe connection was lost before the answer came."},
+        {"dropped, a post", TransportFailure::Dropped, "the connection was lost before the answer came", true, ""},
+        {"status 500", TransportFailure::HttpStatus, "The server answered with HTTP status 500.", false,
+         "A server answered, but not with eBay's reply.\nThe server answered with HTTP status 500."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedPrompter prompter;
+        no_answer_box(prompter, c.kind, QString::fromUtf8(c.cause), c.sends);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].title, "eBay Call Failed");
+        EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Critical);
+        const QString expected = *c.text ? QString::fromUtf8(c.text)
+                                         : QStringLiteral("No answer came from eBay.\nThe connection was lost before the answer came.") +
+                                               QString::fromUtf8(may_have);
+        EXPECT_EQ(prompter.shown[0].text, expected);
+        EXPECT_EQ(prompter.shown[0].text, no_answer_text(c.kind, QString::fromUtf8(c.cause), c.sends));
+    }
 }
 
 TEST(ConnectionMessages, ExactTextsAndIcons)
 {
     test::ScriptedPrompter prompter;
-    resource_error(prompter);
     login_msgbox(prompter);
-    ASSERT_EQ(prompter.shown.size(), 2u);
+    ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Information);
-    EXPECT_EQ(prompter.shown[0].title, "The system cannot locate the resource specified.");
-    EXPECT_EQ(prompter.shown[0].text, "You may not be connected to the Internet.");
-    EXPECT_EQ(prompter.shown[1].icon, PromptIcon::Information);
-    EXPECT_EQ(prompter.shown[1].title, "Login Required");
-    EXPECT_EQ(prompter.shown[1].text, login_text);
+    EXPECT_EQ(prompter.shown[0].title, "Login Required");
+    EXPECT_EQ(prompter.shown[0].text, login_text);
 }
 
 }

@@ -124,21 +124,25 @@ TEST_F(UtilityCallsTest, AnInvalidTokenShowsEbaysMessageAndRequestsTheSignInPage
     EXPECT_FALSE(file("lastrequest.xml").contains("expired-token"));
 }
 
-TEST_F(UtilityCallsTest, AMissingLoginGetsLoginRequiredInAnImport)
+// Without a stored token eBay could only refuse: nothing is sent, and the
+// command asks for the sign-in instead of telling eBay's refusal.
+TEST_F(UtilityCallsTest, AMissingLoginSendsNothingAndAsksForTheSignIn)
 {
     credentials.tokens.clear();
     LegacyXmlApi api(ctx(), credentials);
     const ApiKeys keys = select_api_keys(ctx());
     const AccountLogin login = api.login();
     api.request_string = legacy_request(legacy_credentials(true, login), QStringLiteral("GetAPIAccessRules"), site_element(login.site));
-    const LegacyReply reply = api.send(keys, login, {QStringLiteral("GetAPIAccessRules"), login.site, QStringLiteral("/access_rules.xml")});
+    EXPECT_THROW(api.send(keys, login, {QStringLiteral("GetAPIAccessRules"), login.site, QStringLiteral("/access_rules.xml")}),
+                 NoTokenStored);
+    EXPECT_FALSE(has_file("lastrequest.xml")) << "nothing was sent";
 
-    const auto error = first_error_element(*reply.document);
-    ASSERT_TRUE(error);
-    ebay_error_msgbox(ctx(), *error, ErrorBoxForm::Import);
+    calls.API_POST();
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, "Login Required");
-    EXPECT_TRUE(ctx().ebay_error_flag);
+    EXPECT_TRUE(ctx().signin_page_request);
+    EXPECT_FALSE(has_file("lastrequest.xml"));
+    EXPECT_FALSE(has_file("access_rules.xml"));
 }
 
 TEST_F(UtilityCallsTest, NoUsableAnswerShowsTheConnectionBoxesAndWritesNoReply)
@@ -174,16 +178,18 @@ TEST_F(UtilityCallsTest, NoUsableAnswerShowsTheConnectionBoxesAndWritesNoReply)
 
         calls.API_getreturnURL();
 
-        // A server that answered (a status, a document, a part of one) is not told as no connection.
+        // One box in the program's words: a server that answered (a status, a
+        // document, a part of one) is not told as no connection, and none
+        // that did not is told by its cause.
         const bool answered = c.name != std::string("closed port");
-        ASSERT_EQ(shown().size(), answered ? 1u : 2u) << c.name << ": " << box_titles().toStdString();
+        ASSERT_EQ(shown().size(), 1u) << c.name << ": " << box_titles().toStdString();
+        EXPECT_EQ(shown()[0].icon, PromptIcon::Critical) << c.name;
+        EXPECT_EQ(shown()[0].title, "eBay Call Failed") << c.name;
         if (!answered) {
-            EXPECT_EQ(shown()[0].icon, PromptIcon::Information) << c.name;
-            EXPECT_EQ(shown()[0].title, "The system cannot locate the resource specified.") << c.name;
-            EXPECT_EQ(shown()[0].text, "You may not be connected to the Internet.") << c.name;
+            EXPECT_EQ(shown()[0].text, "The call did not reach eBay: nothing was sent.\nThe server could not be reached.") << c.name;
+        } else {
+            EXPECT_FALSE(shown()[0].text.contains(QStringLiteral("Internet"))) << c.name;
         }
-        EXPECT_EQ(shown().back().icon, PromptIcon::Critical) << c.name;
-        EXPECT_TRUE(shown().back().text.contains(QStringLiteral("GetReturnURL"))) << c.name;
         EXPECT_FALSE(has_file("GetReturnURL.xml")) << c.name << ": a failure is not a reply";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
     }

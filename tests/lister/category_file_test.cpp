@@ -82,6 +82,16 @@ const std::vector<ReadCase> read_cases{
      State::Read,
      {entry(5, 1, "Top", std::nullopt, nullptr)}},
     {"no_category_element_is_not_found", file_of("  <Other/>\n"), State::NotFound, {}},
+    // A download eBay answered with its refusal is there: eBay's code and words say why it holds no categories.
+    {"ebays_refusal_of_the_older_api_is_told",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<eBay><EBayTime>2026-12-12 10:00:00</EBayTime><Errors><Error><Code>930</Code>"
+     "<SeverityCode>1</SeverityCode><ShortMessage>No Password and no token.</ShortMessage><LongMessage>Auth token is invalid.</LongMessage>"
+     "</Error></Errors></eBay>\n",
+     State::Refused, {}, 0, "it holds eBay's refusal, not categories: Error 930, eBay refused the call. Auth token is invalid"},
+    {"ebays_trading_refusal_is_told",
+     "<GetCategoriesResponse xmlns=\"urn:ebay:apis:eBLBaseComponents\"><Ack>Failure</Ack><Errors><ShortMessage>Invalid site.</ShortMessage>"
+     "<ErrorCode>37</ErrorCode><SeverityCode>Error</SeverityCode></Errors></GetCategoriesResponse>",
+     State::Refused, {}, 0, "Error 37, eBay refused the call. Invalid site"},
     {"nothing_at_all_is_not_found", "", State::NotFound, {}},
     {"too_few_children_names_the_element",
      file_of(positional("1", "1", "A", "1") + positional("2", "1", "B", "2") + positional("3", "1", "C", "3") + unnamed_five),

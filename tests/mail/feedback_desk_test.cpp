@@ -162,3 +162,28 @@ TEST_F(FeedbackDeskTest, CopyAddressRefusesAnEmptyAddressAndNo)
 }
 
 }
+
+namespace {
+
+class FailedTransactionId : public FeedbackDeskTest, public ::testing::WithParamInterface<fake_ebay::FailureMode> {};
+
+}
+
+// The transaction id's call fails: its box is the one said, and the feedback
+// is not posted without the id, as a failed call stops its command.
+TEST_P(FailedTransactionId, StopsTheFeedbackAfterItsOneBox)
+{
+    production.fail({.mode = GetParam(), .call = "GetItemTransactions"});
+    desk.ctToolBar2_ButtonClick(1, {kComment, mail::FeedbackKind::positive}, {});
+
+    EXPECT_FALSE(sent("GetItemTransactions").empty());
+    EXPECT_TRUE(sent("LeaveFeedback").empty()) << "posted without its TransactionID";
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(stored("Feedback")[0].toInt(), 0);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("Feedback not posted"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedTransactionId,
+                         ::testing::Values(fake_ebay::FailureMode::EbayError, fake_ebay::FailureMode::Http500,
+                                           fake_ebay::FailureMode::Dropped));

@@ -192,9 +192,8 @@ const std::vector<CauseCase>& cases()
         {"AConnectionCutBeforeTheAnswer", "The connection was lost before the answer came.",
          [] {
              test::TempBook book;
-             ebayapi::report_transport_failure(book.context(), QStringLiteral("GetSellerList"),
-                                               net::TransportError(net::TransportFailure::Dropped,
-                                                                   net::transfer_failure_text(CURLE_RECV_ERROR)));
+             const net::TransportError e(net::TransportFailure::Dropped, net::transfer_failure_text(CURLE_RECV_ERROR));
+             ebayapi::no_answer_box(book.prompter, e.kind(), e.detail(), false);
              return Shown{told(book.prompter), {book.folder()}, {}};
          }},
         {"AnAnswerThatIsNoXml", "eBay's answer came cut off or unreadable.",
@@ -203,7 +202,7 @@ const std::vector<CauseCase>& cases()
              try {
                  ebayapi::read_legacy_reply("<?xml version=\"1.0\"?><GetSellerListResponse><Ack>Success</Ack></eBay>");
              } catch (const net::TransportError& e) {
-                 ebayapi::report_transport_failure(book.context(), QStringLiteral("GetSellerList"), e);
+                 ebayapi::no_answer_box(book.prompter, e.kind(), e.detail(), false);
              }
              return Shown{told(book.prompter), {book.folder()}, {}};
          }},
@@ -217,7 +216,7 @@ const std::vector<CauseCase>& cases()
                                              "Sign in</title></head><body><p>Please sign in to continue.</p></body></html>",
                                              QStringLiteral("GeteBayOfficialTime"));
              } catch (const net::TransportError& e) {
-                 ebayapi::report_transport_failure(book.context(), QStringLiteral("GeteBayOfficialTime"), e);
+                 ebayapi::no_answer_box(book.prompter, e.kind(), e.detail(), false);
              }
              Shown s{told(book.prompter), {book.folder()}, {}};
              for (const auto& b : s.boxes)
@@ -228,9 +227,8 @@ const std::vector<CauseCase>& cases()
         {"AServerFailureStatus", "The server answered with HTTP status 500.",
          [] {
              test::TempBook book;
-             ebayapi::report_transport_failure(
-                 book.context(), QStringLiteral("GetSellerList"),
-                 net::TransportError(net::TransportFailure::HttpStatus, QStringLiteral("The server answered with HTTP status 500."), 500));
+             const net::TransportError e(net::TransportFailure::HttpStatus, QStringLiteral("The server answered with HTTP status 500."), 500);
+             ebayapi::no_answer_box(book.prompter, e.kind(), e.detail(), false);
              Shown s{told(book.prompter), {book.folder()}, {}};
              for (const auto& b : s.boxes)
                  if (b.text.contains(QLatin1String("not be connected")))

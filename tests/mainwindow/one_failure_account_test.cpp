@@ -37,7 +37,7 @@ enum class Road {
 };
 
 // How the call fails.
-enum class Failure { http_500, cut_reply, html_page, no_server, empty_answer, dropped };
+enum class Failure { http_500, cut_reply, html_page, no_server, empty_answer, dropped, name_not_found, no_token };
 
 struct FailureCase {
     Road road;
@@ -73,6 +73,8 @@ const char* name_of(Failure failure)
     case Failure::no_server: return "NoServer";
     case Failure::empty_answer: return "EmptyAnswer";
     case Failure::dropped: return "Dropped";
+    case Failure::name_not_found: return "NameNotFound";
+    case Failure::no_token: return "NoToken";
     }
     return "";
 }
@@ -109,6 +111,8 @@ QString cause_of(Failure failure)
     case Failure::no_server: return QStringLiteral("The server could not be reached.");
     case Failure::empty_answer: return QStringLiteral("eBay's answer came cut off or unreadable.");
     case Failure::dropped: return QStringLiteral("The connection was lost before the answer came.");
+    case Failure::name_not_found: return QStringLiteral("The server's name could not be found.");
+    case Failure::no_token: return QStringLiteral("You need to login");
     }
     return {};
 }
@@ -203,6 +207,13 @@ protected:
         }
         book.settings.set(ebayapi::setting::production_endpoint, QString::fromStdString(gone));
     }
+    // A server's name that no resolver knows (the reserved .invalid domain): no network is asked.
+    void name_not_found()
+    {
+        book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("https://api.gavelry-test.invalid/ws/api.dll"));
+    }
+    // The account's token is gone: no call is made, the sign-in is asked for.
+    void no_token() { core::write_account_secret(ctx(), seller, core::AccountSecret::ebay_token, QString()); }
 
     qint64 listed = -1;
     qint64 sale = -1;
@@ -211,10 +222,12 @@ protected:
 }
 
 // One failure, one account of it: whatever the road, every box of a call
-// that got no usable answer tells the same cause in the program's words;
-// the system's "cannot locate the resource" and its error number as a
-// title come only where no server answered, and never a second box with
-// another cause.
+// that got no usable answer tells the same cause in the program's words, in
+// one box (Full Import and the fee import add their "Unable to complete
+// Import", which repeats it); never the system's "cannot locate the
+// resource", an error number as a title, or eBay's refusal for a call that
+// was never sent. A call that sent nothing keeps no attempt; one without a
+// token asks for the sign-in and sends nothing.
 TEST_P(OneFailureAccount, EveryBoxTellsTheOneCause)
 {
     const FailureCase& c = GetParam();
@@ -226,45 +239,60 @@ TEST_P(OneFailureAccount, EveryBoxTellsTheOneCause)
     case Failure::cut_reply: ebay.fail({.mode = fake_ebay::FailureMode::TruncatedBody, .call = call_of(c.road)}); break;
     case Failure::html_page: ebay.fail({.mode = fake_ebay::FailureMode::HtmlPage, .call = call_of(c.road)}); break;
     case Failure::no_server: no_server(); break;
+    case Failure::name_not_found: name_not_found(); break;
+    case Failure::no_token: no_token(); break;
     case Failure::empty_answer: ebay.fail({.mode = fake_ebay::FailureMode::EmptyBody, .call = call_of(c.road)}); break;
     case Failure::dropped: ebay.fail({.mode = fake_ebay::FailureMode::Dropped, .call = call_of(c.road)}); break;
     }
+    ebay.clear_requests();
 
     take(c.road);
 
-    if (c.failure != Failure::no_server) {
+    const bool sent_nothing =
+        c.failure == Failure::no_server || c.failure == Failure::name_not_found || c.failure == Failure::no_token;
+    if (!sent_nothing) {
         ASSERT_FALSE(ebay.requests_for(call_of(c.road)).empty()) << "the road made no call: " << shown_texts();
+    } else if (c.failure == Failure::no_token) {
+        EXPECT_TRUE(ebay.requests_for(call_of(c.road)).empty()) << "a call sent without a token";
+        EXPECT_TRUE(ctx().signin_page_request) << "no sign-in asked for";
     }
-    // The boxes that tell (the fee question before a post asks).
+    // The boxes that tell (the fee question before a post asks; the wizard's
+    // summary of the steps that went in says no cause).
     std::vector<test::ScriptedPrompter::Shown> told;
-    std::copy_if(shown().begin(), shown().end(), std::back_inserter(told),
-                 [](const test::ScriptedPrompter::Shown& s) { return s.buttons == core::PromptButtons::Ok; });
+    std::copy_if(shown().begin(), shown().end(), std::back_inserter(told), [](const test::ScriptedPrompter::Shown& s) {
+        return s.buttons == core::PromptButtons::Ok && s.title != QLatin1String("Import Wizard Stopped");
+    });
     ASSERT_FALSE(told.empty()) << "no box: " << ctx().status_bar.status().toStdString();
     const QString cause = cause_of(c.failure);
-    const bool server_answered = c.failure != Failure::no_server;
     for (const auto& box : told) {
         SCOPED_TRACE(box.title.toStdString() + ": " + box.text.toStdString());
         EXPECT_TRUE(box.text.contains(cause)) << "a box without the cause";
         EXPECT_FALSE(box.text.contains(QLatin1String("Automation error")));
-        if (server_answered) {
-            for (const QString& said : {box.title, box.text}) {
-                EXPECT_FALSE(said.contains(QLatin1String("cannot locate the resource")));
-                EXPECT_FALSE(said.contains(QLatin1String("not be connected to the Internet")));
-            }
-            EXPECT_FALSE(box.title.startsWith(QLatin1String("Error -"))) << "an error number names no cause";
+        for (const QString& said : {box.title, box.text}) {
+            EXPECT_FALSE(said.contains(QLatin1String("cannot locate the resource")));
+            EXPECT_FALSE(said.contains(QLatin1String("not be connected to the Internet")));
+            EXPECT_FALSE(said.contains(QLatin1String("eBay refused the call"))) << "eBay refused nothing";
+        }
+        EXPECT_FALSE(box.title.startsWith(QLatin1String("Error"))) << "an error number names no cause";
+        if (sent_nothing) {
+            EXPECT_FALSE(box.text.contains(QLatin1String("may have"))) << "nothing was sent";
         }
     }
-    // A second box only as the command's own steps give it: the connection
-    // box before "Error N" where none answered (Relist shows only the
-    // latter), and Full Import's "Unable to complete Import", each with the cause.
-    const bool import_box = c.road == Road::full_import || c.road == Road::fee_import;
-    const std::size_t boxes = server_answered ? (import_box ? 2 : 1) : (c.road == Road::relist ? 1 : 2);
-    EXPECT_EQ(told.size(), boxes)
-        << shown_texts();
+    // One box; Full Import and the fee import add "Unable to complete Import"
+    // with the same words; the sign-in's box is the only one without a token.
+    const bool import_box = c.failure != Failure::no_token && (c.road == Road::full_import || c.road == Road::fee_import);
+    EXPECT_EQ(told.size(), import_box ? 2u : 1u) << shown_texts();
+    if (import_box && told.size() == 2) {
+        EXPECT_TRUE(told[1].text.contains(told[0].text)) << "the second box tells another account";
+    }
     // A post that reached no server sent nothing: the next one asks no "may already be posted".
     if (c.road == Road::leave_feedback) {
         const int kept = book.db().scalar(QStringLiteral("SELECT IFNULL(feedback_unanswered, 0) FROM seller WHERE rowid = ?"), {sale}).toInt();
-        EXPECT_EQ(kept, c.failure == Failure::no_server ? 0 : 1);
+        EXPECT_EQ(kept, sent_nothing ? 0 : 1);
+    }
+    // A relist or post that sent nothing keeps no attempt.
+    if (c.road == Road::relist && sent_nothing) {
+        EXPECT_TRUE(book.db().scalar(QStringLiteral("SELECT relist_uuid FROM seller WHERE rowid = ?"), {listed}).isNull());
     }
     // The status bar never stays on "please wait" after the call ended.
     EXPECT_FALSE(ctx().status_bar.status().contains(QLatin1String("please wait"))) << ctx().status_bar.status().toStdString();
@@ -277,12 +305,18 @@ std::vector<FailureCase> failure_cases()
     std::vector<FailureCase> all;
     for (const Road road : {Road::get_auction_details, Road::get_current_transactions, Road::quick_import, Road::full_import,
                             Road::validate, Road::post, Road::relist, Road::leave_feedback})
-        for (const Failure failure : {Failure::http_500, Failure::cut_reply, Failure::html_page, Failure::no_server})
-            // With no server the fee question's call fails before the listing's.
-            if (!(road == Road::post && failure == Failure::no_server))
+        for (const Failure failure : {Failure::http_500, Failure::cut_reply, Failure::html_page, Failure::no_server,
+                                      Failure::name_not_found, Failure::dropped, Failure::no_token})
+            // With no server or token the fee question's call fails before the listing's.
+            if (!(road == Road::post &&
+                  (failure == Failure::no_server || failure == Failure::name_not_found || failure == Failure::no_token)))
                 all.push_back({road, failure});
-    for (const Failure failure : {Failure::http_500, Failure::cut_reply, Failure::html_page, Failure::no_server, Failure::empty_answer})
+    for (const Failure failure : {Failure::http_500, Failure::cut_reply, Failure::html_page, Failure::no_server,
+                                  Failure::name_not_found, Failure::dropped, Failure::no_token, Failure::empty_answer})
         all.push_back({Road::fee_import, failure});
+    for (const Road road : {Road::wizard_events, Road::wizard_listings})
+        for (const Failure failure : {Failure::no_server, Failure::dropped, Failure::no_token})
+            all.push_back({road, failure});
     return all;
 }
 

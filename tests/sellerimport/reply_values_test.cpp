@@ -72,7 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"PriceZero", "SellingStatus/CurrentPrice", "0.00", ""},
         // An empty element is no value given: the field keeps what it has.
         Hostile{"PriceEmpty", "SellingStatus/CurrentPrice", "", ""},
-        Hostile{"LargestPrice", "SellingStatus/CurrentPrice", "922337203685477.5807", ""},
+        Hostile{"LargestPrice", "SellingStatus/CurrentPrice", "922337203685477.58", ""},
+        // A third decimal is a price no page can show: the book would hold 24.505 and show 24.51.
+        Hostile{"PriceOfThreeDecimals", "SellingStatus/CurrentPrice", "24.505",
+                "SellingStatus/CurrentPrice has more than two decimal places"},
+        Hostile{"PriceOfFourDecimals", "SellingStatus/CurrentPrice", "922337203685477.5807",
+                "SellingStatus/CurrentPrice has more than two decimal places"},
+        Hostile{"PriceWithTrailingZeros", "SellingStatus/CurrentPrice", "24.5000", ""},
+        Hostile{"ShippingOfThreeDecimals", "ShippingDetails/ShippingServiceOptions/ShippingServiceCost", "4.995",
+                "ShippingServiceCost has more than two decimal places"},
         Hostile{"StartPriceBelowZero", "StartPrice", "-0.01", "StartPrice is below 0"},
         Hostile{"ShippingBelowZero", "ShippingDetails/ShippingServiceOptions/ShippingServiceCost", "-4.50",
                 "ShippingServiceCost is below 0"},
@@ -112,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"PriceHuge", "TransactionPrice", "1e308", "TransactionPrice is no number the book can hold"},
         Hostile{"PriceOf26Digits", "TransactionPrice", twenty_six_digits, "TransactionPrice is no number the book can hold"},
         Hostile{"QuantityBelowZero", "QuantityPurchased", "-2", "QuantityPurchased is below 0"},
+        Hostile{"PriceOfThreeDecimals", "TransactionPrice", "24.505", "TransactionPrice has more than two decimal places"},
         Hostile{"TransactionIdOf23Digits", "TransactionID", "99999999999999999999999",
                 "TransactionID is not eBay's number of at most 19 digits"},
         // 19 digits, yet past the book's 64-bit field: it could only be stored as another number.

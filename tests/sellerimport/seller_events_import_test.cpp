@@ -249,13 +249,13 @@ TEST_F(SellerEvents, ARefusedTokenShowsTheTokenBoxAndKeepsTheWindow)
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
 }
 
-TEST_F(SellerEvents, ALostConnectionShowsTheConnectionBoxThenTheErrorBox)
+TEST_F(SellerEvents, NoServerIsOneBoxInTheProgramsWords)
 {
     book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
     run();
-    ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
-    EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("The call did not reach eBay: nothing was sent.\nThe server could not be reached."));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(setting(core::setting::sellerevents_modtime), QStringLiteral("<absent>"));
 }

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                           t.book.settings.set(ebayapi::setting::production_endpoint,
                                                                               QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
                       },
-                      {}, "The system cannot locate the resource specified.", false},
+                      {}, "eBay Call Failed", false},
         ChainStopCase{"ConnectionLostAtTheListings",
                       [](SellerListBar& t) {
                           t.production.fail(
@@ -329,9 +329,9 @@ TEST_F(SellerListBar, QuickImportAloneStillShowsItsOwnBoxes)
 {
     book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
     click(3);
-    ASSERT_EQ(shown().size(), 2u);
-    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("You may not be connected to the Internet.\n")));
-    EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("The call did not reach eBay: nothing was sent.\nThe server could not be reached."));
 }
 
 // "Full Import w/Options": the period dialog in front of the listing import.

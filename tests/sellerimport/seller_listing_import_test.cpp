@@ -189,24 +189,19 @@ TEST_P(FailureOnPageTwo, KeepsNothingAndSaysTheImportStoppedAndTheNextRunComplet
     EXPECT_TRUE(stored_start().isEmpty()) << "the window does not move";
     EXPECT_EQ(ctx().from_date_string, QStringLiteral("2026-11-20 00:00:00"));
     ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    EXPECT_EQ(shown()[0].icon, PromptIcon::Critical);
     const QStringList lines = shown()[0].text.split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 2) << shown()[0].text.toStdString();
+    // A server that answered says so; a reply that contradicts itself is its cause alone.
+    ASSERT_EQ(lines.size(), GetParam().answered ? 2 : 1) << shown()[0].text.toStdString();
     if (GetParam().answered) {
-        EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
-        EXPECT_EQ(shown()[0].icon, PromptIcon::Critical);
         EXPECT_EQ(lines[0], QStringLiteral("A server answered, but not with eBay's reply."));
-    } else {
-        EXPECT_EQ(shown()[0].title, QStringLiteral("The system cannot locate the resource specified."));
-        EXPECT_EQ(shown()[0].icon, PromptIcon::Information);
-        EXPECT_EQ(lines[0], QStringLiteral("You may not be connected to the Internet."));
     }
-    EXPECT_TRUE(lines[1].contains(QLatin1String(GetParam().cause))) << lines[1].toStdString();
+    EXPECT_TRUE(lines.back().contains(QLatin1String(GetParam().cause))) << lines.back().toStdString();
+    EXPECT_FALSE(shown()[0].text.contains(QLatin1String("Internet")));
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
-    // The second box repeats the first one's cause, never another.
-    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message ") +
-                                   (GetParam().answered ? QStringLiteral("A server answered, but not with eBay's reply.")
-                                                        : QStringLiteral("The system cannot locate the resource specified.")) +
-                                   QLatin1Char('\n') + lines[1]);
+    // The second box repeats the first one's words, never another cause.
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message ") + shown()[0].text);
     EXPECT_FALSE(ctx().ebay_error_flag);
 
     run();
@@ -240,8 +235,7 @@ TEST_F(SellerListingImportTest, MoreWithoutAPageCountIsTheLastPageAndTheRunStops
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_TRUE(stored_start().isEmpty()) << "the window does not move";
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet.\n"
-                                              "eBay's page 1 says there is more but gives no page count."));
+    EXPECT_EQ(shown()[0].text, QStringLiteral("eBay's page 1 says there is more but gives no page count."));
 
     run();
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Completed.  250 Auctions Added.  0 Auctions Updated."));
@@ -343,14 +337,15 @@ TEST_F(SellerListingImportTest, AMissingLoginShowsTheLoginBox)
     EXPECT_TRUE(ctx().ebay_error_flag);
 }
 
-TEST_F(SellerListingImportTest, AClosedPortShowsTheConnectionBoxes)
+TEST_F(SellerListingImportTest, AClosedPortIsToldByItsCauseThenInTheImportBox)
 {
     book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
     run();
     ASSERT_EQ(shown().size(), 2u);
-    // The connection message, then the cause in the program's words on a line of its own.
-    EXPECT_EQ(shown()[0].text, QStringLiteral("You may not be connected to the Internet.\nThe server could not be reached."));
+    // What happened, then the cause in the program's words on a line of its own.
+    EXPECT_EQ(shown()[0].text, QStringLiteral("The call did not reach eBay: nothing was sent.\nThe server could not be reached."));
     EXPECT_EQ(shown()[1].title, QStringLiteral("Unable to complete Import"));
+    EXPECT_EQ(shown()[1].text, QStringLiteral("Error occurred during the import, with message ") + shown()[0].text);
     EXPECT_EQ(status(), QStringLiteral("Importing Auctions Stopped.  0 Auctions Added.  0 Auctions Updated."));
 }
 

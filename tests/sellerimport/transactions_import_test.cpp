@@ -133,19 +133,17 @@ TEST_P(TransactionsSecondPage, KeepsNothingAndTheNextRunCompletesWithoutDuplicat
     EXPECT_EQ(book.status_bar.status(),
               QStringLiteral("Importing Transactions Stopped.  0 Auctions Added.  0 Auctions Updated."));
     EXPECT_EQ(setting(core::setting::sellertransaction_modtime), QStringLiteral("<absent>"));
-    // A server that answered is one box; a page walk that went wrong has no
-    // server's answer to blame: the connection box, then "Error N" with the same cause.
+    // One box: a server that answered says so; a page walk that went wrong
+    // is told by its cause alone, never as no connection.
     const bool answered = GetParam().mode != fake_ebay::FailureMode::RepeatPage;
-    ASSERT_EQ(shown().size(), answered ? 1u : 2u);
-    EXPECT_TRUE(shown()[0].text.startsWith(QString::fromLatin1(answered ? "A server answered, but not with eBay's reply.\n"
-                                                                        : "You may not be connected to the Internet.\n")))
-        << shown()[0].text.toStdString();
-    for (const auto& box : shown())
-        EXPECT_TRUE(box.text.contains(QLatin1String(GetParam().cause))) << box.text.toStdString();
-    if (!answered) {
-        EXPECT_EQ(shown()[1].title, QStringLiteral("Error -2146697211"));
-        EXPECT_TRUE(shown()[1].text.startsWith(QStringLiteral("The system cannot locate the resource specified.\n")));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("eBay Call Failed"));
+    if (answered) {
+        EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("A server answered, but not with eBay's reply.\n")))
+            << shown()[0].text.toStdString();
     }
+    EXPECT_TRUE(shown()[0].text.contains(QLatin1String(GetParam().cause))) << shown()[0].text.toStdString();
+    EXPECT_FALSE(shown()[0].text.contains(QLatin1String("Internet")));
 
     run();
     EXPECT_EQ(book.status_bar.status(),

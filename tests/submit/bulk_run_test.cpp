@@ -309,8 +309,9 @@ TEST_F(BulkRunTest, AReplyWithANameXmlDoesNotAllowStopsTheRunAndThePageKeepsTheR
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(result.posted, 1);
     ASSERT_TRUE(result.page_written) << status().toStdString();
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of: Pewter jug (eBay's answer came cut off or unreadable")))
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Error occurred posting auction with title of: Pewter jug (")))
         << status().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("eBay's answer came cut off or unreadable"))) << status().toStdString();
     const QByteArray page = file("validateitem_bulk.html");
     for (const char* text : {"Walnut desk tidy", "0.30", "Pewter jug", "answer came cut off or unreadable."})
         EXPECT_TRUE(page.contains(text)) << text;
@@ -374,6 +375,50 @@ TEST_F(BulkRunTest, ARefusalLeavesItsRowAndTheRunGoesOn)
     EXPECT_TRUE(file("validateitem_bulk.html").contains("not sent; these fields hold no value eBay can take: Category"));
     // The run went to its end: the closing text is set all the same.
     EXPECT_EQ(status(), QStringLiteral("2 Auction/s posted successfully ..... Completed"));
+}
+
+// eBay's refusal reads on the results page and the status bar as on every
+// road: "Error", eBay's code, "eBay refused the call." and eBay's words; a
+// row whose earlier post got no answer also says that post may have listed it.
+TEST_F(BulkRunTest, ARefusalGivesEbaysCodeAndAnEarlierPostThatMayHaveListed)
+{
+    // The jug's earlier post got no answer: its attempt is kept.
+    const QString kept = submit::request_uuid(row(jug).value(QStringLiteral("Bulk_data")).toString()).value_or(QString());
+    ASSERT_FALSE(kept.isEmpty());
+    ctx().db_main.execute(QStringLiteral("UPDATE seller SET post_uuid = ? WHERE Title = ?"), {kept, jug});
+    production.fail(Failure{.mode = FailureMode::EbayError, .call = "AddItem", .times = -1, .error_code = "240",
+                            .short_message = "The item cannot be listed or modified.",
+                            .long_message = "The title or description may contain improper words."});
+    const auto result = run(false);
+
+    EXPECT_EQ(result.refused, 3);
+    const QString page = QString::fromUtf8(file("validateitem_bulk.html"));
+    EXPECT_EQ(page.count(QStringLiteral("Error 240: eBay refused the call. The title or description may contain improper words.")), 3)
+        << page.toStdString();
+    const QString earlier = QStringLiteral("An earlier post of this listing got no answer and may have listed it");
+    EXPECT_EQ(page.count(earlier), 1) << "only the jug had an earlier post";
+}
+
+// A run that reaches no server sent nothing: the page says so in the
+// program's words, never as a lost answer eBay may have acted on, and the
+// rows keep no attempt.
+TEST_F(BulkRunTest, NoServerSendsNothingAndSaysSo)
+{
+    for (const char* endpoint : {"http://127.0.0.1:1/ws/api.dll", "https://api.gavelry-test.invalid/ws/api.dll"}) {
+        SCOPED_TRACE(endpoint);
+        book.settings.set(ebayapi::setting::production_endpoint, QString::fromLatin1(endpoint));
+        const auto result = run(false);
+
+        EXPECT_TRUE(result.stopped);
+        const QString page = QString::fromUtf8(file("validateitem_bulk.html"));
+        EXPECT_TRUE(page.contains(QStringLiteral("The call did not reach eBay: nothing was sent."))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("The server could not be reached.")) ||
+                    page.contains(QStringLiteral("The server's name could not be found.")))
+            << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("may have"))) << page.toStdString();
+        EXPECT_TRUE(row(desk).value(QStringLiteral("post_uuid")).isNull());
+        EXPECT_TRUE(tagged(desk));
+    }
 }
 
 // lastrequest.xml and verify_auction.xml, written for every row through

@@ -164,15 +164,18 @@ TEST(ListingRules, SalesTaxIsTheSameOnBothRoads)
     }
 }
 
-// With "Use Ebay Picture Services" ticked, the pictures from files in the
-// slots are named as not sent; web addresses and empty slots are not.
+// The pictures from files in the slots are named as not sent, with "Use Ebay
+// Picture Services" ticked or not, each with its own cause; web addresses and
+// empty slots are not.
 TEST(ListingRules, PicturesFromFilesThatDoNotGoAreNamed)
 {
     const QString empty_slot = QStringLiteral("/books/harbour/default.jpg");
     submit::ListingEditorSnapshot s = teapot();
     s.picture_slots = {QStringLiteral("/home/seller/Pictures/teapot front.jpg"), QStringLiteral("https://pics.example.com/t.jpg"),
                        QStringLiteral("/home/seller/Pictures/teapot mark.JPG"), empty_slot, QString(), QString()};
-    EXPECT_EQ(submit::pictures_not_sent(submit::read_listing(s, QLocale::c()), empty_slot), QString());
+    const QString without = submit::pictures_not_sent(submit::read_listing(s, QLocale::c()), empty_slot);
+    EXPECT_EQ(without, QStringLiteral("These pictures were not sent (a picture from a file goes only with \"Use Ebay Picture "
+                                      "Services\" ticked): teapot front.jpg, teapot mark.JPG."));
     s.display[9] = true;
     const QString said = submit::pictures_not_sent(submit::read_listing(s, QLocale::c()), empty_slot);
     EXPECT_TRUE(said.contains(QStringLiteral("teapot front.jpg, teapot mark.JPG"))) << said.toStdString();

@@ -433,20 +433,15 @@ TEST_F(ListingSubmissionTest, AnUnknownTokenIsEbaysErrorAndRequestsTheSignIn)
     EXPECT_EQ(field("pending").toInt(), 1);
 }
 
-TEST_F(ListingSubmissionTest, AClosedPortIsTheConnectionBoxThenTheResourceError)
+TEST_F(ListingSubmissionTest, AClosedPortIsOneBoxNamingItsCause)
 {
     server.stop();
     validate();
 
-    ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[0].title, "The system cannot locate the resource specified.");
-    EXPECT_TRUE(shown()[0].text.startsWith("You may not be connected to the Internet."));
-    EXPECT_EQ(shown()[1].icon, core::PromptIcon::Critical);
-    EXPECT_EQ(shown()[1].title, "Error -2146697211");
-    // The same cause in both boxes.
-    const QString cause = shown()[0].text.section(QLatin1Char('\n'), 1);
-    EXPECT_FALSE(cause.isEmpty());
-    EXPECT_EQ(shown()[1].text, "The system cannot locate the resource specified.\n" + cause);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].icon, core::PromptIcon::Critical);
+    EXPECT_EQ(shown()[0].title, "eBay Call Failed");
+    EXPECT_EQ(shown()[0].text, "The call did not reach eBay: nothing was sent.\nThe server could not be reached.");
     EXPECT_FALSE(button(2).isEnabled());
 }
 

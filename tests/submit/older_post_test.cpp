@@ -112,8 +112,7 @@ TEST_F(OlderPostTest, ARefusedLoginAsksForTheSignInAndNoConnectionSaysSo)
         std::vector<QString> titles;
     };
     for (const Case& c : {Case{"refused login", true, {QStringLiteral("AddItem Error")}},
-                          Case{"no connection", false,
-                               {QStringLiteral("AddItem Error"), QStringLiteral("The system cannot locate the resource specified.")}}}) {
+                          Case{"no connection", false, {QStringLiteral("AddItem Error")}}}) {
         SCOPED_TRACE(c.name);
         book.prompter.shown.clear();
         buttons.clear();
@@ -126,6 +125,8 @@ TEST_F(OlderPostTest, ARefusedLoginAsksForTheSignInAndNoConnectionSaysSo)
                                     .long_message = "Invalid user name or password. Please sign in to eBay again."});
         else
             book.settings.set(ebayapi::setting::production_endpoint, QStringLiteral("http://127.0.0.1:1/ws/api.dll"));
+        // No earlier send is recorded: the refused one above keeps its own.
+        ctx().db_main.execute(QStringLiteral("UPDATE seller SET post_uuid = NULL WHERE rowid = ?"), {rowid});
         auto road = post();
         road.post_new_auction_ebaysdk(rowid);
 
@@ -139,6 +140,12 @@ TEST_F(OlderPostTest, ARefusedLoginAsksForTheSignInAndNoConnectionSaysSo)
         EXPECT_TRUE(field("item").isNull());
         EXPECT_EQ(field("pending").toInt(), 1);
         EXPECT_EQ(buttons, std::vector<bool>{false});
+        // A post that reached no server sent nothing: it keeps no attempt.
+        if (!c.refused_login) {
+            EXPECT_TRUE(field("post_uuid").isNull());
+            EXPECT_TRUE(shown()[0].text.contains(QLatin1String("The server could not be reached.")));
+            EXPECT_FALSE(shown()[0].text.contains(QLatin1String("may have")));
+        }
     }
 }
 
@@ -298,7 +305,8 @@ TEST_F(OlderPostTest, AFailedUploadNamesThePictureAndSendsNoListing)
                      "<Ack>Success</Ack></UploadSiteHostedPicturesResponse>";
              });
          },
-         1, "Picture 1 (%1/lamp-front.jpg) was not uploaded: eBay's UploadSiteHostedPictures reply gave no picture address."},
+         1, "Picture 1 (%1/lamp-front.jpg) was not uploaded. A server answered, but not with eBay's reply.\n"
+            "eBay's UploadSiteHostedPictures reply gave no picture address."},
         {"an address of 100 KB", [&] { return QStringList{photo("lamp-front.jpg")}; },
          [&] {
              production.edit([](fake_ebay::State& s) {
@@ -308,7 +316,8 @@ TEST_F(OlderPostTest, AFailedUploadNamesThePictureAndSendsNoListing)
                      ".JPG</FullURL></SiteHostedPictureDetails></UploadSiteHostedPicturesResponse>";
              });
          },
-         1, "Picture 1 (%1/lamp-front.jpg) was not uploaded: eBay's UploadSiteHostedPictures reply gave no picture address."},
+         1, "Picture 1 (%1/lamp-front.jpg) was not uploaded. A server answered, but not with eBay's reply.\n"
+            "eBay's UploadSiteHostedPictures reply gave no picture address."},
         {"refused token", [&] { return QStringList{photo("lamp-front.jpg")}; },
          [&] { credentials.tokens[QStringLiteral("alice")] = QStringLiteral("expired-token"); }, 1,
          "Validation of the authentication token in API request failed."},

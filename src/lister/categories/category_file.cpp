@@ -7,6 +7,8 @@
 #include <pugixml.hpp>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace gavelry::lister {
 
@@ -187,6 +189,37 @@ std::optional<QByteArray> file_bytes(const QString& path, QString& error)
 
 }
 
+namespace {
+
+// eBay's refusal saved in place of the categories (a download that eBay
+// answered with its error): its code and words, as a reason; none without one.
+std::optional<QString> ebay_refusal_in(const pugi::xml_document& doc)
+{
+    const pugi::xml_node errors =
+        doc.find_node([](pugi::xml_node n) { return n.type() == pugi::node_element && std::string_view(n.name()) == "Errors"; });
+    if (!errors)
+        return std::nullopt;
+    // The older replies hold an Error element; the Trading replies their parts directly.
+    const pugi::xml_node error = errors.child("Error") ? errors.child("Error") : errors;
+    QString code = QString::fromUtf8(error.child_value("Code")).trimmed();
+    if (code.isEmpty())
+        code = QString::fromUtf8(error.child_value("ErrorCode")).trimmed();
+    QString message = QString::fromUtf8(error.child_value("LongMessage")).simplified();
+    if (message.isEmpty())
+        message = QString::fromUtf8(error.child_value("ShortMessage")).simplified();
+    while (message.endsWith(u'.'))
+        message.chop(1);
+    QString reason = QStringLiteral("it holds eBay's refusal, not categories: ") +
+                     (code.isEmpty() ? QStringLiteral("eBay refused the call.") : QStringLiteral("Error %1, eBay refused the call.").arg(code));
+    if (!message.isEmpty())
+        reason += QLatin1Char(' ') + message;
+    else
+        reason.chop(1);
+    return reason;
+}
+
+}
+
 CategoryFileContent parse_category_file(const char* data, std::size_t size)
 {
     CategoryFileContent content;
@@ -204,8 +237,14 @@ CategoryFileContent parse_category_file(const char* data, std::size_t size)
     }
     ElementCollector categories("Category");
     doc.traverse(categories);
-    if (categories.found.empty())
+    if (categories.found.empty()) {
+        // A file that holds eBay's refusal is there: it is no missing download.
+        if (auto refusal = ebay_refusal_in(doc)) {
+            content.state = CategoryFileContent::State::Refused;
+            content.problem = {0, std::move(*refusal)};
+        }
         return content;
+    }
     content.entries.reserve(categories.found.size());
     qint64 number = 0;
     for (const pugi::xml_node& category : categories.found) {

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,11 +98,38 @@ QString unusable_lock_place(const QString& lock_path)
     return {};
 }
 
-QString refused_text(const QString& lock_path, const QString& why)
+// A running holder keeps its lock file locked (QLockFile's flock): one that
+// nobody locks was left by a program that has ended.
+bool locked_by_a_running_program(const QString& lock_path)
+{
+    const int fd = ::open(QFile::encodeName(lock_path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+// Why a lock file no running program holds could not be taken over.
+QString stale_lock_cause(const QString& lock_path)
+{
+    const QByteArray name = QFile::encodeName(lock_path);
+    struct stat st {};
+    const bool others = ::stat(name.constData(), &st) == 0 && st.st_uid != ::geteuid();
+    if (::access(name.constData(), R_OK) != 0)
+        return others ? QStringLiteral("it is another user's, and you may neither read nor remove it")
+                      : QStringLiteral("you may neither read nor remove it");
+    return (others ? QStringLiteral("it is another user's, left by a Gavelry that is no longer running")
+                   : QStringLiteral("it was left by a Gavelry that is no longer running")) +
+           QStringLiteral(", and you may not remove it");
+}
+
+QString refused_text(const QString& lock_path, const QString& why,
+                     const QString& cure = QStringLiteral("Remove it or make it a file you may write"))
 {
     return QStringLiteral("Gavelry cannot take the lock file %1, which keeps a second Gavelry off the book: %2.\n"
-                          "Remove it or make it a file you may write, then start Gavelry again.")
-        .arg(cause::as_the_guide_names(lock_path), why);
+                          "%3, then start Gavelry again.")
+        .arg(cause::as_the_guide_names(lock_path), why, cure);
 }
 
 }
@@ -168,8 +196,18 @@ BookLock::Outcome BookLock::take_at(const QString& lock_path)
             return Outcome::not_possible;
         // A lock file no running program holds locked (its holder died while
         // writing it, or its process number went to another program) is stale.
-        if (!lock->removeStaleLockFile() || !lock->tryLock(0))
-            return lock->error() == QLockFile::LockFailedError ? Outcome::held_elsewhere : Outcome::not_possible;
+        if (!lock->removeStaleLockFile() || !lock->tryLock(0)) {
+            if (lock->error() != QLockFile::LockFailedError)
+                return Outcome::not_possible;
+            // "Already running" only where a program runs: a file it may not
+            // remove is told by that cause, at every start alike.
+            if (!locked_by_a_running_program(lock_path)) {
+                refusal_ = refused_text(lock_path, stale_lock_cause(lock_path),
+                                        QStringLiteral("Ask its owner or the computer's administrator to remove it"));
+                return Outcome::refused;
+            }
+            return Outcome::held_elsewhere;
+        }
     }
     lock_ = std::move(lock);
     return Outcome::taken;

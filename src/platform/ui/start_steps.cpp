@@ -12,7 +12,9 @@ void note_start_step(const char* name)
         return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(stderr, "step %.1f %s\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6, name);
+    // Whole numbers: printf's "%f" would take the desktop's decimal comma.
+    const long long tenths = static_cast<long long>(now.tv_sec) * 10000 + now.tv_nsec / 100000;
+    std::fprintf(stderr, "step %lld.%lld %s\n", tenths / 10, tenths % 10, name);
 }
 
 }

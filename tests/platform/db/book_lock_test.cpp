@@ -144,6 +144,53 @@ TEST(BookLock, ABookInAFolderThatTakesNoFileIsLockedInTheRuntimeFolder)
     qputenv("XDG_RUNTIME_DIR", runtime_before);
 }
 
+// A lock file left by a program that ended, which this user may not remove
+// (a folder that takes no change from them): every start says that cause and
+// names the file; "already running" is said only while a program holds it.
+TEST(BookLock, AStaleLockTheUserMayNotRemoveIsToldByItsCause)
+{
+    QTemporaryDir dir;
+    const QString book = book_in(dir);
+    const QString folder = QFileInfo(book).absolutePath();
+    write_file(book + ".lock", "4194303\ngavelry\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    {
+        test::FileModesHold as_a_user;
+        for (int start = 0; start < 2; ++start) {
+            BookLock lock;
+            EXPECT_EQ(lock.take(book), BookLock::Outcome::refused);
+            EXPECT_FALSE(lock.held());
+            EXPECT_TRUE(lock.refusal().contains(book + ".lock")) << lock.refusal().toStdString();
+            EXPECT_TRUE(lock.refusal().contains("no longer running, and you may not remove it")) << lock.refusal().toStdString();
+            EXPECT_FALSE(lock.refusal().contains("already running"));
+        }
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    EXPECT_TRUE(QFile::exists(book + ".lock"));
+    BookLock taken;
+    EXPECT_EQ(taken.take(book), BookLock::Outcome::taken) << "once it may be removed, it is taken over";
+}
+
+// A running program's lock file in a folder this user may not change: that
+// program runs, and that is what the second start says.
+TEST(BookLock, ALockFileOfARunningProgramIsAlreadyRunningWhereItCannotBeRemoved)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Auctions 2026");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // A first start: the book is not made yet, only its lock file keeps a second program off it.
+    const QString book = folder + QStringLiteral("/lv.mdb");
+    BookLock first;
+    ASSERT_EQ(first.take(book), BookLock::Outcome::taken);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    {
+        test::FileModesHold as_a_user;
+        BookLock second;
+        EXPECT_EQ(second.take(book), BookLock::Outcome::held_elsewhere);
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}
+
 // The lock belongs to the file: a hard link to the book in another folder
 // (as a second home's settings may name it) meets the held lock and writes
 // nothing there, not even a lock file; once the first lock goes, it takes it.
