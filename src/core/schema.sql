@@ -75,9 +75,12 @@ CREATE TABLE seller (
     Feedback INTEGER NOT NULL DEFAULT 0,
     -- A LeaveFeedback whose answer was lost: eBay may have posted it.
     feedback_unanswered INTEGER NOT NULL DEFAULT 0,
-    -- The subject of a letter about this auction whose sending lost the
-    -- mail server's answer: the server may have taken it.
+    -- The marks (kind and words) of letters about this auction whose sending
+    -- lost the mail server's answer, one a line: the server may have them.
     letter_unanswered TEXT,
+    -- The marks of letters about this auction that went or are recorded as
+    -- sent, one a line: none goes again without a question.
+    letter_sent TEXT,
     taxable INTEGER NOT NULL DEFAULT 0,
     ship_cost INTEGER,
     insure_cost INTEGER,
@@ -178,9 +181,12 @@ CREATE TABLE Bidder (
     Feedback INTEGER NOT NULL DEFAULT 0,
     -- A LeaveFeedback whose answer was lost: eBay may have posted it.
     feedback_unanswered INTEGER NOT NULL DEFAULT 0,
-    -- The subject of a letter about this auction whose sending lost the
-    -- mail server's answer: the server may have taken it.
+    -- The marks (kind and words) of letters about this auction whose sending
+    -- lost the mail server's answer, one a line: the server may have them.
     letter_unanswered TEXT,
+    -- The marks of letters about this auction that went or are recorded as
+    -- sent, one a line: none goes again without a question.
+    letter_sent TEXT,
     watching INTEGER NOT NULL DEFAULT 0,
     activelist INTEGER NOT NULL DEFAULT 0,
     -- The buyer grid has a column bound to it, nothing else uses it here.

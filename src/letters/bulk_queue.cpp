@@ -4,25 +4,13 @@
 #include "core/status_model.h"
 #include "letters/combined_auctions.h"
 #include "letters/kept_attempts.h"
+#include "letters/letter_identity.h"
 #include "letters/letter_checks.h"
 #include "platform/db/database.h"
 #include "platform/db/record.h"
 #include "views/record_dates.h"
 
-#include <QCryptographicHash>
-
 namespace gavelry::letters {
-
-QByteArray queued_letter_digest(const QueuedLetter& letter)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString& part : {letter.to, letter.subject, letter.text}) {
-        const QByteArray bytes = part.toUtf8();
-        hash.addData(QByteArray::number(bytes.size()) + ':');
-        hash.addData(bytes);
-    }
-    return hash.result().toHex();
-}
 
 BulkQueue::BulkQueue(core::AppContext& ctx)
     : ctx_(ctx)
@@ -54,10 +42,15 @@ bool BulkQueue::set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const
         ctx_.status_bar.show_status(QStringLiteral("Duplicate email found not adding to the Bulk Mailing List"));
         return false;
     }
+    KeptAttempts attempts(ctx_);
+    // A letter that went already goes into the queue again only on Yes.
+    if (attempts.sent(as_sent) && !ctx_.prompter.ask_yes_no_default_no(sent_already_question(), QStringLiteral("Bulk Mail Send"))) {
+        ctx_.status_bar.show_status(QStringLiteral("Not adding to the Bulk Mailing List: the letter to %1 has already been sent.").arg(letter.recipient));
+        return false;
+    }
     // The current row's pending edits go in before the status statement.
     if (ctx_.views)
         ctx_.views->save_data_changed();
-    KeptAttempts attempts(ctx_);
     // The letter may have gone already: the attempt goes with it.
     const bool may_have_gone = attempts.kept(as_sent);
     {

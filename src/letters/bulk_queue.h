@@ -29,10 +29,6 @@ struct QueuedLetter {
     bool copy_comments = false;
 };
 
-// What a queued letter says (recipient, subject, text) as a hex SHA-256, so
-// that a record of it never matches another letter given the same row id.
-QByteArray queued_letter_digest(const QueuedLetter& letter);
-
 // The bulk mail queue: letters kept to be sent later in one run, each with
 // one status note per auction it covers. Queueing advances the auctions'
 // status at once; the notes are written when the letter is sent.

@@ -1,12 +1,13 @@
 #include "letters/kept_attempts.h"
 
+#include "letters/letter_identity.h"
+
 #include "core/app_context.h"
 #include "core/status_model.h"
 #include "platform/db/database.h"
 #include "platform/db/private_files.h"
 #include "platform/db/record.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,52 +28,24 @@ QString email_field_of(const QString& table)
     return table == QLatin1String("seller") ? QStringLiteral("email") : QStringLiteral("Seller_email");
 }
 
-// What kind of letter it is: the note it leaves on its auctions, the same
-// on Send Now and in the queue (whose subject loses its apostrophes).
-QString kind_of(const QString& note)
-{
-    return note.isEmpty() ? QString(core::stored_text::log_undefined_status) : note;
-}
-
-// The recipient and the text as a short hex digest. Line ends and no-break
-// spaces aside: the queue keeps the letter as composed, while the letter box
-// gives plain line feeds and spaces (French amounts hold no-break spaces).
-QString words_digest(const QString& recipient, const QString& text)
-{
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const char16_t no_break : {u'\u00a0', u'\u202f', u'\u2007'})
-        lines.replace(QChar(no_break), QLatin1Char(' '));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString& part : {recipient.trimmed().toLower(), lines}) {
-        const QByteArray bytes = part.toUtf8();
-        hash.addData(QByteArray::number(bytes.size()) + ':');
-        hash.addData(bytes);
-    }
-    return QString::fromLatin1(hash.result().toHex().left(32));
-}
-
-QString mark_for(const QString& kind, const QString& recipient, const QString& text)
-{
-    return kind + QLatin1Char('\t') + words_digest(recipient, text);
-}
-
 // A letter as the marks name it. A mark kept before letters were told apart
-// by their text names its kind (or, older still, its subject): it is taken
+// by what they say names its kind (or, older still, its subject): it is taken
 // for any letter of that kind, a question too many rather than one too few.
 struct Identity {
-    QString kind;
-    QString mark;
+    LetterIdentity letter;
     QString subject; // empty: no subject names it
 
-    bool named_by(const QString& m) const { return m == mark || m == kind || (!subject.isEmpty() && m == subject); }
+    const QString& kind() const { return letter.kind; }
+    QString mark() const { return letter.mark(); }
+    bool named_by(const QString& m) const
+    {
+        return letter.named_by(m) || m == letter.kind || (!subject.isEmpty() && m == subject);
+    }
 };
 
-Identity identity_of(const ComposedLetter& letter)
+Identity who_of(const ComposedLetter& letter)
 {
-    const QString kind = kind_of(letter.status_log_note);
-    return {kind, mark_for(kind, letter.recipient, letter.body), letter.subject};
+    return {letters::identity_of(letter), letter.subject};
 }
 
 // An auction of one counterpart, where a letter's marks live.
@@ -103,8 +76,8 @@ QueuedIdentity queued_identity(db::Database& db, const QueuedLetter& letter)
     const auto notes = db.rows(QStringLiteral("SELECT auction_number, auction_type, status_log_note FROM bulkstatuslog WHERE bulk_id = ? "
                                               "ORDER BY rowid"),
                                {letter.id});
-    const QString kind = kind_of(notes.empty() ? QString() : notes.front().value_at(2).toString());
-    out.who = {kind, mark_for(kind, letter.to, letter.text), {}};
+    out.who = {letters::identity_of(notes.empty() ? QString() : notes.front().value_at(2).toString(), letter.to, letter.subject, letter.text),
+               {}};
     for (const auto& n : notes)
         out.auctions.push_back({n.value_at(1).toString() == QLatin1String("Seller") ? QStringLiteral("seller") : QStringLiteral("Bidder"),
                                 n.value_at(0).toString(), letter.to});
@@ -117,31 +90,39 @@ QStringList marks_in(const QVariant& column)
     return column.isNull() ? QStringList() : column.toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-auto auction_rows(db::Database& db, const Auction& a)
+// Where an auction keeps the marks of letters that may have gone (their
+// answer lost), and of letters that went (or are recorded as sent).
+const QLatin1String unanswered_column("letter_unanswered");
+const QLatin1String sent_column("letter_sent");
+
+auto auction_rows(db::Database& db, const Auction& a, QLatin1String column)
 {
-    return db.rows(QStringLiteral("SELECT rowid, letter_unanswered FROM %1 WHERE Item = ? AND lower(%2) = lower(?)").arg(a.table, email_field_of(a.table)),
+    return db.rows(QStringLiteral("SELECT rowid, %3 FROM %1 WHERE Item = ? AND lower(%2) = lower(?)").arg(a.table, email_field_of(a.table), column),
                    {a.item, a.email});
 }
 
 template <class Change>
-void change_marks(db::Database& db, const Auction& a, Change change)
+void change_marks(db::Database& db, const Auction& a, Change change, QLatin1String column = unanswered_column)
 {
-    for (const auto& r : auction_rows(db, a)) {
+    for (const auto& r : auction_rows(db, a, column)) {
         const QStringList before = marks_in(r.value_at(1));
         QStringList after = before;
         change(after);
         if (after != before)
-            db.execute(QStringLiteral("UPDATE %1 SET letter_unanswered = ? WHERE rowid = ?").arg(a.table),
+            db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(a.table, column),
                        {after.isEmpty() ? QVariant() : QVariant(after.join(QLatin1Char('\n'))), r.value_at(0)});
     }
 }
 
-void add_mark(db::Database& db, const Auction& a, const QString& mark)
+void add_mark(db::Database& db, const Auction& a, const QString& mark, QLatin1String column = unanswered_column)
 {
-    change_marks(db, a, [&](QStringList& marks) {
-        if (!marks.contains(mark))
-            marks << mark;
-    });
+    change_marks(
+        db, a,
+        [&](QStringList& marks) {
+            if (!marks.contains(mark))
+                marks << mark;
+        },
+        column);
 }
 
 void drop_marks(db::Database& db, const Auction& a, const Identity& who)
@@ -149,14 +130,20 @@ void drop_marks(db::Database& db, const Auction& a, const Identity& who)
     change_marks(db, a, [&](QStringList& marks) { marks.removeIf([&](const QString& m) { return who.named_by(m); }); });
 }
 
-bool has_mark(db::Database& db, const Auction& a, const Identity& who)
+template <class Names>
+bool has_mark(db::Database& db, const Auction& a, Names names, QLatin1String column)
 {
-    for (const auto& r : auction_rows(db, a)) {
+    for (const auto& r : auction_rows(db, a, column)) {
         const QStringList marks = marks_in(r.value_at(1));
-        if (std::any_of(marks.begin(), marks.end(), [&](const QString& m) { return who.named_by(m); }))
+        if (std::any_of(marks.begin(), marks.end(), names))
             return true;
     }
     return false;
+}
+
+bool has_mark(db::Database& db, const Auction& a, const Identity& who)
+{
+    return has_mark(db, a, [&](const QString& m) { return who.named_by(m); }, unanswered_column);
 }
 
 // One entry of the file: a letter's mark on one of its auctions, or a queue
@@ -171,7 +158,7 @@ QJsonObject auction_entry(const Auction& a, const QString& mark)
 QJsonObject queued_entry(const QueuedLetter& letter)
 {
     return {{QStringLiteral("queued"), QString::number(letter.id)},
-            {QStringLiteral("digest"), QString::fromLatin1(queued_letter_digest(letter))}};
+            {QStringLiteral("digest"), letter_words(letter.to, letter.subject, letter.text)}};
 }
 
 bool is_queued(const QJsonObject& e)
@@ -282,7 +269,7 @@ private:
 
 QString letter_mark(const ComposedLetter& letter)
 {
-    return identity_of(letter).mark;
+    return who_of(letter).mark();
 }
 
 KeptAttempts::KeptAttempts(core::AppContext& ctx)
@@ -320,7 +307,7 @@ bool KeptAttempts::keep(const ComposedLetter& letter)
 
 bool KeptAttempts::kept(const ComposedLetter& letter) const
 {
-    const Identity who = identity_of(letter);
+    const Identity who = who_of(letter);
     const std::vector<Auction> auctions = auctions_of(letter);
     try {
         for (const Auction& a : auctions)
@@ -338,7 +325,7 @@ bool KeptAttempts::kept(const ComposedLetter& letter) const
 
 std::vector<QueuedLetter> KeptAttempts::copies_in_queue(const ComposedLetter& letter) const
 {
-    const Identity who = identity_of(letter);
+    const Identity who = who_of(letter);
     std::vector<QueuedLetter> out;
     for (const QString& item : letter.covered_items()) {
         const auto rows = ctx_.db_main.rows(
@@ -346,11 +333,11 @@ std::vector<QueuedLetter> KeptAttempts::copies_in_queue(const ComposedLetter& le
                            "FROM Bulk b JOIN bulkstatuslog s ON s.bulk_id = b.id "
                            "WHERE b.bulkmail <> 0 AND s.auction_number = ? AND (s.auction_type = 'Seller') = ? "
                            "AND ifnull(nullif(s.status_log_note, ''), ?) = ? ORDER BY b.id"),
-            {item, letter.view == LetterView::seller ? 1 : 0, QString(core::stored_text::log_undefined_status), who.kind});
+            {item, letter.view == LetterView::seller ? 1 : 0, QString(core::stored_text::log_undefined_status), who.kind()});
         for (const auto& r : rows) {
             const QueuedLetter q{r.value_at(0).toLongLong(), r.value_at(1).toString(), r.value_at(2).toString(), r.value_at(3).toString(),
                                  r.value_at(4).toLongLong() != 0, r.value_at(5).toLongLong() != 0};
-            if (mark_for(who.kind, q.to, q.text) != who.mark
+            if (letter_words(q.to, q.subject, q.text) != who.letter.words
                 || std::any_of(out.begin(), out.end(), [&](const QueuedLetter& o) { return o.id == q.id; }))
                 continue;
             out.push_back(q);
@@ -377,14 +364,14 @@ std::vector<KeptAttempts::QueuedCopy> KeptAttempts::queued_copies(const Composed
 
 void KeptAttempts::clear_in_book(const ComposedLetter& letter)
 {
-    const Identity who = identity_of(letter);
+    const Identity who = who_of(letter);
     for (const Auction& a : auctions_of(letter))
         drop_marks(ctx_.db_main, a, who);
 }
 
 void KeptAttempts::forget(const ComposedLetter& letter)
 {
-    const Identity who = identity_of(letter);
+    const Identity who = who_of(letter);
     const std::vector<Auction> auctions = auctions_of(letter);
     KeptFile(path()).drop([&](const QJsonObject& e) { return of_letter(e, auctions, who); });
 }
@@ -443,11 +430,38 @@ void KeptAttempts::clear_in_book(const QueuedLetter& letter)
         drop_marks(ctx_.db_main, a, queued.who);
 }
 
+void KeptAttempts::record_sent(const ComposedLetter& letter)
+{
+    const QString mark = who_of(letter).mark();
+    for (const Auction& a : auctions_of(letter))
+        add_mark(ctx_.db_main, a, mark, sent_column);
+}
+
+void KeptAttempts::record_sent(const QueuedLetter& letter)
+{
+    const QueuedIdentity queued = queued_identity(ctx_.db_main, letter);
+    for (const Auction& a : queued.auctions)
+        add_mark(ctx_.db_main, a, queued.who.mark(), sent_column);
+}
+
+bool KeptAttempts::sent(const ComposedLetter& letter) const
+{
+    const QString mark = who_of(letter).mark();
+    try {
+        for (const Auction& a : auctions_of(letter))
+            if (has_mark(ctx_.db_main, a, [&](const QString& m) { return m == mark; }, sent_column))
+                return true;
+    } catch (const std::exception&) {
+        // A book that cannot be read now: nothing is known of it.
+    }
+    return false;
+}
+
 void KeptAttempts::forget(const QueuedLetter& letter)
 {
     const QJsonObject mine = queued_entry(letter);
     // Its notes may be gone already: its marks are known by its words.
-    const QString words = QLatin1Char('\t') + words_digest(letter.to, letter.text);
+    const QString words = QLatin1Char('\t') + letter_words(letter.to, letter.subject, letter.text);
     KeptFile(path()).drop([&](const QJsonObject& e) {
         return e == mine
             || (!is_queued(e) && stored_mark(e).endsWith(words) && auction_in(e).email.compare(letter.to, Qt::CaseInsensitive) == 0);
@@ -465,7 +479,7 @@ void KeptAttempts::return_to_auctions(const QString& which, const QVariantList& 
         const QueuedLetter q{r.value_at(0).toLongLong(), r.value_at(1).toString(), r.value_at(2).toString(), r.value_at(3).toString()};
         const QueuedIdentity queued = queued_identity(db, q);
         for (const Auction& a : queued.auctions)
-            add_mark(db, a, queued.who.mark);
+            add_mark(db, a, queued.who.mark());
     }
 }
 
@@ -483,7 +497,7 @@ void KeptAttempts::settle()
                 const qint64 id = e.value(QStringLiteral("queued")).toString().toLongLong();
                 const auto stored = stored_letter(db, id);
                 // A row id that came back for another letter is not marked.
-                if (stored && queued_letter_digest(*stored) == e.value(QStringLiteral("digest")).toString().toLatin1())
+                if (stored && record_names(e.value(QStringLiteral("digest")).toString(), *stored))
                     db.execute(QStringLiteral("UPDATE Bulk SET send_unanswered = 1 WHERE id = ?"), {id});
                 continue;
             }

@@ -13,9 +13,9 @@ class AppContext;
 
 namespace gavelry::letters {
 
-// What tells one letter from another: its kind (the note it leaves, "Winning
-// Bidder Letter mailed - "), its recipient and its text. A reply typed anew
-// to the same buyer about the same auction is another letter.
+// The mark a letter leaves on its auctions: its identity's (kind, recipient,
+// subject and text). A reply typed anew to the same buyer about the same
+// auction is another letter.
 QString letter_mark(const ComposedLetter& letter);
 
 // A letter whose sending lost the mail server's answer may have gone: the
@@ -44,10 +44,18 @@ public:
     // the file's copy goes with forget() once that is committed.
     void clear_in_book(const ComposedLetter& letter);
     void forget(const ComposedLetter& letter);
-    // The queued letters that are this letter (kind, recipient and text the
-    // same, on one of its auctions), to be settled with it. Throws when the
+    // The queued letters that are this letter (kind, recipient, subject and
+    // text the same, on one of its auctions), to be settled with it. Throws when the
     // book cannot be read.
     std::vector<QueuedLetter> copies_in_queue(const ComposedLetter& letter) const;
+
+    // A letter that went or is recorded as sent leaves its mark on its
+    // auctions, inside the caller's transaction (throws), so that it never
+    // goes again, by Send Now or into the queue, without a question.
+    void record_sent(const ComposedLetter& letter);
+    void record_sent(const QueuedLetter& letter);
+    // It went already (false when the book cannot be read).
+    bool sent(const ComposedLetter& letter) const;
 
     // A queued letter, by its row and what it says (a row id freed by a
     // deleted letter may come back for another).

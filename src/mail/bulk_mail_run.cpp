@@ -4,6 +4,7 @@
 #include "core/settings_store.h"
 #include "letters/kept_attempts.h"
 #include "letters/letter_checks.h"
+#include "letters/letter_identity.h"
 #include "mail/book_cause.h"
 #include "mail/sent_letter_journal.h"
 #include "mail/sent_now_journal.h"
@@ -17,8 +18,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QDeadlineTimer>
 #include <QScopeGuard>
-#include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace gavelry::mail {
@@ -60,7 +65,7 @@ QString stopped_at(QString said, const std::vector<BulkLetter>& queue, const Bul
 // deleted letter may come back for another.
 QString held_key(const BulkLetter& letter)
 {
-    return QString::number(letter.id) + QLatin1Char(' ') + QString::fromLatin1(SentLetterJournal::digest(letter).toHex());
+    return QString::number(letter.id) + QLatin1Char(' ') + letters::letter_words(letter.to, letter.subject, letter.text);
 }
 
 // A copy to self that did not go, for the box at the end.
@@ -166,30 +171,77 @@ QByteArray sendmail_message(const MailAccount& account, const QString& to, const
     return out;
 }
 
+namespace {
+
+// One end of a pipe, closed once.
+class PipeEnd {
+public:
+    explicit PipeEnd(int fd) : fd_(fd) {}
+    ~PipeEnd() { close(); }
+    PipeEnd(const PipeEnd&) = delete;
+    PipeEnd& operator=(const PipeEnd&) = delete;
+    int fd() const { return fd_; }
+    bool open() const { return fd_ >= 0; }
+    void close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+}
+
 void SendmailBulkTransport::pipe(const QString& to, const BulkLetter& letter)
 {
     const QByteArray message = sendmail_message(read_mail_account(ctx_), to, letter.subject, letter.text);
     // Named by its name alone: the seller's boxes show no machine path.
     const QString name = QFileInfo(program_).fileName();
-    // The program reads the letter from a file whose read position it shares
-    // with us: a pipe's buffer takes a small letter the program never read.
-    QTemporaryFile held;
-    if (!held.open() || held.write(message) != message.size() || !held.flush())
-        throw net::MailError(QStringLiteral("the letter could not be made ready for the mail program: ") + held.errorString());
-    // Only the open file is needed: no name in the temporary folder outlives the run.
-    QFile::remove(held.fileName());
-    const int letter_fd = int(held.handle());
-    if (::lseek(letter_fd, 0, SEEK_SET) != 0)
+    // The letter goes through a pipe whose unread bytes can be counted, however
+    // the program reads it (its input, or /dev/stdin opened anew): a letter
+    // left in the pipe was not taken, one read whole may have been.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
         throw net::MailError(QStringLiteral("the letter could not be made ready for the mail program"));
+    PipeEnd reading(ends[0]);
+    PipeEnd writing(ends[1]);
+    ::fcntl(writing.fd(), F_SETFL, O_NONBLOCK);
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setChildProcessModifier([letter_fd] { ::dup2(letter_fd, STDIN_FILENO); });
+    const int input = reading.fd();
+    process.setChildProcessModifier([input] { ::dup2(input, STDIN_FILENO); });
     process.start(program_, {QStringLiteral("-t"), QStringLiteral("-i")});
     if (!process.waitForStarted(30000))
         throw net::MailError(cause::mail_program_not_started(name));
-    if (!process.waitForFinished(int(std::chrono::milliseconds(limit_).count()))) {
+    qsizetype written = 0;
+    // The rest of the letter as the program makes room for it; then the end of its input.
+    const auto feed = [&] {
+        while (writing.open() && written < message.size()) {
+            const ssize_t n = ::write(writing.fd(), message.constData() + written, size_t(message.size() - written));
+            if (n > 0)
+                written += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                return;
+        }
+        writing.close();
+    };
+    const QDeadlineTimer deadline{std::chrono::milliseconds(limit_)};
+    bool finished = false;
+    while (!finished && !deadline.hasExpired()) {
+        feed();
+        const qint64 slice = writing.open() ? std::min<qint64>(50, deadline.remainingTime()) : deadline.remainingTime();
+        finished = process.waitForFinished(int(std::max<qint64>(slice, 1))) || process.state() == QProcess::NotRunning;
+    }
+    if (!finished) {
+        int unread = 0;
+        const bool counted = ::ioctl(reading.fd(), FIONREAD, &unread) == 0;
         // Only a program that read all of the letter may have sent it.
-        const bool handed_over = ::lseek(letter_fd, 0, SEEK_CUR) >= off_t(message.size());
+        const bool handed_over = counted && written == message.size() && unread == 0;
         process.kill();
         process.waitForFinished(5000);
         if (!handed_over)
@@ -450,7 +502,7 @@ void BulkMailRun::take_in_journal()
             continue;
         const BulkLetter stored{entry.id, rows.front().value_at(0).toString(), rows.front().value_at(1).toString(),
                                 rows.front().value_at(2).toString()};
-        if (SentLetterJournal::digest(stored) == entry.digest)
+        if (entry.names(stored))
             ctx_.db_main.execute(QStringLiteral("update Bulk set bulkmail = 0 where id = ?"), {entry.id});
     }
     t.commit();

@@ -3,13 +3,16 @@
 #include "core/app_context.h"
 #include "letters/kept_attempts.h"
 #include "letters/letter_checks.h"
+#include "letters/letter_identity.h"
 #include "mail/book_cause.h"
+#include "mail/sent_letter_journal.h"
 #include "mail/sent_now_journal.h"
 #include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
 #include "platform/cause/cause_words.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <optional>
 
 namespace gavelry::mail {
@@ -94,10 +97,15 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
     // The mail server may already have this letter: it goes again only when
     // the seller says so; otherwise it is recorded as sent.
     if (unanswered(letter)) {
-        if (ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Send Now"), send_again_question(),
-                                  core::PromptButtons::YesNoDefaultNo)
-            != core::PromptAnswer::Yes) {
+        if (!ask(send_again_question())) {
             after_send(letter, choices, QStringLiteral("Recorded as sent, not sent again: the letter to ") + letter.recipient);
+            return;
+        }
+    } else if (letters::KeptAttempts(ctx_).sent(letter) || sent_by_a_run(letter)) {
+        // It went and is recorded (or a run's list beside the book says so):
+        // No leaves everything as it is.
+        if (!ask(letters::sent_already_question())) {
+            ctx_.outcome.report(status_text(QStringLiteral("Not sent again: the letter to %1 has already been sent.").arg(letter.recipient)));
             return;
         }
     }
@@ -105,6 +113,12 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
         send_mapi_mail(letter, choices);
     else
         send_pop_mail(letter, choices);
+}
+
+bool LetterSender::ask(const QString& question)
+{
+    return ctx_.prompter.message(core::PromptIcon::Question, QStringLiteral("Send Now"), question, core::PromptButtons::YesNoDefaultNo)
+        == core::PromptAnswer::Yes;
 }
 
 void LetterSender::send_pop_mail(letters::ComposedLetter& letter, const SendChoices& choices)
@@ -172,8 +186,7 @@ void LetterSender::fail(const QString& text)
 
 namespace {
 
-// The letter by its auctions and what it is (kind, recipient and text),
-// whatever its subject became.
+// The letter by its auctions and what it is (its identity's mark).
 QStringList covered_rows_keys(const letters::ComposedLetter& letter)
 {
     const QString mark = letters::letter_mark(letter);
@@ -211,6 +224,28 @@ bool LetterSender::unanswered(const letters::ComposedLetter& letter) const
         if (unanswered_.contains(key))
             return true;
     return letters::KeptAttempts(ctx_).kept(letter);
+}
+
+bool LetterSender::sent_by_a_run(const letters::ComposedLetter& letter) const
+{
+    std::vector<letters::QueuedLetter> copies;
+    try {
+        copies = letters::KeptAttempts(ctx_).copies_in_queue(letter);
+    } catch (const std::exception&) {
+        // A book that cannot be read: the list alone cannot name the letter.
+        return false;
+    }
+    if (copies.empty())
+        return false;
+    try {
+        const auto sent = SentLetterJournal(ctx_.db_main.path()).entries();
+        return std::any_of(copies.begin(), copies.end(), [&](const letters::QueuedLetter& copy) {
+            return std::any_of(sent.begin(), sent.end(), [&](const SentLetterJournal::Entry& e) { return e.names(copy); });
+        });
+    } catch (const std::exception&) {
+        // The list of letters a run sent cannot be read: a question too many.
+        return true;
+    }
 }
 
 void LetterSender::after_send(letters::ComposedLetter& letter, const SendChoices& choices, const QString& sent_text,

@@ -63,6 +63,11 @@ private:
     // once it is recorded. False when only this run holds it.
     bool keep_unanswered(const letters::ComposedLetter& letter, bool keep);
     bool unanswered(const letters::ComposedLetter& letter) const;
+    // A queued copy of the letter went in a run that could not take it out
+    // of the queue (the book was busy): it is on the list kept beside the book.
+    bool sent_by_a_run(const letters::ComposedLetter& letter) const;
+    // Yes to a question of Send Now's (No the default).
+    bool ask(const QString& question);
     // A failed send: the status text and a box say it, once the command ends.
     void fail(const QString& text);
 

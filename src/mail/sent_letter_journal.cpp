@@ -1,5 +1,6 @@
 #include "mail/sent_letter_journal.h"
 
+#include "letters/letter_identity.h"
 #include "platform/db/private_files.h"
 
 namespace gavelry::mail {
@@ -8,9 +9,9 @@ SentLetterJournal::SentLetterJournal(const QString& book_path) : path_(book_path
 {
 }
 
-QByteArray SentLetterJournal::digest(const letters::QueuedLetter& letter)
+bool SentLetterJournal::Entry::names(const letters::QueuedLetter& letter) const
 {
-    return letters::queued_letter_digest(letter);
+    return id == letter.id && letters::record_names(words, letter);
 }
 
 std::vector<SentLetterJournal::Entry> SentLetterJournal::entries() const
@@ -22,7 +23,7 @@ std::vector<SentLetterJournal::Entry> SentLetterJournal::entries() const
         bool ok = false;
         const qint64 id = fields.size() == 2 ? fields[0].toLongLong(&ok) : 0;
         if (ok)
-            out.push_back({id, fields[1]});
+            out.push_back({id, QString::fromLatin1(fields[1])});
     }
     return out;
 }
@@ -31,8 +32,8 @@ void SentLetterJournal::record(const letters::QueuedLetter& letter)
 {
     QByteArray bytes;
     for (const Entry& e : entries())
-        bytes += QByteArray::number(e.id) + ' ' + e.digest + '\n';
-    bytes += QByteArray::number(letter.id) + ' ' + digest(letter) + '\n';
+        bytes += QByteArray::number(e.id) + ' ' + e.words.toLatin1() + '\n';
+    bytes += QByteArray::number(letter.id) + ' ' + letters::letter_words(letter.to, letter.subject, letter.text).toLatin1() + '\n';
     db::write_private_file(path_, bytes);
 }
 

@@ -2,23 +2,25 @@
 
 #include "letters/bulk_queue.h"
 
-#include <QByteArray>
 #include <QString>
 #include <vector>
 
 namespace gavelry::mail {
 
 // Letters the mail server took while the book could not be written: kept in
-// a small file beside the book, so that no later run sends them again. Each
-// line is a Bulk row id and a digest of the letter, so a row id that was
-// reused for another letter does not match.
+// a small file beside the book, so that neither a later run nor Send Now
+// sends them again. Each line is a Bulk row id and what the letter says (its
+// identity's words), so a row id reused for another letter does not match.
 class SentLetterJournal {
 public:
     explicit SentLetterJournal(const QString& book_path);
 
     struct Entry {
         qint64 id = 0;
-        QByteArray digest;
+        QString words;
+
+        // The entry is this queued letter.
+        bool names(const letters::QueuedLetter& letter) const;
     };
 
     const QString& path() const { return path_; }
@@ -30,8 +32,6 @@ public:
     std::vector<Entry> entries() const;
     // Once the book holds them: the file goes. Throws when it stays.
     void clear();
-
-    static QByteArray digest(const letters::QueuedLetter& letter);
 
 private:
     QString path_;

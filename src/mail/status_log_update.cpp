@@ -100,6 +100,7 @@ void update_status_log(core::AppContext& ctx, letters::ComposedLetter& letter, c
     }
     letters::KeptAttempts attempts(ctx);
     attempts.clear_in_book(letter);
+    attempts.record_sent(letter);
     const std::vector<letters::QueuedLetter> copies = attempts.copies_in_queue(letter);
     for (const letters::QueuedLetter& copy : copies)
         record_queued_letter(ctx, copy, noted_keys);
@@ -137,7 +138,9 @@ void record_queued_letter(core::AppContext& ctx, const letters::QueuedLetter& le
                 db.execute(QStringLiteral("update %1 set Comments = ? || ifnull(Comments, '') where rowid = ?").arg(names.table), {copy, rowid});
         }
     }
-    letters::KeptAttempts(ctx).clear_in_book(letter);
+    letters::KeptAttempts attempts(ctx);
+    attempts.clear_in_book(letter);
+    attempts.record_sent(letter);
     db.execute(QStringLiteral("delete from bulkstatuslog where bulk_id = ?"), {letter.id});
     db.execute(QStringLiteral("delete from Bulk where id = ?"), {letter.id});
 }

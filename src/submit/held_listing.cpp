@@ -46,7 +46,7 @@ const char* const ebay_state[] = {"site", "siteid", "currency", "auction_type", 
 // never had its number has none of its own.
 const char* const handling[] = {
     "name", "address", "pay_method", "tracking_no", "Comments", "status_log", "Status_date", "Contact", "Response",
-    "Payment", "Feedback", "feedback_unanswered", "letter_unanswered", "taxable", "price_tax", "ship_tax", "insure_tax",
+    "Payment", "Feedback", "feedback_unanswered", "letter_unanswered", "letter_sent", "taxable", "price_tax", "ship_tax", "insure_tax",
     "total_tax", "total_charges", "total_purchase", "cost", "actual_ship_cost", "actual_insure_cost", "actual_other_cost",
     "actual_price_tax", "actual_ship_tax", "actual_insure_tax", "actual_other_tax", "actual_total_tax",
     "apply_costpricetax", "apply_actualshiptax", "apply_actualinsuretax", "apply_actualothertax", "fee_insertion",

@@ -711,6 +711,43 @@ TEST_F(BulkRunTest, ASendmailThatNeverReadsTheLetterDidNotTakeIt)
     EXPECT_FALSE(queued(robots) || queued(kettle) || queued(lamp));
 }
 
+// How the mail program reads the letter: its input as given, or /dev/stdin opened anew.
+class SendmailReading : public BulkRunTest, public ::testing::WithParamInterface<bool> {};
+
+// A mail program that read the whole letter and then hung may have taken
+// it, however it read it: the attempt is kept, and the next run asks before
+// it goes again.
+TEST_P(SendmailReading, AProgramThatReadTheLetterAndHungMayHaveTakenIt)
+{
+    RecordingSendmail sendmail = use_sendmail();
+    if (GetParam())
+        sendmail.read_through_dev_stdin();
+    sendmail.hang_after_taking();
+    mail::SendmailBulkTransport hanging(book.context(), sendmail.program(), std::chrono::seconds(1));
+
+    EXPECT_FALSE(run.run(hanging));
+
+    const QString said = book.status_bar.status();
+    EXPECT_TRUE(said.contains(QStringLiteral("The letter to robots.buyer@example.jp may have gone"))) << said.toStdString();
+    ASSERT_EQ(sendmail.runs().size(), 1);
+    EXPECT_TRUE(sendmail.runs().front().contains("Subject: Kids vintage tin robots")) << "it read the letter whole";
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT send_unanswered FROM Bulk WHERE id = ?"), {robots}).toInt(), 1);
+
+    // The next run asks; No records it as sent and the others go, once each.
+    sendmail.answer_again();
+    book.prompter.shown.clear();
+    book.prompter.answers = {core::PromptAnswer::No};
+    mail::SendmailBulkTransport reading(book.context(), sendmail.program(), std::chrono::seconds(5));
+    EXPECT_TRUE(run.run(reading));
+    ASSERT_EQ(book.prompter.shown.size(), 1u);
+    EXPECT_TRUE(book.prompter.shown[0].text.contains(QStringLiteral("robots.buyer@example.jp"))) << book.prompter.shown[0].text.toStdString();
+    EXPECT_EQ(sendmail.runs().size(), 3);
+    EXPECT_FALSE(queued(robots) || queued(kettle) || queued(lamp));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, SendmailReading, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "dev_stdin" : "input"); });
+
 namespace {
 
 // The robots letter as Send Now composes it: the queued one's words, on one

@@ -280,7 +280,9 @@ TEST_F(LetterSenderTest, ACopyThatDidNotGoIsToldAsWhatItIsAndTheLetterAsWhatItDi
             peer.drop_after_data_for(QStringLiteral("sales@harbourfinds.test"));
         else
             peer.refuse_recipient(QStringLiteral("sales@harbourfinds.test"));
+        // Each case a letter of its own: one sent already would be asked about.
         letters::ComposedLetter sent = letter;
+        sent.body += QStringLiteral("\r\n") + QString::fromUtf8(c.name);
         if (!c.stage)
             sent.pending.clear();
         book.prompter.shown.clear();

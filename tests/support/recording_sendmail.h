@@ -23,7 +23,8 @@ public:
                      "if [ -f \"$d/fail.txt\" ]; then cat \"$d/fail.txt\" >&2; exit 75; fi\n"
                      "if [ -f \"$d/never-read\" ]; then exec sleep 60; fi\n"
                      "n=$(ls \"$d\" | grep -c '^run-')\n"
-                     "{ echo \"$*\"; cat; } > \"$d/run-$((n + 1)).txt\"\n"
+                     "in=-; if [ -f \"$d/dev-stdin\" ]; then in=/dev/stdin; fi\n"
+                     "{ echo \"$*\"; cat \"$in\"; } > \"$d/run-$((n + 1)).txt\"\n"
                      "if [ -f \"$d/lock-on-$((n + 1))\" ]; then\n"
                      "  /usr/bin/python3 -c \"$(cat \"$d/locker.py\")\" \"$(cat \"$d/lock-on-$((n + 1))\")\" \"$d\" &\n"
                      "  while [ ! -f \"$d/locked\" ]; do sleep 0.05; done\n"
@@ -73,6 +74,9 @@ public:
     // From now on it takes each letter whole, records it, and then never
     // finishes (as a program stuck on its queue): only a kill ends it.
     void hang_after_taking() { write(QStringLiteral("hang"), {}); }
+    // From now on it reads the letter by opening /dev/stdin anew, as some
+    // programs do, rather than from the input it was given.
+    void read_through_dev_stdin() { write(QStringLiteral("dev-stdin"), {}); }
     void answer_again()
     {
         QFile::remove(folder_ + QStringLiteral("/hang"));
