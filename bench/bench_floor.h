@@ -34,23 +34,31 @@ inline int rows_setting(int fallback)
     return ok && n > 0 ? int(n * scale) : fallback;
 }
 
-// Runs the benchmarks the command line asks for, shown on the console as
-// usual; the exit code is 1 when any of them ended with an error (a floor
-// that SQLite refused or that read other rows than the program), so a
-// failed floor fails the run, not only its row.
+// Runs the benchmarks the command line asks for, shown as --benchmark_format
+// says (console, json, csv) and written to --benchmark_out as usual; the exit
+// code is 1 when any of them ended with an error (a floor that SQLite refused
+// or that read other rows than the program), so a failed floor fails the run,
+// not only its row.
 inline int run_benchmarks()
 {
-    class Reporter final : public benchmark::ConsoleReporter {
+    // Passes every report on to the library's own reporter for the chosen format.
+    class FailureWatch final : public benchmark::BenchmarkReporter {
     public:
+        explicit FailureWatch(benchmark::BenchmarkReporter& shown) : shown_(shown) {}
+        bool ReportContext(const Context& context) override { return shown_.ReportContext(context); }
         void ReportRuns(const std::vector<Run>& runs) override
         {
             for (const Run& run : runs)
                 failed = failed || run.error_occurred;
-            ConsoleReporter::ReportRuns(runs);
+            shown_.ReportRuns(runs);
         }
+        void Finalize() override { shown_.Finalize(); }
         bool failed = false;
+
+    private:
+        benchmark::BenchmarkReporter& shown_;
     };
-    Reporter reporter;
+    FailureWatch reporter(*benchmark::CreateDefaultDisplayReporter());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.failed ? 1 : 0;

@@ -1,6 +1,9 @@
 #include "buyerimport/account_fee_writer.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -65,17 +68,19 @@ namespace {
 // The item index, named: left to choose, SQLite takes an account index that
 // serves the order and walks all the account's rows for each item. Named,
 // the query fails to prepare if that index is ever gone, rather than slowing.
-const QString rows_of_items = QStringLiteral("SELECT item, rowid, Id, Completed, fee_ref_no, Duplicated FROM seller INDEXED BY seller_item WHERE username = ? AND item ");
-const QString view_order = QStringLiteral(" ORDER BY item, \"End\" DESC, rowid");
+// The rows come unordered: SQLite's sort of a page's rows cost a third of
+// their read, and each item's few rows are put in view order here instead.
+const QString rows_of_items = QStringLiteral("SELECT item, rowid, Id, Completed, fee_ref_no, Duplicated, \"End\" FROM seller INDEXED BY seller_item WHERE username = ? AND item ");
 
-// Items a page asks for in one query; SQLite's own limit on values is far above.
-constexpr qsizetype items_per_query = 500;
+// A page's items go in as one JSON array: a statement with a placeholder for
+// each item took longer to prepare than its rows took to read.
+const QString page_items = QStringLiteral("IN (SELECT value FROM json_each(?))");
 
 }
 
 AccountFeeWriter::AccountFeeWriter(db::Database& db, QString userid, QString now_text)
     : db_(db), userid_(std::move(userid)), now_text_(std::move(now_text)),
-      lookup_(db.prepare(rows_of_items + QStringLiteral("= ?") + view_order))
+      lookup_(db.prepare(rows_of_items + QStringLiteral("= ?")))
 {
 }
 
@@ -99,7 +104,21 @@ AccountFeeWriter::ItemRow AccountFeeWriter::row_read(const db::Statement& query)
                                        completed.toLongLong() == 0;
     // A copy is never an entry's row: its item's fees belong to the listing.
     const bool copy = query.value(5).toLongLong() != 0;
-    return {query.value(1).toLongLong(), !running_store_summary && !copy, query.value(4).toString()};
+    const QVariant end = query.value(6);
+    return {query.value(1).toLongLong(), !running_store_summary && !copy, query.value(4).toString(), end.toString().toUtf8(),
+            end.isNull()};
+}
+
+// "End" DESC, rowid: the latest end first, a Null End last, ties by rowid.
+void AccountFeeWriter::put_in_view_order(std::vector<ItemRow>& rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const ItemRow& a, const ItemRow& b) {
+        if (a.end_null != b.end_null)
+            return b.end_null;
+        if (a.end != b.end)
+            return a.end > b.end;
+        return a.rowid < b.rowid;
+    });
 }
 
 void AccountFeeWriter::prefetch(const std::vector<AccountEntry>& entries)
@@ -112,17 +131,14 @@ void AccountFeeWriter::prefetch(const std::vector<AccountEntry>& entries)
         prefetched_[key];
         items << key;
     }
-    for (qsizetype first = 0; first < items.size(); first += items_per_query) {
-        const QStringList part = items.mid(first, items_per_query);
-        QVariantList values{userid_};
-        for (const QString& item : part)
-            values << item;
-        db::Statement query = db_.prepare(rows_of_items + QStringLiteral("IN (") + QStringLiteral("?, ").repeated(part.size()).chopped(2) +
-                                          QLatin1Char(')') + view_order);
-        query.query(values);
-        while (query.next())
-            prefetched_[query.value(0).toString().toLower()].push_back(row_read(query));
-    }
+    if (items.isEmpty())
+        return;
+    db::Statement query = db_.prepare(rows_of_items + page_items);
+    query.query({userid_, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(items)).toJson(QJsonDocument::Compact))});
+    while (query.next())
+        prefetched_[query.value(0).toString().toLower()].push_back(row_read(query));
+    for (const QString& item : std::as_const(items))
+        put_in_view_order(prefetched_[item]);
 }
 
 std::vector<AccountFeeWriter::ItemRow>& AccountFeeWriter::rows_of(const QString& item)
@@ -134,6 +150,7 @@ std::vector<AccountFeeWriter::ItemRow>& AccountFeeWriter::rows_of(const QString&
     lookup_.query({userid_, item});
     while (lookup_.next())
         looked_up_.push_back(row_read(lookup_));
+    put_in_view_order(looked_up_);
     return looked_up_;
 }
 

@@ -3,6 +3,7 @@
 #include "buyerimport/account_statement.h"
 #include "platform/db/database.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <map>
@@ -42,11 +43,14 @@ private:
         qint64 rowid;
         bool takes_fees;  // not the summary row of a running store listing, not a copy
         QString refs;
+        QByteArray end;  // as SQLite compares it: UTF-8 bytes; a Null End comes last
+        bool end_null;
     };
     db::Statement& update_for(const char* field);
     // The item's rows in view order.
     std::vector<ItemRow>& rows_of(const QString& item);
     static ItemRow row_read(const db::Statement& query);
+    static void put_in_view_order(std::vector<ItemRow>& rows);
 
     db::Database& db_;
     QString userid_;

@@ -96,6 +96,37 @@ TEST_F(WriterTest, TheLatestRowOfTheItemTakesTheEntryAndItsAmount)
     EXPECT_TRUE(field(older, "fee_ref_no").isNull());
 }
 
+// The view's order decides the row on both roads, a page's rows read at once
+// or an item's rows read alone: the latest End first, a tie to the earlier
+// row, a row without an End after every dated one.
+TEST_F(WriterTest, TheFirstRowInViewOrderTakesTheEntryOnEitherRoad)
+{
+    for (const bool page_read_at_once : {false, true}) {
+        SCOPED_TRACE(page_read_at_once ? "a page's rows read at once" : "an item's rows read alone");
+        const QString tied = page_read_at_once ? QStringLiteral("31") : QStringLiteral("21");
+        const QString undated = page_read_at_once ? QStringLiteral("32") : QStringLiteral("22");
+        book.db().execute(QStringLiteral("INSERT INTO seller (item, username, site, Id, Completed) VALUES (?, 'harbourlane', 'eBay', 'x', 1)"),
+                          {undated});
+        const qint64 no_end = book.db().scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        const qint64 older = row(tied, "harbourlane", "x", 1, "2026-11-01 10:00:00");
+        const qint64 first_of_tie = row(tied, "harbourlane", "x", 1, "2026-11-20 10:00:00");
+        const qint64 second_of_tie = row(tied, "harbourlane", "x", 1, "2026-11-20 10:00:00");
+        const qint64 dated = row(undated, "harbourlane", "x", 1, "2026-10-01 10:00:00");
+
+        AccountFeeWriter road(book.db(), QStringLiteral("harbourlane"), QStringLiteral("2026-12-12 12:00:00"));
+        const std::vector<AccountEntry> page{entry("70", tied.toLatin1().constData(), 1, 35),
+                                             entry("71", undated.toLatin1().constData(), 1, 35)};
+        if (page_read_at_once)
+            road.prefetch(page);
+        for (const AccountEntry& e : page)
+            EXPECT_TRUE(road.apply(e));
+        EXPECT_EQ(field(first_of_tie, "fee_ref_no").toString(), QStringLiteral("70 "));
+        for (const qint64 other : {older, second_of_tie, no_end})
+            EXPECT_TRUE(field(other, "fee_ref_no").isNull()) << other;
+        EXPECT_EQ(field(dated, "fee_ref_no").toString(), QStringLiteral("71 "));
+    }
+}
+
 TEST_F(WriterTest, ARunningStoreSummaryIsSkippedAndAnEndedOneTakesTheFee)
 {
     const qint64 summary = row("6", "harbourlane", "3 Store Sales", 0, "2026-12-30 10:00:00");

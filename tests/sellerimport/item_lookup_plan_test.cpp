@@ -82,10 +82,11 @@ void expect_item_search(db::Database& db, const QString& sql, const char* index)
     for (const QString& step : plan.split(u'\n')) {
         if (by_item.match(step).hasMatch())
             ++searches_by_item;
-        else
+        else if (!step.startsWith(QLatin1String("SCAN json_each VIRTUAL TABLE"))) {  // the page's own list of items
             EXPECT_FALSE(step.startsWith(QLatin1String("SCAN ")) ||
                          (step.startsWith(QLatin1String("SEARCH ")) && !step.contains(QLatin1String("INTEGER PRIMARY KEY"))))
                 << sql.toStdString() << "\n" << plan.toStdString();
+        }
     }
     EXPECT_GT(searches_by_item, 0) << sql.toStdString() << "\n" << plan.toStdString();
 }

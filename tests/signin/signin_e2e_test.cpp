@@ -30,7 +30,7 @@ constexpr int browser_page = 4;
 // A token with the characters an address must escape.
 const std::string alice_token = "AgAAAA+tok/en==";
 
-// A new user's first sign-in as the README tells it: the fake eBay serves the
+// A new user's first sign-in as docs/fake-ebay.md tells it: the fake eBay serves the
 // API and the sign-in pages, the keys are entered through the keys dialog's
 // rules, and the program runs with its real window and web view.
 class SignInEndToEnd : public ::testing::Test {

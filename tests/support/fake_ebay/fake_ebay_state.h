@@ -140,7 +140,7 @@ struct State {
     std::map<std::string, std::string> canned_replies;
 };
 
-// Loads a scenario folder (see the README's developer section):
+// Loads a scenario folder (see docs/fake-ebay.md):
 //   credentials.txt   lines "token TOKEN [USERID]", "user USERID PASSWORD", "keys DEVID APPID CERTID";
 //                     a token line naming a user is the token that user's sign-in hands out
 //   items.xml         a root element holding <Item> elements
