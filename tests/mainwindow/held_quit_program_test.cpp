@@ -498,6 +498,8 @@ class BulkRunInput : public HeldQuitOnTheProgram {};
 // While Submit Bulk Auctions waits for eBay, on a bare display, the
 // Lister's tab is clicked: nothing turns then or after the run, which
 // ends on its results page; a click on the tab made after the run turns it.
+// The browser page is shown first: its web view makes the window anew,
+// which a click still waiting on the display would not outlive.
 TEST_F(BulkRunInput, ATabClickedDuringTheRunIsDropped)
 {
     if (!test::close_requests_built())
@@ -505,6 +507,7 @@ TEST_F(BulkRunInput, ATabClickedDuringTheRunIsDropped)
     lay_out_bulk_group();
     QTabBar& tabs = *window().SSTab1().tabBar();
     const QPoint lister_tab = tabs.mapTo(&window(), tabs.tabRect(mainwindow::lister_page).center());
+    const QPoint browser_tab = tabs.mapTo(&window(), tabs.tabRect(mainwindow::browser_page).center());
     const QRect tab_row(tabs.mapTo(&window(), QPoint()), tabs.size());
     test::OwnDisplay display;
     ASSERT_FALSE(display.name().isEmpty()) << display.failure();
@@ -516,6 +519,9 @@ TEST_F(BulkRunInput, ATabClickedDuringTheRunIsDropped)
     test::ProgramOnDisplay program(display.name(), made.env, home.path() + "/prompts.log");
     ASSERT_TRUE(program.window_up(window().size())) << program.errors();
     QTest::qWait(1000);
+    program.click_at(browser_tab);
+    QTest::qWait(3000);
+    ASSERT_TRUE(program.window_again()) << program.errors();
     ASSERT_TRUE(start(program, Command::submit_bulk)) << "the call was not made; calls made: " << calls_made() << "\n" << program.errors();
 
     program.click_at(lister_tab);
@@ -536,7 +542,7 @@ TEST_F(BulkRunInput, ATabClickedDuringTheRunIsDropped)
 
     program.click_at(lister_tab);
     QTest::qWait(1500);
-    EXPECT_NE(program.pixels(tab_row), after_run) << "the tab clicked during the run had already turned";
+    EXPECT_TRUE(program.pixels(tab_row) != after_run) << "the tab clicked during the run had already turned";
     EXPECT_TRUE(program.other_windows().isEmpty()) << program.boxes().join('\n').toStdString();
     EXPECT_TRUE(program.alive()) << program.errors();
     EXPECT_EQ(calls_made(), "AddItem ");
