@@ -127,12 +127,13 @@ protected:
             s.typed = QStringLiteral("Foo");
             s.caption = QStringLiteral("\"Add a Counter\"");
             s.correction = QStringLiteral("Green Led");
-            // The list's own arrow, and a box beside it on the same tab.
-            s.road = at(list, arrow_of(list));
-            for (QLineEdit* line : tabs.widget(page)->findChildren<QLineEdit*>())
-                if (line != &box && line->isVisible() && line->isEnabled() && !line->isReadOnly() &&
-                    !qobject_cast<QComboBox*>(line->parentWidget()) && !line->visibleRegion().isEmpty() && s.beside.isNull())
-                    s.beside = at(*line);
+            // Another list beside it on the same tab: its arrow, or a click into it.
+            for (QComboBox* other : tabs.widget(page)->findChildren<QComboBox*>())
+                if (other != &list && other->isVisible() && other->isEnabled() && !other->visibleRegion().isEmpty() &&
+                    s.road.isNull()) {
+                    s.road = at(*other, arrow_of(*other));
+                    s.beside = at(*other, QPoint(other->width() / 3, other->height() / 2));
+                }
             if (c.road == Road::tab_click)
                 s.road = tab_at(tabs, other_tab(tabs));
             break;

@@ -56,6 +56,8 @@ QStringList gate_names(const QWidget& box)
     QStringList names{typed_box_name(box)};
     if (auto* list = qobject_cast<const QComboBox*>(box.parentWidget()); list && list->lineEdit() == &box)
         names << typed_box_name(*list);
+    if (auto* list = qobject_cast<const QComboBox*>(&box); list && list->lineEdit())
+        names << typed_box_name(*list->lineEdit());
     return names;
 }
 
