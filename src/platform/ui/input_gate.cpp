@@ -175,6 +175,8 @@ bool InputGate::clicked_past(QObject* watched, QEvent* event)
         if (boxes_.holds_refused_now(name)) {
             left_unseen_ = name;
             left_window_ = top;
+            // The display gives a clicked window the keyboard; asked here too, where it does not.
+            window->requestActivate();
             return true;
         }
     return false;
