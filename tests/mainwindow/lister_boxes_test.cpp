@@ -45,7 +45,13 @@ class ListerBoxes : public test::SellerWindow {
 protected:
     ListerBoxes() : SellerWindow(seller, ebay_token) {}
 
-    void click(QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton); }
+    // A click that takes the keyboard out of a box holding refused text is
+    // that box's move: its box comes once the click has ended.
+    void click(QWidget& w)
+    {
+        QTest::mouseClick(&w, Qt::LeftButton);
+        QApplication::processEvents();
+    }
 
     // Where a box's typed text is: the box, or a list's line.
     static QLineEdit& line_of(QWidget& box)

@@ -585,3 +585,58 @@ TEST_F(TakenByCode, AFrameHiddenIsNoMove)
 {
     take_by_code([this] { min_bid().parentWidget()->hide(); });
 }
+
+// A click on the arrow of a list beside a box holding refused text is that
+// box's move: one box names it, no drop-down is left open, nothing else is
+// chosen, and the keyboard is back in the box with its text selected.
+TEST_F(MovePastTheSameText, AListsArrowBesideOpensNoDropDown)
+{
+    const HeldBox held = held_box(Held::min_bid);
+    type_into(Held::min_bid, held.typed);
+    if (HasFatalFailure())
+        return;
+    shown().clear();
+    auto& duration = w<QComboBox>("duration_lst_0");
+    const QString duration_before = duration.currentText();
+    ui::scroll_into_view(duration);
+    QApplication::processEvents();
+    QTest::mouseClick(&duration, Qt::LeftButton, {}, QPoint(duration.width() - 6, duration.height() / 2));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no drop-down is open";
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(shown()[0].text, held.refusal);
+    EXPECT_EQ(boxes_.over_another, 0);
+    EXPECT_EQ(duration.currentText(), duration_before);
+    QApplication::setActiveWindow(&window());
+    QApplication::processEvents();
+    ASSERT_TRUE(min_bid().hasFocus()) << keyboard_name();
+    EXPECT_EQ(min_bid().selectedText(), held.typed);
+}
+
+// Setup's own tabs turned by a click while its tax rate holds refused text:
+// one box, the tab shown stays, the keyboard back in the box.
+TEST_F(MovePastTheSameText, SetupsTabsStayBehindTheBox)
+{
+    press_key(Qt::Key_F11);
+    ASSERT_EQ(window().current_page(), mainwindow::setup_page);
+    QTabWidget& tabs = w<QTabWidget>("SSTab4");
+    tabs.setCurrentIndex(3);
+    QApplication::processEvents();
+    QLineEdit& rate = w<QLineEdit>("setup_txt_27");
+    QTest::mouseClick(&rate, Qt::LeftButton, {}, rate.rect().center());
+    QTest::keyClick(keyboard(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(keyboard(), QStringLiteral("x"));
+    shown().clear();
+    QTabBar& bar = *tabs.tabBar();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(0).center());
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(shown().size(), 1u) << shown_texts();
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Setup"));
+    EXPECT_EQ(tabs.currentIndex(), 3);
+    QApplication::setActiveWindow(&window());
+    QApplication::processEvents();
+    ASSERT_TRUE(rate.hasFocus()) << keyboard_name();
+    EXPECT_EQ(rate.selectedText(), QStringLiteral("x"));
+}

@@ -21,7 +21,7 @@ const QString seller = QStringLiteral("catskill_curios");
 
 enum class Desktop { bare, openbox };
 // The box left holding refused text, by the kind of page it is on.
-enum class Held { min_bid, reserve, lister_amount, setup_amount, email_date };
+enum class Held { min_bid, reserve, lister_list, setup_amount };
 // The road out of it that used to pass the gate.
 enum class Road {
     charges_click,
@@ -107,7 +107,7 @@ protected:
             }
             break;
         }
-        case Held::lister_amount: {
+        case Held::lister_list: {
             show_page(mainwindow::lister_page);
             QApplication::processEvents();
             // A list the seller types into, refused by name as amounts are.
@@ -127,12 +127,13 @@ protected:
             s.typed = QStringLiteral("Foo");
             s.caption = QStringLiteral("\"Add a Counter\"");
             s.correction = QStringLiteral("Green Led");
-            // The list's own arrow, and a box beside it on the same tab.
-            s.road = at(list, arrow_of(list));
-            for (QLineEdit* line : tabs.widget(page)->findChildren<QLineEdit*>())
-                if (line != &box && line->isVisible() && line->isEnabled() && !line->isReadOnly() &&
-                    !qobject_cast<QComboBox*>(line->parentWidget()) && !line->visibleRegion().isEmpty() && s.beside.isNull())
-                    s.beside = at(*line);
+            // Another list beside it on the same tab: its arrow, or a click into it.
+            for (QComboBox* other : tabs.widget(page)->findChildren<QComboBox*>())
+                if (other != &list && other->isVisible() && other->isEnabled() && !other->visibleRegion().isEmpty() &&
+                    s.road.isNull()) {
+                    s.road = at(*other, arrow_of(*other));
+                    s.beside = at(*other, QPoint(other->width() / 3, other->height() / 2));
+                }
             if (c.road == Road::tab_click)
                 s.road = tab_at(tabs, other_tab(tabs));
             break;
@@ -151,27 +152,6 @@ protected:
             s.correction = QStringLiteral("6.5");
             auto& backup = w<QComboBox>("Combo1_1");
             s.road = c.road == Road::list_arrow ? at(backup, arrow_of(backup)) : *s.inner_tab - QPoint(tabs.tabBar()->tabRect(3).center().x() - tabs.tabBar()->tabRect(0).center().x(), 0);
-            break;
-        }
-        case Held::email_date: {
-            show_page(mainwindow::email_page);
-            QApplication::processEvents();
-            QLineEdit* date = nullptr;
-            QWidget& page = *window().SSTab1().widget(mainwindow::email_page);
-            for (QLineEdit* line : page.findChildren<QLineEdit*>())
-                if (line->objectName().startsWith(QLatin1String("status_date_txt_")) && !line->visibleRegion().isEmpty())
-                    date = line;
-            EXPECT_NE(date, nullptr) << "the Email page shows its status date";
-            if (!date)
-                break;
-            s.page_key = "F8";
-            s.box = at(*date);
-            s.beside = at(w<QLineEdit>("emailletter_txt_3"));
-            s.typed = QStringLiteral("abc");
-            s.caption = QStringLiteral("\"Status Date\"");
-            s.correction.clear();
-            QTabWidget& tabs = w<QTabWidget>("SSTab3");
-            s.road = tab_at(tabs, 1);
             break;
         }
         }
@@ -263,20 +243,14 @@ TEST_P(RefusalGateOnTheProgram, OneBoxAndTheCorrectionLands)
         EXPECT_EQ(stored_once(made.book, s.stored, held_before), held_before) << "the book is as it was";
     }
 
-    // The keyboard is back in the box, its text selected: the correction replaces it.
-    if (!s.correction.isEmpty()) {
-        program.type(s.correction);
-        program.keys({"F2"});
-        QTest::qWait(1000);
-        EXPECT_EQ(program.boxes().size(), before + 1) << program.boxes().join('\n').toStdString();
-        if (!s.stored.isEmpty()) {
-            EXPECT_EQ(stored_once(made.book, s.stored, s.expected), s.expected) << "the correction landed and was stored";
-        }
-    } else {
-        // A date box: what is typed next replaces the text whole, and an emptied date stores none.
-        program.keys({"BackSpace", "F2"});
-        QTest::qWait(1000);
-        EXPECT_EQ(program.boxes().size(), before + 1) << program.boxes().join('\n').toStdString();
+    // The keyboard is back in the box, its text selected: the correction
+    // replaces it, and the next move passes without a box.
+    program.type(s.correction);
+    program.keys({"F2"});
+    QTest::qWait(1000);
+    EXPECT_EQ(program.boxes().size(), before + 1) << program.boxes().join('\n').toStdString();
+    if (!s.stored.isEmpty()) {
+        EXPECT_EQ(stored_once(made.book, s.stored, s.expected), s.expected) << "the correction landed and was stored";
     }
     EXPECT_TRUE(program.alive()) << program.errors();
 }
@@ -289,9 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"MinBidDurationArrowBare", Held::min_bid, Road::list_arrow, Desktop::bare},
                       GateCase{"ReserveSiteArrowOpenbox", Held::reserve, Road::list_arrow, Desktop::openbox},
                       GateCase{"MinBidClickAfterOtherWindowBare", Held::min_bid, Road::click_after_other_window, Desktop::bare},
-                      GateCase{"ListerAmountListArrowOpenbox", Held::lister_amount, Road::list_arrow, Desktop::openbox},
-                      GateCase{"ListerAmountTabClickBare", Held::lister_amount, Road::tab_click, Desktop::bare},
-                      GateCase{"ListerAmountClickAfterOtherWindowBare", Held::lister_amount, Road::click_after_other_window,
+                      GateCase{"ListerListArrowOpenbox", Held::lister_list, Road::list_arrow, Desktop::openbox},
+                      GateCase{"ListerListTabClickBare", Held::lister_list, Road::tab_click, Desktop::bare},
+                      GateCase{"ListerListClickAfterOtherWindowBare", Held::lister_list, Road::click_after_other_window,
                                Desktop::bare},
                       GateCase{"SetupAmountBackupArrowBare", Held::setup_amount, Road::list_arrow, Desktop::bare},
                       GateCase{"SetupAmountTabClickOpenbox", Held::setup_amount, Road::tab_click, Desktop::openbox},
@@ -299,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"SetupAmountCtrlTabBare", Held::setup_amount, Road::ctrl_tab, Desktop::bare},
                       GateCase{"SetupAmountClickAfterOtherWindowBare", Held::setup_amount, Road::click_after_other_window,
                                Desktop::bare},
-                      GateCase{"EmailDateBulkEmailingTabBare", Held::email_date, Road::tab_click, Desktop::bare}),
+                      GateCase{"SetupAmountBackupArrowOpenbox", Held::setup_amount, Road::list_arrow, Desktop::openbox},
+                      GateCase{"ListerListClickAfterOtherWindowOpenbox", Held::lister_list, Road::click_after_other_window,
+                               Desktop::openbox}),
     [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
 

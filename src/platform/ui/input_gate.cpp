@@ -56,6 +56,8 @@ QStringList gate_names(const QWidget& box)
     QStringList names{typed_box_name(box)};
     if (auto* list = qobject_cast<const QComboBox*>(box.parentWidget()); list && list->lineEdit() == &box)
         names << typed_box_name(*list);
+    if (auto* list = qobject_cast<const QComboBox*>(&box); list && list->lineEdit())
+        names << typed_box_name(*list->lineEdit());
     return names;
 }
 
@@ -173,6 +175,8 @@ bool InputGate::clicked_past(QObject* watched, QEvent* event)
         if (boxes_.holds_refused_now(name)) {
             left_unseen_ = name;
             left_window_ = top;
+            // The display gives a clicked window the keyboard; asked here too, where it does not.
+            window->requestActivate();
             return true;
         }
     return false;
