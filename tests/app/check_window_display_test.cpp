@@ -1,7 +1,7 @@
+#include "support/home_files.h"
 #include "support/program_home.h"
 #include "support/program_on_display.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,13 +11,6 @@
 using namespace gavelry;
 
 namespace {
-
-QByteArray file_hash(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 // The seller's way out of the check's window.
 enum class WayOut { close_box, escape };
@@ -53,7 +46,7 @@ TEST_P(CheckWindowOnTheDisplay, ClosingItEndsTheStartWithTheBookAsItWas)
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(made.book).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     const auto run = [other](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
     ASSERT_EQ(run("PRAGMA journal_mode = DELETE"), SQLITE_OK);
-    const QByteArray before = file_hash(made.book);
+    const QByteArray before = test::bytes_of(made.book);
     ASSERT_EQ(run("BEGIN EXCLUSIVE"), SQLITE_OK);
     ASSERT_EQ(run("UPDATE seller SET Title = Title || ' (relisted)'"), SQLITE_OK);
 
@@ -81,7 +74,7 @@ TEST_P(CheckWindowOnTheDisplay, ClosingItEndsTheStartWithTheBookAsItWas)
 
     run("ROLLBACK");
     sqlite3_close(other);
-    EXPECT_EQ(file_hash(made.book), before);
+    EXPECT_TRUE(test::bytes_of(made.book) == before) << "the book was written";
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, CheckWindowOnTheDisplay,
