@@ -256,9 +256,10 @@ public:
     {
         return answers.input(title, prompt, default_text);
     }
-    void show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll) override
+    void show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll,
+                   const core::StopWork& stop) override
     {
-        boxes.show_work(title, text, poll);
+        boxes.show_work(title, text, poll, stop);
     }
     YesPrompter answers;
     ui::MessageBoxPrompter boxes;

@@ -77,8 +77,14 @@ int main(int argc, char* argv[])
     // every connection to the book has closed.
     core::CleanCloseRecord clean_close(settings);
 
-    auto context = core::program_start(settings, prompter, clock, status_bar, core::default_database_folder(), &made,
-                                       &book_lock);
+    std::unique_ptr<core::AppContext> context;
+    try {
+        context = core::program_start(settings, prompter, clock, status_bar, core::default_database_folder(), &made, &book_lock);
+    } catch (const core::StartStopped&) {
+        // The seller ended the start: an end as any Quit is.
+        made.remove_at_end();
+        return 0;
+    }
     if (!context) {
         // A start refused before any window leaves the home as it found it.
         made.remove_at_end();

@@ -7,10 +7,11 @@
 
 namespace gavelry::core {
 
-void show_work(Prompter& prompter, const QString& title, const QString& text, const std::function<WorkShown()>& poll)
+void show_work(Prompter& prompter, const QString& title, const QString& text, const std::function<WorkShown()>& poll,
+               const StopWork& stop)
 {
     if (auto* window = dynamic_cast<WorkWindow*>(&prompter)) {
-        window->show_work(title, text, poll);
+        window->show_work(title, text, poll, stop);
         return;
     }
     turn_until_ended(poll);

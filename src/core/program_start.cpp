@@ -9,6 +9,7 @@
 #include "platform/cause/cause_words.h"
 #include "platform/db/book_lock.h"
 #include "platform/db/private_files.h"
+#include "platform/db/stops_when.h"
 #include "platform/db/db_error.h"
 
 #include <QDir>
@@ -99,10 +100,12 @@ void check_book(db::Database& book)
 // Every page of the book read (SQLite's quick check) on a thread and
 // connection of its own while a window says so: seconds on a large book.
 // The book is known to be one of this program's by now, so a crash's log or
-// journal is taken in as any opening would.
+// journal is taken in as any opening would. The check only reads: closing
+// its window stops it, and the start, with the book as it was.
 void check_whole_book(const QString& path, Prompter& prompter)
 {
     std::atomic<bool> ended{false};
+    std::atomic<bool> stop{false};
     std::exception_ptr failure;
     std::thread checker([&] {
         try {
@@ -111,6 +114,7 @@ void check_whole_book(const QString& path, Prompter& prompter)
             const bool unfinished = QFileInfo(path + QStringLiteral("-wal")).size() > 0
                                     || QFileInfo(path + QStringLiteral("-journal")).size() > 0;
             db::Database own = unfinished ? db::Database::open_untouched(path) : db::Database::open_to_look(path);
+            const db::StopsWhen stops(own, [&stop] { return stop.load(); });
             own.check_whole();
         } catch (...) {
             failure = std::current_exception();
@@ -120,12 +124,14 @@ void check_whole_book(const QString& path, Prompter& prompter)
     try {
         show_work(prompter, QStringLiteral("Gavelry"),
                   QStringLiteral("Checking the book before it opens.\nOn a large book this takes a moment."),
-                  [&ended] { return WorkShown{0, 0, ended.load()}; });
+                  [&ended] { return WorkShown{0, 0, ended.load()}; }, [&stop] { stop = true; });
     } catch (...) {
         checker.join();
         throw;
     }
     checker.join();
+    if (stop)
+        throw StartStopped();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -248,6 +254,8 @@ std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& pro
             made->made_now(place.path);
         say_if_never_written(prompter, bar, log_unread, shown_name);
         return context;
+    } catch (const StartStopped&) {
+        throw;
     } catch (const std::exception& e) {
         report_startup_failure(prompter, e);
         return nullptr;

@@ -23,10 +23,18 @@ inline QString default_database_file_name() { return QStringLiteral("/lv.mdb"); 
 // The box of a start that failed: "Error message is: " and the cause, titled "Startup Error".
 void report_startup_failure(Prompter& prompter, const std::exception& e);
 
+// The seller closed the window of the book's check at start: the start ends
+// there, nothing said and the book as it was.
+class StartStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "the start was stopped"; }
+};
+
 // A book the start makes is noted in `made`, when given. With `lock`, the
 // book's lock is taken before anything is written: a book another running
 // program holds is said in one box ("Gavelry is already running with this
-// book.") and gives nullptr, nothing written.
+// book.") and gives nullptr, nothing written. A start the seller stopped
+// throws StartStopped.
 std::unique_ptr<AppContext> program_start(SettingsStore& settings, Prompter& prompter, Clock& clock,
                                           StatusBar& status_bar, const QString& default_folder,
                                           StartFootprint* made = nullptr, db::BookLock* lock = nullptr);

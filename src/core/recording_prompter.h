@@ -36,9 +36,10 @@ public:
     };
     std::optional<WindowAnswer> next_window_answer();
     // The inner prompter's window.
-    void show_work(const QString& title, const QString& text, const std::function<WorkShown()>& poll) override
+    void show_work(const QString& title, const QString& text, const std::function<WorkShown()>& poll,
+                   const StopWork& stop) override
     {
-        core::show_work(inner_, title, text, poll);
+        core::show_work(inner_, title, text, poll, stop);
     }
 
 private:

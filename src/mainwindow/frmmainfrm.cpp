@@ -20,6 +20,7 @@
 #include "platform/db/db_error.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/input_gate.h"
+#include "platform/ui/kept_typing.h"
 #include "platform/ui/typed_box.h"
 #include "views/auction_views.h"
 #include "views/housekeeping_menus.h"
@@ -419,6 +420,10 @@ void frmmainfrm::connect_view_bar()
         bar.Apply_flt_chk->setChecked(ticked);
     });
     connect(&v, &views::AuctionViews::filter_value_focus_requested, this, [&bar] { bar.Filter_value_txt->setFocus(); });
+    // A filter typed on, or a status picked with the keys, while the view is
+    // read again is no command on rows: the keys land once it is read.
+    ui::KeptTyping::keep_for(*bar.Filter_value_txt);
+    ui::KeptTyping::keep_for(*bar.Auction_status_lst);
 }
 
 void frmmainfrm::set_page(int page, QWidget* widget)

@@ -182,9 +182,10 @@ AuctionViews::AuctionViews(core::AppContext& ctx, QObject* parent)
     seller_.set_sum_kinds(TotalCurrencies::site_fields());
     bidder_.set_sum_kinds(TotalCurrencies::site_fields());
     // A view sorted or filtered whole on a large book is read off the
-    // window's thread; the window paints meanwhile.
-    seller_.set_wait(ui::wait_painting);
-    bidder_.set_wait(ui::wait_painting);
+    // window's thread; the window paints meanwhile, and a filter typed on
+    // lands in its box.
+    seller_.set_wait(ui::wait_reading_view);
+    bidder_.set_wait(ui::wait_reading_view);
     ctx_.command_start.set_row_saver([this] { return save_shown_row(); });
     ctx_.command_start.hold_pending(QStringLiteral("row"), {[this] { return save_row_for_quit(); }, [this] { drop_row_edits(); }});
     // A cell typed or ticked in either grid (edit_cell) is a command too.

@@ -24,6 +24,22 @@ QByteArray file_hash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// A book of 400 listings in `folder`, where the settings find it.
+void seller_book_in(const QString& folder, core::SettingsStore& settings)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + "/lv.mdb";
+    test::create_book(path);
+    db::Database book = db::Database::open_existing(path);
+    db::Transaction tx(book);
+    for (int i = 0; i < 400; ++i)
+        book.execute("INSERT INTO seller (item, Title, username) VALUES (?, ?, 'harrogate_finds')",
+                     {QString::number(110588213471LL + i),
+                      QStringLiteral("Victorian Whitby jet mourning brooch, carved rose, original pin, boxed, lot %1").arg(i)});
+    tx.commit();
+    settings.set("Database", "Path", folder);
+}
+
 struct StartCase {
     const char* name;
     // Prepares the folders; returns the "Path" setting ("" = none).
@@ -196,19 +212,8 @@ TEST(ProgramStartBook, OnlyABookNotClosedCleanlyIsCheckedWholeUnderAWorkWindow)
     QTemporaryDir root;
     const QString folder = root.path() + "/books";
     const QString path = folder + "/lv.mdb";
-    QDir().mkpath(folder);
-    test::create_book(path);
-    {
-        db::Database book = db::Database::open_existing(path);
-        db::Transaction tx(book);
-        for (int i = 0; i < 400; ++i)
-            book.execute("INSERT INTO seller (item, Title, username) VALUES (?, ?, 'harrogate_finds')",
-                         {QString::number(110588213471LL + i),
-                          QStringLiteral("Victorian Whitby jet mourning brooch, carved rose, original pin, boxed, lot %1").arg(i)});
-        tx.commit();
-    }
     core::SettingsStore settings(root.path() + "/settings.ini");
-    settings.set("Database", "Path", folder);
+    seller_book_in(folder, settings);
     core::FixedClock clock(QDateTime::currentDateTime());
     core::MemoryStatusBar status;
     const QString checking = "Checking the book before it opens.\nOn a large book this takes a moment.";
@@ -246,6 +251,37 @@ TEST(ProgramStartBook, OnlyABookNotClosedCleanlyIsCheckedWholeUnderAWorkWindow)
     EXPECT_EQ(last.shown[0].text, "Error message is: The file is not a book of this program, or it is damaged.");
     EXPECT_EQ(file_hash(path), damaged);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"lv.mdb"});
+}
+
+// The check of every page at start only reads: its window closed, the
+// check stops and the start ends there, nothing said, the book and its
+// folder as they were. Nothing records a clean close: the next start
+// checks the book again, and opens it.
+TEST(ProgramStartBook, ClosingTheCheckWindowEndsTheStartWithTheBookAsItWas)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + "/books";
+    const QString path = folder + "/lv.mdb";
+    core::SettingsStore settings(root.path() + "/settings.ini");
+    seller_book_in(folder, settings);
+    core::FixedClock clock(QDateTime::currentDateTime());
+    core::MemoryStatusBar status;
+    const QByteArray before = file_hash(path);
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    test::ScriptedPrompter closed;
+    closed.close_work_window = true;
+    EXPECT_THROW(core::program_start(settings, closed, clock, status, root.path() + "/default"), core::StartStopped);
+    ASSERT_EQ(closed.worked.size(), 1u);
+    EXPECT_TRUE(closed.worked[0].stoppable);
+    EXPECT_TRUE(closed.shown.empty());
+    EXPECT_EQ(file_hash(path), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
+
+    test::ScriptedPrompter next;
+    EXPECT_NE(core::program_start(settings, next, clock, status, root.path() + "/default"), nullptr);
+    EXPECT_EQ(next.worked.size(), 1u);
+    EXPECT_TRUE(next.shown.empty());
 }
 
 TEST(DatabaseConversion, OldLayoutShowsTheFourLinesAndEnds)

@@ -13,6 +13,7 @@ namespace gavelry::test {
 // own, away from Xlib's macros.
 bool send_close_request(const std::string& display, unsigned long window);
 std::vector<unsigned long> window_pixels(const std::string& display, unsigned long window, int x, int y, int width, int height);
+std::string clipboard_text(const std::string& display);
 
 OwnDisplay::OwnDisplay(Manager manager)
 {
@@ -320,6 +321,11 @@ void ProgramOnDisplay::type(const QString& text)
 std::vector<unsigned long> ProgramOnDisplay::pixels(const QRect& area) const
 {
     return window_pixels(display_.toStdString(), window_.toULong(), area.x(), area.y(), area.width(), area.height());
+}
+
+QString ProgramOnDisplay::copied() const
+{
+    return QString::fromStdString(clipboard_text(display_.toStdString()));
 }
 
 }

@@ -110,6 +110,9 @@ public:
     // What the main window shows in `area`, a pixel a value row by row;
     // empty where this build does not speak to X itself.
     std::vector<unsigned long> pixels(const QRect& area) const;
+    // The text the program holds on the display's clipboard (Ctrl+C in a
+    // box); empty where this build does not speak to X itself.
+    QString copied() const;
 
 private:
     // What the program's threads wait in, its windows and its main thread's

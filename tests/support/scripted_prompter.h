@@ -59,11 +59,17 @@ public:
         QString title;
         QString text;
         std::vector<std::pair<core::WorkShown, qint64>> seen;
+        // Whether its window's close box could stop it.
+        bool stoppable = false;
     };
 
-    void show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll) override
+    void show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll,
+                   const core::StopWork& stop) override
     {
-        worked.push_back({title, text, {}});
+        worked.push_back({title, text, {}, bool(stop)});
+        // Closed at once, as the seller closes its window.
+        if (close_work_window && stop)
+            stop();
         const std::size_t at = worked.size() - 1;
         QElapsedTimer since;
         since.start();
@@ -75,7 +81,7 @@ public:
             return w;
         };
         if (work_window)
-            work_window->show_work(title, text, seen);
+            work_window->show_work(title, text, seen, stop);
         else
             core::turn_until_ended(seen);
     }
@@ -84,6 +90,8 @@ public:
     std::vector<Work> worked;
     // Shows long work in its window (the program's progress box) when set.
     core::WorkWindow* work_window = nullptr;
+    // The window of long work is closed as it opens.
+    bool close_work_window = false;
     // Runs at each look at long work's progress.
     std::function<void(const core::WorkShown&)> on_work;
     // Runs as each message box shows, to look at the window behind it.

@@ -1,37 +1,32 @@
 #pragma once
 
-#include "platform/db/book_versions.h"
-
 #include <functional>
-#include <sqlite3.h>
+
+struct sqlite3;
 
 namespace gavelry::db {
 
 class Database;
 
 // While it lives, a statement on the connection fails soon after `stop`
-// says so (SQLite's progress handler, on the connection's own thread): a
-// long read holds up no thread told to end.
+// says so (SQLite's progress handler, on the connection's own thread), also
+// while it waits for another program's lock: a long read holds up no
+// thread told to end.
 class StopsWhen {
 public:
-    StopsWhen(Database& db, std::function<bool()> stop) : native_(native_handle(db)), stop_(std::move(stop))
-    {
-        if (native_)
-            sqlite3_progress_handler(native_, 1000, &StopsWhen::asked, this);
-    }
-    ~StopsWhen()
-    {
-        if (native_)
-            sqlite3_progress_handler(native_, 0, nullptr, nullptr);
-    }
+    StopsWhen(Database& db, std::function<bool()> stop);
+    ~StopsWhen();
     StopsWhen(const StopsWhen&) = delete;
     StopsWhen& operator=(const StopsWhen&) = delete;
 
 private:
-    static int asked(void* self) { return static_cast<StopsWhen*>(self)->stop_() ? 1 : 0; }
+    static int asked(void* self);
+    static int lock_waited(void* self, int tries);
 
     sqlite3* native_;
     std::function<bool()> stop_;
+    // The connection's own wait for a lock, kept in the same steps.
+    int lock_wait_ms_ = 0;
 };
 
 }

@@ -142,4 +142,43 @@ void DroppedInput::close_menus() const
     }
 }
 
+BusyCursor::BusyCursor(Typing typing) : holds_(QuitHold::of_windows()), dropped_(holds_)
+{
+    for (const QPointer<QuitHold>& hold : holds_)
+        hold->wait_begins();
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    qApp->installEventFilter(&dropped_);
+    input_turns_.setInterval(input_turn_ms);
+    QObject::connect(&input_turns_, &QTimer::timeout, &dropped_, [] { QCoreApplication::processEvents(); });
+    input_turns_.start();
+    // After the drop: the box's keys are kept before the drop meets them.
+    if (typing == Typing::kept)
+        kept_ = KeptTyping::of_keyboard_box();
+    if (kept_)
+        kept_->wait_begins();
+}
+
+BusyCursor::~BusyCursor()
+{
+    input_turns_.stop();
+    // Twice: the first turn may only turn what the display sent into events.
+    // The display's input the wait's turns held back comes out only once
+    // the dispatcher is woken (a glib loop asks for new news alone): woken
+    // here, it comes into the drop, not into a box shown after the wait.
+    for (int turn = 0; turn < 2; ++turn) {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->wakeUp();
+        QCoreApplication::processEvents();
+    }
+    dropped_.close_menus();
+    qApp->removeEventFilter(&dropped_);
+    QApplication::restoreOverrideCursor();
+    for (const QPointer<QuitHold>& hold : holds_)
+        if (hold)
+            hold->wait_ends();
+    // Last: the kept keys are given once nothing drops them.
+    if (kept_)
+        kept_->wait_ends();
+}
+
 }

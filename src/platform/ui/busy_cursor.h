@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/kept_typing.h"
 #include "platform/ui/quit_hold.h"
 
 #include <QAbstractEventDispatcher>
@@ -47,38 +48,14 @@ private:
 // hold the display's input back; it is let out into the drop at each turn
 // of the input's own, so that the menu bar opens during the call, and at
 // the end, so none of it acts after; a way out made meanwhile is taken
-// after the outermost wait (see QuitHold).
+// after the outermost wait (see QuitHold). A wait that only reads the view
+// again keeps what is typed into a box whose typing is no command (see
+// KeptTyping).
 class BusyCursor {
 public:
-    BusyCursor() : holds_(QuitHold::of_windows()), dropped_(holds_)
-    {
-        for (const QPointer<QuitHold>& hold : holds_)
-            hold->wait_begins();
-        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        qApp->installEventFilter(&dropped_);
-        input_turns_.setInterval(input_turn_ms);
-        QObject::connect(&input_turns_, &QTimer::timeout, &dropped_, [] { QCoreApplication::processEvents(); });
-        input_turns_.start();
-    }
-    ~BusyCursor()
-    {
-        input_turns_.stop();
-        // Twice: the first turn may only turn what the display sent into events.
-        // The display's input the wait's turns held back comes out only once
-        // the dispatcher is woken (a glib loop asks for new news alone): woken
-        // here, it comes into the drop, not into a box shown after the wait.
-        for (int turn = 0; turn < 2; ++turn) {
-            if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-                dispatcher->wakeUp();
-            QCoreApplication::processEvents();
-        }
-        dropped_.close_menus();
-        qApp->removeEventFilter(&dropped_);
-        QApplication::restoreOverrideCursor();
-        for (const QPointer<QuitHold>& hold : holds_)
-            if (hold)
-                hold->wait_ends();
-    }
+    enum class Typing { dropped, kept };
+    explicit BusyCursor(Typing typing = Typing::dropped);
+    ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
@@ -88,6 +65,7 @@ private:
     std::vector<QPointer<QuitHold>> holds_;
     DroppedInput dropped_;
     QTimer input_turns_;
+    QPointer<KeptTyping> kept_;
 };
 
 // The hourglass alone, for work that does not block the window (a web page

@@ -10,9 +10,47 @@
 #include <QTimer>
 #include <algorithm>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace gavelry::ui {
+
+namespace {
+
+// The close box and Escape of a window of long work: work that can be
+// stopped is asked to once, and its window goes; other work keeps its
+// window up (closed, it would come back at the next look).
+class WorkWindowClose : public QObject {
+public:
+    WorkWindowClose(QWidget& box, const core::StopWork& stop) : box_(box), stop_(stop) { box_.installEventFilter(this); }
+    ~WorkWindowClose() override { box_.removeEventFilter(this); }
+    WorkWindowClose(const WorkWindowClose&) = delete;
+    WorkWindowClose& operator=(const WorkWindowClose&) = delete;
+
+    bool stopped() const { return stopped_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        if (watched != &box_ || (event->type() != QEvent::Close && !escape))
+            return false;
+        event->ignore();
+        if (stop_ && !stopped_) {
+            stopped_ = true;
+            box_.hide();
+            stop_();
+        }
+        return true;
+    }
+
+private:
+    QWidget& box_;
+    const core::StopWork& stop_;
+    bool stopped_ = false;
+};
+
+}
 
 using core::PromptAnswer;
 using core::PromptButtons;
@@ -78,7 +116,8 @@ std::optional<QString> MessageBoxPrompter::input(const QString& title, const QSt
     return text;
 }
 
-void MessageBoxPrompter::show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll)
+void MessageBoxPrompter::show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll,
+                                   const core::StopWork& stop)
 {
     if (poll().ended)
         return;
@@ -93,6 +132,7 @@ void MessageBoxPrompter::show_work(const QString& title, const QString& text, co
     box.setAutoReset(false);
     box.setMinimumDuration(250);
     box.setMinimumWidth(360);
+    const WorkWindowClose closing(box, stop);
     const BusyCursor busy;
     // Work done in a blink shows no window that flashes and goes.
     QElapsedTimer running;
@@ -102,7 +142,7 @@ void MessageBoxPrompter::show_work(const QString& title, const QString& text, co
     timer.setInterval(50);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         const core::WorkShown w = poll();
-        if (!w.ended && !box.isVisible() && running.elapsed() >= 250)
+        if (!w.ended && !box.isVisible() && !closing.stopped() && running.elapsed() >= 250)
             box.show();
         if (w.total > 0) {
             box.setMaximum(1000);

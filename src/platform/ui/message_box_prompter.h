@@ -19,7 +19,9 @@ public:
     // The hourglass, and from a quarter of a second on a progress window over
     // the parent (on its own when there is none yet); the parent takes no
     // input meanwhile but its close, kept for after the work.
-    void show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll) override;
+    // The close box stops the work where `stop` can (see WorkWindow).
+    void show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll,
+                   const core::StopWork& stop) override;
 
 private:
     QWidget* parent_;

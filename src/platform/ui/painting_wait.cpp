@@ -8,13 +8,15 @@
 
 namespace gavelry::ui {
 
-void wait_painting(const std::function<bool()>& ended)
+namespace {
+
+void wait_turning(const std::function<bool()>& ended, BusyCursor::Typing typing)
 {
     if (ended())
         return;
     std::optional<BusyCursor> busy;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        busy.emplace();
+        busy.emplace(typing);
     QEventLoop loop;
     // Asked every millisecond: a short read (the same rows sorted again)
     // shows its screen as soon as it ends.
@@ -27,6 +29,18 @@ void wait_painting(const std::function<bool()>& ended)
     });
     poll.start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+}
+
+void wait_painting(const std::function<bool()>& ended)
+{
+    wait_turning(ended, BusyCursor::Typing::dropped);
+}
+
+void wait_reading_view(const std::function<bool()>& ended)
+{
+    wait_turning(ended, BusyCursor::Typing::kept);
 }
 
 }

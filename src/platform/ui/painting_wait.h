@@ -9,5 +9,8 @@ namespace gavelry::ui {
 // or clicks is dropped at the end with the hourglass (a command never starts
 // inside another, nor after it on a screen the user did not choose).
 void wait_painting(const std::function<bool()>& ended);
+// The same for the view read again, which keeps what is typed into a box
+// whose typing is no command (see KeptTyping).
+void wait_reading_view(const std::function<bool()>& ended);
 
 }

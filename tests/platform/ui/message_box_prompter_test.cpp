@@ -205,7 +205,7 @@ TEST(MessageBoxPrompter, LongWorkShowsAWindowSayingWhatRunsWhileTheWindowPaints)
     prompter.show_work(QStringLiteral("Backup Database"), QStringLiteral("Backing up the database..."), [&] {
         const qint64 ms = clock.elapsed();
         return core::WorkShown{std::min<qint64>(ms, 900), 900, (seen && paints.count > 0) || ms >= 60000};
-    });
+    }, {});
     EXPECT_EQ(said, QStringLiteral("Backup Database|Backing up the database..."));
     EXPECT_GT(value, 0);
     EXPECT_EQ(during, Qt::WaitCursor);
@@ -244,7 +244,7 @@ TEST(MessageBoxPrompter, LongWorkThatCountsSaysHowFarItHasCome)
         if (said.isEmpty() && !given_up)
             return core::WorkShown{0, 0, false};
         return core::WorkShown{600, 1100, said.size() >= 2 || given_up, QStringLiteral("Writing 600 of 1,100 categories ..... please wait")};
-    });
+    }, {});
     ASSERT_EQ(said.size(), 2);
     EXPECT_EQ(said[0], QStringLiteral("Reading getallUKcategories.xml ..... please wait"));
     EXPECT_TRUE(said[1].startsWith(QStringLiteral("Writing ")) && said[1].endsWith(QStringLiteral(" of 1,100 categories ..... please wait")))
