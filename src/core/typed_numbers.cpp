@@ -115,14 +115,11 @@ struct Form {
             zero = z.front();
         minus = {code_points(locale.negativeSign()), U"-", U"\u2212"};
         plus = {code_points(locale.positiveSign()), U"+"};
-        // An amount is read in one currency: the one shown, by its sign or
-        // its code; another's (the regional one's when the amount is shown
-        // in another) is refused. With no sign of its own the amount is in
-        // the regional currency, by its sign or code.
-        if (sign.isEmpty())
-            symbols = {code_points(locale.currencySymbol()), code_points(locale.currencySymbol(QLocale::CurrencyIsoCode))};
-        else
-            symbols = {code_points(sign), code_points(currency_of_sign(sign.toString()))};
+        // With no sign of its own the locale shows the currency's code.
+        symbols = {code_points(locale.currencySymbol()), code_points(locale.currencySymbol(QLocale::CurrencyIsoCode))};
+        // An amount shown in another currency's sign reads back.
+        if (!sign.isEmpty())
+            symbols.insert(symbols.begin(), code_points(sign));
         for (Text& s : symbols)
             trim(s);
     }

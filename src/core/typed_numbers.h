@@ -17,9 +17,8 @@ namespace gavelry::core {
 // A blank group mark may be typed as any blank. Direction marks are ignored.
 // Anything else, the empty text included, is no amount. Digits past the
 // fourth decimal are rounded half to even. `sign` is the sign of the
-// currency the amount is shown in ("$" under German settings): only it or
-// that currency's code ("USD") is read, never another's, the locale's
-// included. Without one the locale's sign or code is read.
+// currency the amount was shown in when not the locale's ("$" under German
+// settings): it reads back too.
 std::optional<Money> typed_amount(QStringView text, const QLocale& locale, QStringView sign = {});
 
 // What an amount of money box takes: typed_amount's forms with at most the

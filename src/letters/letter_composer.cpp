@@ -78,7 +78,10 @@ QString LetterComposer::money(core::Money m, const QString& currency) const
 
 QString LetterComposer::sum(core::Money m, const CombinedAuctions& c) const
 {
-    return core::total_form(c.currencies).text(m, locale_);
+    // A letter shows its amounts of no known currency in the regional form,
+    // their sum beside them too.
+    const core::TotalForm form = core::total_form(c.currencies);
+    return (form.kind == core::TotalForm::Kind::no_sign ? core::TotalForm{} : form).text(m, locale_);
 }
 
 QString LetterComposer::setup(const char* field) const

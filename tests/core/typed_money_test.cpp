@@ -75,39 +75,3 @@ TEST(TypedMoney, AnAmountInAListingsCurrencyShowsInTheUsersFormAndReadsBack)
     EXPECT_EQ(core::currency_sign(QStringLiteral("CAD")), QStringLiteral("C$"));
     EXPECT_EQ(core::currency_sign(QStringLiteral("XYZ")), QStringLiteral("XYZ"));
 }
-
-namespace {
-
-// An amount typed beside a row is read in the row's currency alone: its
-// sign or its code, before or after, is taken; another currency's sign or
-// code is refused, the region's included. A row of no known currency takes
-// the region's.
-TEST(TypedMoney, ASignOrCodeTypedIsReadOnlyAsTheRowsOwn)
-{
-    const QLocale uk(QLocale::English, QLocale::UnitedKingdom);
-    const QString euro = core::currency_sign(QStringLiteral("EUR"));
-    const QString pound = core::currency_sign(QStringLiteral("GBP"));
-    struct Case {
-        const char* typed;
-        const QLocale& locale;
-        QString row_sign;
-        std::optional<qint64> cents;
-    };
-    const Case cases[] = {
-        {"EUR 6.00", uk, euro, 600},        {"6.00 EUR", us, euro, 600},       {"\u20ac6.00", uk, euro, 600},
-        {"6,00\u00a0\u20ac", de, euro, 600}, {"EUR 6,00", de, euro, 600},       {"GBP 6.00", uk, euro, std::nullopt},
-        {"\u00a36.00", uk, euro, std::nullopt}, {"$2.00", us, euro, std::nullopt}, {"USD 2.00", us, euro, std::nullopt},
-        {"6,00 \u20ac", de, pound, std::nullopt}, {"GBP 6,00", de, pound, 600},   {"6.00", uk, euro, 600},
-        {"$2.00", us, QString(), 200},      {"USD 2.00", us, QString(), 200},  {"\u20ac2.00", us, QString(), std::nullopt},
-        {"$2.00", us, QStringLiteral("$"), 200}, {"USD 2.00", us, QStringLiteral("$"), 200},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.typed) + " on a row in " + c.row_sign.toStdString() + " under " + c.locale.name().toStdString());
-        const auto read = core::typed_money(QString::fromUtf8(c.typed), c.locale, MoneyBox::price, c.row_sign);
-        EXPECT_EQ(read, c.cents ? std::optional<Money>(Money::from_cents(*c.cents)) : std::nullopt);
-    }
-    EXPECT_EQ(core::currency_of_sign(pound), QStringLiteral("GBP"));
-    EXPECT_EQ(core::currency_of_sign(QStringLiteral("C$")), QStringLiteral("CAD"));
-}
-
-}

@@ -123,9 +123,9 @@ QString money_box_beyond(const QString& text, const QLocale& locale, BoxForm for
     return form == BoxForm::money ? core::money_beyond(text, locale, core::MoneyBox::price, sign) : QString();
 }
 
-QString left_amount_text(const QString& text, const QLocale& locale, const QString& sign, const QString& shown_sign)
+QString left_amount_text(const QString& text, const QLocale& locale, const QString& sign, const std::optional<QString>& shown_sign)
 {
-    const auto value = number_box_value(text, locale, BoxForm::money, shown_sign.isEmpty() ? sign : shown_sign);
+    const auto value = number_box_value(text, locale, BoxForm::money, shown_sign.value_or(sign));
     if (!value || value->isNull())
         return text;
     // A text the currency form would round stays as typed, so the save writes it.

@@ -50,7 +50,9 @@ QString money_box_beyond(const QString& text, const QLocale& locale, BoxForm for
 // What an amount box shows once left: a typed amount in the currency form
 // of `sign` (read with `shown_sign` when the box showed another's); an
 // empty box, a text that is no amount or one that form would round, as it stands.
-QString left_amount_text(const QString& text, const QLocale& locale, const QString& sign = {}, const QString& shown_sign = {});
+// `shown_sign` is the sign the text was shown in when not `sign` (empty: the regional form).
+QString left_amount_text(const QString& text, const QLocale& locale, const QString& sign = {},
+                         const std::optional<QString>& shown_sign = std::nullopt);
 
 // The lister preferences between an account's setup row and the page.
 class ListerPreferences {
