@@ -101,9 +101,9 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
             after_send(letter, choices, QStringLiteral("Recorded as sent, not sent again: the letter to ") + letter.recipient);
             return;
         }
-    } else if (letters::KeptAttempts(ctx_).sent(letter) || sent_by_a_run(letter)) {
-        // It went and is recorded (or a run's list beside the book says so):
-        // No leaves everything as it is.
+    } else if (letters::KeptAttempts(ctx_).sent(letter) || sent_beside_the_book(letter)) {
+        // It went and is recorded (or a list beside the book says so): No
+        // leaves everything as it is.
         if (!ask(letters::sent_already_question())) {
             ctx_.outcome.report(status_text(QStringLiteral("Not sent again: the letter to %1 has already been sent.").arg(letter.recipient)));
             return;
@@ -226,18 +226,31 @@ bool LetterSender::unanswered(const letters::ComposedLetter& letter) const
     return letters::KeptAttempts(ctx_).kept(letter);
 }
 
-bool LetterSender::sent_by_a_run(const letters::ComposedLetter& letter) const
+bool LetterSender::sent_beside_the_book(const letters::ComposedLetter& letter) const
 {
+    try {
+        // A Send Now of it whose status still waits for the book.
+        const QString mark = letters::identity_of(letter).mark();
+        const QStringList items = letter.covered_items();
+        for (const SentNowJournal::Entry& e : SentNowJournal(ctx_.db_main.path()).entries())
+            if (letters::identity_of(e.letter).mark() == mark && e.letter.view == letter.view
+                && e.letter.counterpart_email.compare(letter.counterpart_email, Qt::CaseInsensitive) == 0
+                && std::any_of(items.begin(), items.end(), [&](const QString& item) { return e.letter.covered_items().contains(item); }))
+                return true;
+    } catch (const std::exception&) {
+        // Its letters are never offered while the list cannot be read.
+    }
     std::vector<letters::QueuedLetter> copies;
     try {
         copies = letters::KeptAttempts(ctx_).copies_in_queue(letter);
     } catch (const std::exception&) {
-        // A book that cannot be read: the list alone cannot name the letter.
+        // A book that cannot be read: the run's list alone cannot name the letter.
         return false;
     }
     if (copies.empty())
         return false;
     try {
+        // A queued copy a run delivered while the book could not take it out of the queue.
         const auto sent = SentLetterJournal(ctx_.db_main.path()).entries();
         return std::any_of(copies.begin(), copies.end(), [&](const letters::QueuedLetter& copy) {
             return std::any_of(sent.begin(), sent.end(), [&](const SentLetterJournal::Entry& e) { return e.names(copy); });

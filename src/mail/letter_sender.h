@@ -63,9 +63,10 @@ private:
     // once it is recorded. False when only this run holds it.
     bool keep_unanswered(const letters::ComposedLetter& letter, bool keep);
     bool unanswered(const letters::ComposedLetter& letter) const;
-    // A queued copy of the letter went in a run that could not take it out
-    // of the queue (the book was busy): it is on the list kept beside the book.
-    bool sent_by_a_run(const letters::ComposedLetter& letter) const;
+    // The letter went while the book was busy: a Send Now of it waits for
+    // its status, or a run delivered a queued copy it could not take out of
+    // the queue. Both are on lists kept beside the book.
+    bool sent_beside_the_book(const letters::ComposedLetter& letter) const;
     // Yes to a question of Send Now's (No the default).
     bool ask(const QString& question);
     // A failed send: the status text and a box say it, once the command ends.

@@ -13,8 +13,8 @@ namespace {
 // the first sent by Send Now, the second queued; the first's answer lost by
 // Send Now, the second sent by Send Now; the first delivered by a run that
 // could not take it out of the queue (the book was busy), the second sent by
-// Send Now.
-enum class Road { queued_then_send_now, send_now_then_queued, lost_then_new, run_busy_then_send_now };
+// Send Now; both sent by Send Now while another program holds the book.
+enum class Road { queued_then_send_now, send_now_then_queued, lost_then_new, run_busy_then_send_now, send_now_busy_twice };
 // How the second letter differs from the first.
 enum class Differs { nothing, subject, text };
 
@@ -29,7 +29,8 @@ std::vector<Case> cases()
     const std::pair<Road, const char*> roads[] = {{Road::queued_then_send_now, "queued_then_send_now"},
                                                   {Road::send_now_then_queued, "send_now_then_queued"},
                                                   {Road::lost_then_new, "lost_then_new"},
-                                                  {Road::run_busy_then_send_now, "run_busy_then_send_now"}};
+                                                  {Road::run_busy_then_send_now, "run_busy_then_send_now"},
+                                                  {Road::send_now_busy_twice, "send_now_busy_twice"}};
     const std::pair<Differs, const char*> differences[] = {
         {Differs::nothing, "same"}, {Differs::subject, "other_subject"}, {Differs::text, "other_text"}};
     std::vector<Case> out;
@@ -104,6 +105,7 @@ TEST_P(LetterIdentityRoads, EachLetterReachesTheBuyerOnce)
 
     // The first letter.
     ASSERT_NO_FATAL_FAILURE(write(first_reply(c.differs)));
+    std::optional<test::HeldBookLock> other;
     switch (c.road) {
     case Road::queued_then_send_now:
         ASSERT_NO_FATAL_FAILURE(bulk_mail_send());
@@ -131,6 +133,11 @@ TEST_P(LetterIdentityRoads, EachLetterReachesTheBuyerOnce)
         EXPECT_TRUE(QFile::exists(sent_beside()));
         break;
     }
+    case Road::send_now_busy_twice:
+        other.emplace(book.path());
+        send_now();
+        ASSERT_EQ(shown_with(core::PromptIcon::Critical).size(), 1u);
+        break;
     }
     ASSERT_EQ(delivered(), c.road == Road::queued_then_send_now ? 0 : 1);
 
@@ -142,9 +149,11 @@ TEST_P(LetterIdentityRoads, EachLetterReachesTheBuyerOnce)
         press_bulk_mail_send();
     else
         send_now();
+    other.reset();
 
     const auto asked = questions();
-    EXPECT_TRUE(shown_with(core::PromptIcon::Critical).empty()) << shown_with(core::PromptIcon::Critical).front().text.toStdString();
+    // Another letter sent while the book is busy is told so again.
+    EXPECT_EQ(shown_with(core::PromptIcon::Critical).size(), c.road == Road::send_now_busy_twice && !same ? 1u : 0u);
     if (!same || c.road == Road::queued_then_send_now) {
         // Another letter goes without a question; Send Now of a queued one settles its copy.
         EXPECT_TRUE(asked.empty()) << asked.front().text.toStdString();
@@ -174,6 +183,7 @@ TEST_P(LetterIdentityRoads, EachLetterReachesTheBuyerOnce)
         EXPECT_EQ(sale("letter_unanswered").isNull(), same);
         break;
     case Road::run_busy_then_send_now:
+    case Road::send_now_busy_twice:
         EXPECT_EQ(delivered(), letters);
         if (same) {
             EXPECT_EQ(ctx().status_bar.status(), QStringLiteral("Not sent again: the letter to %1 has already been sent.").arg(buyer));
