@@ -81,6 +81,12 @@ public:
     // A command made this row current (a row it added, the auction a letter
     // is for): it stays current through the re-read that ends the command.
     virtual void command_chose_row(ViewTable, qint64 /*rowid*/) {}
+    // The command wrote the book on a connection of its own (long work
+    // beside the window): its end reads the view again as for its own writes.
+    virtual void written_beside() {}
+    // do_query after such a write: a large view shows its first screen at
+    // once, its count and Total follow beside the window.
+    virtual void do_query_first_screen() { do_query(); }
 };
 
 }

@@ -1,6 +1,7 @@
 #include "submit/bulk_collection.h"
 
 #include "core/app_context.h"
+#include "core/long_work.h"
 #include "platform/cause/cause_words.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
@@ -156,10 +157,16 @@ void BulkListing::clear_bulklist_tags()
     ctx_.views->save_data_changed();
     qint64 removed = 0;
     try {
-        db::Transaction transaction(ctx_.db_main);
-        removed = ctx_.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 0 WHERE username = ? AND Bulk_list <> 0"),
-                                       {ctx_.selection.userid});
-        transaction.commit();
+        // A pass over the account: on a large book, beside the window.
+        core::run_long_work(ctx_.prompter, ctx_.db_main, QStringLiteral("Removing Bulk Listing Tags"),
+                            QStringLiteral("Removing the bulk listing tags..."),
+                            [&removed, userid = ctx_.selection.userid](db::Database& own, db::WorkCount&) {
+                                db::Transaction transaction(own);
+                                removed = own.execute(QStringLiteral("UPDATE seller SET Bulk_list = 0 WHERE username = ? AND Bulk_list <> 0"),
+                                                      {userid});
+                                transaction.commit();
+                            });
+        ctx_.views->written_beside();
     } catch (const db::DbError& e) {
         call(hooks_.busy, false);
         ctx_.prompter.critical(cause::under(QStringLiteral("The bulk listing tags could not be removed."), e.message()),
@@ -167,7 +174,7 @@ void BulkListing::clear_bulklist_tags()
         return;
     }
     ctx_.views->set_where_clause({QStringLiteral("bulk_list = 0 AND username = ?"), {ctx_.selection.userid}});
-    ctx_.views->do_query();
+    ctx_.views->do_query_first_screen();
     ctx_.status_bar.show_status(QString::number(removed) + QStringLiteral(" Tags Removed"));
     call(hooks_.enable_editor_page);
     call(hooks_.busy, false);
