@@ -82,10 +82,11 @@ public:
     // is for): it stays current through the re-read that ends the command.
     virtual void command_chose_row(ViewTable, qint64 /*rowid*/) {}
     // The command wrote the book on a connection of its own (long work
-    // beside the window): its end reads the view again as for its own writes.
-    virtual void written_beside() {}
-    // do_query after such a write: a large view shows its first screen at
-    // once, its count and Total follow beside the window.
+    // beside the window, whose waits end no command): what the window shows
+    // is read again now, a large view's first screen at once, its count and
+    // Total beside the window.
+    virtual void show_book_written_beside() { refresh_grids(); }
+    // do_query after such a write, the same way.
     virtual void do_query_first_screen() { do_query(); }
 };
 

@@ -166,7 +166,6 @@ void BulkListing::clear_bulklist_tags()
                                                       {userid});
                                 transaction.commit();
                             });
-        ctx_.views->written_beside();
     } catch (const db::DbError& e) {
         call(hooks_.busy, false);
         ctx_.prompter.critical(cause::under(QStringLiteral("The bulk listing tags could not be removed."), e.message()),

@@ -254,7 +254,10 @@ void AuctionViews::do_query_first_screen()
 {
     first_screen_only_ = true;
     do_query();
-    complete_first_query();
+    if (count_follows_)
+        complete_first_query();
+    else
+        sum_grid();
 }
 
 void AuctionViews::query(Keep keep, Sum sum)
@@ -771,12 +774,10 @@ void AuctionViews::command_ended()
     // for the next command, and a second box for them would say nothing new.
     if (std::exchange(save_refused_, false)) {
         chosen_row_.reset();
-        written_beside_ = false;
         return;
     }
-    if (written_beside_ || ctx_.db_main.total_changes() != read_at_changes_)
+    if (ctx_.db_main.total_changes() != read_at_changes_)
         show_book_again();
-    written_beside_ = false;
     chosen_row_.reset();
 }
 

@@ -69,9 +69,12 @@ public:
     // Makes the row current now and keeps it current through the re-read
     // that ends the command; the view's own order would otherwise decide.
     void command_chose_row(ViewTable table, qint64 rowid) override;
-    // Its re-read shows the view's first screen at once; the count and
-    // Total follow beside the window, as at the start.
-    void written_beside() override { written_beside_ = true; }
+    // The count and Total follow as at the start.
+    void show_book_written_beside() override
+    {
+        written_beside_ = true;
+        show_book_again();
+    }
     void do_query_first_screen() override;
     // What the window shows is read again from the book: the view's query,
     // its count and Total, the record panel and status boxes of the current
@@ -298,7 +301,7 @@ private:
     // The book's change count when show_book_again last read the view; a
     // writer's own query does not count, as it may leave the Total behind.
     qint64 read_at_changes_ = -1;
-    // The running command wrote the book on a connection of its own.
+    // The book was written on a connection of its own since the view was read.
     bool written_beside_ = false;
     // The auction current before a re-read whose count follows, when the
     // first screen does not hold it: made current again once counted.

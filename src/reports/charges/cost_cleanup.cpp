@@ -52,7 +52,7 @@ void beside_window(core::AppContext& ctx, const std::function<void(db::Database&
                             tx.commit();
                         });
     if (ctx.views)
-        ctx.views->written_beside();
+        ctx.views->show_book_written_beside();
 }
 
 qint64 copy_charged_shipping(db::Database& book, const QString& userid)
