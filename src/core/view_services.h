@@ -81,6 +81,13 @@ public:
     // A command made this row current (a row it added, the auction a letter
     // is for): it stays current through the re-read that ends the command.
     virtual void command_chose_row(ViewTable, qint64 /*rowid*/) {}
+    // The command wrote the book on a connection of its own (long work
+    // beside the window, whose waits end no command): what the window shows
+    // is read again now, a large view's first screen at once, its count and
+    // Total beside the window.
+    virtual void show_book_written_beside() { refresh_grids(); }
+    // do_query after such a write, the same way.
+    virtual void do_query_first_screen() { do_query(); }
 };
 
 }

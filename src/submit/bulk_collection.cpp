@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "ebayapi/code_tables.h"
+#include "core/long_work.h"
 #include "platform/cause/cause_words.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
@@ -147,10 +148,15 @@ void BulkListing::clear_bulklist_tags()
     ctx_.views->save_data_changed();
     qint64 removed = 0;
     try {
-        db::Transaction transaction(ctx_.db_main);
-        removed = ctx_.db_main.execute(QStringLiteral("UPDATE seller SET Bulk_list = 0 WHERE username = ? AND Bulk_list <> 0"),
-                                       {ctx_.selection.userid});
-        transaction.commit();
+        // A pass over the account: on a large book, beside the window.
+        core::run_long_work(ctx_.prompter, ctx_.db_main, QStringLiteral("Removing Bulk Listing Tags"),
+                            QStringLiteral("Removing the bulk listing tags..."),
+                            [&removed, userid = ctx_.selection.userid](db::Database& own, db::WorkCount&) {
+                                db::Transaction transaction(own);
+                                removed = own.execute(QStringLiteral("UPDATE seller SET Bulk_list = 0 WHERE username = ? AND Bulk_list <> 0"),
+                                                      {userid});
+                                transaction.commit();
+                            });
     } catch (const db::DbError& e) {
         busy.reset();
         ctx_.prompter.critical(cause::under(QStringLiteral("The bulk listing tags could not be removed."), e.message()),
@@ -158,7 +164,7 @@ void BulkListing::clear_bulklist_tags()
         return;
     }
     ctx_.views->set_where_clause({QStringLiteral("bulk_list = 0 AND username = ?"), {ctx_.selection.userid}});
-    ctx_.views->do_query();
+    ctx_.views->do_query_first_screen();
     ctx_.status_bar.show_status(QString::number(removed) + QStringLiteral(" Tags Removed"));
     call(hooks_.enable_editor_page);
 }

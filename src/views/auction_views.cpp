@@ -251,6 +251,16 @@ void AuctionViews::do_query()
     query(Keep::Current);
 }
 
+void AuctionViews::do_query_first_screen()
+{
+    first_screen_only_ = true;
+    do_query();
+    if (count_follows_)
+        complete_first_query();
+    else
+        sum_grid();
+}
+
 void AuctionViews::query(Keep keep, Sum sum)
 {
     // The view is read again: a count still following the last read is dropped.
@@ -572,6 +582,8 @@ void AuctionViews::count_arrived(quint64 generation)
             // A Total that followed its count leaves the grid as it is.
             if (dc.record_count() != shown_count)
                 emit view_refreshed(done->table);
+            if (const auto wanted = std::exchange(current_after_count_, std::nullopt); wanted && dc.move_to_rowid(*wanted))
+                emit current_row_changed(done->table);
             sum_grid();
             reach_asked_end(done->table);
             return;
@@ -727,9 +739,19 @@ bool AuctionViews::show_book_again()
     // The hidden layout's rows are read again when it is shown; here its
     // grid only drops what it drew from them.
     emit view_refreshed(shown == ViewTable::seller ? ViewTable::Bidder : ViewTable::seller);
+    const bool beside = std::exchange(written_beside_, false);
+    const qint64 was_current = dc.has_current() ? dc.rowid_at(dc.current_index()) : -1;
+    // A whole account written beside the window: counting a large view here
+    // would hold the window as long again.
+    if (beside)
+        first_screen_only_ = true;
     do_query();
+    current_after_count_.reset();
+    const qint64 wanted = chosen_row_ && chosen_row_->table == shown ? chosen_row_->rowid : was_current;
     if (chosen_row_ && chosen_row_->table == shown)
         dc.move_to_rowid(chosen_row_->rowid);
+    if (count_follows_ && wanted >= 0 && !(dc.has_current() && dc.rowid_at(dc.current_index()) == wanted))
+        current_after_count_ = wanted;
     // The count is read again; the status text stays the command's own.
     record_count_ = dc.record_count();
     emit current_row_changed(shown);
@@ -738,6 +760,8 @@ bool AuctionViews::show_book_again()
     if (ctx_.letters)
         ctx_.letters->show_letter_buttons();
     read_at_changes_ = ctx_.db_main.total_changes();
+    if (beside)
+        complete_first_query();
     return true;
 }
 

@@ -69,6 +69,13 @@ public:
     // Makes the row current now and keeps it current through the re-read
     // that ends the command; the view's own order would otherwise decide.
     void command_chose_row(ViewTable table, qint64 rowid) override;
+    // The count and Total follow as at the start.
+    void show_book_written_beside() override
+    {
+        written_beside_ = true;
+        show_book_again();
+    }
+    void do_query_first_screen() override;
     // What the window shows is read again from the book: the view's query,
     // its count and Total, the record panel and status boxes of the current
     // row, the status list and the letter buttons. The current auction stays
@@ -294,6 +301,11 @@ private:
     // The book's change count when show_book_again last read the view; a
     // writer's own query does not count, as it may leave the Total behind.
     qint64 read_at_changes_ = -1;
+    // The book was written on a connection of its own since the view was read.
+    bool written_beside_ = false;
+    // The auction current before a re-read whose count follows, when the
+    // first screen does not hold it: made current again once counted.
+    std::optional<qint64> current_after_count_;
     // The row the running command chose (rowid), until the command ends.
     struct ChosenRow {
         ViewTable table;

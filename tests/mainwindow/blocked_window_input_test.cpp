@@ -497,4 +497,85 @@ INSTANTIATE_TEST_SUITE_P(Roads, HeldQuitUnderWork,
                                            HeldQuitCase{"FileExit", Road::file_exit, After::backup_due}),
                          [](const ::testing::TestParamInfo<HeldQuitCase>& info) { return std::string(info.param.name); });
 
+// A clean-up of the whole account from Database > Advanced Update, while
+// another program holds the book: it waits beside the window under its
+// progress box and the hourglass; a click on a row's TC box meanwhile is
+// dropped, then and after; then the clean-up lands and the view shows it.
+struct CleanUpCase {
+    const char* name;
+    const char* entry;
+    const char* status;
+    // The account's column the clean-up writes, and what it holds after in
+    // the two complete sales, item 52 and 53.
+    const char* field;
+    qint64 after;
+};
+
+class CleanUpUnderWork : public BlockedWindowInput, public ::testing::WithParamInterface<CleanUpCase> {
+protected:
+    CleanUpUnderWork() : work_box(&composed.window) { book.prompter.work_window = &work_box; }
+
+    ui::MessageBoxPrompter work_box;
+};
+
+TEST_P(CleanUpUnderWork, DropsAClickMadeMeanwhile)
+{
+    // The two complete sales went without a bid; each kept its costs and the shipping charged.
+    book.db().execute(QStringLiteral("UPDATE seller SET Id = 'No Bids', cost = 125000, ship_cost = 45000, actual_ship_cost = NULL "
+                                     "WHERE item IN ('660000000052', '660000000053')"));
+    const qint64 clicked = rowid_of(QStringLiteral("660000000054"));
+    const QString before = ticked();
+    test::HeldBookLock lock(book.path());
+    bool box_seen = false;
+    bool busy_shown = false;
+    QTimer meanwhile;
+    meanwhile.setInterval(10);
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QProgressDialog*>(top); box && box->isVisible() && box->windowTitle() == "Advanced Update")
+                box_seen = true;
+        if (!box_seen)
+            return;
+        meanwhile.stop();
+        busy_shown = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        window_click(tc_box(clicked));
+        QApplication::processEvents();
+        lock.release();
+    });
+    meanwhile.start();
+
+    choose_menu_item("d", {QStringLiteral("adv_update_mnu"), QLatin1String(GetParam().entry)});
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
+
+    ASSERT_TRUE(box_seen) << "the clean-up showed no progress box";
+    EXPECT_TRUE(busy_shown);
+    EXPECT_EQ(ticked().toStdString(), before.toStdString());
+    EXPECT_EQ(book.status_bar.status(), QLatin1String(GetParam().status));
+    const QString field = QLatin1String(GetParam().field);
+    EXPECT_EQ(book.db()
+                  .scalar(QStringLiteral("SELECT group_concat(%1) FROM seller WHERE item IN ('660000000052', '660000000053')").arg(field))
+                  .toString(),
+              QStringLiteral("%1,%1").arg(GetParam().after));
+    // The view read again shows what the clean-up wrote.
+    db::DataControl& rows = views().seller();
+    bool in_view = false;
+    for (qint64 row = 0; row < rows.record_count(); ++row)
+        if (rows.rowid_at(row) == rowid_of(QStringLiteral("660000000052"))) {
+            in_view = true;
+            EXPECT_EQ(rows.row(row).value(field).toLongLong(), GetParam().after);
+        }
+    EXPECT_TRUE(in_view);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, CleanUpUnderWork,
+    ::testing::Values(CleanUpCase{"RemoveCostOfNoBids", "update_ship_cost_mnu",
+                                  "2 Cost Prices Removed, 0 Actual Shipping Costs Removed, 0 Insurance Cost Removed, "
+                                  "0 Other Cost Removed, 2 Charged Shipping Costs Removed.",
+                                  "cost", 0},
+                      CleanUpCase{"CopyChargedShipping", "update_ship_cost_mnu_1", "2 Shipping Costs Updated ", "actual_ship_cost", 45000}),
+    [](const ::testing::TestParamInfo<CleanUpCase>& info) { return std::string(info.param.name); });
+
 }

@@ -290,3 +290,44 @@ TEST(LongWorkAtStart, TheIndexBuildOfAnOlderBookLeavesTheEventLoopTurning)
 }
 
 }
+
+namespace {
+
+// A clean-up of the whole account writes beside the window; the view it
+// ends with reads its first screen at once and counts beside the window (as
+// on a large book), then shows the count and Total, the same auction current.
+TEST_F(LongWork, ACleanUpEndsWithTheCountReadBesideTheWindow)
+{
+    book.db().execute(QStringLiteral("UPDATE seller SET Id = 'No Bids', cost = 125000 WHERE item IN ('660000000052', '660000000053')"));
+    // More than a screen of the account's listings.
+    for (int i = 0; i < 150; ++i)
+        book.db().execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, Price, \"End\", transactionid) "
+                                         "VALUES (?, ?, ?, 'eBay', 1, 125000, '2026-01-05 12:00:00', 0)"),
+                          {QString::number(660000001000LL + i),
+                           QStringLiteral("Edwardian silver-plated tea service, four pieces, hallmarked Sheffield, lot %1").arg(i), account});
+    db::DataControl& rows = views().seller();
+    rows.set_own_thread_from(0);
+    views().Auction_status_lst_Click(QStringLiteral("All Auctions"));
+    // Past the first screen.
+    click_cell(rows.rowid_at(150), column("Title"));
+    ASSERT_GE(rows.current_index(), db::DataControl::screen_rows);
+    const qint64 current = rows.rowid_at(rows.current_index());
+    std::atomic<bool> counted_beside{false};
+    rows.set_after_own_count([&counted_beside] { counted_beside = true; });
+
+    choose_menu_item("d", {QStringLiteral("adv_update_mnu"), QStringLiteral("update_ship_cost_mnu")});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !views().count_following(core::ViewTable::seller); }, 5000));
+    rows.set_after_own_count({});
+
+    EXPECT_TRUE(counted_beside);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("2 Cost Prices Removed, 0 Actual Shipping Costs Removed, 0 Insurance Cost "
+                                                       "Removed, 0 Other Cost Removed, 0 Charged Shipping Costs Removed."))
+        << boxes();
+    EXPECT_EQ(rows.record_count(), 154);
+    EXPECT_EQ(rows.rowid_at(rows.current_index()), current);
+    EXPECT_EQ(book.db().scalar(QStringLiteral("SELECT sum(cost) FROM seller WHERE item IN ('660000000052', '660000000053')")).toLongLong(), 0);
+    EXPECT_TRUE(book.status_bar.total().startsWith(QStringLiteral("Total: "))) << book.status_bar.total().toStdString();
+    EXPECT_FALSE(book.status_bar.total().contains(QStringLiteral("counting"))) << book.status_bar.total().toStdString();
+}
+
+}

@@ -8,8 +8,9 @@ namespace gavelry::charges {
 
 // The two commands under Database > Advanced Update that fill or clear the
 // cost fields of every seller row of the account shown, whatever its site or
-// status. Each runs in one transaction and reports its counts in the status
-// bar; a failure changes nothing and is shown with its reason.
+// status. Each runs in one transaction beside the window, under its progress
+// box, and reports its counts in the status bar; a failure changes nothing
+// and is shown with its reason.
 class CostCleanup {
 public:
     explicit CostCleanup(core::AppContext& ctx) : ctx_(ctx) {}
