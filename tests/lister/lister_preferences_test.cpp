@@ -486,8 +486,7 @@ TEST(ListerLoad, AnEmptyRowKeepsTheListsAndClearsTheBoxes)
     t.pick(test::shop);
     // The shop's preference fields are all empty.
     EXPECT_EQ(t.list("list_region_combo").currentText(), "DC-Washington");
-    // An account without a site lists on eBay US, as its new auctions do.
-    EXPECT_EQ(t.list("country_loc_combo").currentText(), "United States");
+    EXPECT_EQ(t.list("country_loc_combo").currentText(), "United Kingdom");
     EXPECT_FALSE(t.check("display_chk", 4).isChecked());
     EXPECT_TRUE(t.option("Escrow_opt", 2).isChecked());
     for (int i = 0; i < 3; ++i)

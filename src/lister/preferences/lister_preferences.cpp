@@ -169,10 +169,9 @@ void ListerPreferences::load_lister_settings(const db::Record& row)
         if (const auto text = text_of(region_table, *code))
             c_.show_list_text(List::list_region_combo, *text);
 
-    // An account without a known site lists on eBay US, as its new auctions do.
-    const auto id = whole_number(row.value(QStringLiteral("countrylocation")));
-    const auto site = id ? site_text(*id) : std::nullopt;
-    c_.show_list_text(List::country_loc_combo, site.value_or(QString::fromLatin1(site_start_text)));
+    if (const auto id = whole_number(row.value(QStringLiteral("countrylocation"))))
+        if (const auto text = site_text(*id))
+            c_.show_list_text(List::country_loc_combo, *text);
 
     const auto payoption = exact(row, "payoption");
     for (const PaymentToken& p : payment_tokens)
