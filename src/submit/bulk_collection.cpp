@@ -1,8 +1,8 @@
 #include "submit/bulk_collection.h"
 
 #include "core/app_context.h"
-#include "ebayapi/code_tables.h"
 #include "core/long_work.h"
+#include "ebayapi/code_tables.h"
 #include "platform/cause/cause_words.h"
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
