@@ -101,9 +101,10 @@ public:
                                                                                                          : core::PromptAnswer::Ok;
     }
     std::optional<QString> input(const QString&, const QString&, const QString& default_text) override { return default_text; }
-    void show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll) override
+    void show_work(const QString& title, const QString& text, const std::function<core::WorkShown()>& poll,
+                   const core::StopWork& stop) override
     {
-        boxes.show_work(title, text, poll);
+        boxes.show_work(title, text, poll, stop);
     }
     ui::MessageBoxPrompter boxes;
     QString failure;
