@@ -281,7 +281,8 @@ TEST_F(AccountsTest, SampleTextsFillTheBoxesWithoutSaving)
 }
 
 // The account's rows move to the new id one by one; its listing with two
-// sales is still left out of the total once they all have, each sale counted once.
+// sales is still left out of the total once they all have, each sale counted once
+// (rows of no known site: the total shows no sign).
 TEST_F(AccountsTest, RenameKeepsEachSaleCountedOnceInTheTotal)
 {
     auto& db = book.db();
@@ -293,7 +294,7 @@ TEST_F(AccountsTest, RenameKeepsEachSaleCountedOnceInTheTotal)
                    {7700 + sale, QStringLiteral("buyer%1@example.org").arg(sale)});
     ctx().locale = QLocale(QLocale::English, QLocale::UnitedStates);
     views->Auction_status_lst_Click("All Auctions");
-    ASSERT_EQ(book.status_bar.total(), "Total: $25.00");
+    ASSERT_EQ(book.status_bar.total(), "Total: 25.00");
 
     accounts.rename_userid();
     form.set_text(0, "robert");
@@ -301,7 +302,7 @@ TEST_F(AccountsTest, RenameKeepsEachSaleCountedOnceInTheTotal)
 
     ASSERT_EQ(ctx().selection.userid, "robert");
     views->Auction_status_lst_Click("All Auctions");
-    EXPECT_EQ(book.status_bar.total(), "Total: $25.00");
+    EXPECT_EQ(book.status_bar.total(), "Total: 25.00");
     EXPECT_EQ(count("SELECT COUNT(*) FROM seller WHERE has_sales = 1 AND username = 'robert' AND item = 'bob-0'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM seller WHERE has_sales = 1"), 1);
 }
