@@ -848,6 +848,8 @@ TEST_F(GateWindow, StatusAndTaxableTicksStopEveryTimeWhileMinBidIsRefused)
         option.initFrom(&box);
         QTest::mouseClick(&box, Qt::LeftButton, {},
                           box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box).center());
+        // The box of a click that leaves refused text comes once the click has ended.
+        QApplication::processEvents();
     };
 
     for (const char* name : {"auction_ended_chk_0", "contact_chk_0", "response_chk_0", "payment_chk_0", "trans_comp_chk_0",
