@@ -59,8 +59,8 @@ TEST_F(PrintedListTotals, ThePrintedFinalPriceTotalIsTheWindowsTotal)
     const QString window_total = book.status_bar.total();
     ASSERT_TRUE(window_total.startsWith(QStringLiteral("Total: "))) << window_total.toStdString();
     const QString total = window_total.mid(7);
-    // 3 × 37,45 + 1 600,65.
-    EXPECT_EQ(total, QStringLiteral("1\u202f713,00\u00a0€"));
+    // 3 × 37,45 + 1 600,65, of rows whose site the book does not know: no sign.
+    EXPECT_EQ(total, QStringLiteral("1\u202f713,00"));
 
     auto& print = composed.w<QAbstractButton>(QStringLiteral("print_filter_btn"));
     print.setFocus();
@@ -76,7 +76,7 @@ TEST_F(PrintedListTotals, ThePrintedFinalPriceTotalIsTheWindowsTotal)
             footer << item.text;
     EXPECT_TRUE(footer.contains(total)) << footer.join(QStringLiteral(" | ")).toStdString();
     // The listing's fees still count: its line stays, its price reads 0.
-    EXPECT_FALSE(footer.contains(QStringLiteral("1\u202f750,45\u00a0€"))) << footer.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(footer.contains(QStringLiteral("1\u202f750,45"))) << footer.join(QStringLiteral(" | ")).toStdString();
 }
 
 }

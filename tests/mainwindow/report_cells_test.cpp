@@ -80,7 +80,8 @@ std::vector<double> numbers_beside(const test::SheetRows& sheet, const QString& 
 
 // An average is the exact sum over the count, rounded once to the cent the
 // page shows, in the printed report and in the saved .txt and .xlsx alike.
-// Each case is a month of sales and of purchases.
+// Each case is a month of sales and of purchases, of rows whose site the book
+// does not know: their averages show no sign.
 TEST(ReportAverages, AreTheExactQuotientRoundedOnceToTheCent)
 {
     struct Case {
@@ -91,10 +92,10 @@ TEST(ReportAverages, AreTheExactQuotientRoundedOnceToTheCent)
         double saved;
     };
     const Case cases[] = {
-        {"2,625.49 / 101 = 25.994950... just below half a cent", 1, {{50, 260000}, {51, 259900}}, "$25.99", 25.99},
-        {"2,625.50 / 101 = 25.995049... just above half a cent", 3, {{51, 260000}, {50, 259900}}, "$26.00", 26.00},
-        {"3 x 1.0050: exactly half a cent, away from zero", 5, {{3, 10050}}, "$1.01", 1.01},
-        {"0.0149 + 0.0150 = 0.02995 / 2: below half a cent", 7, {{1, 149}, {1, 150}}, "$0.01", 0.01},
+        {"2,625.49 / 101 = 25.994950... just below half a cent", 1, {{50, 260000}, {51, 259900}}, "25.99", 25.99},
+        {"2,625.50 / 101 = 25.995049... just above half a cent", 3, {{51, 260000}, {50, 259900}}, "26.00", 26.00},
+        {"3 x 1.0050: exactly half a cent, away from zero", 5, {{3, 10050}}, "1.01", 1.01},
+        {"0.0149 + 0.0150 = 0.02995 / 2: below half a cent", 7, {{1, 149}, {1, 150}}, "0.01", 0.01},
     };
     test::TempBook book;
     test::start_book(book, account);

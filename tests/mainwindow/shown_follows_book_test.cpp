@@ -48,7 +48,8 @@ TEST_F(ShownFollowsBook, DuplicateWithIdShowsTheAccountsOwnRowsOfTheItemAndTheir
         EXPECT_EQ(rows.row(i).value(QStringLiteral("username")).toString(), account) << i;
         EXPECT_EQ(rows.row(i).value(QStringLiteral("item")).toString(), item) << i;
     }
-    EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: $99.60"));
+    // Rows of no known site: their total shows no sign.
+    EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: 99.60"));
     EXPECT_EQ(rows.row(rows.current_index()).value(QStringLiteral("Duplicated")).toInt(), 1);
 }
 
