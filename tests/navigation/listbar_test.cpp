@@ -274,7 +274,7 @@ TEST_F(ListBarTest, DeleteAndImportsPutTheTotalOnTheBar)
 {
     book.status_bar.show_total(QString());
     rules.ctListBar1_ItemClick(2, 4);
-    EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: $10.00"));
+    EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: 10.00"));
 }
 
 TEST_F(ListBarTest, SecureLogonRequestsSignInAndShowsTheBrowser)
@@ -315,7 +315,7 @@ TEST_F(ListBarTest, ImportWizardRunsTheThreeImportsAndShowsTheView)
                                   "import_seller_transactions_API"}));
     EXPECT_EQ(window.page, 0);
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Records Returned: 3"));
-    EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: $11.00"));
+    EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: 11.00"));
     EXPECT_EQ(window.busy_changes, QStringList({"busy", "normal"}));
 }
 
