@@ -205,9 +205,9 @@ public:
                                                   (terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "))),
                                               shown.where().values);
         // In the rows' one currency where the book knows it (the sales eBay UK reports are in pounds).
-        const QString where_all = terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+        // A row with no amount adds no currency; a row of no known currency counts as one of its own.
+        const QString where_all = QStringLiteral(" WHERE ") + (terms + QStringList{QStringLiteral("Price IS NOT NULL")}).join(QStringLiteral(" AND "));
         QSet<QString> currencies;
-        // A row of no known currency counts as one of its own.
         for (const auto& r : book.db().rows(QStringLiteral("SELECT DISTINCT siteid, ") +
                                                 (seller ? QStringLiteral("Bulk_list_siteid, currency") : QStringLiteral("NULL, NULL")) +
                                                 QStringLiteral(" FROM ") + table + where_all,
@@ -215,7 +215,11 @@ public:
             currencies.insert(ebayapi::row_currency(r.value_at(0), r.value_at(1), r.value_at(2)));
         const QString sign = currencies.size() == 1 && !currencies.begin()->isEmpty() ? core::currency_sign(*currencies.begin()) : QString();
         const core::Money total = core::Money::from_db(sum);
+        // Over several currencies, the sum and a note; over rows of no known site, the sum without a sign;
+        // over no amount at all, the regional form.
+        const bool unknown_only = currencies.size() == 1 && currencies.begin()->isEmpty();
         EXPECT_EQ(book.status_bar.total(), QStringLiteral("Total: ") + (currencies.size() > 1 ? total.to_number_string(ctx().locale) + QStringLiteral(" (several currencies)")
+                                                                        : unknown_only         ? total.to_number_string(ctx().locale)
                                                                                                : total.to_currency_string(ctx().locale, sign)));
         if (!shown.has_current())
             return;
