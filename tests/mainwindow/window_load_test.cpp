@@ -230,8 +230,8 @@ protected:
                        {QString::fromLatin1(r.item), QString::fromLatin1(r.userid), r.completed, r.pending, r.price});
     }
 
-    // What the status bar says of the view shown, and what picking the status
-    // list's own text again says.
+    // What the status bar says of the view shown (rows of no known site: no
+    // sign), and what picking the status list's own text again says.
     void expect_bar_describes_the_list(mainwindow::frmmainfrm& w, qint64 rows, const char* total)
     {
         EXPECT_EQ(book.status_bar.total(), total);
@@ -249,7 +249,7 @@ TEST_F(FirstViewTest, WithoutASavedViewEveryAuctionOfTheLastAccountIsShownAndSum
     EXPECT_EQ(mainwindow::shown_list_text(list("Userid_lst")), "a5");
     EXPECT_EQ(mainwindow::shown_list_text(list("Auction_status_lst")), "All Auctions");
     EXPECT_EQ(w.findChild<QTableView*>("seller_grid")->model()->rowCount(), 4);
-    expect_bar_describes_the_list(w, 4, "Total: $113.00");
+    expect_bar_describes_the_list(w, 4, "Total: 113.00");
 }
 
 TEST_F(FirstViewTest, ASavedStatusTheLayoutLacksBecomesAllAuctions)
@@ -259,7 +259,7 @@ TEST_F(FirstViewTest, ASavedStatusTheLayoutLacksBecomesAllAuctions)
     auto& w = loaded();
     EXPECT_EQ(mainwindow::shown_list_text(list("Auction_status_lst")), "All Auctions");
     EXPECT_EQ(w.auction_views().seller().record_count(), 4);
-    expect_bar_describes_the_list(w, 4, "Total: $113.00");
+    expect_bar_describes_the_list(w, 4, "Total: 113.00");
 }
 
 TEST_F(FirstViewTest, ASavedStatusViewIsShownAndSummedAsItsListSays)
@@ -269,7 +269,7 @@ TEST_F(FirstViewTest, ASavedStatusViewIsShownAndSummedAsItsListSays)
     auto& w = loaded();
     EXPECT_EQ(mainwindow::shown_list_text(list("Auction_status_lst")), "Auctions in Progress");
     EXPECT_EQ(w.auction_views().seller().record_count(), 2);
-    expect_bar_describes_the_list(w, 2, "Total: $3.00");
+    expect_bar_describes_the_list(w, 2, "Total: 3.00");
 }
 
 }
