@@ -17,8 +17,7 @@ namespace {
 const QString seller = QStringLiteral("bitsnbobs_hudson");
 const std::string ebay_token = "AgAAAA**bitsnbobs&hudson==";
 
-// The list bar's "Advanced Edit Auction" of the seller layout.
-constexpr std::pair<int, int> advanced_edit{2, 3};
+constexpr std::pair<int, int> advanced_edit = test::seller_list_bar::advanced_edit_item;
 
 // The cell the advanced edit opens, what is typed into it, its refusal and its correction.
 struct HeldCell {

@@ -19,6 +19,16 @@ struct ProgramHome {
     QProcessEnvironment env;
 };
 
+// The one auction of a fresh program home: item 110588213471, Min Bid $45.00, running.
+inline void add_seller_vase(db::Database& book, const QString& seller)
+{
+    book.execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, pending, quantity, Minbid, "
+                                "Price, start, \"End\") VALUES ('110588213471', 'Roseville Pinecone vase, blue, shape "
+                                "121-7, 1930s, no chips or crazing', ?, 'eBay', 0, 0, 1, 450000, 0, "
+                                "'2026-12-12 18:00:00', '2036-12-19 18:00:00')"),
+                 {seller});
+}
+
 inline ProgramHome seller_program_home(const QString& home, const QString& seller)
 {
     const QString folder = home + "/books";
@@ -28,11 +38,7 @@ inline ProgramHome seller_program_home(const QString& home, const QString& selle
     {
         db::Database book = db::Database::open_existing(made.book);
         book.execute(QStringLiteral("UPDATE setup SET Userid = ?, countrylocation = 0, Location = 'Hudson, New York'"), {seller});
-        book.execute(QStringLiteral("INSERT INTO seller (item, Title, username, site, Completed, pending, quantity, Minbid, "
-                                    "Price, start, \"End\") VALUES ('110588213471', 'Roseville Pinecone vase, blue, shape "
-                                    "121-7, 1930s, no chips or crazing', ?, 'eBay', 0, 0, 1, 450000, 0, "
-                                    "'2026-12-12 18:00:00', '2036-12-19 18:00:00')"),
-                     {seller});
+        add_seller_vase(book, seller);
     }
     QDir().mkpath(home + "/.config");
     core::SettingsStore(made.settings).set("Database", "Path", folder);
