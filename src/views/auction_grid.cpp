@@ -227,9 +227,6 @@ bool AuctionGrid::keeps_editor(QWidget* editor, Qt::FocusReason reason)
 void AuctionGrid::mousePressEvent(QMouseEvent* event)
 {
     views_.drop_asked_end(grid_);
-    // A press beside the held editor is a move of its own: its one box.
-    if (held_editor_ && held_editor_->isVisible() && !held_editor_->geometry().contains(event->position().toPoint()))
-        views_.context().typed_boxes.allow_command();
     if (!editor_held())
         QTableView::mousePressEvent(event);
 }
