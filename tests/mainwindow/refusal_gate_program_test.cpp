@@ -254,7 +254,9 @@ protected:
         case Held::setup_amount: {
             show_page(mainwindow::setup_page);
             QTabWidget& tabs = w<QTabWidget>("SSTab4");
+            // Read before the tax tab shows: the program's wider bar is not scrolled to it.
             const QPoint tax_tab = tab_at(tabs, 3);
+            const QPoint first_tab = tab_at(tabs, 0);
             s.reach = {key("F11"), click(tax_tab)};
             tabs.setCurrentIndex(3);
             QApplication::processEvents();
@@ -264,7 +266,7 @@ protected:
             s.caption = QStringLiteral("\"Sales Tax Percentage Rate\"");
             s.correction = french ? QStringLiteral("6,5") : QStringLiteral("6.5");
             auto& backup = w<QComboBox>("Combo1_1");
-            s.road = {c.road == Road::list_arrow ? at(backup, arrow_of(backup)) : tab_at(tabs, 0)};
+            s.road = {c.road == Road::list_arrow ? at(backup, arrow_of(backup)) : first_tab};
             break;
         }
         case Held::cost_price: {
@@ -482,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
                                Desktop::openbox},
                       GateCase{"ReserveBulkEmailingBare", Held::reserve, Road::bulk_emailing, Desktop::bare},
                       GateCase{"MinBidBulkEmailingOpenbox", Held::min_bid, Road::bulk_emailing, Desktop::openbox},
-                      GateCase{"SetupAmountBulkEmailingBare", Held::setup_amount, Road::bulk_emailing, Desktop::bare},
+                      GateCase{"ListerListBulkEmailingBare", Held::lister_list, Road::bulk_emailing, Desktop::bare},
                       GateCase{"CostPriceApplyTaxOpenbox", Held::cost_price, Road::apply_tax_click, Desktop::openbox},
                       GateCase{"CostPriceApplyTaxBare", Held::cost_price, Road::apply_tax_click, Desktop::bare},
                       GateCase{"CostPriceApplyTaxFrenchOpenbox", Held::cost_price, Road::apply_tax_click, Desktop::openbox,
