@@ -32,7 +32,8 @@ frmpurchasecharges::frmpurchasecharges(core::AppContext& ctx, ChargesRow& row, H
                                 QStringLiteral("Actual Insurance"), QStringLiteral("Other (PayPal etc.)")};
     QLineEdit* box[PurchaseCharges::count];
     for (int n = 0; n < PurchaseCharges::count; ++n)
-        box[n] = add_box(n, n < 4 ? captions[n] : QString(), n < 4);
+        // A cost typed in is a price: at most two decimals, nothing below 0.
+        box[n] = add_box(n, n < 4 ? captions[n] : QString(), n < 4, n < 4 ? core::MoneyBox::price : core::MoneyBox::amount);
 
     auto* frame1 = new QGroupBox(QStringLiteral("Enter Actual Cost, Shipping and Other Charges"), this);
     frame1->setObjectName(QStringLiteral("SSFrame1"));
