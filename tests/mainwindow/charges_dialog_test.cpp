@@ -265,6 +265,37 @@ TEST_F(ChargesDialogTest, ANegativeShippingOrInsuranceIsRefusedByName)
     EXPECT_FALSE(d->isVisible());
 }
 
+// A typed cost is what the window shows and the book keeps: more than two
+// decimals, or below 0, is refused by name, and OK writes nothing.
+TEST_F(ChargesDialogTest, ACostWithThreeDecimalsOrBelowNoughtIsRefusedByName)
+{
+    struct Case {
+        int box;
+        const char* typed;
+        const char* said;
+    };
+    const Case cases[] = {{0, "12.505", "\"Cost Price\" must be an amount with at most two decimals."},
+                          {1, "-4.10", "\"Actual Shipping\" must be an amount of 0 or more."},
+                          {3, "0.0725", "\"Other (PayPal etc.)\" must be an amount with at most two decimals."}};
+    frmpurchasecharges* d = open_purchase();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        book.prompter.shown.clear();
+        type(box(d, c.box), QLatin1String(c.typed));
+        QTest::mouseClick(d->ok_button(), Qt::LeftButton);
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(book.prompter.shown[0].text, QLatin1String(c.said));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(field("cost").isNull());
+        EXPECT_TRUE(field("total_purchase").isNull());
+        type(box(d, c.box), QStringLiteral("4.10"));
+    }
+    book.prompter.shown.clear();
+    QTest::mouseClick(d->ok_button(), Qt::LeftButton);
+    EXPECT_TRUE(book.prompter.shown.empty());
+    EXPECT_EQ(field("cost").toLongLong(), units("4.10"));
+}
+
 TEST_F(ChargesDialogTest, OnlyTheSellerPagesBoxesWithARowOpenADialog)
 {
     wiring().shipping_price_txt_Click(1, false);
