@@ -506,7 +506,8 @@ namespace {
 // On Auction Details a sign or code typed into an amount is read only as the
 // row's own currency's, before or after, in the user's number form; another
 // currency's sign or code, the regional one included, is refused with the
-// usual box and the row keeps its amount. A bare number is the row's.
+// usual box and the row keeps its amount. A bare number is the row's. The
+// row's grid cell reads the same.
 TEST(MoneyBoxes, ASignOrCodeTypedOnTheRecordPageIsReadOnlyAsTheRowsOwn)
 {
     struct Case {
@@ -561,6 +562,43 @@ TEST(MoneyBoxes, ASignOrCodeTypedOnTheRecordPageIsReadOnlyAsTheRowsOwn)
                 EXPECT_EQ(w.stored("seller", field).toLongLong(), stored);
             }
         }
+
+        // The same row's price typed into its grid cell.
+        w.composed.window.set_current_page(mainwindow::list_page);
+        auto& grid = *w.composed.window.findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
+        int price_column = 0;
+        while (price_column < grid.model()->columnCount() &&
+               grid.model()->headerData(price_column, Qt::Horizontal).toString() != QLatin1String("Price"))
+            ++price_column;
+        const QModelIndex cell = grid.model()->index(0, price_column);
+        const auto enter_cell = [&](const char* typed) {
+            w.book.prompter.shown.clear();
+            grid.scrollTo(cell);
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (!editor)
+                return false;
+            type_over(*editor, QString::fromUtf8(typed));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            return true;
+        };
+        const qint64 price = w.stored("seller", "Price").toLongLong();
+        for (const char* typed : c.refused) {
+            SCOPED_TRACE(std::string(c.locale) + " site " + std::to_string(c.siteid) + ", the grid: " + typed);
+            ASSERT_TRUE(enter_cell(typed));
+            EXPECT_EQ(w.stored("seller", "Price").toLongLong(), price);
+            ASSERT_EQ(w.book.prompter.shown.size(), 1u) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(w.book.prompter.shown[0].text, QStringLiteral("\"Price\" must be a number."));
+            if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                QTest::keyClick(editor, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        SCOPED_TRACE(std::string(c.locale) + " site " + std::to_string(c.siteid) + ", the grid: " + c.taken.front().first);
+        ASSERT_TRUE(enter_cell(c.taken.front().first));
+        EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(w.stored("seller", "Price").toLongLong(), c.taken.front().second);
     }
 }
 
