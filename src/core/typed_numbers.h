@@ -17,10 +17,11 @@ namespace gavelry::core {
 // A blank group mark may be typed as any blank. Direction marks are ignored.
 // Anything else, the empty text included, is no amount. Digits past the
 // fourth decimal are rounded half to even. `sign` is the sign of the
-// currency of the amount's row ("$", "€"): only that sign or that
-// currency's code ("USD") is read, never another's, the regional one's
-// included. Without one (a row of no known currency) the locale's sign or
-// code is read.
+// currency of the amount's row ("$", "€"): only that currency is read, by
+// that sign or its code ("USD"), or by the locale's sign where the locale
+// pays in it; another currency's sign or code is refused, the regional
+// currency's included. Without one (a row of no known currency) the locale's
+// sign or code is read.
 std::optional<Money> typed_amount(QStringView text, const QLocale& locale, QStringView sign = {});
 
 // What an amount of money box takes: typed_amount's forms with at most the
