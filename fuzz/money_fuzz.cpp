@@ -38,6 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (core::typed_amount(shown, locale) != cents)
                     fuzz::fail("a shown amount does not read back as itself");
         }
+        // Beside a row of a known currency the amount reads back in that
+        // currency's sign, and never as another currency's.
+        static const std::array<QString, 3> signs = {QStringLiteral("\u20ac"), QStringLiteral("\u00a3"), QStringLiteral("C$")};
+        for (size_t s = 0; s < signs.size(); ++s) {
+            const auto read = core::typed_amount(text, locale, signs[s]);
+            if (!read || read->units() >= (qint64(1) << 53) || read->units() <= -(qint64(1) << 53))
+                continue;
+            const QString shown = read->to_currency_string(locale, signs[s]);
+            if (core::typed_amount(shown, locale, signs[s]) != core::Money::parse_plain(read->to_plain()))
+                fuzz::fail("an amount shown in its row's currency does not read back as itself");
+            if (core::typed_amount(shown, locale, signs[(s + 1) % signs.size()]))
+                fuzz::fail("an amount in one currency's sign is read as another's");
+        }
         if (const auto whole = core::typed_whole_number(text, locale, -2147483648LL, 2147483647LL))
             if (core::typed_whole_number(locale.toString(*whole), locale, *whole, *whole) != whole)
                 fuzz::fail("a whole number does not read back as itself");

@@ -115,13 +115,20 @@ struct Form {
             zero = z.front();
         minus = {code_points(locale.negativeSign()), U"-", U"\u2212"};
         plus = {code_points(locale.positiveSign()), U"+"};
-        // With no sign of its own the locale shows the currency's code.
-        symbols = {code_points(locale.currencySymbol()), code_points(locale.currencySymbol(QLocale::CurrencyIsoCode))};
-        // An amount shown in another currency's sign reads back.
-        if (!sign.isEmpty())
-            symbols.insert(symbols.begin(), code_points(sign));
+        // An amount is read in one currency, its row's: by that currency's
+        // sign or code, and by the regional sign only where the region pays
+        // in it ("$" for a Canadian dollar under Canadian settings). Another
+        // currency's sign or code is refused. With no sign of its own the
+        // amount is the region's; the locale may show it by its code.
+        const QString regional = locale.currencySymbol(QLocale::CurrencyIsoCode);
+        const QString code = sign.isEmpty() ? regional : currency_of_sign(sign.toString());
+        symbols = {code_points(sign), code_points(code)};
+        if (code == regional)
+            symbols.push_back(code_points(locale.currencySymbol()));
         for (Text& s : symbols)
             trim(s);
+        // The longest first, so "C$" is not read as "$" after a stray "C".
+        std::ranges::sort(symbols, [](const Text& a, const Text& b) { return a.size() > b.size(); });
     }
 
     bool is_digit(char32_t c) const { return (c >= U'0' && c <= U'9') || (c >= zero && c <= zero + 9); }

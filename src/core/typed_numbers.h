@@ -17,15 +17,18 @@ namespace gavelry::core {
 // A blank group mark may be typed as any blank. Direction marks are ignored.
 // Anything else, the empty text included, is no amount. Digits past the
 // fourth decimal are rounded half to even. `sign` is the sign of the
-// currency the amount was shown in when not the locale's ("$" under German
-// settings): it reads back too.
+// currency of the amount's row ("$", "€"): only that currency is read, by
+// that sign or its code ("USD"), or by the locale's sign where the locale
+// pays in it; another currency's sign or code is refused, the regional
+// currency's included. Without one (a row of no known currency) the locale's
+// sign or code is read.
 std::optional<Money> typed_amount(QStringView text, const QLocale& locale, QStringView sign = {});
 
 // What an amount of money box takes: typed_amount's forms with at most the
 // currency's two decimals, and for a price or cost nothing below 0. A rate
 // (a percent of tax) takes every decimal typed_amount reads, nothing below 0.
 enum class MoneyBox { amount, price, rate };
-// `sign` is the sign of the currency the box shows when not the locale's ("£").
+// `sign` is the sign of the currency of the box's row ("£"), as typed_amount reads it.
 std::optional<Money> typed_money(QStringView text, const QLocale& locale, MoneyBox box = MoneyBox::amount,
                                  QStringView sign = {});
 

@@ -16,11 +16,11 @@ namespace gavelry::views {
 // for an empty box), or nullopt when the text is no number.
 using TypedReader = std::function<std::optional<QVariant>(const QString& text)>;
 
-// An amount in the locale's form (its currency sign and groups allowed), or a
-// plain decimal with a point; stored in ten-thousandths.
-// At most two decimals; a price nothing below 0 (core::typed_money). `sign`
-// gives the sign of the currency the box shows when not the locale's ("$"
-// beside a dollar row under German settings), which reads back too.
+// An amount in the locale's number form, or a plain decimal with a point;
+// stored in ten-thousandths. At most two decimals; a price nothing below 0
+// (core::typed_money). `sign` gives the sign of the box's row's currency ("$"
+// beside a dollar row): only it or that currency's code is read; empty (a row
+// of no known site), the locale's.
 TypedReader amount_reader(const QLocale& locale, core::MoneyBox box = core::MoneyBox::amount,
                           std::function<QString()> sign = {});
 // The whole numbers a count box takes (a quantity, a category number): from

@@ -3,7 +3,10 @@
 #include "core/typed_numbers.h"
 
 #include <gtest/gtest.h>
+#include <cctype>
 #include <limits>
+#include <optional>
+#include <string>
 
 using namespace gavelry;
 using core::Money;
@@ -74,4 +77,83 @@ TEST(TypedMoney, AnAmountInAListingsCurrencyShowsInTheUsersFormAndReadsBack)
     EXPECT_EQ(Money::from_cents(30).to_currency_string(fr, pound), QStringLiteral("0,30\u00a0\u00a3"));
     EXPECT_EQ(core::currency_sign(QStringLiteral("CAD")), QStringLiteral("C$"));
     EXPECT_EQ(core::currency_sign(QStringLiteral("XYZ")), QStringLiteral("XYZ"));
+}
+
+namespace {
+
+// An amount typed beside a row is read in the row's currency alone: its sign
+// or its code, before or after, with or without a blank, in the user's number
+// form. Another currency's sign or code is refused, the regional one's
+// included; a bare number is read as the row's. A row of no known currency
+// (no sign) reads the regional sign and code.
+struct RowCurrencyCase {
+    const char* name;
+    const char* row;    // the row's ISO code; "" where the book knows no site
+    const QLocale& locale;
+    const char* typed;
+    std::optional<qint64> cents;    // nullopt: refused
+};
+
+class TypedIntoARow : public testing::TestWithParam<RowCurrencyCase> {};
+
+const QLocale ca(QLocale::English, QLocale::Canada);
+
+const RowCurrencyCase row_currency_cases[] = {
+    {"euro row, its sign, en_US", "EUR", us, "\u20ac6.00", 600},
+    {"euro row, its code before, en_US", "EUR", us, "EUR 6.00", 600},
+    {"euro row, its code after with no blank, en_US", "EUR", us, "6.00EUR", 600},
+    {"euro row, negative with its sign, en_US", "EUR", us, "-\u20ac6.00", -600},
+    {"euro row, bare number, en_US", "EUR", us, "1,234.50", 123450},
+    {"euro row, the regional sign, en_US", "EUR", us, "$2.00", std::nullopt},
+    {"euro row, the regional code, en_US", "EUR", us, "USD 2.00", std::nullopt},
+    {"euro row, the pound's code, en_US", "EUR", us, "GBP 6.00", std::nullopt},
+    {"euro row, the pound's sign, en_US", "EUR", us, "\u00a36.00", std::nullopt},
+    {"euro row, as shown, de_DE", "EUR", de, "6,00\u00a0\u20ac", 600},
+    {"euro row, its sign after a blank, de_DE", "EUR", de, "1.234,50 \u20ac", 123450},
+    {"euro row, its code after, de_DE", "EUR", de, "6,00 EUR", 600},
+    {"euro row, its code before, de_DE", "EUR", de, "EUR 6,00", 600},
+    {"euro row, the dollar's sign, de_DE", "EUR", de, "2,00 $", std::nullopt},
+    {"euro row, the dollar's code, de_DE", "EUR", de, "USD 2,00", std::nullopt},
+    {"dollar row, its sign, en_US", "USD", us, "$2.00", 200},
+    {"dollar row, its code, en_US", "USD", us, "2.00 USD", 200},
+    {"dollar row, the euro's sign, en_US", "USD", us, "\u20ac6.00", std::nullopt},
+    {"dollar row, the euro's code, en_US", "USD", us, "EUR 6.00", std::nullopt},
+    {"dollar row, as shown, de_DE", "USD", de, "2,00\u00a0$", 200},
+    {"dollar row, its code, de_DE", "USD", de, "USD 2,00", 200},
+    {"dollar row, the regional sign, de_DE", "USD", de, "6,00 \u20ac", std::nullopt},
+    {"dollar row, the regional code, de_DE", "USD", de, "6,00 EUR", std::nullopt},
+    {"dollar row, bare number, de_DE", "USD", de, "1.234,50", 123450},
+    {"Canadian row, its sign, en_CA", "CAD", ca, "C$5.00", 500},
+    {"Canadian row, the regional sign of the same currency, en_CA", "CAD", ca, "$5.00", 500},
+    {"Canadian row, the US dollar's code, en_CA", "CAD", ca, "USD 5.00", std::nullopt},
+    {"Canadian row, its sign after, en_CA", "CAD", ca, "5.00 C$", 500},
+    {"Canadian row, the US dollar's sign, en_US", "CAD", us, "$5.00", std::nullopt},
+    {"row of no known site, the regional sign, en_US", "", us, "$2.00", 200},
+    {"row of no known site, the regional code, de_DE", "", de, "EUR 6,00", 600},
+    {"row of no known site, another currency, de_DE", "", de, "2,00 $", std::nullopt},
+};
+
+TEST_P(TypedIntoARow, ASignOrCodeIsReadOnlyAsTheRowsOwn)
+{
+    const RowCurrencyCase& c = GetParam();
+    const QString row = QString::fromLatin1(c.row);
+    const QString sign = row.isEmpty() ? QString() : core::currency_sign(row);
+    const QString typed = QString::fromUtf8(c.typed);
+    const auto expected = c.cents ? std::optional<Money>(Money::from_cents(*c.cents)) : std::nullopt;
+    EXPECT_EQ(core::typed_amount(typed, c.locale, sign), expected);
+    EXPECT_EQ(core::typed_money(typed, c.locale, MoneyBox::amount, sign), expected);
+    // A refused sign is no amount at all, not an amount out of range.
+    if (!c.cents) {
+        EXPECT_EQ(core::money_beyond(typed, c.locale, MoneyBox::price, sign), QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RowCurrencies, TypedIntoARow, testing::ValuesIn(row_currency_cases),
+                         [](const testing::TestParamInfo<RowCurrencyCase>& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
 }

@@ -7,6 +7,7 @@
 #include "support/book_lock.h"
 #include "views/auction_views.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -400,4 +401,98 @@ INSTANTIATE_TEST_SUITE_P(
         RowCurrencyCase{"DutchUsRow", QLocale::Dutch, QLocale::Netherlands, 0, "$", "$ 98.765,43", "$ 1.234,56"},
         RowCurrencyCase{"DutchGermanRow", QLocale::Dutch, QLocale::Netherlands, 77, "€", "€ 98.765,43", "€ 1.234,56"},
         RowCurrencyCase{"DutchUkRow", QLocale::Dutch, QLocale::Netherlands, 3, "£", "£ 98.765,43", "£ 1.234,56"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A sign or code typed into either dialog is read only as the row's own
+// currency's: the amount is stored; another currency's sign or code, the
+// regional one included, is refused with the usual box and the row keeps
+// what it had. A bare number is the row's currency.
+struct TypedCurrencyCase {
+    const char* name;
+    QLocale::Language language;
+    QLocale::Country country;
+    int siteid;
+    std::vector<std::pair<const char*, const char*>> taken;    // typed, stored as a plain decimal
+    std::vector<const char*> refused;
+};
+
+class ChargesReadTheRowsCurrencyOnly : public ChargesDialogTest, public ::testing::WithParamInterface<TypedCurrencyCase> {
+protected:
+    void SetUp() override { start(QLocale(GetParam().language, GetParam().country), GetParam().siteid); }
+
+    // `typed` in `box` key by key, then a click on `button`.
+    void enter(QLineEdit* box, const char* typed, QPushButton* button)
+    {
+        book.prompter.shown.clear();
+        type(box, QString::fromUtf8(typed));
+        QTest::mouseClick(button, Qt::LeftButton);
+        // The event under way ends before the user's next move.
+        QApplication::processEvents();
+    }
+
+    void expect_refused(QDialog* d, const char* caption)
+    {
+        ASSERT_EQ(book.prompter.shown.size(), 1u);
+        EXPECT_EQ(book.prompter.shown[0].icon, core::PromptIcon::Critical);
+        EXPECT_EQ(book.prompter.shown[0].title, d->windowTitle());
+        EXPECT_EQ(book.prompter.shown[0].text, QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(caption)));
+        EXPECT_TRUE(d->isVisible());
+    }
+};
+
+TEST_P(ChargesReadTheRowsCurrencyOnly, AnotherCurrencysSignOrCodeIsRefused)
+{
+    const TypedCurrencyCase& c = GetParam();
+    for (const char* typed : c.refused) {
+        SCOPED_TRACE(typed);
+        frmcharges* sale = open_sale();
+        ASSERT_TRUE(sale);
+        enter(box(sale, 1), typed, sale->ok_button());
+        expect_refused(sale, "Shipping");
+        EXPECT_EQ(field("ship_cost").toLongLong(), units("18.42"));
+        EXPECT_TRUE(field("total_charges").isNull());
+        QTest::mouseClick(sale->cancel_button(), Qt::LeftButton);
+
+        frmpurchasecharges* purchase = open_purchase();
+        ASSERT_TRUE(purchase);
+        enter(box(purchase, 0), typed, purchase->update_button());
+        expect_refused(purchase, "Cost Price");
+        EXPECT_TRUE(field("cost").isNull());
+        EXPECT_TRUE(field("total_purchase").isNull());
+        QTest::mouseClick(purchase->cancel_button(), Qt::LeftButton);
+    }
+    for (const auto& [typed, stored] : c.taken) {
+        SCOPED_TRACE(typed);
+        frmcharges* sale = open_sale();
+        ASSERT_TRUE(sale);
+        enter(box(sale, 1), typed, sale->ok_button());
+        EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown.front().text.toStdString();
+        EXPECT_FALSE(sale->isVisible());
+        EXPECT_EQ(field("ship_cost").toLongLong(), units(stored));
+
+        frmpurchasecharges* purchase = open_purchase();
+        ASSERT_TRUE(purchase);
+        enter(box(purchase, 0), typed, purchase->update_button());
+        EXPECT_TRUE(book.prompter.shown.empty()) << book.prompter.shown.front().text.toStdString();
+        EXPECT_EQ(field("cost").toLongLong(), units(stored));
+        QTest::mouseClick(purchase->ok_button(), Qt::LeftButton);
+        EXPECT_FALSE(purchase->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChargesReadTheRowsCurrencyOnly,
+    ::testing::Values(
+        TypedCurrencyCase{"UsEuroRow", QLocale::English, QLocale::UnitedStates, 77,
+                          {{"€6.00", "6.00"}, {"EUR 6.10", "6.10"}, {"6.20EUR", "6.20"}, {"1,234.56 €", "1234.56"}, {"6.30", "6.30"}},
+                          {"$6.00", "USD 6.00", "GBP 6.00", "£6.00", "6.00 USD"}},
+        TypedCurrencyCase{"UsDollarRow", QLocale::English, QLocale::UnitedStates, 0,
+                          {{"$6.00", "6.00"}, {"USD 6.10", "6.10"}, {"6.20 USD", "6.20"}, {"6.30", "6.30"}},
+                          {"€6.00", "EUR 6.00", "6.00 EUR", "GBP 6.00"}},
+        TypedCurrencyCase{"GermanEuroRow", QLocale::German, QLocale::Germany, 77,
+                          {{"6,00 €", "6.00"}, {"6,10 EUR", "6.10"}, {"EUR 6,20", "6.20"}, {"1.234,56€", "1234.56"}, {"6,30", "6.30"}},
+                          {"6,00 $", "USD 6,00", "6,00 GBP", "£ 6,00"}},
+        TypedCurrencyCase{"GermanDollarRow", QLocale::German, QLocale::Germany, 0,
+                          {{"6,00 $", "6.00"}, {"USD 6,10", "6.10"}, {"6,20USD", "6.20"}, {"6,30", "6.30"}},
+                          {"6,00 €", "6,00 EUR", "EUR 6,00", "€6,00", "6,00 GBP"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -500,3 +500,106 @@ TEST(MoneyBoxes, AmountsBesideTheirRowsShowTheRowsCurrency)
 }
 
 }
+
+namespace {
+
+// On Auction Details a sign or code typed into an amount is read only as the
+// row's own currency's, before or after, in the user's number form; another
+// currency's sign or code, the regional one included, is refused with the
+// usual box and the row keeps its amount. A bare number is the row's. The
+// row's grid cell reads the same.
+TEST(MoneyBoxes, ASignOrCodeTypedOnTheRecordPageIsReadOnlyAsTheRowsOwn)
+{
+    struct Case {
+        const char* locale;
+        int siteid;
+        std::vector<std::pair<const char*, qint64>> taken;   // typed, stored in ten-thousandths
+        std::vector<const char*> refused;
+    };
+    const Case cases[] = {
+        {"en_US", 77, {{"EUR 6.00", 60000}, {"€1,234.56", 12345600}, {"7.25EUR", 72500}, {"8.75", 87500}},
+         {"$6.00", "USD 6.00", "GBP 6.00", "£6.00"}},
+        {"en_US", 0, {{"USD 6.00", 60000}, {"$1,234.56", 12345600}, {"7.25 USD", 72500}, {"8.75", 87500}},
+         {"€6.00", "EUR 6.00", "6.00 GBP"}},
+        {"de_DE", 77, {{"6,00 EUR", 60000}, {"1.234,56 €", 12345600}, {"EUR 7,25", 72500}, {"8,75", 87500}},
+         {"6,00 $", "USD 6,00", "6,00 £"}},
+        {"de_DE", 0, {{"6,00 USD", 60000}, {"1.234,56 $", 12345600}, {"USD 7,25", 72500}, {"8,75", 87500}},
+         {"6,00 €", "EUR 6,00", "6,00EUR", "GBP 6,00"}},
+    };
+    const std::pair<const char*, const char*> boxes[] = {{"ctRealInput1_0", "Price"}, {"Reserve_txt_0", "Reserve"}};
+    for (const Case& c : cases) {
+        LocaleWindow w{QLocale(QLatin1String(c.locale)),
+                       [&c](db::Database& db) { db.execute(QStringLiteral("UPDATE seller SET siteid = ?"), {c.siteid}); }};
+        w.composed.window.show();
+        QApplication::setActiveWindow(&w.composed.window);
+        w.advanced_edit();
+        const auto enter = [&w](QLineEdit& box, const QString& typed) {
+            w.book.prompter.shown.clear();
+            type_over(box, typed);
+            QTest::keyClick(&box, Qt::Key_Return);
+            w.ctx().views->save_data_changed();
+            QApplication::processEvents();
+        };
+        for (const auto& [name, field] : boxes) {
+            QLineEdit& box = w.box(QLatin1String(name));
+            const QString shown = box.text();
+            for (const char* typed : c.refused) {
+                SCOPED_TRACE(std::string(c.locale) + " site " + std::to_string(c.siteid) + ", " + name + ": " + typed);
+                enter(box, QString::fromUtf8(typed));
+                EXPECT_EQ(w.stored("seller", field).toLongLong(), 125000);
+                ASSERT_EQ(w.book.prompter.shown.size(), 1u) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(w.book.prompter.shown[0].title, QStringLiteral("Invalid Entry"));
+                EXPECT_EQ(w.book.prompter.shown[0].text, QStringLiteral("\"%1\" must be a number.").arg(QLatin1String(field)));
+                EXPECT_EQ(box.text(), QString::fromUtf8(typed)) << "kept for correction";
+                // Put right as it stood.
+                enter(box, shown);
+                EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+            }
+            for (const auto& [typed, stored] : c.taken) {
+                SCOPED_TRACE(std::string(c.locale) + " site " + std::to_string(c.siteid) + ", " + name + ": " + typed);
+                enter(box, QString::fromUtf8(typed));
+                EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(w.stored("seller", field).toLongLong(), stored);
+            }
+        }
+
+        // The same row's price typed into its grid cell.
+        w.composed.window.set_current_page(mainwindow::list_page);
+        auto& grid = *w.composed.window.findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
+        int price_column = 0;
+        while (price_column < grid.model()->columnCount() &&
+               grid.model()->headerData(price_column, Qt::Horizontal).toString() != QLatin1String("Price"))
+            ++price_column;
+        const QModelIndex cell = grid.model()->index(0, price_column);
+        const auto enter_cell = [&](const char* typed) {
+            w.book.prompter.shown.clear();
+            grid.scrollTo(cell);
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (!editor)
+                return false;
+            type_over(*editor, QString::fromUtf8(typed));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            return true;
+        };
+        const qint64 price = w.stored("seller", "Price").toLongLong();
+        for (const char* typed : c.refused) {
+            SCOPED_TRACE(std::string(c.locale) + " site " + std::to_string(c.siteid) + ", the grid: " + typed);
+            ASSERT_TRUE(enter_cell(typed));
+            EXPECT_EQ(w.stored("seller", "Price").toLongLong(), price);
+            ASSERT_EQ(w.book.prompter.shown.size(), 1u) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(w.book.prompter.shown[0].text, QStringLiteral("\"Price\" must be a number."));
+            if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                QTest::keyClick(editor, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        SCOPED_TRACE(std::string(c.locale) + " site " + std::to_string(c.siteid) + ", the grid: " + c.taken.front().first);
+        ASSERT_TRUE(enter_cell(c.taken.front().first));
+        EXPECT_TRUE(w.book.prompter.shown.empty()) << prompts(w.book).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(w.stored("seller", "Price").toLongLong(), c.taken.front().second);
+    }
+}
+
+}

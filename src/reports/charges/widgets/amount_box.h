@@ -12,7 +12,7 @@ namespace gavelry::charges {
 
 // One money box of the charges dialogs: shows an amount in the row's
 // currency, in the locale's number form, and reads back what was typed (in
-// that currency's sign or the locale's). A box nobody typed in gives
+// that currency's sign or code alone). A box nobody typed in gives
 // back the exact amount it was given, so four-decimal amounts are never
 // cut to the two decimals on show.
 class AmountBox {
