@@ -218,6 +218,8 @@ OlderRoadPost::OlderRoadPost(core::AppContext& ctx, const ebayapi::CredentialSou
 void OlderRoadPost::failed(const QString& reason)
 {
     sdk_post_succeeded_ = false;
+    // The call has ended: its "please wait" goes.
+    ctx_.status_bar.show_status({});
     if (hooks_.set_listing_buttons)
         hooks_.set_listing_buttons(false);
     ctx_.prompter.critical(reason, QStringLiteral("AddItem Error"));
