@@ -498,8 +498,7 @@ class EbayRefusalOneForm : public OneFailureAccount {};
 TEST_P(EbayRefusalOneForm, IsErrorCodeAndEbaysMessage)
 {
     const FailureCase& c = GetParam();
-    if (c.road == Road::validate || c.road == Road::post)
-        prepare_listing();
+    prepare(c.road);
     shown().clear();
     ebay.fail({.mode = fake_ebay::FailureMode::EbayError, .call = call_of(c.road), .error_code = c.ebay_code,
                .short_message = "The item cannot be listed or modified.",
@@ -535,7 +534,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{Road::fee_import, Failure::http_500, "10007"},
                       FailureCase{Road::wizard_events, Failure::http_500, "931"},
                       FailureCase{Road::wizard_listings, Failure::http_500, "10007"},
-                      FailureCase{Road::wizard_listings, Failure::http_500, "931"}),
+                      FailureCase{Road::wizard_listings, Failure::http_500, "931"},
+                      FailureCase{Road::buyer_items_won, Failure::http_500, "10007"},
+                      FailureCase{Road::buyer_auction_details, Failure::http_500, "10007"},
+                      FailureCase{Road::buyer_feedback, Failure::http_500},
+                      FailureCase{Road::buyer_purchase_feedback, Failure::http_500, "10007"},
+                      FailureCase{Road::api_calls, Failure::http_500, "10007"},
+                      FailureCase{Road::get_return_url, Failure::http_500, "10007"},
+                      FailureCase{Road::set_return_url, Failure::http_500},
+                      FailureCase{Road::picture_upload, Failure::http_500}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {
         return std::string(name_of(info.param.road)) + (std::string_view(info.param.ebay_code) == "240" ? "" : info.param.ebay_code);
     });
