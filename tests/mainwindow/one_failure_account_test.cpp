@@ -46,6 +46,7 @@ enum class Road {
     get_return_url,           // Help: Get ReturnURL
     set_return_url,           // Help: Set ReturnURL
     picture_upload,           // Validate/Post Listing again with "Use Ebay Picture Services" ticked
+    get_name,                 // the record toolbar's Get Name: the listing's sales
 };
 
 // How the call fails.
@@ -80,6 +81,7 @@ const char* name_of(Road road)
     case Road::get_return_url: return "GetReturnUrl";
     case Road::set_return_url: return "SetReturnUrl";
     case Road::picture_upload: return "PictureUpload";
+    case Road::get_name: return "GetName";
     }
     return "";
 }
@@ -124,6 +126,7 @@ const char* call_of(Road road)
     case Road::get_return_url: return "GetReturnURL";
     case Road::set_return_url: return "SetReturnURL";
     case Road::picture_upload: return "UploadSiteHostedPictures";
+    case Road::get_name: return "GetItemTransactions";
     }
     return "";
 }
@@ -342,6 +345,14 @@ protected:
             listing_button(1).trigger();
             QApplication::processEvents();
             break;
+        case Road::get_name: {
+            select_row(listed);
+            show_page(mainwindow::contact_details_page);
+            auto& toolbar = w<QToolBar>("ctToolBar2");
+            QTest::mouseClick(toolbar.widgetForAction(toolbar.actions().at(5)), Qt::LeftButton);
+            QApplication::processEvents();
+            break;
+        }
         }
     }
     // No server takes the connection: the endpoint of a server that has gone.
@@ -473,7 +484,7 @@ std::vector<FailureCase> failure_cases()
             all.push_back({road, failure});
     for (const Road road : {Road::buyer_items_won, Road::buyer_auction_details, Road::buyer_feedback,
                             Road::buyer_purchase_feedback, Road::api_calls, Road::get_return_url, Road::set_return_url,
-                            Road::picture_upload})
+                            Road::picture_upload, Road::get_name})
         for (const Failure failure : {Failure::no_server, Failure::name_not_found, Failure::dropped, Failure::no_token})
             all.push_back({road, failure});
     return all;
@@ -542,7 +553,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{Road::api_calls, Failure::http_500, "10007"},
                       FailureCase{Road::get_return_url, Failure::http_500, "10007"},
                       FailureCase{Road::set_return_url, Failure::http_500},
-                      FailureCase{Road::picture_upload, Failure::http_500}),
+                      FailureCase{Road::picture_upload, Failure::http_500},
+                      FailureCase{Road::get_name, Failure::http_500, "10007"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {
         return std::string(name_of(info.param.road)) + (std::string_view(info.param.ebay_code) == "240" ? "" : info.param.ebay_code);
     });
