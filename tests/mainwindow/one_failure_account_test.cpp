@@ -47,6 +47,7 @@ enum class Road {
     set_return_url,           // Help: Set ReturnURL
     picture_upload,           // Validate/Post Listing again with "Use Ebay Picture Services" ticked
     get_name,                 // the record toolbar's Get Name: the listing's sales
+    submit_bulk,              // Submit Bulk Auctions: its run tells on the status line and its page
 };
 
 // How the call fails.
@@ -82,6 +83,7 @@ const char* name_of(Road road)
     case Road::set_return_url: return "SetReturnUrl";
     case Road::picture_upload: return "PictureUpload";
     case Road::get_name: return "GetName";
+    case Road::submit_bulk: return "SubmitBulk";
     }
     return "";
 }
@@ -127,6 +129,7 @@ const char* call_of(Road road)
     case Road::set_return_url: return "SetReturnURL";
     case Road::picture_upload: return "UploadSiteHostedPictures";
     case Road::get_name: return "GetItemTransactions";
+    case Road::submit_bulk: return "AddItem";
     }
     return "";
 }
@@ -141,7 +144,8 @@ bool buyer_road(Road road)
 // book, so that the next one asks first.
 bool keeps_attempt(Road road)
 {
-    return road == Road::post || road == Road::relist || road == Road::leave_feedback || road == Road::buyer_feedback;
+    return road == Road::post || road == Road::relist || road == Road::leave_feedback || road == Road::buyer_feedback ||
+           road == Road::submit_bulk;
 }
 
 // The cause each failure is told with, in the program's words.
@@ -258,6 +262,13 @@ protected:
             prepare_listing();
         else if (road == Road::picture_upload)
             prepare_pictures();
+        else if (road == Road::submit_bulk) {
+            prepare_listing();
+            // Bulk Listing Item.
+            listing_button(2).trigger();
+            QApplication::processEvents();
+            ASSERT_EQ(stored(current_rowid(), "Bulk_list").toInt(), 1) << shown_texts();
+        }
         else if (buyer_road(road))
             prepare_buyer();
     }
@@ -345,6 +356,7 @@ protected:
             listing_button(1).trigger();
             QApplication::processEvents();
             break;
+        case Road::submit_bulk: SellerWindow::submit_bulk(); break;
         case Road::get_name: {
             select_row(listed);
             show_page(mainwindow::contact_details_page);
@@ -422,8 +434,22 @@ TEST_P(OneFailureAccount, EveryBoxTellsTheOneCause)
     std::copy_if(shown().begin(), shown().end(), std::back_inserter(told), [](const test::ScriptedPrompter::Shown& s) {
         return s.buttons == core::PromptButtons::Ok && s.title != QLatin1String("Import Wizard Stopped");
     });
-    ASSERT_FALSE(told.empty()) << "no box: " << ctx().status_bar.status().toStdString();
     const QString cause = cause_of(c.failure);
+    // The bulk run tells a failed row on the status line and its results
+    // page, with no box; only the sign-in asked for is one.
+    if (c.road == Road::submit_bulk && c.failure != Failure::no_token) {
+        EXPECT_TRUE(told.empty()) << shown_texts();
+        const QString status = ctx().status_bar.status();
+        SCOPED_TRACE(status.toStdString());
+        EXPECT_TRUE(status.contains(cause));
+        EXPECT_FALSE(status.contains(QLatin1String("cannot locate the resource")));
+        EXPECT_FALSE(status.contains(QLatin1String("-2146697211")));
+        EXPECT_FALSE(status.contains(QLatin1String("eBay refused the call")));
+        EXPECT_EQ(status.contains(QLatin1String("may have")), c.failure == Failure::dropped);
+        EXPECT_EQ(book_rows() == rows_before, sent_nothing);
+        return;
+    }
+    ASSERT_FALSE(told.empty()) << "no box: " << ctx().status_bar.status().toStdString();
     for (const auto& box : told) {
         SCOPED_TRACE(box.title.toStdString() + ": " + box.text.toStdString());
         EXPECT_TRUE(box.text.contains(cause)) << "a box without the cause";
@@ -484,7 +510,7 @@ std::vector<FailureCase> failure_cases()
             all.push_back({road, failure});
     for (const Road road : {Road::buyer_items_won, Road::buyer_auction_details, Road::buyer_feedback,
                             Road::buyer_purchase_feedback, Road::api_calls, Road::get_return_url, Road::set_return_url,
-                            Road::picture_upload, Road::get_name})
+                            Road::picture_upload, Road::get_name, Road::submit_bulk})
         for (const Failure failure : {Failure::no_server, Failure::name_not_found, Failure::dropped, Failure::no_token})
             all.push_back({road, failure});
     return all;
