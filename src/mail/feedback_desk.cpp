@@ -107,8 +107,8 @@ void FeedbackDesk::ctToolBar2_ButtonClick(int button, const FeedbackForm& form, 
         // The bar says what was not done, not the step it was at.
         ctx_.status_bar.show_status(button == 1 ? not_posted : QStringLiteral("No Name and Addresses Updated"));
         try {
-            const sellerimport::ImportFailure failure = sellerimport::current_failure();
-            sellerimport::general_failure_box(ctx_.prompter, failure.number, failure.detail);
+            // Told as every failed call is: a lost connection in the program's words.
+            sellerimport::report_general_import_failure(ctx_, sellerimport::current_failure());
         } catch (const std::exception& e) {
             sellerimport::general_failure_box(ctx_.prompter, sellerimport::failure_number::object_not_set,
                                               QString::fromUtf8(e.what()));

@@ -215,19 +215,24 @@ OlderRoadPost::OlderRoadPost(core::AppContext& ctx, const ebayapi::CredentialSou
 {
 }
 
-void OlderRoadPost::failed(const QString& reason)
+void OlderRoadPost::stopped()
 {
     sdk_post_succeeded_ = false;
+    // The call has ended: its "please wait" goes.
+    ctx_.status_bar.show_status({});
     if (hooks_.set_listing_buttons)
         hooks_.set_listing_buttons(false);
+}
+
+void OlderRoadPost::failed(const QString& reason)
+{
+    stopped();
     ctx_.prompter.critical(reason, QStringLiteral("AddItem Error"));
 }
 
 void OlderRoadPost::signin_needed()
 {
-    sdk_post_succeeded_ = false;
-    if (hooks_.set_listing_buttons)
-        hooks_.set_listing_buttons(false);
+    stopped();
     ctx_.page_request_flags.verify_page_request = false;
     ebayapi::ask_for_signin(ctx_);
 }
@@ -275,17 +280,14 @@ std::optional<QStringList> OlderRoadPost::upload_pictures(const QStringList& fil
             urls << call.Execute(QFileInfo(files[at]).fileName(), pictures[std::size_t(at)]);
         }
     } catch (const ebayapi::EbayErrorReply& e) {
-        const auto part = [&e](const char* name) {
-            for (const ebayapi::ErrorPart& p : e.error())
-                if (p.name == QLatin1String(name))
-                    return p.text;
-            return QString();
-        };
-        if (!refused_login(part("Code"), part("ShortMessage"), part("LongMessage"))) {
-            const QString why = part("LongMessage").isEmpty() ? part("ShortMessage") : part("LongMessage");
-            failed(QStringLiteral("Picture %1 (%2) was not uploaded: eBay refused it: ").arg(at + 1).arg(files[at]) + why +
-                   QStringLiteral("\nThe listing was not sent."));
-        }
+        // eBay's refusal in its one form; a refused sign-in asks for a new one.
+        stopped();
+        for (const ebayapi::ErrorPart& p : e.error())
+            if (p.text.contains(QLatin1String("Invalid user name or password")))
+                ctx_.signin_page_request = true;
+        // No listing went, so there is no page of it to show.
+        ctx_.page_request_flags.verify_page_request = false;
+        ebayapi::ebay_error_msgbox(ctx_, e.error(), ebayapi::ErrorBoxForm::Utility);
         return std::nullopt;
     } catch (const ebayapi::NoTokenStored&) {
         signin_needed();

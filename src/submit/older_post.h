@@ -69,6 +69,8 @@ public:
     void clear_post_succeeded() { sdk_post_succeeded_ = false; }
 
 private:
+    // The post ends: the listing buttons go off until the next preview.
+    void stopped();
     void failed(const QString& reason);
     // No sign-in stored: nothing was sent, and the sign-in is asked for.
     void signin_needed();

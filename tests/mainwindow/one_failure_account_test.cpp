@@ -1,9 +1,13 @@
 #include "seller_window.h"
 
+#include "lister/picture_page/picture_page.h"
+#include "lister/picture_page/picture_view.h"
 #include "mainwindow/pages.h"
 #include "views/auction_views.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -34,6 +38,16 @@ enum class Road {
     fee_import,  // Import Auction Fees, Since Last Import
     wizard_events,    // Import Wizard: its first step's call
     wizard_listings,  // Import Wizard: the listing import's call
+    buyer_items_won,          // the buyer's layout: items won, bid on, watched
+    buyer_auction_details,    // the buyer's layout: Get Auction Details
+    buyer_feedback,           // the buyer's Send Feedback on an auction won
+    buyer_purchase_feedback,  // the same on a purchase: its sale's id is asked for first
+    api_calls,                // Help: API Calls
+    get_return_url,           // Help: Get ReturnURL
+    set_return_url,           // Help: Set ReturnURL
+    picture_upload,           // Validate/Post Listing again with "Use Ebay Picture Services" ticked
+    get_name,                 // the record toolbar's Get Name: the listing's sales
+    submit_bulk,              // Submit Bulk Auctions: its run tells on the status line and its page
 };
 
 // How the call fails.
@@ -60,6 +74,16 @@ const char* name_of(Road road)
     case Road::fee_import: return "FeeImport";
     case Road::wizard_events: return "ImportWizardEvents";
     case Road::wizard_listings: return "ImportWizardListings";
+    case Road::buyer_items_won: return "BuyerItemsWon";
+    case Road::buyer_auction_details: return "BuyerGetAuctionDetails";
+    case Road::buyer_feedback: return "BuyerFeedback";
+    case Road::buyer_purchase_feedback: return "BuyerPurchaseFeedback";
+    case Road::api_calls: return "ApiCalls";
+    case Road::get_return_url: return "GetReturnUrl";
+    case Road::set_return_url: return "SetReturnUrl";
+    case Road::picture_upload: return "PictureUpload";
+    case Road::get_name: return "GetName";
+    case Road::submit_bulk: return "SubmitBulk";
     }
     return "";
 }
@@ -96,8 +120,32 @@ const char* call_of(Road road)
     case Road::fee_import: return "GetAccount";
     case Road::wizard_events: return "GetSellerEvents";
     case Road::wizard_listings: return "GetSellerList";
+    case Road::buyer_items_won: return "GetMyeBayBuying";
+    case Road::buyer_auction_details: return "GetItem";
+    case Road::buyer_feedback: return "LeaveFeedback";
+    case Road::buyer_purchase_feedback: return "GetItemTransactions";
+    case Road::api_calls: return "GetAPIAccessRules";
+    case Road::get_return_url: return "GetReturnURL";
+    case Road::set_return_url: return "SetReturnURL";
+    case Road::picture_upload: return "UploadSiteHostedPictures";
+    case Road::get_name: return "GetItemTransactions";
+    case Road::submit_bulk: return "AddItem";
     }
     return "";
+}
+
+bool buyer_road(Road road)
+{
+    return road == Road::buyer_items_won || road == Road::buyer_auction_details || road == Road::buyer_feedback ||
+           road == Road::buyer_purchase_feedback;
+}
+
+// A dropped call that asks eBay to do something keeps its attempt in the
+// book, so that the next one asks first.
+bool keeps_attempt(Road road)
+{
+    return road == Road::post || road == Road::relist || road == Road::leave_feedback || road == Road::buyer_feedback ||
+           road == Road::submit_bulk;
 }
 
 // The cause each failure is told with, in the program's words.
@@ -154,6 +202,108 @@ protected:
         key_in("Ipurhase_S_and_H_txt", QStringLiteral("28.00"), Qt::Key_Tab);
         ASSERT_TRUE(preview_auction()) << shown_texts();
     }
+    // Two photographs from files on the Image page, "Use Ebay Picture
+    // Services" ticked, and the listing posted once on the road that uploads
+    // them: Validate/Post Listing then posts it on that road again.
+    void prepare_pictures()
+    {
+        prepare_listing();
+        const qint64 typed = current_rowid();
+        const QString folder = book.folder() + QStringLiteral("/photos");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (int slot : {0, 1}) {
+            const QString path = folder + QStringLiteral("/mantel clock %1.jpg").arg(slot + 1);
+            QImage image(640, 480, QImage::Format_RGB32);
+            image.fill(QColor(110, 70, 30));
+            ASSERT_TRUE(image.save(path, "JPG"));
+            show_page(mainwindow::image_page);
+            auto& view = composed.pictures.page().PicBuf1(slot);
+            QTest::mouseClick(&view, Qt::LeftButton, {}, view.rect().center());
+            composed.files.answers.push_back(path);
+            composed.pictures.page().toolbar_button(5).trigger();
+            QApplication::processEvents();
+        }
+        open_lister_tab("display_tab");
+        if (!w<QCheckBox>("display_chk_9").isChecked())
+            click("display_chk_9");
+        ASSERT_TRUE(preview_auction()) << shown_texts();
+        // Nothing the seller presses reaches the uploading road first: its
+        // own post is the way in.
+        composed.listing_commands.submission().older_road().post_new_auction_ebaysdk(typed);
+        ASSERT_TRUE(composed.listing_commands.submission().older_road().sdk_post_succeeded()) << shown_texts();
+        ASSERT_EQ(ebay.requests_for("UploadSiteHostedPictures").size(), 2u) << shown_texts();
+        ASSERT_TRUE(listing_button(1).isEnabled());
+    }
+    // The buyer's layout, switched to as the user switches, over an auction
+    // the account won and a purchase at a fixed price.
+    void prepare_buyer()
+    {
+        const QString insert = QStringLiteral(
+            "INSERT INTO Bidder (item, Title, username, site, Completed, watching, Id, email, Price, ship_cost, quantity, "
+            "\"End\", start, Seller_id, Seller_email, auction_type, transactionid) VALUES (?, ?, ?, 'eBay', 1, 0, ?, "
+            "'m.abernethy@example.co.uk', 142500, 45000, 1, '2026-12-12 11:30:00', '2026-12-05 11:30:00', 'oswestry_rail', "
+            "'sales@oswestry-rail.example.co.uk', ?, ?)");
+        book.db().execute(insert, {QStringLiteral("220044810002"),
+                                   QStringLiteral("Hornby Dublo 3-rail EDL7 0-6-2 tank locomotive, boxed, with instructions, 1950s"),
+                                   seller, seller, QStringLiteral("1"), QStringLiteral("3100022")});
+        won = book.db().scalar(QStringLiteral("SELECT rowid FROM Bidder WHERE item = '220044810002'")).toLongLong();
+        book.db().execute(insert, {QStringLiteral("220044810003"),
+                                   QStringLiteral("Wrenn W2215 Duchess of Sutherland LMS maroon, 00 gauge, boxed, lightly run"),
+                                   seller, seller, QStringLiteral("7"), QVariant()});
+        purchase = book.db().scalar(QStringLiteral("SELECT rowid FROM Bidder WHERE item = '220044810003'")).toLongLong();
+        QComboBox& type = *window().view_bar().Auction_type_lst;
+        type.setFocus();
+        QTest::keyClick(&type, Qt::Key_Down);
+        ASSERT_EQ(ctx().selection.auction_type, QStringLiteral("Bidder"));
+    }
+    void prepare(Road road)
+    {
+        if (road == Road::validate || road == Road::post)
+            prepare_listing();
+        else if (road == Road::picture_upload)
+            prepare_pictures();
+        else if (road == Road::submit_bulk) {
+            prepare_listing();
+            // Bulk Listing Item.
+            listing_button(2).trigger();
+            QApplication::processEvents();
+            ASSERT_EQ(stored(current_rowid(), "Bulk_list").toInt(), 1) << shown_texts();
+        }
+        else if (buyer_road(road))
+            prepare_buyer();
+    }
+    // Send Feedback on the contact page, the comment typed.
+    void send_feedback()
+    {
+        show_page(mainwindow::contact_details_page);
+        QLineEdit& comment = *w<QComboBox>("Combo1_0").lineEdit();
+        comment.setFocus();
+        comment.selectAll();
+        QTest::keyClicks(&comment, QStringLiteral("Prompt payment, a pleasure to deal with"));
+        QTest::keyClick(&comment, Qt::Key_Return);
+        auto& toolbar = w<QToolBar>("ctToolBar2");
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.actions().at(0)), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // An item of the Help menu, as the menu triggers it.
+    void help_item(const char* name)
+    {
+        w<QAction>(name).trigger();
+        QApplication::processEvents();
+    }
+    // Every seller and buyer row, field by field.
+    QStringList book_rows()
+    {
+        QStringList all;
+        for (const char* table : {"seller", "Bidder"})
+            for (const db::Record& r : book.db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)))) {
+                QStringList fields;
+                for (int f = 0; f < r.field_count(); ++f)
+                    fields << (r.value_at(f).isNull() ? QStringLiteral("<null>") : r.value_at(f).toString());
+                all << QLatin1String(table) + QLatin1Char(':') + fields.join(QLatin1Char('|'));
+            }
+        return all;
+    }
     // The command as the seller gives it, once the failure is set.
     void take(Road road)
     {
@@ -176,25 +326,45 @@ protected:
             select_row(listed);
             click_list_bar(relist_item);
             break;
-        case Road::leave_feedback: {
+        case Road::leave_feedback:
             select_row(sale);
-            show_page(mainwindow::contact_details_page);
-            QLineEdit& comment = *w<QComboBox>("Combo1_0").lineEdit();
-            comment.setFocus();
-            comment.selectAll();
-            QTest::keyClicks(&comment, QStringLiteral("Prompt payment, a pleasure to deal with"));
-            QTest::keyClick(&comment, Qt::Key_Return);
-            auto& toolbar = w<QToolBar>("ctToolBar2");
-            QTest::mouseClick(toolbar.widgetForAction(toolbar.actions().at(0)), Qt::LeftButton);
-            QApplication::processEvents();
+            send_feedback();
             break;
-        }
         case Road::fee_import:
             window().navigation().listbar().commands().import_fees_period(0);
             QApplication::processEvents();
             break;
         case Road::wizard_events:
         case Road::wizard_listings: click_list_bar(import_wizard_item); break;
+        case Road::buyer_items_won: click_list_bar({1, 2}); break;
+        case Road::buyer_auction_details:
+            test::click_seller_row(window(), won, true);
+            click_list_bar({1, 3});
+            break;
+        case Road::buyer_feedback:
+            test::click_seller_row(window(), won, true);
+            send_feedback();
+            break;
+        case Road::buyer_purchase_feedback:
+            test::click_seller_row(window(), purchase, true);
+            send_feedback();
+            break;
+        case Road::api_calls: help_item("api_calls"); break;
+        case Road::get_return_url: help_item("getreturnURL"); break;
+        case Road::set_return_url: help_item("setreturnURL"); break;
+        case Road::picture_upload:
+            listing_button(1).trigger();
+            QApplication::processEvents();
+            break;
+        case Road::submit_bulk: SellerWindow::submit_bulk(); break;
+        case Road::get_name: {
+            select_row(listed);
+            show_page(mainwindow::contact_details_page);
+            auto& toolbar = w<QToolBar>("ctToolBar2");
+            QTest::mouseClick(toolbar.widgetForAction(toolbar.actions().at(5)), Qt::LeftButton);
+            QApplication::processEvents();
+            break;
+        }
         }
     }
     // No server takes the connection: the endpoint of a server that has gone.
@@ -217,6 +387,8 @@ protected:
 
     qint64 listed = -1;
     qint64 sale = -1;
+    qint64 won = -1;
+    qint64 purchase = -1;
 };
 
 }
@@ -231,9 +403,9 @@ protected:
 TEST_P(OneFailureAccount, EveryBoxTellsTheOneCause)
 {
     const FailureCase& c = GetParam();
-    if (c.road == Road::validate || c.road == Road::post)
-        prepare_listing();
+    prepare(c.road);
     shown().clear();
+    const QStringList rows_before = book_rows();
     switch (c.failure) {
     case Failure::http_500: ebay.fail({.mode = fake_ebay::FailureMode::Http500, .call = call_of(c.road)}); break;
     case Failure::cut_reply: ebay.fail({.mode = fake_ebay::FailureMode::TruncatedBody, .call = call_of(c.road)}); break;
@@ -253,7 +425,7 @@ TEST_P(OneFailureAccount, EveryBoxTellsTheOneCause)
     if (!sent_nothing) {
         ASSERT_FALSE(ebay.requests_for(call_of(c.road)).empty()) << "the road made no call: " << shown_texts();
     } else if (c.failure == Failure::no_token) {
-        EXPECT_TRUE(ebay.requests_for(call_of(c.road)).empty()) << "a call sent without a token";
+        EXPECT_TRUE(ebay.requests().empty()) << "a call sent without a token: " << ebay.requests().front().call_name;
         EXPECT_TRUE(ctx().signin_page_request) << "no sign-in asked for";
     }
     // The boxes that tell (the fee question before a post asks; the wizard's
@@ -262,8 +434,22 @@ TEST_P(OneFailureAccount, EveryBoxTellsTheOneCause)
     std::copy_if(shown().begin(), shown().end(), std::back_inserter(told), [](const test::ScriptedPrompter::Shown& s) {
         return s.buttons == core::PromptButtons::Ok && s.title != QLatin1String("Import Wizard Stopped");
     });
-    ASSERT_FALSE(told.empty()) << "no box: " << ctx().status_bar.status().toStdString();
     const QString cause = cause_of(c.failure);
+    // The bulk run tells a failed row on the status line and its results
+    // page, with no box; only the sign-in asked for is one.
+    if (c.road == Road::submit_bulk && c.failure != Failure::no_token) {
+        EXPECT_TRUE(told.empty()) << shown_texts();
+        const QString status = ctx().status_bar.status();
+        SCOPED_TRACE(status.toStdString());
+        EXPECT_TRUE(status.contains(cause));
+        EXPECT_FALSE(status.contains(QLatin1String("cannot locate the resource")));
+        EXPECT_FALSE(status.contains(QLatin1String("-2146697211")));
+        EXPECT_FALSE(status.contains(QLatin1String("eBay refused the call")));
+        EXPECT_EQ(status.contains(QLatin1String("may have")), c.failure == Failure::dropped);
+        EXPECT_EQ(book_rows() == rows_before, sent_nothing);
+        return;
+    }
+    ASSERT_FALSE(told.empty()) << "no box: " << ctx().status_bar.status().toStdString();
     for (const auto& box : told) {
         SCOPED_TRACE(box.title.toStdString() + ": " + box.text.toStdString());
         EXPECT_TRUE(box.text.contains(cause)) << "a box without the cause";
@@ -296,6 +482,11 @@ TEST_P(OneFailureAccount, EveryBoxTellsTheOneCause)
     }
     // The status bar never stays on "please wait" after the call ended.
     EXPECT_FALSE(ctx().status_bar.status().contains(QLatin1String("please wait"))) << ctx().status_bar.status().toStdString();
+    // Nothing was done, so the book is as it was; a dropped call that asks
+    // eBay to do something keeps its attempt (above).
+    if (sent_nothing || !keeps_attempt(c.road)) {
+        EXPECT_EQ(book_rows(), rows_before);
+    }
 }
 
 namespace {
@@ -316,6 +507,11 @@ std::vector<FailureCase> failure_cases()
         all.push_back({Road::fee_import, failure});
     for (const Road road : {Road::wizard_events, Road::wizard_listings})
         for (const Failure failure : {Failure::no_server, Failure::dropped, Failure::no_token})
+            all.push_back({road, failure});
+    for (const Road road : {Road::buyer_items_won, Road::buyer_auction_details, Road::buyer_feedback,
+                            Road::buyer_purchase_feedback, Road::api_calls, Road::get_return_url, Road::set_return_url,
+                            Road::picture_upload, Road::get_name, Road::submit_bulk})
+        for (const Failure failure : {Failure::no_server, Failure::name_not_found, Failure::dropped, Failure::no_token})
             all.push_back({road, failure});
     return all;
 }
@@ -339,8 +535,7 @@ class EbayRefusalOneForm : public OneFailureAccount {};
 TEST_P(EbayRefusalOneForm, IsErrorCodeAndEbaysMessage)
 {
     const FailureCase& c = GetParam();
-    if (c.road == Road::validate || c.road == Road::post)
-        prepare_listing();
+    prepare(c.road);
     shown().clear();
     ebay.fail({.mode = fake_ebay::FailureMode::EbayError, .call = call_of(c.road), .error_code = c.ebay_code,
                .short_message = "The item cannot be listed or modified.",
@@ -376,7 +571,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{Road::fee_import, Failure::http_500, "10007"},
                       FailureCase{Road::wizard_events, Failure::http_500, "931"},
                       FailureCase{Road::wizard_listings, Failure::http_500, "10007"},
-                      FailureCase{Road::wizard_listings, Failure::http_500, "931"}),
+                      FailureCase{Road::wizard_listings, Failure::http_500, "931"},
+                      FailureCase{Road::buyer_items_won, Failure::http_500, "10007"},
+                      FailureCase{Road::buyer_auction_details, Failure::http_500, "10007"},
+                      FailureCase{Road::buyer_feedback, Failure::http_500},
+                      FailureCase{Road::buyer_purchase_feedback, Failure::http_500, "10007"},
+                      FailureCase{Road::api_calls, Failure::http_500, "10007"},
+                      FailureCase{Road::get_return_url, Failure::http_500, "10007"},
+                      FailureCase{Road::set_return_url, Failure::http_500},
+                      FailureCase{Road::picture_upload, Failure::http_500},
+                      FailureCase{Road::get_name, Failure::http_500, "10007"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {
         return std::string(name_of(info.param.road)) + (std::string_view(info.param.ebay_code) == "240" ? "" : info.param.ebay_code);
     });

@@ -62,18 +62,19 @@ inline bool seller_layout_command(const core::CommandTable::Entry& e)
            e.name != QLatin1String("buyer_grid");
 }
 
-// A click on the row in the window's seller grid, in its first column shown
-// (the bulk listing columns are hidden outside the bulk view).
-inline void click_seller_row(mainwindow::frmmainfrm& window, qint64 rowid)
+// A click on the row in the window's seller grid (the buyer's with `buyer`),
+// in its first column shown (the bulk listing columns are hidden outside the
+// bulk view).
+inline void click_seller_row(mainwindow::frmmainfrm& window, qint64 rowid, bool buyer = false)
 {
     window.SSTab1().setCurrentIndex(mainwindow::list_page);
-    db::DataControl& rows = window.auction_views().seller();
+    db::DataControl& rows = buyer ? window.auction_views().Bidder() : window.auction_views().seller();
     int row = -1;
     for (qint64 i = 0; i < rows.record_count(); ++i)
         if (rows.rowid_at(i) == rowid)
             row = int(i);
     ASSERT_GE(row, 0);
-    auto& grid = *window.findChild<views::AuctionGrid*>(QStringLiteral("seller_grid"));
+    auto& grid = *window.findChild<views::AuctionGrid*>(buyer ? QStringLiteral("buyer_grid") : QStringLiteral("seller_grid"));
     int column = 0;
     while (grid.isColumnHidden(column))
         ++column;
