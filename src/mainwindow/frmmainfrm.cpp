@@ -232,7 +232,6 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
 
     housekeeping_ = std::make_unique<views::Housekeeping>(ctx_);
     housekeeping_->hooks.select_page = [this](int page) { set_current_page(page); };
-    housekeeping_->hooks.site_lst_click = [this] { views_->site_lst_Click(ctx_.selection.site); };
 
     build_menus();
     views::install_housekeeping_menus(*menuBar(), *menu(QStringLiteral("db_menu")), *housekeeping_);

@@ -69,6 +69,7 @@ public:
     // Makes the row current now and keeps it current through the re-read
     // that ends the command; the view's own order would otherwise decide.
     void command_chose_row(ViewTable table, qint64 rowid) override;
+    void show_status_view_at(ViewTable table, qint64 rowid) override;
     // The count and Total follow as at the start.
     void show_book_written_beside() override
     {
