@@ -90,8 +90,8 @@ public:
         command_chose_row(table, rowid);
     }
     // The command wrote the book on a connection of its own (long work
-    // beside the window, whose waits end no command): what the window shows
-    // is read again now, a large view's first screen at once, its count and
+    // beside the window): the re-read that ends the command reads what the
+    // window shows, a large view's first screen at once, its count and
     // Total beside the window.
     virtual void show_book_written_beside() { refresh_grids(); }
     // do_query after such a write, the same way.

@@ -777,7 +777,7 @@ void AuctionViews::command_ended()
         chosen_row_.reset();
         return;
     }
-    if (ctx_.db_main.total_changes() != read_at_changes_)
+    if (written_beside_ || ctx_.db_main.total_changes() != read_at_changes_)
         show_book_again();
     chosen_row_.reset();
 }
