@@ -81,9 +81,17 @@ public:
     // A command made this row current (a row it added, the auction a letter
     // is for): it stays current through the re-read that ends the command.
     virtual void command_chose_row(ViewTable, qint64 /*rowid*/) {}
+    // A command wrote a row the status view of the selection is to show
+    // current: that view (a free filter gives way to it) is read once, now,
+    // with the row current; the re-read that ends the command has nothing left.
+    virtual void show_status_view_at(ViewTable table, qint64 rowid)
+    {
+        auction_filter();
+        command_chose_row(table, rowid);
+    }
     // The command wrote the book on a connection of its own (long work
-    // beside the window, whose waits end no command): what the window shows
-    // is read again now, a large view's first screen at once, its count and
+    // beside the window): the re-read that ends the command reads what the
+    // window shows, a large view's first screen at once, its count and
     // Total beside the window.
     virtual void show_book_written_beside() { refresh_grids(); }
     // do_query after such a write, the same way.

@@ -31,6 +31,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
 #include <QTimer>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -232,7 +235,6 @@ frmmainfrm::frmmainfrm(core::AppContext& ctx, QWidget* parent)
 
     housekeeping_ = std::make_unique<views::Housekeeping>(ctx_);
     housekeeping_->hooks.select_page = [this](int page) { set_current_page(page); };
-    housekeeping_->hooks.site_lst_click = [this] { views_->site_lst_Click(ctx_.selection.site); };
 
     build_menus();
     views::install_housekeeping_menus(*menuBar(), *menu(QStringLiteral("db_menu")), *housekeeping_);
@@ -527,9 +529,8 @@ void frmmainfrm::follow_writing_commands()
         return false;
     };
     // Handlers wired after the window loads run after this slot, so the
-    // re-read waits for the event loop; a question still open means the
-    // command is not done yet.
-    const auto ended = [this] { QTimer::singleShot(0, this, [this] { after_command(); }); };
+    // re-read waits for the command to return.
+    const auto ended = [this] { command_started(); };
     QList<QAction*> actions = findChildren<QAction*>();
     actions += navigation_->findChildren<QAction*>();
     for (QAction* action : actions)
@@ -545,8 +546,63 @@ void frmmainfrm::follow_writing_commands()
     }
 }
 
+namespace {
+
+// Runs `done` when Qt deletes it as it deletes an object deleted later; a
+// window that ends first deletes it with nothing run.
+class CommandEnd final : public QObject {
+public:
+    CommandEnd(QObject& window, std::function<void()> done) : QObject(&window), done_(std::move(done)) {}
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::DeferredDelete)
+            return QObject::event(e);
+        const std::function<void()> done = std::move(done_);
+        QObject::event(e);
+        done();
+        return true;
+    }
+
+private:
+    std::function<void()> done_;
+};
+
+}
+
+void frmmainfrm::command_started()
+{
+    // The command's end is taken once control is back in the loop or event
+    // the command was started from, as Qt deletes an object deleted later:
+    // never inside a loop or a turn of the command's own (long work's
+    // window, a box, a wait that paints), where the view read again would
+    // be one the command is still writing.
+    auto* end = new CommandEnd(*this, [this] { after_command(); });
+    auto* later = new QDeferredDeleteEvent;
+    QCoreApplication::postEvent(end, later);
+    if (later->loopLevel() > 0)
+        return;
+    // A direct call, outside every event and loop: Qt would delete it in the
+    // command's own loop. Taken at the first turn back outside every loop.
+    QCoreApplication::removePostedEvents(end, QEvent::DeferredDelete);
+    delete end;
+    after_direct_call();
+}
+
+void frmmainfrm::after_direct_call()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (QThread::currentThread()->loopLevel() > 0)
+            after_direct_call();
+        else
+            after_command();
+    });
+}
+
 void frmmainfrm::after_command()
 {
+    // A box left open after the command (not its own loop) is answered first.
     if (QApplication::activeModalWidget()) {
         QTimer::singleShot(100, this, [this] { after_command(); });
         return;

@@ -133,6 +133,9 @@ public:
     // commands there are by then; a later page's commands call it again
     // (a command already followed is not hooked twice).
     void follow_writing_commands();
+    // A followed command was started: its end is taken once it has returned.
+    void command_started();
+    void after_direct_call();
     void after_command();
     // Form_Activate: run each time the window becomes the active window.
     void Form_Activate();

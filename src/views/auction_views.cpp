@@ -742,15 +742,19 @@ bool AuctionViews::show_book_again()
     const bool beside = std::exchange(written_beside_, false);
     const qint64 was_current = dc.has_current() ? dc.rowid_at(dc.current_index()) : -1;
     // A whole account written beside the window: counting a large view here
-    // would hold the window as long again.
+    // would hold the window as long again. Otherwise the count is read here
+    // and, on a large view, its Total beside the window.
     if (beside)
         first_screen_only_ = true;
-    do_query();
+    const bool chosen = chosen_row_ && chosen_row_->table == shown;
+    // The row the command chose is found by its place, not by the row current before.
+    query(chosen ? Keep::Top : Keep::Current, Sum::beside);
     current_after_count_.reset();
-    const qint64 wanted = chosen_row_ && chosen_row_->table == shown ? chosen_row_->rowid : was_current;
-    if (chosen_row_ && chosen_row_->table == shown)
-        dc.move_to_rowid(chosen_row_->rowid);
-    if (count_follows_ && wanted >= 0 && !(dc.has_current() && dc.rowid_at(dc.current_index()) == wanted))
+    const qint64 wanted = chosen ? chosen_row_->rowid : was_current;
+    if (chosen && !dc.move_to_rowid(wanted) && was_current >= 0)
+        dc.move_to_rowid(was_current);
+    // Only a view whose count is still to come may hold the row further on.
+    if (count_follows_ && dc.holds_first_rows_only() && wanted >= 0 && !(dc.has_current() && dc.rowid_at(dc.current_index()) == wanted))
         current_after_count_ = wanted;
     // The count is read again; the status text stays the command's own.
     record_count_ = dc.record_count();
@@ -773,7 +777,7 @@ void AuctionViews::command_ended()
         chosen_row_.reset();
         return;
     }
-    if (ctx_.db_main.total_changes() != read_at_changes_)
+    if (written_beside_ || ctx_.db_main.total_changes() != read_at_changes_)
         show_book_again();
     chosen_row_.reset();
 }
@@ -788,6 +792,17 @@ void AuctionViews::command_chose_row(ViewTable table, qint64 rowid)
         emit current_row_changed(table);
     }
     chosen_row_ = ChosenRow{table, rowid};
+}
+
+void AuctionViews::show_status_view_at(ViewTable table, qint64 rowid)
+{
+    if (apply_flt_chk_) {
+        untick_free_filter();
+        applied_filter_.clear();
+    }
+    status_condition_of_selection();
+    chosen_row_ = ChosenRow{table, rowid};
+    show_book_again();
 }
 
 void AuctionViews::current_row_written(ViewTable table)

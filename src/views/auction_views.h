@@ -69,12 +69,9 @@ public:
     // Makes the row current now and keeps it current through the re-read
     // that ends the command; the view's own order would otherwise decide.
     void command_chose_row(ViewTable table, qint64 rowid) override;
-    // The count and Total follow as at the start.
-    void show_book_written_beside() override
-    {
-        written_beside_ = true;
-        show_book_again();
-    }
+    void show_status_view_at(ViewTable table, qint64 rowid) override;
+    // Read by the re-read that ends the command; the count and Total follow as at the start.
+    void show_book_written_beside() override { written_beside_ = true; }
     void do_query_first_screen() override;
     // What the window shows is read again from the book: the view's query,
     // its count and Total, the record panel and status boxes of the current

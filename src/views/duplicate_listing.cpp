@@ -7,6 +7,7 @@
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "views/status_filter.h"
 
 #include <QStringList>
 #include <array>
@@ -177,34 +178,17 @@ std::optional<qint64> DuplicateListing::duplicate_auction_noid()
     const auto rowid = insert_copy(Kind::without_id, dc.current());
     if (!rowid)
         return std::nullopt;
-    const auto apply_view = [this, views] {
-        if (hooks_.site_lst_click) {
-            hooks_.site_lst_click();
-        } else {
-            views->auction_filter();
-            views->records_returned();
-            views->sum_grid();
-        }
-    };
-    apply_view();
-    // Applying the view again starts it at its top. The copy is the row the
-    // user edits next (the Lister shows the current row), where it is one of
-    // the account and site shown: an unsubmitted listing, so the view turns
-    // to those when it does not show the copy. Otherwise the user stays on
-    // the auction copied.
-    if (ctx_.selection.seller_layout()) {
-        const auto current = [&dc] { return dc.has_current() ? dc.rowid_at(dc.current_index()) : -1; };
-        if (copy_is_shown_account(*rowid)) {
-            views->command_chose_row(core::ViewTable::seller, *rowid);
-            if (current() != *rowid) {
-                ctx_.selection.status = QStringLiteral("Unsubmitted Auctions");
-                apply_view();
-                views->command_chose_row(core::ViewTable::seller, *rowid);
-            }
-        }
-        if (current() != *rowid)
-            views->command_chose_row(core::ViewTable::seller, source);
+    // The status view is shown again, once, with the copy current where it
+    // is one of the account and site shown (the user edits it next in the
+    // Lister): an unsubmitted listing, so the view turns to those when it
+    // would not show the copy. Otherwise the user stays on the auction copied.
+    qint64 chosen = source;
+    if (ctx_.selection.seller_layout() && copy_is_shown_account(*rowid)) {
+        if (!status_view_holds(*rowid))
+            ctx_.selection.status = QStringLiteral("Unsubmitted Auctions");
+        chosen = *rowid;
     }
+    views->show_status_view_at(core::ViewTable::seller, chosen);
     ctx_.status_bar.show_status(QStringLiteral("Copying complete"));
     return rowid;
 }
@@ -218,6 +202,22 @@ bool DuplicateListing::copy_is_shown_account(qint64 rowid) const
                    .toLongLong() > 0;
     } catch (const db::DbError&) {
         // Unreadable now: the user stays on the auction copied.
+        return false;
+    }
+}
+
+bool DuplicateListing::status_view_holds(qint64 rowid) const
+{
+    const auto& shown = ctx_.selection;
+    const auto where = status_condition(core::ViewTable::seller, shown.status, shown.userid, shown.site);
+    if (!where)
+        return false;
+    try {
+        return ctx_.db_main
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM seller WHERE rowid = ? AND (%1)").arg(where->sql),
+                           QVariantList{rowid} + where->values)
+                   .toLongLong() > 0;
+    } catch (const db::DbError&) {
         return false;
     }
 }

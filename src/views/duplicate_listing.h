@@ -50,7 +50,7 @@ std::span<const CopyField> copy_fields();
 // import ever takes it for the listing).
 class DuplicateListing {
 public:
-    DuplicateListing(core::AppContext& ctx, const HousekeepingHooks& hooks) : ctx_(ctx), hooks_(hooks) {}
+    explicit DuplicateListing(core::AppContext& ctx) : ctx_(ctx) {}
 
     // Account and site of the next copy without item number; they keep their
     // values until the next list bar or menu copy sets them.
@@ -72,9 +72,10 @@ private:
     std::optional<qint64> insert_copy(Kind kind, const db::Record& source);
     // Whether the copy is filed under the account and site the window shows.
     bool copy_is_shown_account(qint64 rowid) const;
+    // Whether the seller's status view shown holds the row.
+    bool status_view_holds(qint64 rowid) const;
 
     core::AppContext& ctx_;
-    const HousekeepingHooks& hooks_;
 };
 
 }

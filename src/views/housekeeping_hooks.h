@@ -12,14 +12,11 @@ class DbError;
 
 namespace gavelry::views {
 
-// What the housekeeping commands ask of the main window. Either may be left
-// empty: a window without tabs changes no page, and without a site list the
-// view is applied again through the refresh family.
+// What the housekeeping commands ask of the main window; may be left
+// empty: a window without tabs changes no page.
 struct HousekeepingHooks {
     // SSTab1 shows this page; showing another page runs its refresh.
     std::function<void(int)> select_page;
-    // The site list's click handling: the status view is applied again.
-    std::function<void()> site_lst_click;
 };
 
 // A write the book refused: a critical box with the database's own reason.

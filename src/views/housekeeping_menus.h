@@ -14,7 +14,7 @@ namespace gavelry::views {
 // sharing what they ask of the window. The window fills the hooks.
 class Housekeeping {
 public:
-    explicit Housekeeping(core::AppContext& ctx) : ctx(ctx), purge(ctx), auction(ctx, hooks), duplicate(ctx, hooks) {}
+    explicit Housekeeping(core::AppContext& ctx) : ctx(ctx), purge(ctx), auction(ctx, hooks), duplicate(ctx) {}
     Housekeeping(const Housekeeping&) = delete;
     Housekeeping& operator=(const Housekeeping&) = delete;
 

@@ -5,9 +5,11 @@
 #include "support/book_lock.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QEvent>
 #include <QTemporaryDir>
 #include <QHeaderView>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -84,6 +86,39 @@ protected:
         return texts.join(QStringLiteral(" | ")).toStdString();
     }
 };
+
+// The view is read again once the command has returned to the loop it was
+// started from, never inside the loop that its long work turns meanwhile,
+// where the rows read would be those the command is still deleting.
+TEST_F(LongWork, TheViewIsReadAgainOnlyOnceTheCommandHasReturned)
+{
+    // A write of the window's own before the command: the command's end reads it.
+    book.db().execute(QStringLiteral("UPDATE seller SET Title = 'Edwardian silver-plated tea service, four pieces, hallmarked' "
+                                     "WHERE item = '660000000052'"));
+    int command_level = -1;
+    int deepest_read = -1;
+    QObject watching;
+    QObject::connect(&views(), &views::AuctionViews::view_refreshed, &watching,
+                     [&deepest_read] { deepest_read = std::max(deepest_read, QThread::currentThread()->loopLevel()); });
+    auto lock = std::make_unique<test::HeldBookLock>(book.path());
+    LetGoFromTheEventLoop other(&composed.window, [&lock] { lock.reset(); });
+
+    // The program's own event loop runs the command, as a key typed there would.
+    QEventLoop program;
+    QTimer::singleShot(0, &program, [&] {
+        command_level = QThread::currentThread()->loopLevel();
+        choose_menu_item("d", {QStringLiteral("Purge_db_mnu"), QStringLiteral("purge_complete_3_mnu")});
+        program.quit();
+    });
+    program.exec();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(other.let_go);
+    EXPECT_EQ(book.status_bar.status(), QStringLiteral("2 Records Deleted")) << boxes();
+    ASSERT_GT(command_level, 0);
+    EXPECT_EQ(deepest_read, command_level) << "the view was read inside the command's long work";
+    EXPECT_EQ(views().seller().record_count(), 2);
+}
 
 // A purge runs off the window's thread: while it waits for the book, the
 // window's event loop turns and the window paints; then the rows go.
@@ -316,7 +351,9 @@ TEST_F(LongWork, ACleanUpEndsWithTheCountReadBesideTheWindow)
     rows.set_after_own_count([&counted_beside] { counted_beside = true; });
 
     choose_menu_item("d", {QStringLiteral("adv_update_mnu"), QStringLiteral("update_ship_cost_mnu")});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !views().count_following(core::ViewTable::seller); }, 5000));
+    // The command's end reads the view once the command has returned.
+    ASSERT_TRUE(QTest::qWaitFor([this, &counted_beside] { return counted_beside && !views().count_following(core::ViewTable::seller); },
+                                5000));
     rows.set_after_own_count({});
 
     EXPECT_TRUE(counted_beside);

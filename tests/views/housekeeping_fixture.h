@@ -8,14 +8,12 @@
 namespace gavelry::test {
 
 // The views' fixture book with the housekeeping commands wired as the main
-// window wires them: page changes go to the recording window, the site
-// list's click to the views.
+// window wires them: page changes go to the recording window.
 class HousekeepingTest : public ViewsTest {
 protected:
     HousekeepingTest() : housekeeping(book.context())
     {
         housekeeping.hooks.select_page = [this](int page) { window.set_current_page(page); };
-        housekeeping.hooks.site_lst_click = [this] { views->site_lst_Click(book.context().selection.site); };
     }
 
     using Rows = std::set<QString>;

@@ -135,6 +135,40 @@ std::optional<std::vector<QVariant>> row_by_rowid(NativeStatement& one, qint64 r
     return vals;
 }
 
+// The terms of "ORDER BY …" with the tie break, each an expression and
+// whether it runs downwards; nullopt for an order whose terms are not a
+// plain expression (with its collation) and a direction.
+struct OrderTerm {
+    QString expression;
+    bool descending = false;
+};
+std::optional<std::vector<OrderTerm>> order_terms(const QString& order_sql)
+{
+    const QString order = order_sql.trimmed();
+    std::vector<OrderTerm> terms;
+    if (!order.isEmpty()) {
+        if (!order.startsWith(QLatin1String("order by"), Qt::CaseInsensitive))
+            return std::nullopt;
+        for (const QString& term : order.mid(8).split(QLatin1Char(','))) {
+            QStringList words = term.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.isEmpty() || term.contains(QLatin1Char('(')) || term.contains(QLatin1Char('\'')))
+                return std::nullopt;
+            bool descending = false;
+            if (words.back().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0) {
+                descending = true;
+                words.removeLast();
+            } else if (words.back().compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0) {
+                words.removeLast();
+            }
+            if (words.isEmpty())
+                return std::nullopt;
+            terms.push_back({words.join(QLatin1Char(' ')), descending});
+        }
+    }
+    terms.push_back({QStringLiteral("rowid"), last_term_descending(order)});
+    return terms;
+}
+
 QString where_sql(const QString& table, const SqlCondition& where)
 {
     QString sql = QStringLiteral(" FROM \"") + table + QLatin1Char('"');
@@ -1099,8 +1133,19 @@ bool DataControl::move_to_rowid(qint64 rowid, qint64 near)
         held += QStringLiteral(" AND (") + where_.sql + QLatin1Char(')');
     if (db_.scalar(held, QVariantList{rowid} + where_.values).toLongLong() == 0)
         return false;
-    // Else its position in view order, from the view's rowids alone (often
-    // straight from an index), never reading the rows page by page.
+    // Else its place in view order: the rows before it, counted from the
+    // view's indexes; checked against the row found there.
+    if (const auto place = place_in_order(rowid)) {
+        if (*place >= count_)
+            return false;
+        const qint64 was = current_;
+        set_current_index(*place);
+        if (rowid_at(*place) == rowid)
+            return true;
+        set_current_index(was);
+    }
+    // An order no count can follow: the view's rowids walked (often straight
+    // from an index), never reading the rows page by page.
     const QString sql = QStringLiteral("SELECT rowid") + select_sql() + QLatin1Char(' ') + order_with_tie_break(order_sql_);
     Statement st = db_.prepare(sql);
     st.query(where_.values);
@@ -1110,6 +1155,60 @@ bool DataControl::move_to_rowid(qint64 rowid, qint64 near)
             return true;
         }
     return false;
+}
+
+std::optional<qint64> DataControl::place_in_order(qint64 rowid)
+{
+    auto terms = order_terms(order_sql_);
+    if (!terms)
+        return std::nullopt;
+    QStringList expressions;
+    for (const OrderTerm& t : *terms)
+        expressions << t.expression;
+    const std::vector<Record> found = db_.rows(QStringLiteral("SELECT ") + expressions.join(QStringLiteral(", ")) + QStringLiteral(" FROM \"")
+                                                   + table_ + QStringLiteral("\" WHERE rowid = ?"),
+                                               {rowid});
+    if (found.empty())
+        return std::nullopt;
+    // A row whose first key is Null where Nulls come last (a new listing,
+    // with no end yet, in newest-end order) has the view before it and few
+    // rows after it: with the view counted, the rows after it are counted.
+    const bool from_end = !first_rows_only_ && found.front().value_at(0).isNull() && terms->front().descending;
+    if (from_end)
+        for (OrderTerm& t : *terms)
+            t.descending = !t.descending;
+    // Rows before it: those that come before it by the first term, then those
+    // equal by it and before it by the second, and so on; each one count
+    // along an index of the view, where Null comes before every value.
+    QStringList counts;
+    QVariantList values;
+    QString equal;
+    QVariantList equal_values;
+    const QString from = QStringLiteral(" FROM \"") + table_ + QStringLiteral("\" WHERE ")
+                         + (where_.empty() ? QString() : QLatin1Char('(') + where_.sql + QStringLiteral(") AND "));
+    for (size_t i = 0; i < terms->size(); ++i) {
+        const OrderTerm& t = (*terms)[i];
+        const QVariant v = found.front().value_at(int(i));
+        QString before;
+        QVariantList before_values;
+        if (v.isNull()) {
+            before = t.descending ? t.expression + QStringLiteral(" IS NOT NULL") : QString();
+        } else {
+            before = t.descending ? t.expression + QStringLiteral(" > ?") : QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(t.expression);
+            before_values << v;
+        }
+        if (!before.isEmpty()) {
+            counts << QStringLiteral("(SELECT count(*)") + from + equal + before + QLatin1Char(')');
+            values += where_.values;
+            values += equal_values;
+            values += before_values;
+        }
+        equal += v.isNull() ? t.expression + QStringLiteral(" IS NULL AND ") : t.expression + QStringLiteral(" = ? AND ");
+        if (!v.isNull())
+            equal_values << v;
+    }
+    const qint64 counted = counts.isEmpty() ? 0 : db_.scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values).toLongLong();
+    return from_end ? count_ - 1 - counted : counted;
 }
 
 bool DataControl::holds_edit(const QString& name) const

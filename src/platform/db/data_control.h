@@ -148,6 +148,11 @@ public:
     // Makes the row with this rowid current; false when it is not in the view.
     // `near`: where the row was before a re-read, looked at first.
     bool move_to_rowid(qint64 rowid, qint64 near = -1);
+    // Where a row of the view stands in its order, counted from the rows
+    // before it (along the view's indexes, never a walk of the view), also
+    // beyond the rows read so far; nullopt for an order such counts cannot
+    // follow, or a row the table lacks.
+    std::optional<qint64> place_in_order(qint64 rowid);
 
     void set_value(const QString& name, const QVariant& value);
     bool dirty() const { return !pending_.empty(); }

@@ -3,6 +3,7 @@
 #include "platform/db/data_control.h"
 #include "platform/db/database.h"
 #include "platform/db/distinct_rows.h"
+#include "platform/db/language_order.h"
 #include "platform/db/db_error.h"
 #include "platform/db/deferred_checkpoint.h"
 #include "platform/db/recordset.h"
@@ -443,6 +444,43 @@ TEST_F(DatabaseTest, DataControlFindsARowByRowidInViewOrderReadOrNot)
     ASSERT_TRUE(dc.move_to_rowid(deep, was));
     EXPECT_EQ(dc.current_index(), was);
     EXPECT_EQ(dc.value("item").toString(), "240");
+}
+
+// A row's place, counted from the rows before it, is where the view's own
+// order puts it: Nulls, ties the rowid breaks, terms running either way,
+// titles in the language's order, a condition with an OR.
+TEST_F(DatabaseTest, DataControlCountsEachRowsPlaceWhereTheViewsOrderPutsIt)
+{
+    const QStringList titles{"Brass lamp, Edwardian", "brass lamp, edwardian", QString::fromUtf8("Über-Lampe aus Messing"), "Zinc bucket",
+                             QString()};
+    {
+        Transaction tx(*db);
+        Statement st = db->prepare("INSERT INTO seller (item, username, Title, Price, Completed, \"End\") VALUES (?, ?, ?, ?, ?, ?)");
+        for (int i = 0; i < 120; ++i)
+            st.execute({QString::number(330012447000LL + i), i % 9 == 0 ? "b" : "a", titles[i % titles.size()],
+                        i % 5 == 0 ? QVariant() : QVariant((i % 7) * 10000), i % 2,
+                        i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("2026-12-%1 10:00:00").arg(1 + i % 6, 2, 10, QChar(u'0')))});
+        tx.commit();
+    }
+    const SqlCondition where{"username = ? OR Price IS NULL", {"a"}};
+    const QString title = in_language_order(QStringLiteral("\"Title\""));
+    for (const QString& order : {QStringLiteral("ORDER BY \"End\" DESC"), QStringLiteral("ORDER BY \"End\" ASC"),
+                                 QStringLiteral("ORDER BY Price ASC, \"End\" DESC"), QStringLiteral("ORDER BY Completed DESC, Price DESC"),
+                                 QStringLiteral("ORDER BY ") + title + QStringLiteral(" ASC, Price DESC"),
+                                 QStringLiteral("ORDER BY ") + title + QStringLiteral(" DESC"), QString()}) {
+        SCOPED_TRACE(order.toStdString());
+        std::vector<qint64> expected;
+        for (const Record& r : db->rows(QStringLiteral("SELECT rowid FROM seller WHERE ") + where.sql + QLatin1Char(' ')
+                                            + (order.isEmpty() ? QStringLiteral("ORDER BY rowid") : with_ties_by_rowid(order)),
+                                        where.values))
+            expected.push_back(r.value_at(0).toLongLong());
+        DataControl dc(*db);
+        dc.set_record_source("seller", where, order);
+        dc.refresh();
+        ASSERT_EQ(dc.record_count(), qint64(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(dc.place_in_order(expected[i]), std::optional<qint64>(qint64(i))) << "rowid " << expected[i];
+    }
 }
 
 TEST_F(DatabaseTest, DataControlSortedAgainKeepsCountAndTotalOnlyWhileNoConnectionWrote)
