@@ -6,6 +6,7 @@
 #include "letters/kept_attempts.h"
 #include "letters/letter_identity.h"
 #include "letters/letter_checks.h"
+#include "letters/sent_letter_journal.h"
 #include "platform/db/database.h"
 #include "platform/db/record.h"
 #include "views/record_dates.h"
@@ -34,6 +35,7 @@ bool BulkQueue::set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const
         ctx_.prompter.critical(refusal->text, QStringLiteral("Unable to Mail"));
         return false;
     }
+    try_take_in_delivered();
     auto& db = ctx_.db_main;
     const qint64 found = db.scalar(QStringLiteral("select count(*) from Bulk where emailtext_subject = ? and emailtext_to = ?"),
                                    {letter.subject, letter.recipient})
@@ -106,15 +108,69 @@ void BulkQueue::advance_status(ComposedLetter& letter, const QString& current_ad
                          {views::stored_text(ctx_.clock.now().date()), current_address});
 }
 
+namespace {
+
+QueuedLetter queued_letter(const db::Record& r)
+{
+    return {r.value_at(0).toLongLong(), r.value_at(1).toString(), r.value_at(2).toString(), r.value_at(3).toString(),
+            r.value_at(4).toLongLong() != 0, r.value_at(5).toLongLong() != 0};
+}
+
+const QString letter_columns = QStringLiteral("select id, emailtext, emailtext_to, emailtext_subject, sendcc, copyt_comments from Bulk ");
+
+}
+
 std::vector<QueuedLetter> BulkQueue::queued_letters()
 {
+    try_take_in_delivered();
+    // What the book could not take in yet went all the same.
+    const std::vector<SentLetterJournal::Entry> delivered = SentLetterJournal(ctx_.db_main.path()).entries();
     std::vector<QueuedLetter> out;
-    for (const auto& r : ctx_.db_main.rows(QStringLiteral("select id, emailtext, emailtext_to, emailtext_subject, sendcc, copyt_comments from Bulk "
-                                                          "where bulkmail <> 0 and username = ? and site = ? order by id"),
-                                           {ctx_.selection.userid, ctx_.selection.site}))
-        out.push_back({r.value_at(0).toLongLong(), r.value_at(1).toString(), r.value_at(2).toString(), r.value_at(3).toString(),
-                       r.value_at(4).toLongLong() != 0, r.value_at(5).toLongLong() != 0});
+    for (const auto& r : ctx_.db_main.rows(letter_columns + QStringLiteral("where bulkmail <> 0 and username = ? and site = ? order by id"),
+                                           {ctx_.selection.userid, ctx_.selection.site})) {
+        QueuedLetter letter = queued_letter(r);
+        if (std::none_of(delivered.begin(), delivered.end(), [&](const SentLetterJournal::Entry& e) { return e.names(letter); }))
+            out.push_back(std::move(letter));
+    }
     return out;
+}
+
+void BulkQueue::take_in_delivered()
+{
+    SentLetterJournal journal(ctx_.db_main.path());
+    const auto entries = journal.entries();
+    if (entries.empty())
+        return;
+    KeptAttempts attempts(ctx_);
+    std::vector<QueuedLetter> taken;
+    db::Transaction t(ctx_.db_main);
+    for (const auto& entry : entries) {
+        const auto rows = ctx_.db_main.rows(letter_columns + QStringLiteral("where id = ? and bulkmail <> 0"), {entry.id});
+        // A row id that came back for another letter is not this one.
+        if (rows.empty() || !entry.names(queued_letter(rows.front())))
+            continue;
+        const QueuedLetter letter = queued_letter(rows.front());
+        ctx_.db_main.execute(QStringLiteral("update Bulk set bulkmail = 0 where id = ?"), {letter.id});
+        attempts.clear_in_book(letter);
+        attempts.record_sent(letter);
+        taken.push_back(letter);
+    }
+    t.commit();
+    for (const QueuedLetter& letter : taken)
+        attempts.forget(letter);
+    journal.clear();
+}
+
+void BulkQueue::try_take_in_delivered()
+{
+    try {
+        if (SentLetterJournal(ctx_.db_main.path()).entries().empty())
+            return;
+        db::NoLockWait at_once(ctx_.db_main);
+        take_in_delivered();
+    } catch (const std::exception&) {
+        // Still refused: the letters stay out of the queue's reading all the same.
+    }
 }
 
 void BulkQueue::delete_letter(qint64 id)
@@ -133,6 +189,8 @@ bool BulkQueue::delete_all()
     if (!ctx_.prompter.ask_yes_no_default_no(QStringLiteral("Delete all bulk mail?"), QStringLiteral("Delete Mail")))
         return false;
     const QVariantList mine{ctx_.selection.userid, ctx_.selection.site};
+    // A letter that went is recorded as sent, never deleted as unsent.
+    take_in_delivered();
     KeptAttempts(ctx_).settle();
     db::Transaction t(ctx_.db_main);
     KeptAttempts(ctx_).return_to_auctions(QStringLiteral("b.username = ? and b.site = ?"), mine);

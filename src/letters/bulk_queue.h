@@ -45,12 +45,24 @@ public:
     bool set_bulk_mail(ComposedLetter& letter, BulkChoices choices, const QString& current_address);
 
     // The queued letters of the current account and site, in stored order.
+    // A letter a run delivered is never among them, whether or not the book
+    // could take it in yet.
     std::vector<QueuedLetter> queued_letters();
+    // Letters a run delivered while the book could not take them out of the
+    // queue (kept beside the book, SentLetterJournal) leave it now, marked as
+    // sent on their auctions; the next run writes their notes. Throws when
+    // the book or the list beside it refuses.
+    void take_in_delivered();
+    // The same at every other read or write of the queue: a busy book is not
+    // waited for, and what it refuses waits for the next chance.
+    void try_take_in_delivered();
     // A row deleted in the queue grid: the letter and exactly its notes
     // (a lost sending's attempt goes back to its auctions).
     void delete_letter(qint64 id);
     // "Delete All": after the question, the current account's and site's
     // letters and their notes; saved feedback comments stay. True on Yes.
+    // A letter a run delivered is recorded as sent first (throws when it
+    // cannot be), never deleted.
     bool delete_all();
 
 private:

@@ -5,8 +5,8 @@
 #include "letters/kept_attempts.h"
 #include "letters/letter_checks.h"
 #include "letters/letter_identity.h"
+#include "letters/sent_letter_journal.h"
 #include "mail/book_cause.h"
-#include "mail/sent_letter_journal.h"
 #include "mail/sent_now_journal.h"
 #include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
@@ -320,7 +320,7 @@ bool BulkMailRun::run(BulkTransport& transport)
         // A letter Send Now sent while the book refused it may wait in the
         // queue too: it leaves the queue first, or no letter goes.
         write_sent_now_letters(ctx_);
-        take_in_journal();
+        letters::BulkQueue(ctx_).take_in_delivered();
         letters::KeptAttempts(ctx_).settle();
         for (const BulkLetter& sent : sent_letters_without_notes()) {
             apply_notes_and_remove(sent);
@@ -477,7 +477,7 @@ std::optional<QString> BulkMailRun::mark_sent(const BulkLetter& letter)
         }
     }
     // The server has the letter: it must not go again, whatever the book says.
-    SentLetterJournal journal(ctx_.db_main.path());
+    letters::SentLetterJournal journal(ctx_.db_main.path());
     try {
         journal.record(letter);
     } catch (const std::exception& e) {
@@ -486,27 +486,6 @@ std::optional<QString> BulkMailRun::mark_sent(const BulkLetter& letter)
     }
     return cause::ending(reason) + QStringLiteral(" It is recorded as sent beside the book and will not be sent again; "
                                                     "the next Send Bulk Mail Now writes its notes.");
-}
-
-void BulkMailRun::take_in_journal()
-{
-    SentLetterJournal journal(ctx_.db_main.path());
-    const auto entries = journal.entries();
-    if (entries.empty())
-        return;
-    db::Transaction t(ctx_.db_main);
-    for (const auto& entry : entries) {
-        const auto rows = ctx_.db_main.rows(QStringLiteral("select emailtext, emailtext_to, emailtext_subject from Bulk where id = ? and bulkmail <> 0"),
-                                            {entry.id});
-        if (rows.empty())
-            continue;
-        const BulkLetter stored{entry.id, rows.front().value_at(0).toString(), rows.front().value_at(1).toString(),
-                                rows.front().value_at(2).toString()};
-        if (entry.names(stored))
-            ctx_.db_main.execute(QStringLiteral("update Bulk set bulkmail = 0 where id = ?"), {entry.id});
-    }
-    t.commit();
-    journal.clear();
 }
 
 std::vector<BulkLetter> BulkMailRun::sent_letters_without_notes()

@@ -108,8 +108,6 @@ private:
     // Takes the sent letter out of the queue; when the book refuses, records
     // it as sent beside the book. What the user is told then, else nothing.
     std::optional<QString> mark_sent(const BulkLetter& letter);
-    // Letters recorded as sent beside the book leave the queue first.
-    void take_in_journal();
     void apply_notes_and_remove(const BulkLetter& letter);
     void fail(const QString& text);
     std::vector<BulkLetter> sent_letters_without_notes();

@@ -1,11 +1,12 @@
 #include "mail/letter_sender.h"
 
 #include "core/app_context.h"
+#include "letters/bulk_queue.h"
 #include "letters/kept_attempts.h"
 #include "letters/letter_checks.h"
 #include "letters/letter_identity.h"
+#include "letters/sent_letter_journal.h"
 #include "mail/book_cause.h"
-#include "mail/sent_letter_journal.h"
 #include "mail/sent_now_journal.h"
 #include "mail/smtp_letter.h"
 #include "mail/status_log_update.h"
@@ -87,6 +88,8 @@ void LetterSender::ctToolBar4_ButtonClick(int button, letters::ComposedLetter& l
     }
     settle_sent_now_letters(ctx_);
     letters::KeptAttempts(ctx_).settle();
+    // A queued copy a run delivered leaves the queue, marked as sent.
+    letters::BulkQueue(ctx_).try_take_in_delivered();
     bool mapi = false;
     try {
         mapi = read_mail_account(ctx_).mapi_compliant;
@@ -251,9 +254,9 @@ bool LetterSender::sent_beside_the_book(const letters::ComposedLetter& letter) c
         return false;
     try {
         // A queued copy a run delivered while the book could not take it out of the queue.
-        const auto sent = SentLetterJournal(ctx_.db_main.path()).entries();
+        const auto sent = letters::SentLetterJournal(ctx_.db_main.path()).entries();
         return std::any_of(copies.begin(), copies.end(), [&](const letters::QueuedLetter& copy) {
-            return std::any_of(sent.begin(), sent.end(), [&](const SentLetterJournal::Entry& e) { return e.names(copy); });
+            return std::any_of(sent.begin(), sent.end(), [&](const letters::SentLetterJournal::Entry& e) { return e.names(copy); });
         });
     } catch (const std::exception&) {
         // The list of letters a run sent cannot be read: a question too many.

@@ -240,6 +240,7 @@ void ListingSubmission::validate_auction_ebaysdk()
         busy.reset();
         if (listing.gift_services_not_sent)
             ctx_.status_bar.show_status(gift_services_not_sent);
+        // Told once, in the question before anything is listed; the status after it says what was done.
         const QString pictures_left_out = pictures_not_sent(shown, empty_slot_picture());
         QString question = fee_question(verified.fees, ctx_.locale, listing.item.currency.value_or(QString()));
         if (!pictures_left_out.isEmpty())
@@ -288,8 +289,6 @@ void ListingSubmission::validate_auction_ebaysdk()
             done = *new_auction_text(added.item_id, added.fees, ctx_.locale, true, listing.item.currency.value_or(QString()));
         if (listing.gift_services_not_sent)
             *done += QLatin1Char(' ') + gift_services_not_sent;
-        if (!pictures_left_out.isEmpty())
-            *done += QLatin1Char(' ') + pictures_left_out;
         ctx_.status_bar.show_status(*done);
         // The listed row may have left the view.
         seller_row_changed();

@@ -3,8 +3,8 @@
 #include "core/account_secrets.h"
 #include "core/settings_store.h"
 #include "letters/kept_attempts.h"
+#include "letters/sent_letter_journal.h"
 #include "mail/letter_sender.h"
-#include "mail/sent_letter_journal.h"
 #include "support/book_lock.h"
 #include "support/mail_peer.h"
 #include "support/recording_sendmail.h"
@@ -392,7 +392,7 @@ TEST_F(BulkRunTest, ALetterTheServerTookIsRecordedBesideALockedBookAndNeverSentT
     ASSERT_FALSE(book.prompter.shown.empty());
     EXPECT_EQ(book.prompter.shown.back().icon, core::PromptIcon::Critical);
     EXPECT_EQ(peer.messages().size(), 2);
-    mail::SentLetterJournal journal(book.path());
+    letters::SentLetterJournal journal(book.path());
     ASSERT_EQ(journal.entries().size(), 1u);
     EXPECT_EQ(journal.entries().front().id, kettle);
     EXPECT_EQ(QFile::permissions(journal.path()) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
@@ -432,14 +432,14 @@ TEST_F(BulkRunTest, ALockShorterThanTwoBusyTimeOutsOnlySlowsTheRun)
     EXPECT_EQ(peer.messages().size(), 3);
     EXPECT_EQ(book.status_bar.status(), QStringLiteral("Mail sent successfully to lamp@example.net"));
     EXPECT_EQ(seller("4410925", "status_log"), QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf + QStringLiteral("older note"));
-    EXPECT_FALSE(QFile::exists(mail::SentLetterJournal(book.path()).path()));
+    EXPECT_FALSE(QFile::exists(letters::SentLetterJournal(book.path()).path()));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Bulk WHERE username = 'harbourfinds'")).toInt(), 0);
 }
 
 TEST_F(BulkRunTest, TheSentRecordMatchesOnlyTheLetterItNamed)
 {
     RecordingSendmail sendmail = use_sendmail();
-    mail::SentLetterJournal journal(book.path());
+    letters::SentLetterJournal journal(book.path());
     const auto stored = [&](qint64 id) {
         for (const auto& l : letters::BulkQueue(book.context()).queued_letters())
             if (l.id == id)
@@ -463,6 +463,44 @@ TEST_F(BulkRunTest, TheSentRecordMatchesOnlyTheLetterItNamed)
     EXPECT_FALSE(QFile::exists(journal.path()));
 }
 
+// A letter a run delivered but could not take out of the queue is never
+// shown as waiting, busy book or not, and Delete All records it as sent
+// rather than deleting it; the next run writes its notes and sends nothing.
+TEST_F(BulkRunTest, ADeliveredLetterLeavesTheQueueAndDeleteAllNeverDeletesIt)
+{
+    RecordingSendmail sendmail = use_sendmail();
+    letters::BulkQueue queue(book.context());
+    const auto ids = [&] {
+        std::vector<qint64> out;
+        for (const auto& l : queue.queued_letters())
+            out.push_back(l.id);
+        return out;
+    };
+    for (const auto& l : queue.queued_letters())
+        if (l.id == kettle)
+            letters::SentLetterJournal(book.path()).record(l);
+    {
+        test::HeldBookLock other(book.path());
+        EXPECT_EQ(ids(), (std::vector<qint64>{robots, lamp}));
+    }
+    EXPECT_TRUE(QFile::exists(letters::SentLetterJournal(book.path()).path()));
+
+    book.prompter.answers = {core::PromptAnswer::Yes};
+    EXPECT_TRUE(queue.delete_all());
+
+    EXPECT_TRUE(ids().empty());
+    EXPECT_FALSE(queued(robots));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT bulkmail FROM Bulk WHERE id = ?"), {kettle}).toInt(), 0);
+    EXPECT_EQ(notes_of(kettle), 1);
+    EXPECT_FALSE(db().scalar(QStringLiteral("SELECT letter_sent FROM seller WHERE item = '4410925'")).isNull());
+    EXPECT_FALSE(QFile::exists(letters::SentLetterJournal(book.path()).path()));
+
+    EXPECT_TRUE(run.send_bulk_mail_now());
+    EXPECT_TRUE(sendmail.runs().empty());
+    EXPECT_EQ(seller("4410925", "status_log"), QStringLiteral("Winning Bidder Letter mailed -  12/12/26") + crlf + QStringLiteral("older note"));
+    EXPECT_FALSE(queued(kettle));
+}
+
 TEST_F(BulkRunTest, ARunThatOnlyWritesTheNotesOfALetterSentEarlierSaysSo)
 {
     for (const bool mapi : {false, true}) {
@@ -471,7 +509,7 @@ TEST_F(BulkRunTest, ARunThatOnlyWritesTheNotesOfALetterSentEarlierSaysSo)
         db().execute(QStringLiteral("UPDATE seller SET status_log = 'older note'"));
         db().execute(QStringLiteral("UPDATE Bulk SET bulkmail = 1 WHERE id = ?"), {kettle});
         // An earlier run sent it while the book was locked.
-        mail::SentLetterJournal(book.path()).record(letters::BulkQueue(book.context()).queued_letters().front());
+        letters::SentLetterJournal(book.path()).record(letters::BulkQueue(book.context()).queued_letters().front());
         book.prompter.shown.clear();
 
         EXPECT_TRUE(run.send_bulk_mail_now()) << mapi;

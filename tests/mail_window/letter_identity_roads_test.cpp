@@ -3,6 +3,9 @@
 #include "support/book_lock.h"
 
 #include <QFile>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 
 using namespace gavelry;
 using namespace gavelry::test::roads;
@@ -13,8 +16,17 @@ namespace {
 // the first sent by Send Now, the second queued; the first's answer lost by
 // Send Now, the second sent by Send Now; the first delivered by a run that
 // could not take it out of the queue (the book was busy), the second sent by
-// Send Now; both sent by Send Now while another program holds the book.
-enum class Road { queued_then_send_now, send_now_then_queued, lost_then_new, run_busy_then_send_now, send_now_busy_twice };
+// Send Now, with or without the Bulk Mailing List opened between, first while
+// the book is still busy, then once it is free; both sent by Send Now while
+// another program holds the book.
+enum class Road {
+    queued_then_send_now,
+    send_now_then_queued,
+    lost_then_new,
+    run_busy_then_send_now,
+    run_busy_then_list_then_send_now,
+    send_now_busy_twice
+};
 // How the second letter differs from the first.
 enum class Differs { nothing, subject, text };
 
@@ -30,6 +42,7 @@ std::vector<Case> cases()
                                                   {Road::send_now_then_queued, "send_now_then_queued"},
                                                   {Road::lost_then_new, "lost_then_new"},
                                                   {Road::run_busy_then_send_now, "run_busy_then_send_now"},
+                                                  {Road::run_busy_then_list_then_send_now, "run_busy_then_list_then_send_now"},
                                                   {Road::send_now_busy_twice, "send_now_busy_twice"}};
     const std::pair<Differs, const char*> differences[] = {
         {Differs::nothing, "same"}, {Differs::subject, "other_subject"}, {Differs::text, "other_text"}};
@@ -89,6 +102,16 @@ protected:
     int notes() { return int(sale("status_log").toString().count(note_of_letter())); }
     std::vector<test::ScriptedPrompter::Shown> questions() const { return shown_with(core::PromptIcon::Question); }
     QString sent_beside() const { return book.path() + QStringLiteral(".sent-letters"); }
+    // The seller leaves the Bulk Emailing sub-page and clicks its tab again.
+    void open_list_again()
+    {
+        QTabBar& tabs = *win().w<QTabWidget>("SSTab3").tabBar();
+        ASSERT_EQ(tabs.currentIndex(), 1);
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(0).center());
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(1).center());
+        ASSERT_EQ(tabs.currentIndex(), 1);
+    }
+    int list_rows() { return win().w<QTableView>("TDBGrid1").model()->rowCount(); }
 };
 
 const QString sent_already = QStringLiteral("This letter has already been sent. Send it again?");
@@ -119,11 +142,19 @@ TEST_P(LetterIdentityRoads, EachLetterReachesTheBuyerOnce)
         ASSERT_EQ(shown_with(core::PromptIcon::Critical).size(), 1u);
         peer.drop_after_data_for({});
         break;
-    case Road::run_busy_then_send_now: {
+    case Road::run_busy_then_send_now:
+    case Road::run_busy_then_list_then_send_now: {
         ASSERT_NO_FATAL_FAILURE(bulk_mail_send());
+        const bool list = c.road == Road::run_busy_then_list_then_send_now;
         {
             test::HeldBookLock other(book.path());
             send_bulk_mail_now();
+            if (list) {
+                // The list opened again while the book is still busy: the
+                // letter went, so it is not shown as waiting.
+                ASSERT_NO_FATAL_FAILURE(open_list_again());
+                EXPECT_EQ(list_rows(), 0);
+            }
         }
         const auto told = shown_with(core::PromptIcon::Critical);
         ASSERT_EQ(told.size(), 1u);
@@ -131,6 +162,15 @@ TEST_P(LetterIdentityRoads, EachLetterReachesTheBuyerOnce)
         // It went, but the book could not take it out of the queue.
         EXPECT_EQ(queued(), 1);
         EXPECT_TRUE(QFile::exists(sent_beside()));
+        if (list) {
+            // Once the book is free, reading the list records it as sent.
+            click_action(win().w<QToolBar>("ctToolBar7"), 1);
+            EXPECT_EQ(list_rows(), 0);
+            EXPECT_EQ(queued(), 0);
+            EXPECT_FALSE(sale("letter_sent").isNull());
+            EXPECT_FALSE(QFile::exists(sent_beside()));
+            EXPECT_EQ(shown_with(core::PromptIcon::Critical).size(), 1u);
+        }
         break;
     }
     case Road::send_now_busy_twice:
@@ -183,6 +223,7 @@ TEST_P(LetterIdentityRoads, EachLetterReachesTheBuyerOnce)
         EXPECT_EQ(sale("letter_unanswered").isNull(), same);
         break;
     case Road::run_busy_then_send_now:
+    case Road::run_busy_then_list_then_send_now:
     case Road::send_now_busy_twice:
         EXPECT_EQ(delivered(), letters);
         if (same) {

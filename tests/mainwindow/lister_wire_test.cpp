@@ -334,10 +334,11 @@ TEST_F(AmericanLister, TheScheduledTimeShownIsTheTimeSent)
     EXPECT_EQ(sent->body_value("//ScheduleTime"), "2026-12-14T12:42:00.000Z");
 }
 
-// With "Use Ebay Picture Services" ticked, pictures from files go with no
-// listing sent here: the fee question names them, and so does the status
-// once the item is listed; on the bulk road, the tagging status and the
-// results page of the run.
+// Pictures from files go with no listing sent here, whether "Use Ebay
+// Picture Services" is ticked or not: Validate/Post names them once, in the
+// fee question before anything is listed, and the status once the item is
+// listed says only what was done; on the bulk road, the tagging status and
+// the results page of the run name them.
 TEST_F(AmericanLister, PicturesFromFilesThatDidNotGoAreNamed)
 {
     const QStringList files = {book.folder() + QStringLiteral("/pics/clock front.jpg"),
@@ -348,7 +349,7 @@ TEST_F(AmericanLister, PicturesFromFilesThatDidNotGoAreNamed)
         image.fill(QColor(120, 90, 40));
         ASSERT_TRUE(image.save(path, "JPG"));
     }
-    const auto list_with_pictures = [&] {
+    const auto list_with_pictures = [&](bool picture_services) {
         fill_listing(QStringLiteral("450.00"));
         show_page(mainwindow::image_page);
         for (int slot : {1, 2}) {
@@ -359,19 +360,26 @@ TEST_F(AmericanLister, PicturesFromFilesThatDidNotGoAreNamed)
             QApplication::processEvents();
         }
         open_lister_tab("display_tab");
-        if (!w<QCheckBox>("display_chk_9").isChecked())
+        if (w<QCheckBox>("display_chk_9").isChecked() != picture_services)
             click("display_chk_9");
         return preview();
     };
-    ASSERT_TRUE(list_with_pictures()) << shown_texts();
-    const std::size_t from = shown().size();
-    ASSERT_TRUE(validate_and_post()) << shown_texts();
-    ASSERT_GT(shown().size(), from);
-    const QString question = shown()[from].text;
-    EXPECT_TRUE(question.contains(QStringLiteral("clock front.jpg, clock movement.jpg"))) << question.toStdString();
-    EXPECT_TRUE(ctx().status_bar.status().contains(QStringLiteral("clock front.jpg"))) << ctx().status_bar.status().toStdString();
+    for (const bool picture_services : {false, true}) {
+        SCOPED_TRACE(picture_services ? "Use Ebay Picture Services ticked" : "Use Ebay Picture Services off");
+        ASSERT_TRUE(list_with_pictures(picture_services)) << shown_texts();
+        const std::size_t from = shown().size();
+        ASSERT_TRUE(validate_and_post()) << shown_texts();
+        ASSERT_EQ(shown().size(), from + 1) << shown_texts();
+        const QString question = shown()[from].text;
+        EXPECT_EQ(shown()[from].title, QStringLiteral("Additem Fee Charge"));
+        EXPECT_EQ(int(question.count(QStringLiteral("clock front.jpg, clock movement.jpg"))), 1) << question.toStdString();
+        EXPECT_EQ(question.contains(QStringLiteral("\"Use Ebay Picture Services\" ticked")), !picture_services) << question.toStdString();
+        const QString status = ctx().status_bar.status();
+        EXPECT_TRUE(status.startsWith(QStringLiteral("New auction number is "))) << status.toStdString();
+        EXPECT_FALSE(status.contains(QStringLiteral(".jpg"))) << status.toStdString();
+    }
 
-    ASSERT_TRUE(list_with_pictures()) << shown_texts();
+    ASSERT_TRUE(list_with_pictures(true)) << shown_texts();
     const qint64 tagged = current_rowid();
     bulk_listing_item();
     ASSERT_EQ(stored(tagged, "Bulk_list").toInt(), 1) << shown_texts();

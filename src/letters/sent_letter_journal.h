@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-namespace gavelry::mail {
+namespace gavelry::letters {
 
 // Letters the mail server took while the book could not be written: kept in
 // a small file beside the book, so that neither a later run nor Send Now
@@ -20,13 +20,13 @@ public:
         QString words;
 
         // The entry is this queued letter.
-        bool names(const letters::QueuedLetter& letter) const;
+        bool names(const QueuedLetter& letter) const;
     };
 
     const QString& path() const { return path_; }
     // Adds the letter, written whole to disk before it returns. Throws
     // std::runtime_error when the file cannot be written.
-    void record(const letters::QueuedLetter& letter);
+    void record(const QueuedLetter& letter);
     // The letters recorded; none when there is no file. Throws
     // std::runtime_error when the file is there but cannot be read.
     std::vector<Entry> entries() const;

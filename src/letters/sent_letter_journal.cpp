@@ -1,17 +1,17 @@
-#include "mail/sent_letter_journal.h"
+#include "letters/sent_letter_journal.h"
 
 #include "letters/letter_identity.h"
 #include "platform/db/private_files.h"
 
-namespace gavelry::mail {
+namespace gavelry::letters {
 
 SentLetterJournal::SentLetterJournal(const QString& book_path) : path_(book_path + QStringLiteral(".sent-letters"))
 {
 }
 
-bool SentLetterJournal::Entry::names(const letters::QueuedLetter& letter) const
+bool SentLetterJournal::Entry::names(const QueuedLetter& letter) const
 {
-    return id == letter.id && letters::record_names(words, letter);
+    return id == letter.id && record_names(words, letter);
 }
 
 std::vector<SentLetterJournal::Entry> SentLetterJournal::entries() const
@@ -28,12 +28,12 @@ std::vector<SentLetterJournal::Entry> SentLetterJournal::entries() const
     return out;
 }
 
-void SentLetterJournal::record(const letters::QueuedLetter& letter)
+void SentLetterJournal::record(const QueuedLetter& letter)
 {
     QByteArray bytes;
     for (const Entry& e : entries())
         bytes += QByteArray::number(e.id) + ' ' + e.words.toLatin1() + '\n';
-    bytes += QByteArray::number(letter.id) + ' ' + letters::letter_words(letter.to, letter.subject, letter.text).toLatin1() + '\n';
+    bytes += QByteArray::number(letter.id) + ' ' + letter_words(letter.to, letter.subject, letter.text).toLatin1() + '\n';
     db::write_private_file(path_, bytes);
 }
 
