@@ -192,12 +192,8 @@ TEST_F(ListingEditorTest, AddAuctionShowsItsAccountsListingCurrencyOnEveryPage)
     };
     const Case cases[] = {{"no site", QVariant(), "USD", "$"}, {"eBay UK", 3, "GBP", "\u00a3"}, {"eBay Germany", 77, "EUR", "\u20ac"}};
     open();
-    // The account without a site comes first: after another account's site
-    // the Lister still keeps that one (told in the branch's report).
     for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)})
         for (const Case& c : cases) {
-            if (c.site.isNull() && locale.language() != QLocale::English)
-                continue;
             SCOPED_TRACE(locale.name().toStdString() + ", " + c.name);
             ctx().locale = locale;
             book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = ? WHERE Userid = ?"), {c.site, account});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace gavelry::db {
 class Database;
@@ -8,8 +9,13 @@ class Database;
 
 namespace gavelry::lister {
 
-// The eBay site an account lists on (its setup row's countrylocation): US,
-// 0, for an account without a known one. Throws DbError.
+// The site list's entry an account lists on, from its setup row's
+// countrylocation: that site where the list holds it, else the list's
+// United States. The Lister shows it and the account's new auctions are
+// written on it, so both show one currency.
+QString account_site_text(const QVariant& countrylocation);
+
+// The site number of account_site_text for the account's setup row. Throws DbError.
 int account_listing_site(db::Database& db, const QString& userid);
 
 // add_new_auction's row: an unsubmitted listing of this account and site,
