@@ -10,13 +10,26 @@
 
 namespace gavelry::lister {
 
-QString account_site_text(const QVariant& countrylocation)
+namespace {
+
+std::optional<QString> listed_site_text(const QVariant& site)
 {
     bool number = false;
-    const double id = countrylocation.isNull() ? 0 : countrylocation.toString().trimmed().toDouble(&number);
+    const double id = site.isNull() ? 0 : site.toString().trimmed().toDouble(&number);
     const bool whole = number && std::abs(id) < 1e9 && id == std::trunc(id);
-    const auto text = whole ? site_text(qint64(id)) : std::nullopt;
-    return text.value_or(QString::fromLatin1(site_start_text));
+    return whole ? site_text(qint64(id)) : std::nullopt;
+}
+
+}
+
+QString account_site_text(const QVariant& countrylocation)
+{
+    return listed_site_text(countrylocation).value_or(QString::fromLatin1(site_start_text));
+}
+
+std::optional<QString> row_site_text(const QVariant& listed_siteid, const QVariant& siteid)
+{
+    return listed_site_text(listed_siteid.isNull() ? siteid : listed_siteid);
 }
 
 int account_listing_site(db::Database& db, const QString& userid)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace gavelry::db {
 class Database;
@@ -14,6 +15,11 @@ namespace gavelry::lister {
 // United States. The Lister shows it and the account's new auctions are
 // written on it, so both show one currency.
 QString account_site_text(const QVariant& countrylocation);
+
+// The site list's entry of the site a seller row is listed on (where the
+// program listed it, else eBay's record of it); nothing for a row without
+// one the list holds. The Lister shows it for the row, in its currency.
+std::optional<QString> row_site_text(const QVariant& listed_siteid, const QVariant& siteid);
 
 // The site number of account_site_text for the account's setup row. Throws DbError.
 int account_listing_site(db::Database& db, const QString& userid);
