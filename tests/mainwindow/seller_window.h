@@ -47,6 +47,7 @@ constexpr std::pair<int, int> import_wizard_item{1, 2};
 constexpr std::pair<int, int> relist_item{1, 5};
 constexpr std::pair<int, int> add_auction_item{2, 2};
 constexpr std::pair<int, int> duplicate_no_id_item{2, 5};
+constexpr std::pair<int, int> duplicate_with_id_item{2, 6};
 constexpr std::pair<int, int> show_bulk_item{4, 2};
 constexpr std::pair<int, int> submit_bulk_item{4, 3};
 }
