@@ -291,6 +291,7 @@ void ListerWiring::show_choices(const ListingPreferences& p)
 void ListerWiring::show_preferences(const ListingPreferences& p)
 {
     site_row_ = -2;
+    row_site_.reset();
     const db::Record row = with_listing_preferences(setup_row_.has_current() ? setup_row_.current() : db::Record(), p);
     if (!row.is_empty()) {
         preferences_->load_lister_settings(row);
@@ -310,6 +311,7 @@ void ListerWiring::show_preferences(const ListingPreferences& p)
 void ListerWiring::show_account_preferences()
 {
     site_row_ = -2;
+    row_site_.reset();
     editor_->show_location();
     if (setup_row_.has_current()) {
         preferences_->load_lister_settings(setup_row_.current());
@@ -370,16 +372,19 @@ void ListerWiring::show_row_site()
     const qint64 rowid = rows.has_current() ? rows.rowid_at(rows.current_index()) : -1;
     if (rowid == site_row_)
         return;
-    if (pending() && !store_pending_preferences())
-        return;
-    site_row_ = rowid;
     std::optional<QString> site;
     if (rowid >= 0) {
         const db::Record row = rows.row(rows.current_index());
         site = row_site_text(row.value(QStringLiteral("Bulk_list_siteid")), row.value(QStringLiteral("siteid")));
     }
-    if (!site && !row_site_)
+    // Nothing to change: the page keeps what it holds, pending or not.
+    if (!row_site_ && (!site || page_->list_text(List::country_loc_combo) == *site)) {
+        site_row_ = rowid;
         return;
+    }
+    if (pending() && !store_pending_preferences())
+        return;
+    site_row_ = rowid;
     const QString shown = site.value_or(
         account_site_text(setup_row_.has_current() ? setup_row_.value(QStringLiteral("countrylocation")) : QVariant()));
     {
