@@ -181,6 +181,7 @@ public:
                           {buyer, title, rowid});
         show_status(QStringLiteral("All Auctions"));
         select_row(rowid);
+        QApplication::processEvents();
     }
 
     QString grid_price(qint64 rowid)

@@ -25,6 +25,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <algorithm>
@@ -365,6 +366,20 @@ void ListerWiring::follow_current_row()
 }
 
 void ListerWiring::show_row_site()
+{
+    // Once the event loop is back: a command reading the view again passes
+    // through other rows, which must not set the site list.
+    if (row_site_due_)
+        return;
+    row_site_due_ = true;
+    QTimer::singleShot(0, this, [this] {
+        row_site_due_ = false;
+        if (!page_gone_)
+            follow_row_site();
+    });
+}
+
+void ListerWiring::follow_row_site()
 {
     if (owner_ >= 0)
         return;

@@ -104,6 +104,7 @@ private:
     // amounts show in its currency and it is sent there; pending preferences
     // are stored first. The account keeps its own site until the seller picks one.
     void show_row_site();
+    void follow_row_site();
     // The Lister's price and cost boxes show the listing's currency.
     void show_prices_in_site_currency();
 
@@ -134,6 +135,7 @@ private:
     qint64 site_row_ = -2;
     std::optional<QString> row_site_;
     bool showing_row_site_ = false;
+    bool row_site_due_ = false;
 };
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row);
