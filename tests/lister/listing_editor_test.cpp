@@ -200,6 +200,8 @@ TEST_F(ListingEditorTest, AddAuctionShowsItsAccountsListingCurrencyOnEveryPage)
             ctx().rs_setup.requery();
             test::pick_account(window, account);
             click_list_bar(2, 2);
+            // The Lister follows the new row once the event loop is back, as after a user's click.
+            QApplication::processEvents();
             const db::Record added = seller_rows().back();
             EXPECT_EQ(added.value("currency").toString(), QString::fromLatin1(c.currency));
             EXPECT_EQ(added.value("Bulk_list_siteid").toInt(), c.site.isNull() ? 0 : c.site.toInt());
