@@ -486,7 +486,8 @@ TEST(ListerLoad, AnEmptyRowKeepsTheListsAndClearsTheBoxes)
     t.pick(test::shop);
     // The shop's preference fields are all empty.
     EXPECT_EQ(t.list("list_region_combo").currentText(), "DC-Washington");
-    EXPECT_EQ(t.list("country_loc_combo").currentText(), "United Kingdom");
+    // An account without a site lists on eBay US, as its new auctions are written.
+    EXPECT_EQ(t.list("country_loc_combo").currentText(), "United States");
     EXPECT_FALSE(t.check("display_chk", 4).isChecked());
     EXPECT_TRUE(t.option("Escrow_opt", 2).isChecked());
     for (int i = 0; i < 3; ++i)

@@ -192,18 +192,16 @@ TEST_F(ListingEditorTest, AddAuctionShowsItsAccountsListingCurrencyOnEveryPage)
     };
     const Case cases[] = {{"no site", QVariant(), "USD", "$"}, {"eBay UK", 3, "GBP", "\u00a3"}, {"eBay Germany", 77, "EUR", "\u20ac"}};
     open();
-    // The account without a site comes first: after another account's site
-    // the Lister still keeps that one (told in the branch's report).
     for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)})
         for (const Case& c : cases) {
-            if (c.site.isNull() && locale.language() != QLocale::English)
-                continue;
             SCOPED_TRACE(locale.name().toStdString() + ", " + c.name);
             ctx().locale = locale;
             book.db().execute(QStringLiteral("UPDATE setup SET countrylocation = ? WHERE Userid = ?"), {c.site, account});
             ctx().rs_setup.requery();
             test::pick_account(window, account);
             click_list_bar(2, 2);
+            // The Lister follows the new row once the event loop is back, as after a user's click.
+            QApplication::processEvents();
             const db::Record added = seller_rows().back();
             EXPECT_EQ(added.value("currency").toString(), QString::fromLatin1(c.currency));
             EXPECT_EQ(added.value("Bulk_list_siteid").toInt(), c.site.isNull() ? 0 : c.site.toInt());

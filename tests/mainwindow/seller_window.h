@@ -48,6 +48,7 @@ constexpr std::pair<int, int> relist_item{1, 5};
 constexpr std::pair<int, int> add_auction_item{2, 2};
 constexpr std::pair<int, int> advanced_edit_item{2, 3};
 constexpr std::pair<int, int> duplicate_no_id_item{2, 5};
+constexpr std::pair<int, int> duplicate_with_id_item{2, 6};
 constexpr std::pair<int, int> show_bulk_item{4, 2};
 constexpr std::pair<int, int> submit_bulk_item{4, 3};
 // The View group's item that shows the Email page's "Bulk Emailing" tab.

@@ -2,6 +2,7 @@
 
 #include "core/typed_numbers.h"
 #include "lister/preferences/code_tables.h"
+#include "lister/preferences/new_listing.h"
 #include "lister/preferences/site_currency.h"
 #include "platform/db/record.h"
 
@@ -169,9 +170,7 @@ void ListerPreferences::load_lister_settings(const db::Record& row)
         if (const auto text = text_of(region_table, *code))
             c_.show_list_text(List::list_region_combo, *text);
 
-    if (const auto id = whole_number(row.value(QStringLiteral("countrylocation"))))
-        if (const auto text = site_text(*id))
-            c_.show_list_text(List::country_loc_combo, *text);
+    c_.show_list_text(List::country_loc_combo, account_site_text(row.value(QStringLiteral("countrylocation"))));
 
     const auto payoption = exact(row, "payoption");
     for (const PaymentToken& p : payment_tokens)

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "lister/preferences/code_tables.h"
 #include "lister/preferences/listing_lists.h"
+#include "lister/preferences/new_listing.h"
 #include "lister/preferences/shipping_services.h"
 #include "lister/preferences/site_currency.h"
 #include "lister/widgets/category_wiring.h"
@@ -23,6 +24,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <algorithm>
@@ -71,6 +74,11 @@ ListerWiring::ListerWiring(mainwindow::frmmainfrm& window, db::DataControl& setu
 
     refuse_mistyped_numbers();
     show_prices_in_site_currency();
+    if (auto* site = page_->findChild<QComboBox*>(QStringLiteral("country_loc_combo")))
+        connect(site, &QComboBox::currentTextChanged, this, [this] {
+            if (!showing_row_site_)
+                row_site_.reset();
+        });
     // A location left on a tagged row's page is that row's, stored with its
     // other preferences by the next command.
     editor_->location_left = [this] { location_left(); };
@@ -230,6 +238,10 @@ ListingPreferences ListerWiring::read_page(bool* refused)
     if (refused)
         *refused = values.refused();
     p.fields = values.fields;
+    // A row's site shown in place of the account's is none of its preferences.
+    if (owner_ < 0 && row_site_ && page_->list_text(List::country_loc_combo) == *row_site_)
+        p.set_field(QStringLiteral("countrylocation"),
+                    setup_row_.has_current() ? setup_row_.value(QStringLiteral("countrylocation")) : QVariant());
     const QString location = editor_->editor().location_txt_1().text();
     p.set_field(location_field, location.isEmpty() ? QVariant() : QVariant(location));
     p.footer = editor_->editor().footerdescription_chk().checkState() == Qt::Checked;
@@ -279,6 +291,8 @@ void ListerWiring::show_choices(const ListingPreferences& p)
 
 void ListerWiring::show_preferences(const ListingPreferences& p)
 {
+    site_row_ = -2;
+    row_site_.reset();
     const db::Record row = with_listing_preferences(setup_row_.has_current() ? setup_row_.current() : db::Record(), p);
     if (!row.is_empty()) {
         preferences_->load_lister_settings(row);
@@ -297,6 +311,8 @@ void ListerWiring::show_preferences(const ListingPreferences& p)
 
 void ListerWiring::show_account_preferences()
 {
+    site_row_ = -2;
+    row_site_.reset();
     editor_->show_location();
     if (setup_row_.has_current()) {
         preferences_->load_lister_settings(setup_row_.current());
@@ -330,8 +346,10 @@ void ListerWiring::follow_current_row()
     if (page_gone_)
         return;
     auto [rowid, kept] = current_owner();
-    if (rowid == owner_)
+    if (rowid == owner_) {
+        show_row_site();
         return;
+    }
     // What the page holds is stored with whose it is before another's are shown.
     if (pending() && !store_pending_preferences())
         return;
@@ -344,6 +362,53 @@ void ListerWiring::follow_current_row()
         owner_ = -1;
         show_account_preferences();
     }
+    show_row_site();
+}
+
+void ListerWiring::show_row_site()
+{
+    // Once the event loop is back: a command reading the view again passes
+    // through other rows, which must not set the site list.
+    if (row_site_due_)
+        return;
+    row_site_due_ = true;
+    QTimer::singleShot(0, this, [this] {
+        row_site_due_ = false;
+        if (!page_gone_)
+            follow_row_site();
+    });
+}
+
+void ListerWiring::follow_row_site()
+{
+    if (owner_ >= 0)
+        return;
+    db::DataControl& rows = window_.auction_views().seller();
+    const qint64 rowid = rows.has_current() ? rows.rowid_at(rows.current_index()) : -1;
+    if (rowid == site_row_)
+        return;
+    std::optional<QString> site;
+    if (rowid >= 0) {
+        const db::Record row = rows.row(rows.current_index());
+        site = row_site_text(row.value(QStringLiteral("Bulk_list_siteid")), row.value(QStringLiteral("siteid")));
+    }
+    // Nothing to change: the page keeps what it holds, pending or not.
+    if (!row_site_ && (!site || page_->list_text(List::country_loc_combo) == *site)) {
+        site_row_ = rowid;
+        return;
+    }
+    if (pending() && !store_pending_preferences())
+        return;
+    site_row_ = rowid;
+    const QString shown = site.value_or(
+        account_site_text(setup_row_.has_current() ? setup_row_.value(QStringLiteral("countrylocation")) : QVariant()));
+    {
+        const QScopedValueRollback quiet(showing_row_site_, true);
+        page_->show_list_text(List::country_loc_combo, shown);
+    }
+    row_site_ = site;
+    if (shown_)
+        shown_ = read_page(nullptr);
 }
 
 void ListerWiring::load_lister_settings()
@@ -360,6 +425,7 @@ void ListerWiring::load_lister_settings()
         return;
     owner_ = -1;
     show_account_preferences();
+    show_row_site();
 }
 
 void ListerWiring::show_lister_row()
@@ -475,6 +541,7 @@ void ListerWiring::drop_pending()
         show_preferences(*shown_);
     else
         editor_->show_location();
+    show_row_site();
 }
 
 bool ListerWiring::store_pending_preferences()

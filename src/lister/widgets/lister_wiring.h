@@ -99,6 +99,12 @@ private:
     bool holds_non_entry() const;
     // The shipping service follows the listing's site.
     void keep_shipping_service_of_site();
+    // While the account's preferences are shown, the current seller row's
+    // listing site stands in the site list where the row has one, so its
+    // amounts show in its currency and it is sent there; pending preferences
+    // are stored first. The account keeps its own site until the seller picks one.
+    void show_row_site();
+    void follow_row_site();
     // The Lister's price and cost boxes show the listing's currency.
     void show_prices_in_site_currency();
 
@@ -123,6 +129,13 @@ private:
     bool page_gone_ = false;
     // The sign of the currency the cost boxes show.
     QString cost_sign_;
+    // The seller row whose site show_row_site last followed (-2: none since
+    // the account's preferences were shown), and the site text it shows in
+    // place of the account's, until the site list changes another way.
+    qint64 site_row_ = -2;
+    std::optional<QString> row_site_;
+    bool showing_row_site_ = false;
+    bool row_site_due_ = false;
 };
 
 ListerWiring& install_lister(mainwindow::frmmainfrm& window, db::DataControl& setup_row);

@@ -3,7 +3,7 @@
 #include "browser/browser_page.h"
 #include "core/app_context.h"
 #include "core/typed_numbers.h"
-#include "lister/editor/new_listing.h"
+#include "lister/preferences/new_listing.h"
 #include "lister/editor/sell_page.h"
 #include "lister/preferences/site_currency.h"
 #include "lister/widgets/lister_page.h"

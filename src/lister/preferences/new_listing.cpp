@@ -1,19 +1,41 @@
-#include "lister/editor/new_listing.h"
+#include "lister/preferences/new_listing.h"
 
 #include "core/listing_duration.h"
 #include "core/money.h"
 #include "ebayapi/code_tables.h"
+#include "lister/preferences/code_tables.h"
 #include "platform/db/database.h"
 
+#include <cmath>
+
 namespace gavelry::lister {
+
+namespace {
+
+std::optional<QString> listed_site_text(const QVariant& site)
+{
+    bool number = false;
+    const double id = site.isNull() ? 0 : site.toString().trimmed().toDouble(&number);
+    const bool whole = number && std::abs(id) < 1e9 && id == std::trunc(id);
+    return whole ? site_text(qint64(id)) : std::nullopt;
+}
+
+}
+
+QString account_site_text(const QVariant& countrylocation)
+{
+    return listed_site_text(countrylocation).value_or(QString::fromLatin1(site_start_text));
+}
+
+std::optional<QString> row_site_text(const QVariant& listed_siteid, const QVariant& siteid)
+{
+    return listed_site_text(listed_siteid.isNull() ? siteid : listed_siteid);
+}
 
 int account_listing_site(db::Database& db, const QString& userid)
 {
     const QVariant kept = db.scalar(QStringLiteral("SELECT countrylocation FROM setup WHERE Userid = ?"), {userid});
-    bool number = false;
-    const qint64 site = kept.toString().trimmed().toLongLong(&number);
-    // An account without a site lists on eBay's US site, 0, as the Lister then shows.
-    return number && site == qint64(int(site)) && ebayapi::trading_site(int(site)) ? int(site) : 0;
+    return site_id(account_site_text(kept)).value_or(0);
 }
 
 qint64 insert_new_listing(db::Database& db, const QString& userid, const QString& site)
