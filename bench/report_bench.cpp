@@ -490,7 +490,9 @@ void turn_until(F&& done, double seconds)
 // ended: titles in the desktop's language, which no index gives), counted:
 // the longest stall of the window's thread while it jumps to the last page
 // and shows it, then while it follows a write to the book until the page
-// shown is laid out again from the book as it is now (goal 100 ms each).
+// shown is laid out again from the book as it is now, and the same when the
+// write was made while the page was out of sight and it shows again (goal
+// 100 ms each).
 // Beside each, the floor: every row of the report read from bare SQLite up
 // to that page, every value, as a page there must be reached on one thread
 // without the viewer's page index.
@@ -507,10 +509,16 @@ void BM_ReportsViewerStalls(benchmark::State& state)
     const int pages = r.pages->page_count();
     const qint64 rows = rows_of_report(book.ctx->db_main, *r.layout);
     bench::BareSqlite bare(book.path);
-    bench::StallWatch jump_watch, follow_watch;
-    bench::Samples jump, follow;
+    bench::StallWatch jump_watch, follow_watch, back_watch;
+    bench::Samples jump, follow, back;
     bench::Samples floor;
     int write = 0;
+    // A row's comments, as the record page saves them.
+    auto write_comment = [&] {
+        book.ctx->db_main.execute(QStringLiteral("UPDATE seller SET Comments = ? WHERE rowid = (SELECT MIN(rowid) FROM seller "
+                                                 "WHERE username = ?)"),
+                                  {QStringLiteral("Asked for combined postage %1").arg(++write), book.ctx->selection.userid});
+    };
     for (auto _ : state) {
         state.PauseTiming();
         floor.time([&] {
@@ -531,10 +539,8 @@ void BM_ReportsViewerStalls(benchmark::State& state)
                 turn_until([&] { return viewer.shown_page() != before; }, 60);
             });
         });
-        // A write the window makes (a row's comments, as the record page saves them), then the follow.
-        book.ctx->db_main.execute(QStringLiteral("UPDATE seller SET Comments = ? WHERE rowid = (SELECT MIN(rowid) FROM seller "
-                                                 "WHERE username = ?)"),
-                                  {QStringLiteral("Asked for combined postage %1").arg(++write), book.ctx->selection.userid});
+        // A write the window makes, then the follow.
+        write_comment();
         const auto written = viewer.shown_page();
         follow.time([&] {
             follow_watch.run([&] {
@@ -542,10 +548,23 @@ void BM_ReportsViewerStalls(benchmark::State& state)
                 turn_until([&] { return viewer.shown_page() != written && !viewer.counting(); }, 3600);
             });
         });
+        // The Reports page left for another, a write made there (told to the
+        // viewer out of sight, as the window tells it), then the page shown again.
+        viewer.hide();
+        write_comment();
+        viewer.book_changed();
+        const auto left = viewer.shown_page();
+        back.time([&] {
+            back_watch.run([&] {
+                viewer.show();
+                turn_until([&] { return viewer.shown_page() != left && !viewer.counting(); }, 3600);
+            });
+        });
     }
     state.counters["floor_ms"] = floor.median() * 1000;
     state.counters["jump_stall_per_floor"] = jump_watch.longest_ms() / (floor.median() * 1000);
     state.counters["follow_stall_per_floor"] = follow_watch.longest_ms() / (floor.median() * 1000);
+    state.counters["back_stall_per_floor"] = back_watch.longest_ms() / (floor.median() * 1000);
     if (!failure.isEmpty())
         state.SkipWithError(failure.toUtf8().constData());
     state.counters["pages"] = pages;
@@ -554,6 +573,8 @@ void BM_ReportsViewerStalls(benchmark::State& state)
     state.counters["jump_ms"] = jump.median() * 1000;
     state.counters["follow_stall_ms"] = follow_watch.longest_ms();
     state.counters["follow_ms"] = follow.median() * 1000;
+    state.counters["back_stall_ms"] = back_watch.longest_ms();
+    state.counters["back_ms"] = back.median() * 1000;
     state.counters["stall_goal_ms"] = 100;
 }
 BENCHMARK(BM_ReportsViewerStalls)
