@@ -30,8 +30,9 @@ constexpr int pages_between_checkpoints = 20;
 struct Stopped {};
 
 // How long asking for a page beside waits for it: a near page is shown
-// at once, a far one with the busy pointer while the window answers.
-constexpr auto page_wait = std::chrono::milliseconds(40);
+// at once, a far one with the busy pointer while the window answers (and
+// asks again soon).
+constexpr auto page_wait = std::chrono::milliseconds(10);
 
 // A reading connection of a thread of its own that stops when told.
 struct StoppableReader {

@@ -170,7 +170,6 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     cancel_->setVisible(false);
     busy_->setVisible(false);
     poll_ = new QTimer(this);
-    poll_->setInterval(50);
     connect(poll_, &QTimer::timeout, this, [this] {
         drop_ended();
         follow_job_progress();
@@ -344,11 +343,21 @@ void ReportViewer::follow_count()
         show_controls();
     }
     if (waits_.following() || !letting_go_.empty()) {
-        if (!poll_->isActive())
-            poll_->start();
+        poll();
     } else {
         poll_->stop();
     }
+}
+
+void ReportViewer::poll()
+{
+    // A page laid out beside is looked for often, so it shows as soon as it
+    // is: the window does not wait for it.
+    const int interval = pages_ && pages_->laying_out() ? 10 : 50;
+    if (poll_->interval() != interval)
+        poll_->setInterval(interval);
+    if (!poll_->isActive())
+        poll_->start();
 }
 
 void ReportViewer::drop_ended()
@@ -403,8 +412,8 @@ void ReportViewer::show_current()
             browser_.recount(std::max(p.pages, 1));
         if (!page) {
             // Not counted or laid out yet (or counted again): the view keeps what it shows until it is.
-            if (waits_.following() && !poll_->isActive())
-                poll_->start();
+            if (waits_.following())
+                poll();
             show_controls();
             return;
         }

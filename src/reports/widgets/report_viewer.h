@@ -97,6 +97,8 @@ private:
     void rescale();
     void failed(const QString& message);
 
+    // Starts or keeps the poll of the count, the job and a page laid out beside.
+    void poll();
     // Drops the reports let go whose threads have ended.
     void drop_ended();
 
